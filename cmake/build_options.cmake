@@ -1,0 +1,12 @@
+# Compiler cache, warnings, and a shared precompiled header.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+# QCoro's headers and nlohmann's trip a few warnings we cannot fix; keep them system headers.
+set(CMAKE_INCLUDE_SYSTEM_FLAG_CXX "-isystem ")
+
+# Tests and tools may only talk to loopback; nothing here needs more.
+set(CMAKE_AUTOMOC ON)

@@ -1,0 +1,120 @@
+#include "core/http_transport.h"
+
+#include "nas_core/api/errors.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
+
+namespace nas {
+namespace {
+
+// Follows one reply: the first timer runs until the head arrives, the second until the body is complete.
+class ReplyWatch : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Pending, Finished, HeadTimeout, BodyTimeout };
+
+    ReplyWatch(QNetworkReply* reply, std::chrono::milliseconds timeout) : _reply(reply), _timeout(timeout) {
+        _timer.setSingleShot(true);
+        connect(&_timer, &QTimer::timeout, this, &ReplyWatch::onTimeout);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::onHead);
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::onHead);
+        connect(reply, &QNetworkReply::finished, this, &ReplyWatch::onFinished);
+        _timer.start(_timeout);
+    }
+
+    Outcome outcome() const { return _outcome; }
+    bool pending() const { return _outcome == Outcome::Pending; }
+
+signals:
+    void done();
+
+private:
+    void onHead() {
+        if (_headSeen || !pending()) return;
+        _headSeen = true;
+        _timer.start(_timeout);  // the body gets a time-out of its own
+    }
+    void onFinished() { finish(Outcome::Finished); }
+    void onTimeout() {
+        finish(_headSeen ? Outcome::BodyTimeout : Outcome::HeadTimeout);
+        _reply->abort();
+    }
+    void finish(Outcome outcome) {
+        if (!pending()) return;
+        _outcome = outcome;
+        _timer.stop();
+        emit done();
+    }
+
+    QNetworkReply* _reply;
+    std::chrono::milliseconds _timeout;
+    QTimer _timer;
+    bool _headSeen = false;
+    Outcome _outcome = Outcome::Pending;
+};
+
+TransportError errorFor(QNetworkReply* reply, const QUrl& uri) {
+    const QString where = uri.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    using E = QNetworkReply::NetworkError;
+    switch (reply->error()) {
+    case E::ConnectionRefusedError:
+    case E::HostNotFoundError:
+    case E::UnknownNetworkError:
+    case E::NetworkSessionFailedError:
+    case E::TemporaryNetworkFailureError:
+    case E::SslHandshakeFailedError:
+        return {TransportError::Kind::ConnectionFailed, QStringLiteral("cannot connect to %1: %2").arg(where, reply->errorString())};
+    case E::RemoteHostClosedError:
+    case E::OperationCanceledError:
+    case E::ProtocolFailure:
+        return {TransportError::Kind::BrokenStream, QStringLiteral("connection to %1 broke: %2").arg(where, reply->errorString())};
+    default:
+        return {TransportError::Kind::Other, QStringLiteral("request to %1 failed: %2").arg(where, reply->errorString())};
+    }
+}
+
+}  // namespace
+
+HttpTransport::HttpTransport(std::chrono::milliseconds timeout) : _timeout(timeout), _client(std::make_unique<QNetworkAccessManager>()) {
+    _client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+std::shared_ptr<HttpTransport> HttpTransport::create(std::chrono::milliseconds timeout) {
+    return std::shared_ptr<HttpTransport>(new HttpTransport(timeout));
+}
+
+QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body) {
+    auto self = shared_from_this();  // the manager must outlive the reply, whoever drops the transport meanwhile
+    QNetworkRequest request(uri);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    for (const auto& [name, value] : headers) request.setRawHeader(name.toUtf8(), value.toUtf8());
+    const QByteArray payload = body.value_or(QByteArray());
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        self->_client->sendCustomRequest(request, method.toLatin1(), payload), [](QNetworkReply* r) { r->deleteLater(); });
+    ReplyWatch watch(reply.get(), self->_timeout);
+    if (!reply->isFinished()) co_await qCoro(&watch, &ReplyWatch::done);
+
+    switch (watch.outcome()) {
+    case ReplyWatch::Outcome::HeadTimeout:
+        throw TransportError(TransportError::Kind::HeadTimeout,
+                             QStringLiteral("no answer from %1 within %2 ms").arg(uri.host()).arg(self->_timeout.count()));
+    case ReplyWatch::Outcome::BodyTimeout:
+        throw TransportError(TransportError::Kind::BodyTimeout,
+                             QStringLiteral("answer body from %1 not complete within %2 ms").arg(uri.host()).arg(self->_timeout.count()));
+    default: break;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool broken = reply->error() == QNetworkReply::RemoteHostClosedError || reply->error() == QNetworkReply::ProtocolFailure ||
+                        reply->error() == QNetworkReply::OperationCanceledError;
+    if (!status.isValid() || broken) throw errorFor(reply.get(), uri);
+    co_return ApiResponse(status.toLongLong(), reply->readAll());
+}
+
+}  // namespace nas
+
+#include "http_transport.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "nas_core/api/transport.h"
+
+#include <QNetworkAccessManager>
+#include <chrono>
+#include <memory>
+
+namespace nas {
+
+// The one transport that talks to the network. Waits at most `timeout` for the response head and again at most
+// `timeout` for the whole body. Every answer with an HTTP status is a response (4xx/5xx and 3xx included:
+// redirects are never followed). No status, an expired time-out or a broken stream is a TransportError.
+// Adds no headers of its own and never retries.
+class HttpTransport final : public Transport, public std::enable_shared_from_this<HttpTransport> {
+public:
+    static std::shared_ptr<HttpTransport> create(std::chrono::milliseconds timeout);
+
+    std::chrono::milliseconds timeout() const { return _timeout; }
+
+    QCoro::Task<ApiResponse> send(QString method, QUrl uri, Headers headers,
+                                  std::optional<QByteArray> body = std::nullopt) override;
+
+private:
+    explicit HttpTransport(std::chrono::milliseconds timeout);
+
+    const std::chrono::milliseconds _timeout;
+    std::unique_ptr<QNetworkAccessManager> _client;
+};
+
+}  // namespace nas

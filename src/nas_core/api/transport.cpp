@@ -1,0 +1,26 @@
+#include "nas_core/api/transport.h"
+
+#include "nas_core/api/json/json_parse.h"
+#include "nas_core/api/json/utf8.h"
+
+namespace nas {
+
+std::string ApiResponse::textUtf8() const { return decodeUtf8Lenient(_body); }
+
+QString ApiResponse::text() const { return QString::fromStdString(textUtf8()); }
+
+Json ApiResponse::json() const {
+    if (_body.isEmpty()) return Json(nullptr);
+    return parseJson(textUtf8());
+}
+
+QCoro::Task<ApiResponse> CallbackTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body) {
+    // Keep both fields alive for the whole exchange even if the decorator itself goes away meanwhile.
+    auto inner = _inner;
+    auto onResponse = _onResponse;
+    ApiResponse response = co_await inner->send(std::move(method), std::move(uri), std::move(headers), std::move(body));
+    if (onResponse) onResponse(response);
+    co_return response;
+}
+
+}  // namespace nas

@@ -1,0 +1,30 @@
+// The stand-in NAS server for trying the client: testserver [--host 127.0.0.1] [--port 7788] [--data DIR]
+#include "testserver/test_server.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    testserver::ServerOptions options;
+    options.port = 7788;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--host")) options.host = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--port")) options.port = std::stoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--data")) options.dataDir = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (!testserver::isLoopbackHost(options.host)) {
+        std::fprintf(stderr, "testserver: refusing to listen on %s (loopback addresses only)\n", options.host.c_str());
+        return 2;
+    }
+    testserver::TestServer server(options);
+    std::printf("testserver: listening on http://%s:%d\n", options.host.c_str(), options.port);
+    std::fflush(stdout);
+    if (!server.listenBlocking()) {
+        std::fprintf(stderr, "testserver: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "testserver/router.h"
+
+#include <charconv>
+
+namespace testserver {
+
+static std::vector<std::pair<const char*, RouteFamily>>& familyList() {
+    static std::vector<std::pair<const char*, RouteFamily>> list;
+    return list;
+}
+
+RouteRegistration::RouteRegistration(const char* name, RouteFamily family) { familyList().emplace_back(name, family); }
+
+const std::vector<std::pair<const char*, RouteFamily>>& routeFamilies() { return familyList(); }
+
+Json RouteContext::body() const {
+    if (request.body.empty()) return Json::object();
+    Json j = Json::parse(request.body, nullptr, false);
+    if (j.is_discarded()) throw HttpFailure(400, "BAD_JSON", "request body is not JSON");
+    return j;
+}
+
+std::string RouteContext::query(const char* key, const std::string& fallback) const {
+    return request.has_param(key) ? request.get_param_value(key) : fallback;
+}
+
+std::int64_t RouteContext::queryInt(const char* key, std::int64_t fallback) const {
+    if (!request.has_param(key)) return fallback;
+    const std::string v = request.get_param_value(key);
+    std::int64_t out = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size()) throw HttpFailure(400, "BAD_QUERY", std::string(key) + " must be an integer");
+    return out;
+}
+
+double RouteContext::queryDouble(const char* key, double fallback) const {
+    if (!request.has_param(key)) return fallback;
+    try {
+        return std::stod(request.get_param_value(key));
+    } catch (const std::exception&) {
+        throw HttpFailure(400, "BAD_QUERY", std::string(key) + " must be a number");
+    }
+}
+
+std::string RouteContext::param(int index) const {
+    if (index >= int(request.matches.size())) return {};
+    return httplib::detail::decode_url(request.matches[index].str(), false);
+}
+
+void RouteContext::json(const Json& value, int status) {
+    response.status = status;
+    response.set_content(value.dump(), "application/json");
+}
+
+void RouteContext::bytes(const std::string& data, const std::string& contentType) {
+    // The HTTP library answers a Range header itself (206 with Content-Range) from the full content.
+    response.status = 200;
+    response.set_header("Accept-Ranges", "bytes");
+    response.set_content(data, contentType);
+}
+
+}  // namespace testserver

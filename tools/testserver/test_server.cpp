@@ -1,0 +1,196 @@
+#include "testserver/test_server.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <regex>
+
+namespace testserver {
+namespace {
+
+void sleepUnless(const std::atomic<bool>& stopping, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!stopping && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void failWith(httplib::Response& res, int status, const std::string& code, const std::string& message) {
+    res.status = status;
+    res.set_content(Json{{"code", code}, {"message", message}}.dump(), "application/json");
+}
+
+}  // namespace
+
+bool isLoopbackHost(const std::string& host) {
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
+std::string RecordedRequest::header(const std::string& name) const {
+    for (const auto& [k, v] : headers)
+        if (k.size() == name.size() && std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return v;
+    return {};
+}
+
+TestServer::TestServer(ServerOptions options) : _options(std::move(options)) {
+    _state.dataDir = _options.dataDir;
+    _state.load();
+    for (const auto& [name, family] : routeFamilies()) family(_router);
+}
+
+TestServer::~TestServer() { stop(); }
+
+QString TestServer::baseUrl() const { return QStringLiteral("http://%1:%2").arg(QString::fromStdString(_options.host)).arg(_port); }
+
+bool TestServer::bind() {
+    if (!isLoopbackHost(_options.host)) return false;  // never serve beyond this machine
+    _server = std::make_unique<httplib::Server>();
+    _server->new_task_queue = [] { return new httplib::ThreadPool(48); };
+    _server->set_payload_max_length(512ull * 1024 * 1024);
+    install();
+    if (_options.port == 0) {
+        _port = _server->bind_to_any_port(_options.host);
+        return _port > 0;
+    }
+    _port = _options.port;
+    return _server->bind_to_port(_options.host, _port);
+}
+
+bool TestServer::start() {
+    if (!bind()) return false;
+    _thread = std::thread([this] { _server->listen_after_bind(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!_server->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+bool TestServer::listenBlocking() { return bind() && _server->listen_after_bind(); }
+
+void TestServer::stop() {
+    _stopping = true;
+    if (_server) _server->stop();
+    if (_thread.joinable()) _thread.join();
+    _server.reset();
+}
+
+void TestServer::install() {
+    for (const Route& route : _router.routes()) {
+        auto handler = [this, &route](const httplib::Request& req, httplib::Response& res) { dispatch(route, req, res); };
+        if (route.method == "GET") _server->Get(route.pattern, handler);
+        else if (route.method == "POST") _server->Post(route.pattern, handler);
+        else if (route.method == "PUT") _server->Put(route.pattern, handler);
+        else if (route.method == "DELETE") _server->Delete(route.pattern, handler);
+    }
+    auto unknown = [this](const httplib::Request& req, httplib::Response& res) { unknownRoute(req, res); };
+    _server->Get(".*", unknown);
+    _server->Post(".*", unknown);
+    _server->Put(".*", unknown);
+    _server->Delete(".*", unknown);
+    _server->Patch(".*", unknown);
+}
+
+void TestServer::record(const httplib::Request& req) {
+    RecordedRequest r{req.method, req.target, {}, req.body};
+    for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
+    std::lock_guard lock(_logMutex);
+    _requests.push_back(std::move(r));
+}
+
+bool TestServer::applyKnobs(const httplib::Request& req, httplib::Response& res) {
+    std::optional<RouteKnob> knob;
+    {
+        std::lock_guard lock(_logMutex);
+        for (const auto& k : _knobs) {
+            if (!k.method.empty() && k.method != req.method) continue;
+            if (std::regex_match(req.path, std::regex(k.pathRegex))) {
+                knob = k;
+                break;
+            }
+        }
+    }
+    if (!knob) return false;
+    if (knob->latencyMs > 0) sleepUnless(_stopping, knob->latencyMs);
+    if (knob->stallHeadMs > 0) sleepUnless(_stopping, knob->stallHeadMs);
+    if (knob->cutBody) {
+        const std::string body = knob->body.empty() ? std::string(4096, 'x') : knob->body;
+        res.status = knob->status.value_or(200);
+        res.set_content_provider(body.size(), knob->contentType, [body](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset == 0) sink.write(body.data(), body.size() / 2);
+            return false;  // breaks the connection with the body half sent
+        });
+        return true;
+    }
+    if (knob->status) {
+        res.status = *knob->status;
+        res.set_content(knob->body, knob->contentType);
+        return true;
+    }
+    return false;
+}
+
+const User* TestServer::authenticate(const httplib::Request& req) {
+    const std::string auth = req.get_header_value("Authorization");
+    static const std::string prefix = "Bearer ";
+    if (auth.rfind(prefix, 0) != 0) return nullptr;
+    return _state.userForToken(QString::fromStdString(auth.substr(prefix.size())));
+}
+
+void TestServer::dispatch(const Route& route, const httplib::Request& req, httplib::Response& res) {
+    record(req);
+    if (applyKnobs(req, res)) return;
+    std::lock_guard lock(_state.mutex);
+    const User* user = authenticate(req);
+    if (route.access != Access::Public && !user) return failWith(res, 401, "unauthorized", "missing, unknown or expired token");
+    if (route.access == Access::Admin && !user->admin) return failWith(res, 403, "forbidden", "administrator rights are needed");
+    RouteContext ctx(req, res, _state, user);
+    try {
+        route.handler(ctx);
+    } catch (const HttpFailure& f) {
+        failWith(res, f.status, f.code, f.what());
+    } catch (const std::exception& e) {
+        failWith(res, 500, "internal", e.what());
+    }
+}
+
+void TestServer::unknownRoute(const httplib::Request& req, httplib::Response& res) {
+    record(req);
+    if (applyKnobs(req, res)) return;
+    std::lock_guard lock(_state.mutex);
+    if (req.path.rfind("/api/v1/", 0) == 0 && !authenticate(req))
+        return failWith(res, 401, "unauthorized", "missing, unknown or expired token");
+    failWith(res, 404, "NOT_FOUND", "no route for " + req.method + " " + req.path);
+}
+
+std::vector<RecordedRequest> TestServer::requests() const {
+    std::lock_guard lock(_logMutex);
+    return _requests;
+}
+
+void TestServer::clearRequests() {
+    std::lock_guard lock(_logMutex);
+    _requests.clear();
+}
+
+void TestServer::addKnob(RouteKnob knob) {
+    std::lock_guard lock(_logMutex);
+    _knobs.push_back(std::move(knob));
+}
+
+void TestServer::clearKnobs() {
+    std::lock_guard lock(_logMutex);
+    _knobs.clear();
+}
+
+QString TestServer::createUser(const QString& name, const QString& password, bool admin) {
+    std::lock_guard lock(_state.mutex);
+    _state.addUser(name, password, admin);
+    _state.save();
+    return name;
+}
+
+QString TestServer::tokenFor(const QString& name) {
+    std::lock_guard lock(_state.mutex);
+    return _state.issueToken(name);
+}
+
+}  // namespace testserver

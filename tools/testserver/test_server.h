@@ -1,0 +1,101 @@
+#pragma once
+
+#include "testserver/router.h"
+#include "testserver/server_state.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace testserver {
+
+struct RecordedRequest {
+    std::string method;
+    std::string target;  // raw request target: path and query exactly as sent
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    std::string header(const std::string& name) const;  // case-insensitive; empty when absent
+};
+
+// Per-route behaviour for failure tests. Matches requests whose path matches `pathRegex` (and `method`, if set).
+struct RouteKnob {
+    std::string pathRegex;
+    std::string method;
+    int latencyMs = 0;                // wait before answering
+    std::optional<int> status;        // answer with this status and `body` instead of the route
+    std::string body;
+    std::string contentType = "application/json";
+    int stallHeadMs = 0;              // send nothing for this long (a stalled head)
+    bool cutBody = false;             // announce a body, send half of it, close the connection
+};
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: the system picks
+    QString dataDir;
+};
+
+// The stand-in NAS server. Listens only on loopback addresses.
+class TestServer {
+public:
+    explicit TestServer(ServerOptions options = {});
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // Binds and starts serving on a thread of its own; false when the address cannot be bound.
+    bool start();
+    void stop();
+    // Serves on the calling thread until stop() (the program's main loop).
+    bool listenBlocking();
+
+    int port() const { return _port; }
+    QString baseUrl() const;
+    ServerState& state() { return _state; }
+
+    std::vector<RecordedRequest> requests() const;
+    void clearRequests();
+    void addKnob(RouteKnob knob);
+    void clearKnobs();
+
+    // Conveniences for tests: an account and a token for it.
+    QString createUser(const QString& name, const QString& password, bool admin = false);
+    QString tokenFor(const QString& name);
+
+private:
+    bool bind();
+    void install();
+    void dispatch(const Route& route, const httplib::Request& req, httplib::Response& res);
+    void unknownRoute(const httplib::Request& req, httplib::Response& res);
+    void record(const httplib::Request& req);
+    // True when a knob answered the request.
+    bool applyKnobs(const httplib::Request& req, httplib::Response& res);
+    const User* authenticate(const httplib::Request& req);
+
+    ServerOptions _options;
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+    int _port = 0;
+    std::atomic<bool> _stopping{false};
+    ServerState _state;
+    Router _router;
+
+    mutable std::mutex _logMutex;
+    std::vector<RecordedRequest> _requests;
+    std::vector<RouteKnob> _knobs;
+};
+
+bool isLoopbackHost(const std::string& host);
+
+}  // namespace testserver
