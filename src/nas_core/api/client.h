@@ -52,13 +52,30 @@ public:
     QCoro::Task<Json> tasksGet(const QString& taskId) const;
     QCoro::Task<Json> tasksList() const;
 
-    // ---- files, transfers, sync, accounts, system, photo library ----
+    // ---- files, chunked upload, transfers, folder sync, accounts, security, system ----
+    // (declarations of client_files.cpp ... client_system.cpp)
 
-    // ---- photo intelligence, memories, maps ----
+    // ==== section boundary ====
 
-    // ---- music and video ----
+    // ---- photo items, albums, libraries, smart rules, backup, cleanup ----
+    // (declarations of client_photo_*.cpp)
 
-    // ---- podcasts, discover, trackers, feeds ----
+    // ==== section boundary ====
+
+    // ---- photo intelligence: AI centre, faces, semantic search, geotagging, memories, home, maps, report ----
+    // (declarations of client_photo_ai*.cpp and neighbours)
+
+    // ==== section boundary ====
+
+    // ---- music, video items and libraries ----
+    // (declarations of client_music.cpp, client_video_*.cpp)
+
+    // ==== section boundary ====
+
+    // ---- podcasts, discover, private trackers, feeds ----
+    // (declarations of client_blog.cpp, client_discover.cpp, client_pt.cpp)
+
+    // ==== section boundary ====
 
 private:
     struct Context {
