@@ -1,13 +1,15 @@
 // The stand-in NAS server for trying the client: testserver [--host 127.0.0.1] [--port 7788] [--data DIR]
 #include "testserver/test_server.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Images are painted for thumbnails and posters; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     testserver::ServerOptions options;
     options.port = 7788;
     for (int i = 1; i + 1 < argc; i += 2) {

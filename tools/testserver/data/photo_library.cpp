@@ -1,0 +1,105 @@
+#include "testserver/data/photo_library.h"
+
+#include <algorithm>
+#include <random>
+
+namespace testserver {
+namespace {
+
+struct City {
+    const char* name;
+    const char* country;
+    double lat;
+    double lon;
+};
+
+constexpr City kCities[] = {
+    {"Hangzhou", "China", 30.2741, 120.1551}, {"Beijing", "China", 39.9042, 116.4074}, {"Shanghai", "China", 31.2304, 121.4737},
+    {"Chengdu", "China", 30.5728, 104.0668},  {"Kyoto", "Japan", 35.0116, 135.7681},   {"Paris", "France", 48.8566, 2.3522},
+    {"Reykjavik", "Iceland", 64.1466, -21.9426},
+};
+constexpr const char* kScenes[] = {"beach", "mountain", "food", "cat", "dog", "sunset", "city", "snow", "flower", "document"};
+constexpr const char* kCameras[] = {"Phone 12", "Phone 15 Pro", "Mirrorless A7", "Compact G7"};
+constexpr const char* kNames[] = {"Ada", "Bo", "Chen", "Dana", "Eli", "Fang"};
+
+}  // namespace
+
+PhotoLibrary::PhotoLibrary() { *this = generate(20261214u, 360); }
+
+PhotoLibrary PhotoLibrary::generate(unsigned seed, int count) {
+    PhotoLibrary lib;
+    lib.libraries = {{"lib-1", "Family", "/photos/family"}, {"lib-2", "Phone", "/photos/phone"}};
+    for (int i = 0; i < 6; ++i) {
+        lib.people.push_back("face-" + std::to_string(i + 1));
+        lib.personNames.push_back(i < 4 ? kNames[i] : "");  // two people are still unnamed
+    }
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+    // Newest a few days before the fixed "now" of the data set, oldest about five years earlier.
+    std::int64_t t = 1765600000;  // 2025-12-13
+    for (int i = 0; i < count; ++i) {
+        t -= 3600 * (1 + pick(140));
+        PhotoEntry e;
+        e.id = "p" + std::to_string(i + 1);
+        const auto& library = lib.libraries[std::size_t(i % 3 == 0 ? 1 : 0)];
+        e.libraryId = library.id;
+        const bool video = i % 17 == 5;
+        const bool live = !video && i % 11 == 3;
+        e.mediaKind = video ? "video" : "image";
+        e.liveKind = live ? "apple" : "";
+        e.mime = video ? "video/mp4" : (i % 5 == 0 ? "image/png" : "image/jpeg");
+        const bool portrait = i % 4 == 1;
+        e.width = portrait ? 3024 : 4032;
+        e.height = portrait ? 4032 : 3024;
+        e.size = video ? 20'000'000 + pick(50'000'000) : 1'500'000 + pick(4'000'000);
+        e.durationMs = video ? 3000 + pick(120'000) : 0;
+        e.takenAt = t;
+        const int year = int(1970 + t / 31556952);
+        e.path = library.root + "/" + std::to_string(year) + "/IMG_" + std::to_string(1000 + i) + (video ? ".mp4" : e.mime == "image/png" ? ".png" : ".jpg");
+        e.favorite = i % 9 == 0;
+        e.camera = kCameras[pick(4)];
+        if (i % 3 != 2) {
+            const City& c = kCities[pick(int(std::size(kCities)))];
+            e.hasPlace = true;
+            e.latitude = c.lat + (pick(1000) - 500) / 20000.0;
+            e.longitude = c.lon + (pick(1000) - 500) / 20000.0;
+            e.city = c.name;
+            e.country = c.country;
+        }
+        e.scenes.push_back(kScenes[pick(int(std::size(kScenes)))]);
+        if (i % 2 == 0) e.scenes.push_back(kScenes[pick(int(std::size(kScenes)))]);
+        if (i % 3 == 0) e.faceIds.push_back(lib.people[std::size_t(pick(6))]);
+        if (i % 7 == 0) e.faceIds.push_back(lib.people[std::size_t(pick(6))]);
+        std::sort(e.faceIds.begin(), e.faceIds.end());
+        e.faceIds.erase(std::unique(e.faceIds.begin(), e.faceIds.end()), e.faceIds.end());
+        lib.items.push_back(std::move(e));
+    }
+    return lib;
+}
+
+const PhotoEntry* PhotoLibrary::find(const std::string& id) const {
+    for (const auto& e : items)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+PhotoEntry* PhotoLibrary::find(const std::string& id) { return const_cast<PhotoEntry*>(std::as_const(*this).find(id)); }
+
+nlohmann::ordered_json PhotoLibrary::itemJson(const PhotoEntry& e) {
+    nlohmann::ordered_json j;
+    j["id"] = e.id;
+    j["libraryId"] = e.libraryId;
+    j["path"] = e.path;
+    j["takenAt"] = e.takenAt;
+    j["size"] = e.size;
+    j["width"] = e.width;
+    j["height"] = e.height;
+    j["mime"] = e.mime;
+    j["favorite"] = e.favorite;
+    j["mediaKind"] = e.mediaKind;
+    j["durationMs"] = e.mediaKind == "video" ? nlohmann::ordered_json(e.durationMs) : nlohmann::ordered_json(nullptr);
+    j["liveKind"] = e.liveKind;
+    return j;
+}
+
+}  // namespace testserver

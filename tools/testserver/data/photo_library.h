@@ -1,0 +1,64 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+// One generated photo or video of the stand-in library. The first members are those of the client's photo item;
+// the rest is what the intelligence, memory and map routes build on.
+struct PhotoEntry {
+    std::string id;
+    std::string libraryId;
+    std::string path;
+    std::int64_t takenAt = 0;  // epoch seconds
+    std::int64_t size = 0;
+    int width = 0;
+    int height = 0;
+    std::string mime;
+    bool favorite = false;
+    std::string mediaKind;  // "image" or "video"
+    std::int64_t durationMs = 0;  // videos only
+    std::string liveKind;         // non-empty for live photos
+    // Place (when hasPlace).
+    bool hasPlace = false;
+    double latitude = 0;
+    double longitude = 0;
+    std::string city;
+    std::string country;
+    // Content.
+    std::vector<std::string> scenes;      // scene keys
+    std::vector<std::string> faceIds;     // face cluster ids of people in it
+    std::string camera;
+    bool trashed = false;
+    std::vector<std::string> albumIds;
+};
+
+struct PhotoLibraryInfo {
+    std::string id;
+    std::string name;
+    std::string root;
+};
+
+// A deterministic library: a few hundred items over several years, with videos, live photos, places, scenes and
+// people. Routes keep it in ServerState::slot<PhotoLibrary>().
+class PhotoLibrary {
+public:
+    PhotoLibrary();  // generates with a fixed seed
+    static PhotoLibrary generate(unsigned seed, int count);
+
+    std::vector<PhotoLibraryInfo> libraries;
+    std::vector<PhotoEntry> items;  // newest first
+    std::vector<std::string> people;  // face cluster ids "face-1".. with names in `personNames`
+    std::vector<std::string> personNames;
+
+    const PhotoEntry* find(const std::string& id) const;
+    PhotoEntry* find(const std::string& id);
+    // The client's photo item JSON (keys in the client's order).
+    static nlohmann::ordered_json itemJson(const PhotoEntry& e);
+};
+
+}  // namespace testserver
