@@ -10,6 +10,8 @@
 
 namespace nas::test {
 
+using Headers = nas::Headers;
+
 struct RecordedCall {
     QString method;
     QString uri;  // fully encoded, as it would go on the wire

@@ -120,6 +120,18 @@ bool TestServer::applyKnobs(const httplib::Request& req, httplib::Response& res)
         });
         return true;
     }
+    if (knob->stallBodyMs > 0) {
+        const std::string body = knob->body.empty() ? std::string(4096, 'x') : knob->body;
+        res.status = knob->status.value_or(200);
+        const int stallMs = knob->stallBodyMs;
+        res.set_content_provider(body.size(), knob->contentType, [this, body, stallMs](size_t offset, size_t, httplib::DataSink& sink) {
+            const std::size_t half = body.size() / 2;
+            if (offset == 0) return sink.write(body.data(), half);
+            sleepUnless(_stopping, stallMs);
+            return sink.write(body.data() + offset, body.size() - offset);
+        });
+        return true;
+    }
     if (knob->status) {
         res.status = *knob->status;
         res.set_content(knob->body, knob->contentType);

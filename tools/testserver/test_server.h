@@ -38,6 +38,7 @@ struct RouteKnob {
     std::string contentType = "application/json";
     int stallHeadMs = 0;              // send nothing for this long (a stalled head)
     bool cutBody = false;             // announce a body, send half of it, close the connection
+    int stallBodyMs = 0;              // send the head and half the body, then nothing for this long
 };
 
 struct ServerOptions {

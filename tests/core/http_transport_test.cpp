@@ -1,0 +1,116 @@
+#include "core/http_transport.h"
+#include "nas_core/api/errors.h"
+#include "support/live_server.h"
+#include "support/run_task.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace nas {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runTask;
+
+class HttpTransportTest : public test::LiveServerTest {
+protected:
+    QUrl url(const char* target) { return QUrl(server.baseUrl() + QString::fromUtf8(target), QUrl::StrictMode); }
+};
+
+TEST_F(HttpTransportTest, SendsExactlyWhatItIsGiven) {
+    auto transport = HttpTransport::create(5s);
+    const ApiResponse r = runTask(transport->send("POST", url("/api/v1/tasks?a=b+c%26d&flag"),
+                                                  {{"content-type", "application/json"}, {"authorization", "Bearer x"}}, QByteArray("{\"k\":1}")));
+    EXPECT_EQ(r.status(), 401);  // the token is unknown
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/api/v1/tasks?a=b+c%26d&flag");
+    EXPECT_EQ(requests[0].header("content-type"), "application/json");
+    EXPECT_EQ(requests[0].header("authorization"), "Bearer x");
+    EXPECT_EQ(requests[0].body, "{\"k\":1}");
+}
+
+TEST_F(HttpTransportTest, EveryStatusIsAResponseAndRedirectsAreNotFollowed) {
+    auto transport = HttpTransport::create(5s);
+    for (int status : {200, 204, 301, 304, 404, 500, 503}) {
+        server.clearKnobs();
+        server.addKnob({.pathRegex = "/probe", .status = status, .body = status == 204 || status == 304 ? "" : "{\"s\":1}"});
+        const ApiResponse r = runTask(transport->send("GET", url("/probe"), {}));
+        EXPECT_EQ(r.status(), status);
+    }
+    EXPECT_EQ(server.requests().size(), 7u);  // nothing followed a redirect
+}
+
+TEST_F(HttpTransportTest, RefusedConnectionIsATransportError) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    auto transport = HttpTransport::create(5s);
+    try {
+        runTask(transport->send("GET", QUrl(QStringLiteral("http://127.0.0.1:%1/health").arg(port)), {}));
+        FAIL() << "expected a transport error";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.kind(), TransportError::Kind::ConnectionFailed) << e.message().toStdString();
+    }
+}
+
+TEST_F(HttpTransportTest, TimeOutsSayWhichPartStalled) {
+    const struct {
+        testserver::RouteKnob knob;
+        TransportError::Kind kind;
+    } cases[] = {
+        {{.pathRegex = "/slow", .stallHeadMs = 3000}, TransportError::Kind::HeadTimeout},
+        {{.pathRegex = "/slow", .stallBodyMs = 3000}, TransportError::Kind::BodyTimeout},
+        {{.pathRegex = "/slow", .cutBody = true}, TransportError::Kind::BrokenStream},
+    };
+    for (const auto& c : cases) {
+        server.clearKnobs();
+        server.addKnob(c.knob);
+        auto transport = HttpTransport::create(300ms);
+        try {
+            runTask(transport->send("GET", url("/slow"), {}), 10s);
+            ADD_FAILURE() << "expected a transport error";
+        } catch (const TransportError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(HttpTransportTest, SlowButSteadyAnswerWithinEachTimeOutSucceeds) {
+    // Head after 200 ms and body after another 200 ms: each wait stays under the 350 ms limit.
+    server.addKnob({.pathRegex = "/steady", .latencyMs = 200, .stallBodyMs = 200});
+    auto transport = HttpTransport::create(350ms);
+    EXPECT_EQ(runTask(transport->send("GET", url("/steady"), {})).body().size(), 4096);
+}
+
+TEST_F(HttpTransportTest, ReplacingTheClientNeverAbortsRequestsUnderWay) {
+    server.addKnob({.pathRegex = "/health", .latencyMs = 400});
+    auto first = std::make_unique<ApiClient>(client());
+    auto inFlight = first->healthCheck();
+    test::spinFor(50ms);  // the request is on the wire
+    first = std::make_unique<ApiClient>(client());  // the session rebuilds: old client and transport are dropped
+    const Json answer = runTask(std::move(inFlight));
+    EXPECT_EQ(answer["ok"], true);
+}
+
+TEST_F(HttpTransportTest, CallbackSeesEveryResponseOnceButNoTransportFailure) {
+    int seen = 0;
+    qint64 lastStatus = 0;
+    auto decorated = std::make_shared<CallbackTransport>(HttpTransport::create(300ms), [&](const ApiResponse& r) {
+        ++seen;
+        lastStatus = r.status();
+    });
+    server.addKnob({.pathRegex = "/err", .status = 500, .body = "{\"code\":\"X\"}"});
+    server.addKnob({.pathRegex = "/stall", .stallHeadMs = 2000});
+    EXPECT_EQ(runTask(decorated->send("GET", url("/err"), {})).status(), 500);
+    EXPECT_EQ(runTask(decorated->send("GET", url("/api/v1/tasks"), {})).status(), 401);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(lastStatus, 401);
+    EXPECT_THROW(runTask(decorated->send("GET", url("/stall"), {})), TransportError);
+    EXPECT_EQ(seen, 2);
+}
+
+}  // namespace
+}  // namespace nas

@@ -1,0 +1,147 @@
+#include "nas_core/api/client.h"
+#include "support/fake_transport.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace nas {
+namespace {
+
+using test::FakeClient;
+using test::runTask;
+
+TEST(ClientUri, QueryEncodingAndBareKeys) {
+    FakeClient f;
+    const struct {
+        Query query;
+        const char* expected;
+    } cases[] = {
+        {{}, "http://127.0.0.1:7788/api/v1/x"},
+        {{{"q", "a b&c"}}, "http://127.0.0.1:7788/api/v1/x?q=a+b%26c"},
+        {{{"q", "中文"}}, "http://127.0.0.1:7788/api/v1/x?q=%E4%B8%AD%E6%96%87"},
+        {{{"uid", ""}}, "http://127.0.0.1:7788/api/v1/x?uid"},
+        {{{"a", "1"}, {"b", "+=/"}, {"c", ""}}, "http://127.0.0.1:7788/api/v1/x?a=1&b=%2B%3D%2F&c"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(f.client._uri("/api/v1/x", c.query).toEncoded().toStdString(), c.expected);
+}
+
+TEST(ClientUri, BaseWithPrefixAndInvalidBase) {
+    FakeClient prefixed(QStringLiteral("https://nas.local:8443/prefix"));
+    EXPECT_EQ(prefixed.client._uri("/health").toEncoded(), "https://nas.local:8443/prefix/health");
+    for (const char* bad : {"", "not a url", "http://", "http://[::1"}) {
+        FakeClient f{QString::fromUtf8(bad)};
+        EXPECT_THROW(f.client._uri("/health"), FormatError) << bad;
+        EXPECT_THROW(runTask(f.client.healthCheck()), FormatError) << bad;
+        EXPECT_TRUE(f.transport->calls.empty());
+    }
+}
+
+TEST(ClientHeaders, ContentTypeAndBearerRules) {
+    FakeClient f;
+    const struct {
+        std::optional<QString> token;
+        bool json;
+        bool binary;
+        test::Headers expected;
+    } cases[] = {
+        {std::nullopt, false, false, {}},
+        {QString(), true, false, {{"content-type", "application/json"}}},
+        {"t0k", false, false, {{"authorization", "Bearer t0k"}}},
+        {"t0k", true, true, {{"content-type", "application/octet-stream"}, {"authorization", "Bearer t0k"}}},
+        {" spaced ", true, false, {{"content-type", "application/json"}, {"authorization", "Bearer  spaced "}}},
+    };
+    for (const auto& c : cases) {
+        f.token = c.token;
+        EXPECT_EQ(runTask(f.client._headers(c.json, c.binary)), c.expected);
+    }
+}
+
+TEST(ClientHeaders, TokenWithControlCharactersIsNeverSent) {
+    FakeClient f;
+    for (const char* bad : {"abc\r\nx-evil: 1", "abc\n", "a\tb", "a\x7f"}) {
+        f.token = QString::fromUtf8(bad);
+        EXPECT_THROW(runTask(f.client.healthCheck()), ArgumentError);
+    }
+    EXPECT_TRUE(f.transport->calls.empty());
+}
+
+TEST(ClientDecode, StatusAndBodyMatrix) {
+    EXPECT_EQ(ApiClient::_decode(ApiResponse(204, "")), Json(nullptr));
+    EXPECT_EQ(ApiClient::_decode(ApiResponse(200, "[1]")), Json::array({1}));
+    EXPECT_EQ(ApiClient::_decode(ApiResponse(200, "plain words")), Json("plain words"));
+    EXPECT_EQ(ApiClient::_decode(ApiResponse(299, "{\"a\":1}"))["a"], 1);
+    for (qint64 status : {100, 199, 301, 304, 400, 401, 500}) {
+        try {
+            ApiClient::_decode(ApiResponse(status, ""));
+            ADD_FAILURE() << status;
+        } catch (const ApiError& e) {
+            EXPECT_EQ(e.status(), status);
+        }
+    }
+    EXPECT_EQ(ApiClient::_asMap(Json::array({1})), Json::object());
+    EXPECT_EQ(ApiClient::_asMap(Json("x")), Json::object());
+    EXPECT_EQ(ApiClient::_asMap(Json(nullptr)), Json::object());
+}
+
+struct NeedsId {
+    QString id;
+    NAS_RECORD(NeedsId, field("id", &NeedsId::id))
+};
+struct NothingRequired {
+    std::optional<QString> id;
+    NAS_RECORD(NothingRequired, field("id", &NothingRequired::id))
+};
+
+TEST(ClientOperation, NonObjectAnswersReadAsEmptyObject) {
+    FakeClient f;
+    for (const char* body : {"", "[1,2]", "text", "null", "3"}) {
+        f.transport->respond(200, body);
+        EXPECT_EQ(runTask(f.client.tasksList()), Json::object()) << body;
+        f.transport->respond(200, body);
+        EXPECT_THROW(runTask(f.client.callRecord<NeedsId>(ApiRequest::get("/api/v1/x"))), RecordTypeError) << body;
+    }
+    f.transport->respond(204, "");
+    EXPECT_FALSE(runTask(f.client.callRecord<NothingRequired>(ApiRequest::get("/api/v1/x"))).id.has_value());
+}
+
+TEST(ClientOperation, ArgumentErrorsStopTheCallBeforeSending) {
+    FakeClient f;
+    const auto expectRefused = [&](ApiRequest request) {
+        EXPECT_THROW(runTask(f.client.callJson(std::move(request))), ArgumentError);
+    };
+    expectRefused(ApiRequest::get("/api/v1/map").query("lat", std::nan("")));
+    expectRefused(ApiRequest::get("/api/v1/map").query("lat", INFINITY));
+    expectRefused(ApiRequest::post("/api/v1/x").jsonBody(Json{{"v", -INFINITY}}));
+    for (const char* id : {"", ".", ".."}) expectRefused(ApiRequest::get("/api/v1/tasks/").segment(QString::fromUtf8(id)));
+    EXPECT_TRUE(f.transport->calls.empty());
+}
+
+TEST(ClientOperation, QueryValueConversions) {
+    FakeClient f;
+    runTask(f.client.callJson(ApiRequest::get("/api/v1/x")
+                                  .query("s", "")
+                                  .query("i", qint64(-42))
+                                  .query("d", 2.0)
+                                  .query("e", 1e-7)
+                                  .query("o", std::optional<qint64>())
+                                  .flagQuery("fav", true)
+                                  .flagQuery("notfav", false)
+                                  .flagQuery("unset", std::nullopt)));
+    EXPECT_EQ(f.transport->last().target(), "/api/v1/x?s&i=-42&d=2.0&e=1e-7&fav=true");
+}
+
+TEST(ClientOperation, ErrorsPropagateUnchanged) {
+    FakeClient f;
+    f.transport->respond(404, R"({"code":"NOT_FOUND","message":"gone"})");
+    try {
+        runTask(f.client.tasksGet("t1"));
+        FAIL();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.toString(), "ApiError(404 NOT_FOUND): gone");
+    }
+}
+
+}  // namespace
+}  // namespace nas
