@@ -22,7 +22,8 @@ QCoro::Task<ApiResponse> FakeTransport::send(QString method, QUrl uri, Headers h
     co_return r;
 }
 
+// QCoro's co_return moves even from an lvalue member: hand out a copy so that the token survives the call.
 FakeClient::FakeClient(QString baseUrl)
-    : client(std::move(baseUrl), transport, [this]() -> QCoro::Task<std::optional<QString>> { co_return token; }) {}
+    : client(std::move(baseUrl), transport, [this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); }) {}
 
 }  // namespace nas::test

@@ -21,7 +21,7 @@ protected:
 
     // A client whose token is whatever `token` holds when each request is built.
     ApiClient client(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        return ApiClient(server.baseUrl(), HttpTransport::create(timeout), [this]() -> QCoro::Task<std::optional<QString>> { co_return token; });
+        return ApiClient(server.baseUrl(), HttpTransport::create(timeout), [this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); });
     }
     // Signs in a fresh administrator and keeps its token.
     void signInAdmin(const QString& name = QStringLiteral("admin")) {

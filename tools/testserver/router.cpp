@@ -43,8 +43,8 @@ double RouteContext::queryDouble(const char* key, double fallback) const {
 }
 
 std::string RouteContext::param(int index) const {
-    if (index >= int(request.matches.size())) return {};
-    return httplib::detail::decode_url(request.matches[index].str(), false);
+    if (index >= int(_matches.size())) return {};
+    return httplib::detail::decode_url(_matches[index].str(), false);
 }
 
 void RouteContext::json(const Json& value, int status) {

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <functional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ struct HttpFailure : std::runtime_error {
 // What a route handler sees: the request, the state (its lock is held) and the signed-in user.
 class RouteContext {
 public:
-    RouteContext(const httplib::Request& request, httplib::Response& response, ServerState& state, const User* user)
-        : request(request), response(response), state(state), user(user) {}
+    RouteContext(const httplib::Request& request, httplib::Response& response, ServerState& state, const User* user,
+                 std::smatch matches = {})
+        : request(request), response(response), state(state), user(user), _matches(std::move(matches)) {}
 
     const httplib::Request& request;
     httplib::Response& response;
@@ -45,15 +47,19 @@ public:
     void fail(int status, const std::string& code, const std::string& message) const { throw HttpFailure(status, code, message); }
     // Serves bytes; a "Range: bytes=a-b" request gets 206 with that part.
     void bytes(const std::string& data, const std::string& contentType);
+
+private:
+    std::smatch _matches;
 };
 
 using Handler = std::function<void(RouteContext&)>;
 
 struct Route {
     std::string method;
-    std::string pattern;  // a regular expression over the path
+    std::string pattern;  // a regular expression over the raw (still percent-encoded) path
     Handler handler;
     Access access;
+    std::regex regex;
 };
 
 // Collects the routes of every family; the server installs them.
@@ -66,7 +72,10 @@ public:
     const std::vector<Route>& routes() const { return _routes; }
 
 private:
-    void add(const char* method, std::string pattern, Handler h, Access a) { _routes.push_back({method, std::move(pattern), std::move(h), a}); }
+    void add(const char* method, std::string pattern, Handler h, Access a) {
+        std::regex regex(pattern);
+        _routes.push_back({method, std::move(pattern), std::move(h), a, std::move(regex)});
+    }
     std::vector<Route> _routes;
 };
 

@@ -74,19 +74,12 @@ void TestServer::stop() {
 }
 
 void TestServer::install() {
-    for (const Route& route : _router.routes()) {
-        auto handler = [this, &route](const httplib::Request& req, httplib::Response& res) { dispatch(route, req, res); };
-        if (route.method == "GET") _server->Get(route.pattern, handler);
-        else if (route.method == "POST") _server->Post(route.pattern, handler);
-        else if (route.method == "PUT") _server->Put(route.pattern, handler);
-        else if (route.method == "DELETE") _server->Delete(route.pattern, handler);
-    }
-    auto unknown = [this](const httplib::Request& req, httplib::Response& res) { unknownRoute(req, res); };
-    _server->Get(".*", unknown);
-    _server->Post(".*", unknown);
-    _server->Put(".*", unknown);
-    _server->Delete(".*", unknown);
-    _server->Patch(".*", unknown);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
+    _server->Get(".*", handler);
+    _server->Post(".*", handler);
+    _server->Put(".*", handler);
+    _server->Delete(".*", handler);
+    _server->Patch(".*", handler);
 }
 
 void TestServer::record(const httplib::Request& req) {
@@ -147,29 +140,28 @@ const User* TestServer::authenticate(const httplib::Request& req) {
     return _state.userForToken(QString::fromStdString(auth.substr(prefix.size())));
 }
 
-void TestServer::dispatch(const Route& route, const httplib::Request& req, httplib::Response& res) {
+void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
     record(req);
     if (applyKnobs(req, res)) return;
+    const std::string rawPath = req.target.substr(0, req.target.find('?'));
     std::lock_guard lock(_state.mutex);
     const User* user = authenticate(req);
-    if (route.access != Access::Public && !user) return failWith(res, 401, "unauthorized", "missing, unknown or expired token");
-    if (route.access == Access::Admin && !user->admin) return failWith(res, 403, "forbidden", "administrator rights are needed");
-    RouteContext ctx(req, res, _state, user);
-    try {
-        route.handler(ctx);
-    } catch (const HttpFailure& f) {
-        failWith(res, f.status, f.code, f.what());
-    } catch (const std::exception& e) {
-        failWith(res, 500, "internal", e.what());
+    for (const Route& route : _router.routes()) {
+        std::smatch matches;
+        if (route.method != req.method || !std::regex_match(rawPath, matches, route.regex)) continue;
+        if (route.access != Access::Public && !user) return failWith(res, 401, "unauthorized", "missing, unknown or expired token");
+        if (route.access == Access::Admin && !user->admin) return failWith(res, 403, "forbidden", "administrator rights are needed");
+        RouteContext ctx(req, res, _state, user, std::move(matches));
+        try {
+            route.handler(ctx);
+        } catch (const HttpFailure& f) {
+            failWith(res, f.status, f.code, f.what());
+        } catch (const std::exception& e) {
+            failWith(res, 500, "internal", e.what());
+        }
+        return;
     }
-}
-
-void TestServer::unknownRoute(const httplib::Request& req, httplib::Response& res) {
-    record(req);
-    if (applyKnobs(req, res)) return;
-    std::lock_guard lock(_state.mutex);
-    if (req.path.rfind("/api/v1/", 0) == 0 && !authenticate(req))
-        return failWith(res, 401, "unauthorized", "missing, unknown or expired token");
+    if (rawPath.rfind("/api/v1/", 0) == 0 && !user) return failWith(res, 401, "unauthorized", "missing, unknown or expired token");
     failWith(res, 404, "NOT_FOUND", "no route for " + req.method + " " + req.path);
 }
 

@@ -77,8 +77,8 @@ public:
 private:
     bool bind();
     void install();
-    void dispatch(const Route& route, const httplib::Request& req, httplib::Response& res);
-    void unknownRoute(const httplib::Request& req, httplib::Response& res);
+    // Routes on the raw path, so that an encoded "/" inside an id stays inside its segment.
+    void dispatch(const httplib::Request& req, httplib::Response& res);
     void record(const httplib::Request& req);
     // True when a knob answered the request.
     bool applyKnobs(const httplib::Request& req, httplib::Response& res);

@@ -58,6 +58,18 @@ TEST(ClientHeaders, ContentTypeAndBearerRules) {
     }
 }
 
+TEST(ClientHeaders, TokenIsAskedAfreshForEveryRequest) {
+    FakeClient f;
+    runTask(f.client.tasksList());
+    runTask(f.client.tasksList());
+    f.token.reset();  // signed out between requests
+    runTask(f.client.tasksList());
+    ASSERT_EQ(f.transport->calls.size(), 3u);
+    EXPECT_EQ(f.transport->calls[0].header("authorization"), "Bearer tok");
+    EXPECT_EQ(f.transport->calls[1].header("authorization"), "Bearer tok");
+    EXPECT_EQ(f.transport->calls[2].header("authorization"), "");
+}
+
 TEST(ClientHeaders, TokenWithControlCharactersIsNeverSent) {
     FakeClient f;
     for (const char* bad : {"abc\r\nx-evil: 1", "abc\n", "a\tb", "a\x7f"}) {
