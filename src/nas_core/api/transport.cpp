@@ -11,6 +11,8 @@ QString ApiResponse::text() const { return QString::fromStdString(textUtf8()); }
 
 Json ApiResponse::json() const {
     if (_body.isEmpty()) return Json(nullptr);
+    // Well-formed bodies (nearly all) are parsed in place; only broken ones pay for the lenient copy.
+    if (isValidUtf8(_body.constData(), std::size_t(_body.size()))) return parseJson(std::string_view(_body.constData(), std::size_t(_body.size())));
     return parseJson(textUtf8());
 }
 

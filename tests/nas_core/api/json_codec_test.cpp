@@ -3,6 +3,7 @@
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/percent_encoding.h"
 #include "nas_core/api/json/utf8.h"
+#include "nas_core/api/transport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,10 @@ TEST(Utf8Lenient, EachMaximalIllFormedSubpartBecomesOneReplacement) {
         {"\xE0\x80\xAF", R + R + R},
         {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                      // emoji stays
     };
-    for (const auto& c : cases) EXPECT_EQ(lenient(c.in), c.out) << QByteArray::fromStdString(c.in).toHex().toStdString();
+    for (const auto& c : cases) {
+        EXPECT_EQ(lenient(c.in), c.out) << QByteArray::fromStdString(c.in).toHex().toStdString();
+        EXPECT_EQ(isValidUtf8(c.in.data(), c.in.size()), c.in == c.out) << QByteArray::fromStdString(c.in).toHex().toStdString();
+    }
 }
 
 TEST(JsonParse, KeepsOrderAndTellsIntegersFromDoubles) {
@@ -105,6 +109,26 @@ TEST(PercentEncoding, QueryComponentAndPathSegmentSets) {
         EXPECT_EQ(encodeQueryComponent(c.in), c.query) << c.in.toStdString();
         EXPECT_EQ(encodePathSegment(c.in), c.segment) << c.in.toStdString();
     }
+}
+
+}  // namespace
+}  // namespace nas
+
+namespace nas {
+namespace {
+
+TEST(ApiResponseViews, TextAndJsonOfOneBody) {
+    const ApiResponse broken(200, QByteArray("{\"a\":\"x\xFFy\",\"b\":2.0,\"c\":1}"));
+    EXPECT_EQ(broken.text(), QString::fromUtf8("{\"a\":\"x\xEF\xBF\xBDy\",\"b\":2.0,\"c\":1}"));
+    const Json j = broken.json();
+    EXPECT_EQ(jsonString(j["a"]), QString::fromUtf8("x\xEF\xBF\xBDy"));
+    EXPECT_TRUE(j["b"].is_number_float());
+    EXPECT_TRUE(isJsonInt(j["c"]));
+    EXPECT_TRUE(ApiResponse(200, "").json().is_null());
+    EXPECT_TRUE(ApiResponse(200, "null").json().is_null());
+    EXPECT_EQ(ApiResponse(200, "").text(), "");
+    EXPECT_THROW(ApiResponse(200, "plain words").json(), FormatError);
+    EXPECT_EQ(ApiResponse(200, "plain words").text(), "plain words");
 }
 
 }  // namespace

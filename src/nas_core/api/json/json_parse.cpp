@@ -117,6 +117,9 @@ Json parseJson(std::string_view text) {
     return std::move(builder.root);
 }
 
-Json parseJsonBytes(const QByteArray& bytes) { return parseJson(decodeUtf8Lenient(bytes)); }
+Json parseJsonBytes(const QByteArray& bytes) {
+    if (isValidUtf8(bytes.constData(), std::size_t(bytes.size()))) return parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return parseJson(decodeUtf8Lenient(bytes));
+}
 
 }  // namespace nas

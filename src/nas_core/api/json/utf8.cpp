@@ -21,7 +21,41 @@ int sequenceLength(unsigned char lead, unsigned char& lo, unsigned char& hi) {
     return 0;
 }
 
+// From the non-ASCII lead byte at s[i]: the end of the maximal subpart that starts there, and whether it is a
+// complete, well-formed sequence.
+std::size_t subpartEnd(const unsigned char* s, std::size_t i, std::size_t size, bool& complete) {
+    unsigned char lo, hi;
+    const int need = sequenceLength(s[i], lo, hi);
+    complete = false;
+    if (need == 0) return i + 1;
+    std::size_t j = i + 1;
+    int have = 0;
+    while (have < need && j < size) {
+        const bool ok = have == 0 ? inRange(s[j], lo, hi) : inRange(s[j], 0x80, 0xBF);
+        if (!ok) break;
+        ++have;
+        ++j;
+    }
+    complete = have == need;
+    return j;
+}
+
 }  // namespace
+
+bool isValidUtf8(const char* data, std::size_t size) {
+    const auto* s = reinterpret_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    while (i < size) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        bool complete;
+        i = subpartEnd(s, i, size, complete);
+        if (!complete) return false;
+    }
+    return true;
+}
 
 std::string decodeUtf8Lenient(const char* data, std::size_t size) {
     const auto* s = reinterpret_cast<const unsigned char*>(data);
@@ -29,31 +63,16 @@ std::string decodeUtf8Lenient(const char* data, std::size_t size) {
     out.reserve(size);
     std::size_t i = 0;
     while (i < size) {
-        const unsigned char lead = s[i];
-        if (lead < 0x80) {
-            out.push_back(char(lead));
+        if (s[i] < 0x80) {
+            out.push_back(char(s[i]));
             ++i;
             continue;
         }
-        unsigned char lo, hi;
-        const int need = sequenceLength(lead, lo, hi);
-        if (need == 0) {
-            out.append(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        int have = 0;
-        while (have < need && j < size) {
-            const unsigned char b = s[j];
-            const bool ok = have == 0 ? inRange(b, lo, hi) : inRange(b, 0x80, 0xBF);
-            if (!ok) break;
-            ++have;
-            ++j;
-        }
-        if (have == need) out.append(data + i, j - i);
-        else out.append(kReplacement);  // the maximal subpart [i, j) is replaced as one unit
-        i = j;
+        bool complete;
+        const std::size_t end = subpartEnd(s, i, size, complete);
+        if (complete) out.append(data + i, end - i);
+        else out.append(kReplacement);  // the maximal subpart [i, end) is replaced as one unit
+        i = end;
     }
     return out;
 }
