@@ -28,8 +28,10 @@ QCoro::Task<std::optional<QString>> SavedCredentials::read(QString name, QString
 
 QCoro::Task<void> SavedCredentials::write(QString name, QString value, QString server) {
     co_await _settings.setString(kCredentialServerKey, normalizedServerUrl(server));
-    co_await _store.write(name, value);
-    if (_settings.contains(name)) co_await _settings.remove(name);
+    const bool kept = co_await _store.write(name, value);
+    // Without a protected store an identical plaintext copy from an older installation stays until it can move;
+    // any other plaintext copy is stale and goes.
+    if (_settings.contains(name) && (kept || _settings.getString(name) != value)) co_await _settings.remove(name);
 }
 
 QCoro::Task<void> SavedCredentials::remove(QString name) {

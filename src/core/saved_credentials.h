@@ -25,7 +25,7 @@ public:
 
     // The credential, only when it was issued by `server` (compared in normalised form).
     QCoro::Task<std::optional<QString>> read(QString name, QString server);
-    // Keeps the credential for `server`; a plaintext copy in the settings goes either way.
+    // Keeps the credential for `server` and drops a plaintext copy from the settings once it is not needed.
     QCoro::Task<void> write(QString name, QString value, QString server);
     QCoro::Task<void> remove(QString name);
     // Plaintext credentials in the settings: deleted when they are not to be kept, otherwise moved into the
