@@ -49,3 +49,26 @@ LatLng gcjToWgs(double latitude, double longitude) {
 }
 
 }  // namespace nas
+
+#include "core/api_session.h"
+#include "nas_core/api/json/percent_encoding.h"
+
+namespace nas {
+
+QString tileProxyTemplateFor(const QString& baseUrl, const std::optional<QString>& serverId) {
+    QString url = baseUrl + QStringLiteral("/api/v1/photo/map/tile?z={z}&x={x}&y={y}");
+    if (serverId && !serverId->isEmpty()) url += QStringLiteral("&server=") + QString::fromStdString(encodePathSegment(*serverId));
+    return url;
+}
+
+QString tileProxyTemplate(const std::optional<QString>& serverId) { return tileProxyTemplateFor(ApiSession::instance().baseUrl(), serverId); }
+
+QMap<QString, QString> tileProxyHeadersFor(const std::optional<QString>& token) {
+    QMap<QString, QString> headers;
+    if (token && !token->isEmpty()) headers.insert(QStringLiteral("authorization"), QStringLiteral("Bearer ") + *token);
+    return headers;
+}
+
+QMap<QString, QString> tileProxyHeaders() { return tileProxyHeadersFor(ApiSession::instance().token()); }
+
+}  // namespace nas

@@ -14,3 +14,17 @@ LatLng gcjToWgs(double latitude, double longitude);
 bool insideChinaBox(double latitude, double longitude);
 
 }  // namespace nas
+
+#include <QMap>
+#include <optional>
+
+namespace nas {
+
+// The tile URL template of the server's tile proxy; {z}, {x} and {y} stay for the map view to fill in.
+QString tileProxyTemplateFor(const QString& baseUrl, const std::optional<QString>& serverId = std::nullopt);
+QString tileProxyTemplate(const std::optional<QString>& serverId = std::nullopt);  // over the session
+// {"authorization": "Bearer <token>"} while signed in, else nothing.
+QMap<QString, QString> tileProxyHeadersFor(const std::optional<QString>& token);
+QMap<QString, QString> tileProxyHeaders();  // over the session
+
+}  // namespace nas

@@ -137,3 +137,17 @@ TEST(MapHelpers, GcjConversionInsideChinaOnly) {
 
 }  // namespace
 }  // namespace nas
+
+namespace nas {
+namespace {
+
+TEST(MapHelpers, TileProxyTemplateAndHeaders) {
+    EXPECT_EQ(tileProxyTemplateFor("http://nas:7788"), "http://nas:7788/api/v1/photo/map/tile?z={z}&x={x}&y={y}");
+    EXPECT_EQ(tileProxyTemplateFor("http://nas:7788", QString()), "http://nas:7788/api/v1/photo/map/tile?z={z}&x={x}&y={y}");
+    EXPECT_EQ(tileProxyTemplateFor("http://nas:7788", QStringLiteral("osm cn")), "http://nas:7788/api/v1/photo/map/tile?z={z}&x={x}&y={y}&server=osm%20cn");
+    EXPECT_TRUE(tileProxyHeadersFor(std::nullopt).isEmpty());
+    EXPECT_EQ(tileProxyHeadersFor(QStringLiteral("t")).value("authorization"), "Bearer t");
+}
+
+}  // namespace
+}  // namespace nas
