@@ -1,0 +1,135 @@
+#include "core/display_labels.h"
+
+#include "nas_core/api/api_error.h"
+#include "nas_core/i18n.h"
+
+#include <QRegularExpression>
+
+#include <utility>
+#include <vector>
+
+namespace nas {
+namespace {
+
+bool chinese() { return I18n::instance().locale().startsWith(QLatin1String("zh")); }
+
+QString pick(const QString& raw, const char* chineseText) { return chinese() ? QString::fromUtf8(chineseText) : raw; }
+
+// Order matters: longer texts come before the shorter ones they contain.
+const std::vector<std::pair<QString, QString>>& knownErrors() {
+    static const std::vector<std::pair<QString, QString>> table = [] {
+        const std::pair<const char*, const char*> rows[] = {
+            {"source offline", "来源离线，暂时无法播放"},
+            {"source file missing", "源文件不存在"},
+            {"transmission url not configured", "未配置 Transmission 地址"},
+            {"transmission not configured", "未配置 Transmission"},
+            {"torrent url required", "缺少种子链接"},
+            {"no candidate", "没有符合条件的结果"},
+            {"bad credentials", "账号或密码错误"},
+            {"totp code required", "请输入两步验证码"},
+            {"invalid code", "验证码无效"},
+            {"username exists", "用户名已存在"},
+            {"unknown voice", "未知音色"},
+            {"preview not generated", "预览未生成"},
+            {"ai_unavailable", "AI 服务不可用"},
+            {"quality_unknown", "画质未知"},
+            {"quality_too_low", "画质低于要求"},
+            {"hdr_too_low", "HDR 规格低于要求"},
+            {"audio_missing", "缺少所需音轨"},
+            {"size_exceeded", "文件体积超出限制"},
+            {"seeders_too_low", "做种数不足"},
+            {"season_mismatch", "季数不匹配"},
+            {"title_mismatch", "标题不匹配"},
+            {"excluded", "已被排除规则过滤"},
+            {"not found", "未找到"},
+            {"forbidden", "没有权限"},
+            {"unauthorized", "登录已失效，请重新登录"},
+            {"internal server error", "服务内部错误"},
+            {"network unreachable", "网络不可达"},
+            {"connection refused", "连接被拒绝"},
+            {"timed out", "请求超时"},
+            {"timeout", "请求超时"},
+        };
+        std::vector<std::pair<QString, QString>> t;
+        for (const auto& [en, zh] : rows) t.emplace_back(QString::fromUtf8(en), QString::fromUtf8(zh));
+        return t;
+    }();
+    return table;
+}
+
+struct LabelRow {
+    std::initializer_list<const char*> words;
+    const char* chinese;
+};
+
+QString label(const QString& value, std::initializer_list<LabelRow> rows) {
+    const QString key = value.trimmed().toLower();
+    for (const auto& row : rows)
+        for (const char* w : row.words)
+            if (key == QLatin1String(w)) return pick(value, row.chinese);
+    return value;
+}
+
+}  // namespace
+
+QString errorMessageOf(const QString& errorText) {
+    static const QRegularExpression apiPrefix(QStringLiteral("^ApiError\\([^)]*\\):\\s*"));
+    static const QRegularExpression kindPrefix(QStringLiteral("^(Bad state|StateError|Exception|FormatException|SocketException):\\s*"));
+    QString text = errorText.trimmed();
+    text.remove(apiPrefix);
+    text.remove(kindPrefix);
+    if (!chinese() || text.isEmpty()) return text;
+    const QString lower = text.toLower();
+    for (const auto& [en, zh] : knownErrors())
+        if (lower == en) return zh;
+    for (const auto& [en, zh] : knownErrors())
+        if (lower.contains(en)) return zh;
+    return text;
+}
+
+QString errorMessageOf(const std::exception& error) {
+    // A server error keeps its "ApiError(...): " form (removed above); our other failures show their bare message.
+    if (const auto* e = dynamic_cast<const ApiError*>(&error)) return errorMessageOf(e->toString());
+    if (const auto* e = dynamic_cast<const Error*>(&error)) return errorMessageOf(e->message());
+    return errorMessageOf(QString::fromUtf8(error.what()));
+}
+
+QString errorMessageOf(const std::exception_ptr& error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorMessageOf(e);
+    } catch (...) {
+        return errorMessageOf(QStringLiteral("unknown error"));
+    }
+}
+
+QString subscriptionStatusLabel(const QString& v) {
+    return label(v, {{{"active", "enabled", "running"}, "已启用"},
+                     {{"paused", "inactive", "disabled"}, "已停用"},
+                     {{"error", "failed"}, "出错"},
+                     {{"completed", "done"}, "已完成"}});
+}
+
+QString mediaTypeLabel(const QString& v) {
+    return label(v, {{{"movie"}, "电影"}, {{"tv", "show", "series"}, "剧集"}, {{"image", "photo"}, "图片"}, {{"music", "audio"}, "音乐"}});
+}
+
+QString tmdbStatusLabel(const QString& v) {
+    return label(v, {{{"released"}, "已上映"},
+                     {{"returning series"}, "连载中"},
+                     {{"ended"}, "已完结"},
+                     {{"canceled", "cancelled"}, "已取消"},
+                     {{"in production"}, "制作中"},
+                     {{"planned"}, "筹备中"},
+                     {{"pilot"}, "试播"}});
+}
+
+QString logLevelLabel(const QString& v) {
+    return label(v, {{{"debug", "trace"}, "调试"}, {{"info"}, "信息"}, {{"warn", "warning"}, "警告"}, {{"error"}, "错误"}, {{"fatal"}, "致命"}});
+}
+
+QString unknownStatusLabel() { return pick(QStringLiteral("unknown"), "未知状态"); }
+
+}  // namespace nas

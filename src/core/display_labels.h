@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace nas {
+
+// A caught failure as a message for people: technical prefixes removed and, in Chinese, known English server texts
+// replaced by Chinese ones.
+QString errorMessageOf(const std::exception_ptr& error);
+QString errorMessageOf(const std::exception& error);
+QString errorMessageOf(const QString& errorText);
+
+// Chinese labels for raw server words; other languages get the value back unchanged.
+QString subscriptionStatusLabel(const QString& value);
+QString mediaTypeLabel(const QString& value);
+QString tmdbStatusLabel(const QString& value);
+QString logLevelLabel(const QString& value);
+QString unknownStatusLabel();
+
+}  // namespace nas

@@ -1,0 +1,153 @@
+#include "core/display_labels.h"
+#include "core/file_shortcuts.h"
+#include "core/map_helpers.h"
+#include "nas_core/api/api_error.h"
+#include "nas_core/i18n.h"
+#include "support/temp_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace nas {
+namespace {
+
+void useLocale(const char* locale) {
+    I18n::instance().setLoader([](QString) -> QCoro::Task<Messages> { co_return Messages{}; });
+    test::runTask(I18n::instance().load(QString::fromLatin1(locale)));
+}
+
+TEST(ErrorMessage, PrefixesAndKnownTextsPerLanguage) {
+    const struct {
+        QString error;
+        QString chinese;
+        QString english;
+    } cases[] = {
+        {"", "", ""},
+        {"   ", "", ""},
+        {"ApiError(404 NOT_FOUND): not found", QString::fromUtf8("未找到"), "not found"},
+        {"ApiError(500 UNKNOWN): Exception: timed out after 30s", QString::fromUtf8("请求超时"), "timed out after 30s"},
+        {"Bad state: no element", "no element", "no element"},
+        {"Unauthorized", QString::fromUtf8("登录已失效，请重新登录"), "Unauthorized"},
+        {"keep Exception: inside", "keep Exception: inside", "keep Exception: inside"},
+        {"file not found: forbidden", QString::fromUtf8("未找到"), "file not found: forbidden"},
+        {"Transmission URL not configured", QString::fromUtf8("未配置 Transmission 地址"), "Transmission URL not configured"},
+    };
+    for (const char* locale : {"zh-CN", "en-US"}) {
+        useLocale(locale);
+        const bool zh = QString::fromLatin1(locale).startsWith("zh");
+        for (const auto& c : cases) EXPECT_EQ(errorMessageOf(c.error), zh ? c.chinese : c.english) << c.error.toStdString() << " " << locale;
+    }
+    useLocale("en-US");
+    EXPECT_EQ(errorMessageOf(std::make_exception_ptr(ApiError(404, "NOT_FOUND", "gone"))), "gone");
+    EXPECT_EQ(errorMessageOf(std::exception_ptr()), "");
+    useLocale("zh-CN");
+}
+
+TEST(DisplayLabels, ChineseLabelsOrTheValueUnchanged) {
+    useLocale("zh-CN");
+    EXPECT_EQ(subscriptionStatusLabel(" Running "), QString::fromUtf8("已启用"));
+    EXPECT_EQ(mediaTypeLabel("anime"), "anime");
+    EXPECT_EQ(tmdbStatusLabel("Returning Series"), QString::fromUtf8("连载中"));
+    EXPECT_EQ(logLevelLabel("WARN"), QString::fromUtf8("警告"));
+    EXPECT_EQ(unknownStatusLabel(), QString::fromUtf8("未知状态"));
+    useLocale("en-US");
+    EXPECT_EQ(subscriptionStatusLabel(" Running "), " Running ");
+    EXPECT_EQ(unknownStatusLabel(), "unknown");
+    useLocale("zh-CN");
+}
+
+struct ShortcutsFixture : ::testing::Test {
+    test::TempSettings settings;
+    void load(const char* file) { settings.loadFrom(file); }
+    static FileShortcut at(const char* path) { return {QString::fromUtf8(path), QString::fromUtf8(path).mid(1)}; }
+    static QStringList paths(const std::vector<FileShortcut>& list) {
+        QStringList out;
+        for (const auto& s : list) out << s.path;
+        return out;
+    }
+};
+
+TEST_F(ShortcutsFixture, FavouritesToggle) {
+    load("{}");
+    FileShortcuts shortcuts(settings.store);
+    EXPECT_TRUE(test::runTask(shortcuts.toggleFavorite(at("/a"))));
+    EXPECT_TRUE(test::runTask(shortcuts.toggleFavorite(at("/b"))));
+    EXPECT_EQ(paths(shortcuts.favorites()), (QStringList{"/b", "/a"}));
+    EXPECT_FALSE(test::runTask(shortcuts.toggleFavorite(at("/a"))));
+    EXPECT_EQ(settings.fileJson()["files.favorites"], R"([{"path":"/b","name":"b"}])");
+}
+
+TEST_F(ShortcutsFixture, RecentOrderLimitAndNoOps) {
+    load("{}");
+    FileShortcuts shortcuts(settings.store);
+    int notified = 0;
+    QObject::connect(&shortcuts, &FileShortcuts::changed, [&] { ++notified; });
+    for (const char* p : {"/a", "/b", "/a"}) test::runTask(shortcuts.recordRecent(at(p)));
+    EXPECT_EQ(paths(shortcuts.recent()), (QStringList{"/a", "/b"}));
+    const int before = notified;
+    test::runTask(shortcuts.recordRecent({"/a", "other name"}));
+    test::runTask(shortcuts.recordRecent({"/", "root"}));
+    test::runTask(shortcuts.recordRecent({"", "empty"}));
+    test::runTask(shortcuts.forget("/nowhere"));
+    EXPECT_EQ(notified, before);
+    EXPECT_EQ(shortcuts.recent().front().name, "a");
+    for (int i = 0; i < 21; ++i) test::runTask(shortcuts.recordRecent({QStringLiteral("/d%1").arg(i), "d"}));
+    EXPECT_EQ(shortcuts.recent().size(), 20u);
+    EXPECT_EQ(shortcuts.recent().back().path, "/d1");
+    test::runTask(shortcuts.clearRecent());
+    EXPECT_FALSE(shortcuts.hasRecent());
+    EXPECT_FALSE(settings.fileJson().contains("files.recent"));
+}
+
+TEST_F(ShortcutsFixture, StoredTextsAreDecodedForgivingly) {
+    load(R"({"files.recent":"[{\"path\":\"\"},{\"path\":\"/x\"},{\"path\":\"/y\",\"name\":\"Y\"},5]","files.favorites":"{\"path\":\"/z\"}"})");
+    FileShortcuts shortcuts(settings.store);
+    shortcuts.ensureLoaded();
+    ASSERT_EQ(shortcuts.recent().size(), 2u);
+    EXPECT_EQ(shortcuts.recent()[0], (FileShortcut{"/x", "/x"}));
+    EXPECT_EQ(shortcuts.recent()[1], (FileShortcut{"/y", "Y"}));
+    EXPECT_TRUE(shortcuts.favorites().empty());
+    load(R"({"files.favorites":"not json"})");
+    FileShortcuts other(settings.store);
+    other.ensureLoaded();
+    EXPECT_TRUE(other.favorites().empty());
+}
+
+double metres(LatLng a, LatLng b) {
+    const double dy = (a.first - b.first) * 111'320.0;
+    const double dx = (a.second - b.second) * 111'320.0 * std::cos(a.first * M_PI / 180.0);
+    return std::hypot(dx, dy);
+}
+
+TEST(MapHelpers, GcjConversionInsideChinaOnly) {
+    for (const LatLng& p : {LatLng{48.8566, 2.3522}, LatLng{60.0, 120.0}}) {
+        EXPECT_EQ(wgsToGcj(p.first, p.second), p);
+        EXPECT_EQ(gcjToWgs(p.first, p.second), p);
+    }
+    EXPECT_NE(wgsToGcj(30.0, 72.004), (LatLng{30.0, 72.004}));  // on the bound: converted
+    for (const LatLng& p : {LatLng{39.9042, 116.4074}, LatLng{30.2741, 120.1551}, LatLng{22.3193, 114.1694}, LatLng{43.8256, 87.6168}}) {
+        const LatLng g = wgsToGcj(p.first, p.second);
+        EXPECT_GT(metres(g, p), 100.0);  // the offset is hundreds of metres
+        const LatLng back = gcjToWgs(g.first, g.second);
+        EXPECT_LT(metres(back, p), 5.0);
+        EXPECT_NE(back, p);
+    }
+}
+
+}  // namespace
+}  // namespace nas
+
+namespace nas {
+namespace {
+
+TEST(MapHelpers, TileProxyTemplateAndHeaders) {
+    EXPECT_EQ(tileProxyTemplateFor("http://nas:7788"), "http://nas:7788/api/v1/photo/map/tile?z={z}&x={x}&y={y}");
+    EXPECT_EQ(tileProxyTemplateFor("http://nas:7788", QString()), "http://nas:7788/api/v1/photo/map/tile?z={z}&x={x}&y={y}");
+    EXPECT_EQ(tileProxyTemplateFor("http://nas:7788", QStringLiteral("osm cn")), "http://nas:7788/api/v1/photo/map/tile?z={z}&x={x}&y={y}&server=osm%20cn");
+    EXPECT_TRUE(tileProxyHeadersFor(std::nullopt).isEmpty());
+    EXPECT_EQ(tileProxyHeadersFor(QStringLiteral("t")).value("authorization"), "Bearer t");
+}
+
+}  // namespace
+}  // namespace nas
