@@ -54,6 +54,7 @@ public:
 
     // ---- files, chunked upload, transfers, folder sync, accounts, security, system ----
     // (declarations of client_files.cpp ... client_system.cpp)
+    QCoro::Task<Json> systemClientLog(Json entry) const;
 
     // ==== section boundary ====
 
