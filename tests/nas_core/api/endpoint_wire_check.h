@@ -39,4 +39,8 @@ inline void expectWire(const WireCase& c) {
 
 inline std::optional<QByteArray> jsonBytes(const char* text) { return QByteArray(text); }
 
+// A caller's body whose members are out of alphabetical order: it must go out exactly as built.
+inline Json callerBody() { return Json{{"zeta", 1}, {"alpha", "b c"}, {"none", nullptr}, {"ratio", 2.0}}; }
+inline const char* const kCallerBodyBytes = R"({"zeta":1,"alpha":"b c","none":null,"ratio":2.0})";
+
 }  // namespace nas::test
