@@ -129,6 +129,13 @@ void FileTree::remove(const std::string& cleanPath) {
     }
 }
 
+bool FileTree::mayReach(const std::string& user, bool admin, const std::string& cleanPath) {
+    if (admin) return true;
+    for (const std::string& root : {homeOf(user), std::string("/share"), std::string("/mnt")})
+        if (cleanPath == root || relativeTo(root, cleanPath)) return true;
+    return false;
+}
+
 void FileTree::ensureHome(const std::string& user) {
     if (!isDir(homeOf(user))) mkdirs(homeOf(user));
 }

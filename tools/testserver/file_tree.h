@@ -54,6 +54,9 @@ public:
     void rename(const std::string& cleanPath, const std::string& newName);
     void remove(const std::string& cleanPath);
 
+    // Whether a user may reach a clean path: an administrator everything, others their home and the shares.
+    static bool mayReach(const std::string& user, bool admin, const std::string& cleanPath);
+
     void ensureHome(const std::string& user);
     static std::string homeOf(const std::string& user) { return "/home/" + user; }
 

@@ -34,13 +34,11 @@ FileTree& treeOf(RouteContext& c) {
     return tree;
 }
 
-// A clean path that the signed-in user may reach: an administrator everything, others their home and the shares.
+// A clean path that the signed-in user may reach; 403 otherwise.
 std::string reachablePath(const RouteContext& c, const std::string& raw) {
     const std::string path = FileTree::normalize(raw);
-    if (c.user->admin) return path;
-    for (const std::string& root : {FileTree::homeOf(userOf(c)), std::string("/share"), std::string("/mnt")})
-        if (path == root || FileTree::relativeTo(root, path)) return path;
-    throw HttpFailure(403, "forbidden", "this path is outside your folders");
+    if (!FileTree::mayReach(userOf(c), c.user->admin, path)) throw HttpFailure(403, "forbidden", "this path is outside your folders");
+    return path;
 }
 
 std::string mimeOf(const std::string& path) {
