@@ -44,6 +44,9 @@ function(nas_test area)
   set(exe ${area}_tests)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE test_support ${ARG_DEPS})
+  # The stand-in server's route families register themselves from objects nothing refers to: link every object,
+  # or the linker drops them from the static test_support archive.
+  target_sources(${exe} PRIVATE $<TARGET_OBJECTS:testserver_lib>)
   target_precompile_headers(${exe} REUSE_FROM test_support)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST

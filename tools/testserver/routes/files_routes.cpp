@@ -199,7 +199,8 @@ TESTSERVER_ROUTES(files) {
         const std::int64_t size = wholeNumber(body, "size");
         const FileNode* node = tree.find(path);
         Json uploaded = Json::array();
-        for (const auto& [index, data] : tree.chunks[path]) uploaded.push_back(index);
+        if (const auto held = tree.chunks.find(path); held != tree.chunks.end())
+            for (const auto& [index, data] : held->second) uploaded.push_back(index);
         Json answer = {{"path", path}, {"exists", node && !node->dir && std::int64_t(node->data.size()) == size},
                        {"uploadId", uploadIdOf(path)}, {"uploaded", uploaded}, {"chunkSize", tree.chunkSize}};
         if (const Json* session = c.state.slot<TransferBook>().openSessionFor(userOf(c), path)) answer["sessionId"] = (*session)["id"];
