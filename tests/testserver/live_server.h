@@ -23,6 +23,8 @@ public:
         server.createUser(QStringLiteral("bob"), QStringLiteral("bob-pass"), false);
     }
 
+    void createUserForTest(const QString& name) { server.createUser(name, name + QStringLiteral("-pass"), false); }
+
     ApiClient clientFor(const QString& user) { return clientWithToken(server.tokenFor(user)); }
     ApiClient clientWithToken(const QString& token) {
         return ApiClient(server.baseUrl(), transport, [token]() -> QCoro::Task<std::optional<QString>> { co_return token; });
