@@ -11,7 +11,7 @@ namespace {
 using namespace photo;
 
 constexpr std::int64_t kPhashScanMs = 1500;
-constexpr std::int64_t kBurstSeconds = 2 * 3600;
+constexpr std::int64_t kBurstSeconds = 2 * 24 * 3600;
 
 // The stand-in holds no file contents: every 45th item has a byte-identical copy in the next one.
 bool hasCopyAfter(const PhotoEntry& e) {

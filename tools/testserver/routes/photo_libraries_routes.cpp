@@ -60,7 +60,7 @@ TESTSERVER_ROUTES(photo_libraries) {
         if (std::any_of(libraries.begin(), libraries.end(), [&path](const PhotoLibraryInfo& l) { return l.root == path; }))
             c.fail(409, "CONFLICT", "UNIQUE constraint failed: photo_libraries.path");
         PhotoState& state = stateOf(c);
-        libraries.push_back({state.nextId("lib"), name, path});
+        libraries.push_back({state.nextId("lib-added"), name, path});
         state.libraryCreatedAt[libraries.back().id] = nowSeconds();
         c.json(libraryJson(c, libraries.back()));
     });
