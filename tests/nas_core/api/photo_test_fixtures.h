@@ -1,0 +1,104 @@
+#pragma once
+
+// Shared fixtures and helpers of the photo API tests.
+
+#include "nas_core/api/client.h"
+#include "nas_core/api/errors.h"
+#include "nas_core/api/json/json_parse.h"
+#include "nas_core/api/json/json_writer.h"
+#include "nas_core/api/record.h"
+
+#include "support/fake_transport.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <optional>
+#include <string>
+
+namespace nas::test {
+
+inline Json photoItemJson(const char* id = "p1") {
+    return Json{{"id", id},           {"libraryId", "lib-1"}, {"path", "/photos/2023/a.jpg"},
+                {"takenAt", 1700000000}, {"size", 2048},        {"width", 4000},
+                {"height", 3000},     {"mime", "image/jpeg"}, {"favorite", false},
+                {"mediaKind", "image"}, {"durationMs", nullptr}, {"liveKind", ""}};
+}
+
+// One change to a valid fixture: a key set to a value, or removed (no value), and whether reading must still pass.
+struct Mutation {
+    const char* path;  // JSON pointer, e.g. "/items/0/size"
+    std::optional<Json> value;
+    bool reads;
+};
+
+inline Json mutated(Json base, const Mutation& m) {
+    const Json::json_pointer pointer(m.path);
+    if (m.value) {
+        base[pointer] = *m.value;
+    } else {
+        auto parent = pointer.parent_pointer();
+        base[parent].erase(pointer.back());
+    }
+    return base;
+}
+
+inline std::string describe(const Mutation& m) {
+    return std::string(m.path) + (m.value ? " = " + m.value->dump() : " removed");
+}
+
+// Reads every mutation of `base` and checks that it passes or fails with a type error as the table says.
+template <RecordType R>
+void expectMutations(const Json& base, std::initializer_list<Mutation> table) {
+    EXPECT_NO_THROW(R::fromJson(base)) << "the base fixture must read";
+    for (const auto& m : table) {
+        const Json json = mutated(base, m);
+        if (m.reads) EXPECT_NO_THROW(R::fromJson(json)) << describe(m);
+        else EXPECT_THROW(R::fromJson(json), RecordTypeError) << describe(m);
+    }
+}
+
+inline std::string written(const Json& json) { return writeJson(json); }
+
+// Wire tables: one call through a FakeClient and the exact request it must send.
+struct WireCase {
+    std::function<void(const ApiClient&)> call;
+    const char* method;
+    const char* target;
+    const char* body;  // nullptr: no body and no content type
+};
+
+// The fake answers "{}", which most records refuse; only the request matters here.
+template <class T>
+void sendIgnoringAnswer(QCoro::Task<T> task) {
+    try {
+        runTask(std::move(task));
+    } catch (const RecordTypeError&) {
+    }
+}
+
+#define PHOTO_CALL(expr) [](const ::nas::ApiClient& c) { ::nas::test::sendIgnoringAnswer(c.expr); }
+
+inline void expectWire(std::initializer_list<WireCase> table) {
+    for (const auto& w : table) {
+        SCOPED_TRACE(w.target);
+        FakeClient fake;
+        w.call(fake.client);
+        ASSERT_EQ(fake.transport->calls.size(), 1u);
+        const auto& sent = fake.transport->last();
+        EXPECT_EQ(sent.method, w.method);
+        EXPECT_EQ(sent.target(), w.target);
+        Headers headers;
+        if (w.body) headers.emplace_back("content-type", "application/json");
+        headers.emplace_back("authorization", "Bearer tok");
+        EXPECT_EQ(sent.headers, headers);
+        EXPECT_EQ(sent.body.has_value(), w.body != nullptr);
+        if (w.body) {
+            EXPECT_EQ(sent.bodyText(), QString::fromUtf8(w.body));
+        }
+    }
+}
+
+}  // namespace nas::test
