@@ -3,6 +3,7 @@
 #include "nas_core/api/api_error.h"
 #include "nas_core/api/api_request.h"
 #include "nas_core/api/models/photo_intelligence.h"
+#include "nas_core/api/models/photo_library_records.h"
 #include "nas_core/api/record.h"
 #include "nas_core/api/transport.h"
 
@@ -59,7 +60,61 @@ public:
     // ==== section boundary ====
 
     // ---- photo items, albums, libraries, smart rules, backup, cleanup ----
-    // (declarations of client_photo_*.cpp)
+    // Items, timeline and search (client_photo_items.cpp). The favourite flag goes out only when true.
+    QCoro::Task<PhotoTimelineResponse> photoTimeline(qint64 limit, std::optional<bool> favorite = {},
+                                                     std::optional<QString> order = {},
+                                                     std::optional<QString> cursor = {}) const;
+    QCoro::Task<PhotoTimelineResponse> photoSearch(std::optional<QString> cursor, qint64 limit, const QString& order,
+                                                   std::optional<QString> q = {}, std::optional<qint64> from = {},
+                                                   std::optional<qint64> to = {}) const;
+    QCoro::Task<PhotoFilterResponse> photoFilter(const PhotoFilterBody& body) const;
+    QCoro::Task<PhotoHybridSearchResponse> photoSearchHybrid(qint64 limit, qint64 offset, const QString& q) const;
+    QCoro::Task<Json> photoSearchSuggest(Json body) const;
+    QCoro::Task<PhotoSearchHotResponse> photoSearchHot() const;
+    QCoro::Task<PhotoStatsResponse> photoStats() const;
+    QCoro::Task<Json> photoExif(const QString& id) const;
+    // Albums, favourites and deletion (client_photo_albums.cpp).
+    QCoro::Task<PhotoAlbumListResponse> photoAlbumList() const;
+    QCoro::Task<PhotoAlbum> photoAlbumCreate(const PhotoAlbumCreateBody& body) const;
+    QCoro::Task<PhotoAlbum> photoAlbumUpdate(const PhotoAlbumUpdateBody& body) const;
+    QCoro::Task<PhotoOkResponse> photoAlbumDelete(const PhotoAlbumDeleteBody& body) const;
+    QCoro::Task<PhotoOkResponse> photoAlbumAdd(const PhotoAlbumMembersBody& body) const;
+    QCoro::Task<PhotoOkResponse> photoAlbumRemove(const PhotoAlbumMembersBody& body) const;
+    QCoro::Task<PhotoTimelineResponse> photoAlbumItems(const QString& albumId, qint64 limit) const;
+    QCoro::Task<PhotoFavoriteResponse> photoFavoriteSet(const PhotoFavoriteBody& body) const;
+    QCoro::Task<PhotoDeleteResponse> photoDelete(const PhotoDeleteBody& body) const;
+    // Libraries, scanning and the scan policy (client_photo_libraries.cpp).
+    QCoro::Task<PhotoLibraryListResponse> photoLibraryList() const;
+    QCoro::Task<PhotoLibraryItem> photoLibraryCreate(const PhotoLibraryCreateBody& body) const;
+    QCoro::Task<PhotoOkResponse> photoLibraryRemove(const PhotoLibraryRemoveBody& body) const;
+    QCoro::Task<PhotoScanResponse> photoScan(const PhotoScanBody& body) const;
+    QCoro::Task<PhotoScanTask> photoScanTask(const PhotoScanBody& body) const;
+    QCoro::Task<PhotoScanPolicy> photoScanPolicy() const;
+    QCoro::Task<PhotoScanPolicy> photoScanPolicySet(const PhotoScanPolicyUpdateBody& body) const;
+    // Folders, the folder picker and the trash (client_photo_folders.cpp).
+    QCoro::Task<PhotoFolderRoots> photoFolderRoots() const;
+    QCoro::Task<PhotoFolderList> photoFolders(const QString& path) const;
+    QCoro::Task<PhotoFsList> photoFsList(std::optional<QString> path = {}) const;
+    QCoro::Task<Json> photoTrashList(qint64 limit, std::optional<QString> batchId = {}) const;
+    QCoro::Task<Json> photoTrashBatches() const;
+    QCoro::Task<PhotoCleanupUndoResponse> photoTrashRestore(Json body) const;
+    QCoro::Task<PhotoCleanupOk> photoTrashEmpty(Json body) const;
+    // Smart rules (client_photo_rules.cpp).
+    QCoro::Task<PhotoSmartRuleListResponse> photoSmartRuleList() const;
+    QCoro::Task<PhotoSmartRule> photoSmartRuleCreate(const PhotoSmartRuleCreateBody& body) const;
+    QCoro::Task<PhotoSmartRule> photoSmartRuleUpdate(const PhotoSmartRuleUpdateBody& body) const;
+    QCoro::Task<PhotoOkResponse> photoSmartRuleDelete(const PhotoSmartRuleDeleteBody& body) const;
+    QCoro::Task<PhotoTimelineResponse> photoSmartRuleItems(const QString& id) const;
+    // Backup content check and run report (client_photo_backup.cpp).
+    QCoro::Task<PhotoBackupCheckContentResponse> photoBackupCheckContent(const PhotoBackupCheckContentBody& body) const;
+    QCoro::Task<PhotoBackupCommitResponse> photoBackupCommit(const PhotoBackupCommitBody& body) const;
+    // Cleanup of duplicates and look-alikes (client_photo_cleanup.cpp).
+    QCoro::Task<PhotoCleanupPreviewResponse> photoCleanupPreview(const PhotoCleanupPreviewBody& body) const;
+    QCoro::Task<PhotoCleanupApplyResponse> photoCleanupApply(const PhotoCleanupApplyBody& body) const;
+    QCoro::Task<PhotoCleanupUndoResponse> photoCleanupUndo(const PhotoCleanupUndoBody& body) const;
+    QCoro::Task<PhotoCleanupBatchList> photoCleanupBatches() const;
+    QCoro::Task<PhotoPhashScanResponse> photoPhashScan() const;
+    QCoro::Task<PhotoPhashStatus> photoPhashStatus() const;
 
     // ==== section boundary ====
 

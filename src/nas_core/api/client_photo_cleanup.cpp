@@ -1,0 +1,30 @@
+#include "nas_core/api/client.h"
+
+namespace nas {
+
+QCoro::Task<PhotoCleanupPreviewResponse> ApiClient::photoCleanupPreview(const PhotoCleanupPreviewBody& body) const {
+    return callRecord<PhotoCleanupPreviewResponse>(ApiRequest::post("/api/v1/photo/cleanup/preview").jsonBody(body.toJson()));
+}
+
+QCoro::Task<PhotoCleanupApplyResponse> ApiClient::photoCleanupApply(const PhotoCleanupApplyBody& body) const {
+    return callRecord<PhotoCleanupApplyResponse>(ApiRequest::post("/api/v1/photo/cleanup/apply").jsonBody(body.toJson()));
+}
+
+QCoro::Task<PhotoCleanupUndoResponse> ApiClient::photoCleanupUndo(const PhotoCleanupUndoBody& body) const {
+    return callRecord<PhotoCleanupUndoResponse>(ApiRequest::post("/api/v1/photo/cleanup/undo").jsonBody(body.toJson()));
+}
+
+QCoro::Task<PhotoCleanupBatchList> ApiClient::photoCleanupBatches() const {
+    return callRecord<PhotoCleanupBatchList>(ApiRequest::get("/api/v1/photo/cleanup/batches"));
+}
+
+// A POST without a body, so no content type.
+QCoro::Task<PhotoPhashScanResponse> ApiClient::photoPhashScan() const {
+    return callRecord<PhotoPhashScanResponse>(ApiRequest::post("/api/v1/photo/cleanup/phash/scan"));
+}
+
+QCoro::Task<PhotoPhashStatus> ApiClient::photoPhashStatus() const {
+    return callRecord<PhotoPhashStatus>(ApiRequest::get("/api/v1/photo/cleanup/phash/status"));
+}
+
+}  // namespace nas

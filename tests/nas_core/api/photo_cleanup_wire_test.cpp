@@ -1,0 +1,22 @@
+#include "nas_core/api/client.h"
+#include "photo_test_fixtures.h"
+
+namespace nas {
+namespace {
+
+TEST(PhotoCleanupWire, RequestsCarryTheirQueriesAndBodies) {
+    test::expectWire({
+        {PHOTO_CALL(photoCleanupPreview({.similarity = 0.92, .includeSimilar = true})), "POST",
+         "/api/v1/photo/cleanup/preview", R"({"limit":50,"similarity":0.92,"includeSimilar":true})"},
+        {PHOTO_CALL(photoCleanupApply({.kind = "duplicate", .groups = {{.key = "md5:a", .keepId = "p1", .removeIds = {"p2"}}}})),
+         "POST", "/api/v1/photo/cleanup/apply",
+         R"({"kind":"duplicate","groups":[{"key":"md5:a","keepId":"p1","removeIds":["p2"]}]})"},
+        {PHOTO_CALL(photoCleanupUndo({.batchId = "b1"})), "POST", "/api/v1/photo/cleanup/undo", R"({"batchId":"b1"})"},
+        {PHOTO_CALL(photoCleanupBatches()), "GET", "/api/v1/photo/cleanup/batches", nullptr},
+        {PHOTO_CALL(photoPhashScan()), "POST", "/api/v1/photo/cleanup/phash/scan", nullptr},
+        {PHOTO_CALL(photoPhashStatus()), "GET", "/api/v1/photo/cleanup/phash/status", nullptr},
+    });
+}
+
+}  // namespace
+}  // namespace nas
