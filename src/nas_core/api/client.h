@@ -5,6 +5,7 @@
 #include "nas_core/api/models/files.h"
 #include "nas_core/api/models/system.h"
 #include "nas_core/api/models/transfer.h"
+#include "nas_core/api/models/photo_intelligence.h"
 #include "nas_core/api/models/photo_library_records.h"
 #include "nas_core/api/record.h"
 #include "nas_core/api/transport.h"
@@ -186,7 +187,76 @@ public:
     // ==== section boundary ====
 
     // ---- photo intelligence: AI centre, faces, semantic search, geotagging, memories, home, maps, report ----
-    // (declarations of client_photo_ai*.cpp and neighbours)
+    // AI centre (client_photo_ai.cpp)
+    QCoro::Task<PhotoAiSettings> photoAiConfig() const;
+    QCoro::Task<PhotoAiConfig> photoAiConfigSet(const PhotoAiConfigBody& body) const;
+    QCoro::Task<PhotoAiConfig> photoAiQueuePause(const PhotoAiQueuePauseBody& body) const;
+    QCoro::Task<PhotoAiScanResponse> photoAiScan() const;
+    QCoro::Task<PhotoAiOpResponse> photoAiReset(const PhotoAiResetBody& body) const;
+    QCoro::Task<PhotoModelList> photoModels() const;
+    QCoro::Task<PhotoModelApi> photoAiModelApi() const;
+    QCoro::Task<PhotoModelApi> photoAiModelApiSet(const PhotoModelApiBody& body) const;
+    QCoro::Task<PhotoModelApiTestResult> photoAiModelApiTest(const PhotoModelApiTestBody& body) const;
+    QCoro::Task<PhotoMcpStatus> photoMcpStatus() const;
+    QCoro::Task<PhotoMcpStatus> photoMcpConfigSet(const PhotoMcpConfigBody& body) const;
+    QCoro::Task<PhotoMcpTokenResponse> photoMcpTokenRotate() const;
+    QCoro::Task<PhotoAskResponse> photoAiAsk(const PhotoAskBody& body) const;
+    // Faces and people (client_photo_faces.cpp; paging over all pages in face_paging.h)
+    QCoro::Task<PhotoFaceClusterList> photoFaceClusters(qint64 limit, std::optional<qint64> cursor = std::nullopt) const;
+    QCoro::Task<PhotoFaceList> photoFaces(const QString& id, qint64 cursor) const;
+    QCoro::Task<PhotoFaceOk> photoFaceName(const PhotoFaceNameBody& body) const;
+    QCoro::Task<PhotoFaceCoverResponse> photoFaceCover(const PhotoFaceCoverBody& body) const;
+    QCoro::Task<PhotoFaceMoveResponse> photoFaceMove(const PhotoFaceMoveBody& body) const;
+    QCoro::Task<PhotoFaceMergeResponse> photoFaceMerge(const PhotoFaceMergeBody& body) const;
+    QCoro::Task<PhotoFaceOk> photoFaceDissolve(const PhotoFaceDissolveBody& body) const;
+    QCoro::Task<PhotoFaceMergeCandidateList> photoFaceMergeCandidates(const PhotoFaceMergeCandidateBody& body) const;
+    QCoro::Task<PhotoFaceMergeUndoResponse> photoFaceMergeUndo() const;
+    QCoro::Task<PhotoAiOpResponse> photoFaceMergeSimilar() const;
+    QCoro::Task<PhotoAiOpResponse> photoFaceRescanMissing() const;
+    QCoro::Task<PhotoFaceBackfillResponse> photoFaceBackfill() const;
+    QCoro::Task<PhotoAiOpResponse> photoFacePurge() const;
+    QCoro::Task<PhotoAiOpResponse> photoFaceResetAll() const;
+    QCoro::Task<PhotoAiTuningResponse> photoFaceTuning(const PhotoAiTuningBody& body) const;
+    QCoro::Task<Json> photoFaceRelations() const;
+    // Semantic search, scenes, activities (client_photo_semantic.cpp)
+    QCoro::Task<PhotoSemanticParse> photoSemanticParse(const QString& q) const;
+    QCoro::Task<PhotoSemanticSearchResponse> photoSemanticSearch(const QString& q) const;
+    QCoro::Task<PhotoSceneTagSummary> photoSceneTagSummary() const;
+    QCoro::Task<PhotoSceneTagList> photoSceneTags(const QString& label) const;
+    QCoro::Task<PhotoSceneSummary> photoActivitySummary() const;
+    QCoro::Task<PhotoAiPhotoRefList> photoActivities(const QString& label) const;
+    // Geotagging (client_photo_geo.cpp)
+    QCoro::Task<PhotoTimelineResponse> photoGeoMissing() const;
+    QCoro::Task<PhotoGeoReferenceList> photoGeoReferences() const;
+    QCoro::Task<PhotoGeoSetResponse> photoGeoSet(const PhotoGeoSetBody& body) const;
+    QCoro::Task<PhotoGeoVisionStatus> photoGeoVisionStatus() const;
+    QCoro::Task<PhotoGeoVisionStatus> photoGeoVisionScan() const;
+    QCoro::Task<PhotoGeoVisionList> photoGeoVisionCandidates() const;
+    QCoro::Task<PhotoGeoSetResponse> photoGeoVisionApply(const PhotoGeoVisionApplyBody& body) const;
+    QCoro::Task<PhotoGeoSetResponse> photoGeoVisionReject(const PhotoGeoVisionRejectBody& body) const;
+    // Memories and on-this-day (client_photo_memories.cpp)
+    QCoro::Task<PhotoMemoryList> photoMemories(qint64 offset) const;
+    QCoro::Task<PhotoAiOpResponse> photoMemorySave(const PhotoMemorySaveBody& body) const;
+    QCoro::Task<PhotoAiOpResponse> photoMemoryIgnore(const PhotoMemoryTargetBody& body) const;
+    QCoro::Task<PhotoAiOpResponse> photoMemoryRemove(const PhotoMemoryTargetBody& body) const;
+    QCoro::Task<PhotoAiOpResponse> photoMemoryRestore(const PhotoMemoryTargetBody& body) const;
+    QCoro::Task<PhotoOnThisDayResponse> photoOnThisDay(std::optional<qint64> month = std::nullopt, std::optional<qint64> day = std::nullopt) const;
+    // Home summary (client_photo_home.cpp)
+    QCoro::Task<PhotoHomeSummary> photoHomeSummary() const;
+    // Maps and journeys (client_photo_maps.cpp)
+    QCoro::Task<PhotoMapBoundsResponse> photoMapBounds(double minLat, double minLng, double maxLat, double maxLng, double zoom, qint64 limit) const;
+    QCoro::Task<PhotoMapCellsResponse> photoMapCells(const QString& keys, qint64 precision, std::optional<QString> cursor = std::nullopt) const;
+    QCoro::Task<PhotoMapPlaceResponse> photoMapPlace(const QString& geohash, double lat, double lng) const;
+    QCoro::Task<PhotoMapJourneyResponse> photoMapJourney() const;
+    QCoro::Task<PhotoMapTileServerList> photoMapTileServers() const;
+    // Day frames, tickets, calendar, year covers (client_photo_days.cpp)
+    QCoro::Task<PhotoDayFrameList> photoDayFrames(qint64 days) const;
+    QCoro::Task<PhotoTicketResponse> photoTickets() const;
+    QCoro::Task<PhotoCalendarResponse> photoCalendar(qint64 year) const;
+    QCoro::Task<PhotoYearCoversResponse> photoYearCovers() const;
+    // Year report and chapter book (client_photo_report.cpp)
+    QCoro::Task<PhotoYearReport> photoYearReport(qint64 year) const;
+    QCoro::Task<PhotoChapterBook> photoChapterBook(qint64 year) const;
 
     // ==== section boundary ====
 

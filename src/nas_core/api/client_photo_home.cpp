@@ -1,0 +1,9 @@
+#include "nas_core/api/client.h"
+
+namespace nas {
+
+QCoro::Task<PhotoHomeSummary> ApiClient::photoHomeSummary() const {
+    return callRecord<PhotoHomeSummary>(ApiRequest::get("/api/v1/photo/home/summary"));
+}
+
+}  // namespace nas
