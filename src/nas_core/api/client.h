@@ -7,6 +7,7 @@
 #include "nas_core/api/models/transfer.h"
 #include "nas_core/api/models/photo_intelligence.h"
 #include "nas_core/api/models/photo_library_records.h"
+#include "nas_core/api/models/video.h"
 #include "nas_core/api/record.h"
 #include "nas_core/api/transport.h"
 
@@ -262,6 +263,88 @@ public:
 
     // ---- music, video items and libraries ----
     // (declarations of client_music.cpp, client_video_*.cpp)
+
+    // video items and library lists
+    QCoro::Task<VideoListResponse> videoList(std::optional<QString> libraryId, qint64 limit, const VideoListOptions& options = {}) const;
+    QCoro::Task<VideoListCountResponse> videoListCount(std::optional<QString> libraryId = std::nullopt) const;
+    QCoro::Task<VideoFacetsResponse> videoFacets(std::optional<QString> libraryId = std::nullopt) const;
+    QCoro::Task<VideoItem> videoItem(const QString& id) const;
+    QCoro::Task<VideoHomeResponse> videoHome() const;
+    QCoro::Task<VideoStatsResponse> videoStats() const;
+    // video favourites, progress and watch state
+    QCoro::Task<VideoFavoriteResponse> videoFavoriteSet(const VideoFavoriteBody& body) const;
+    QCoro::Task<VideoListResponse> videoFavorites() const;
+    QCoro::Task<VideoProgress> videoProgress(const QString& id) const;
+    QCoro::Task<VideoProgress> videoProgressSave(const VideoProgressBody& body) const;
+    QCoro::Task<VideoProgressListResponse> videoProgressList(qint64 limit, std::optional<QString> libraryId = std::nullopt,
+                                                             std::optional<QString> state = std::nullopt) const;
+    QCoro::Task<VideoProgressClearResponse> videoProgressClear(const VideoProgressClearBody& body) const;
+    QCoro::Task<VideoWatchResponse> videoWatchMark(const VideoWatchBody& body) const;
+    // video collections and smart albums
+    QCoro::Task<VideoCollectionListResponse> videoCollectionList() const;
+    QCoro::Task<VideoCollection> videoCollectionUpsert(const VideoCollectionUpsertBody& body) const;
+    QCoro::Task<VideoOkResponse> videoCollectionDelete(const VideoCollectionIdBody& body) const;
+    QCoro::Task<VideoCollection> videoCollectionMerge(Json body) const;
+    QCoro::Task<VideoCollectionItemsResponse> videoCollectionItems(const QString& id) const;
+    QCoro::Task<VideoCollectionItemsResponse> videoCollectionItemsSet(const VideoCollectionItemsBody& body) const;
+    QCoro::Task<VideoSmartAlbumListResponse> videoSmartAlbums() const;
+    QCoro::Task<VideoListResponse> videoSmartAlbumItems(const QString& key) const;
+    // video series, actors, duplicates and deletion
+    QCoro::Task<VideoSeriesListResponse> videoSeriesList() const;
+    QCoro::Task<VideoSeriesItemsResponse> videoSeriesItems(const QString& name, std::optional<QString> libraryId = std::nullopt,
+                                                           std::optional<qint64> limit = std::nullopt) const;
+    QCoro::Task<VideoSeriesFavoriteListResponse> videoSeriesFavorites() const;
+    QCoro::Task<Json> videoActors(std::optional<QString> q = std::nullopt) const;
+    QCoro::Task<Json> videoActorAvatars(Json body) const;
+    QCoro::Task<VideoDuplicatesResponse> videoDuplicates(std::optional<QString> libraryId = std::nullopt,
+                                                         std::optional<QString> excludeActors = std::nullopt) const;
+    QCoro::Task<VideoDeleteItemsResponse> videoItemsDelete(const VideoDeleteItemsBody& body) const;
+    QCoro::Task<Json> videoItemsDeleteTask(const VideoDeleteItemsBody& body) const;
+    // video libraries and sources
+    QCoro::Task<VideoLibraryListResponse> videoLibraryList() const;
+    QCoro::Task<VideoLibraryItem> videoLibraryCreate(const VideoLibraryCreateBody& body) const;
+    QCoro::Task<VideoLibraryItem> videoLibraryUpdate(const VideoLibraryUpdateBody& body) const;
+    QCoro::Task<VideoLibraryItem> videoLibraryFlags(const VideoLibraryFlagsBody& body) const;
+    QCoro::Task<VideoOkResponse> videoLibraryRemove(const VideoLibraryRemoveBody& body) const;
+    QCoro::Task<VideoSourceProbeResponse> videoSourceProbe(const VideoSourceProbeBody& body) const;
+    QCoro::Task<Json> videoScanEnqueue(Json body) const;
+    QCoro::Task<Json> videoSourceList() const;
+    // video scraping, metadata and server settings
+    QCoro::Task<VideoScrapeResponse> videoScrapeStart(const VideoScrapeBody& body) const;
+    QCoro::Task<VideoScrapeBatchResponse> videoScrapeBatch(const VideoScrapeBatchBody& body) const;
+    QCoro::Task<VideoOkResponse> videoScrapeMatch(const VideoMatchNfoBody& body) const;
+    QCoro::Task<VideoScrapeCleanupResponse> videoScrapeCleanup(const VideoScrapeCleanupBody& body) const;
+    QCoro::Task<Json> videoScrapeProgress() const;
+    QCoro::Task<Json> videoScrapeProgressRefresh() const;
+    QCoro::Task<VideoTmdbSearchResponse> videoTmdbSearch(const VideoTmdbSearchBody& body) const;
+    QCoro::Task<VideoTmdbSettings> videoTmdbSettingsGet() const;
+    QCoro::Task<VideoTmdbSettings> videoTmdbSettingsSet(const VideoTmdbSettingsBody& body) const;
+    QCoro::Task<Json> videoTmdbTest(Json body) const;
+    QCoro::Task<Json> videoSettingsGet() const;
+    QCoro::Task<Json> videoSettingsSet(Json body) const;
+    QCoro::Task<Json> videoSubtitleSourcesTest(Json body) const;
+    QCoro::Task<Json> videoSubtitleFetchLibrary(Json body) const;
+    // playback sessions, streams, audio tracks and subtitles
+    QCoro::Task<VideoStreamUrlResponse> videoStreamUrl(const QString& id) const;
+    QCoro::Task<PlayerSessionCreated> playerSessionCreate(const PlayerSessionCreateBody& body) const;
+    QCoro::Task<PlayerSessionItem> playerSessionGet(const QString& id, std::optional<double> pos = std::nullopt) const;
+    QCoro::Task<VideoAudioTracksResponse> videoAudioTracks(const QString& id) const;
+    QCoro::Task<VideoSubtitleListResponse> videoSubtitles(const QString& id) const;
+    QCoro::Task<VideoSubtitleResponse> videoSubtitle(const QString& id, const QString& name) const;
+    // video browse and image folders
+    QCoro::Task<VideoBrowseResponse> videoBrowse(const QString& libraryId, std::optional<QString> path = std::nullopt) const;
+    QCoro::Task<VideoImageFolderResponse> videoImageFolders(const QString& libraryId,
+                                                           std::optional<QString> folderPath = std::nullopt) const;
+    QCoro::Task<VideoImageFolderDeleteResponse> videoImageFolderDelete(const VideoImageFolderDeleteBody& body) const;
+    // movie catalogue
+    QCoro::Task<Json> videoJpActorList(const VideoJpActorFilter& filter = {}) const;
+    QCoro::Task<Json> videoJpActorWorks(const QString& name, const VideoJpActorFilter& filter = {},
+                                        std::optional<QString> key = std::nullopt) const;
+    QCoro::Task<Json> videoJpActorFavorite(Json body) const;
+    QCoro::Task<Json> videoJpActorProfile(Json body) const;
+    QCoro::Task<Json> videoJpActorRebuild() const;
+    QCoro::Task<Json> videoJpRankMovie(Json body) const;
+    QCoro::Task<Json> videoJpRankActor(Json body) const;
 
     // ==== section boundary ====
 

@@ -1,0 +1,26 @@
+#pragma once
+
+// The video answers that can hold thousands of items, decoded and read on a worker thread (see callOffThread).
+
+#include "nas_core/api/client.h"
+
+namespace nas {
+
+// videoList with the same query, read off the caller's thread.
+QCoro::Task<VideoListResponse> videoListOffThread(const ApiClient& client, std::optional<QString> libraryId, qint64 limit,
+                                                  const VideoListOptions& options = {});
+
+// The answer of videoJpActorWorks with its `items` read as VideoItems (up to 2000); `answer` holds the other members.
+// A missing `items` is an empty list; an element that is not a VideoItem fails the call.
+struct VideoWorksAnswer {
+    Json answer;
+    std::vector<VideoItem> items;
+};
+QCoro::Task<VideoWorksAnswer> videoJpActorWorksOffThread(const ApiClient& client, const QString& name,
+                                                         const VideoJpActorFilter& filter = {},
+                                                         std::optional<QString> key = std::nullopt);
+
+// Reads the works answer as above (the worker step of videoJpActorWorksOffThread).
+VideoWorksAnswer readVideoWorksAnswer(Json answer);
+
+}  // namespace nas

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+// A transcode session of the stand-in player: its transcoded length follows the clock.
+struct VideoSession {
+    std::string id;
+    std::string itemId;
+    std::string preset;
+    std::string codec;
+    std::optional<std::string> subtitle;
+    std::optional<std::int64_t> audioIndex;
+    std::int64_t startedMs = 0;
+    std::int64_t createdAt = 0;  // server clock, milliseconds
+    std::int64_t lastPos = 0;
+};
+
+// The generated video library: movies, series with seasons and episodes (and gaps), a performer catalogue
+// ("jp_movie", one performer with 2,000 works), an image library with folders, collections, progress, settings and
+// transcode sessions. Items are kept as the client's item JSON; routes keep the library in
+// ServerState::slot<VideoLibrary>().
+class VideoLibrary {
+public:
+    using Json = nlohmann::ordered_json;
+
+    VideoLibrary();
+
+    std::vector<Json> libraries;  // the client's library item JSON, with sources
+    std::vector<Json> items;      // the client's item JSON, newest first
+    std::map<std::string, std::int64_t> createdAt;  // item id -> seconds
+    std::set<std::string> scraped;                  // ids of items with scraped metadata
+    std::set<std::string> excluded;                 // ids excluded from scraping
+    std::vector<Json> collections;
+    std::map<std::string, std::vector<std::string>> collectionItems;
+    std::int64_t collectionCounter = 0;
+    std::map<std::string, Json> progress;  // item id -> progress JSON
+    std::vector<Json> seriesFavorites;
+    std::set<std::string> performerFavorites;
+    Json settings;
+    Json tmdb;
+    std::map<std::string, VideoSession> sessions;
+    std::int64_t sessionCounter = 0;
+    std::int64_t libraryCounter = 0;
+
+    Json* find(const std::string& id);
+    const Json* library(const std::string& id) const;
+    // Items of the "jp_movie" library with this performer among their actors.
+    std::vector<const Json*> worksOf(const std::string& performer) const;
+    std::vector<std::string> performers() const;
+
+    static constexpr const char* kBigPerformer = "Aoi Sora";
+    static constexpr int kBigPerformerWorks = 2000;
+};
+
+// The small stand-in video file served for every stream (a few KB, not decodable).
+const std::string& videoStreamBytes();
+
+}  // namespace testserver
