@@ -43,7 +43,9 @@ function(nas_test area)
   endif()
   set(exe ${area}_tests)
   add_executable(${exe} ${sources})
-  target_link_libraries(${exe} PRIVATE test_support ${ARG_DEPS})
+  # The stand-in server's route families register themselves from objects that nothing references: link them in
+  # directly, or an archive would drop them.
+  target_link_libraries(${exe} PRIVATE test_support testserver_lib ${ARG_DEPS})
   target_precompile_headers(${exe} REUSE_FROM test_support)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
