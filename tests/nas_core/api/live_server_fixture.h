@@ -19,7 +19,7 @@ class LiveServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        server.createUser(QStringLiteral("ann"), QStringLiteral("secret-pw"));
+        server.createUser(QStringLiteral("ann"), QStringLiteral("secret-pw"), /*admin=*/true);
         token = server.tokenFor(QStringLiteral("ann"));
         client = std::make_unique<ApiClient>(server.baseUrl(), transport,
                                              [this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); });
@@ -35,6 +35,17 @@ protected:
     // A plain GET as a media player sends it: no authorization header, optional extra headers.
     ApiResponse fetch(const QString& url, Headers headers = {}) {
         return runTask(transport->send(QStringLiteral("GET"), QUrl(url), std::move(headers), std::nullopt));
+    }
+
+    // Calls `op` every 100 ms until `done` holds for its answer (or `limit` passes); returns the last answer.
+    template <class Op, class Done>
+    auto pollUntil(Op op, Done done, std::chrono::milliseconds limit = std::chrono::seconds(8)) {
+        auto answer = runTask(op());
+        for (auto waited = std::chrono::milliseconds(0); !done(answer) && waited < limit; waited += std::chrono::milliseconds(100)) {
+            spinFor(std::chrono::milliseconds(100));
+            answer = runTask(op());
+        }
+        return answer;
     }
 
     testserver::TestServer server;
