@@ -8,6 +8,10 @@
 #include "nas_core/api/models/photo_intelligence.h"
 #include "nas_core/api/models/photo_library_records.h"
 #include "nas_core/api/models/video.h"
+#include "nas_core/api/models/blog.h"
+#include "nas_core/api/models/discover.h"
+#include "nas_core/api/models/music.h"
+#include "nas_core/api/models/pt.h"
 #include "nas_core/api/record.h"
 #include "nas_core/api/transport.h"
 
@@ -350,6 +354,100 @@ public:
 
     // ---- podcasts, discover, private trackers, feeds ----
     // (declarations of client_blog.cpp, client_discover.cpp, client_pt.cpp)
+
+    // music library (client_music.cpp)
+    QCoro::Task<MusicListResponse> musicList(const QString& order, const QString& sort, std::optional<QString> libraryId = {},
+                                             std::optional<QString> q = {}, std::optional<QString> cursor = {}) const;
+    QCoro::Task<MusicLibraryListResponse> musicLibraryList() const;
+    QCoro::Task<MusicStatsResponse> musicStats() const;
+    QCoro::Task<Json> musicFavoriteIds() const;
+    QCoro::Task<MusicStateOk> musicFavorite(const MusicFavoriteBody& body) const;
+    QCoro::Task<MusicStateOk> musicPlay(const MusicTrackRefBody& body) const;
+    QCoro::Task<MusicPlaylistListResponse> musicPlaylistList() const;
+    QCoro::Task<MusicOkResponse> musicPlaylistAdd(const MusicPlaylistMembersBody& body) const;
+    QCoro::Task<MusicLyricsResponse> musicLyrics(const QString& id, std::optional<QString> lang = {}) const;
+    QCoro::Task<MusicStreamUrlResponse> musicStreamUrl(const QString& id) const;
+
+    // AI news podcast episodes (client_blog.cpp)
+    QCoro::Task<BlogEpisodeListResponse> blogEpisodes(qint64 offset) const;
+    QCoro::Task<BlogGenerateResponse> blogGenerate(const BlogGenerateBody& body) const;
+    QCoro::Task<BlogStatusResponse> blogStatus(const QString& id) const;
+    QCoro::Task<BlogScriptResponse> blogScript(const QString& id) const;
+    QCoro::Task<BlogOkResponse> blogRemove(const BlogRemoveBody& body) const;
+    QCoro::Task<BlogResynthResponse> blogResynth(const BlogResynthBody& body) const;
+    QCoro::Task<BlogAudioUrlResponse> blogAudioUrl(const QString& id) const;
+
+    // AI news podcast settings, voices and models (client_blog_settings.cpp)
+    QCoro::Task<BlogSettingsResponse> blogSettings() const;
+    QCoro::Task<BlogSettingsResponse> blogSaveSettings(const BlogSettingsBody& body) const;
+    QCoro::Task<BlogVoiceListResponse> blogVoices() const;
+    QCoro::Task<BlogVoiceUploadResponse> blogVoiceUpload(const BlogVoiceUploadBody& body) const;
+    QCoro::Task<BlogPreviewResponse> blogPreview(const BlogPreviewBody& body) const;
+    QCoro::Task<BlogTtsModelResponse> blogTtsModel() const;
+    QCoro::Task<BlogTtsModelResponse> blogTtsModelDownload() const;
+    QCoro::Task<BlogTtsModelResponse> blogTtsModelCancel() const;
+    QCoro::Task<BlogMtModelResponse> blogMtModel() const;
+    QCoro::Task<BlogMtModelResponse> blogMtModelDownload() const;
+    QCoro::Task<BlogMtModelResponse> blogMtModelCancel() const;
+    QCoro::Task<BlogWarmupResponse> blogWarmup() const;
+
+    // discover catalogue, detail and settings (client_discover.cpp)
+    QCoro::Task<DiscoverCatalogResponse> discoverCatalog(const QString& kind, const QString& media, qint64 page,
+                                                         std::optional<QString> genre = {}, std::optional<qint64> year = {},
+                                                         std::optional<qint64> yearFrom = {}, std::optional<qint64> yearTo = {},
+                                                         std::optional<QString> language = {}, std::optional<QString> sort = {},
+                                                         std::optional<QString> country = {}, std::optional<double> minVote = {}) const;
+    QCoro::Task<DiscoverCatalogResponse> discoverSearch(const QString& q, std::optional<QString> media = {}) const;
+    QCoro::Task<Json> discoverGenres(const QString& media) const;
+    QCoro::Task<DiscoverDetailResponse> discoverDetail(qint64 id, const QString& media) const;
+    QCoro::Task<DiscoverSettings> discoverSettingsGet() const;
+    QCoro::Task<DiscoverSettings> discoverSettingsSet(const DiscoverSettingsBody& body) const;
+    QCoro::Task<Json> discoverSettingsTest() const;
+    QCoro::Task<Json> discoverCacheStats() const;
+    QCoro::Task<Json> discoverDoubanSettingsGet() const;
+    QCoro::Task<Json> discoverDoubanSettings(Json body) const;
+    QCoro::Task<Json> discoverDoubanTest(Json body) const;
+    QCoro::Task<Json> discoverDoubanEnrich(Json body) const;
+    QCoro::Task<Json> discoverDoubanCatalogs(const QString& media, Json body) const;
+    QCoro::Task<DiscoverFavoriteResponse> discoverFavoriteSet(const DiscoverFavoriteBody& body) const;
+
+    // private trackers (client_pt.cpp)
+    QCoro::Task<Json> ptSiteList() const;
+    QCoro::Task<Json> ptSiteUpsert(Json body) const;
+    QCoro::Task<Json> ptSiteDelete(Json body) const;
+    QCoro::Task<Json> ptSiteTest(const QString& siteId) const;
+    QCoro::Task<Json> ptDownloads() const;
+    QCoro::Task<Json> ptDownloadPreview(Json body) const;
+    QCoro::Task<Json> ptDownloadSubmit(Json body) const;
+    QCoro::Task<Json> ptDownloadSyncStatus() const;
+    QCoro::Task<Json> ptDownloadAction(Json body) const;
+    QCoro::Task<Json> ptSubscriptionList() const;
+    QCoro::Task<Json> ptSubscriptionUpsert(Json body) const;
+    QCoro::Task<Json> ptSubscriptionDelete(Json body) const;
+    QCoro::Task<Json> ptRuleList() const;
+    QCoro::Task<Json> ptRuleAdd(Json body) const;
+    QCoro::Task<Json> ptRuleUpdate(Json body) const;
+    QCoro::Task<Json> ptRuleDelete(Json body) const;
+    QCoro::Task<Json> ptFavoriteList(std::optional<QString> state = {}) const;
+    QCoro::Task<Json> ptFavoriteScan() const;
+    QCoro::Task<PtDownloadSettingsResponse> ptDownloadSettingsGet() const;
+    QCoro::Task<PtDownloadSettingsResponse> ptDownloadSettingsSet(const PtDownloadSettingsBody& body) const;
+    QCoro::Task<Json> ptTorrents() const;
+    QCoro::Task<Json> ptTorrentAction(Json body) const;
+
+    // feeds (client_rss.cpp)
+    QCoro::Task<Json> rssListFeeds() const;
+    QCoro::Task<Json> rssAddFeed(Json body) const;
+    QCoro::Task<Json> rssRemoveFeed(Json body) const;
+    QCoro::Task<Json> rssRefresh(Json body) const;
+    QCoro::Task<Json> rssFeedAutoDownload(Json body) const;
+    QCoro::Task<Json> rssFeedSettings(Json body) const;
+    QCoro::Task<Json> rssItems(std::optional<QString> feedId = {}, std::optional<qint64> limit = {},
+                               std::optional<QString> state = {}) const;
+    QCoro::Task<Json> rssEntryAction(Json body) const;
+    QCoro::Task<Json> rssDownloadedList(std::optional<QString> keyword = {}, std::optional<qint64> limit = {}) const;
+    QCoro::Task<Json> rssDownloadedDelete(Json body) const;
+    QCoro::Task<Json> rssDownloadedClear() const;
 
     // ==== section boundary ====
 

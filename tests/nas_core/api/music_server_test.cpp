@@ -1,0 +1,68 @@
+#include "live_server_fixture.h"
+#include "nas_core/api/url_join.h"
+
+namespace nas::test {
+namespace {
+
+using MusicServer = LiveServerTest;
+
+TEST_F(MusicServer, BrowsePagesFavouritesPlaylistsAndLyrics) {
+    const auto stats = runTask(client->musicStats());
+    EXPECT_GT(stats.tracks, 36);
+    EXPECT_EQ(runTask(client->musicLibraryList()).items.size(), std::size_t(stats.libraries));
+
+    // Cursor paging visits every track once.
+    std::set<QString> seen;
+    std::optional<QString> cursor;
+    int pages = 0;
+    do {
+        const auto page = runTask(client->musicList("asc", "title", std::nullopt, std::nullopt, cursor));
+        for (const auto& t : page.items) EXPECT_TRUE(seen.insert(t.id).second) << t.id.toStdString();
+        cursor = page.nextCursor;
+        ++pages;
+    } while (cursor && pages < 10);
+    EXPECT_EQ(qint64(seen.size()), stats.tracks);
+    EXPECT_GE(pages, 2);
+
+    const auto search = runTask(client->musicList("desc", "year", QStringLiteral("mlib-1"), QStringLiteral("lin qiao")));
+    ASSERT_FALSE(search.items.empty());
+    for (const auto& t : search.items) EXPECT_EQ(t.artist, QStringLiteral("Lin Qiao"));
+
+    const QString trackId = search.items.front().id;
+    EXPECT_TRUE(runTask(client->musicFavorite({.id = trackId, .favorite = true})).ok);
+    const Json ids = runTask(client->musicFavoriteIds());
+    EXPECT_NE(std::find(ids.at("ids").begin(), ids.at("ids").end(), trackId.toStdString()), ids.at("ids").end());
+    EXPECT_TRUE(runTask(client->musicPlay({.id = trackId})).ok);
+
+    const auto playlists = runTask(client->musicPlaylistList());
+    ASSERT_FALSE(playlists.items.empty());
+    const auto before = playlists.items.back();
+    EXPECT_TRUE(runTask(client->musicPlaylistAdd({.playlistId = before.id, .trackIds = {trackId}})).ok);
+    EXPECT_EQ(runTask(client->musicPlaylistList()).items.back().tracks, before.tracks + 1);
+
+    const auto lyrics = runTask(client->musicLyrics(QStringLiteral("trk-1"), QStringLiteral("en-US")));
+    EXPECT_FALSE(lyrics.lines.empty());
+    EXPECT_TRUE(lyrics.lines.front().translation.has_value());
+    EXPECT_THROW(runTask(client->musicFavorite({.id = "no-such", .favorite = true})), ApiError);
+}
+
+TEST_F(MusicServer, StreamLinkPlaysWithoutAuthorizationAndSupportsRanges) {
+    const auto link = runTask(client->musicStreamUrl(QStringLiteral("trk-2")));
+    EXPECT_GT(link.expiresInSec, 0);
+    const QString url = joinServerUrl(client->baseUrl(), link.url);
+
+    const ApiResponse whole = fetch(url);
+    ASSERT_EQ(whole.status(), 200);
+    EXPECT_TRUE(whole.body().startsWith("RIFF"));
+    EXPECT_GT(whole.body().size(), 22050);  // a real tone of a few seconds
+
+    const ApiResponse part = fetch(url, {{QStringLiteral("range"), QStringLiteral("bytes=0-43")}});
+    EXPECT_EQ(part.status(), 206);
+    EXPECT_EQ(part.body(), whole.body().left(44));
+
+    // The signature is the permission: a tampered link is refused.
+    EXPECT_EQ(fetch(url.left(url.size() - 2) + QStringLiteral("00")).status(), 403);
+}
+
+}  // namespace
+}  // namespace nas::test
