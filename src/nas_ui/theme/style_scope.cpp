@@ -1,5 +1,7 @@
 #include "nas_ui/theme/style_scope.h"
 
+#include "nas_ui/scope/widget_scope.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -18,12 +20,12 @@ NasTheme& appTheme() {
 
 NasStyleScope::NasStyleScope(QWidget* host, const NasTheme& theme, NasStyleSpecPtr spec)
     : QObject(host), host_(host), theme_(theme), spec_(std::move(spec)) {
-    host->setProperty(kScopeProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    attachScope(host, kScopeProperty, this);
     applyToHost();
 }
 
 NasStyleScope* NasStyleScope::install(QWidget* host, const NasTheme& theme, NasStyleSpecPtr spec) {
-    if (auto* existing = qobject_cast<NasStyleScope*>(host->property(kScopeProperty).value<QObject*>())) {
+    if (auto* existing = attachedScope<NasStyleScope>(host, kScopeProperty)) {
         existing->setTheme(theme);
         existing->setSpec(std::move(spec));
         return existing;
@@ -32,10 +34,7 @@ NasStyleScope* NasStyleScope::install(QWidget* host, const NasTheme& theme, NasS
 }
 
 NasStyleScope* NasStyleScope::of(const QWidget* widget) {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto* scope = qobject_cast<NasStyleScope*>(w->property(kScopeProperty).value<QObject*>())) return scope;
-    }
-    return nullptr;
+    return nearestScope<NasStyleScope>(widget, kScopeProperty);
 }
 
 void NasStyleScope::setTheme(const NasTheme& theme) {
