@@ -29,7 +29,12 @@ void NasPanel::setChild(QWidget* child) {
     if (child_) layout()->addWidget(child_);
 }
 
-double NasPanel::effectiveRadius() const { return radius_.value_or(nasStyle(this)->panelRadius); }
+void NasPanel::setRadiusFactor(double factor) {
+    radiusFactor_ = factor;
+    update();
+}
+
+double NasPanel::effectiveRadius() const { return radius_.value_or(radiusFactor_ * nasStyle(this)->panelRadius); }
 
 QColor NasPanel::effectiveBorder() const { return border_.value_or(nasStyle(this)->borderColor); }
 

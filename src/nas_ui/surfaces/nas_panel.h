@@ -19,6 +19,8 @@ public:
                       std::optional<QColor> border = std::nullopt, QWidget* parent = nullptr);
 
     void setChild(QWidget* child);
+    // Without an explicit radius: this fraction of the style's panel radius (1 by default).
+    void setRadiusFactor(double factor);
     double effectiveRadius() const;
     QColor effectiveBorder() const;
     // Sigma of the frosted layer drawn by the last paint; 0 when none was drawn.
@@ -31,6 +33,7 @@ private:
     NasShadowLayer* shadows_;
     QWidget* child_ = nullptr;
     std::optional<double> radius_;
+    double radiusFactor_ = 1;
     std::optional<QColor> border_;
     double lastBlurSigma_ = 0;
 };
