@@ -40,9 +40,9 @@ NasTopBar::NasTopBar(const QString& title, const std::optional<QString>& subtitl
 
 NasIconAction::NasIconAction(NasIcon icon, std::function<void()> onPressed, const QString& tooltip, QWidget* parent)
     : NasHoverBuilder(
-          [this, icon](QPainter& painter, const QRectF& box, HoverState state) {
-              const NasColorScheme& c = nasTheme(this).colors;
-              const double radius = 0.5 * nasStyle(this)->panelRadius;
+          [icon](QPainter& painter, const QWidget& self, const QRectF& box, HoverState state) {
+              const NasColorScheme& c = nasTheme(&self).colors;
+              const double radius = 0.5 * nasStyle(&self)->panelRadius;
               if (state.progress > 0) {
                   paintRoundedBox(painter, box, radius, withOpacity(c.onSurface, 0.06 * state.progress),
                                   Qt::transparent);

@@ -14,7 +14,7 @@ void NasHoverBuilder::paintEvent(QPaintEvent*) {
     if (!paint_) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paint_(painter, QRectF(rect()), {hovered(), hoverProgress()});
+    paint_(painter, *this, QRectF(rect()), {hovered(), hoverProgress()});
 }
 
 }  // namespace nas::ui

@@ -19,7 +19,8 @@ public:
         bool hovered = false;
         double progress = 0;  // 0 resting .. 1 hovered
     };
-    using Painter = std::function<void(QPainter&, const QRectF&, HoverState)>;
+    // `self` is the builder, for theme lookups.
+    using Painter = std::function<void(QPainter&, const QWidget& self, const QRectF&, HoverState)>;
 
     explicit NasHoverBuilder(Painter paint, Callback onTap = {}, QWidget* parent = nullptr);
 
