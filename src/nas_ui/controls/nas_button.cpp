@@ -1,0 +1,82 @@
+#include "nas_ui/controls/nas_button.h"
+
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/hover_animation.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QPainter>
+
+namespace nas::ui {
+
+NasButton::NasButton(const QString& label, Variant variant, std::function<void()> onPressed, QWidget* parent)
+    : QAbstractButton(parent), variant_(variant), hover_(new NasTween(this)) {
+    setText(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QFont f = font();
+    f.setPixelSize(14);
+    f.setWeight(QFont::DemiBold);
+    setFont(f);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        auto callback = onPressed_;
+        if (callback) callback();
+    });
+    setOnPressed(std::move(onPressed));
+}
+
+void NasButton::setOnPressed(std::function<void()> onPressed) {
+    onPressed_ = std::move(onPressed);
+    setEnabled(static_cast<bool>(onPressed_));
+}
+
+void NasButton::setBackground(std::optional<QColor> background) {
+    background_ = std::move(background);
+    update();
+}
+
+QColor NasButton::effectiveBackground() const {
+    if (variant_ == Variant::text) return Qt::transparent;
+    return background_.value_or(nasTheme(this).colors.primary);
+}
+
+QSize NasButton::sizeHint() const {
+    const QMarginsF pad = variant_ == Variant::filled ? nasTheme(this).filledButton.padding : QMarginsF(12, 8, 12, 8);
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
+    return {text.width() + int(pad.left() + pad.right()), std::max(36, text.height() + int(pad.top() + pad.bottom()))};
+}
+
+void NasButton::enterEvent(QEnterEvent* event) {
+    hover_->setTarget(1);
+    QAbstractButton::enterEvent(event);
+}
+
+void NasButton::leaveEvent(QEvent* event) {
+    hover_->setTarget(0);
+    QAbstractButton::leaveEvent(event);
+}
+
+void NasButton::paintEvent(QPaintEvent*) {
+    const NasTheme& theme = nasTheme(this);
+    const NasColorScheme& c = theme.colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool filled = variant_ == Variant::filled;
+    const double radius = filled ? theme.filledButton.radius : theme.textButtonRadius;
+    QColor fill = effectiveBackground();
+    QColor text = filled ? (background_ ? QColor(Qt::white) : c.onPrimary) : c.primary;
+    if (!isEnabled()) {
+        fill = filled ? withOpacity(c.onSurface, 0.12) : QColor(Qt::transparent);
+        text = withOpacity(c.onSurface, 0.38);
+    } else {
+        const QColor overlay = withOpacity(filled ? text : c.primary, 0.08 * hover_->value() + (isDown() ? 0.1 : 0));
+        fill = filled ? compositeOver(overlay, fill) : overlay;
+    }
+    paintRoundedBox(painter, rect(), radius, fill, Qt::transparent);
+    if (hasFocus() && isEnabled()) paintFocusRing(painter, rect(), radius, withOpacity(c.primary, 0.6));
+    painter.setPen(text);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, this->text());
+}
+
+}  // namespace nas::ui

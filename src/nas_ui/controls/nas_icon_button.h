@@ -1,0 +1,47 @@
+#pragma once
+
+#include "nas_ui/paint/icons.h"
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <functional>
+#include <optional>
+
+namespace nas::ui {
+
+class NasTween;
+
+// A square (or round) icon button with hover and press highlights and a tooltip; disabled without a callback.
+class NasIconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct Look {
+        int box = 36;
+        int iconSize = 20;
+        double radius = 10;  // box / 2 gives a circle
+        std::optional<QColor> iconColor;  // onSurface when none
+    };
+
+    NasIconButton(NasIcon icon, Look look, const QString& tooltip, std::function<void()> onPressed,
+                  QWidget* parent = nullptr);
+
+    void setOnPressed(std::function<void()> onPressed);
+    void setIcon(NasIcon icon);
+    NasIcon icon() const { return icon_; }
+    QColor effectiveIconColor() const;
+    QSize sizeHint() const override { return {look_.box, look_.box}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    NasIcon icon_;
+    Look look_;
+    std::function<void()> onPressed_;
+    NasTween* hover_;
+};
+
+}  // namespace nas::ui

@@ -1,0 +1,115 @@
+#include "nas_ui/feedback/nas_snack.h"
+
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/widget_scope.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace nas::ui {
+
+namespace {
+constexpr char kSnackHostProperty[] = "nasSnackHost";
+constexpr int kSnackHeight = 48;
+constexpr int kSnackMargin = 16;
+constexpr int kSnackMaxWidth = 560;
+}  // namespace
+
+NasSnackHost::NasSnackHost(QWidget* window) : QWidget(window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    attachScope(window, kSnackHostProperty, this);
+    window->installEventFilter(this);
+    hideTimer_.setSingleShot(true);
+    connect(&hideTimer_, &QTimer::timeout, this, [this] {
+        current_.reset();
+        showNext();
+    });
+    place();
+    hide();
+}
+
+NasSnackHost* NasSnackHost::install(QWidget* window) {
+    if (auto* existing = attachedScope<NasSnackHost>(window, kSnackHostProperty)) return existing;
+    return new NasSnackHost(window);
+}
+
+NasSnackHost* NasSnackHost::of(const QWidget* widget) { return nearestScope<NasSnackHost>(widget, kSnackHostProperty); }
+
+void NasSnackHost::enqueue(const QString& text, const NasSnackOptions& options) {
+    queue_.push_back({text, options});
+    if (!current_) showNext();
+}
+
+std::chrono::milliseconds NasSnackHost::currentDuration() const {
+    if (!current_) return std::chrono::milliseconds(0);
+    return current_->options.duration.value_or(kDefaultDuration);
+}
+
+QColor NasSnackHost::currentBackground() const {
+    if (current_ && current_->options.error) return argb(0xFFEF4444);
+    return nasTheme(this).colors.snackBackground();
+}
+
+void NasSnackHost::showNext() {
+    if (queue_.empty()) {
+        hide();
+        return;
+    }
+    current_ = queue_.front();
+    queue_.pop_front();
+    hideTimer_.start(currentDuration());
+    place();
+    show();
+    raise();
+    update();
+}
+
+bool NasSnackHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NasSnackHost::place() {
+    if (QWidget* window = parentWidget()) setGeometry(window->rect());
+}
+
+QRectF NasSnackHost::snackRect() const {
+    const double width = std::min<double>(kSnackMaxWidth, this->width() - 2 * kSnackMargin);
+    return {(this->width() - width) / 2, double(height() - kSnackMargin - kSnackHeight), width, double(kSnackHeight)};
+}
+
+void NasSnackHost::paintEvent(QPaintEvent*) {
+    if (!current_) return;
+    const NasTheme& theme = nasTheme(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = snackRect();
+    paintShadows(painter, box, theme.snackRadius, {{QColor(0, 0, 0, 60), {0, 4}, 12}});
+    paintRoundedBox(painter, box, theme.snackRadius, currentBackground(), Qt::transparent);
+    QRectF textArea = box.adjusted(16, 0, -16, 0);
+    const QColor textColor = current_->options.error ? QColor(Qt::white) : theme.colors.snackForeground();
+    if (current_->options.icon || current_->options.error) {
+        const NasIcon glyph = current_->options.error ? NasIcon::errorOutline : NasIcon::checkCircle;
+        paintIcon(painter, glyph, QRectF(textArea.left(), box.center().y() - 10, 20, 20), Qt::white);
+        textArea.setLeft(textArea.left() + 28);
+    }
+    QFont font = this->font();
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(textColor);
+    const QString shown = QFontMetrics(font).elidedText(current_->text, Qt::ElideRight, int(textArea.width()));
+    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+}
+
+void NasSnack::show(const QWidget* context, const QString& text, bool error) {
+    showOn(NasSnackHost::of(context), text, {.error = error, .icon = false, .duration = std::nullopt});
+}
+
+void NasSnack::showOn(NasSnackHost* host, const QString& text, const NasSnackOptions& options) {
+    if (host) host->enqueue(text, options);
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+
+namespace nas::ui {
+
+struct NasSnackOptions {
+    bool error = false;
+    bool icon = false;
+    std::optional<std::chrono::milliseconds> duration;
+};
+
+// Shows snacks at the bottom of its host, one at a time; later ones wait in a queue.
+class NasSnackHost : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDefaultDuration{4000};
+
+    // Installs a host over `window` (the application's root does this once).
+    static NasSnackHost* install(QWidget* window);
+    // The nearest host above `widget`, or null.
+    static NasSnackHost* of(const QWidget* widget);
+
+    void enqueue(const QString& text, const NasSnackOptions& options);
+
+    bool isShowing() const { return current_.has_value(); }
+    QString currentText() const { return current_ ? current_->text : QString(); }
+    NasSnackOptions currentOptions() const { return current_ ? current_->options : NasSnackOptions{}; }
+    std::chrono::milliseconds currentDuration() const;
+    size_t queued() const { return queue_.size(); }
+    QColor currentBackground() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Snack {
+        QString text;
+        NasSnackOptions options;
+    };
+
+    explicit NasSnackHost(QWidget* window);
+    void showNext();
+    void place();
+    QRectF snackRect() const;
+
+    std::deque<Snack> queue_;
+    std::optional<Snack> current_;
+    QTimer hideTimer_;
+};
+
+struct NasSnack {
+    // Shows `text` on the nearest host above `context`; does nothing when there is none.
+    static void show(const QWidget* context, const QString& text, bool error = false);
+    // For callers that resolved the host before an asynchronous step; a null host is ignored.
+    static void showOn(NasSnackHost* host, const QString& text, const NasSnackOptions& options = {});
+};
+
+}  // namespace nas::ui

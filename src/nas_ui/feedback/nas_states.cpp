@@ -1,0 +1,75 @@
+#include "nas_ui/feedback/nas_states.h"
+
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/text_label.h"
+
+#include <QVBoxLayout>
+
+namespace nas::ui {
+
+namespace {
+
+const QColor kMuted = argb(0xFF9BA6B2);
+
+// A centred column of natural height inside `padding`.
+QVBoxLayout* centredColumn(QWidget* owner, int padding) {
+    auto* outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(padding, padding, padding, padding);
+    outer->addStretch(1);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->setAlignment(Qt::AlignHCenter);
+    outer->addLayout(column);
+    outer->addStretch(1);
+    return column;
+}
+
+QLabel* centredText(const QString& text, int pixelSize, const QColor& color) {
+    QLabel* label = makeLabel(text, pixelSize, QFont::Normal, color);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+NasEmptyState::NasEmptyState(const QString& message, const std::optional<QString>& detail, NasIcon icon,
+                             QWidget* parent)
+    : QWidget(parent) {
+    QVBoxLayout* column = centredColumn(this, 24);
+    column->addWidget(new NasIconView(icon, 48, kMuted), 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+    column->addWidget(centredText(message, 18, argb(0xFFF5F7FA)));
+    if (detail) {
+        column->addSpacing(4);
+        detail_ = centredText(*detail, 12, kMuted);
+        column->addWidget(detail_);
+    }
+}
+
+NasErrorState::NasErrorState(const QString& message, std::function<void()> onRetry, const QString& retryLabel,
+                             QWidget* parent)
+    : QWidget(parent), message_(message) {
+    QVBoxLayout* column = centredColumn(this, 24);
+    const QColor red = argb(0xFFEF4444);
+    column->addWidget(new NasIconView(NasIcon::errorOutline, 40, red), 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    column->addWidget(centredText(message, 14, red));
+    column->addSpacing(16);
+    retry_ = new NasButton(retryLabel, NasButton::Variant::filled, std::move(onRetry));
+    column->addWidget(retry_, 0, Qt::AlignHCenter);
+}
+
+NasLoading::NasLoading(const std::optional<QString>& caption, QWidget* parent) : QWidget(parent) {
+    QVBoxLayout* column = centredColumn(this, 0);
+    column->addWidget(new NasSpinner(36, 4), 0, Qt::AlignHCenter);
+    if (caption) {
+        column->addSpacing(16);
+        column->addWidget(centredText(*caption, 12, kMuted));
+    }
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QUrl>
+
+namespace nas::ui {
+
+// Same scheme, host (both case-insensitive) and port, with the scheme's default port filled in.
+bool sameOrigin(const QUrl& a, const QUrl& b);
+
+}  // namespace nas::ui

@@ -1,0 +1,80 @@
+#include "nas_ui/images/nas_cover_image.h"
+
+#include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/paint/color_math.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace nas::ui {
+
+namespace {
+const QColor kBox = argb(0xFF161C22);
+const QColor kMark = argb(0xFF9BA6B2);
+}  // namespace
+
+NasCoverImage::NasCoverImage(Params params, NasImageLoader* loader, QWidget* parent)
+    : QWidget(parent),
+      params_(std::move(params)),
+      loader_(loader ? loader : &NasImageLoader::shared()),
+      spinner_(new NasSpinner(18, 2, this)) {
+    spinner_->hide();
+    if (!params_.url || params_.url->isEmpty()) return;
+    setState(State::loading);
+    // The callback may run at once (cache hit); the ticket cancels the load if this view goes first.
+    ticket_ = loader_->load(QUrl(*params_.url), params_.headers, params_.cacheWidth.value_or(0),
+                            [this](const QImage& image) {
+                                image_ = image;
+                                setState(image.isNull() ? State::placeholder : State::loaded);
+                            });
+}
+
+NasCoverImage::~NasCoverImage() = default;
+
+void NasCoverImage::setState(State state) {
+    state_ = state;
+    spinner_->setVisible(state == State::loading);
+    update();
+}
+
+QString NasCoverImage::placeholderLetter() const {
+    const QString trimmed = params_.title.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? QString() : QString(trimmed.at(0));
+}
+
+void NasCoverImage::resizeEvent(QResizeEvent* event) {
+    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+    QWidget::resizeEvent(event);
+}
+
+void NasCoverImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), params_.radius, params_.radius);
+    painter.setClipPath(clip);
+    if (state_ == State::loaded) {
+        const QSizeF target = QSizeF(image_.size()).scaled(
+            size(), params_.fit == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+        const QRectF place((width() - target.width()) / 2, (height() - target.height()) / 2, target.width(),
+                           target.height());
+        painter.drawImage(place, image_);
+        return;
+    }
+    painter.fillRect(rect(), kBox);
+    if (state_ == State::loading) return;
+    const QString letter = placeholderLetter();
+    if (!letter.isEmpty()) {
+        QFont f = font();
+        f.setPixelSize(24);
+        painter.setFont(f);
+        painter.setPen(kMark);
+        painter.drawText(rect(), Qt::AlignCenter, letter);
+    } else {
+        paintIcon(painter, params_.icon, QRectF((width() - 36) / 2.0, (height() - 36) / 2.0, 36, 36), kMark);
+    }
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,190 @@
+#include "nas_ui/images/nas_image_loader.h"
+
+#include "core/api_session.h"
+#include "nas_ui/images/image_origin.h"
+
+#include <QBuffer>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <map>
+
+namespace nas::ui {
+
+struct NasImageLoader::Job {
+    QString key;
+    QUrl url;
+    QMap<QString, QString> headers;
+    int decodeWidth = 0;
+    std::map<quint64, Callback> waiters;
+    QPointer<QNetworkReply> reply;
+    bool started = false;
+};
+
+class NasImageLoader::Ticket : public NasImageTicket {
+public:
+    Ticket(NasImageLoader* loader, QString key, quint64 id) : loader_(loader), key_(std::move(key)), id_(id) {}
+    ~Ticket() override {
+        if (loader_) loader_->drop(key_, id_);
+    }
+
+private:
+    QPointer<NasImageLoader> loader_;
+    QString key_;
+    quint64 id_;
+};
+
+namespace {
+
+QImage decodeAtWidth(const QByteArray& bytes, int width) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    if (width > 0 && natural.isValid() && natural.width() > 0) {
+        const int height = std::max(1, qRound(double(natural.height()) * width / natural.width()));
+        reader.setScaledSize(QSize(width, height));
+    }
+    QImage image = reader.read();
+    if (!image.isNull() && width > 0 && image.width() != width) {
+        image = image.scaledToWidth(width, Qt::SmoothTransformation);
+    }
+    return image;
+}
+
+}  // namespace
+
+NasImageLoader::NasImageLoader(std::function<Session()> session, Options options, QObject* parent)
+    : QObject(parent), session_(std::move(session)), options_(options), network_(new QNetworkAccessManager(this)) {
+    cache_.setMaxCost(options_.cacheBytes);
+}
+
+NasImageLoader::~NasImageLoader() {
+    for (const auto& job : jobs_) {
+        if (job->reply) job->reply->abort();
+    }
+}
+
+NasImageLoader& NasImageLoader::shared() {
+    static NasImageLoader* loader = new NasImageLoader(
+        [] {
+            const ApiSession& session = ApiSession::instance();
+            return Session{QUrl(session.baseUrl()), session.authHeaders()};
+        },
+        Options{});
+    return *loader;
+}
+
+QString NasImageLoader::keyOf(const QUrl& url, int decodeWidth) {
+    return url.toString(QUrl::FullyEncoded) + QLatin1Char('@') + QString::number(decodeWidth);
+}
+
+QImage NasImageLoader::cached(const QUrl& url, int decodeWidth) const {
+    const QImage* hit = cache_.object(keyOf(url, decodeWidth));
+    return hit ? *hit : QImage();
+}
+
+void NasImageLoader::clearCache() { cache_.clear(); }
+
+std::shared_ptr<NasImageTicket> NasImageLoader::load(const QUrl& url, const QMap<QString, QString>& headers,
+                                                     int decodeWidth, Callback callback) {
+    const QString key = keyOf(url, decodeWidth);
+    if (const QImage* hit = cache_.object(key)) {
+        callback(*hit);
+        return nullptr;
+    }
+    std::shared_ptr<Job>& job = jobs_[key];
+    if (!job) {
+        job = std::make_shared<Job>();
+        job->key = key;
+        job->url = url;
+        job->headers = headers;
+        job->decodeWidth = decodeWidth;
+        queue_.push_back(job);
+    }
+    const quint64 id = nextWaiterId_++;
+    job->waiters.emplace(id, std::move(callback));
+    auto ticket = std::make_shared<Ticket>(this, key, id);
+    pump();
+    return ticket;
+}
+
+void NasImageLoader::pump() {
+    while (running_ < options_.maxConcurrent && !queue_.empty()) {
+        std::shared_ptr<Job> job = queue_.front();
+        queue_.pop_front();
+        start(job);
+    }
+}
+
+void NasImageLoader::start(const std::shared_ptr<Job>& job) {
+    QNetworkRequest request(job->url);
+    request.setTransferTimeout(options_.timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    const Session session = session_ ? session_() : Session{};
+    // Credentials go only to the session's own server, never to a host a server-given URL points at.
+    if (sameOrigin(job->url, session.origin)) {
+        QMap<QString, QString> all = session.headers;
+        for (auto it = job->headers.begin(); it != job->headers.end(); ++it) all.insert(it.key(), it.value());
+        for (auto it = all.begin(); it != all.end(); ++it) request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    }
+    job->started = true;
+    ++running_;
+    ++networkRequests_;
+    QNetworkReply* reply = network_->get(request);
+    job->reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, job, reply] { finishNetwork(job, reply); });
+}
+
+void NasImageLoader::finishNetwork(const std::shared_ptr<Job>& job, QNetworkReply* reply) {
+    reply->deleteLater();
+    --running_;
+    pump();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    if (jobs_.value(job->key) != job) return;  // cancelled meanwhile
+    if (!ok) {
+        deliver(job->key, QImage());
+        return;
+    }
+    const QByteArray bytes = reply->readAll();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job] {
+        watcher->deleteLater();
+        if (jobs_.value(job->key) != job) return;
+        const QImage image = watcher->result();
+        if (!image.isNull()) cache_.insert(job->key, new QImage(image), image.sizeInBytes());
+        deliver(job->key, image);
+    });
+    watcher->setFuture(QtConcurrent::run(decodeAtWidth, bytes, job->decodeWidth));
+}
+
+void NasImageLoader::deliver(const QString& key, const QImage& image) {
+    std::shared_ptr<Job> job = jobs_.take(key);
+    if (!job) return;
+    for (auto& [id, callback] : job->waiters) callback(image);
+}
+
+void NasImageLoader::drop(const QString& key, quint64 waiterId) {
+    auto it = jobs_.find(key);
+    if (it == jobs_.end()) return;
+    std::shared_ptr<Job> job = it.value();
+    job->waiters.erase(waiterId);
+    if (!job->waiters.empty()) return;
+    jobs_.erase(it);
+    ++cancelled_;
+    if (!job->started) {
+        std::erase(queue_, job);
+    } else if (job->reply) {
+        job->reply->abort();
+    }
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace nas::ui {
+
+// Keeps a load alive; dropping it (the view went away) cancels the load unless other views wait for it too.
+class NasImageTicket {
+public:
+    virtual ~NasImageTicket() = default;
+};
+
+// The one shared loader of server images: bounded concurrency, a byte-budgeted memory cache keyed by URL and
+// decode width, decoding at the requested width off the UI thread, and cancellation. Authorisation headers are
+// sent only to URLs of the session's own origin.
+class NasImageLoader : public QObject {
+    Q_OBJECT
+public:
+    struct Session {
+        QUrl origin;
+        QMap<QString, QString> headers;
+    };
+    struct Options {
+        int maxConcurrent = 6;
+        qint64 cacheBytes = 96LL * 1024 * 1024;
+        int timeoutMs = 30000;
+    };
+    // A null image means the load failed.
+    using Callback = std::function<void(const QImage&)>;
+
+    explicit NasImageLoader(std::function<Session()> session, Options options, QObject* parent = nullptr);
+    ~NasImageLoader() override;
+
+    // The process-wide loader, bound to the signed-in session.
+    static NasImageLoader& shared();
+
+    // Loads `url` decoded `decodeWidth` pixels wide (0: natural size). A cache hit calls back at once and
+    // returns null; otherwise the callback comes later unless the ticket is dropped first.
+    std::shared_ptr<NasImageTicket> load(const QUrl& url, const QMap<QString, QString>& headers, int decodeWidth,
+                                         Callback callback);
+    QImage cached(const QUrl& url, int decodeWidth) const;
+    void clearCache();
+
+    int networkRequests() const { return networkRequests_; }
+    int running() const { return running_; }
+    int queued() const { return int(queue_.size()); }
+    int cancelled() const { return cancelled_; }
+
+private:
+    struct Job;
+    class Ticket;
+    friend class Ticket;
+
+    static QString keyOf(const QUrl& url, int decodeWidth);
+    void pump();
+    void start(const std::shared_ptr<Job>& job);
+    void finishNetwork(const std::shared_ptr<Job>& job, QNetworkReply* reply);
+    void deliver(const QString& key, const QImage& image);
+    void drop(const QString& key, quint64 waiterId);
+
+    std::function<Session()> session_;
+    Options options_;
+    QNetworkAccessManager* network_;
+    QCache<QString, QImage> cache_;
+    QHash<QString, std::shared_ptr<Job>> jobs_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    quint64 nextWaiterId_ = 1;
+    int running_ = 0;
+    int networkRequests_ = 0;
+    int cancelled_ = 0;
+};
+
+}  // namespace nas::ui

@@ -1,0 +1,99 @@
+#include "nas_ui/inputs/nas_chip.h"
+
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QPainter>
+
+namespace nas::ui {
+
+namespace {
+constexpr int kPadX = 12;
+constexpr int kPadY = 6;
+constexpr int kAvatarGap = 6;
+}  // namespace
+
+NasChip::NasChip(const QString& label, bool selected, std::function<void(bool)> onSelected, QWidget* avatar,
+                 QWidget* parent)
+    : QAbstractButton(parent), onSelected_(std::move(onSelected)), avatar_(avatar) {
+    setText(label);
+    setCheckable(true);
+    setChecked(selected);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(label);
+    if (avatar_) {
+        avatar_->setParent(this);
+        avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        auto callback = onSelected_;
+        if (callback) callback(!isChecked());
+    });
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void NasChip::setSelected(bool selected) {
+    setChecked(selected);
+    update();
+}
+
+QFont NasChip::labelFont() const {
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(isChecked() ? QFont::DemiBold : QFont::Medium);
+    return f;
+}
+
+QColor NasChip::fillColor() const {
+    const NasColorScheme& c = nasTheme(this).colors;
+    return isChecked() ? withOpacity(c.primary, 0.14) : withOpacity(c.onSurface, 0.05);
+}
+
+QColor NasChip::borderColor() const {
+    const NasColorScheme& c = nasTheme(this).colors;
+    return isChecked() ? withOpacity(c.primary, 0.55) : withOpacity(c.onSurface, 0.12);
+}
+
+QColor NasChip::labelColor() const {
+    const NasColorScheme& c = nasTheme(this).colors;
+    return isChecked() ? c.primary : c.onSurfaceVariantOrOnSurface();
+}
+
+QSize NasChip::sizeHint() const {
+    QFont bold = labelFont();
+    bold.setWeight(QFont::DemiBold);
+    const QFontMetrics fm(bold);
+    int width = fm.horizontalAdvance(text()) + 2 * kPadX;
+    int height = fm.height() + 2 * kPadY;
+    if (avatar_) {
+        const QSize a = avatar_->sizeHint();
+        width += a.width() + kAvatarGap;
+        height = std::max(height, a.height() + 2 * kPadY);
+    }
+    return {width, height};
+}
+
+void NasChip::resizeEvent(QResizeEvent* event) {
+    if (avatar_) {
+        const QSize a = avatar_->sizeHint();
+        avatar_->setGeometry(kPadX, (height() - a.height()) / 2, a.width(), a.height());
+    }
+    QAbstractButton::resizeEvent(event);
+}
+
+void NasChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const double radius = height() / 2.0;
+    paintRoundedBox(painter, rect(), radius, fillColor(), borderColor());
+    if (isDown()) paintRoundedBox(painter, rect(), radius, withOpacity(nasTheme(this).colors.primary, 0.12), Qt::transparent);
+    if (hasFocus()) paintFocusRing(painter, rect(), radius, nasTheme(this).colors.primary);
+    QRect textArea = rect().adjusted(kPadX, 0, -kPadX, 0);
+    if (avatar_) textArea.setLeft(textArea.left() + avatar_->sizeHint().width() + kAvatarGap);
+    painter.setFont(labelFont());
+    painter.setPen(labelColor());
+    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,88 @@
+#include "nas_ui/inputs/nas_dropdown.h"
+
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/icons.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+namespace nas::ui {
+
+namespace {
+constexpr int kArrow = 18;
+}
+
+NasDropdown::NasDropdown(Params params, QWidget* parent)
+    : QComboBox(parent),
+      decoration_(std::move(params.decoration)),
+      hint_(std::move(params.hint)),
+      onChanged_(std::move(params.onChanged)),
+      dense_(params.dense.value_or(true)),
+      expanded_(params.expanded) {
+    for (const auto& item : params.items) addItem(item.label, item.value);
+    const std::optional<QVariant> shown = params.value ? params.value : params.initialValue;
+    setCurrentIndex(shown ? findData(*shown) : -1);
+    setEnabled(static_cast<bool>(onChanged_));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(expanded_ ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QFont f = font();
+    f.setPixelSize(14);
+    f.setWeight(QFont::Medium);
+    setFont(f);
+    view()->setStyleSheet(QStringLiteral("border-radius: 8px;"));
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        auto callback = onChanged_;
+        if (callback) callback(itemData(index));
+    });
+}
+
+std::optional<QVariant> NasDropdown::currentValue() const {
+    if (currentIndex() < 0) return std::nullopt;
+    return currentData();
+}
+
+QSize NasDropdown::sizeHint() const {
+    int textWidth = 0;
+    for (int i = 0; i < count(); ++i) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(itemText(i)));
+    if (hint_) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(*hint_));
+    const int height = decoration_ ? 56 : (dense_ ? 34 : 48);
+    return {textWidth + 20 + 4 + kArrow + 8, height};
+}
+
+void NasDropdown::paintEvent(QPaintEvent*) {
+    const NasTheme& theme = nasTheme(this);
+    const NasColorScheme& c = theme.colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF content;
+    if (decoration_) {
+        const QColor outline = hasFocus() ? theme.input.focusedOutline : theme.input.outline;
+        paintRoundedBox(painter, rect(), theme.input.radius, theme.input.fill, outline);
+        QFont small = font();
+        small.setPixelSize(12);
+        small.setWeight(QFont::Normal);
+        painter.setFont(small);
+        painter.setPen(c.onSurfaceVariantOrOnSurface());
+        painter.drawText(QRectF(16, 6, width() - 32, 16), Qt::AlignLeft | Qt::AlignVCenter, decoration_->label);
+        content = QRectF(16, 22, width() - 16 - 8 - kArrow, height() - 28);
+    } else {
+        paintRoundedBox(painter, rect(), 8, withOpacity(c.surfaceContainerHighestOrSurface(), 0.35),
+                        withOpacity(c.outlineVariantResolved(), 0.6));
+        content = QRectF(2 + 10, 0, width() - 12 - 10 - kArrow - 4, height());
+    }
+    if (hasFocus()) paintFocusRing(painter, rect(), decoration_ ? theme.input.radius : 8, withOpacity(c.primary, 0.6));
+    painter.setFont(font());
+    const bool hasValue = currentIndex() >= 0;
+    QColor textColor = hasValue ? c.onSurface : c.onSurfaceVariantOrOnSurface();
+    if (!isEnabled()) textColor = withOpacity(c.onSurface, 0.38);
+    painter.setPen(textColor);
+    const QString text = hasValue ? currentText() : (decoration_ ? QString() : hint_.value_or(QString()));
+    painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text, Qt::ElideRight, int(content.width())));
+    const QRectF arrow(width() - 8 - kArrow, (height() - kArrow) / 2.0, kArrow, kArrow);
+    paintIcon(painter, NasIcon::dropDown, arrow, isEnabled() ? c.onSurfaceVariantOrOnSurface() : textColor);
+}
+
+}  // namespace nas::ui

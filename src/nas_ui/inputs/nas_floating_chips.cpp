@@ -1,0 +1,101 @@
+#include "nas_ui/inputs/nas_floating_chips.h"
+
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace nas::ui {
+
+namespace {
+
+class SegmentChip : public QAbstractButton {
+public:
+    SegmentChip(const QString& label, const NasFloatingChips* bar) : bar_(bar) {
+        setText(label);
+        setFixedHeight(32);
+        setCursor(Qt::PointingHandCursor);
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setWeight(QFont::DemiBold);
+        setFont(f);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 24, 32}; }
+    QSize minimumSizeHint() const override { return {24, 32}; }
+    int index = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const NasColorScheme& c = nasTheme(this).colors;
+        const bool selected = bar_->selectedIndex() == index;
+        QPainter painter(this);
+        if (selected) paintRoundedBox(painter, rect(), 16, c.primary, Qt::transparent);
+        else if (underMouse()) paintRoundedBox(painter, rect(), 16, withOpacity(c.onSurface, 0.06), Qt::transparent);
+        painter.setPen(selected ? c.onPrimary : c.onSurface);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width() - 24);
+        painter.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignCenter | Qt::TextSingleLine, shown);
+    }
+
+private:
+    const NasFloatingChips* bar_;
+};
+
+}  // namespace
+
+NasFloatingChips::NasFloatingChips(const QStringList& labels, int selectedIndex, std::function<void(int)> onSelected,
+                                   bool scrollable, QWidget* parent)
+    : QWidget(parent), onSelected_(std::move(onSelected)), selected_(selectedIndex) {
+    setFixedHeight(45);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(6, 0, 6, 0);
+    auto* rowHost = new QWidget;
+    rowHost->setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(rowHost);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* chip = new SegmentChip(labels[i], this);
+        chip->index = i;
+        connect(chip, &QAbstractButton::clicked, this, [this, i] {
+            auto callback = onSelected_;
+            if (callback) callback(i);
+        });
+        row->addSpacing(2);
+        row->addWidget(chip, scrollable ? 0 : 1);
+        chip->setSizePolicy(scrollable ? QSizePolicy::Fixed : QSizePolicy::Ignored, QSizePolicy::Fixed);
+        chips_.push_back(chip);
+    }
+    if (scrollable) {
+        row->addStretch(1);
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        scroll->setWidget(rowHost);
+        outer->addWidget(scroll);
+    } else {
+        outer->addWidget(rowHost);
+    }
+}
+
+void NasFloatingChips::setSelectedIndex(int index) {
+    selected_ = index;
+    for (auto* chip : chips_) chip->update();
+}
+
+void NasFloatingChips::paintEvent(QPaintEvent*) {
+    const NasColorScheme& c = nasTheme(this).colors;
+    QPainter painter(this);
+    paintShadows(painter, rect(), 22.5, {{QColor(0, 0, 0, 30), {0, 4}, 10}});
+    paintRoundedBox(painter, rect(), 22.5, withOpacity(c.surface, 0.94), withOpacity(c.outlineVariantResolved(), 0.6));
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,127 @@
+#include "nas_ui/menus/nas_context_menu.h"
+
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace nas::ui {
+
+namespace {
+
+class MenuRow : public QWidget {
+public:
+    MenuRow(const NasMenuEntry& entry, std::function<void()> activate)
+        : entry_(entry), activate_(std::move(activate)) {
+        setMinimumSize(180, 36);
+        setEnabled(static_cast<bool>(entry.onSelected));
+        setAttribute(Qt::WA_Hover);
+        QFont f = font();
+        f.setPixelSize(14);
+        setFont(f);
+    }
+    QSize sizeHint() const override {
+        const int iconPart = entry_.icon != NasIcon::none ? 16 + 12 : 0;
+        return {std::max(180, 32 + iconPart + fontMetrics().horizontalAdvance(entry_.label)), 36};
+    }
+    QColor contentColor() const {
+        const NasTheme& theme = nasTheme(this);
+        const QColor base = entry_.danger ? theme.colors.error : theme.colors.onSurface;
+        return isEnabled() ? base : withOpacity(base, 0.38);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (isEnabled() && underMouse()) {
+            painter.fillRect(rect(), withOpacity(nasTheme(this).colors.onSurface, 0.08));
+        }
+        const QColor color = contentColor();
+        int x = 16;
+        if (entry_.icon != NasIcon::none) {
+            paintIcon(painter, entry_.icon, QRectF(x, (height() - 16) / 2.0, 16, 16), color);
+            x += 16 + 12;
+        }
+        painter.setPen(color);
+        painter.drawText(QRect(x, 0, width() - x - 16, height()), Qt::AlignVCenter | Qt::AlignLeft, entry_.label);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) activate_();
+    }
+
+private:
+    NasMenuEntry entry_;
+    std::function<void()> activate_;
+};
+
+class MenuSeparator : public QWidget {
+public:
+    MenuSeparator() { setFixedHeight(9); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 4, width(), 1), nasTheme(this).dividerColor);
+    }
+};
+
+}  // namespace
+
+NasMenuPopup::NasMenuPopup(const std::vector<NasMenuEntry>& entries, QWidget* owner)
+    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), entries_(entries) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 4, 1, 4);
+    column->setSpacing(0);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        QWidget* row = entries_[i].isDivider ? static_cast<QWidget*>(new MenuSeparator)
+                                             : new MenuRow(entries_[i], [this, i] { activate(i); });
+        column->addWidget(row);
+        rows_.push_back(row);
+    }
+}
+
+void NasMenuPopup::activate(size_t row) {
+    if (row >= entries_.size() || entries_[row].isDivider || !entries_[row].onSelected) return;
+    auto callback = entries_[row].onSelected;
+    close();
+    callback();
+}
+
+void NasMenuPopup::popupAt(const QPoint& globalTopLeft) {
+    adjustSize();
+    move(globalTopLeft);
+    show();
+}
+
+void NasMenuPopup::paintEvent(QPaintEvent*) {
+    const NasTheme& theme = nasTheme(this);
+    QPainter painter(this);
+    paintRoundedBox(painter, rect(), 8, theme.colors.surface, theme.colors.outlineVariantResolved());
+}
+
+NasContextMenuRegion::NasContextMenuRegion(std::vector<NasMenuEntry> entries, QWidget* child, QWidget* parent)
+    : QWidget(parent), entries_(std::move(entries)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (child) layout->addWidget(child);
+}
+
+void NasContextMenuRegion::setEntries(std::vector<NasMenuEntry> entries) { entries_ = std::move(entries); }
+
+void NasContextMenuRegion::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton || entries_.empty()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (menu_) menu_->close();
+    menu_ = new NasMenuPopup(entries_, this);
+    menu_->popupAt(event->globalPosition().toPoint());
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "nas_ui/paint/icons.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace nas::ui {
+
+struct NasMenuEntry {
+    QString label;
+    NasIcon icon = NasIcon::none;
+    std::function<void()> onSelected;  // none shows the entry disabled
+    bool danger = false;
+    bool isDivider = false;
+
+    static NasMenuEntry divider() { return {QString(), NasIcon::none, {}, false, true}; }
+};
+
+class NasMenuPopup;
+
+// Wraps a view so that a secondary-button press anywhere on it opens a menu of `entries` at the pointer.
+// With no entries it is just the view and secondary clicks pass through.
+class NasContextMenuRegion : public QWidget {
+    Q_OBJECT
+public:
+    NasContextMenuRegion(std::vector<NasMenuEntry> entries, QWidget* child, QWidget* parent = nullptr);
+
+    void setEntries(std::vector<NasMenuEntry> entries);
+    // The open menu, or null.
+    NasMenuPopup* openMenu() const { return menu_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::vector<NasMenuEntry> entries_;
+    QPointer<NasMenuPopup> menu_;
+};
+
+// The anchored pop-up list of a context menu.
+class NasMenuPopup : public QWidget {
+    Q_OBJECT
+public:
+    NasMenuPopup(const std::vector<NasMenuEntry>& entries, QWidget* owner);
+    void popupAt(const QPoint& globalTopLeft);
+    // Rows in entry order (separators included).
+    const std::vector<QWidget*>& rows() const { return rows_; }
+    void activate(size_t row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<NasMenuEntry> entries_;
+    std::vector<QWidget*> rows_;
+};
+
+}  // namespace nas::ui

@@ -1,0 +1,16 @@
+#include "nas_ui/navigation/nas_refresh_button.h"
+
+#include "nas_core/i18n.h"
+
+namespace nas::ui {
+
+NasRefreshButton::NasRefreshButton(std::function<void()> onPressed, std::optional<int> size,
+                                   const std::optional<QString>& tooltip, QWidget* parent)
+    : NasIconButton(NasIcon::refresh,
+                    {.box = size.value_or(kDefaultIconSize) + 16,
+                     .iconSize = size.value_or(kDefaultIconSize),
+                     .radius = (size.value_or(kDefaultIconSize) + 16) / 2.0,
+                     .iconColor = std::nullopt},
+                    tooltip.value_or(nas::tr(QStringLiteral("common.refresh"))), std::move(onPressed), parent) {}
+
+}  // namespace nas::ui

@@ -1,0 +1,168 @@
+#include "nas_ui/navigation/nas_side_nav.h"
+
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace nas::ui {
+
+namespace {
+
+constexpr double kIndicatorWidth = 2.5;
+
+// One entry row; selected rows get a tinted fill and a primary line along the left edge.
+class NavTile : public QWidget {
+public:
+    NavTile(const NasNavEntry& entry, bool selected, bool collapsed, std::function<void()> onTap)
+        : entry_(entry), selected_(selected), collapsed_(collapsed), onTap_(std::move(onTap)) {
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setFixedHeight(20 + 16);
+        if (collapsed) setToolTip(entry.label);
+        setAccessibleName(entry.label);
+        setProperty("selected", selected);
+    }
+    QColor textColor() const {
+        const QColor on = nasTheme(this).colors.onSurface;
+        return selected_ ? on : withOpacity(on, 0.78);
+    }
+    QColor iconColor() const { return selected_ ? nasTheme(this).colors.primary : textColor(); }
+    bool isSelected() const { return selected_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const NasColorScheme& c = nasTheme(this).colors;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect());
+        QPainterPath shape;
+        shape.addRoundedRect(box, 4, 4);
+        if (selected_) painter.fillPath(shape, withOpacity(c.primary, 0.10));
+        else if (underMouse()) painter.fillPath(shape, withOpacity(c.onSurface, 0.05));
+        if (hasFocus()) {
+            painter.setPen(QPen(c.primary, 2));
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
+        }
+        if (selected_) {
+            painter.save();
+            painter.setClipPath(shape);
+            painter.fillRect(QRectF(0, 0, kIndicatorWidth, height()), c.primary);
+            painter.restore();
+        }
+        // The indicator width is always reserved so content does not shift on selection.
+        const double left = kIndicatorWidth + (collapsed_ ? 0 : 8);
+        const double iconX = collapsed_ ? (width() + kIndicatorWidth - 20) / 2.0 : left;
+        paintIcon(painter, entry_.icon, QRectF(iconX, (height() - 20) / 2.0, 20, 20), iconColor());
+        if (collapsed_) return;
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setWeight(selected_ ? QFont::DemiBold : QFont::Medium);
+        painter.setFont(f);
+        painter.setPen(textColor());
+        const QRectF text(left + 20 + 8, 0, width() - (left + 28) - 8, height());
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                         QFontMetrics(f).elidedText(entry_.label, Qt::ElideRight, int(text.width())));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+            onTap_();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    NasNavEntry entry_;
+    bool selected_;
+    bool collapsed_;
+    std::function<void()> onTap_;
+};
+
+}  // namespace
+
+NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), params_(std::move(params)) {
+    setFixedWidth(int(params_.width));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(4, 8, 4, 8);
+    column->setSpacing(0);
+    buildHeader(column);
+    if (params_.header) column->addWidget(params_.header);
+    const QColor muted = nasTheme(this).colors.onSurfaceVariantOrOnSurface();
+    for (const auto& group : params_.groups) {
+        if (!params_.collapsed && !group.title.isEmpty()) {
+            QLabel* title = makeLabel(group.title.toUpper(), 11, QFont::DemiBold, muted);
+            QFont f = title->font();
+            f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
+            title->setFont(f);
+            title->setContentsMargins(8, 16, 8, 4);
+            column->addWidget(title);
+            groupTitles_ << title->text();
+        } else {
+            column->addSpacing(8);
+            groupTitles_ << QString();
+        }
+        for (const auto& entry : group.entries) {
+            const bool selected = params_.selectedId && *params_.selectedId == entry.id;
+            auto* tile = new NavTile(entry, selected, params_.collapsed, [this, id = entry.id] {
+                auto callback = params_.onSelect;
+                if (callback) callback(id);
+            });
+            tile->setObjectName(QStringLiteral("nav:%1/%2").arg(params_.keyScope, entry.id));
+            column->addSpacing(1);
+            column->addWidget(tile);
+            column->addSpacing(1);
+        }
+    }
+    if (params_.footer) {
+        column->addStretch(1);
+        column->addWidget(params_.footer);
+    } else {
+        column->addStretch(1);
+    }
+    setWidget(content);
+}
+
+void NasSideNav::buildHeader(QVBoxLayout* column) {
+    const bool hasTitle = params_.title && !params_.title->isEmpty();
+    if (!params_.onToggleCollapsed || (!hasTitle && !params_.collapsed)) return;
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 8, 4, 4);
+    row->setSpacing(0);
+    if (!params_.collapsed && hasTitle) {
+        row->addWidget(makeLabel(*params_.title, 13, QFont::DemiBold, nasTheme(this).colors.onSurface), 1);
+    }
+    const QString tooltip = (params_.collapsed ? params_.expandTooltip : params_.collapseTooltip).value_or(QString());
+    toggle_ = new NasIconButton(params_.collapsed ? NasIcon::doubleArrowRight : NasIcon::doubleArrowLeft,
+                                {.box = 32, .iconSize = 18, .radius = 8, .iconColor = std::nullopt}, tooltip,
+                                params_.onToggleCollapsed);
+    if (params_.collapsed) row->addStretch(1);
+    row->addWidget(toggle_);
+    if (params_.collapsed) row->addStretch(1);
+    column->addLayout(row);
+}
+
+QWidget* NasSideNav::rowFor(const QString& entryId) const {
+    return widget()->findChild<QWidget*>(QStringLiteral("nav:%1/%2").arg(params_.keyScope, entryId));
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "nas_ui/navigation/nas_nav_types.h"
+
+#include <QScrollArea>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace nas::ui {
+
+class NasIconButton;
+
+// The vertical navigation column of wide layouts: titled groups of entries, the selected one highlighted,
+// collapsible to an icon rail. Selection and the collapsed flag belong to the caller.
+class NasSideNav : public QScrollArea {
+    Q_OBJECT
+public:
+    struct Params {
+        std::vector<NasNavGroup> groups;
+        std::optional<QString> selectedId;
+        std::function<void(const QString&)> onSelect;
+        double width = 128;
+        bool collapsed = false;
+        QWidget* header = nullptr;
+        QWidget* footer = nullptr;
+        std::optional<QString> title;
+        std::function<void()> onToggleCollapsed;
+        std::optional<QString> expandTooltip;
+        std::optional<QString> collapseTooltip;
+        QString keyScope;
+    };
+
+    explicit NasSideNav(Params params, QWidget* parent = nullptr);
+
+    // The row of an entry (its object name is "nav:" + keyScope + "/" + id), or null.
+    QWidget* rowFor(const QString& entryId) const;
+    // The built-in collapse button, or null when the header is not shown.
+    NasIconButton* toggleButton() const { return toggle_; }
+    // Group titles as shown (upper case), empty for spacers.
+    QStringList shownGroupTitles() const { return groupTitles_; }
+
+private:
+    void buildHeader(QVBoxLayout* column);
+
+    Params params_;
+    NasIconButton* toggle_ = nullptr;
+    QStringList groupTitles_;
+};
+
+}  // namespace nas::ui

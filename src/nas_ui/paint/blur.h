@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QImage>
+
+namespace nas::ui {
+
+// Gaussian blur of `image` with standard deviation `sigma` in both directions (three box passes per axis).
+// The result has the same size; edges are clamped.
+QImage gaussianBlurred(const QImage& image, double sigma);
+
+}  // namespace nas::ui

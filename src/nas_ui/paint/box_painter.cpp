@@ -1,0 +1,94 @@
+#include "nas_ui/paint/box_painter.h"
+
+#include "nas_ui/paint/blur.h"
+
+#include <QCache>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace nas::ui {
+
+namespace {
+
+// A blur radius B spreads a shadow by about B pixels (sigma = B / 2).
+double spreadOf(const NasShadow& s) { return s.blurRadius; }
+
+QImage shadowMask(QSize boxSize, double radius, double blur, double dpr) {
+    // Masks are cached by their geometry; colour is applied when drawing.
+    static QCache<QString, QImage> cache(64);
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5")
+                            .arg(boxSize.width()).arg(boxSize.height()).arg(radius).arg(blur).arg(dpr);
+    if (QImage* hit = cache.object(key)) return *hit;
+    const int pad = static_cast<int>(std::ceil(blur));
+    const QSize full = boxSize + QSize(2 * pad, 2 * pad);
+    QImage mask(full * dpr, QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(dpr);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(pad, pad, boxSize.width(), boxSize.height()), radius, radius);
+    }
+    QImage blurred = gaussianBlurred(mask, blur / 2);
+    cache.insert(key, new QImage(blurred));
+    return blurred;
+}
+
+}  // namespace
+
+QMarginsF shadowMargins(const std::vector<NasShadow>& shadows) {
+    QMarginsF m;
+    for (const auto& s : shadows) {
+        const double spread = spreadOf(s);
+        m.setLeft(std::max(m.left(), spread - s.offset.x()));
+        m.setRight(std::max(m.right(), spread + s.offset.x()));
+        m.setTop(std::max(m.top(), spread - s.offset.y()));
+        m.setBottom(std::max(m.bottom(), spread + s.offset.y()));
+    }
+    return m;
+}
+
+void paintShadows(QPainter& painter, const QRectF& box, double radius, const std::vector<NasShadow>& shadows) {
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    for (const auto& s : shadows) {
+        if (s.color.alpha() == 0) continue;
+        const QSize size = box.size().toSize();
+        if (size.isEmpty()) continue;
+        QImage tinted = shadowMask(size, radius, s.blurRadius, dpr);
+        {
+            QPainter t(&tinted);
+            t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            t.fillRect(QRectF(QPointF(0, 0), QSizeF(tinted.size()) / dpr), s.color);
+        }
+        const double pad = std::ceil(s.blurRadius);
+        painter.drawImage(box.topLeft() + s.offset - QPointF(pad, pad), tinted);
+    }
+}
+
+void paintRoundedBox(QPainter& painter, const QRectF& box, double radius, const QColor& fill, const QColor& border) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(border.isValid() && border.alpha() > 0 ? QPen(border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    const double r = std::min(radius, std::min(inner.width(), inner.height()) / 2);
+    painter.drawRoundedRect(inner, r, r);
+    painter.restore();
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& box, double radius, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 2));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF ring = box.adjusted(1, 1, -1, -1);
+    const double r = std::min(radius, std::min(ring.width(), ring.height()) / 2);
+    painter.drawRoundedRect(ring, r, r);
+    painter.restore();
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,60 @@
+#include "nas_ui/surfaces/nas_backdrop_view.h"
+
+#include "nas_ui/paint/blur.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace nas::ui {
+
+NasBackdropView::NasBackdropView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+NasBackdropView* NasBackdropView::of(const QWidget* widget) {
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* view = qobject_cast<NasBackdropView*>(w)) return view;
+    }
+    return nullptr;
+}
+
+const QImage& NasBackdropView::backdrop() {
+    const NasStyleSpecPtr spec = nasStyle(this);
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (backdrop_.size() != pixels || backdropSpec_ != spec.get()) {
+        backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        backdrop_.setDevicePixelRatio(dpr);
+        QPainter painter(&backdrop_);
+        spec->background.paint(painter, QRectF(rect()));
+        backdropSpec_ = spec.get();
+        blurred_.clear();
+    }
+    return backdrop_;
+}
+
+const QImage& NasBackdropView::blurred(double sigma) {
+    const QImage& source = backdrop();
+    auto it = blurred_.find(sigma);
+    if (it != blurred_.end()) return it->second;
+    // Blur a reduced copy: the result is smooth, so scaling it back up loses nothing visible.
+    const double reduce = std::clamp(sigma / 3.0, 1.0, 8.0);
+    const QSize small = (QSizeF(source.size()) / reduce).toSize().expandedTo(QSize(1, 1));
+    QImage reduced = source.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    reduced.setDevicePixelRatio(1);
+    QImage result = gaussianBlurred(reduced, sigma * source.devicePixelRatio() / reduce);
+    ++blurRenders_;
+    return blurred_.emplace(sigma, std::move(result)).first->second;
+}
+
+void NasBackdropView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QImage& image = backdrop();
+    painter.drawImage(event->rect(), image, QRectF(event->rect().topLeft() * image.devicePixelRatio(),
+                                                   QSizeF(event->rect().size()) * image.devicePixelRatio()));
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,125 @@
+#include "nas_ui/theme/nas_theme.h"
+
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/color_schemes.h"
+#include "nas_ui/theme/style_spec.h"
+
+namespace nas::ui {
+
+NasColorScheme nasBaseColorScheme(NasBrightness brightness, const QColor& seed) {
+    const bool dark = brightness == NasBrightness::dark;
+    NasColorScheme c;
+    c.brightness = brightness;
+    c.primary = seed;
+    c.onPrimary = argb(dark ? 0xFF000000 : 0xFFFFFFFF);
+    c.secondary = argb(0xFF03DAC6);
+    c.onSecondary = argb(0xFF000000);
+    c.error = argb(0xFFEF4444);
+    c.onError = argb(dark ? 0xFF000000 : 0xFFFFFFFF);
+    c.surface = argb(dark ? 0xFF101418 : 0xFFF7F8FA);
+    c.onSurface = argb(dark ? 0xFFF5F7FA : 0xFF12161B);
+    c.surfaceContainerHighest = argb(dark ? 0xFF161C22 : 0xFFECEEF2);
+    c.onSurfaceVariant = argb(dark ? 0xFF9BA6B2 : 0xFF5A6572);
+    c.background = argb(dark ? 0xFF121212 : 0xFFFFFFFF);
+    c.onBackground = argb(dark ? 0xFFFFFFFF : 0xFF000000);
+    return c;
+}
+
+NasTheme NasTheme::light(const std::optional<QString>& font, const QString& schemeId, const QString& skinId) {
+    return base(nasBaseColorScheme(NasBrightness::light, NasColorSchemes::colorOf(schemeId)), NasBrightness::light,
+                NasSkins::of(skinId), font);
+}
+
+NasTheme NasTheme::dark(const std::optional<QString>& font, const QString& schemeId, const QString& skinId) {
+    return base(nasBaseColorScheme(NasBrightness::dark, NasColorSchemes::colorOf(schemeId)), NasBrightness::dark,
+                NasSkins::of(skinId), font);
+}
+
+NasTheme NasTheme::base(const NasColorScheme& scheme, NasBrightness brightness, const NasSkin& skin,
+                        const std::optional<QString>& font) {
+    NasTheme t;
+    t.colors = scheme;
+    t.colors.brightness = brightness;
+    t.fontFamily = font;
+    t.density = skin.density;
+    t.scaffoldBackground = scheme.surface;
+    t.canvas = scheme.surface;
+    t.focusColor = withOpacity(scheme.primary, 0.24);
+    t.hoverColor = withOpacity(scheme.primary, 0.08);
+    t.splashColor = withOpacity(scheme.primary, 0.12);
+    t.dividerColor = withOpacity(scheme.outlineVariantResolved(), 0.12);
+    t.card = {scheme.surfaceContainerHighestOrSurface(), skin.cardElevation, skin.cornerRadius};
+    t.dialog.color = scheme.surfaceContainerHighestOrSurface();
+    t.dialog.radius = 28;
+    t.bottomSheet = {scheme.surface, 28};
+    t.popupColor = scheme.surfaceContainerHighestOrSurface();
+    t.drawerColor = scheme.surface;
+    t.outlinedButton.outline = scheme.outlineVariantResolved();
+    t.input.fill = Qt::transparent;
+    t.input.outline = scheme.outlineVariantResolved();
+    t.input.focusedOutline = scheme.primary;
+    t.navigationBar = {scheme.surface, 3, withOpacity(scheme.primary, 0.2)};
+    return t;
+}
+
+NasTheme NasTheme::styled(NasBrightness brightness, const std::optional<QString>& font, const QString& schemeId,
+                          const QString& skinId, const QString& styleId) {
+    const bool dark = brightness == NasBrightness::dark;
+    NasTheme t = dark ? NasTheme::dark(font, schemeId, skinId) : NasTheme::light(font, schemeId, skinId);
+    const NasStyleSpecPtr spec = nasStyleSpec(nasUiStyleFromId(styleId), brightness, t.colors);
+    const double r = spec->panelRadius;
+    const QColor divider = withOpacity(t.colors.onSurface, 0.08);
+    const QColor solidPanel = compositeOver(spec->panelColor, spec->baseColor);
+
+    t.colors.surfaceContainer = t.colors.surfaceContainerLow = solidPanel;
+    t.colors.surfaceContainerHigh = t.colors.surfaceContainerHighest = solidPanel;
+    t.scaffoldBackground = Qt::transparent;
+    t.canvas = t.colors.surface;
+    t.dividerColor = divider;
+    t.dividerThickness = 1;
+    t.dividerSpace = 1;
+    t.card = {spec->panelColor, 0, spec->cardRadius};
+    t.dialog = {solidPanel, r, QColor(0, 0, 0, qRound(0.45 * 255))};
+    t.bottomSheet = {solidPanel, r};
+    t.popupColor = solidPanel;
+    t.drawerColor = solidPanel;
+    t.filledButton = {0.55 * r, {20, 14, 20, 14}};
+    t.outlinedButton = {0.55 * r, withOpacity(t.colors.onSurface, 0.18)};
+    t.textButtonRadius = 0.45 * r;
+    t.input.fill = withOpacity(t.colors.onSurface, 0.05);
+    t.input.contentPadding = {16, 12, 16, 12};
+    t.input.outline = divider;
+    t.input.focusedOutline = withOpacity(t.colors.primary, 0.65);
+    t.input.radius = 0.55 * r;
+    t.navigationBar = {spec->panelColor, 0, spec->selectionColor};
+    t.snackFloating = true;
+    t.snackRadius = 0.5 * r;
+    t.listTileRadius = 0.5 * r;
+    return t;
+}
+
+QPalette NasTheme::palette() const {
+    const NasColorScheme& c = colors;
+    QPalette p;
+    const QColor window = canvas.isValid() ? canvas : c.surface;
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, c.onSurface);
+    p.setColor(QPalette::Base, c.surfaceContainerHighestOrSurface());
+    p.setColor(QPalette::AlternateBase, compositeOver(withOpacity(c.onSurface, 0.04), window));
+    p.setColor(QPalette::Text, c.onSurface);
+    p.setColor(QPalette::PlaceholderText, c.onSurfaceVariantOrOnSurface());
+    p.setColor(QPalette::Button, c.surfaceContainerHighestOrSurface());
+    p.setColor(QPalette::ButtonText, c.onSurface);
+    p.setColor(QPalette::Highlight, c.primary);
+    p.setColor(QPalette::HighlightedText, c.onPrimary);
+    p.setColor(QPalette::ToolTipBase, c.onSurface);
+    p.setColor(QPalette::ToolTipText, c.surface);
+    p.setColor(QPalette::Link, c.primary);
+    const QColor disabledText = withOpacity(c.onSurface, 0.38);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, role, disabledText);
+    }
+    return p;
+}
+
+}  // namespace nas::ui
