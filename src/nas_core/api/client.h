@@ -2,6 +2,9 @@
 
 #include "nas_core/api/api_error.h"
 #include "nas_core/api/api_request.h"
+#include "nas_core/api/models/files.h"
+#include "nas_core/api/models/system.h"
+#include "nas_core/api/models/transfer.h"
 #include "nas_core/api/record.h"
 #include "nas_core/api/transport.h"
 
@@ -53,7 +56,72 @@ public:
     QCoro::Task<Json> tasksList() const;
 
     // ---- files, chunked upload, transfers, folder sync, accounts, security, system ----
-    // (declarations of client_files.cpp ... client_system.cpp)
+    // files and chunked upload
+    QCoro::Task<FilesRootsResponse> filesRoots() const;
+    QCoro::Task<FilesListResponse> filesList(const QString& path) const;
+    QCoro::Task<Json> filesSearch(const QString& q) const;
+    QCoro::Task<Json> filesIndex() const;
+    QCoro::Task<FilesMkdirResponse> filesMkdir(const FilesOpPathBody& body) const;
+    QCoro::Task<FilesRenameResponse> filesRename(const FilesRenameBody& body) const;
+    QCoro::Task<FilesOpResult> filesDelete(const FilesDeleteBody& body) const;
+    QCoro::Task<FilesOpLogListResponse> filesOpLogs(const QString& uid, std::optional<QString> action,
+                                                    std::optional<QString> status, std::optional<QString> q,
+                                                    qint64 offset) const;
+    QCoro::Task<FilesCheckResponse> filesCheck(const FilesCheckBody& body) const;
+    QCoro::Task<FilesChunkResponse> filesChunk(QByteArray bytes, qint64 index, const QString& path, qint64 total,
+                                               std::optional<QString> sid = std::nullopt) const;
+    QCoro::Task<FilesMergeResponse> filesMerge(const FilesMergeBody& body) const;
+    // transfer sessions
+    QCoro::Task<TransferSessionsResponse> transferSessions() const;
+    QCoro::Task<Json> transferPrune() const;
+    QCoro::Task<TransferBeginResponse> transferBegin(const TransferBeginBody& body) const;
+    QCoro::Task<TransferOkResponse> transferPause(const TransferIdBody& body) const;
+    QCoro::Task<TransferOkResponse> transferResume(const TransferIdBody& body) const;
+    QCoro::Task<TransferOkResponse> transferFinish(const TransferIdBody& body) const;
+    QCoro::Task<TransferOkResponse> transferCancel(const TransferIdBody& body) const;
+    // folder sync
+    QCoro::Task<Json> syncTaskList() const;
+    QCoro::Task<Json> syncTaskUpsert(Json body) const;
+    QCoro::Task<Json> syncTaskDelete(Json body) const;
+    QCoro::Task<Json> syncRuns(const QString& taskId) const;
+    QCoro::Task<Json> syncProbe(Json body) const;
+    QCoro::Task<Json> syncPlan(Json body) const;
+    QCoro::Task<Json> syncReport(Json body) const;
+    QCoro::Task<Json> syncDeleteRemote(Json body) const;
+    QCoro::Task<Json> syncClaimLegacy(Json body) const;
+    // accounts and security
+    QCoro::Task<Json> userList() const;
+    QCoro::Task<Json> userCreate(Json body) const;
+    QCoro::Task<Json> userUpdate(Json body) const;
+    QCoro::Task<Json> userDisable(Json body) const;
+    QCoro::Task<Json> userDelete(Json body) const;
+    QCoro::Task<Json> userPolicyGet(const QString& uid) const;
+    QCoro::Task<Json> userPolicySet(Json body) const;
+    QCoro::Task<Json> userTotpSetup(Json body) const;
+    QCoro::Task<Json> userTotpEnable(Json body) const;
+    QCoro::Task<Json> userTotpDisable(Json body) const;
+    QCoro::Task<Json> userLoginRecords(const QString& uid) const;
+    QCoro::Task<Json> userAuditLogs(const QString& uid) const;
+    QCoro::Task<Json> apiTokenList(const QString& uid) const;
+    QCoro::Task<Json> apiTokenCreate(Json body) const;
+    QCoro::Task<Json> apiTokenRevoke(Json body) const;
+    QCoro::Task<Json> securityIpList() const;
+    QCoro::Task<Json> securityIpAdd(Json body) const;
+    QCoro::Task<Json> securityIpRemove(Json body) const;
+    // system
+    QCoro::Task<SystemSettingsResponse> systemSettingsGet() const;
+    QCoro::Task<SystemSettingsResponse> systemSettingsSet(const SystemSettingsBody& body) const;
+    QCoro::Task<SystemLogsResponse> systemLogs(const QString& level, qint64 limit, qint64 offset) const;
+    QCoro::Task<Json> systemClientLog(Json entry) const;
+    QCoro::Task<SystemTlsInfoResponse> systemTlsInfo() const;
+    QCoro::Task<SystemTlsInfoResponse> systemTlsUpload(const SystemTlsUploadBody& body) const;
+    QCoro::Task<SystemRestartResponse> systemTlsClear() const;
+    QCoro::Task<SystemCacheInfoResponse> systemCacheInfo() const;
+    QCoro::Task<SystemCacheClearResponse> systemCacheClear() const;
+    QCoro::Task<SystemDbCompactResponse> systemDbCompact() const;
+    QCoro::Task<SystemRestartResponse> systemRestart() const;
+    QCoro::Task<SystemUpdateCheckResponse> systemUpdateCheck() const;
+    QCoro::Task<Json> systemMonitor() const;
 
     // ==== section boundary ====
 
