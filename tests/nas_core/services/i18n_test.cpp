@@ -1,0 +1,108 @@
+#include "nas_core/i18n.h"
+#include "nas_core/settings_store.h"
+#include "support/run_task.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nas;
+using nas::test::runTask;
+
+namespace {
+
+// Locale files served from memory; records which locales were read.
+struct FakeLocales {
+    QHash<QString, Messages> files;
+    QStringList reads;
+
+    I18n::Loader loader() {
+        return [this](QString code) -> QCoro::Task<Messages> {
+            reads << code;
+            if (!files.contains(code)) throw FormatError("missing " + code);
+            co_return files.value(code);
+        };
+    }
+};
+
+class I18nTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        I18n::instance().reset();
+        locales.files["zh-CN"] = {{"a.title", "标题"}, {"a.count", "共 {n} 项"}, {"a.onlyZh", "仅中文"}};
+        locales.files["en-US"] = {{"a.title", "Title"}, {"a.count", "{n} items, {n} total"}, {"a.onlyZh", ""}};
+        I18n::instance().setLoader(locales.loader());
+        runTask(settings.load());
+    }
+    void TearDown() override { I18n::instance().reset(); }
+
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath("settings.json")};
+    FakeLocales locales;
+};
+
+TEST_F(I18nTest, LooksUpCurrentThenChineseThenKey) {
+    EXPECT_EQ(tr("a.title"), "a.title");  // nothing loaded yet
+    runTask(I18n::instance().load("en-US"));
+    EXPECT_EQ(locales.reads, (QStringList{"zh-CN", "en-US"}));
+    EXPECT_EQ(tr("a.title"), "Title");
+    EXPECT_EQ(tr("a.onlyZh"), QStringLiteral("仅中文"));
+    EXPECT_EQ(tr("a.missing"), "a.missing");
+    EXPECT_EQ(tr("a.count", {{"n", 3}}), "3 items, 3 total");
+    EXPECT_EQ(tr("a.count"), "{n} items, {n} total");
+    EXPECT_EQ(tr("a.count", {{"m", 3}}), "{n} items, {n} total");
+}
+
+TEST_F(I18nTest, SwitchingToChineseReusesTheFallbackMap) {
+    runTask(I18n::instance().load("en-US"));
+    locales.reads.clear();
+    runTask(I18n::instance().load("zh-CN"));
+    EXPECT_TRUE(locales.reads.isEmpty());
+    EXPECT_EQ(tr("a.title"), QStringLiteral("标题"));
+}
+
+TEST_F(I18nTest, FailedSwitchKeepsLanguageAndSetting) {
+    runTask(setLocale("en-US", settings));
+    const int revision = I18nRevision::instance().value();
+    EXPECT_THROW(runTask(setLocale("fr-FR", settings)), FormatError);
+    EXPECT_EQ(I18n::instance().locale(), "en-US");
+    EXPECT_EQ(tr("a.title"), "Title");
+    EXPECT_EQ(settings.getString("ui.locale"), "en-US");
+    EXPECT_EQ(I18nRevision::instance().value(), revision);
+}
+
+TEST_F(I18nTest, StartUpLoadsStoredLocaleOnlyWhenOffered) {
+    runTask(settings.setString("ui.locale", QString("ja-JP")));
+    runTask(initI18n(settings));  // installs the asset loader
+    EXPECT_EQ(I18n::instance().locale(), "zh-CN");
+    EXPECT_EQ(settings.getString("ui.locale"), "ja-JP");
+
+    runTask(settings.setString("ui.locale", QString("en-US")));
+    const int revision = I18nRevision::instance().value();
+    runTask(initI18n(settings));
+    EXPECT_EQ(I18n::instance().locale(), "en-US");
+    EXPECT_EQ(I18nRevision::instance().value(), revision + 1);
+}
+
+TEST(LocaleFile, ShapesThatLoadAndShapesThatFail) {
+    EXPECT_EQ(parseLocaleFile(R"({"version":2,"messages":{"k":"v","n":3}})"), (Messages{{"k", "v"}, {"n", "3"}}));
+    EXPECT_TRUE(parseLocaleFile(R"({"other":1})").isEmpty());
+    for (const char* bad : {"[]", "not json", R"({"messages":[]})"}) {
+        EXPECT_THROW(parseLocaleFile(bad), FormatError) << bad;
+    }
+}
+
+TEST(LocaleTable, OffersChineseAndEnglishInOrder) {
+    EXPECT_EQ(localeTable().size(), 13u);
+    const auto offered = supportedLocales();
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0], (std::pair<QString, QString>{"zh-CN", QStringLiteral("简体中文")}));
+    EXPECT_EQ(offered[1].first, "en-US");
+}
+
+TEST(LocaleAssets, ShippedFilesLoad) {
+    for (const auto& [code, name] : supportedLocales()) {
+        EXPECT_NO_THROW(runTask(loadLocaleAsset(code))) << code.toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "nas_core/api/json/json_parse.h"
+#include "nas_core/settings_store.h"
+#include "support/run_task.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace nas::test {
+
+// A settings store over "settings.json" in a fresh temporary directory, optionally seeded with file content.
+struct TempSettings {
+    QTemporaryDir dir;
+    QString path = dir.filePath("settings.json");
+    SettingsStore store{path};
+
+    void writeFile(const QByteArray& content) const {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+    }
+    QByteArray fileContent() const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    Json fileJson() const { return parseJsonBytes(fileContent()); }
+    // Seeds the file and loads it.
+    void loadFrom(const QByteArray& content) {
+        writeFile(content);
+        runTask(store.load());
+    }
+};
+
+}  // namespace nas::test
