@@ -1,0 +1,253 @@
+#include "core/api_session.h"
+
+#include "core/http_transport.h"
+#include "core/keychain_credential_store.h"
+#include "nas_core/api/json/json_parse.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/settings_store.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <limits>
+
+namespace nas {
+
+namespace {
+
+const QString kServerKey = QStringLiteral("auth.server");
+const QString kUserNameKey = QStringLiteral("auth.username");
+const QString kExpiresAtKey = QStringLiteral("auth.expiresAt");
+const QString kAutoLoginDisabledKey = QStringLiteral("auth.autoLoginDisabled");
+
+QString textOf(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return {};
+    return it->is_string() ? jsonString(*it) : QString::fromStdString(it->dump());
+}
+
+}  // namespace
+
+ApiSession& ApiSession::instance() {
+    static KeychainCredentialStore keychain;
+    static ApiSession session(SettingsStore::instance(), keychain);
+    return session;
+}
+
+ApiSession::ApiSession(SettingsStore& settings, CredentialStore& credentials, QObject* parent)
+    : QObject(parent), _settings(settings), _credentials(settings, credentials) {}
+
+ApiSession::~ApiSession() {
+    if (_events) _events->stop();
+}
+
+const ApiClient& ApiSession::client() { return *clientPtr(); }
+
+std::shared_ptr<const ApiClient> ApiSession::clientPtr() {
+    if (!_client) _build();
+    return _client;
+}
+
+const std::shared_ptr<EventPoller>& ApiSession::events() {
+    if (!_client) _build();
+    return _events;
+}
+
+void ApiSession::_build() {
+    if (_events) _events->stop();
+    // The hook and the token source may outlive this session (a request still under way): guard them.
+    QPointer<ApiSession> self(this);
+    auto transport = std::make_shared<CallbackTransport>(HttpTransport::create(kTimeout), [self](const ApiResponse& response) {
+        if (self) self->onResponse(response);
+    });
+    auto tokenProvider = [self]() -> QCoro::Task<std::optional<QString>> { co_return self ? self->_token : std::nullopt; };
+    _client = std::make_shared<const ApiClient>(_baseUrl, std::move(transport), std::move(tokenProvider));
+    _events = std::make_shared<EventPoller>(_client);
+}
+
+void ApiSession::onResponse(const ApiResponse& response) {
+    if (response.status() != 401 || !_token) return;
+    clearSignIn();
+    if (_events) _events->stop();
+    runDetached(forgetToken());
+}
+
+QCoro::Task<void> ApiSession::forgetToken() {
+    co_await _credentials.remove(kTokenCredential);
+    co_await _settings.remove(kExpiresAtKey);
+}
+
+void ApiSession::clearSignIn() {
+    _token.reset();
+    _userName.reset();
+    setLoggedIn(false);
+}
+
+void ApiSession::setLoggedIn(bool value) {
+    if (_loggedIn == value) return;
+    _loggedIn = value;
+    emit loggedInChanged(value);
+}
+
+void ApiSession::setRestoring(bool value) {
+    if (_restoring == value) return;
+    _restoring = value;
+    emit restoringChanged(value);
+}
+
+void ApiSession::configure(const QString& url) {
+    _baseUrl = url.endsWith('/') ? url.chopped(1) : url;
+    _build();
+}
+
+QCoro::Task<void> ApiSession::login(QString userName, QString password, std::optional<QString> totp) {
+    Json body = {{"username", userName.toStdString()}, {"password", password.toStdString()}};
+    if (totp && !totp->isEmpty()) body["totp"] = totp->toStdString();
+    const Json answer = co_await client().authLogin(std::move(body));
+    const auto token = answer.find("token");
+    // An empty token would only ever be rejected: count it as none.
+    _token = token != answer.end() && token->is_string() && !token->get_ref<const std::string&>().empty()
+                 ? std::optional(jsonString(*token))
+                 : std::nullopt;
+    _userName = userName;
+    setLoggedIn(_token.has_value());
+    if (!_token) co_return;
+    const QString issued = *_token;
+    const QString server = _baseUrl;
+    co_await _settings.setString(kServerKey, server);
+    co_await _settings.setString(kUserNameKey, userName);
+    const auto expiry = expiryOf(issued);
+    co_await _settings.setString(kExpiresAtKey, expiry ? Json(*expiry) : Json(nullptr));
+    if (!autoLoginDisabled()) {
+        co_await _credentials.write(kTokenCredential, issued, server);
+        co_await _credentials.write(kPasswordCredential, password, server);
+    }
+    co_await loadServerInfo();
+    events()->start();
+}
+
+QCoro::Task<bool> ApiSession::restore() {
+    co_await _credentials.migrateLegacy(!autoLoginDisabled());
+    if (autoLoginDisabled()) co_return false;
+    const QString server = currentServerUrl();
+    const auto saved = co_await _credentials.read(kTokenCredential, server);
+    if (saved) {
+        const auto expiry = expiryOf(*saved);
+        if (expiry && QDateTime::currentMSecsSinceEpoch() >= *expiry) {
+            co_await forgetToken();
+        } else if (co_await probeSavedToken(server, *saved)) {
+            co_return true;
+        }
+    }
+    co_return co_await passwordRelogin(server);
+}
+
+QCoro::Task<bool> ApiSession::probeSavedToken(QString server, QString token) {
+    setRestoring(true);
+    configure(server);
+    _token = token;
+    _userName = _settings.getString(kUserNameKey);
+    setLoggedIn(true);
+    bool passed = false;
+    try {
+        co_await client().healthCheck();
+        passed = true;
+    } catch (const ApiError& e) {
+        passed = e.status() != 401;  // the server answered; only a 401 says the token is bad
+    } catch (const Error&) {
+        passed = false;
+    } catch (...) {
+        setRestoring(false);
+        throw;
+    }
+    if (passed) {
+        co_await loadServerInfo();
+        events()->start();
+    } else {
+        clearSignIn();
+    }
+    setRestoring(false);
+    co_return passed;
+}
+
+QCoro::Task<bool> ApiSession::passwordRelogin(QString server) {
+    const QString userName = _settings.getString(kUserNameKey).value_or(QString());
+    const auto password = co_await _credentials.read(kPasswordCredential, server);
+    if (userName.isEmpty() || !password) co_return false;
+    setRestoring(true);
+    try {
+        configure(server);
+        co_await login(userName, *password);
+    } catch (...) {
+    }
+    setRestoring(false);
+    co_return _token.has_value();
+}
+
+QCoro::Task<void> ApiSession::logout() {
+    if (_events) _events->stop();
+    clearSignIn();
+    co_await forgetToken();
+    co_await _credentials.remove(kPasswordCredential);
+}
+
+QCoro::Task<bool> ApiSession::setAutoLoginEnabled(bool enabled) {
+    co_await _settings.setBool(kAutoLoginDisabledKey, !enabled);
+    if (!enabled) {
+        co_await forgetToken();
+        co_await _credentials.remove(kPasswordCredential);
+    }
+    co_return enabled;
+}
+
+bool ApiSession::autoLoginDisabled() const { return _settings.getBool(kAutoLoginDisabledKey).value_or(false); }
+
+QMap<QString, QString> ApiSession::authHeaders() const {
+    if (!_token) return {};
+    return {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *_token}};
+}
+
+QString ApiSession::coverUrl(const QString& id) const {
+    return _baseUrl + QStringLiteral("/api/v1/music/cover?id=") + QString::fromLatin1(QUrl::toPercentEncoding(id, "!'()*"));
+}
+
+QString ApiSession::currentServerUrl() const {
+    const QString saved = _settings.getString(kServerKey).value_or(QString());
+    return saved.isEmpty() ? defaultBaseUrl : saved;
+}
+
+QCoro::Task<void> ApiSession::loadServerInfo() {
+    try {
+        const Json answer = co_await client().healthCheck();
+        _welcome = textOf(answer, "welcome");
+        _hostName = textOf(answer, "hostname");
+    } catch (...) {
+    }
+}
+
+std::optional<qint64> ApiSession::expiryOf(const QString& token) {
+    const QStringList parts = token.split('.');
+    if (parts.size() != 3) return std::nullopt;
+    QByteArray payload = parts[1].toLatin1();
+    while (payload.size() % 4 != 0) payload.append('=');
+    const auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(*decoded);
+    if (utf8.hasError()) return std::nullopt;
+    try {
+        const Json claims = parseJson(text.toStdString());
+        const auto exp = claims.is_object() ? claims.find("exp") : claims.end();
+        if (exp == claims.end() || !isJsonInt(*exp)) return std::nullopt;
+        const qint64 seconds = exp->get<qint64>();
+        constexpr qint64 kLimit = std::numeric_limits<qint64>::max() / 1000;
+        if (seconds > kLimit || seconds < -kLimit) return std::nullopt;
+        return seconds * 1000;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace nas

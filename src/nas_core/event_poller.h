@@ -1,0 +1,69 @@
+#pragma once
+
+#include "nas_core/api/json/json_value.h"
+
+#include <QObject>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace nas {
+
+class ApiClient;
+
+struct EventPollerTiming {
+    std::chrono::milliseconds interval{4000};
+    std::chrono::milliseconds ceiling{60000};
+};
+
+// Polls the server's event feed while running and hands each new event to the listeners. The first answer after
+// start() only sets the cursor (events from before the start are skipped). Failures back off exponentially up to
+// a ceiling; a 401 or 403 answer ends polling until the next start().
+class EventPoller : public QObject {
+    Q_OBJECT
+public:
+    using Listener = std::function<void(const QString& topic, const Json& data)>;
+    using ListenerId = quint64;
+
+    using Timing = EventPollerTiming;
+    static constexpr int kMaxFailures = 4;
+
+    explicit EventPoller(std::shared_ptr<const ApiClient> client, Timing timing = {}, QObject* parent = nullptr);
+
+    void start();
+    void stop();
+    bool isRunning() const { return !_stopped; }
+
+    ListenerId addListener(Listener listener);
+    void removeListener(ListenerId id);
+
+    qint64 nextSequence() const { return _nextSeq; }
+    int failures() const { return _failures; }
+    // Delay of the pending poll; none when nothing is scheduled.
+    std::optional<std::chrono::milliseconds> pendingDelay() const;
+    // Delay after the given number of consecutive failures.
+    std::chrono::milliseconds delayAfter(int failures) const;
+
+private:
+    void schedule(std::chrono::milliseconds delay);
+    void dropTimer();
+    QCoro::Task<void> poll();
+    void deliver(const Json& items, qint64 cursor);
+
+    std::shared_ptr<const ApiClient> _client;
+    Timing _timing;
+    std::vector<std::pair<ListenerId, Listener>> _listeners;
+    ListenerId _lastId = 0;
+    std::unique_ptr<QTimer> _timer;
+    qint64 _nextSeq = 0;
+    bool _primed = false;
+    int _failures = 0;
+    bool _busy = false;
+    bool _stopped = true;
+};
+
+}  // namespace nas

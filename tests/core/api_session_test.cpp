@@ -1,0 +1,279 @@
+#include "core/api_session.h"
+#include "core/server_address.h"
+#include "support/temp_settings.h"
+#include "testserver/test_server.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace nas;
+using nas::test::runTask;
+using nas::test::TempSettings;
+
+namespace {
+
+QString tokenWithPayload(const QByteArray& payload) {
+    return "eyJhbGciOiJIUzI1NiJ9." + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) + ".sig";
+}
+
+QString tokenExpiringAt(qint64 seconds) { return tokenWithPayload(QString(R"({"sub":"ann","exp":%1})").arg(seconds).toUtf8()); }
+
+int countRequests(testserver::TestServer& server, const std::string& method, const std::string& target) {
+    int n = 0;
+    for (const auto& r : server.requests()) n += r.method == method && r.target == target;
+    return n;
+}
+
+std::optional<testserver::RecordedRequest> firstRequestTo(testserver::TestServer& server, const std::string& target) {
+    for (const auto& r : server.requests()) {
+        if (r.target == target) return r;
+    }
+    return std::nullopt;
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        server.createUser("ann", "pw-ann");
+        settings.loadFrom("");
+    }
+
+    // A fresh session over the same settings and credential store: what the next start of the program sees.
+    std::unique_ptr<ApiSession> restart() { return std::make_unique<ApiSession>(settings.store, keychain); }
+
+    void signIn(ApiSession& s) {
+        s.configure(server.baseUrl());
+        runTask(s.login("ann", "pw-ann"));
+        ASSERT_TRUE(s.loggedIn());
+    }
+
+    // Lets a saved token be checked by the stand-in server (tokens of other tests are unknown to it).
+    void forgetServerTokens() {
+        std::lock_guard lock(server.state().mutex);
+        server.state().tokens.clear();
+    }
+
+    testserver::TestServer server;
+    TempSettings settings;
+    MemoryCredentialStore keychain;
+    std::unique_ptr<ApiSession> session = restart();
+};
+
+TEST_F(SessionTest, SignInSavesServerUserAndCredentialsOutsideTheFile) {
+    QSignalSpy loggedIn(session.get(), &ApiSession::loggedInChanged);
+    signIn(*session);
+    EXPECT_EQ(loggedIn.count(), 1);
+    EXPECT_EQ(session->userName(), "ann");
+    EXPECT_EQ(session->welcome(), "Welcome to the test NAS");
+    EXPECT_EQ(session->hostName(), "vidizov-test");
+    EXPECT_TRUE(session->events()->isRunning());
+    EXPECT_EQ(settings.store.getString("auth.server"), server.baseUrl());
+    EXPECT_EQ(settings.store.getString("auth.username"), "ann");
+    EXPECT_EQ(settings.store.getInt("auth.expiresAt"), ApiSession::expiryOf(*session->token()));
+    EXPECT_EQ(keychain.values.value("auth.token"), *session->token());
+    EXPECT_EQ(keychain.values.value("auth.password"), "pw-ann");
+    const QByteArray file = settings.fileContent();
+    EXPECT_FALSE(file.contains("pw-ann"));
+    EXPECT_FALSE(file.contains(session->token()->toUtf8()));
+    EXPECT_EQ(session->authHeaders().value("Authorization"), "Bearer " + *session->token());
+}
+
+TEST_F(SessionTest, WrongPasswordFailsAndSavesNothing) {
+    session->configure(server.baseUrl());
+    EXPECT_THROW(runTask(session->login("ann", "wrong")), ApiError);
+    EXPECT_FALSE(session->loggedIn());
+    EXPECT_TRUE(keychain.values.isEmpty());
+    EXPECT_FALSE(settings.store.contains("auth.username"));
+}
+
+TEST_F(SessionTest, RestoreProbesTheSavedTokenWithoutSigningInAgain) {
+    signIn(*session);
+    const QString token = *session->token();
+    auto next = restart();
+    server.clearRequests();
+    EXPECT_TRUE(runTask(next->restore()));
+    EXPECT_TRUE(next->loggedIn());
+    EXPECT_FALSE(next->restoring());
+    EXPECT_EQ(next->token(), token);
+    EXPECT_EQ(next->userName(), "ann");
+    EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), 0);
+    const auto probe = firstRequestTo(server, "/health");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->header("Authorization"), "Bearer " + token.toStdString());
+}
+
+TEST_F(SessionTest, ProbeOutcomeDecidesBetweenTokenAndPassword) {
+    struct Case {
+        const char* name;
+        std::optional<int> forcedStatus;  // none: the server judges the (unknown) token itself, with 401
+        bool keepsToken;
+    };
+    for (const Case& c : {Case{"server error", 500, true}, Case{"rejected token", std::nullopt, false}}) {
+        SCOPED_TRACE(c.name);
+        signIn(*session);
+        const QString saved = *session->token();
+        forgetServerTokens();
+        server.clearKnobs();
+        if (c.forcedStatus) server.addKnob({.pathRegex = "/health", .status = *c.forcedStatus, .body = "{}"});
+        auto next = restart();
+        QSignalSpy restoring(next.get(), &ApiSession::restoringChanged);
+        server.clearRequests();
+        EXPECT_TRUE(runTask(next->restore()));
+        EXPECT_EQ(next->token() == saved, c.keepsToken);
+        EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), c.keepsToken ? 0 : 1);
+        EXPECT_FALSE(next->restoring());
+        EXPECT_GE(restoring.count(), 2);
+        server.clearKnobs();
+    }
+}
+
+TEST_F(SessionTest, ExpiredSavedTokenIsNotProbed) {
+    signIn(*session);
+    const qint64 past = QDateTime::currentSecsSinceEpoch() - 1;
+    runTask(session->savedCredentials().write("auth.token", tokenExpiringAt(past), server.baseUrl()));
+    auto next = restart();
+    server.clearRequests();
+    EXPECT_TRUE(runTask(next->restore()));
+    EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), 1);
+    for (const auto& r : server.requests()) EXPECT_EQ(r.header("Authorization").find(std::to_string(past)), std::string::npos);
+    EXPECT_NE(keychain.values.value("auth.token"), tokenExpiringAt(past));
+}
+
+TEST_F(SessionTest, UnauthorizedAnswerSignsOutButKeepsThePassword) {
+    signIn(*session);
+    forgetServerTokens();
+    EXPECT_THROW(runTask(session->client().tasksList()), ApiError);
+    EXPECT_FALSE(session->loggedIn());
+    EXPECT_FALSE(session->token());
+    EXPECT_FALSE(session->events()->isRunning());
+    ASSERT_TRUE(nas::test::spinUntil([&] { return !keychain.values.contains("auth.token"); }));
+    EXPECT_FALSE(settings.store.contains("auth.expiresAt"));
+    EXPECT_EQ(keychain.values.value("auth.password"), "pw-ann");
+    // Requests after sign-out carry no bearer header.
+    server.clearRequests();
+    runTask(session->client().healthCheck());
+    EXPECT_EQ(server.requests().back().header("Authorization"), "");
+    // The next start signs in by password.
+    auto next = restart();
+    EXPECT_TRUE(runTask(next->restore()));
+    EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), 1);
+}
+
+TEST_F(SessionTest, LogoutForgetsCredentialsButKeepsServerAndUser) {
+    signIn(*session);
+    runTask(session->logout());
+    EXPECT_FALSE(session->loggedIn());
+    EXPECT_TRUE(session->authHeaders().isEmpty());
+    EXPECT_TRUE(keychain.values.isEmpty());
+    EXPECT_FALSE(settings.store.contains("auth.expiresAt"));
+    EXPECT_EQ(settings.store.getString("auth.server"), server.baseUrl());
+    EXPECT_EQ(settings.store.getString("auth.username"), "ann");
+    EXPECT_FALSE(runTask(restart()->restore()));
+}
+
+TEST_F(SessionTest, DisabledAutomaticSignInKeepsNothingAndRestoresNothing) {
+    signIn(*session);
+    EXPECT_FALSE(runTask(session->setAutoLoginEnabled(false)));
+    EXPECT_TRUE(keychain.values.isEmpty());
+    runTask(session->login("ann", "pw-ann"));
+    EXPECT_TRUE(keychain.values.isEmpty());
+    keychain.values.insert("auth.token", *session->token());  // even a token that is there is not used
+    server.clearRequests();
+    EXPECT_FALSE(runTask(restart()->restore()));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(SessionTest, CredentialsAreNeverSentToAnotherServer) {
+    signIn(*session);
+    testserver::TestServer other;
+    ASSERT_TRUE(other.start());
+    // The sign-in page saves every address it connects to, even when the connect fails.
+    runTask(settings.store.setString("auth.server", other.baseUrl()));
+    EXPECT_FALSE(runTask(restart()->restore()));
+    for (const auto& r : other.requests()) {
+        EXPECT_EQ(r.header("Authorization"), "") << r.target;
+        EXPECT_EQ(r.body.find("pw-ann"), std::string::npos) << r.target;
+    }
+    // The same server written differently still matches.
+    QString sameServer = server.baseUrl().toUpper().replace("HTTP://", "http://") + "/";
+    runTask(settings.store.setString("auth.server", sameServer));
+    EXPECT_TRUE(runTask(restart()->restore()));
+}
+
+TEST_F(SessionTest, PlaintextCredentialsOfOlderInstallations) {
+    struct Case {
+        const char* name;
+        bool storeAvailable;
+        bool autoLoginDisabled;
+        bool restores;
+        bool fileKeepsThem;
+    };
+    const Case cases[] = {
+        {"moved into the store", true, false, true, false},
+        {"kept where no store exists", false, false, true, true},
+        {"deleted when automatic sign-in is off", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSettings old;
+        Json file = {{"auth.server", server.baseUrl().toStdString()}, {"auth.username", "ann"}, {"auth.password", "pw-ann"}};
+        if (c.autoLoginDisabled) file["auth.autoLoginDisabled"] = true;
+        old.loadFrom(QByteArray::fromStdString(file.dump()));
+        MemoryCredentialStore store;
+        store.available = c.storeAvailable;
+        ApiSession s(old.store, store);
+        EXPECT_EQ(runTask(s.restore()), c.restores);
+        EXPECT_EQ(old.fileContent().contains("pw-ann"), c.fileKeepsThem);
+        EXPECT_EQ(store.values.value("auth.password") == "pw-ann", c.storeAvailable && !c.autoLoginDisabled);
+        EXPECT_EQ(old.store.getString("auth.credentialServer"),
+                  c.autoLoginDisabled ? std::nullopt : std::optional(normalizedServerUrl(server.baseUrl())));
+    }
+}
+
+TEST(SessionBasics, ConfigureAddressesHeadersAndCover) {
+    TempSettings settings;
+    MemoryCredentialStore keychain;
+    ApiSession s(settings.store, keychain);
+    EXPECT_EQ(s.currentServerUrl(), "http://127.0.0.1:7788");
+    s.configure("http://127.0.0.1:9/");
+    EXPECT_EQ(s.baseUrl(), "http://127.0.0.1:9");
+    EXPECT_EQ(s.client().baseUrl(), "http://127.0.0.1:9");
+    s.configure("http://127.0.0.1:9//");
+    EXPECT_EQ(s.baseUrl(), "http://127.0.0.1:9/");
+    EXPECT_TRUE(s.authHeaders().isEmpty());
+    s.configure("http://127.0.0.1:9");
+    EXPECT_EQ(s.coverUrl("a b"), "http://127.0.0.1:9/api/v1/music/cover?id=a%20b");
+    EXPECT_EQ(s.coverUrl("x/y&z"), "http://127.0.0.1:9/api/v1/music/cover?id=x%2Fy%26z");
+    EXPECT_EQ(EndpointHost::endpoint, CapabilityEndpoint::desktop);
+}
+
+TEST(SessionBasics, ExpiryOfToken) {
+    struct Case {
+        QString token;
+        std::optional<qint64> expiry;
+    };
+    const Case cases[] = {
+        {tokenExpiringAt(1700000000), 1700000000000},
+        {tokenWithPayload(R"({"exp":"1700000000"})"), std::nullopt},
+        {tokenWithPayload(R"({"exp":1.5})"), std::nullopt},
+        {tokenWithPayload(R"([1])"), std::nullopt},
+        {tokenWithPayload("\xff{"), std::nullopt},
+        {tokenWithPayload(R"({"exp":9223372036854775807})"), std::nullopt},
+        {"a.b", std::nullopt},
+        {"a.!!!.c", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ApiSession::expiryOf(c.token), c.expiry) << c.token.toStdString();
+}
+
+TEST(ServerAddress, ComparesNormalisedForms) {
+    EXPECT_TRUE(sameServer("HTTP://NAS.local", "http://nas.local:80/"));
+    EXPECT_TRUE(sameServer("https://nas.local:443", "https://nas.local"));
+    EXPECT_FALSE(sameServer("http://nas.local", "https://nas.local"));
+    EXPECT_FALSE(sameServer("http://nas.local:7788", "http://nas.local:7789"));
+    EXPECT_FALSE(sameServer("http://nas.local.evil", "http://nas.local"));
+}
+
+}  // namespace
