@@ -1,5 +1,6 @@
 #include "features/sync/sync_engine.h"
 
+#include "core/api_session.h"
 #include "features/sync/sync_plan.h"
 #include "features/sync/sync_patterns.h"
 #include "nas_core/api/api_request.h"
@@ -60,11 +61,6 @@ Json deleteRemoteBody(const QString& taskId, const QStringList& paths) {
     Json list = Json::array();
     for (const QString& p : paths) list.push_back(p.toStdString());
     return Json{{"taskId", taskId.toStdString()}, {"paths", std::move(list)}};
-}
-
-SyncEngine::ConnectionSource& defaultConnectionSource() {
-    static SyncEngine::ConnectionSource source = [] { return std::optional<SyncConnection>(); };
-    return source;
 }
 
 }  // namespace
@@ -131,12 +127,17 @@ Json reportBody(const SyncEngine::Run& run, const QString& status, const QString
 SyncEngine::SyncEngine(ConnectionSource connection, IoSyncFs fs, SyncEngineOptions options)
     : _connection(std::move(connection)), _fs(std::move(fs)), _options(options) {}
 
-SyncEngine& SyncEngine::instance() {
-    static SyncEngine engine([] { return defaultConnectionSource()(); });
-    return engine;
+std::optional<SyncConnection> SyncEngine::sessionConnection() {
+    ApiSession& session = ApiSession::instance();
+    const auto& token = session.token();
+    if (!token || token->isEmpty()) return std::nullopt;
+    return SyncConnection{session.client(), *token};
 }
 
-void SyncEngine::setDefaultConnectionSource(ConnectionSource source) { defaultConnectionSource() = std::move(source); }
+SyncEngine& SyncEngine::instance() {
+    static SyncEngine engine(&SyncEngine::sessionConnection);
+    return engine;
+}
 
 void SyncEngine::cancel(const QString& taskId) {
     if (_running.contains(taskId)) _cancelRequested.insert(taskId);

@@ -43,9 +43,10 @@ public:
     SyncEngine(const SyncEngine&) = delete;
     SyncEngine& operator=(const SyncEngine&) = delete;
 
-    // The process-wide engine; it reaches the server through the source installed here.
+    // The process-wide engine over the signed-in session.
     static SyncEngine& instance();
-    static void setDefaultConnectionSource(ConnectionSource source);
+    // The session's client and token; none while signed out.
+    static std::optional<SyncConnection> sessionConnection();
 
     // Never fails: every failure ends in a result with `ok` false.
     QCoro::Task<SyncRunResult> run(SyncTask task, SyncRunOptions options = {});
