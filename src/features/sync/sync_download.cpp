@@ -1,0 +1,138 @@
+#include "features/sync/sync_download.h"
+
+#include "features/sync/sync_local_entry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace nas {
+namespace {
+
+// Wakes the download loop on any reply event and aborts the reply when a time limit passes.
+class ReplyPump : public QObject {
+    Q_OBJECT
+public:
+    ReplyPump(QNetworkReply* reply, const SyncDownloadLimits& limits) : _reply(reply), _limits(limits) {
+        _timer.setSingleShot(true);
+        connect(&_timer, &QTimer::timeout, this, [this] {
+            _expired = _stage;
+            _reply->abort();
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { arm(QStringLiteral("response head"), _limits.head); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { bodyActivity(); });
+        connect(reply, &QNetworkReply::readyRead, this, [this] {
+            bodyActivity();
+            emit wake();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            _timer.stop();
+            emit wake();
+        });
+        arm(QStringLiteral("connection"), _limits.connect);
+    }
+    // Empty unless a limit expired.
+    const QString& expired() const { return _expired; }
+
+signals:
+    void wake();
+
+private:
+    void arm(const QString& stage, std::chrono::milliseconds limit) {
+        _stage = stage;
+        _timer.start(limit);
+    }
+    void bodyActivity() { arm(QStringLiteral("body data"), _limits.bodyStall); }
+
+    QNetworkReply* _reply;
+    SyncDownloadLimits _limits;
+    QTimer _timer;
+    QString _stage;
+    QString _expired;
+};
+
+// Removes the temporary file unless it was moved into place.
+struct TempFileGuard {
+    QFile& file;
+    bool keep = false;
+    ~TempFileGuard() {
+        if (keep) return;
+        if (file.isOpen()) file.close();
+        QFile::remove(file.fileName());
+    }
+};
+
+}  // namespace
+
+bool replaceFile(const QString& source, const QString& target) {
+    std::error_code ec;
+#ifdef Q_OS_WIN
+    std::filesystem::rename(std::filesystem::path(source.toStdWString()), std::filesystem::path(target.toStdWString()), ec);
+#else
+    std::filesystem::rename(QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString(), ec);
+#endif
+    return !ec;
+}
+
+QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
+    const QString tempPath = request.target + kSyncTempSuffix;
+    if (!QDir().mkpath(QFileInfo(request.target).absolutePath()))
+        throw SyncFsError(QStringLiteral("cannot create the folder of %1").arg(request.target), request.target);
+    QFile::remove(tempPath);  // a stale leftover of an interrupted run
+
+    QNetworkAccessManager client;
+    client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest httpRequest(request.url);
+    httpRequest.setRawHeader("authorization", "Bearer " + request.token.toUtf8());
+    httpRequest.setRawHeader("accept", "*/*");
+    httpRequest.setTransferTimeout(0);  // our own limits below
+    std::unique_ptr<QNetworkReply> reply(client.get(httpRequest));
+    ReplyPump pump(reply.get(), request.limits);
+
+    QFile temp(tempPath);
+    TempFileGuard guard{temp};
+    bool headChecked = false;
+    qint64 received = 0;
+    for (;;) {
+        if (!headChecked && (reply->bytesAvailable() > 0 || reply->isFinished())) {
+            headChecked = true;
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (status.isValid() && status.toInt() != 200) throw Error(QStringLiteral("HTTP %1").arg(status.toInt()));
+            if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw SyncFsError(QStringLiteral("cannot write %1: %2").arg(tempPath, temp.errorString()), tempPath);
+        }
+        if (headChecked && reply->bytesAvailable() > 0) {
+            const QByteArray block = reply->read(256 * 1024);
+            if (request.checkCancel) request.checkCancel();
+            if (temp.write(block) != block.size())
+                throw SyncFsError(QStringLiteral("cannot write %1: %2").arg(tempPath, temp.errorString()), tempPath);
+            received += block.size();
+            if (request.onProgress) request.onProgress(block.size());
+            continue;
+        }
+        if (reply->isFinished()) break;
+        co_await qCoro(&pump, &ReplyPump::wake);
+    }
+    if (!pump.expired().isEmpty()) throw Error(QStringLiteral("download timed out waiting for the %1").arg(pump.expired()));
+    if (reply->error() != QNetworkReply::NoError) throw Error(QStringLiteral("download failed: %1").arg(reply->errorString()));
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() != received)
+        throw Error(QStringLiteral("download incomplete: %1 of %2 bytes").arg(received).arg(length.toLongLong()));
+    if (!temp.flush()) throw SyncFsError(QStringLiteral("cannot write %1").arg(tempPath), tempPath);
+    temp.close();
+    if (request.beforeReplace) request.beforeReplace();
+    if (!replaceFile(tempPath, request.target))
+        throw SyncFsError(QStringLiteral("cannot replace %1").arg(request.target), request.target);
+    guard.keep = true;
+}
+
+}  // namespace nas
+
+#include "sync_download.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "nas_core/api/json/json_value.h"
+#include "nas_core/api/errors.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace nas {
+
+// One scanned local file.
+struct SyncLocalEntry {
+    QString path;  // relative to the task folder, "/"-separated
+    qint64 size = 0;
+    qint64 mtimeMs = 0;
+
+    Json toJson() const { return Json{{"path", path.toStdString()}, {"size", size}, {"mtimeMs", mtimeMs}}; }
+    bool operator==(const SyncLocalEntry&) const = default;
+};
+
+// What a local path is, without following a final link.
+struct SyncFileStat {
+    bool regular = false;
+    qint64 size = 0;
+    qint64 mtimeMs = 0;
+};
+std::optional<SyncFileStat> statLocal(const QString& path);
+
+// A local file-system failure, with the path it concerns.
+class SyncFsError : public Error {
+public:
+    SyncFsError(QString message, QString path) : Error(std::move(message)), _path(std::move(path)) {}
+    const QString& path() const { return _path; }
+
+private:
+    QString _path;
+};
+
+// Downloads land here first, beside their target; the scan never lists them.
+inline const QString kSyncTempSuffix = QStringLiteral(".synctmp");
+
+}  // namespace nas

@@ -1,0 +1,58 @@
+#include "features/sync/sync_plan.h"
+
+#include "features/sync/sync_json.h"
+#include "nas_core/i18n.h"
+
+#include <QHash>
+
+namespace nas {
+
+std::vector<SyncPlanAction> readPlanActions(const Json& plan) {
+    std::vector<SyncPlanAction> actions;
+    auto it = plan.find("actions");
+    if (it == plan.end() || it->is_null()) return actions;
+    if (!it->is_array()) throw RecordTypeError(QStringLiteral("actions: expected list"));
+    for (const Json& element : *it)
+        if (element.is_object()) actions.push_back(SyncPlanAction::fromJson(element));
+    return actions;
+}
+
+qint64 readPlanBytes(const Json& plan) {
+    auto stats = plan.find("stats");
+    if (stats == plan.end() || !stats->is_object()) return 0;
+    return sync::optionalInteger(*stats, "bytes").value_or(0);
+}
+
+qint64 readRemovedCount(const Json& answer) { return sync::optionalInteger(answer, "removed").value_or(0); }
+
+std::optional<QString> massDeletionReason(const std::vector<SyncLocalEntry>& scanned,
+                                          const std::vector<SyncPlanAction>& actions, qsizetype minimum) {
+    QSet<QString> deletedLocal;
+    qsizetype remoteDeletes = 0;
+    bool onlyRemoteDeletes = true;
+    for (const SyncPlanAction& a : actions) {
+        if (a.kind == u"deleteLocal") deletedLocal.insert(a.path);
+        if (a.kind == u"deleteRemote") ++remoteDeletes;
+        else onlyRemoteDeletes = false;
+    }
+    const qsizetype localCount = qsizetype(scanned.size());
+    if (localCount >= minimum) {
+        const bool all = std::all_of(scanned.begin(), scanned.end(), [&](const SyncLocalEntry& e) { return deletedLocal.contains(e.path); });
+        if (all) return tr(QStringLiteral("sync.massDelete.local"), {{QStringLiteral("count"), localCount}});
+    }
+    if (localCount == 0 && remoteDeletes >= minimum && onlyRemoteDeletes)
+        return tr(QStringLiteral("sync.massDelete.remote"), {{QStringLiteral("count"), remoteDeletes}});
+    return std::nullopt;
+}
+
+QSet<QString> caseCollidingDownloads(const std::vector<SyncPlanAction>& actions) {
+    QHash<QString, QSet<QString>> byFolded;
+    for (const SyncPlanAction& a : actions)
+        if (a.kind == u"download") byFolded[a.path.toCaseFolded()].insert(a.path);
+    QSet<QString> out;
+    for (const QSet<QString>& spellings : std::as_const(byFolded))
+        if (spellings.size() > 1) out.unite(spellings);
+    return out;
+}
+
+}  // namespace nas

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "nas_core/api/errors.h"
+#include "nas_core/api/json/json_value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace nas {
+
+// Progress of one task's run; a new value is stored at each change.
+struct SyncProgress {
+    QString phase;  // "scanning", "planning", "transferring", "cleaning", "reporting", "done", "failed"
+    qint64 total = 0;
+    qint64 done = 0;
+    qint64 bytes = 0;
+    qint64 bytesDone = 0;
+    QString current;
+    std::optional<QString> error;
+
+    double percent() const;
+    bool finished() const { return phase == u"done" || phase == u"failed"; }
+    bool operator==(const SyncProgress&) const = default;
+};
+
+struct SyncRunResult {
+    bool ok = false;
+    std::optional<QString> error;
+    qint64 up = 0;
+    qint64 down = 0;
+    qint64 del = 0;
+    qint64 skip = 0;
+    QStringList errors;
+
+    static SyncRunResult alreadyRunning();
+};
+
+// One action of the server's plan.
+struct SyncPlanAction {
+    QString kind;
+    QString path;
+    qint64 size = 0;
+    qint64 mtimeMs = 0;
+    qint64 remoteSize = 0;
+    qint64 remoteMtimeMs = 0;
+
+    // Raises RecordTypeError for a number key holding another type.
+    static SyncPlanAction fromJson(const Json& map);
+};
+
+// Raised when a run notices that its cancellation was asked for.
+class SyncCancelled : public Error {
+public:
+    SyncCancelled() : Error(QStringLiteral("sync_cancelled")) {}
+};
+
+// The error lines joined with "; ", cut to 1,800 characters plus "…".
+QString syncErrorText(const QStringList& lines);
+
+}  // namespace nas
