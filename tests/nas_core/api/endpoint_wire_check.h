@@ -10,6 +10,8 @@
 #include <optional>
 
 namespace nas::test {
+// Own inline namespace: other test helpers use the same short names.
+inline namespace endpoint_wire {
 
 struct WireCase {
     const char* name;
@@ -43,4 +45,5 @@ inline std::optional<QByteArray> jsonBytes(const char* text) { return QByteArray
 inline Json callerBody() { return Json{{"zeta", 1}, {"alpha", "b c"}, {"none", nullptr}, {"ratio", 2.0}}; }
 inline const char* const kCallerBodyBytes = R"({"zeta":1,"alpha":"b c","none":null,"ratio":2.0})";
 
+}  // namespace endpoint_wire
 }  // namespace nas::test

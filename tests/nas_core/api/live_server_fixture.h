@@ -14,6 +14,8 @@
 #include <memory>
 
 namespace nas::test {
+// Own inline namespace: other test helpers use the same short names.
+inline namespace music_live_server {
 
 class LiveServerTest : public ::testing::Test {
 protected:
@@ -54,4 +56,5 @@ protected:
     std::unique_ptr<ApiClient> client;
 };
 
+}  // namespace music_live_server
 }  // namespace nas::test

@@ -19,6 +19,8 @@
 #include <string>
 
 namespace nas::test {
+// Own inline namespace: other test helpers use the same short names.
+inline namespace photo_fixtures {
 
 inline Json photoItemJson(const char* id = "p1") {
     return Json{{"id", id},           {"libraryId", "lib-1"}, {"path", "/photos/2023/a.jpg"},
@@ -101,4 +103,5 @@ inline void expectWire(std::initializer_list<WireCase> table) {
     }
 }
 
+}  // namespace photo_fixtures
 }  // namespace nas::test

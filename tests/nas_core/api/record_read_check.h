@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace nas::test {
+// Own inline namespace: other test helpers use the same short names.
+inline namespace record_read {
 
 // One change to a fixture: the member at a JSON pointer replaced by `value`, or removed when it is unset.
 struct Mutation {
@@ -51,4 +53,5 @@ void expectRoundTrip(const Json& canonical) {
     EXPECT_EQ(R::fromJson(canonical).toJson().dump(), canonical.dump()) << R::kRecordName;
 }
 
+}  // namespace record_read
 }  // namespace nas::test

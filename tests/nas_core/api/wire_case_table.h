@@ -14,6 +14,8 @@
 #include <string>
 
 namespace nas::test {
+// Own inline namespace: other test helpers use the same short names.
+inline namespace wire_table {
 
 // Drops an operation's result: the wire tests look only at the request.
 template <class T>
@@ -83,4 +85,5 @@ void expectReaderCases(const char* fixture, std::initializer_list<ReaderCase> ca
 
 inline std::string jsonText(const Json& j) { return writeJson(j); }
 
+}  // namespace wire_table
 }  // namespace nas::test
