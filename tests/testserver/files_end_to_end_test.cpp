@@ -58,6 +58,7 @@ TEST(FilesEndToEnd, PathsOutsideTheUsersFoldersAreRefused) {
     EXPECT_EQ(statusOf(bob.filesList(QStringLiteral("/home/bob/../../../etc"))), 400);
     EXPECT_EQ(statusOf(bob.filesMkdir({.path = QStringLiteral("/home/root/x")})), 403);
     EXPECT_EQ(statusOf(bob.filesRename({.path = QStringLiteral("/share/docs/readme.txt"), .name = QStringLiteral("../x")})), 400);
+    EXPECT_EQ(statusOf(bob.filesRename({.path = QStringLiteral("/home/bob"), .name = QStringLiteral("x")})), 403);
     EXPECT_EQ(statusOf(bob.filesOpLogs(QStringLiteral("root"), std::nullopt, std::nullopt, std::nullopt, 0)), 403);
     EXPECT_EQ(statusOf(live.clientFor(QStringLiteral("root")).filesList(QStringLiteral("/home/bob"))), 0);
 }
