@@ -58,6 +58,7 @@ TEST(FilesEndToEnd, PathsOutsideTheUsersFoldersAreRefused) {
     EXPECT_EQ(statusOf(bob.filesList(QStringLiteral("/home/bob/../../../etc"))), 400);
     EXPECT_EQ(statusOf(bob.filesMkdir({.path = QStringLiteral("/home/root/x")})), 403);
     EXPECT_EQ(statusOf(bob.filesRename({.path = QStringLiteral("/share/docs/readme.txt"), .name = QStringLiteral("../x")})), 400);
+    EXPECT_EQ(statusOf(bob.filesRename({.path = QStringLiteral("/home/bob"), .name = QStringLiteral("x")})), 403);
     EXPECT_EQ(statusOf(bob.filesOpLogs(QStringLiteral("root"), std::nullopt, std::nullopt, std::nullopt, 0)), 403);
     EXPECT_EQ(statusOf(live.clientFor(QStringLiteral("root")).filesList(QStringLiteral("/home/bob"))), 0);
 }
@@ -109,7 +110,7 @@ TEST(FilesEndToEnd, MergeRefusesChunksOfTheWrongSize) {
     EXPECT_EQ(statusOf(bob.filesChunk(QByteArray("x"), 1, path, 1)), 400);
 }
 
-TEST(FilesEndToEnd, ThumbnailsAreImagesOfTheRequestedWidth) {
+TEST(FilesEndToEnd, ThumbnailsAndLibraryPhotosAreRealImages) {
     LiveServer live;
     ASSERT_TRUE(live.started);
     struct Case {
@@ -136,12 +137,14 @@ TEST(FilesEndToEnd, ThumbnailsAreImagesOfTheRequestedWidth) {
         return testserver::PhotoEntry{};
     });
     ASSERT_FALSE(photo.path.empty());
-    const auto answer = live.get(QStringLiteral("bob"), QStringLiteral("/api/v1/files/thumb?path=") +
-                                                            QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(photo.path))) +
-                                                            QStringLiteral("&size=120"));
-    const QImage image = QImage::fromData(answer.body(), "JPEG");
-    EXPECT_EQ(image.width(), 120);
-    EXPECT_EQ(image.height(), 120 * photo.height / photo.width);
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(photo.path)));
+    const QImage thumb = QImage::fromData(live.get(QStringLiteral("bob"), QStringLiteral("/api/v1/files/thumb?path=") + encoded +
+                                                                              QStringLiteral("&size=120")).body(), "JPEG");
+    EXPECT_EQ(thumb.width(), 120);
+    EXPECT_EQ(thumb.height(), 120 * photo.height / photo.width);
+    // Every user may open the library's originals.
+    const QImage original = QImage::fromData(live.get(QStringLiteral("bob"), QStringLiteral("/api/v1/files/download?path=") + encoded).body(), "JPEG");
+    EXPECT_EQ(original.width(), std::min(photo.width, 1600));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace nas::test {
 // Own inline namespace: other test helpers use the same short names.
 inline namespace endpoint_wire {
 
+inline const char* const kJson = "application/json";
+
 struct WireCase {
     const char* name;
     QCoro::Task<void> (*call)(const ApiClient&);
