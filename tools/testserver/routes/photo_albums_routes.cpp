@@ -9,12 +9,7 @@ namespace {
 
 using namespace photo;
 
-Album& findAlbum(RouteContext& c, const std::string& id) {
-    auto& albums = stateOf(c).albums;
-    const auto it = std::find_if(albums.begin(), albums.end(), [&id](const Album& a) { return a.id == id; });
-    if (it == albums.end()) c.fail(404, "NOT_FOUND", "no such album");
-    return *it;
-}
+Album& findAlbum(RouteContext& c, const std::string& id) { return findById(stateOf(c).albums, id, "no such album"); }
 
 bool inAlbum(const PhotoEntry& e, const std::string& albumId) {
     return std::find(e.albumIds.begin(), e.albumIds.end(), albumId) != e.albumIds.end();
@@ -63,11 +58,6 @@ Json rulesOf(RouteContext& c, const Json& body) {
     if (!it->is_array() || !std::all_of(it->begin(), it->end(), [](const Json& r) { return r.is_object(); }))
         c.fail(400, "BAD_REQUEST", "rules must be a list of objects");
     return *it;
-}
-
-std::string nonEmptyName(RouteContext& c, const std::string& name) {
-    if (name.empty()) c.fail(400, "BAD_REQUEST", "name must not be empty");
-    return name;
 }
 
 void setMembership(RouteContext& c, bool add) {
