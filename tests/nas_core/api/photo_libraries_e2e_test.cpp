@@ -52,6 +52,7 @@ TEST_F(PhotoLibrariesEndToEnd, FoldersAndTheFolderPicker) {
     const auto year = run(client->photoFolders(top.dirs.at(0).path));
     EXPECT_EQ(qint64(year.fileItems.size()), top.dirs.at(0).items);
     EXPECT_EQ(failure(client->photoFolders("/etc")), 404);
+    EXPECT_EQ(failure(client->photoFolders(roots.items.at(0).path + "/../../etc")), 400);
 
     const auto disk = run(client->photoFsList());
     EXPECT_EQ(disk.path, "/");

@@ -9,12 +9,7 @@ namespace {
 
 using namespace photo;
 
-Album& findAlbum(RouteContext& c, const std::string& id) {
-    auto& albums = stateOf(c).albums;
-    const auto it = std::find_if(albums.begin(), albums.end(), [&id](const Album& a) { return a.id == id; });
-    if (it == albums.end()) c.fail(404, "NOT_FOUND", "no such album");
-    return *it;
-}
+Album& findAlbum(RouteContext& c, const std::string& id) { return findById(stateOf(c).albums, id, "no such album"); }
 
 bool inAlbum(const PhotoEntry& e, const std::string& albumId) {
     return std::find(e.albumIds.begin(), e.albumIds.end(), albumId) != e.albumIds.end();
@@ -23,11 +18,11 @@ bool inAlbum(const PhotoEntry& e, const std::string& albumId) {
 // A rule adds the items of a person, a scene or a span of taken time.
 bool matchesRule(const PhotoEntry& e, const Json& rule) {
     const Json kind = rule.value("kind", Json());
-    const std::string value = rule.contains("value") && rule["value"].is_string() ? rule["value"].get<std::string>() : "";
+    const std::string value = optString(rule, "value").value_or("");
     if (kind == "face") return std::find(e.faceIds.begin(), e.faceIds.end(), value) != e.faceIds.end();
     if (kind == "scene") return std::find(e.scenes.begin(), e.scenes.end(), value) != e.scenes.end();
     if (kind == "date")
-        return e.takenAt >= rule.value("from", std::int64_t(0)) && e.takenAt <= rule.value("to", std::int64_t(INT64_MAX));
+        return e.takenAt >= optInt(rule, "from").value_or(INT64_MIN) && e.takenAt <= optInt(rule, "to").value_or(INT64_MAX);
     return false;
 }
 
@@ -60,14 +55,14 @@ Json albumJson(RouteContext& c, const Album& album) {
 Json rulesOf(RouteContext& c, const Json& body) {
     const auto it = body.find("rules");
     if (it == body.end() || it->is_null()) return Json::array();
-    if (!it->is_array() || !std::all_of(it->begin(), it->end(), [](const Json& r) { return r.is_object(); }))
-        c.fail(400, "BAD_REQUEST", "rules must be a list of objects");
+    if (!it->is_array()) c.fail(400, "BAD_REQUEST", "rules must be a list of objects");
+    for (const Json& rule : *it) {
+        // Reading the members refuses a rule whose value or span has the wrong type.
+        optString(rule, "value");
+        optInt(rule, "from");
+        optInt(rule, "to");
+    }
     return *it;
-}
-
-std::string nonEmptyName(RouteContext& c, const std::string& name) {
-    if (name.empty()) c.fail(400, "BAD_REQUEST", "name must not be empty");
-    return name;
 }
 
 void setMembership(RouteContext& c, bool add) {

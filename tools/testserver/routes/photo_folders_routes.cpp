@@ -70,10 +70,9 @@ TESTSERVER_ROUTES(photo_folders) {
     });
 
     router.get("/api/v1/photo/folders", [](RouteContext& c) {
-        std::string path = c.query("path");
-        if (path.size() > 1 && path.back() == '/') path.pop_back();
+        const std::string path = checkedFolder(c, c.query("path"));
         const auto& libraries = libraryOf(c).libraries;
-        if (!c.hasQuery("path") || std::none_of(libraries.begin(), libraries.end(), [&path](const PhotoLibraryInfo& l) {
+        if (std::none_of(libraries.begin(), libraries.end(), [&path](const PhotoLibraryInfo& l) {
                 return path == l.root || isUnder(path, l.root);
             }))
             c.fail(404, "NOT_FOUND", "not a folder of a photo library");
@@ -98,9 +97,8 @@ TESTSERVER_ROUTES(photo_folders) {
     });
 
     router.get("/api/v1/photo/fs/list", [](RouteContext& c) {
-        std::string path = c.query("path", "/");
-        if (path.empty()) path = "/";
-        if (path.size() > 1 && path.back() == '/') path.pop_back();
+        const std::string asked = c.query("path");  // none or empty: the top of the disk
+        const std::string path = checkedFolder(c, asked.empty() ? "/" : asked);
         const auto folders = serverFolders(libraryOf(c));
         if (path != "/" && !folders.count(path)) c.fail(404, "NOT_FOUND", "no such folder");
         Json dirs = Json::array();

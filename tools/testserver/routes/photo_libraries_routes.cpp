@@ -25,19 +25,6 @@ Json libraryJson(RouteContext& c, const PhotoLibraryInfo& info) {
             {"lastScanAt", scanned == state.libraryScannedAt.end() ? Json(nullptr) : Json(scanned->second)}};
 }
 
-// A library folder is an absolute path without "." or ".." segments and without a trailing "/".
-std::string checkedFolder(RouteContext& c, std::string path) {
-    if (path.empty() || path.front() != '/') c.fail(400, "BAD_REQUEST", "path must be absolute");
-    if (path.size() > 1 && path.back() == '/') path.pop_back();
-    for (std::size_t start = 1; start < path.size();) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string segment = path.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..") c.fail(400, "BAD_REQUEST", "path has an invalid segment");
-        start = end + 1;
-    }
-    return path;
-}
-
 Json policyJson(const PhotoState& s) {
     return {{"autoWatch", s.autoWatch}, {"verifyHours", s.verifyHours}, {"skipHidden", s.skipHidden}};
 }

@@ -62,6 +62,23 @@ std::vector<std::string> stringList(const Json& body, const char* key) {
     return out;
 }
 
+std::string checkedFolder(const RouteContext& c, std::string path) {
+    if (path.empty() || path.front() != '/') c.fail(400, "BAD_REQUEST", "path must be absolute");
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    for (std::size_t start = 1; start < path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string segment = path.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") c.fail(400, "BAD_REQUEST", "path has an invalid segment");
+        start = end + 1;
+    }
+    return path;
+}
+
+std::string nonEmptyName(const RouteContext& c, const std::string& name) {
+    if (name.empty()) c.fail(400, "BAD_REQUEST", "name must not be empty");
+    return name;
+}
+
 std::vector<const PhotoEntry*> visibleItems(const PhotoLibrary& library, const std::string& order) {
     std::vector<const PhotoEntry*> out;
     for (const auto& e : library.items)

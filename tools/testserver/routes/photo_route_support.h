@@ -33,6 +33,18 @@ double distanceKm(double lat1, double lon1, double lat2, double lon2);
 Json cursorPage(const std::vector<const PhotoEntry*>& items, const std::string& cursor, std::int64_t limit);
 std::int64_t pageLimit(const RouteContext& c, std::int64_t fallback);
 
+// An absolute folder path without "." or ".." segments and without a trailing "/"; anything else is a 400.
+std::string checkedFolder(const RouteContext& c, std::string path);
+std::string nonEmptyName(const RouteContext& c, const std::string& name);
+
+// The element of `list` whose id is `id`; a 404 with the message `what` when there is none.
+template <class T>
+T& findById(std::vector<T>& list, const std::string& id, const char* what) {
+    for (auto& element : list)
+        if (element.id == id) return element;
+    throw HttpFailure(404, "NOT_FOUND", what);
+}
+
 std::string lower(std::string s);
 std::string md5Hex(const std::string& text);
 

@@ -9,12 +9,7 @@ namespace {
 
 using namespace photo;
 
-SmartRule& findRule(RouteContext& c, const std::string& id) {
-    auto& rules = stateOf(c).rules;
-    const auto it = std::find_if(rules.begin(), rules.end(), [&id](const SmartRule& r) { return r.id == id; });
-    if (it == rules.end()) c.fail(404, "NOT_FOUND", "no such smart rule");
-    return *it;
-}
+SmartRule& findRule(RouteContext& c, const std::string& id) { return findById(stateOf(c).rules, id, "no such smart rule"); }
 
 std::vector<const PhotoEntry*> ruleItems(RouteContext& c, const SmartRule& rule) {
     std::vector<const PhotoEntry*> out;
@@ -32,11 +27,6 @@ Json ruleJson(RouteContext& c, const SmartRule& rule) {
             {"coverPath", items.empty() ? Json(nullptr) : Json(items.front()->path)},
             {"createdAt", rule.createdAt},
             {"updatedAt", rule.updatedAt}};
-}
-
-std::string ruleName(RouteContext& c, const std::string& name) {
-    if (name.empty()) c.fail(400, "BAD_REQUEST", "name must not be empty");
-    return name;
 }
 
 // Conditions are checked against one item so that a malformed one is refused when stored, not when listed.
@@ -59,7 +49,7 @@ TESTSERVER_ROUTES(photo_rules) {
     router.post("/api/v1/photo/smart-rules", [](RouteContext& c) {
         const Json body = c.body();
         const std::int64_t now = nowSeconds();
-        SmartRule rule{stateOf(c).nextId("rule"), ruleName(c, requireString(body, "name")), checkedConditions(c, body), now, now};
+        SmartRule rule{stateOf(c).nextId("rule"), nonEmptyName(c, requireString(body, "name")), checkedConditions(c, body), now, now};
         stateOf(c).rules.push_back(rule);
         c.json(ruleJson(c, rule));
     });
@@ -67,7 +57,7 @@ TESTSERVER_ROUTES(photo_rules) {
     router.post("/api/v1/photo/smart-rules/update", [](RouteContext& c) {
         const Json body = c.body();
         SmartRule& rule = findRule(c, requireString(body, "id"));
-        if (const auto name = optString(body, "name")) rule.name = ruleName(c, *name);
+        if (const auto name = optString(body, "name")) rule.name = nonEmptyName(c, *name);
         if (body.contains("conditions") && !body["conditions"].is_null()) rule.conditions = checkedConditions(c, body);
         rule.updatedAt = nowSeconds();
         c.json(ruleJson(c, rule));
