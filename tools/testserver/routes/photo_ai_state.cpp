@@ -126,8 +126,8 @@ std::string requiredText(const RouteContext& c, const Json& body, const char* ke
     return it->get<std::string>();
 }
 
-std::vector<std::pair<std::string, std::vector<const PhotoEntry*>>> photosByDay(const PhotoLibrary& lib) {
-    std::vector<std::pair<std::string, std::vector<const PhotoEntry*>>> days;
+std::vector<DayPhotos> photosByDay(const PhotoLibrary& lib) {
+    std::vector<DayPhotos> days;
     for (const auto& e : lib.items) {  // newest first
         if (e.trashed) continue;
         const std::string day = dayOf(e.takenAt);
@@ -135,6 +135,28 @@ std::vector<std::pair<std::string, std::vector<const PhotoEntry*>>> photosByDay(
         days.back().second.push_back(&e);
     }
     return days;
+}
+
+DaySummary summarizeDay(const PhotoAiState& ai, const std::vector<const PhotoEntry*>& photos) {
+    DaySummary d;
+    for (const auto* e : photos) {
+        if (d.place.empty() && e->hasPlace) d.place = e->city.empty() ? geohash(e->latitude, e->longitude, 5) : e->city;
+        appendUnique(d.scenes, e->scenes);
+        appendUnique(d.activities, activitiesOf(*e));
+        appendUnique(d.people, peopleOf(ai, *e));
+    }
+    return d;
+}
+
+std::int64_t pickScore(const PhotoEntry& e) {
+    return std::int64_t(e.faceIds.size()) * 3 + std::int64_t(e.scenes.size()) * 2 + (e.hasPlace ? 1 : 0) - (e.mediaKind == "video" ? 1 : 0);
+}
+
+Json memoryPickJson(const PhotoEntry& e) {
+    Json j = {{"id", e.id}, {"path", e.path}, {"takenAt", e.takenAt}, {"mediaKind", e.mediaKind}};
+    if (e.mediaKind == "video") j["durationMs"] = e.durationMs;
+    if (!e.liveKind.empty()) j["liveKind"] = e.liveKind;
+    return j;
 }
 
 }  // namespace testserver

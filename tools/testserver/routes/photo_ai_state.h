@@ -107,6 +107,20 @@ std::string requiredQuery(const RouteContext& c, const char* key);
 std::string requiredText(const RouteContext& c, const Json& body, const char* key);
 
 // Items of the library grouped by day, newest day first.
-std::vector<std::pair<std::string, std::vector<const PhotoEntry*>>> photosByDay(const PhotoLibrary& lib);
+using DayPhotos = std::pair<std::string, std::vector<const PhotoEntry*>>;
+std::vector<DayPhotos> photosByDay(const PhotoLibrary& lib);
+
+// What one day of photos shows: its first place, scenes, activities and named people.
+struct DaySummary {
+    std::string place;
+    std::vector<std::string> scenes;
+    std::vector<std::string> activities;
+    std::vector<std::string> people;
+};
+DaySummary summarizeDay(const PhotoAiState& ai, const std::vector<const PhotoEntry*>& photos);
+// A photo's rank as a day's pick: people and scenes count, videos less.
+std::int64_t pickScore(const PhotoEntry& e);
+// The photo as a memory pick (id, path, takenAt and the media keys that apply).
+Json memoryPickJson(const PhotoEntry& e);
 
 }  // namespace testserver
