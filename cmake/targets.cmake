@@ -43,7 +43,8 @@ function(nas_test area)
   endif()
   set(exe ${area}_tests)
   add_executable(${exe} ${sources})
-  target_link_libraries(${exe} PRIVATE test_support ${ARG_DEPS})
+  # The stand-in server is an object library: link it directly so that every route family registers.
+  target_link_libraries(${exe} PRIVATE test_support testserver_lib ${ARG_DEPS})
   target_precompile_headers(${exe} REUSE_FROM test_support)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST

@@ -22,12 +22,11 @@ constexpr const char* kScenes[] = {"beach", "mountain", "food", "cat", "dog", "s
 constexpr const char* kCameras[] = {"Phone 12", "Phone 15 Pro", "Mirrorless A7", "Compact G7"};
 constexpr const char* kNames[] = {"Ada", "Bo", "Chen", "Dana", "Eli", "Fang"};
 
-}  // namespace
-
-PhotoLibrary::PhotoLibrary() { *this = generate(20261214u, 360); }
-
-PhotoLibrary PhotoLibrary::generate(unsigned seed, int count) {
-    PhotoLibrary lib;
+// Fills every member afresh (the default constructor generates too, so it must not construct a library itself).
+void fill(PhotoLibrary& lib, unsigned seed, int count) {
+    lib.items.clear();
+    lib.people.clear();
+    lib.personNames.clear();
     lib.libraries = {{"lib-1", "Family", "/photos/family"}, {"lib-2", "Phone", "/photos/phone"}};
     for (int i = 0; i < 6; ++i) {
         lib.people.push_back("face-" + std::to_string(i + 1));
@@ -74,6 +73,15 @@ PhotoLibrary PhotoLibrary::generate(unsigned seed, int count) {
         e.faceIds.erase(std::unique(e.faceIds.begin(), e.faceIds.end()), e.faceIds.end());
         lib.items.push_back(std::move(e));
     }
+}
+
+}  // namespace
+
+PhotoLibrary::PhotoLibrary() { fill(*this, 20261214u, 360); }
+
+PhotoLibrary PhotoLibrary::generate(unsigned seed, int count) {
+    PhotoLibrary lib;
+    fill(lib, seed, count);
     return lib;
 }
 

@@ -1,0 +1,63 @@
+// The backup engine's content check and run report.
+#include "testserver/routes/photo_route_support.h"
+#include "testserver/tokens.h"
+
+#include <set>
+
+namespace testserver {
+namespace {
+
+using namespace photo;
+
+// The stand-in stores no file contents: an item's digest is the MD5 of its id.
+std::string contentDigest(const PhotoEntry& e) { return md5Hex(e.id); }
+
+}  // namespace
+
+TESTSERVER_ROUTES(photo_backup) {
+    router.post("/api/v1/photo/backup/check_content", [](RouteContext& c) {
+        const Json body = c.body();
+        const auto it = body.find("items");
+        if (it == body.end() || !it->is_array()) c.fail(400, "BAD_REQUEST", "items must be a list");
+        std::set<std::int64_t> wanted;
+        std::set<std::string> digests;
+        for (const auto& item : *it) {
+            const auto size = optInt(item, "size");
+            if (!size) c.fail(400, "BAD_REQUEST", "every item needs a size");
+            wanted.insert(*size);
+            if (const auto md5 = optString(item, "md5")) digests.insert(lower(*md5));
+        }
+        std::set<std::int64_t> present;
+        std::set<std::string> held;
+        std::int64_t scanned = 0, hashed = 0;
+        for (const auto& e : libraryOf(c).items) {
+            if (!wanted.count(e.size)) continue;
+            present.insert(e.size);
+            ++scanned;
+            if (digests.empty()) continue;
+            ++hashed;
+            held.insert(contentDigest(e));
+        }
+        Json matched = Json::array(), absent = Json::array();
+        for (const auto& d : digests)
+            if (held.count(d)) matched.push_back(d);
+        for (const auto size : wanted)
+            if (!present.count(size)) absent.push_back(size);
+        c.json({{"matched", matched}, {"absent", absent}, {"scanned", scanned}, {"hashed", hashed}});
+    });
+
+    router.post("/api/v1/photo/backup/commit", [](RouteContext& c) {
+        const Json body = c.body();
+        Json job = {{"id", stateOf(c).nextId("job")}, {"source", requireString(body, "source")}, {"createdAt", nowSeconds()},
+                    {"finishedAt", nowSeconds()}};
+        for (const char* key : {"total", "uploaded", "skipped", "bytes"}) {
+            const auto value = optInt(body, key);
+            if (!value || *value < 0) c.fail(400, "BAD_REQUEST", std::string(key) + " must be a count");
+            job[key] = *value;
+        }
+        stateOf(c).backupJobs.push_back(job);
+        c.json({{"job", job}});
+    });
+}
+
+}  // namespace testserver
