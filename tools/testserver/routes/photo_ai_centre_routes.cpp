@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace testserver {
+namespace testserver::photo_ai {
 namespace {
 
 constexpr const char* kModules[] = {"face", "place", "activity", "ocr", "similar"};
@@ -199,4 +199,4 @@ TESTSERVER_ROUTES(photo_ai_centre) {
     });
 }
 
-}  // namespace testserver
+}  // namespace testserver::photo_ai

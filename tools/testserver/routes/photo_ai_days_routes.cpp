@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-namespace testserver {
+namespace testserver::photo_ai {
 namespace {
 
 const PhotoEntry* bestOf(const std::vector<const PhotoEntry*>& photos) {
@@ -185,4 +185,4 @@ TESTSERVER_ROUTES(photo_ai_days) {
     });
 }
 
-}  // namespace testserver
+}  // namespace testserver::photo_ai

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-namespace testserver {
+namespace testserver::photo_ai {
 namespace {
 
 Json clusterJson(const PhotoAiState& ai, const StandInCluster& c) {
@@ -270,4 +270,4 @@ TESTSERVER_ROUTES(photo_ai_faces) {
     });
 }
 
-}  // namespace testserver
+}  // namespace testserver::photo_ai

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace testserver {
+namespace testserver::photo_ai {
 namespace {
 
 constexpr std::int64_t kVisionScanMs = 1200;
@@ -129,4 +129,4 @@ TESTSERVER_ROUTES(photo_ai_geo) {
     });
 }
 
-}  // namespace testserver
+}  // namespace testserver::photo_ai

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-namespace testserver {
+namespace testserver::photo_ai {
 
 TESTSERVER_ROUTES(photo_ai_home) {
     router.get("/api/v1/photo/home/summary", [](RouteContext& c) {
@@ -64,4 +64,4 @@ TESTSERVER_ROUTES(photo_ai_home) {
     });
 }
 
-}  // namespace testserver
+}  // namespace testserver::photo_ai

@@ -1,6 +1,7 @@
 // The photo map: markers per geohash cell inside a box, the photos of cells in cursor pages, place names, the
 // journey track, tile servers and the tile proxy (real PNG tiles that show their z/x/y).
 #include "photo_ai_state.h"
+#include "photo_route_support.h"
 #include "testserver/data/media_files.h"
 
 #include <QString>
@@ -10,7 +11,7 @@
 #include <cmath>
 #include <map>
 
-namespace testserver {
+namespace testserver::photo_ai {
 namespace {
 
 struct TileServer {
@@ -91,7 +92,7 @@ TESTSERVER_ROUTES(photo_ai_maps) {
         const PhotoEntry* nearest = nullptr;
         double best = 60;
         for (const auto* e : placed(library(c.state))) {
-            const double d = distanceKm(lat, lng, e->latitude, e->longitude);
+            const double d = photo::distanceKm(lat, lng, e->latitude, e->longitude);
             if (!e->city.empty() && d < best) best = d, nearest = e;
         }
         c.json({{"name", nearest ? nearest->city + ", " + nearest->country : ""}, {"available", nearest != nullptr}});
@@ -111,7 +112,7 @@ TESTSERVER_ROUTES(photo_ai_maps) {
             if (!previous || e->takenAt - previous->takenAt > gapHours * 3600)
                 segments.push_back({{"startAt", e->takenAt}, {"endAt", e->takenAt}, {"distanceKm", 0.0}, {"points", Json::array()}});
             else {
-                const double d = distanceKm(previous->latitude, previous->longitude, e->latitude, e->longitude);
+                const double d = photo::distanceKm(previous->latitude, previous->longitude, e->latitude, e->longitude);
                 segments.back()["distanceKm"] = segments.back()["distanceKm"].get<double>() + d;
                 total += d;
             }
@@ -144,4 +145,4 @@ TESTSERVER_ROUTES(photo_ai_maps) {
     });
 }
 
-}  // namespace testserver
+}  // namespace testserver::photo_ai

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace testserver {
+namespace testserver::photo_ai {
 namespace {
 
 // The generated library holds a few photos a week, so a day with this many already makes a memory whatever the
@@ -104,4 +104,4 @@ TESTSERVER_ROUTES(photo_ai_memories) {
     });
 }
 
-}  // namespace testserver
+}  // namespace testserver::photo_ai

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace testserver {
+namespace testserver::photo_ai {
 namespace {
 
 bool hasScene(const PhotoEntry& e, const std::string& scene) { return std::find(e.scenes.begin(), e.scenes.end(), scene) != e.scenes.end(); }
@@ -140,4 +140,4 @@ TESTSERVER_ROUTES(photo_ai_semantic) {
     });
 }
 
-}  // namespace testserver
+}  // namespace testserver::photo_ai

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace testserver {
+namespace testserver::photo_ai {
 namespace {
 
 void buildFaces(PhotoAiState& ai, const PhotoLibrary& lib) {
@@ -97,13 +97,6 @@ std::string geohash(double latitude, double longitude, int precision) {
     return out;
 }
 
-double distanceKm(double lat1, double lon1, double lat2, double lon2) {
-    constexpr double kRad = M_PI / 180;
-    const double a = std::pow(std::sin((lat2 - lat1) * kRad / 2), 2) +
-                     std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::pow(std::sin((lon2 - lon1) * kRad / 2), 2);
-    return 6371.0 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
-}
-
 void appendUnique(std::vector<std::string>& out, const std::vector<std::string>& values) {
     for (const auto& v : values)
         if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
@@ -159,4 +152,4 @@ Json memoryPickJson(const PhotoEntry& e) {
     return j;
 }
 
-}  // namespace testserver
+}  // namespace testserver::photo_ai

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace testserver {
+namespace testserver::photo_ai {
 
 struct StandInFace {
     std::string id;  // "f-<photo>-<person>"
@@ -96,7 +96,6 @@ int dayOfMonth(std::int64_t seconds);
 
 std::vector<std::string> activitiesOf(const PhotoEntry& e);
 std::string geohash(double latitude, double longitude, int precision);
-double distanceKm(double lat1, double lon1, double lat2, double lon2);
 
 // Keeps the first occurrence of each text.
 void appendUnique(std::vector<std::string>& out, const std::vector<std::string>& values);
@@ -123,4 +122,4 @@ std::int64_t pickScore(const PhotoEntry& e);
 // The photo as a memory pick (id, path, takenAt and the media keys that apply).
 Json memoryPickJson(const PhotoEntry& e);
 
-}  // namespace testserver
+}  // namespace testserver::photo_ai
