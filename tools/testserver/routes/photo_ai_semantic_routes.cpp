@@ -16,8 +16,25 @@ bool hasActivity(const PhotoEntry& e, const std::string& activity) {
     return std::find(all.begin(), all.end(), activity) != all.end();
 }
 
+// How many photos carry a label, and the newest of them as its cover.
+struct LabelStats {
+    std::int64_t count = 0;
+    Json coverId = nullptr;
+    Json coverPath = nullptr;
+};
+
+template <class Predicate>
+LabelStats statsOf(const PhotoLibrary& lib, Predicate matches) {
+    LabelStats stats;
+    for (const auto& e : lib.items) {
+        if (!matches(e)) continue;
+        if (stats.count++ == 0) stats.coverId = e.id, stats.coverPath = e.path;
+    }
+    return stats;
+}
+
 std::int64_t sceneHits(const PhotoLibrary& lib, const std::string& scene) {
-    return std::count_if(lib.items.begin(), lib.items.end(), [&](const PhotoEntry& e) { return hasScene(e, scene); });
+    return statsOf(lib, [&](const PhotoEntry& e) { return hasScene(e, scene); }).count;
 }
 
 struct Parsed {
@@ -45,17 +62,6 @@ Parsed parse(const PhotoLibrary& lib, const std::string& q) {
     }
     for (const auto& s : p.scenes) p.tags.push_back({{"label", s}, {"score", 1.0}, {"hits", sceneHits(lib, s)}});
     return p;
-}
-
-template <class Predicate>
-Json coverOf(const PhotoLibrary& lib, Predicate matches, Json& coverId) {
-    for (const auto& e : lib.items)
-        if (matches(e)) {
-            coverId = e.id;
-            return e.path;
-        }
-    coverId = nullptr;
-    return nullptr;
 }
 
 }  // namespace
@@ -90,12 +96,10 @@ TESTSERVER_ROUTES(photo_ai_semantic) {
         std::sort(scenes.begin(), scenes.end());
         Json items = Json::array();
         for (const auto& s : scenes) {
-            const auto count = sceneHits(lib, s);
+            const auto stats = statsOf(lib, [&](const PhotoEntry& e) { return hasScene(e, s); });
             const auto confident = std::count_if(lib.items.begin(), lib.items.end(), [&](const PhotoEntry& e) { return e.scenes.front() == s; });
-            Json coverId;
-            const Json coverPath = coverOf(lib, [&](const PhotoEntry& e) { return hasScene(e, s); }, coverId);
-            items.push_back({{"label", s}, {"count", count}, {"confident", confident}, {"ambiguous", count - confident},
-                             {"coverId", coverId}, {"coverPath", coverPath}});
+            items.push_back({{"label", s}, {"count", stats.count}, {"confident", confident}, {"ambiguous", stats.count - confident},
+                             {"coverId", stats.coverId}, {"coverPath", stats.coverPath}});
         }
         c.json({{"items", items}});
     });
@@ -120,11 +124,8 @@ TESTSERVER_ROUTES(photo_ai_semantic) {
         std::sort(activities.begin(), activities.end());
         Json items = Json::array();
         for (const auto& a : activities) {
-            Json coverId;
-            const Json coverPath = coverOf(lib, [&](const PhotoEntry& e) { return hasActivity(e, a); }, coverId);
-            items.push_back({{"label", a},
-                             {"count", std::count_if(lib.items.begin(), lib.items.end(), [&](const PhotoEntry& e) { return hasActivity(e, a); })},
-                             {"coverId", coverId}, {"coverPath", coverPath}});
+            const auto stats = statsOf(lib, [&](const PhotoEntry& e) { return hasActivity(e, a); });
+            items.push_back({{"label", a}, {"count", stats.count}, {"coverId", stats.coverId}, {"coverPath", stats.coverPath}});
         }
         c.json({{"items", items}});
     });
