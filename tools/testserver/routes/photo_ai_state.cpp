@@ -3,7 +3,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <cmath>
 
 namespace testserver::photo_ai {
 namespace {
