@@ -70,13 +70,17 @@ TEST(PhotoFacePaging, CapCutsTheLastPageAndTheCallbackSeesOnlyWhatWasKept) {
     fake.transport->respond(200, clusterPage(first, 500, Json("9500")));
     fake.transport->respond(200, clusterPage(first + 500, 1000, Json("10500")));
     std::vector<std::size_t> seen;
-    const auto all = test::runTask(PhotoFacePaging::photoFaceClustersAll(
-        fake.client, [&seen](const std::vector<PhotoFaceClusterItem>& items) { seen.push_back(items.size()); }));
+    QString lastPageFirstId;
+    const auto all = test::runTask(PhotoFacePaging::photoFaceClustersAll(fake.client, [&](const std::vector<PhotoFaceClusterItem>& items) {
+        seen.push_back(items.size());
+        lastPageFirstId = items.front().id;
+    }));
     EXPECT_EQ(all.size(), 10000u);
     EXPECT_EQ(all.back().id, "c9999");
     EXPECT_EQ(fake.transport->calls.size(), 11u);
     ASSERT_EQ(seen.size(), 11u);
     EXPECT_EQ(seen.back(), 500u);
+    EXPECT_EQ(lastPageFirstId, "c9500");
 }
 
 TEST(PhotoFacePaging, AFailingPageFailsTheWholeCallAfterEarlierCallbacks) {
