@@ -1,6 +1,8 @@
 #include "testserver/data/video_library.h"
 
 #include <algorithm>
+#include <functional>
+#include <random>
 
 namespace testserver {
 namespace {
@@ -150,6 +152,8 @@ VideoLibrary::VideoLibrary() {
     settings = Json{{"subtitle", {{"preExtract", true}, {"defaultLang", "zh"}, {"javUser", ""}, {"javPass", ""}, {"assrtToken", ""},
                                   {"openSubtitlesKey", ""}, {"xunlei", false}, {"dailyEnable", false}, {"dailyHour", 3}}},
                     {"transcode", {{"hwaccel", "none"}, {"tempDir", "/tmp/transcode"}}}};
+    std::random_device random;
+    streamKey = std::to_string(random()) + std::to_string(random());
     tmdb = Json{{"apiKey", ""}, {"language", "zh-CN"}, {"writeSidecar", false}, {"minScore", 6.0}, {"configured", false}};
 }
 
@@ -171,6 +175,10 @@ std::vector<const nlohmann::ordered_json*> VideoLibrary::worksOf(const std::stri
         if (item["libraryId"] == "lib-jp" && std::find(item["actors"].begin(), item["actors"].end(), performer) != item["actors"].end())
             out.push_back(&item);
     return out;
+}
+
+std::string VideoLibrary::streamSignature(const std::string& itemId, std::int64_t expires) const {
+    return std::to_string(std::hash<std::string>{}(streamKey + "|" + itemId + "|" + std::to_string(expires)));
 }
 
 std::vector<std::string> VideoLibrary::performers() const { return {std::begin(kPerformers), std::end(kPerformers)}; }
