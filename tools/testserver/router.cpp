@@ -55,7 +55,8 @@ void RouteContext::json(const Json& value, int status) {
 
 void RouteContext::bytes(const std::string& data, const std::string& contentType) {
     // The HTTP library answers a Range header itself (206 with Content-Range) from the full content.
-    response.status = 200;
+    // Left unset: the library picks 206 for a range request and 200 otherwise (a fixed 200 hid every 206).
+    response.status = -1;
     response.set_header("Accept-Ranges", "bytes");
     response.set_content(data, contentType);
 }

@@ -34,7 +34,9 @@ void scrape(Json& item, int i) {
     item["originalName"] = item["title"];
     item["year"] = 1995 + i % 30;
     item["score"] = 5.0 + (i % 45) / 10.0;
-    item["overview"] = "A generated story number " + std::to_string(i) + ".";
+    std::string overview = "A generated story number " + std::to_string(i) + ".";
+    while (overview.size() < 640) overview += " Someone leaves home, something goes wrong, and a long night follows.";
+    item["overview"] = overview;
     item["runtimeMin"] = item["durationMs"].get<std::int64_t>() / 60000;
     item["releaseDate"] = std::to_string(1995 + i % 30) + "-0" + std::to_string(1 + i % 9) + "-15";
     item["studio"] = i % 2 ? "North Pictures" : "Blue Harbor";
