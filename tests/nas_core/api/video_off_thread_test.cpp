@@ -82,8 +82,8 @@ std::pair<T, qint64> withLongestStall(QCoro::Task<T> task) {
 }
 
 TEST_F(VideoOffThread, ReadingTwoThousandItemsKeepsTheLoopResponsive) {
-    // Warm the server's generated library first, so that only the client's part is measured.
-    runTask(viewer->videoStats());
+    // Warm the server's generated library and the worker pool first, so that the steady state is measured.
+    runTask(videoListOffThread(*viewer, std::nullopt, 1));
     const auto [works, worksStall] = withLongestStall(videoJpActorWorksOffThread(*viewer, QStringLiteral("Aoi Sora")));
     ASSERT_EQ(works.items.size(), 2000u);
     const auto [page, listStall] = withLongestStall(videoListOffThread(*viewer, QStringLiteral("lib-jp"), 2000));
