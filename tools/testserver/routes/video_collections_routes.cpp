@@ -10,8 +10,7 @@ using namespace video;
 Json& collectionOf(RouteContext& c, const std::string& id) {
     for (auto& col : library(c).collections)
         if (col["id"] == id) return col;
-    c.fail(404, "NOT_FOUND", "no such collection");
-    throw;  // unreachable: fail throws
+    throw HttpFailure(404, "NOT_FOUND", "no such collection");
 }
 
 Json collectionItemsJson(RouteContext& c, const Json& col) {

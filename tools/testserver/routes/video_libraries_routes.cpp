@@ -15,8 +15,7 @@ constexpr const char* kFlags[] = {"showInHome", "audioNormalize", "scrapeEnabled
 Json& libraryOf(RouteContext& c, const std::string& id) {
     for (auto& lib : library(c).libraries)
         if (lib["id"] == id) return lib;
-    c.fail(404, "NOT_FOUND", "no such library");
-    throw;  // unreachable: fail throws
+    throw HttpFailure(404, "NOT_FOUND", "no such library");
 }
 
 // Sources as stored and answered: the password is taken but never echoed.
