@@ -33,7 +33,7 @@ QCoro::Task<std::invoke_result_t<Read, Json>> callOffThread(const ApiClient& cli
     };
     const ApiResponse response = co_await off_thread_detail::sendChecked(client, std::move(request));
     // A shared pointer, so that the (possibly large) value is moved, never copied, on the caller's thread.
-    const std::shared_ptr<Outcome> outcome = co_await QtConcurrent::run([response, read = std::move(read)]() {
+    auto work = [response, read = std::move(read)]() {
         auto result = std::make_shared<Outcome>();
         try {
             result->value.emplace(read(ApiClient::_asMap(ApiClient::_decode(response))));
@@ -41,7 +41,10 @@ QCoro::Task<std::invoke_result_t<Read, Json>> callOffThread(const ApiClient& cli
             result->error = std::current_exception();
         }
         return result;
-    });
+    };
+    // Named, not a temporary of the co_await expression: GCC mishandles such temporaries across the suspension.
+    QFuture<std::shared_ptr<Outcome>> future = QtConcurrent::run(std::move(work));
+    const std::shared_ptr<Outcome> outcome = co_await future;
     if (outcome->error) std::rethrow_exception(outcome->error);
     co_return std::move(*outcome->value);
 }

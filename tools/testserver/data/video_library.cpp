@@ -1,6 +1,8 @@
 #include "testserver/data/video_library.h"
 
 #include <algorithm>
+#include <functional>
+#include <random>
 
 namespace testserver {
 namespace {
@@ -32,7 +34,9 @@ void scrape(Json& item, int i) {
     item["originalName"] = item["title"];
     item["year"] = 1995 + i % 30;
     item["score"] = 5.0 + (i % 45) / 10.0;
-    item["overview"] = "A generated story number " + std::to_string(i) + ".";
+    std::string overview = "A generated story number " + std::to_string(i) + ".";
+    while (overview.size() < 640) overview += " Someone leaves home, something goes wrong, and a long night follows.";
+    item["overview"] = overview;
     item["runtimeMin"] = item["durationMs"].get<std::int64_t>() / 60000;
     item["releaseDate"] = std::to_string(1995 + i % 30) + "-0" + std::to_string(1 + i % 9) + "-15";
     item["studio"] = i % 2 ? "North Pictures" : "Blue Harbor";
@@ -150,6 +154,8 @@ VideoLibrary::VideoLibrary() {
     settings = Json{{"subtitle", {{"preExtract", true}, {"defaultLang", "zh"}, {"javUser", ""}, {"javPass", ""}, {"assrtToken", ""},
                                   {"openSubtitlesKey", ""}, {"xunlei", false}, {"dailyEnable", false}, {"dailyHour", 3}}},
                     {"transcode", {{"hwaccel", "none"}, {"tempDir", "/tmp/transcode"}}}};
+    std::random_device random;
+    streamKey = std::to_string(random()) + std::to_string(random());
     tmdb = Json{{"apiKey", ""}, {"language", "zh-CN"}, {"writeSidecar", false}, {"minScore", 6.0}, {"configured", false}};
 }
 
@@ -171,6 +177,10 @@ std::vector<const nlohmann::ordered_json*> VideoLibrary::worksOf(const std::stri
         if (item["libraryId"] == "lib-jp" && std::find(item["actors"].begin(), item["actors"].end(), performer) != item["actors"].end())
             out.push_back(&item);
     return out;
+}
+
+std::string VideoLibrary::streamSignature(const std::string& itemId, std::int64_t expires) const {
+    return std::to_string(std::hash<std::string>{}(streamKey + "|" + itemId + "|" + std::to_string(expires)));
 }
 
 std::vector<std::string> VideoLibrary::performers() const { return {std::begin(kPerformers), std::end(kPerformers)}; }

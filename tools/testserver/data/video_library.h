@@ -50,6 +50,10 @@ public:
     std::map<std::string, VideoSession> sessions;
     std::int64_t sessionCounter = 0;
     std::int64_t libraryCounter = 0;
+    std::string streamKey;  // signs stream urls; random per run
+
+    // The signature of a stream url for an item and expiry time.
+    std::string streamSignature(const std::string& itemId, std::int64_t expires) const;
 
     Json* find(const std::string& id);
     const Json* library(const std::string& id) const;

@@ -1,0 +1,98 @@
+// Large video answers are decoded and read on a worker thread, after the response hook, without stalling the loop.
+#include "nas_core/api/off_thread_call.h"
+#include "nas_core/api/video_large_lists.h"
+#include "support/fake_transport.h"
+#include "support/run_task.h"
+#include "nas_core/api/video_server_fixture.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+namespace nas::test {
+namespace {
+
+using VideoOffThread = VideoServerTest;
+
+TEST_F(VideoOffThread, HookRunsOnTheCallersThreadBeforeTheWorkerReads) {
+    std::atomic<bool> hookSeen{false};
+    QThread* hookThread = nullptr;
+    auto client = clientFor(server.tokenFor(QStringLiteral("viewer")), [&](const ApiResponse&) {
+        hookThread = QThread::currentThread();
+        hookSeen = true;
+    });
+    std::atomic<QThread*> readThread{nullptr};
+    std::atomic<bool> hookBeforeRead{false};
+    const auto count = runTask(callOffThread(*client, ApiRequest::get("/api/v1/video/list").query("limit", 50), [&](const Json& object) {
+        readThread = QThread::currentThread();
+        hookBeforeRead = hookSeen.load();
+        return VideoListResponse::fromJson(object).items.size();
+    }));
+    EXPECT_EQ(count, 50u);
+    EXPECT_EQ(hookThread, QThread::currentThread());
+    EXPECT_NE(readThread.load(), QThread::currentThread());
+    EXPECT_TRUE(hookBeforeRead);
+}
+
+TEST_F(VideoOffThread, UnauthorisedAnswerRaisesAfterTheHookAndNeverReaches) {
+    qint64 hookStatus = 0;
+    auto client = clientFor(QStringLiteral("expired-token"), [&](const ApiResponse& r) { hookStatus = r.status(); });
+    try {
+        runTask(videoListOffThread(*client, std::nullopt, 24));
+        FAIL() << "no error";
+    } catch (const ApiError& e) {
+        EXPECT_TRUE(e.isUnauthorized());
+    }
+    EXPECT_EQ(hookStatus, 401);
+}
+
+TEST(VideoOffThreadErrors, ReadErrorsComeBackToTheCaller) {
+    FakeClient fake;
+    fake.transport->respond(200, R"({"items":[{"id":"x"}]})");
+    EXPECT_THROW(runTask(videoListOffThread(fake.client, std::nullopt, 24)), RecordTypeError);
+    fake.transport->respond(200, R"({"name":"N","items":"none"})");
+    EXPECT_THROW(runTask(videoJpActorWorksOffThread(fake.client, QStringLiteral("N"))), RecordTypeError);
+    fake.transport->respond(200, R"({"name":"N"})");
+    const auto empty = runTask(videoJpActorWorksOffThread(fake.client, QStringLiteral("N")));
+    EXPECT_TRUE(empty.items.empty());
+    EXPECT_EQ(empty.answer.value("name", ""), "N");
+    fake.transport->respond(200, "not json");
+    EXPECT_TRUE(runTask(videoJpActorWorksOffThread(fake.client, QStringLiteral("N"))).answer.empty());
+    EXPECT_EQ(fake.transport->calls[0].target(), QStringLiteral("/api/v1/video/list?limit=24"));
+}
+
+// The longest lateness of a 1 ms probe timer while `task` runs.
+template <class T>
+std::pair<T, qint64> withLongestStall(QCoro::Task<T> task) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last - 1);
+        last = now;
+    });
+    probe.start();
+    T value = runTask(std::move(task));
+    return {std::move(value), longest};
+}
+
+TEST_F(VideoOffThread, ReadingTwoThousandItemsKeepsTheLoopResponsive) {
+    // Warm the server's generated library and the worker pool first, so that the steady state is measured.
+    runTask(videoListOffThread(*viewer, std::nullopt, 1));
+    const auto [works, worksStall] = withLongestStall(videoJpActorWorksOffThread(*viewer, QStringLiteral("Aoi Sora")));
+    ASSERT_EQ(works.items.size(), 2000u);
+    const auto [page, listStall] = withLongestStall(videoListOffThread(*viewer, QStringLiteral("lib-jp"), 2000));
+    ASSERT_EQ(page.items.size(), 2000u);
+    std::printf("longest event-loop stall: works %lld ms, list %lld ms\n", static_cast<long long>(worksStall), static_cast<long long>(listStall));
+    // The goal is a frame (16 ms); the bound leaves room for a loaded machine.
+    EXPECT_LT(worksStall, 100);
+    EXPECT_LT(listStall, 100);
+}
+
+}  // namespace
+}  // namespace nas::test
