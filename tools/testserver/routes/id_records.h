@@ -28,6 +28,14 @@ inline void eraseOr404(const RouteContext& c, std::vector<Json>& records, const 
 
 inline Json itemsJson(const std::vector<Json>& records) { return {{"items", records}}; }
 
+// {"items": [...]} with each record as `view` shows it.
+template <class View>
+Json itemsJson(const std::vector<Json>& records, View view) {
+    Json items = Json::array();
+    for (const auto& r : records) items.push_back(view(r));
+    return {{"items", items}};
+}
+
 // Copies each key of `keys` that the body carries (not null) into the record.
 inline void copyKeys(Json& record, const Json& body, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {

@@ -87,11 +87,7 @@ void checkAction(const RouteContext& c, const std::string& action, std::initiali
 }
 
 void siteRoutes(Router& router) {
-    router.get("/api/v1/pt/sites", [](RouteContext& c) {
-        Json items = Json::array();
-        for (const auto& s : trackers(c).sites) items.push_back(siteJson(s));
-        c.json({{"items", items}});
-    });
+    router.get("/api/v1/pt/sites", [](RouteContext& c) { c.json(itemsJson(trackers(c).sites, siteJson)); });
 
     router.post("/api/v1/pt/sites/upsert", [](RouteContext& c) {
         auto& t = trackers(c);
@@ -129,9 +125,7 @@ void siteRoutes(Router& router) {
 
 void downloadRoutes(Router& router) {
     router.get("/api/v1/pt/downloads", [](RouteContext& c) {
-        Json items = Json::array();
-        for (const auto& d : trackers(c).downloads) items.push_back(downloadJson(d, nowMillis()));
-        c.json({{"items", items}});
+        c.json(itemsJson(trackers(c).downloads, [now = nowMillis()](const Json& d) { return downloadJson(d, now); }));
     });
 
     router.post("/api/v1/pt/downloads/preview", [](RouteContext& c) {
@@ -287,9 +281,7 @@ void favoriteSettingsAndTorrentRoutes(Router& router) {
     }, Access::Admin);
 
     router.get("/api/v1/pt/torrents", [](RouteContext& c) {
-        Json items = Json::array();
-        for (const auto& t : trackers(c).torrents) items.push_back(torrentJson(t, nowMillis()));
-        c.json({{"items", items}});
+        c.json(itemsJson(trackers(c).torrents, [now = nowMillis()](const Json& t) { return torrentJson(t, now); }));
     });
 
     router.post("/api/v1/pt/torrents/action", [](RouteContext& c) {

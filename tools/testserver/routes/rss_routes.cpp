@@ -53,9 +53,8 @@ std::vector<Json> limited(std::vector<Json> items, const RouteContext& c) {
 
 TESTSERVER_ROUTES(rss) {
     router.get("/api/v1/rss/feeds", [](RouteContext& c) {
-        Json items = Json::array();
-        for (const auto& f : feeds(c).feeds) items.push_back(feedJson(feeds(c), f));
-        c.json({{"items", items}});
+        const auto& s = feeds(c);
+        c.json(itemsJson(s.feeds, [&s](const Json& f) { return feedJson(s, f); }));
     });
 
     router.post("/api/v1/rss/feeds", [](RouteContext& c) {
