@@ -1,5 +1,6 @@
 #include "live_server_fixture.h"
 #include "nas_core/api/url_join.h"
+#include "testserver/routes/signed_links.h"
 
 namespace nas::test {
 namespace {
@@ -60,8 +61,11 @@ TEST_F(MusicServer, StreamLinkPlaysWithoutAuthorizationAndSupportsRanges) {
     EXPECT_EQ(part.status(), 206);
     EXPECT_EQ(part.body(), whole.body().left(44));
 
-    // The signature is the permission: a tampered link is refused.
+    // The signature is the permission: a tampered, an unsigned or an expired link is refused.
     EXPECT_EQ(fetch(url.left(url.size() - 2) + QStringLiteral("00")).status(), 403);
+    EXPECT_EQ(fetch(client->baseUrl() + QStringLiteral("/api/v1/music/stream/trk-2")).status(), 403);
+    const auto expired = QString::fromStdString(testserver::signedLink("/api/v1/music/stream/trk-2", -5));
+    EXPECT_EQ(fetch(joinServerUrl(client->baseUrl(), expired)).status(), 403);
 }
 
 }  // namespace

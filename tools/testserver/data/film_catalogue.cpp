@@ -42,8 +42,8 @@ FilmCatalogue::FilmCatalogue() {
         }
         entries.push_back(e);
     }
-    settings = {{"apiKey", ""}, {"baseUrl", "https://api.themoviedb.example/3"}, {"language", "zh-CN"},
-                {"imageBase", "https://image.tmdb.example/t/p"}, {"ratingProvider", "tmdb"}, {"proxyUrl", ""}};
+    settings = {{"apiKey", ""}, {"baseUrl", "https://api.catalogue.example/3"}, {"language", "zh-CN"},
+                {"imageBase", "https://images.catalogue.example/t/p"}, {"ratingProvider", "tmdb"}, {"proxyUrl", ""}};
     owned = {1000, 1005};
 }
 

@@ -57,6 +57,20 @@ void cancelDownload(PodcastModel& m) {
     m.error = "canceled";
 }
 
+// State, download and cancel of one model; downloading is for administrators.
+void modelRoutes(Router& router, const std::string& base, PodcastModel NewsPodcast::*model, Json (NewsPodcast::*stateJson)(std::int64_t)) {
+    router.get(base, [stateJson](RouteContext& c) { c.json((podcast(c).*stateJson)(nowMillis())); });
+    router.post(base + "/download", [model, stateJson](RouteContext& c) {
+        startDownload(podcast(c).*model);
+        c.json((podcast(c).*stateJson)(nowMillis()));
+    }, Access::Admin);
+    router.post(base + "/cancel", [model, stateJson](RouteContext& c) {
+        NewsPodcast::advance(podcast(c).*model, nowMillis());
+        cancelDownload(podcast(c).*model);
+        c.json((podcast(c).*stateJson)(nowMillis()));
+    }, Access::Admin);
+}
+
 }  // namespace
 
 TESTSERVER_ROUTES(blog) {
@@ -182,27 +196,8 @@ TESTSERVER_ROUTES(blog) {
         c.bytes(podcast(c).audio("preview:" + c.param(1), 1.5), "audio/wav");
     }, Access::Public);
 
-    router.get("/api/v1/blog/tts/model", [](RouteContext& c) { c.json(podcast(c).ttsJson(nowMillis())); });
-    router.post("/api/v1/blog/tts/model/download", [](RouteContext& c) {
-        startDownload(podcast(c).tts);
-        c.json(podcast(c).ttsJson(nowMillis()));
-    }, Access::Admin);
-    router.post("/api/v1/blog/tts/model/cancel", [](RouteContext& c) {
-        NewsPodcast::advance(podcast(c).tts, nowMillis());
-        cancelDownload(podcast(c).tts);
-        c.json(podcast(c).ttsJson(nowMillis()));
-    }, Access::Admin);
-
-    router.get("/api/v1/blog/mt/model", [](RouteContext& c) { c.json(podcast(c).mtJson(nowMillis())); });
-    router.post("/api/v1/blog/mt/model/download", [](RouteContext& c) {
-        startDownload(podcast(c).mt);
-        c.json(podcast(c).mtJson(nowMillis()));
-    }, Access::Admin);
-    router.post("/api/v1/blog/mt/model/cancel", [](RouteContext& c) {
-        NewsPodcast::advance(podcast(c).mt, nowMillis());
-        cancelDownload(podcast(c).mt);
-        c.json(podcast(c).mtJson(nowMillis()));
-    }, Access::Admin);
+    modelRoutes(router, "/api/v1/blog/tts/model", &NewsPodcast::tts, &NewsPodcast::ttsJson);
+    modelRoutes(router, "/api/v1/blog/mt/model", &NewsPodcast::mt, &NewsPodcast::mtJson);
 
     router.post("/api/v1/blog/warmup", [](RouteContext& c) {
         auto& p = podcast(c);
