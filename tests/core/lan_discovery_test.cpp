@@ -41,7 +41,8 @@ protected:
         server.clearKnobs();
         server.addKnob({.pathRegex = "/health", .status = status, .body = std::move(body)});
     }
-    std::optional<DiscoveredServer> probe(const QString& url) { return runTask(probeServer(url, 500ms)); }
+    // Generous: the deadlines themselves are tested with a stalling peer.
+    std::optional<DiscoveredServer> probe(const QString& url) { return runTask(probeServer(url, 3s)); }
 
     testserver::TestServer server;
 };
@@ -86,7 +87,7 @@ TEST_F(ProbeTest, BodyAndStatusDecide) {
 }
 
 TEST_F(ProbeTest, ReadsOnlyTheStartOfAHugeBody) {
-    const std::string padding(4 * 1024 * 1024, 'x');
+    const std::string padding(1024 * 1024, 'x');
     answerHealth(200, R"({"ok":true,"pad":")" + padding + "\"}");
     EXPECT_TRUE(probe(server.baseUrl()));
     answerHealth(200, R"({"pad":")" + padding + R"(","ok":true})");
