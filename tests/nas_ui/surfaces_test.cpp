@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/shadow_layer.h"
+#include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/surfaces/nas_hover_builder.h"
@@ -148,5 +149,5 @@ TEST(SectionHeader, SubtitleOnlyWhenGiven) {
     EXPECT_EQ(plain.subtitleLabel(), nullptr);
     ASSERT_NE(both.subtitleLabel(), nullptr);
     EXPECT_EQ(both.titleLabel()->font().pixelSize(), 16);
-    EXPECT_EQ(both.subtitleLabel()->palette().color(QPalette::WindowText), argb(0xFF9BA6B2));
+    EXPECT_EQ(qobject_cast<NasElidedLabel*>(both.subtitleLabel())->textColor(), argb(0xFF9BA6B2));
 }

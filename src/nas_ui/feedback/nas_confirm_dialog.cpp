@@ -39,14 +39,13 @@ NasConfirmDialog::NasConfirmDialog(QWidget* window, const Texts& texts) : QWidge
 
     panel_ = new DialogPanel(this);
     panel_->setFixedWidth(std::min(400, std::max(280, window->width() - 48)));
-    const NasColorScheme& colors = nasTheme(window).colors;
     auto* column = new QVBoxLayout(panel_);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(0);
-    QLabel* title = makeLabel(texts.title, 20, QFont::DemiBold, colors.onSurface);
+    QLabel* title = makeLabel(texts.title, 20, QFont::DemiBold, NasTextColor::onSurface());
     column->addWidget(title);
     column->addSpacing(16);
-    QLabel* message = makeLabel(texts.message, 14, QFont::Normal, colors.onSurfaceVariantOrOnSurface());
+    QLabel* message = makeLabel(texts.message, 14, QFont::Normal, NasTextColor::secondary());
     message->setWordWrap(true);
     column->addWidget(message);
     column->addSpacing(24);

@@ -21,9 +21,8 @@ NasTopBar::NasTopBar(const QString& title, const std::optional<QString>& subtitl
     row->setSpacing(0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    const NasColorScheme& c = nasTheme(parent).colors;
-    texts->addWidget(makeLabel(title, 18, QFont::DemiBold, c.onSurface));
-    if (subtitle) texts->addWidget(makeLabel(*subtitle, 12, QFont::Normal, c.onSurfaceVariantOrOnSurface()));
+    texts->addWidget(makeLabel(title, 18, QFont::DemiBold, NasTextColor::onSurface()));
+    if (subtitle) texts->addWidget(makeLabel(*subtitle, 12, QFont::Normal, NasTextColor::secondary()));
     row->addLayout(texts, 1);
     row->addSpacing(16);
     for (QWidget* action : actions) {
