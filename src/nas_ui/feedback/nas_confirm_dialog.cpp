@@ -45,8 +45,8 @@ NasConfirmDialog::NasConfirmDialog(QWidget* window, const Texts& texts) : QWidge
     QLabel* title = makeLabel(texts.title, 20, QFont::DemiBold, NasTextColor::onSurface());
     column->addWidget(title);
     column->addSpacing(16);
-    QLabel* message = makeLabel(texts.message, 14, QFont::Normal, NasTextColor::secondary());
-    message->setWordWrap(true);
+    NasElidedLabel* message = makeLabel(texts.message, 14, QFont::Normal, NasTextColor::secondary());
+    message->setWrapping(true);
     column->addWidget(message);
     column->addSpacing(24);
     auto* actions = new QHBoxLayout;

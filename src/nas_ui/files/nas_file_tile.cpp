@@ -36,7 +36,7 @@ NasFileTile::NasFileTile(Params params, QWidget* parent) : NasHoverable(parent) 
         column->addSpacing(6);
         name_ = makeLabel(params.name, 12, QFont::Medium, NasTextColor::onSurface());
         name_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        name_->setWordWrap(true);
+        name_->setWrapping(true);
         name_->setMaximumHeight(name_->fontMetrics().lineSpacing() * 2);
         column->addWidget(name_);
         QLabel* subtitle = makeLabel(params.subtitle, 11, QFont::Normal, NasTextColor::secondary());
@@ -65,6 +65,8 @@ NasFileTile::NasFileTile(Params params, QWidget* parent) : NasHoverable(parent) 
     setOnDoubleTap(std::move(params.onDoubleTap));
     setOnTap(std::move(params.onTap));
 }
+
+QLabel* NasFileTile::nameLabel() const { return name_; }
 
 QColor NasFileTile::currentFill() const { return withOpacity(nasTheme(this).colors.onSurface, 0.05 * hoverProgress()); }
 

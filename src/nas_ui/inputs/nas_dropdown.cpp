@@ -47,6 +47,7 @@ QSize NasDropdown::sizeHint() const {
     int textWidth = 0;
     for (int i = 0; i < count(); ++i) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(itemText(i)));
     if (hint_) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(*hint_));
+    if (decoration_) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(decoration_->label));
     const int height = decoration_ ? 56 : (dense_ ? 34 : 48);
     return {textWidth + 20 + 4 + kArrow + 8, height};
 }

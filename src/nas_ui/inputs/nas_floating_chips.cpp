@@ -90,7 +90,6 @@ void NasFloatingChips::setSelectedIndex(int index) {
 void NasFloatingChips::paintEvent(QPaintEvent*) {
     const NasColorScheme& c = nasTheme(this).colors;
     QPainter painter(this);
-    paintShadows(painter, rect(), 22.5, {{QColor(0, 0, 0, 30), {0, 4}, 10}});
     paintRoundedBox(painter, rect(), 22.5, withOpacity(c.surface, 0.94), withOpacity(c.outlineVariantResolved(), 0.6));
 }
 

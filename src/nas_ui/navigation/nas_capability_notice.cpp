@@ -26,12 +26,12 @@ NasCapabilityNotice::NasCapabilityNotice(const QString& appName, CapabilityLevel
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     text_ = makeLabel(nas::tr(key, {{QStringLiteral("name"), appName}}), 14, QFont::Normal, NasTextColor::onSurface());
-    text_->setWordWrap(true);
+    text_->setWrapping(true);
     texts->addWidget(text_);
     if (hint) {
         texts->addSpacing(2);
         hint_ = makeLabel(*hint, 12, QFont::Normal, NasTextColor::secondary());
-        hint_->setWordWrap(true);
+        hint_->setWrapping(true);
         texts->addWidget(hint_);
     }
     row->addLayout(texts, 1);
@@ -41,6 +41,8 @@ NasCapabilityNotice::NasCapabilityNotice(const QString& appName, CapabilityLevel
 }
 
 QString NasCapabilityNotice::text() const { return text_->text(); }
+
+QLabel* NasCapabilityNotice::hintLabel() const { return hint_; }
 
 QColor NasCapabilityNotice::accent() const {
     const NasColorScheme& c = nasTheme(parentWidget() ? parentWidget() : this).colors;

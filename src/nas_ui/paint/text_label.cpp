@@ -16,6 +16,8 @@ QColor NasTextColor::resolve(const QWidget* widget) const {
 NasElidedLabel::NasElidedLabel(const QString& text, NasTextColor color, QWidget* parent)
     : QLabel(text, parent), color_(std::move(color)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // One-line labels keep their text height instead of spreading out in tall rows.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, NasTextColor color,
@@ -26,6 +28,11 @@ NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weig
     font.setWeight(weight);
     label->setFont(font);
     return label;
+}
+
+void NasElidedLabel::setWrapping(bool wrap) {
+    setWordWrap(wrap);
+    setSizePolicy(QSizePolicy::Preferred, wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
 }
 
 QSize NasElidedLabel::minimumSizeHint() const {

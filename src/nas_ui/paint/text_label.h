@@ -33,6 +33,8 @@ class NasElidedLabel : public QLabel {
 public:
     NasElidedLabel(const QString& text, NasTextColor color, QWidget* parent = nullptr);
     QSize minimumSizeHint() const override;
+    // Wrapping labels grow to the height their text needs at the given width.
+    void setWrapping(bool wrap);
     QColor textColor() const { return color_.resolve(this); }
 
 protected:
