@@ -66,7 +66,7 @@ std::unique_ptr<QWidget> desktopPage(const QString& style, NasBrightness brightn
     auto window = std::make_unique<NasBackdropView>();
     const NasTheme theme = NasTheme::styled(brightness, std::nullopt, "shadBlue", "windows11", style);
     NasStyleScope::install(window.get(), theme, nasStyleSpec(nasUiStyleFromId(style), brightness, theme.colors));
-    window->resize(1180, 900);
+    window->resize(1180, 1000);
     QWidget* w = window.get();
 
     auto* frame = new QHBoxLayout(w);

@@ -16,6 +16,7 @@ NasTopBar::NasTopBar(const QString& title, const std::optional<QString>& subtitl
                      const std::vector<QWidget*>& actions, QWidget* parent)
     : QWidget(parent) {
     auto* content = new QWidget;
+    content->setMinimumHeight(44 - 20);  // the bar is at least 44 high with its padding
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -31,7 +32,6 @@ NasTopBar::NasTopBar(const QString& title, const std::optional<QString>& subtitl
     }
     panel_ = new NasPanel(content, QMargins(24, 10, 24, 10));
     panel_->setRadiusFactor(0.75);
-    panel_->setMinimumHeight(44);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel_);

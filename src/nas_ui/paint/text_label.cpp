@@ -32,7 +32,10 @@ NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weig
 
 void NasElidedLabel::setWrapping(bool wrap) {
     setWordWrap(wrap);
-    setSizePolicy(QSizePolicy::Preferred, wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    // Fixed height, computed from the width when wrapping.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(wrap);
+    setSizePolicy(policy);
 }
 
 QSize NasElidedLabel::minimumSizeHint() const {

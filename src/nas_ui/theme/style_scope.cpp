@@ -64,6 +64,7 @@ void NasStyleScope::applyToHost() {
 
 void setNasAppTheme(const NasTheme& theme) {
     appTheme() = theme;
+    QApplication::setPalette(theme.palette());
     for (QWidget* w : QApplication::allWidgets()) w->update();
 }
 
