@@ -151,3 +151,15 @@ TEST(SectionHeader, SubtitleOnlyWhenGiven) {
     EXPECT_EQ(both.titleLabel()->font().pixelSize(), 16);
     EXPECT_EQ(qobject_cast<NasElidedLabel*>(both.subtitleLabel())->textColor(), argb(0xFF9BA6B2));
 }
+
+TEST(StyleScope, ReplacedSpecReachesWidgetsAlreadyShown) {
+    StyledWindow w("aurora", NasBrightness::light);
+    auto* panel = w.add(new NasPanel(new QLabel("x")));
+    w.show();
+    EXPECT_EQ(panel->effectiveRadius(), 20);
+    const NasTheme theme = NasTheme::styled(NasBrightness::light, std::nullopt, "shadBlue", "windows11", "fluent");
+    NasStyleScope::of(panel)->setSpec(nasStyleSpec(NasUiStyle::fluent, NasBrightness::light, theme.colors));
+    EXPECT_EQ(panel->effectiveRadius(), 8);
+    panel->repaint();
+    EXPECT_EQ(panel->lastBlurSigma(), 0);  // no backdrop behind it in this window: nothing to frost
+}
