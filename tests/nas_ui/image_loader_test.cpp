@@ -85,11 +85,11 @@ private:
 
 class ImageLoaderTest : public ::testing::Test {
 protected:
-    std::unique_ptr<NasImageLoader> makeLoader(int maxConcurrent = 6) {
+    std::unique_ptr<NasImageLoader> makeLoader(int maxConcurrent = 6, qint64 cacheBytes = 8 * 1024 * 1024) {
         const QString origin = server.origin();
         return std::make_unique<NasImageLoader>(
             [origin] { return NasImageLoader::Session{QUrl(origin), {{"Authorization", "Bearer session-token"}}}; },
-            NasImageLoader::Options{.maxConcurrent = maxConcurrent, .cacheBytes = 8 * 1024 * 1024, .timeoutMs = 5000});
+            NasImageLoader::Options{.maxConcurrent = maxConcurrent, .cacheBytes = cacheBytes, .timeoutMs = 5000});
     }
 
     // Loads and waits for the callback; returns the delivered image.
@@ -121,6 +121,19 @@ TEST_F(ImageLoaderTest, DecodesAtWidthAndServesRepeatsFromCache) {
     EXPECT_EQ(ticket, nullptr);
     EXPECT_EQ(loader->networkRequests(), 2);
     EXPECT_EQ(server.seen().size(), 2u);
+}
+
+TEST_F(ImageLoaderTest, CacheKeepsToItsByteBudget) {
+    // Room for one 100 x 50 thumbnail (20,000 bytes) but not two.
+    auto loader = makeLoader(6, 30000);
+    loadAndWait(*loader, server.url("/img.png"), 100);
+    EXPECT_FALSE(loader->cached(QUrl(server.url("/img.png")), 100).isNull());
+    loadAndWait(*loader, server.url("/img.png"), 99);
+    EXPECT_TRUE(loader->cached(QUrl(server.url("/img.png")), 100).isNull());
+    EXPECT_FALSE(loader->cached(QUrl(server.url("/img.png")), 99).isNull());
+    // An image larger than the whole budget is delivered but not kept.
+    EXPECT_EQ(loadAndWait(*loader, server.url("/img.png"), 0).width(), 400);
+    EXPECT_TRUE(loader->cached(QUrl(server.url("/img.png")), 0).isNull());
 }
 
 TEST_F(ImageLoaderTest, AuthorisationOnlyForTheSessionOrigin) {

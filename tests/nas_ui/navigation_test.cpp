@@ -59,6 +59,16 @@ TEST(ContextMenu, OpensAtPointerWithEntriesInOrder) {
     menu->activate(3);  // disabled entry: nothing
     menu->activate(1);  // separator: nothing
     EXPECT_TRUE(chosen.empty());
+    // The danger entry draws icon and text in the error colour.
+    const QImage danger = menu->rows()[2]->grab().toImage();
+    int reddish = 0;
+    for (int y = 0; y < danger.height(); ++y) {
+        for (int x = 0; x < danger.width(); ++x) {
+            const QColor p = danger.pixelColor(x, y);
+            reddish += p.red() > 180 && p.green() < 110 && p.blue() < 110;
+        }
+    }
+    EXPECT_GT(reddish, 20);
     QTest::mouseClick(menu->rows()[2], Qt::LeftButton);
     EXPECT_EQ(chosen, std::vector<QString>{"delete"});
     EXPECT_TRUE(nas::test::spinUntil([&] { return region->openMenu() == nullptr; }, std::chrono::seconds(2)));

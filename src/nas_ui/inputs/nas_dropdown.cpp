@@ -31,7 +31,6 @@ NasDropdown::NasDropdown(Params params, QWidget* parent)
     f.setPixelSize(14);
     f.setWeight(QFont::Medium);
     setFont(f);
-    view()->setStyleSheet(QStringLiteral("border-radius: 8px;"));
     connect(this, &QComboBox::activated, this, [this](int index) {
         auto callback = onChanged_;
         if (callback) callback(itemData(index));
@@ -50,6 +49,15 @@ QSize NasDropdown::sizeHint() const {
     if (decoration_) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(decoration_->label));
     const int height = decoration_ ? 56 : (dense_ ? 34 : 48);
     return {textWidth + 20 + 4 + kArrow + 8, height};
+}
+
+void NasDropdown::showPopup() {
+    // The list sits on the surface colour of the theme in force now.
+    QPalette palette = view()->palette();
+    palette.setColor(QPalette::Base, nasTheme(this).colors.surface);
+    palette.setColor(QPalette::Text, nasTheme(this).colors.onSurface);
+    view()->setPalette(palette);
+    QComboBox::showPopup();
 }
 
 void NasDropdown::paintEvent(QPaintEvent*) {

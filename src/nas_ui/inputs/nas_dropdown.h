@@ -46,6 +46,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showPopup() override;
 
 private:
     std::optional<NasInputDecoration> decoration_;
