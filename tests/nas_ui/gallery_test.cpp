@@ -1,6 +1,7 @@
 // Renders every kit control in each style and brightness to PNG files under <build>/tests/gallery for review.
 #include "ui_fixture.h"
 
+#include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/files/nas_file_tile.h"
@@ -180,6 +181,50 @@ std::unique_ptr<QWidget> compactPage(const QString& style, NasBrightness brightn
     return window;
 }
 
+// Collapsed rail, section header, bulk bar, an open context menu and the confirm dialog over the page.
+std::unique_ptr<QWidget> overlaysPage(const QString& style, NasBrightness brightness, const QString& menuFile) {
+    auto window = std::make_unique<NasBackdropView>();
+    const NasTheme theme = NasTheme::styled(brightness, std::nullopt, "coral", "windows11", style);
+    NasStyleScope::install(window.get(), theme, nasStyleSpec(nasUiStyleFromId(style), brightness, theme.colors));
+    window->resize(720, 520);
+    auto* frame = new QHBoxLayout(window.get());
+    frame->addWidget(new NasPanel(new NasSideNav({.groups = {{"Apps", {{"photo", "Photos", NasIcon::image},
+                                                                       {"files", "Files", NasIcon::folder}}}},
+                                                  .selectedId = QString("files"),
+                                                  .width = 56,
+                                                  .collapsed = true,
+                                                  .onToggleCollapsed = [] {},
+                                                  .keyScope = "app"})));
+    auto* column = new QVBoxLayout;
+    frame->addLayout(column, 1);
+    column->addWidget(new NasSectionHeader("Recently added", QString("Fixed-colour section header")));
+    auto* region = new NasContextMenuRegion({{"Open", NasIcon::none, [] {}},
+                                             {"Copy link", NasIcon::copy, [] {}},
+                                             NasMenuEntry::divider(),
+                                             {"Share", NasIcon::share, {}},
+                                             {"Delete", NasIcon::deleteIcon, [] {}, true}},
+                                            new NasFileTile({.name = "right-click.png", .subtitle = "menu below",
+                                                             .kind = NasFileKind::image, .onTap = [] {}}));
+    column->addWidget(region);
+    column->addStretch(1);
+    column->addWidget(new NasBulkBar({"3 selected",
+                                      {{NasIcon::download, "Download", [] {}, true},
+                                       {NasIcon::share, "Share", [] {}, false},
+                                       {NasIcon::deleteIcon, "Delete", [] {}, true}},
+                                      [] {}},
+                                     window.get()));
+    window->show();
+    (void)QTest::qWaitForWindowExposed(window.get());
+    QTest::mousePress(region, Qt::RightButton, {}, QPoint(20, 10));
+    if (NasMenuPopup* menu = region->openMenu()) {
+        menu->grab().toImage().save(menuFile);
+        menu->close();
+    }
+    NasConfirmDialog::open(window.get(), {"Delete 3 files?", "They are moved to the recycle bin of the server.",
+                                          "Delete", "Cancel"});
+    return window;
+}
+
 }  // namespace
 
 TEST(Gallery, RendersEveryControlInEachStyleAndBrightness) {
@@ -203,6 +248,10 @@ TEST(Gallery, RendersEveryControlInEachStyleAndBrightness) {
             compact->show();
             (void)QTest::qWaitForWindowExposed(compact.get());
             EXPECT_TRUE(compact->grab().toImage().save(galleryDir() + "/" + name + "-compact.png"));
+
+            auto overlays = overlaysPage(style, brightness, galleryDir() + "/" + name + "-menu.png");
+            settle();
+            EXPECT_TRUE(overlays->grab().toImage().save(galleryDir() + "/" + name + "-overlays.png"));
         }
     }
 }

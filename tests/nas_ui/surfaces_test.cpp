@@ -163,3 +163,20 @@ TEST(StyleScope, ReplacedSpecReachesWidgetsAlreadyShown) {
     panel->repaint();
     EXPECT_EQ(panel->lastBlurSigma(), 0);  // no backdrop behind it in this window: nothing to frost
 }
+
+TEST(Panel, ShadowLayerFollowsItsOwnerAcrossParentsAndDeletion) {
+    auto* panel = new NasPanel(new QLabel("late parent"));
+    auto* layer = panel->findChild<NasShadowLayer*>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(layer->isWindow());
+    StyledWindow w("card", NasBrightness::light);
+    w.add(panel);
+    w.show();
+    panel->repaint();
+    EXPECT_EQ(layer->parentWidget(), w.window.get());
+    EXPECT_TRUE(layer->isVisible());
+    QPointer<NasShadowLayer> watch(layer);
+    delete panel;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+}

@@ -7,7 +7,10 @@
 
 namespace nas::ui {
 
-NasShadowLayer::NasShadowLayer(QWidget* owner) : QWidget(owner->parentWidget()), owner_(owner) {
+// Until the owner has a parent the layer waits inside the owner (hidden), so it never becomes a window.
+NasShadowLayer::NasShadowLayer(QWidget* owner)
+    : QWidget(owner->parentWidget() ? owner->parentWidget() : owner), owner_(owner) {
+    connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -27,7 +30,7 @@ bool NasShadowLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == owner_) {
         switch (event->type()) {
         case QEvent::ParentChange:
-            setParent(owner_->parentWidget());
+            setParent(owner_->parentWidget() ? owner_->parentWidget() : owner_.data());
             follow();
             break;
         case QEvent::Move:
@@ -42,7 +45,7 @@ bool NasShadowLayer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NasShadowLayer::follow() {
-    if (!owner_ || !parentWidget()) {
+    if (!owner_ || parentWidget() != owner_->parentWidget()) {
         hide();
         return;
     }
