@@ -1,0 +1,96 @@
+#include "nas_core/api/client.h"
+#include "nas_core/event_poller.h"
+#include "support/feed_fixture.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+using namespace nas;
+using namespace std::chrono_literals;
+using nas::test::FeedFixture;
+using nas::test::spinUntil;
+
+namespace {
+
+TEST(EventPoller, FirstAnswerOnlyPrimesTheCursor) {
+    FeedFixture f;
+    f.answer({{"items", {{{"seq", 50}, {"topic", "scan.done"}}}}, {"nextSeq", 50}});
+    f.answer({{"items",
+               {{{"seq", 50}, {"topic", "old"}},
+                {{"seq", 51}, {"topic", "scan.done"}, {"data", {{"domain", "music"}}}},
+                {{"topic", "no.seq"}, {"data", "not an object"}},
+                {{"seq", 53}, {"topic", 7}},
+                "not an object"}},
+              {"nextSeq", 53}});
+    f.answer({{"items", {{{"seq", 54}, {"topic", "after.cursor.kept"}}}}});  // no nextSeq: cursor stays
+    f.feed->start();
+    ASSERT_TRUE(f.polled(4));
+    EXPECT_EQ(f.transport->calls[0].target(), "/api/v1/events/recent?since=0&limit=64");
+    EXPECT_EQ(f.transport->calls[1].target(), "/api/v1/events/recent?since=50&limit=64");
+    EXPECT_EQ(f.transport->calls[3].target(), "/api/v1/events/recent?since=53&limit=64");
+    ASSERT_EQ(f.delivered.size(), 3u);
+    EXPECT_EQ(f.delivered[0].first, "scan.done");
+    EXPECT_EQ(f.delivered[0].second, Json({{"domain", "music"}}));
+    EXPECT_EQ(f.delivered[1].first, "no.seq");
+    EXPECT_EQ(f.delivered[1].second, Json::object());
+    EXPECT_EQ(f.delivered[2].first, "after.cursor.kept");
+}
+
+TEST(EventPoller, ThrowingListenerDoesNotStarveOthers) {
+    FeedFixture f;
+    f.feed->addListener([](const QString&, const Json&) { throw std::runtime_error("listener bug"); });
+    int later = 0;
+    f.feed->addListener([&](const QString&, const Json&) { ++later; });
+    f.answer({{"nextSeq", 0}});
+    f.answer({{"items", {{{"seq", 1}, {"topic", "a"}}, {{"seq", 2}, {"topic", "b"}}}}, {"nextSeq", 2}});
+    f.feed->start();
+    ASSERT_TRUE(f.polled(3));
+    EXPECT_EQ(f.delivered.size(), 2u);
+    EXPECT_EQ(later, 2);
+}
+
+TEST(EventPoller, FailuresBackOffToTheCeilingAndSuccessResets) {
+    FeedFixture f;
+    for (int i = 0; i < 5; ++i) f.transport->respond(500, R"({"code":"boom","message":"x"})");
+    f.feed->start();
+    const std::chrono::milliseconds expected[] = {8ms, 16ms, 32ms, 60ms, 60ms};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        ASSERT_TRUE(spinUntil([&] { return f.feed->failures() == std::min<int>(i + 1, 4) && f.transport->calls.size() == i + 1; }, 2s));
+        EXPECT_EQ(f.feed->pendingDelay(), expected[i]) << i;
+    }
+    ASSERT_TRUE(f.polled(6));  // the fallback answer succeeds
+    EXPECT_EQ(f.feed->failures(), 0);
+    EXPECT_EQ(f.feed->pendingDelay(), 4ms);
+}
+
+TEST(EventPoller, ForbiddenOrUnauthorizedStopsPolling) {
+    for (int status : {401, 403}) {
+        FeedFixture f;
+        f.transport->respond(status, R"({"code":"no","message":"no"})");
+        f.feed->start();
+        ASSERT_TRUE(f.polled(1));
+        EXPECT_FALSE(f.feed->isRunning());
+        EXPECT_FALSE(f.feed->pendingDelay());
+        nas::test::spinFor(30ms);
+        EXPECT_EQ(f.transport->calls.size(), 1u);
+        f.feed->start();  // begins again from sequence 0
+        ASSERT_TRUE(f.polled(2));
+        EXPECT_EQ(f.transport->calls[1].target(), "/api/v1/events/recent?since=0&limit=64");
+        f.feed->stop();
+    }
+}
+
+TEST(EventPoller, ListenerRemovedIsNotCalled) {
+    FeedFixture f;
+    int calls = 0;
+    const auto id = f.feed->addListener([&](const QString&, const Json&) { ++calls; });
+    f.feed->removeListener(id);
+    f.answer({{"nextSeq", 0}});
+    f.answer({{"items", {{{"seq", 1}, {"topic", "a"}}}}, {"nextSeq", 1}});
+    f.feed->start();
+    ASSERT_TRUE(f.polled(3));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(f.delivered.size(), 1u);
+}
+
+}  // namespace
