@@ -247,6 +247,7 @@ TEST(Gallery, RendersEveryControlInEachStyleAndBrightness) {
             auto compact = compactPage(style, brightness);
             compact->show();
             (void)QTest::qWaitForWindowExposed(compact.get());
+            settle();  // the snack fades in
             EXPECT_TRUE(compact->grab().toImage().save(galleryDir() + "/" + name + "-compact.png"));
 
             auto overlays = overlaysPage(style, brightness, galleryDir() + "/" + name + "-menu.png");

@@ -134,6 +134,7 @@ TEST(Panel, ShadowsAreDrawnOutsideWithoutTakingLayoutRoom) {
     auto* panel = w.add(new NasPanel(new QLabel("x"), {}, 6.0, QColor(Qt::red)));
     w.show();
     panel->repaint();
+    QCoreApplication::processEvents();
     auto* layer = w.window->findChild<NasShadowLayer*>();
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->isVisible());
@@ -173,6 +174,7 @@ TEST(Panel, ShadowLayerFollowsItsOwnerAcrossParentsAndDeletion) {
     w.add(panel);
     w.show();
     panel->repaint();
+    QCoreApplication::processEvents();
     EXPECT_EQ(layer->parentWidget(), w.window.get());
     EXPECT_TRUE(layer->isVisible());
     QPointer<NasShadowLayer> watch(layer);

@@ -11,7 +11,7 @@ namespace nas::ui {
 NasButton::NasButton(const QString& label, Variant variant, std::function<void()> onPressed, QWidget* parent)
     : NasPressable(std::move(onPressed), parent), variant_(variant) {
     setText(label);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);  // clicks do not focus it, so the ring only follows the keyboard
     QFont f = font();
     f.setPixelSize(14);
     f.setWeight(QFont::DemiBold);

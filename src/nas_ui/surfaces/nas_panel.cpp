@@ -37,7 +37,11 @@ QColor NasPanel::effectiveBorder() const { return border_.value_or(nasStyle(this
 void NasPanel::paintEvent(QPaintEvent*) {
     const NasStyleSpecPtr spec = nasStyle(this);
     const double r = effectiveRadius();
-    shadows_->setShadows(spec->panelShadows, r);
+    if (shadows_->shadows() != spec->panelShadows || shadows_->radius() != r) {
+        // Moving the sibling layer while painting is not allowed; do it right after.
+        QMetaObject::invokeMethod(
+            this, [this, shadows = spec->panelShadows, r] { shadows_->setShadows(shadows, r); }, Qt::QueuedConnection);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     lastBlurSigma_ = 0;
