@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace nas::ui {
 
@@ -59,7 +60,14 @@ void NasShadowLayer::follow() {
 void NasShadowLayer::paintEvent(QPaintEvent*) {
     if (!owner_) return;
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(owner_->geometry().translated(-pos()));
+    // Outer shadows only: translucent boxes must not look muddy from a shadow showing through them.
+    QPainterPath outside;
+    outside.addRect(QRectF(rect()));
+    QPainterPath inside;
+    inside.addRoundedRect(box, radius_, radius_);
+    painter.setClipPath(outside.subtracted(inside));
     paintShadows(painter, box, radius_, shadows_);
 }
 
