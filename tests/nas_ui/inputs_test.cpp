@@ -40,9 +40,22 @@ TEST(Dropdown, ValueInitialValueDensityAndDisabled) {
     NasDropdown unset({.items = permissions(), .hint = QString("Choose")});
     EXPECT_FALSE(unset.currentValue().has_value());
 
+    // Uncontrolled: the box moves to the pick.
+    fromInitial.setCurrentIndex(0);
     emit fromInitial.activated(0);
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0], QVariant("ro"));
+    EXPECT_EQ(fromInitial.currentValue(), QVariant("ro"));
+
+    // Controlled: the pick is reported, the shown value waits for the caller.
+    NasDropdown controlled({.value = QVariant("ro"), .items = permissions(),
+                            .onChanged = [&](const QVariant& v) { chosen.push_back(v); }});
+    controlled.setCurrentIndex(1);
+    emit controlled.activated(1);
+    EXPECT_EQ(chosen.back(), QVariant("rw"));
+    EXPECT_EQ(controlled.currentValue(), QVariant("ro"));
+    controlled.setValue(QVariant("rw"));
+    EXPECT_EQ(controlled.currentValue(), QVariant("rw"));
 }
 
 TEST(Chip, ReportsNegatedFlagAndKeepsNoState) {

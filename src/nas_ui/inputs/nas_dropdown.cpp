@@ -19,6 +19,7 @@ NasDropdown::NasDropdown(Params params, QWidget* parent)
       decoration_(std::move(params.decoration)),
       hint_(std::move(params.hint)),
       onChanged_(std::move(params.onChanged)),
+      value_(params.value),
       dense_(params.dense.value_or(true)),
       expanded_(params.expanded) {
     for (const auto& item : params.items) addItem(item.label, item.value);
@@ -32,14 +33,21 @@ NasDropdown::NasDropdown(Params params, QWidget* parent)
     f.setWeight(QFont::Medium);
     setFont(f);
     connect(this, &QComboBox::activated, this, [this](int index) {
+        const QVariant picked = itemData(index);
+        if (value_) setCurrentIndex(findData(*value_));
         auto callback = onChanged_;
-        if (callback) callback(itemData(index));
+        if (callback) callback(picked);
     });
 }
 
 std::optional<QVariant> NasDropdown::currentValue() const {
     if (currentIndex() < 0) return std::nullopt;
     return currentData();
+}
+
+void NasDropdown::setValue(const std::optional<QVariant>& value) {
+    value_ = value;
+    setCurrentIndex(value ? findData(*value) : -1);
 }
 
 QSize NasDropdown::sizeHint() const {
