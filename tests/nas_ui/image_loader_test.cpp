@@ -57,9 +57,7 @@ public:
         server_.stop();
         thread_.join();
     }
-    QString url(const QString& path, const QString& host = "127.0.0.1") const {
-        return QStringLiteral("http://%1:%2%3").arg(host).arg(port_).arg(path);
-    }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
     QString origin() const { return url(""); }
     struct Seen {
         std::string path;
@@ -138,18 +136,21 @@ TEST_F(ImageLoaderTest, CacheKeepsToItsByteBudget) {
 
 TEST_F(ImageLoaderTest, AuthorisationOnlyForTheSessionOrigin) {
     auto loader = makeLoader();
+    ImageServer foreign;  // another origin (same loopback host, other port)
     loadAndWait(*loader, server.url("/img.png"), 10);
-    // Same server reached under another host name: a foreign origin, so no credentials.
-    loadAndWait(*loader, server.url("/img.png", "localhost"), 20);
+    loadAndWait(*loader, foreign.url("/img.png"), 20);
+    // Headers a caller passes do not go to a foreign origin either.
     std::optional<QImage> done;
-    auto ticket = loader->load(QUrl(server.url("/img.png", "localhost")), {{"Authorization", "Bearer caller"}}, 30,
+    auto ticket = loader->load(QUrl(foreign.url("/img.png")), {{"Authorization", "Bearer caller"}}, 30,
                                [&](const QImage& image) { done = image; });
     ASSERT_TRUE(nas::test::spinUntil([&] { return done.has_value(); }, 5s));
-    const auto seen = server.seen();
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].authorization, "Bearer session-token");
-    EXPECT_EQ(seen[1].authorization, "");
-    EXPECT_EQ(seen[2].authorization, "");
+    const auto own = server.seen();
+    const auto other = foreign.seen();
+    ASSERT_EQ(own.size(), 1u);
+    ASSERT_EQ(other.size(), 2u);
+    EXPECT_EQ(own[0].authorization, "Bearer session-token");
+    EXPECT_EQ(other[0].authorization, "");
+    EXPECT_EQ(other[1].authorization, "");
 }
 
 TEST_F(ImageLoaderTest, FailuresDeliverNullAndAreNotCached) {
