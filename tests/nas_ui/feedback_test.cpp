@@ -132,6 +132,8 @@ TEST_F(ConfirmDialogTest, EveryWayOfClosingYieldsAFlag) {
     EXPECT_FALSE(answer([](NasConfirmDialog* d) { d->cancelButton()->click(); }));
     EXPECT_FALSE(answer([](NasConfirmDialog* d) { QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(2, 2)); }));
     EXPECT_FALSE(answer([](NasConfirmDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }));
+    // The page (and the dialog with it) going away still answers.
+    EXPECT_FALSE(answer([](NasConfirmDialog* d) { delete d; }));
     // A click inside the panel is not a dismissal.
     EXPECT_TRUE(answer([](NasConfirmDialog* d) {
         QTest::mouseClick(d, Qt::LeftButton, {}, d->panel()->geometry().center());

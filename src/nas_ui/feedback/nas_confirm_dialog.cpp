@@ -30,6 +30,13 @@ protected:
     }
 };
 
+// Carries the answer out of the dialog: it outlives the dialog, which may be deleted with its page.
+class AnswerRelay : public QObject {
+    Q_OBJECT
+signals:
+    void answered(bool confirmed);
+};
+
 }  // namespace
 
 NasConfirmDialog::NasConfirmDialog(QWidget* window, const Texts& texts) : QWidget(window) {
@@ -81,7 +88,10 @@ NasConfirmDialog* NasConfirmDialog::open(QWidget* context, const Texts& texts) {
 
 QCoro::Task<bool> NasConfirmDialog::show(QWidget* context, Texts texts) {
     NasConfirmDialog* dialog = open(context, texts);
-    const bool confirmed = co_await qCoro(dialog, &NasConfirmDialog::finished);
+    auto* relay = new AnswerRelay;
+    connect(dialog, &NasConfirmDialog::finished, relay, &AnswerRelay::answered);
+    const bool confirmed = co_await qCoro(relay, &AnswerRelay::answered);
+    relay->deleteLater();  // we may be running inside its own signal
     co_return confirmed;
 }
 
@@ -121,3 +131,5 @@ bool NasConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace nas::ui
+
+#include "nas_confirm_dialog.moc"
