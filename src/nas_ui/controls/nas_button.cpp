@@ -2,7 +2,6 @@
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
-#include "nas_ui/paint/hover_animation.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -10,24 +9,13 @@
 namespace nas::ui {
 
 NasButton::NasButton(const QString& label, Variant variant, std::function<void()> onPressed, QWidget* parent)
-    : QAbstractButton(parent), variant_(variant), hover_(new NasTween(this)) {
+    : NasPressable(std::move(onPressed), parent), variant_(variant) {
     setText(label);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);  // clicks do not focus it, so the ring only follows the keyboard
     QFont f = font();
     f.setPixelSize(14);
     f.setWeight(QFont::DemiBold);
     setFont(f);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        auto callback = onPressed_;
-        if (callback) callback();
-    });
-    setOnPressed(std::move(onPressed));
-}
-
-void NasButton::setOnPressed(std::function<void()> onPressed) {
-    onPressed_ = std::move(onPressed);
-    setEnabled(static_cast<bool>(onPressed_));
 }
 
 void NasButton::setBackground(std::optional<QColor> background) {
@@ -46,16 +34,6 @@ QSize NasButton::sizeHint() const {
     return {text.width() + int(pad.left() + pad.right()), std::max(36, text.height() + int(pad.top() + pad.bottom()))};
 }
 
-void NasButton::enterEvent(QEnterEvent* event) {
-    hover_->setTarget(1);
-    QAbstractButton::enterEvent(event);
-}
-
-void NasButton::leaveEvent(QEvent* event) {
-    hover_->setTarget(0);
-    QAbstractButton::leaveEvent(event);
-}
-
 void NasButton::paintEvent(QPaintEvent*) {
     const NasTheme& theme = nasTheme(this);
     const NasColorScheme& c = theme.colors;
@@ -69,7 +47,7 @@ void NasButton::paintEvent(QPaintEvent*) {
         fill = filled ? withOpacity(c.onSurface, 0.12) : QColor(Qt::transparent);
         text = withOpacity(c.onSurface, 0.38);
     } else {
-        const QColor overlay = withOpacity(filled ? text : c.primary, 0.08 * hover_->value() + (isDown() ? 0.1 : 0));
+        const QColor overlay = withOpacity(filled ? text : c.primary, 0.08 * hoverValue() + (isDown() ? 0.1 : 0));
         fill = filled ? compositeOver(overlay, fill) : overlay;
     }
     paintRoundedBox(painter, rect(), radius, fill, Qt::transparent);

@@ -2,7 +2,6 @@
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
-#include "nas_ui/paint/hover_animation.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -11,21 +10,10 @@ namespace nas::ui {
 
 NasIconButton::NasIconButton(NasIcon icon, Look look, const QString& tooltip, std::function<void()> onPressed,
                              QWidget* parent)
-    : QAbstractButton(parent), icon_(icon), look_(std::move(look)), hover_(new NasTween(this)) {
+    : NasPressable(std::move(onPressed), parent), icon_(icon), look_(std::move(look)) {
     setFixedSize(look_.box, look_.box);
     setToolTip(tooltip);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        auto callback = onPressed_;
-        if (callback) callback();
-    });
-    setOnPressed(std::move(onPressed));
-}
-
-void NasIconButton::setOnPressed(std::function<void()> onPressed) {
-    onPressed_ = std::move(onPressed);
-    setEnabled(static_cast<bool>(onPressed_));
 }
 
 void NasIconButton::setIcon(NasIcon icon) {
@@ -38,20 +26,10 @@ QColor NasIconButton::effectiveIconColor() const {
     return isEnabled() ? base : withOpacity(nasTheme(this).colors.onSurface, 0.38);
 }
 
-void NasIconButton::enterEvent(QEnterEvent* event) {
-    if (isEnabled()) hover_->setTarget(1);
-    QAbstractButton::enterEvent(event);
-}
-
-void NasIconButton::leaveEvent(QEvent* event) {
-    hover_->setTarget(0);
-    QAbstractButton::leaveEvent(event);
-}
-
 void NasIconButton::paintEvent(QPaintEvent*) {
     const NasColorScheme& c = nasTheme(this).colors;
     QPainter painter(this);
-    const double overlay = 0.08 * hover_->value() + (isDown() ? 0.12 : 0);
+    const double overlay = 0.08 * hoverValue() + (isDown() ? 0.12 : 0);
     if (overlay > 0) paintRoundedBox(painter, rect(), look_.radius, withOpacity(c.onSurface, overlay), Qt::transparent);
     if (hasFocus()) paintFocusRing(painter, rect(), look_.radius, c.primary);
     const double s = look_.iconSize;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/paint/icons.h"
 
-#include <QAbstractButton>
 #include <QColor>
 
 #include <functional>
@@ -10,10 +10,8 @@
 
 namespace nas::ui {
 
-class NasTween;
-
 // A square (or round) icon button with hover and press highlights and a tooltip; disabled without a callback.
-class NasIconButton : public QAbstractButton {
+class NasIconButton : public NasPressable {
     Q_OBJECT
 public:
     struct Look {
@@ -26,7 +24,6 @@ public:
     NasIconButton(NasIcon icon, Look look, const QString& tooltip, std::function<void()> onPressed,
                   QWidget* parent = nullptr);
 
-    void setOnPressed(std::function<void()> onPressed);
     void setIcon(NasIcon icon);
     NasIcon icon() const { return icon_; }
     QColor effectiveIconColor() const;
@@ -34,14 +31,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     NasIcon icon_;
     Look look_;
-    std::function<void()> onPressed_;
-    NasTween* hover_;
 };
 
 }  // namespace nas::ui

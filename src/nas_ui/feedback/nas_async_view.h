@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/scope/child_slot.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -48,14 +49,7 @@ public:
     QWidget* current() const { return current_; }
 
 private:
-    void setCurrent(QWidget* view) {
-        if (current_) {
-            layout()->removeWidget(current_);
-            current_->deleteLater();
-        }
-        current_ = view;
-        layout()->addWidget(view);
-    }
+    void setCurrent(QWidget* view) { replaceChild(this, current_, view); }
 
     QWidget* current_ = nullptr;
 };

@@ -30,6 +30,13 @@ protected:
     }
 };
 
+// Carries the answer out of the dialog: it outlives the dialog, which may be deleted with its page.
+class AnswerRelay : public QObject {
+    Q_OBJECT
+signals:
+    void answered(bool confirmed);
+};
+
 }  // namespace
 
 NasConfirmDialog::NasConfirmDialog(QWidget* window, const Texts& texts) : QWidget(window) {
@@ -39,15 +46,14 @@ NasConfirmDialog::NasConfirmDialog(QWidget* window, const Texts& texts) : QWidge
 
     panel_ = new DialogPanel(this);
     panel_->setFixedWidth(std::min(400, std::max(280, window->width() - 48)));
-    const NasColorScheme& colors = nasTheme(window).colors;
     auto* column = new QVBoxLayout(panel_);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(0);
-    QLabel* title = makeLabel(texts.title, 20, QFont::DemiBold, colors.onSurface);
+    QLabel* title = makeLabel(texts.title, 20, QFont::DemiBold, NasTextColor::onSurface());
     column->addWidget(title);
     column->addSpacing(16);
-    QLabel* message = makeLabel(texts.message, 14, QFont::Normal, colors.onSurfaceVariantOrOnSurface());
-    message->setWordWrap(true);
+    NasElidedLabel* message = makeLabel(texts.message, 14, QFont::Normal, NasTextColor::secondary());
+    message->setWrapping(true);
     column->addWidget(message);
     column->addSpacing(24);
     auto* actions = new QHBoxLayout;
@@ -82,7 +88,10 @@ NasConfirmDialog* NasConfirmDialog::open(QWidget* context, const Texts& texts) {
 
 QCoro::Task<bool> NasConfirmDialog::show(QWidget* context, Texts texts) {
     NasConfirmDialog* dialog = open(context, texts);
-    const bool confirmed = co_await qCoro(dialog, &NasConfirmDialog::finished);
+    auto* relay = new AnswerRelay;
+    connect(dialog, &NasConfirmDialog::finished, relay, &AnswerRelay::answered);
+    const bool confirmed = co_await qCoro(relay, &AnswerRelay::answered);
+    relay->deleteLater();  // we may be running inside its own signal
     co_return confirmed;
 }
 
@@ -122,3 +131,5 @@ bool NasConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace nas::ui
+
+#include "nas_confirm_dialog.moc"

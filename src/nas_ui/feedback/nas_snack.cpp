@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/hover_animation.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/scope/widget_scope.h"
 #include "nas_ui/theme/style_scope.h"
@@ -18,7 +19,7 @@ constexpr int kSnackMargin = 16;
 constexpr int kSnackMaxWidth = 560;
 }  // namespace
 
-NasSnackHost::NasSnackHost(QWidget* window) : QWidget(window) {
+NasSnackHost::NasSnackHost(QWidget* window) : QWidget(window), fade_(new NasTween(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     attachScope(window, kSnackHostProperty, this);
     window->installEventFilter(this);
@@ -61,6 +62,8 @@ void NasSnackHost::showNext() {
     current_ = queue_.front();
     queue_.pop_front();
     hideTimer_.start(currentDuration());
+    fade_->jumpTo(0);
+    fade_->setTarget(1);
     place();
     show();
     raise();
@@ -86,7 +89,8 @@ void NasSnackHost::paintEvent(QPaintEvent*) {
     const NasTheme& theme = nasTheme(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = snackRect();
+    painter.setOpacity(fade_->value());
+    const QRectF box = snackRect().translated(0, 12 * (1 - fade_->value()));
     paintShadows(painter, box, theme.snackRadius, {{QColor(0, 0, 0, 60), {0, 4}, 12}});
     paintRoundedBox(painter, box, theme.snackRadius, currentBackground(), Qt::transparent);
     QRectF textArea = box.adjusted(16, 0, -16, 0);

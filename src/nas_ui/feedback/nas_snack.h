@@ -11,6 +11,8 @@
 
 namespace nas::ui {
 
+class NasTween;
+
 struct NasSnackOptions {
     bool error = false;
     bool icon = false;
@@ -55,6 +57,7 @@ private:
     std::deque<Snack> queue_;
     std::optional<Snack> current_;
     QTimer hideTimer_;
+    NasTween* fade_;
 };
 
 struct NasSnack {

@@ -27,10 +27,10 @@ QVBoxLayout* centredColumn(QWidget* owner, int padding) {
     return column;
 }
 
-QLabel* centredText(const QString& text, int pixelSize, const QColor& color) {
-    QLabel* label = makeLabel(text, pixelSize, QFont::Normal, color);
+NasElidedLabel* centredText(const QString& text, int pixelSize, const QColor& color) {
+    NasElidedLabel* label = makeLabel(text, pixelSize, QFont::Normal, color);
     label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
+    label->setWrapping(true);
     return label;
 }
 

@@ -25,7 +25,6 @@ void NasFileBadge::paintEvent(QPaintEvent*) {
 }
 
 NasFileTile::NasFileTile(Params params, QWidget* parent) : NasHoverable(parent) {
-    const NasColorScheme& c = nasTheme(parent).colors;
     auto* content = new QWidget;
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (params.grid) {
@@ -35,12 +34,12 @@ NasFileTile::NasFileTile(Params params, QWidget* parent) : NasHoverable(parent) 
         column->setSpacing(0);
         column->addWidget(new NasFileBadge(params.kind, true), 0, Qt::AlignHCenter);
         column->addSpacing(6);
-        name_ = makeLabel(params.name, 12, QFont::Medium, c.onSurface);
+        name_ = makeLabel(params.name, 12, QFont::Medium, NasTextColor::onSurface());
         name_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        name_->setWordWrap(true);
+        name_->setWrapping(true);
         name_->setMaximumHeight(name_->fontMetrics().lineSpacing() * 2);
         column->addWidget(name_);
-        QLabel* subtitle = makeLabel(params.subtitle, 11, QFont::Normal, c.onSurfaceVariantOrOnSurface());
+        QLabel* subtitle = makeLabel(params.subtitle, 11, QFont::Normal, NasTextColor::secondary());
         subtitle->setAlignment(Qt::AlignHCenter);
         column->addWidget(subtitle);
     } else {
@@ -52,9 +51,9 @@ NasFileTile::NasFileTile(Params params, QWidget* parent) : NasHoverable(parent) 
         row->addSpacing(10);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        name_ = makeLabel(params.name, 14, QFont::Medium, c.onSurface);
+        name_ = makeLabel(params.name, 14, QFont::Medium, NasTextColor::onSurface());
         texts->addWidget(name_);
-        texts->addWidget(makeLabel(params.subtitle, 11, QFont::Normal, c.onSurfaceVariantOrOnSurface()));
+        texts->addWidget(makeLabel(params.subtitle, 11, QFont::Normal, NasTextColor::secondary()));
         row->addLayout(texts, 1);
         for (QWidget* widget : params.trailing) {
             widget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
@@ -66,6 +65,8 @@ NasFileTile::NasFileTile(Params params, QWidget* parent) : NasHoverable(parent) 
     setOnDoubleTap(std::move(params.onDoubleTap));
     setOnTap(std::move(params.onTap));
 }
+
+QLabel* NasFileTile::nameLabel() const { return name_; }
 
 QColor NasFileTile::currentFill() const { return withOpacity(nasTheme(this).colors.onSurface, 0.05 * hoverProgress()); }
 

@@ -10,6 +10,10 @@
 class QLabel;
 
 namespace nas::ui {
+class NasElidedLabel;
+}
+
+namespace nas::ui {
 
 // One server file or folder: a list row or a grid cell with a coloured kind badge, the name and a second line.
 class NasFileTile : public NasHoverable {
@@ -27,14 +31,14 @@ public:
 
     explicit NasFileTile(Params params, QWidget* parent = nullptr);
 
-    QLabel* nameLabel() const { return name_; }
+    QLabel* nameLabel() const;
     QColor currentFill() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* name_;
+    NasElidedLabel* name_;
 };
 
 // The kind badge: a rounded square in the kind colour at 14 % with the kind icon.

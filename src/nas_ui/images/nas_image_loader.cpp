@@ -127,10 +127,14 @@ void NasImageLoader::pump() {
 void NasImageLoader::start(const std::shared_ptr<Job>& job) {
     QNetworkRequest request(job->url);
     request.setTransferTimeout(options_.timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     const Session session = session_ ? session_() : Session{};
-    // Credentials go only to the session's own server, never to a host a server-given URL points at.
-    if (sameOrigin(job->url, session.origin)) {
+    // Credentials go only to the session's own server, never to a host a server-given URL points at,
+    // and a request that carries them follows no redirect to another origin.
+    const bool ownServer = sameOrigin(job->url, session.origin);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         ownServer ? QNetworkRequest::SameOriginRedirectPolicy
+                                   : QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (ownServer) {
         QMap<QString, QString> all = session.headers;
         for (auto it = job->headers.begin(); it != job->headers.end(); ++it) all.insert(it.key(), it.value());
         for (auto it = all.begin(); it != all.end(); ++it) request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());

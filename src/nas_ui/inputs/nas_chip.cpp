@@ -21,7 +21,7 @@ NasChip::NasChip(const QString& label, bool selected, std::function<void(bool)> 
     setCheckable(true);
     setChecked(selected);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);  // clicks do not focus it, so the ring only follows the keyboard
     setAccessibleName(label);
     if (avatar_) {
         avatar_->setParent(this);

@@ -19,6 +19,7 @@ NasDropdown::NasDropdown(Params params, QWidget* parent)
       decoration_(std::move(params.decoration)),
       hint_(std::move(params.hint)),
       onChanged_(std::move(params.onChanged)),
+      value_(params.value),
       dense_(params.dense.value_or(true)),
       expanded_(params.expanded) {
     for (const auto& item : params.items) addItem(item.label, item.value);
@@ -31,10 +32,11 @@ NasDropdown::NasDropdown(Params params, QWidget* parent)
     f.setPixelSize(14);
     f.setWeight(QFont::Medium);
     setFont(f);
-    view()->setStyleSheet(QStringLiteral("border-radius: 8px;"));
     connect(this, &QComboBox::activated, this, [this](int index) {
+        const QVariant picked = itemData(index);
+        if (value_) setCurrentIndex(findData(*value_));
         auto callback = onChanged_;
-        if (callback) callback(itemData(index));
+        if (callback) callback(picked);
     });
 }
 
@@ -43,12 +45,27 @@ std::optional<QVariant> NasDropdown::currentValue() const {
     return currentData();
 }
 
+void NasDropdown::setValue(const std::optional<QVariant>& value) {
+    value_ = value;
+    setCurrentIndex(value ? findData(*value) : -1);
+}
+
 QSize NasDropdown::sizeHint() const {
     int textWidth = 0;
     for (int i = 0; i < count(); ++i) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(itemText(i)));
     if (hint_) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(*hint_));
+    if (decoration_) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(decoration_->label));
     const int height = decoration_ ? 56 : (dense_ ? 34 : 48);
     return {textWidth + 20 + 4 + kArrow + 8, height};
+}
+
+void NasDropdown::showPopup() {
+    // The list sits on the surface colour of the theme in force now.
+    QPalette palette = view()->palette();
+    palette.setColor(QPalette::Base, nasTheme(this).colors.surface);
+    palette.setColor(QPalette::Text, nasTheme(this).colors.onSurface);
+    view()->setPalette(palette);
+    QComboBox::showPopup();
 }
 
 void NasDropdown::paintEvent(QPaintEvent*) {

@@ -21,7 +21,9 @@ struct NasInputDecoration {
 };
 
 // A compact labelled choice box. The shown value is `value`, or `initialValue` when `value` is none; without a
-// change callback the box is disabled.
+// change callback the box is disabled. With `value` the caller owns the choice: a pick is reported and the box
+// keeps showing `value` until the caller passes a new one with setValue. With only `initialValue` the box
+// moves to the pick itself.
 class NasDropdown : public QComboBox {
     Q_OBJECT
 public:
@@ -39,6 +41,7 @@ public:
     explicit NasDropdown(Params params, QWidget* parent = nullptr);
 
     std::optional<QVariant> currentValue() const;
+    void setValue(const std::optional<QVariant>& value);
     bool isDense() const { return dense_; }
     bool isExpanded() const { return expanded_; }
     QSize sizeHint() const override;
@@ -46,11 +49,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showPopup() override;
 
 private:
     std::optional<NasInputDecoration> decoration_;
     std::optional<QString> hint_;
     std::function<void(const QVariant&)> onChanged_;
+    std::optional<QVariant> value_;
     bool dense_;
     bool expanded_;
 };

@@ -1,5 +1,6 @@
 #include "nas_ui/inputs/nas_floating_chips.h"
 
+#include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/theme/style_scope.h"
@@ -54,7 +55,6 @@ NasFloatingChips::NasFloatingChips(const QStringList& labels, int selectedIndex,
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(6, 0, 6, 0);
     auto* rowHost = new QWidget;
-    rowHost->setAttribute(Qt::WA_TranslucentBackground);
     auto* row = new QHBoxLayout(rowHost);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -73,13 +73,9 @@ NasFloatingChips::NasFloatingChips(const QStringList& labels, int selectedIndex,
     if (scrollable) {
         row->addStretch(1);
         auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-        scroll->setWidget(rowHost);
+        makeTransparentScroll(scroll, rowHost);
         outer->addWidget(scroll);
     } else {
         outer->addWidget(rowHost);
@@ -94,7 +90,6 @@ void NasFloatingChips::setSelectedIndex(int index) {
 void NasFloatingChips::paintEvent(QPaintEvent*) {
     const NasColorScheme& c = nasTheme(this).colors;
     QPainter painter(this);
-    paintShadows(painter, rect(), 22.5, {{QColor(0, 0, 0, 30), {0, 4}, 10}});
     paintRoundedBox(painter, rect(), 22.5, withOpacity(c.surface, 0.94), withOpacity(c.outlineVariantResolved(), 0.6));
 }
 

@@ -27,7 +27,11 @@ NasSearchField::NasSearchField(NasTextController* controller, const QString& hin
     editor_->setFrame(false);
     editor_->setPlaceholderText(hint);
     editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    editor_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    // Only the base is overridden; text colours keep following the window's theme palette.
+    QPalette palette;
+    palette.setColor(QPalette::Base, Qt::transparent);
+    editor_->setPalette(palette);
+    editor_->setAutoFillBackground(false);
     editor_->installEventFilter(this);
     row->addWidget(editor_, 1);
     clear_ = new NasIconButton(NasIcon::clear, {.box = 28, .iconSize = 16, .radius = 14, .iconColor = std::nullopt},

@@ -52,7 +52,7 @@ NasBulkBar::NasBulkBar(NasBulkSpec spec, QWidget* parent) : QWidget(parent), spe
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 4, 0);
     row->setSpacing(0);
-    row->addWidget(makeLabel(spec_.title, 12, QFont::DemiBold, nasTheme(parent).colors.onSurfaceVariantOrOnSurface()), 1);
+    row->addWidget(makeLabel(spec_.title, 12, QFont::DemiBold, NasTextColor::secondary()), 1);
     for (const auto& action : spec_.actions) {
         buttons_.push_back(bulkButton(action.icon, action.label, action.enabled ? action.onPressed : nullptr));
         row->addWidget(buttons_.back());

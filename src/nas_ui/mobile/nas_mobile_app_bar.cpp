@@ -34,7 +34,7 @@ NasMobileAppBar::NasMobileAppBar(const QString& title, std::function<void()> onH
     row->setSpacing(0);
     row->addWidget(leading_);
     row->addSpacing(4);
-    row->addWidget(makeLabel(title, 16, QFont::DemiBold, nasTheme(parent).colors.onSurface), 1);
+    row->addWidget(makeLabel(title, 16, QFont::DemiBold, NasTextColor::onSurface()), 1);
     for (QWidget* action : actions) row->addWidget(action);
 }
 

@@ -1,5 +1,6 @@
 #include "nas_ui/mobile/nas_more_page.h"
 
+#include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_hover_builder.h"
@@ -49,21 +50,16 @@ protected:
 NasMorePage::NasMorePage(std::vector<NasNavGroup> groups, std::function<void(const QString&)> onSelect,
                          QWidget* parent)
     : QScrollArea(parent) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 32);
     column->setSpacing(0);
-    const QColor muted = nasTheme(parent).colors.onSurfaceVariantOrOnSurface();
     auto select = std::make_shared<std::function<void(const QString&)>>(std::move(onSelect));
     for (const auto& group : groups) {
         if (!group.title.isEmpty()) {
             column->addSpacing(16);
-            column->addWidget(makeLabel(group.title, 12, QFont::DemiBold, muted));
+            column->addWidget(makeLabel(group.title, 12, QFont::DemiBold, NasTextColor::secondary()));
             column->addSpacing(4);
         }
         auto* rows = new QWidget;
@@ -79,7 +75,7 @@ NasMorePage::NasMorePage(std::vector<NasNavGroup> groups, std::function<void(con
         column->addWidget(new NasPanel(rows));
     }
     column->addStretch(1);
-    setWidget(content);
+    makeTransparentScroll(this, content);
 }
 
 QWidget* NasMorePage::rowFor(const QString& entryId) const {

@@ -15,8 +15,6 @@ namespace nas::ui {
 NasCapabilityNotice::NasCapabilityNotice(const QString& appName, CapabilityLevel level,
                                          const std::optional<QString>& hint, QWidget* parent)
     : QWidget(parent), level_(level), icon_(level == CapabilityLevel::none ? NasIcon::block : NasIcon::infoOutline) {
-    QWidget* owner = parent ? parent : this;
-    const NasColorScheme& c = nasTheme(owner).colors;
     const QColor accentColor = accent();
     const QString key = level == CapabilityLevel::none ? QStringLiteral("capability.none")
                                                        : QStringLiteral("capability.limited");
@@ -27,13 +25,13 @@ NasCapabilityNotice::NasCapabilityNotice(const QString& appName, CapabilityLevel
     row->addWidget(new NasIconView(icon_, 18, accentColor), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    text_ = makeLabel(nas::tr(key, {{QStringLiteral("name"), appName}}), 14, QFont::Normal, c.onSurface);
-    text_->setWordWrap(true);
+    text_ = makeLabel(nas::tr(key, {{QStringLiteral("name"), appName}}), 14, QFont::Normal, NasTextColor::onSurface());
+    text_->setWrapping(true);
     texts->addWidget(text_);
     if (hint) {
         texts->addSpacing(2);
-        hint_ = makeLabel(*hint, 12, QFont::Normal, c.onSurfaceVariantOrOnSurface());
-        hint_->setWordWrap(true);
+        hint_ = makeLabel(*hint, 12, QFont::Normal, NasTextColor::secondary());
+        hint_->setWrapping(true);
         texts->addWidget(hint_);
     }
     row->addLayout(texts, 1);
@@ -43,6 +41,8 @@ NasCapabilityNotice::NasCapabilityNotice(const QString& appName, CapabilityLevel
 }
 
 QString NasCapabilityNotice::text() const { return text_->text(); }
+
+QLabel* NasCapabilityNotice::hintLabel() const { return hint_; }
 
 QColor NasCapabilityNotice::accent() const {
     const NasColorScheme& c = nasTheme(parentWidget() ? parentWidget() : this).colors;

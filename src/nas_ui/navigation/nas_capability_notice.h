@@ -11,6 +11,10 @@
 class QLabel;
 
 namespace nas::ui {
+class NasElidedLabel;
+}
+
+namespace nas::ui {
 
 // Banner telling the user that the current application is limited or unavailable on this client.
 class NasCapabilityNotice : public QWidget {
@@ -20,14 +24,14 @@ public:
                         QWidget* parent = nullptr);
     NasIcon icon() const { return icon_; }
     QString text() const;
-    QLabel* hintLabel() const { return hint_; }
+    QLabel* hintLabel() const;
     QColor accent() const;
 
 private:
     CapabilityLevel level_;
     NasIcon icon_;
-    QLabel* text_;
-    QLabel* hint_ = nullptr;
+    NasElidedLabel* text_;
+    NasElidedLabel* hint_ = nullptr;
 };
 
 }  // namespace nas::ui

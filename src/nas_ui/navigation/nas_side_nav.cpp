@@ -1,6 +1,7 @@
 #include "nas_ui/navigation/nas_side_nav.h"
 
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
@@ -93,24 +94,18 @@ private:
 
 NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), params_(std::move(params)) {
     setFixedWidth(int(params_.width));
-    setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(4, 8, 4, 8);
     column->setSpacing(0);
     buildHeader(column);
     if (params_.header) column->addWidget(params_.header);
-    const QColor muted = nasTheme(this).colors.onSurfaceVariantOrOnSurface();
     for (const auto& group : params_.groups) {
         if (!params_.collapsed && !group.title.isEmpty()) {
-            QLabel* title = makeLabel(group.title.toUpper(), 11, QFont::DemiBold, muted);
+            QLabel* title = makeLabel(group.title.toUpper(), 11, QFont::DemiBold, NasTextColor::secondary());
             QFont f = title->font();
             f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
             title->setFont(f);
@@ -139,7 +134,7 @@ NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), pa
     } else {
         column->addStretch(1);
     }
-    setWidget(content);
+    makeTransparentScroll(this, content);
 }
 
 void NasSideNav::buildHeader(QVBoxLayout* column) {
@@ -149,7 +144,7 @@ void NasSideNav::buildHeader(QVBoxLayout* column) {
     row->setContentsMargins(8, 8, 4, 4);
     row->setSpacing(0);
     if (!params_.collapsed && hasTitle) {
-        row->addWidget(makeLabel(*params_.title, 13, QFont::DemiBold, nasTheme(this).colors.onSurface), 1);
+        row->addWidget(makeLabel(*params_.title, 13, QFont::DemiBold, NasTextColor::onSurface()), 1);
     }
     const QString tooltip = (params_.collapsed ? params_.expandTooltip : params_.collapseTooltip).value_or(QString());
     toggle_ = new NasIconButton(params_.collapsed ? NasIcon::doubleArrowRight : NasIcon::doubleArrowLeft,

@@ -16,14 +16,14 @@ NasTopBar::NasTopBar(const QString& title, const std::optional<QString>& subtitl
                      const std::vector<QWidget*>& actions, QWidget* parent)
     : QWidget(parent) {
     auto* content = new QWidget;
+    content->setMinimumHeight(44 - 20);  // the bar is at least 44 high with its padding
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    const NasColorScheme& c = nasTheme(parent).colors;
-    texts->addWidget(makeLabel(title, 18, QFont::DemiBold, c.onSurface));
-    if (subtitle) texts->addWidget(makeLabel(*subtitle, 12, QFont::Normal, c.onSurfaceVariantOrOnSurface()));
+    texts->addWidget(makeLabel(title, 18, QFont::DemiBold, NasTextColor::onSurface()));
+    if (subtitle) texts->addWidget(makeLabel(*subtitle, 12, QFont::Normal, NasTextColor::secondary()));
     row->addLayout(texts, 1);
     row->addSpacing(16);
     for (QWidget* action : actions) {
@@ -32,7 +32,6 @@ NasTopBar::NasTopBar(const QString& title, const std::optional<QString>& subtitl
     }
     panel_ = new NasPanel(content, QMargins(24, 10, 24, 10));
     panel_->setRadiusFactor(0.75);
-    panel_->setMinimumHeight(44);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel_);

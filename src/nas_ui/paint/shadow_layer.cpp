@@ -4,10 +4,14 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace nas::ui {
 
-NasShadowLayer::NasShadowLayer(QWidget* owner) : QWidget(owner->parentWidget()), owner_(owner) {
+// Until the owner has a parent the layer waits inside the owner (hidden), so it never becomes a window.
+NasShadowLayer::NasShadowLayer(QWidget* owner)
+    : QWidget(owner->parentWidget() ? owner->parentWidget() : owner), owner_(owner) {
+    connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -27,7 +31,7 @@ bool NasShadowLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == owner_) {
         switch (event->type()) {
         case QEvent::ParentChange:
-            setParent(owner_->parentWidget());
+            setParent(owner_->parentWidget() ? owner_->parentWidget() : owner_.data());
             follow();
             break;
         case QEvent::Move:
@@ -42,7 +46,7 @@ bool NasShadowLayer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NasShadowLayer::follow() {
-    if (!owner_ || !parentWidget()) {
+    if (!owner_ || parentWidget() != owner_->parentWidget()) {
         hide();
         return;
     }
@@ -56,7 +60,14 @@ void NasShadowLayer::follow() {
 void NasShadowLayer::paintEvent(QPaintEvent*) {
     if (!owner_) return;
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(owner_->geometry().translated(-pos()));
+    // Outer shadows only: translucent boxes must not look muddy from a shadow showing through them.
+    QPainterPath outside;
+    outside.addRect(QRectF(rect()));
+    QPainterPath inside;
+    inside.addRoundedRect(box, radius_, radius_);
+    painter.setClipPath(outside.subtracted(inside));
     paintShadows(painter, box, radius_, shadows_);
 }
 

@@ -16,6 +16,7 @@ public:
     explicit NasShadowLayer(QWidget* owner);
     void setShadows(std::vector<NasShadow> shadows, double radius);
     const std::vector<NasShadow>& shadows() const { return shadows_; }
+    double radius() const { return radius_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

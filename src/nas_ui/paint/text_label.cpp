@@ -1,24 +1,41 @@
 #include "nas_ui/paint/text_label.h"
 
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/style_scope.h"
+
 #include <QPainter>
 
 namespace nas::ui {
 
-void styleLabel(QLabel* label, int pixelSize, QFont::Weight weight, const QColor& color) {
+QColor NasTextColor::resolve(const QWidget* widget) const {
+    if (fixed_) return *fixed_;
+    const NasColorScheme& c = nasTheme(widget).colors;
+    return role_ == Role::secondary ? c.onSurfaceVariantOrOnSurface() : c.onSurface;
+}
+
+NasElidedLabel::NasElidedLabel(const QString& text, NasTextColor color, QWidget* parent)
+    : QLabel(text, parent), color_(std::move(color)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // One-line labels keep their text height instead of spreading out in tall rows.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, NasTextColor color,
+                          QWidget* parent) {
+    auto* label = new NasElidedLabel(text, std::move(color), parent);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
 }
 
-QLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent) {
-    auto* label = new NasElidedLabel(text, parent);
-    styleLabel(label, pixelSize, weight, color);
-    return label;
+void NasElidedLabel::setWrapping(bool wrap) {
+    setWordWrap(wrap);
+    // Fixed height, computed from the width when wrapping.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(wrap);
+    setSizePolicy(policy);
 }
 
 QSize NasElidedLabel::minimumSizeHint() const {
@@ -26,15 +43,16 @@ QSize NasElidedLabel::minimumSizeHint() const {
     return {0, QLabel::minimumSizeHint().height()};
 }
 
-void NasElidedLabel::paintEvent(QPaintEvent* event) {
-    if (wordWrap()) {
-        QLabel::paintEvent(event);
-        return;
-    }
+void NasElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const QColor color = textColor();
+    painter.setPen(isEnabled() ? color : withOpacity(color, 0.38));
     painter.setFont(font());
     const QRect area = contentsRect();
+    if (wordWrap()) {
+        painter.drawText(area, static_cast<int>(alignment()) | Qt::TextWordWrap, text());
+        return;
+    }
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
     painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
 }

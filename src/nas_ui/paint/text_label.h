@@ -4,22 +4,47 @@
 #include <QFont>
 #include <QLabel>
 
+#include <optional>
+
 namespace nas::ui {
 
-// A label with the kit's text settings: pixel size, weight, colour, and optional one-line eliding.
-QLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,
-                  QWidget* parent = nullptr);
-void styleLabel(QLabel* label, int pixelSize, QFont::Weight weight, const QColor& color);
+// A text colour: fixed, or a colour role resolved from the theme when painting (so a label built before it
+// joins a styled window still follows that window's theme).
+class NasTextColor {
+public:
+    enum class Role { onSurface, secondary };
 
-// A label that draws its text on one line with an ellipsis when it does not fit.
+    NasTextColor(const QColor& fixed) : fixed_(fixed) {}  // NOLINT: a plain colour is a fixed text colour
+    static NasTextColor onSurface() { return NasTextColor(Role::onSurface); }
+    // onSurfaceVariant, or onSurface when unset.
+    static NasTextColor secondary() { return NasTextColor(Role::secondary); }
+
+    QColor resolve(const QWidget* widget) const;
+
+private:
+    explicit NasTextColor(Role role) : role_(role) {}
+    std::optional<QColor> fixed_;
+    Role role_ = Role::onSurface;
+};
+
+// A label with the kit's text settings: pixel size, weight, colour; one line with an ellipsis unless it wraps.
 class NasElidedLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    NasElidedLabel(const QString& text, NasTextColor color, QWidget* parent = nullptr);
     QSize minimumSizeHint() const override;
+    // Wrapping labels grow to the height their text needs at the given width.
+    void setWrapping(bool wrap);
+    QColor textColor() const { return color_.resolve(this); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    NasTextColor color_;
 };
+
+NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, NasTextColor color,
+                          QWidget* parent = nullptr);
 
 }  // namespace nas::ui

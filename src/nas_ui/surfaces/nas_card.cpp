@@ -12,7 +12,6 @@ namespace nas::ui {
 NasCard::NasCard(QWidget* child, Callback onTap, QMargins padding, std::optional<int> height, bool selected,
                  QWidget* parent)
     : NasHoverable(parent), shadows_(new NasShadowLayer(this)), selected_(selected) {
-    setAttribute(Qt::WA_StyledBackground, false);
     setContentsMargins(padding);
     if (height) setFixedHeight(*height);
     if (child) setContent(child);

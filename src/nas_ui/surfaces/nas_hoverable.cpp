@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/hover_animation.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QApplication>
@@ -69,12 +70,7 @@ void NasHoverable::setFocusRingRadius(double radius) {
 }
 
 void NasHoverable::setContent(QWidget* content) {
-    if (content_) {
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
-    content_ = content;
-    if (content_) layout()->addWidget(content_);
+    replaceChild(this, content_, content);
     ring_->raise();
 }
 

@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/shadow_layer.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -21,12 +22,7 @@ NasPanel::NasPanel(QWidget* child, QMargins padding, std::optional<double> radiu
 }
 
 void NasPanel::setChild(QWidget* child) {
-    if (child_) {
-        layout()->removeWidget(child_);
-        child_->deleteLater();
-    }
-    child_ = child;
-    if (child_) layout()->addWidget(child_);
+    replaceChild(this, child_, child);
 }
 
 void NasPanel::setRadiusFactor(double factor) {
@@ -41,7 +37,11 @@ QColor NasPanel::effectiveBorder() const { return border_.value_or(nasStyle(this
 void NasPanel::paintEvent(QPaintEvent*) {
     const NasStyleSpecPtr spec = nasStyle(this);
     const double r = effectiveRadius();
-    shadows_->setShadows(spec->panelShadows, r);
+    if (shadows_->shadows() != spec->panelShadows || shadows_->radius() != r) {
+        // Moving the sibling layer while painting is not allowed; do it right after.
+        QMetaObject::invokeMethod(
+            this, [this, shadows = spec->panelShadows, r] { shadows_->setShadows(shadows, r); }, Qt::QueuedConnection);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     lastBlurSigma_ = 0;

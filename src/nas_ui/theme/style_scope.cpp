@@ -53,17 +53,16 @@ void NasStyleScope::setSpec(NasStyleSpecPtr spec) {
 void NasStyleScope::applyToHost() {
     if (!host_) return;
     host_->setPalette(theme_.palette());
-    if (theme_.fontFamily) {
-        QFont font = host_->font();
-        font.setFamily(*theme_.fontFamily);
-        host_->setFont(font);
-    }
+    QFont font = host_->font();
+    font.setFamily(theme_.fontFamily.value_or(QApplication::font().family()));
+    host_->setFont(font);
     host_->update();
     for (QWidget* child : host_->findChildren<QWidget*>()) child->update();
 }
 
 void setNasAppTheme(const NasTheme& theme) {
     appTheme() = theme;
+    QApplication::setPalette(theme.palette());
     for (QWidget* w : QApplication::allWidgets()) w->update();
 }
 

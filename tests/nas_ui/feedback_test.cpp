@@ -1,0 +1,142 @@
+#include "support/run_task.h"
+#include "ui_fixture.h"
+
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/feedback/nas_async_view.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/paint/color_math.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace nas::ui;
+using namespace nas::ui::test;
+using namespace std::chrono_literals;
+
+TEST(Snack, LookPerFlagsAndDurations) {
+    StyledWindow w;
+    NasSnackHost* host = NasSnackHost::install(w.window.get());
+    EXPECT_EQ(NasSnackHost::install(w.window.get()), host);
+    auto* page = w.add(new QWidget);
+    w.show();
+
+    NasSnack::show(page, "Saved");
+    EXPECT_EQ(host->currentText(), "Saved");
+    EXPECT_EQ(host->currentDuration(), 4000ms);
+    EXPECT_FALSE(host->currentOptions().icon);
+    EXPECT_EQ(host->currentBackground(), w.theme().colors.snackBackground());
+
+    // Queued behind the visible one; each keeps its own flags and time.
+    NasSnack::showOn(host, "Failed", {.error = true, .icon = false, .duration = 5000ms});
+    NasSnack::showOn(host, "Copied", {.error = false, .icon = true, .duration = std::nullopt});
+    EXPECT_EQ(host->queued(), 2u);
+    EXPECT_EQ(host->currentText(), "Saved");
+}
+
+TEST(Snack, HidesAfterItsTimeThenShowsTheNext) {
+    StyledWindow w;
+    NasSnackHost* host = NasSnackHost::install(w.window.get());
+    w.show();
+    NasSnack::showOn(host, "first", {.error = true, .icon = false, .duration = 300ms});
+    NasSnack::showOn(host, "second", {.error = false, .icon = true, .duration = 300ms});
+    EXPECT_EQ(host->currentBackground(), argb(0xFFEF4444));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(nas::test::spinUntil([&] { return host->currentText() == "second"; }, 3s));
+    EXPECT_GE(clock.elapsed(), 280);
+    EXPECT_TRUE(host->currentOptions().icon);
+    EXPECT_EQ(host->currentBackground(), w.theme().colors.snackBackground());
+    ASSERT_TRUE(nas::test::spinUntil([&] { return !host->isShowing(); }, 3s));
+    EXPECT_FALSE(host->isVisible());
+}
+
+TEST(Snack, WithoutHostNothingHappens) {
+    QWidget orphan;
+    NasSnack::show(&orphan, "nobody listens");
+    NasSnack::showOn(nullptr, "ignored");
+    SUCCEED();
+}
+
+TEST(States, EmptyErrorAndLoadingParts) {
+    NasEmptyState noDetail("Nothing here", std::nullopt, NasIcon::inbox);
+    NasEmptyState withDetail("Nothing here", QString("Add files to start"), NasIcon::inbox);
+    EXPECT_EQ(noDetail.detailLabel(), nullptr);
+    ASSERT_NE(withDetail.detailLabel(), nullptr);
+    EXPECT_GT(withDetail.sizeHint().height(), noDetail.sizeHint().height());
+
+    int retries = 0;
+    NasErrorState retryable("Load failed", [&] { ++retries; }, "重试");
+    NasErrorState stuck("Load failed", {}, "重试");
+    EXPECT_TRUE(retryable.retryButton()->isEnabled());
+    EXPECT_FALSE(stuck.retryButton()->isEnabled());
+    EXPECT_EQ(retryable.retryButton()->text(), "重试");
+    retryable.retryButton()->click();
+    stuck.retryButton()->click();
+    EXPECT_EQ(retries, 1);
+
+    NasLoading withCaption(QString("Loading photos"));
+    EXPECT_NE(withCaption.findChild<NasSpinner*>(), nullptr);
+    EXPECT_EQ(withCaption.findChildren<QLabel*>().size(), 1);
+    EXPECT_TRUE(NasLoading().findChildren<QLabel*>().isEmpty());
+}
+
+TEST(AsyncView, DecisionOrder) {
+    auto state = [](bool loading, std::optional<QString> error, std::optional<QStringList> data) {
+        NasAsyncState<QStringList> s;
+        s.loading = loading;
+        s.error = std::move(error);
+        s.data = std::move(data);
+        s.isEmpty = [](const QStringList& list) { return list.isEmpty(); };
+        s.empty = [] { return new NasEmptyState("empty", std::nullopt, NasIcon::inbox); };
+        s.builder = [](const QStringList& list) { return new QLabel(list.join(",")); };
+        return s;
+    };
+    NasAsyncView view;
+    view.update(state(true, QString("boom"), QStringList{"a"}));
+    EXPECT_NE(qobject_cast<NasLoading*>(view.current()), nullptr);
+    view.update(state(false, QString("boom"), QStringList{"a"}));
+    auto* error = qobject_cast<NasErrorState*>(view.current());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message(), "boom");
+    EXPECT_EQ(error->retryButton()->text(), "重试");
+    view.update(state(false, std::nullopt, QStringList{}));
+    EXPECT_NE(qobject_cast<NasEmptyState*>(view.current()), nullptr);
+    view.update(state(false, std::nullopt, QStringList{"a", "b"}));
+    auto* label = qobject_cast<QLabel*>(view.current());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "a,b");
+}
+
+class ConfirmDialogTest : public ::testing::Test {
+protected:
+    // Opens the dialog through the awaiting API, lets `act` close it, and returns the answer.
+    bool answer(const std::function<void(NasConfirmDialog*)>& act) {
+        StyledWindow w;
+        w.show();
+        auto task = NasConfirmDialog::show(w.window.get(), {"Delete?", "This cannot be undone.", "Delete", "Cancel"});
+        auto* dialog = w.window->findChild<NasConfirmDialog*>();
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return false;
+        EXPECT_EQ(dialog->confirmButton()->effectiveBackground(), argb(0xFFEF4444));
+        act(dialog);
+        return nas::test::runTask(std::move(task), 3s);
+    }
+};
+
+TEST_F(ConfirmDialogTest, EveryWayOfClosingYieldsAFlag) {
+    EXPECT_TRUE(answer([](NasConfirmDialog* d) { d->confirmButton()->click(); }));
+    EXPECT_FALSE(answer([](NasConfirmDialog* d) { d->cancelButton()->click(); }));
+    EXPECT_FALSE(answer([](NasConfirmDialog* d) { QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(2, 2)); }));
+    EXPECT_FALSE(answer([](NasConfirmDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }));
+    // The page (and the dialog with it) going away still answers.
+    EXPECT_FALSE(answer([](NasConfirmDialog* d) { delete d; }));
+    // A click inside the panel is not a dismissal.
+    EXPECT_TRUE(answer([](NasConfirmDialog* d) {
+        QTest::mouseClick(d, Qt::LeftButton, {}, d->panel()->geometry().center());
+        d->confirmButton()->click();
+    }));
+}

@@ -1,0 +1,62 @@
+#include "ui_fixture.h"
+
+#include "nas_ui/files/nas_file_tile.h"
+#include "nas_ui/paint/color_math.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace nas::ui;
+using namespace nas::ui::test;
+
+TEST(FileTile, SingleTapWaitsForTheDoubleClickInterval) {
+    StyledWindow w;
+    int taps = 0;
+    int doubles = 0;
+    auto* tile = w.add(new NasFileTile({.name = "holiday.jpg", .subtitle = "2.1 MB", .kind = NasFileKind::image,
+                                        .onTap = [&] { ++taps; }, .onDoubleTap = [&] { ++doubles; }}));
+    w.show();
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_EQ(taps, 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(taps, 1);
+
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QTest::mouseDClick(tile, Qt::LeftButton);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(FileTile, WithoutTapNoHoverButDoubleClickWorks) {
+    StyledWindow w;
+    int doubles = 0;
+    auto* tile = w.add(new NasFileTile({.name = "notes", .subtitle = "3 items", .kind = NasFileKind::folder,
+                                        .onDoubleTap = [&] { ++doubles; }}));
+    w.show();
+    hover(tile);
+    settle();
+    EXPECT_EQ(tile->currentFill().alpha(), 0);
+    QTest::mouseDClick(tile, Qt::LeftButton);
+    EXPECT_EQ(doubles, 1);
+}
+
+TEST(FileTile, HoverFillAndLayouts) {
+    StyledWindow w("card", NasBrightness::light);
+    auto* trailing = new QPushButton("…");
+    auto* list = w.add(new NasFileTile({.name = "a-very-long-file-name-that-will-not-fit.tar.gz", .subtitle = "1 KB",
+                                        .kind = NasFileKind::archive, .onTap = [] {}, .trailing = {trailing}}));
+    auto* grid = w.add(new NasFileTile({.name = "song.mp3", .subtitle = "4 MB", .kind = NasFileKind::audio,
+                                        .grid = true, .onTap = [] {}, .trailing = {new QPushButton("x")}}));
+    w.show();
+    hover(list);
+    settle();
+    EXPECT_EQ(list->currentFill(), withOpacity(w.theme().colors.onSurface, 0.05));
+    EXPECT_TRUE(trailing->isVisible());
+    EXPECT_EQ(grid->findChildren<QPushButton*>().size(), 0);  // grid cells show no trailing controls
+    EXPECT_TRUE(grid->nameLabel()->wordWrap());
+    EXPECT_FALSE(list->nameLabel()->wordWrap());
+    EXPECT_EQ(grid->nameLabel()->font().pixelSize(), 12);
+    EXPECT_EQ(list->nameLabel()->font().pixelSize(), 14);
+}

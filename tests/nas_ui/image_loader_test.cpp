@@ -1,0 +1,217 @@
+#include "support/run_task.h"
+#include "ui_fixture.h"
+
+#include "nas_ui/images/nas_cover_image.h"
+#include "nas_ui/images/nas_image_loader.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <mutex>
+#include <thread>
+
+using namespace nas::ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray pngOf(QSize size, QColor color) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A small image server on loopback that records the Authorization header of every request.
+class ImageServer {
+public:
+    ImageServer() {
+        const std::string png = pngOf({400, 200}, Qt::red).toStdString();
+        server_.Get("/img.png", [this, png](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content(png, "image/png");
+        });
+        server_.Get("/slow.png", [this, png](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            std::this_thread::sleep_for(800ms);
+            res.set_content(png, "image/png");
+        });
+        server_.Get("/private.png", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.status = 401;
+            res.set_content(R"({"code":"unauthorized","message":"token expired"})", "application/json");
+        });
+        server_.Get("/garbage.png", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content("not an image at all", "image/png");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    ~ImageServer() {
+        server_.stop();
+        thread_.join();
+    }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
+    QString origin() const { return url(""); }
+    struct Seen {
+        std::string path;
+        std::string authorization;
+    };
+    std::vector<Seen> seen() {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+private:
+    void record(const httplib::Request& req) {
+        std::lock_guard lock(mutex_);
+        seen_.push_back({req.path, req.get_header_value("Authorization")});
+    }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<Seen> seen_;
+};
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    std::unique_ptr<NasImageLoader> makeLoader(int maxConcurrent = 6, qint64 cacheBytes = 8 * 1024 * 1024) {
+        const QString origin = server.origin();
+        return std::make_unique<NasImageLoader>(
+            [origin] { return NasImageLoader::Session{QUrl(origin), {{"Authorization", "Bearer session-token"}}}; },
+            NasImageLoader::Options{.maxConcurrent = maxConcurrent, .cacheBytes = cacheBytes, .timeoutMs = 5000});
+    }
+
+    // Loads and waits for the callback; returns the delivered image.
+    QImage loadAndWait(NasImageLoader& loader, const QString& url, int width) {
+        std::optional<QImage> result;
+        auto ticket = loader.load(QUrl(url), {}, width, [&](const QImage& image) { result = image; });
+        EXPECT_TRUE(nas::test::spinUntil([&] { return result.has_value(); }, 5s));
+        return result.value_or(QImage());
+    }
+
+    ImageServer server;
+};
+
+}  // namespace
+
+TEST_F(ImageLoaderTest, DecodesAtWidthAndServesRepeatsFromCache) {
+    auto loader = makeLoader();
+    const QImage small = loadAndWait(*loader, server.url("/img.png"), 100);
+    EXPECT_EQ(small.size(), QSize(100, 50));
+    const QImage natural = loadAndWait(*loader, server.url("/img.png"), 0);
+    EXPECT_EQ(natural.size(), QSize(400, 200));
+    EXPECT_EQ(loader->networkRequests(), 2);  // width is part of the cache key
+
+    bool immediate = false;
+    auto ticket = loader->load(QUrl(server.url("/img.png")), {}, 100, [&](const QImage& image) {
+        immediate = image.width() == 100;
+    });
+    EXPECT_TRUE(immediate);
+    EXPECT_EQ(ticket, nullptr);
+    EXPECT_EQ(loader->networkRequests(), 2);
+    EXPECT_EQ(server.seen().size(), 2u);
+}
+
+TEST_F(ImageLoaderTest, CacheKeepsToItsByteBudget) {
+    // Room for one 100 x 50 thumbnail (20,000 bytes) but not two.
+    auto loader = makeLoader(6, 30000);
+    loadAndWait(*loader, server.url("/img.png"), 100);
+    EXPECT_FALSE(loader->cached(QUrl(server.url("/img.png")), 100).isNull());
+    loadAndWait(*loader, server.url("/img.png"), 99);
+    EXPECT_TRUE(loader->cached(QUrl(server.url("/img.png")), 100).isNull());
+    EXPECT_FALSE(loader->cached(QUrl(server.url("/img.png")), 99).isNull());
+    // An image larger than the whole budget is delivered but not kept.
+    EXPECT_EQ(loadAndWait(*loader, server.url("/img.png"), 0).width(), 400);
+    EXPECT_TRUE(loader->cached(QUrl(server.url("/img.png")), 0).isNull());
+}
+
+TEST_F(ImageLoaderTest, AuthorisationOnlyForTheSessionOrigin) {
+    auto loader = makeLoader();
+    ImageServer foreign;  // another origin (same loopback host, other port)
+    loadAndWait(*loader, server.url("/img.png"), 10);
+    loadAndWait(*loader, foreign.url("/img.png"), 20);
+    // Headers a caller passes do not go to a foreign origin either.
+    std::optional<QImage> done;
+    auto ticket = loader->load(QUrl(foreign.url("/img.png")), {{"Authorization", "Bearer caller"}}, 30,
+                               [&](const QImage& image) { done = image; });
+    ASSERT_TRUE(nas::test::spinUntil([&] { return done.has_value(); }, 5s));
+    const auto own = server.seen();
+    const auto other = foreign.seen();
+    ASSERT_EQ(own.size(), 1u);
+    ASSERT_EQ(other.size(), 2u);
+    EXPECT_EQ(own[0].authorization, "Bearer session-token");
+    EXPECT_EQ(other[0].authorization, "");
+    EXPECT_EQ(other[1].authorization, "");
+}
+
+TEST_F(ImageLoaderTest, FailuresDeliverNullAndAreNotCached) {
+    auto loader = makeLoader();
+    EXPECT_TRUE(loadAndWait(*loader, server.url("/private.png"), 0).isNull());
+    EXPECT_TRUE(loadAndWait(*loader, server.url("/garbage.png"), 0).isNull());
+    EXPECT_TRUE(loadAndWait(*loader, server.url("/private.png"), 0).isNull());
+    EXPECT_EQ(loader->networkRequests(), 3);
+}
+
+TEST_F(ImageLoaderTest, BoundedConcurrencySharedJobsAndCancellation) {
+    auto loader = makeLoader(2);
+    int delivered = 0;
+    std::vector<std::shared_ptr<NasImageTicket>> tickets;
+    for (int width : {11, 12, 13, 14}) {
+        tickets.push_back(loader->load(QUrl(server.url("/slow.png")), {}, width, [&](const QImage&) { ++delivered; }));
+    }
+    // A second view waiting for the same image joins the running job.
+    tickets.push_back(loader->load(QUrl(server.url("/slow.png")), {}, 11, [&](const QImage&) { ++delivered; }));
+    EXPECT_EQ(loader->running(), 2);
+    EXPECT_EQ(loader->queued(), 2);
+    // Views that went away: a queued job is dropped, a running job is aborted; a job still wanted stays.
+    tickets[3].reset();
+    tickets[1].reset();
+    tickets[0].reset();
+    EXPECT_EQ(loader->cancelled(), 2);
+    EXPECT_EQ(loader->queued(), 0);
+    ASSERT_TRUE(nas::test::spinUntil([&] { return loader->running() == 0 && loader->queued() == 0; }, 5s));
+    nas::test::spinFor(100ms);
+    EXPECT_EQ(delivered, 2);  // width 11 (the remaining view) and width 13
+    EXPECT_LE(loader->networkRequests(), 3);
+}
+
+TEST_F(ImageLoaderTest, CoverImageStates) {
+    auto loader = makeLoader();
+    test::StyledWindow w;
+    auto* ok = w.add(new NasCoverImage({.url = server.url("/img.png"), .cacheWidth = 120}, loader.get()));
+    auto* denied = w.add(new NasCoverImage({.url = server.url("/private.png"), .title = QString("Holiday")}, loader.get()));
+    auto* empty = w.add(new NasCoverImage({.url = QString(""), .title = QString("  Abc  ")}, loader.get()));
+    auto* blank = w.add(new NasCoverImage({.title = QString("   "), .icon = NasIcon::musicNote}, loader.get()));
+    w.show();
+    EXPECT_EQ(ok->state(), NasCoverImage::State::loading);
+    ASSERT_TRUE(nas::test::spinUntil([&] { return ok->state() != NasCoverImage::State::loading &&
+                                                  denied->state() != NasCoverImage::State::loading; }, 5s));
+    EXPECT_EQ(ok->state(), NasCoverImage::State::loaded);
+    EXPECT_EQ(ok->image().width(), 120);
+    EXPECT_EQ(denied->state(), NasCoverImage::State::placeholder);
+    EXPECT_EQ(denied->placeholderLetter(), "H");
+    EXPECT_EQ(empty->state(), NasCoverImage::State::placeholder);
+    EXPECT_EQ(empty->placeholderLetter(), "A");
+    EXPECT_EQ(blank->placeholderLetter(), "");
+    EXPECT_EQ(loader->networkRequests(), 2);  // no request without a URL
+}
+
+TEST_F(ImageLoaderTest, DestroyedCoverCancelsItsLoad) {
+    auto loader = makeLoader();
+    auto* cover = new NasCoverImage({.url = server.url("/slow.png")}, loader.get());
+    EXPECT_EQ(loader->running(), 1);
+    delete cover;
+    EXPECT_EQ(loader->cancelled(), 1);
+    ASSERT_TRUE(nas::test::spinUntil([&] { return loader->running() == 0; }, 5s));
+    nas::test::spinFor(100ms);
+    EXPECT_TRUE(loader->cached(QUrl(server.url("/slow.png")), 0).isNull());
+}

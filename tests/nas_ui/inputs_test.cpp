@@ -1,0 +1,141 @@
+#include "ui_fixture.h"
+
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/inputs/nas_chip.h"
+#include "nas_ui/inputs/nas_dropdown.h"
+#include "nas_ui/inputs/nas_floating_chips.h"
+#include "nas_ui/inputs/nas_search_field.h"
+#include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/paint/color_math.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace nas::ui;
+using namespace nas::ui::test;
+
+namespace {
+
+std::vector<NasDropdownItem> permissions() { return {{"ro", "Read only"}, {"rw", "Read / write"}}; }
+
+}  // namespace
+
+TEST(Dropdown, ValueInitialValueDensityAndDisabled) {
+    std::vector<QVariant> chosen;
+    NasDropdown fromInitial({.value = std::nullopt, .initialValue = QVariant("rw"), .items = permissions(),
+                             .onChanged = [&](const QVariant& v) { chosen.push_back(v); }});
+    EXPECT_EQ(fromInitial.currentValue(), QVariant("rw"));
+    EXPECT_EQ(fromInitial.currentText(), "Read / write");
+    EXPECT_TRUE(fromInitial.isDense());
+    EXPECT_TRUE(fromInitial.isEnabled());
+
+    NasDropdown valueWins({.value = QVariant("ro"), .initialValue = QVariant("rw"), .items = permissions(),
+                           .dense = false});
+    EXPECT_EQ(valueWins.currentValue(), QVariant("ro"));
+    EXPECT_FALSE(valueWins.isDense());
+    EXPECT_FALSE(valueWins.isEnabled());  // no change callback
+    EXPECT_GT(valueWins.sizeHint().height(), fromInitial.sizeHint().height());
+
+    NasDropdown unset({.items = permissions(), .hint = QString("Choose")});
+    EXPECT_FALSE(unset.currentValue().has_value());
+
+    // Uncontrolled: the box moves to the pick.
+    fromInitial.setCurrentIndex(0);
+    emit fromInitial.activated(0);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], QVariant("ro"));
+    EXPECT_EQ(fromInitial.currentValue(), QVariant("ro"));
+
+    // Controlled: the pick is reported, the shown value waits for the caller.
+    NasDropdown controlled({.value = QVariant("ro"), .items = permissions(),
+                            .onChanged = [&](const QVariant& v) { chosen.push_back(v); }});
+    controlled.setCurrentIndex(1);
+    emit controlled.activated(1);
+    EXPECT_EQ(chosen.back(), QVariant("rw"));
+    EXPECT_EQ(controlled.currentValue(), QVariant("ro"));
+    controlled.setValue(QVariant("rw"));
+    EXPECT_EQ(controlled.currentValue(), QVariant("rw"));
+}
+
+TEST(Chip, ReportsNegatedFlagAndKeepsNoState) {
+    StyledWindow w("card", NasBrightness::light);
+    std::vector<bool> reported;
+    auto* on = w.add(new NasChip("Favourites", true, [&](bool v) { reported.push_back(v); }));
+    auto* off = w.add(new NasChip("Videos", false, [&](bool v) { reported.push_back(v); }));
+    w.show();
+    QTest::mouseClick(on, Qt::LeftButton);
+    QTest::mouseClick(off, Qt::LeftButton);
+    EXPECT_EQ(reported, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(on->isSelected());
+    EXPECT_FALSE(off->isSelected());
+    const NasColorScheme& c = w.theme().colors;
+    EXPECT_EQ(on->fillColor(), withOpacity(c.primary, 0.14));
+    EXPECT_EQ(on->borderColor(), withOpacity(c.primary, 0.55));
+    EXPECT_EQ(on->labelColor(), c.primary);
+    EXPECT_EQ(off->labelColor(), c.onSurfaceVariant);
+    EXPECT_TRUE(on->isCheckable());  // a button with a selected state for accessibility
+}
+
+TEST(SearchField, ClearButtonFollowsControllerAndClears) {
+    StyledWindow w;
+    NasTextController controller;
+    QStringList submitted;
+    int cleared = 0;
+    QString textWhenCleared = "unset";
+    auto* field = w.add(new NasSearchField(
+        &controller, "Search files", [&](const QString& t) { submitted << t; },
+        [&] {
+            ++cleared;
+            textWhenCleared = controller.text();
+        }));
+    w.show();
+    EXPECT_FALSE(field->clearButton()->isVisible());
+    QTest::keyClick(field->editor(), Qt::Key_A);
+    EXPECT_EQ(controller.text(), "a");
+    EXPECT_TRUE(field->clearButton()->isVisible());
+    EXPECT_EQ(field->clearButton()->toolTip(), "清除");
+    QTest::keyClick(field->editor(), Qt::Key_Return);
+    EXPECT_EQ(submitted, QStringList{"a"});
+    field->clearButton()->click();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(textWhenCleared, "");
+    EXPECT_TRUE(field->editor()->text().isEmpty());
+    EXPECT_FALSE(field->clearButton()->isVisible());
+    // Text set by the page shows up at once.
+    controller.setText("holiday");
+    EXPECT_EQ(field->editor()->text(), "holiday");
+}
+
+TEST(SearchField, MovesSubscriptionAndNeverDeletesController) {
+    StyledWindow w;
+    auto first = std::make_unique<NasTextController>();
+    auto second = std::make_unique<NasTextController>();
+    second->setText("from second");
+    auto* field = w.add(new NasSearchField(first.get(), "Search"));
+    w.show();
+    field->setController(second.get());
+    EXPECT_EQ(field->editor()->text(), "from second");
+    first->setText("stale");
+    EXPECT_EQ(field->editor()->text(), "from second");
+    delete field;
+    second->setText("still alive");
+    EXPECT_EQ(second->text(), "still alive");
+}
+
+TEST(FloatingChips, SelectionTapsAndWidths) {
+    StyledWindow w("aurora", NasBrightness::light, {420, 200});
+    std::vector<int> taps;
+    auto* equal = w.add(new NasFloatingChips({"Photos", "Albums", "A much longer label"}, 1,
+                                             [&](int i) { taps.push_back(i); }, false));
+    auto* outside = w.add(new NasFloatingChips({"One", "Two"}, 5, {}, true));
+    w.show();
+    ASSERT_EQ(equal->chips().size(), 3u);
+    EXPECT_EQ(equal->chips()[0]->width(), equal->chips()[2]->width());
+    EXPECT_EQ(equal->height(), 45);
+    QTest::mouseClick(equal->chips()[2], Qt::LeftButton);
+    EXPECT_EQ(taps, std::vector<int>{2});
+    EXPECT_EQ(outside->selectedIndex(), 5);
+    // Scrollable chips keep their natural widths.
+    EXPECT_LT(outside->chips()[0]->width(), equal->chips()[0]->width());
+}

@@ -1,0 +1,200 @@
+#include "support/run_task.h"
+#include "ui_fixture.h"
+
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/navigation/nas_capability_notice.h"
+#include "nas_ui/navigation/nas_refresh_button.h"
+#include "nas_ui/navigation/nas_side_nav.h"
+#include "nas_ui/navigation/nas_top_bar.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/surfaces/nas_panel.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace nas::ui;
+using namespace nas::ui::test;
+
+namespace {
+
+std::vector<NasNavGroup> appGroups() {
+    return {{"Media", {{"photo", "Photos", NasIcon::image}, {"music", "Music", NasIcon::musicNote}}},
+            {"", {{"files", "Files", NasIcon::folder}}},
+            {"", {{"settings", "Settings", NasIcon::settings}}}};
+}
+
+// Presses and releases the secondary button; returns the menu that opened, if any.
+NasMenuPopup* rightClick(NasContextMenuRegion* region, QPoint at) {
+    QTest::mousePress(region, Qt::RightButton, {}, at);
+    QTest::mouseRelease(region, Qt::RightButton, {}, at);
+    return region->openMenu();
+}
+
+}  // namespace
+
+TEST(ContextMenu, OpensAtPointerWithEntriesInOrder) {
+    StyledWindow w;
+    std::vector<QString> chosen;
+    auto* child = new QLabel("row");
+    child->setMinimumSize(200, 60);
+    auto* region = w.add(new NasContextMenuRegion(
+        {{"Open", NasIcon::none, [&] { chosen.push_back("open"); }},
+         NasMenuEntry::divider(),
+         {"Delete", NasIcon::deleteIcon, [&] { chosen.push_back("delete"); }, true},
+         {"Share", NasIcon::share, {}}},
+        child));
+    w.show();
+    // A press on the child (a label that ignores mouse presses) still opens the menu.
+    QTest::mousePress(child, Qt::RightButton, {}, QPoint(10, 10));
+    NasMenuPopup* menu = region->openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->pos(), child->mapToGlobal(QPoint(10, 10)));
+    ASSERT_EQ(menu->rows().size(), 4u);
+    EXPECT_EQ(menu->rows()[1]->height(), 9);
+    EXPECT_GE(menu->rows()[0]->width(), 180);
+    EXPECT_GE(menu->rows()[0]->height(), 36);
+    EXPECT_FALSE(menu->rows()[3]->isEnabled());
+    menu->activate(3);  // disabled entry: nothing
+    menu->activate(1);  // separator: nothing
+    EXPECT_TRUE(chosen.empty());
+    // The danger entry draws icon and text in the error colour.
+    const QImage danger = menu->rows()[2]->grab().toImage();
+    int reddish = 0;
+    for (int y = 0; y < danger.height(); ++y) {
+        for (int x = 0; x < danger.width(); ++x) {
+            const QColor p = danger.pixelColor(x, y);
+            reddish += p.red() > 180 && p.green() < 110 && p.blue() < 110;
+        }
+    }
+    EXPECT_GT(reddish, 20);
+    QTest::mouseClick(menu->rows()[2], Qt::LeftButton);
+    EXPECT_EQ(chosen, std::vector<QString>{"delete"});
+    EXPECT_TRUE(nas::test::spinUntil([&] { return region->openMenu() == nullptr; }, std::chrono::seconds(2)));
+}
+
+TEST(ContextMenu, LeftClicksAndEmptyListsOpenNothing) {
+    StyledWindow w;
+    auto* empty = w.add(new NasContextMenuRegion({}, new QLabel("plain")));
+    auto* dividers = w.add(new NasContextMenuRegion({NasMenuEntry::divider(), NasMenuEntry::divider()}, new QLabel("d")));
+    w.show();
+    EXPECT_EQ(rightClick(empty, QPoint(5, 5)), nullptr);
+    QTest::mouseClick(dividers, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dividers->openMenu(), nullptr);
+    NasMenuPopup* menu = rightClick(dividers, QPoint(5, 5));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->rows().size(), 2u);
+    menu->close();
+}
+
+TEST(SideNav, ExpandedWithHeaderGroupsAndSelection) {
+    StyledWindow w;
+    std::vector<QString> selected;
+    int toggles = 0;
+    auto* nav = w.add(new NasSideNav({.groups = appGroups(),
+                                      .selectedId = QString("music"),
+                                      .onSelect = [&](const QString& id) { selected.push_back(id); },
+                                      .width = 200,
+                                      .title = QString("Apps"),
+                                      .onToggleCollapsed = [&] { ++toggles; },
+                                      .expandTooltip = QString("Expand"),
+                                      .collapseTooltip = QString("Collapse"),
+                                      .keyScope = "app"}));
+    w.show();
+    EXPECT_EQ(nav->width(), 200);
+    EXPECT_EQ(nav->shownGroupTitles(), (QStringList{"MEDIA", "", ""}));
+    ASSERT_NE(nav->toggleButton(), nullptr);
+    EXPECT_EQ(nav->toggleButton()->icon(), NasIcon::doubleArrowLeft);
+    EXPECT_EQ(nav->toggleButton()->toolTip(), "Collapse");
+    nav->toggleButton()->click();
+    EXPECT_EQ(toggles, 1);
+    QWidget* music = nav->rowFor("music");
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->objectName(), "nav:app/music");
+    EXPECT_TRUE(music->property("selected").toBool());
+    EXPECT_FALSE(nav->rowFor("photo")->property("selected").toBool());
+    EXPECT_TRUE(nav->rowFor("photo")->toolTip().isEmpty());
+    QTest::mouseClick(nav->rowFor("files"), Qt::LeftButton);
+    EXPECT_EQ(selected, std::vector<QString>{"files"});
+    // Selection is the caller's: the row is not highlighted until the caller passes the new id.
+    EXPECT_FALSE(nav->rowFor("files")->property("selected").toBool());
+}
+
+TEST(SideNav, HeaderRulesAndCollapsedRail) {
+    StyledWindow w;
+    NasSideNav collapsed({.groups = appGroups(), .selectedId = QString("nowhere"), .width = 56, .collapsed = true,
+                          .title = QString("Apps"), .onToggleCollapsed = [] {},
+                          .expandTooltip = QString("Expand"), .keyScope = "photo"});
+    EXPECT_EQ(collapsed.shownGroupTitles(), (QStringList{"", "", ""}));
+    ASSERT_NE(collapsed.toggleButton(), nullptr);
+    EXPECT_EQ(collapsed.toggleButton()->icon(), NasIcon::doubleArrowRight);
+    EXPECT_EQ(collapsed.toggleButton()->toolTip(), "Expand");
+    EXPECT_EQ(collapsed.rowFor("photo")->toolTip(), "Photos");
+    for (const char* id : {"photo", "music", "files", "settings"}) {
+        EXPECT_FALSE(collapsed.rowFor(id)->property("selected").toBool()) << id;
+    }
+    NasSideNav noToggle({.groups = appGroups(), .title = QString("Apps"), .keyScope = "app"});
+    EXPECT_EQ(noToggle.toggleButton(), nullptr);
+    NasSideNav noTitle({.groups = appGroups(), .onToggleCollapsed = [] {}, .keyScope = "app"});
+    EXPECT_EQ(noTitle.toggleButton(), nullptr);
+}
+
+TEST(TopBar, ActionsInOrderWithGaps) {
+    StyledWindow w("fluent", NasBrightness::light, {800, 200});
+    std::vector<QWidget*> actions;
+    for (int i = 0; i < 4; ++i) actions.push_back(new NasIconAction(NasIcon::refresh, [] {}, QString::number(i)));
+    auto* bar = w.add(new NasTopBar("Files", QString("/home"), actions));
+    w.show();
+    for (size_t i = 1; i < actions.size(); ++i) {
+        EXPECT_EQ(actions[i]->x() - actions[i - 1]->geometry().right() - 1, 4) << i;
+    }
+    EXPECT_GE(bar->panel()->height(), 44);
+    EXPECT_EQ(bar->panel()->effectiveRadius(), 0.75 * nasStyle(bar)->panelRadius);
+}
+
+TEST(IconAction, HoverFillOnlyWithCallback) {
+    StyledWindow w;
+    int presses = 0;
+    auto* live = w.add(new NasIconAction(NasIcon::deleteIcon, [&] { ++presses; }, "Delete"));
+    auto* dead = w.add(new NasIconAction(NasIcon::deleteIcon, {}, "Delete"));
+    w.show();
+    hover(live);
+    hover(dead);
+    EXPECT_TRUE(live->hovered());
+    EXPECT_FALSE(dead->hovered());
+    EXPECT_EQ(dead->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(live->toolTip(), "Delete");
+    QTest::mouseClick(live, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(CapabilityNotice, LevelsPickTextIconAndAccent) {
+    StyledWindow w;
+    auto* none = w.add(new NasCapabilityNotice("Terminal", nas::CapabilityLevel::none, std::nullopt, w.window.get()));
+    auto* limited = w.add(new NasCapabilityNotice("Music", nas::CapabilityLevel::limited, std::nullopt, w.window.get()));
+    auto* hinted = w.add(new NasCapabilityNotice("Music", nas::CapabilityLevel::limited, QString("Use desktop"), w.window.get()));
+    EXPECT_EQ(none->icon(), NasIcon::block);
+    EXPECT_EQ(none->accent(), argb(0xFFEF4444));
+    EXPECT_EQ(none->text(), nas::tr("capability.none", {{"name", "Terminal"}}));
+    EXPECT_EQ(limited->icon(), NasIcon::infoOutline);
+    EXPECT_EQ(limited->accent(), argb(0xFF03DAC6));
+    EXPECT_EQ(limited->text(), nas::tr("capability.limited", {{"name", "Music"}}));
+    EXPECT_EQ(limited->hintLabel(), nullptr);
+    ASSERT_NE(hinted->hintLabel(), nullptr);
+    EXPECT_EQ(hinted->hintLabel()->text(), "Use desktop");
+}
+
+TEST(RefreshButton, TooltipSizeAndDisabledWithoutCallback) {
+    int presses = 0;
+    NasRefreshButton standard([&] { ++presses; });
+    NasRefreshButton toolbar([] {}, 18, QString("Reload list"));
+    NasRefreshButton idle({});
+    EXPECT_EQ(standard.toolTip(), nas::tr("common.refresh"));
+    EXPECT_EQ(toolbar.toolTip(), "Reload list");
+    EXPECT_LT(toolbar.sizeHint().width(), standard.sizeHint().width());
+    EXPECT_FALSE(idle.isEnabled());
+    standard.click();
+    idle.click();
+    EXPECT_EQ(presses, 1);
+}

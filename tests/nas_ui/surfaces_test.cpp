@@ -1,0 +1,184 @@
+#include "ui_fixture.h"
+
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/shadow_layer.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/surfaces/nas_backdrop_view.h"
+#include "nas_ui/surfaces/nas_card.h"
+#include "nas_ui/surfaces/nas_hover_builder.h"
+#include "nas_ui/surfaces/nas_panel.h"
+#include "nas_ui/surfaces/nas_section_header.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace nas::ui;
+using namespace nas::ui::test;
+
+namespace {
+
+QColor pixelAt(QWidget* widget, QPoint point) { return widget->grab().toImage().pixelColor(point); }
+
+}  // namespace
+
+TEST(Card, HoverSelectionAndResting) {
+    StyledWindow w("card", NasBrightness::light);
+    int taps = 0;
+    auto* card = w.add(new NasCard(new QLabel("Album"), [&] { ++taps; }));
+    auto* still = w.add(new NasCard(new QLabel("Static")));
+    w.show();
+    const NasStyleSpecPtr spec = nasStyle(card);
+    const QColor primary = w.theme().colors.primary;
+
+    EXPECT_EQ(card->currentBorderColor(), spec->borderColor);
+    EXPECT_TRUE(card->currentShadows().empty());
+    hover(card);
+    settle();
+    EXPECT_TRUE(card->hovered());
+    EXPECT_EQ(card->currentBorderColor(), withOpacity(primary, 0.30));
+    ASSERT_EQ(card->currentShadows().size(), 1u);
+    EXPECT_EQ(card->currentShadows()[0].color.alpha(), spec->hoverShadows[0].color.alpha());
+    // Selected and hovered: the selected border with the hover shadows.
+    card->setSelected(true);
+    EXPECT_EQ(card->currentBorderColor(), withOpacity(primary, 0.55));
+    EXPECT_FALSE(card->currentShadows().empty());
+    unhover(card);
+    settle();
+    EXPECT_TRUE(card->currentShadows().empty());
+
+    // Without a tap: no hover, no focus, no hand cursor.
+    hover(still);
+    settle();
+    EXPECT_FALSE(still->hovered());
+    EXPECT_EQ(still->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(still->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(card->cursor().shape(), Qt::PointingHandCursor);
+
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(taps, 1);
+    QTest::mouseClick(still, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(Card, KeyboardFocusRingAndActivation) {
+    StyledWindow w("aurora", NasBrightness::dark);
+    int taps = 0;
+    auto* card = w.add(new NasCard(new QLabel("Open me"), [&] { ++taps; }));
+    card->setFixedSize(200, 80);
+    w.show();
+    card->clearFocus();
+    EXPECT_FALSE(card->focused());
+    card->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(card->hasFocus());
+    EXPECT_TRUE(card->focused());
+    // The 2-pixel ring in primary sits on the card's edge (a straight part, away from the corners).
+    const QColor ring = pixelAt(card, QPoint(100, 1));
+    const QColor primary = w.theme().colors.primary;
+    EXPECT_LT(std::abs(ring.red() - primary.red()) + std::abs(ring.blue() - primary.blue()), 40);
+    QTest::keyClick(card, Qt::Key_Return);
+    QTest::keyClick(card, Qt::Key_Space);
+    QTest::keyClick(card, Qt::Key_A);
+    EXPECT_EQ(taps, 2);
+    // Focus from a click shows no ring.
+    card->clearFocus();
+    EXPECT_FALSE(card->focused());
+    card->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(card->focused());
+}
+
+TEST(HoverBuilder, RepaintsForHoverAndTapsAnywhere) {
+    StyledWindow w;
+    std::vector<bool> painted;
+    int taps = 0;
+    auto* builder = w.add(new NasHoverBuilder(
+        [&](QPainter&, const QWidget&, const QRectF&, NasHoverBuilder::HoverState s) { painted.push_back(s.hovered); },
+        [&] { ++taps; }));
+    builder->setFixedSize(80, 40);
+    w.show();
+    QSignalSpy spy(builder, &NasHoverable::hoveredChanged);
+    hover(builder);
+    hover(builder);  // a report that does not change the flag is ignored
+    EXPECT_EQ(spy.count(), 1);
+    builder->repaint();
+    EXPECT_TRUE(painted.back());
+    QTest::mouseClick(builder, Qt::LeftButton, {}, QPoint(79, 39));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(builder->focusRingRadius(), 8);
+}
+
+TEST(Panel, BlurOnlyInBlurringStylesWithTheirSigma) {
+    struct Case { const char* style; NasBrightness brightness; double sigma; };
+    const std::vector<Case> cases = {{"card", NasBrightness::light, 0},
+                                     {"aurora", NasBrightness::light, 16},
+                                     {"aurora", NasBrightness::dark, 22},
+                                     {"fluent", NasBrightness::dark, 30}};
+    for (const auto& c : cases) {
+        StyledWindow w(c.style, c.brightness);
+        auto* backdrop = w.add(new NasBackdropView);
+        auto* column = new QVBoxLayout(backdrop);
+        auto* panel = new NasPanel(new QLabel("Frosted"), QMargins(16, 16, 16, 16));
+        column->addWidget(panel);
+        w.show();
+        panel->repaint();
+        EXPECT_EQ(panel->lastBlurSigma(), c.sigma) << c.style;
+        // The blurred backdrop is rendered once and reused by later paints.
+        panel->repaint();
+        EXPECT_EQ(backdrop->blurRenderCount(), c.sigma > 0 ? 1 : 0) << c.style;
+        EXPECT_EQ(panel->effectiveRadius(), nasStyle(panel)->panelRadius);
+    }
+}
+
+TEST(Panel, ShadowsAreDrawnOutsideWithoutTakingLayoutRoom) {
+    StyledWindow w("card", NasBrightness::dark);
+    auto* panel = w.add(new NasPanel(new QLabel("x"), {}, 6.0, QColor(Qt::red)));
+    w.show();
+    panel->repaint();
+    QCoreApplication::processEvents();
+    auto* layer = w.window->findChild<NasShadowLayer*>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_TRUE(layer->geometry().contains(panel->geometry()));
+    EXPECT_GT(layer->geometry().bottom(), panel->geometry().bottom() + 8);
+    EXPECT_EQ(panel->effectiveRadius(), 6);
+    EXPECT_EQ(panel->effectiveBorder(), QColor(Qt::red));
+}
+
+TEST(SectionHeader, SubtitleOnlyWhenGiven) {
+    NasSectionHeader plain("Albums");
+    NasSectionHeader both("Albums", QString("12 items"));
+    EXPECT_EQ(plain.subtitleLabel(), nullptr);
+    ASSERT_NE(both.subtitleLabel(), nullptr);
+    EXPECT_EQ(both.titleLabel()->font().pixelSize(), 16);
+    EXPECT_EQ(qobject_cast<NasElidedLabel*>(both.subtitleLabel())->textColor(), argb(0xFF9BA6B2));
+}
+
+TEST(StyleScope, ReplacedSpecReachesWidgetsAlreadyShown) {
+    StyledWindow w("aurora", NasBrightness::light);
+    auto* panel = w.add(new NasPanel(new QLabel("x")));
+    w.show();
+    EXPECT_EQ(panel->effectiveRadius(), 20);
+    const NasTheme theme = NasTheme::styled(NasBrightness::light, std::nullopt, "shadBlue", "windows11", "fluent");
+    NasStyleScope::of(panel)->setSpec(nasStyleSpec(NasUiStyle::fluent, NasBrightness::light, theme.colors));
+    EXPECT_EQ(panel->effectiveRadius(), 8);
+    panel->repaint();
+    EXPECT_EQ(panel->lastBlurSigma(), 0);  // no backdrop behind it in this window: nothing to frost
+}
+
+TEST(Panel, ShadowLayerFollowsItsOwnerAcrossParentsAndDeletion) {
+    auto* panel = new NasPanel(new QLabel("late parent"));
+    auto* layer = panel->findChild<NasShadowLayer*>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(layer->isWindow());
+    StyledWindow w("card", NasBrightness::light);
+    w.add(panel);
+    w.show();
+    panel->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layer->parentWidget(), w.window.get());
+    EXPECT_TRUE(layer->isVisible());
+    QPointer<NasShadowLayer> watch(layer);
+    delete panel;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+}
