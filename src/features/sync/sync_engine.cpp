@@ -370,27 +370,30 @@ QCoro::Task<void> SyncEngine::download(Run& run, const SyncPlanAction& action) {
     if (run.caseCollisions.contains(action.path)) throw Error(QString::fromUtf8("refused path: another download differs only in case"));
     ensureUnchangedSinceScan(run, action.path, local);
 
-    const QUrl url = downloadUrl(run, action);
 
-    const QString taskId = run.task.id;
-    co_await _fs.download(SyncDownloadRequest{
-        .url = url,
-        .token = run.connection->token,
-        .target = local,
-        .limits = _options.downloadLimits,
-        .checkCancel = [this, taskId] { checkCancel(taskId); },
-        .onProgress =
-            [this, &run, path = action.path](qint64 bytes) {
-                run.bytesDone += bytes;
-                storeStep(run, QString::fromUtf8("transferring"), path);
-            },
-        .beforeReplace = [this, &run, rel = action.path, local] { ensureUnchangedSinceScan(run, rel, local); },
-    });
+    co_await _fs.download(downloadRequest(run, action, local));
     if (action.remoteMtimeMs > 0) {
         QFile file(local);
         if (file.open(QIODevice::Append))
             file.setFileTime(QDateTime::fromMSecsSinceEpoch(action.remoteMtimeMs, Qt::UTC), QFileDevice::FileModificationTime);
     }
+}
+
+SyncDownloadRequest SyncEngine::downloadRequest(Run& run, const SyncPlanAction& action, const QString& local) {
+    const QString taskId = run.task.id;
+    const QString rel = action.path;
+    SyncDownloadRequest request;
+    request.url = downloadUrl(run, action);
+    request.token = run.connection->token;
+    request.target = local;
+    request.limits = _options.downloadLimits;
+    request.checkCancel = [this, taskId] { checkCancel(taskId); };
+    request.onProgress = [this, &run, rel](qint64 bytes) {
+        run.bytesDone += bytes;
+        storeStep(run, kTransferring, rel);
+    };
+    request.beforeReplace = [this, &run, rel, local] { ensureUnchangedSinceScan(run, rel, local); };
+    return request;
 }
 
 void SyncEngine::deleteLocal(Run& run, const SyncPlanAction& action) {

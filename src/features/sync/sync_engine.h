@@ -68,6 +68,7 @@ private:
     QCoro::Task<bool> upload(Run& run, const SyncPlanAction& action);
     QCoro::Task<void> download(Run& run, const SyncPlanAction& action);
     void deleteLocal(Run& run, const SyncPlanAction& action);
+    SyncDownloadRequest downloadRequest(Run& run, const SyncPlanAction& action, const QString& local);
     void recordUpload(Run& run, const SyncPlanAction& action, const std::exception_ptr& failure, bool sent);
     void recordDownload(Run& run, const SyncPlanAction& action, const std::exception_ptr& failure);
     // Local deletes, remote deletes (collected), conflicts and unknown kinds.
