@@ -56,6 +56,10 @@ std::optional<std::string> FileTree::relativeTo(const std::string& dir, const st
     return path.substr(dir.size() + 1);
 }
 
+bool FileTree::isRoot(const std::string& cleanPath) {
+    return cleanPath == "/" || parentOf(cleanPath) == "/" || parentOf(cleanPath) == "/home";
+}
+
 const FileNode* FileTree::find(const std::string& cleanPath) const {
     const auto it = _nodes.find(cleanPath);
     return it == _nodes.end() ? nullptr : &it->second;
@@ -101,7 +105,8 @@ void FileTree::writeFile(const std::string& cleanPath, std::string data, std::in
 void FileTree::rename(const std::string& cleanPath, const std::string& newName) {
     if (newName.empty() || newName == "." || newName == ".." || newName.find_first_of("/\\") != std::string::npos)
         throw HttpFailure(400, "bad_name", "a new name is one path segment");
-    if (cleanPath == "/" || !find(cleanPath)) throw HttpFailure(404, "not_found", "no such entry: " + cleanPath);
+    if (isRoot(cleanPath)) throw HttpFailure(403, "forbidden", "a root folder cannot be renamed");
+    if (!find(cleanPath)) throw HttpFailure(404, "not_found", "no such entry: " + cleanPath);
     const std::string parent = parentOf(cleanPath);
     const std::string target = (parent == "/" ? "" : parent) + "/" + newName;
     if (target == cleanPath) return;
@@ -120,8 +125,7 @@ void FileTree::rename(const std::string& cleanPath, const std::string& newName) 
 }
 
 void FileTree::remove(const std::string& cleanPath) {
-    if (cleanPath == "/" || parentOf(cleanPath) == "/" || cleanPath == "/home" || parentOf(cleanPath) == "/home")
-        throw HttpFailure(403, "forbidden", "a root folder cannot be deleted");
+    if (isRoot(cleanPath)) throw HttpFailure(403, "forbidden", "a root folder cannot be deleted");
     if (!find(cleanPath)) throw HttpFailure(404, "not_found", "no such entry");
     for (auto it = _nodes.begin(); it != _nodes.end();) {
         if (it->first == cleanPath || relativeTo(cleanPath, it->first)) it = _nodes.erase(it);

@@ -41,6 +41,9 @@ public:
     // The path below `dir` (both clean), or nullopt when `path` is not inside it.
     static std::optional<std::string> relativeTo(const std::string& dir, const std::string& path);
 
+    // The root, the top-level folders and the homes: never renamed or deleted.
+    static bool isRoot(const std::string& cleanPath);
+
     const FileNode* find(const std::string& cleanPath) const;
     bool isDir(const std::string& cleanPath) const;
     // Direct children, folders first, then by name.

@@ -53,8 +53,8 @@ void RouteContext::json(const Json& value, int status) {
 }
 
 void RouteContext::bytes(const std::string& data, const std::string& contentType) {
-    // The HTTP library answers a Range header itself (206 with Content-Range) from the full content.
-    response.status = 200;
+    // The HTTP library cuts the full content to a Range header itself (with Content-Range), but only for a 206.
+    response.status = request.ranges.empty() ? 200 : 206;
     response.set_header("Accept-Ranges", "bytes");
     response.set_content(data, contentType);
 }

@@ -133,7 +133,7 @@ TransferBook::Json TransferBook::stats() const {
     for (const auto& [ms, bytes] : _recent)
         if (ms >= since) recentBytes += bytes;
     return Json{{"active", active}, {"done", done}, {"failed", failed}, {"paused", paused},
-                {"activeBytes", activeBytes}, {"speedBps", recentBytes / 5}};
+                {"activeBytes", activeBytes}, {"speedBps", (recentBytes + 4) / 5}};
 }
 
 }  // namespace testserver

@@ -8,7 +8,7 @@ using test::jsonBytes;
 using test::kCallerBodyBytes;
 using test::WireCase;
 
-const char* const kJson = "application/json";
+using test::kJson;
 
 #define POST_CASE(op, path) \
     {#op, [](const ApiClient& c) -> QCoro::Task<void> { co_await c.op(callerBody()); }, "POST", path, kJson, jsonBytes(kCallerBodyBytes)}

@@ -11,6 +11,8 @@
 
 namespace nas::test {
 
+inline const char* const kJson = "application/json";
+
 struct WireCase {
     const char* name;
     QCoro::Task<void> (*call)(const ApiClient&);

@@ -6,7 +6,7 @@ namespace {
 using test::jsonBytes;
 using test::WireCase;
 
-const char* const kJson = "application/json";
+using test::kJson;
 
 const WireCase kFilesCases[] = {
     {"roots", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.filesRoots(); }, "GET", "/api/v1/files/roots", "", {}},

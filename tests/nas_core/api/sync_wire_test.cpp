@@ -8,7 +8,7 @@ using test::jsonBytes;
 using test::kCallerBodyBytes;
 using test::WireCase;
 
-const char* const kJson = "application/json";
+using test::kJson;
 
 const WireCase kSyncCases[] = {
     {"task list", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncTaskList(); }, "GET", "/api/v1/sync/tasks", "", {}},

@@ -10,7 +10,7 @@ using test::jsonBytes;
 using test::kCallerBodyBytes;
 using test::WireCase;
 
-const char* const kJson = "application/json";
+using test::kJson;
 
 #define BARE_CASE(method, op, path) \
     {#op, [](const ApiClient& c) -> QCoro::Task<void> { co_await c.op(); }, method, path, "", {}}

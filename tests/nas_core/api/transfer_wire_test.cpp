@@ -6,7 +6,7 @@ namespace {
 using test::jsonBytes;
 using test::WireCase;
 
-const char* const kJson = "application/json";
+using test::kJson;
 
 #define ID_CASE(op, path)                                                                                      \
     {#op, [](const ApiClient& c) -> QCoro::Task<void> { co_await c.op({.id = QStringLiteral("s-1")}); }, "POST", \

@@ -27,7 +27,7 @@ constexpr const char* kNames[] = {"Ada", "Bo", "Chen", "Dana", "Eli", "Fang"};
 PhotoLibrary::PhotoLibrary() { *this = generate(20261214u, 360); }
 
 PhotoLibrary PhotoLibrary::generate(unsigned seed, int count) {
-    PhotoLibrary lib;
+    PhotoLibrary lib{Empty{}};  // the default constructor would generate again
     lib.libraries = {{"lib-1", "Family", "/photos/family"}, {"lib-2", "Phone", "/photos/phone"}};
     for (int i = 0; i < 6; ++i) {
         lib.people.push_back("face-" + std::to_string(i + 1));

@@ -48,6 +48,8 @@ struct PhotoLibraryInfo {
 class PhotoLibrary {
 public:
     PhotoLibrary();  // generates with a fixed seed
+    struct Empty {};
+    explicit PhotoLibrary(Empty) {}
     static PhotoLibrary generate(unsigned seed, int count);
 
     std::vector<PhotoLibraryInfo> libraries;

@@ -69,6 +69,12 @@ const PhotoEntry* photoAt(RouteContext& c, const std::string& path) {
     return nullptr;
 }
 
+// A path whose content the user may read: the shared photo library, or a reachable path.
+std::string readablePath(RouteContext& c, const std::string& raw) {
+    const std::string path = FileTree::normalize(raw);
+    return photoAt(c, path) ? path : reachablePath(c, path);
+}
+
 // An image of the file at about `width` pixels: photos of the library keep their shape and colour; other files get
 // a colour of their own path.
 std::string imageOf(RouteContext& c, const std::string& path, int width) {
@@ -199,7 +205,8 @@ TESTSERVER_ROUTES(files) {
         const std::int64_t size = wholeNumber(body, "size");
         const FileNode* node = tree.find(path);
         Json uploaded = Json::array();
-        for (const auto& [index, data] : tree.chunks[path]) uploaded.push_back(index);
+        if (const auto held = tree.chunks.find(path); held != tree.chunks.end())
+            for (const auto& [index, data] : held->second) uploaded.push_back(index);
         Json answer = {{"path", path}, {"exists", node && !node->dir && std::int64_t(node->data.size()) == size},
                        {"uploadId", uploadIdOf(path)}, {"uploaded", uploaded}, {"chunkSize", tree.chunkSize}};
         if (const Json* session = c.state.slot<TransferBook>().openSessionFor(userOf(c), path)) answer["sessionId"] = (*session)["id"];
@@ -249,7 +256,7 @@ TESTSERVER_ROUTES(files) {
 
     router.get("/api/v1/files/download", [](RouteContext& c) {
         FileTree& tree = treeOf(c);
-        const std::string path = reachablePath(c, c.query("path"));
+        const std::string path = readablePath(c, c.query("path"));
         const FileNode* node = tree.find(path);
         if (node && node->dir) c.fail(400, "not_a_file", "a folder cannot be downloaded");
         if (node) {
@@ -262,9 +269,8 @@ TESTSERVER_ROUTES(files) {
     });
 
     router.get("/api/v1/files/thumb", [](RouteContext& c) {
-        const std::string path = FileTree::normalize(c.query("path"));
+        const std::string path = readablePath(c, c.query("path"));
         const int size = int(std::clamp<std::int64_t>(c.queryInt("size", 320), 16, 1024));
-        if (!photoAt(c, path)) reachablePath(c, path);
         c.bytes(imageOf(c, path, size), mimeOf(path) == "image/png" ? "image/png" : "image/jpeg");
     });
 }

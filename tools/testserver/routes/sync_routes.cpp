@@ -12,6 +12,11 @@ std::string text(const Json& body, const char* key) {
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+std::int64_t wholeOrZero(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number() ? std::int64_t(it->get<double>()) : 0;
+}
+
 std::string userOf(const RouteContext& c) { return c.user->name.toStdString(); }
 
 SyncTaskEntry& ownedTask(RouteContext& c, const std::string& id) {
@@ -74,7 +79,6 @@ Json runFromReport(const Json& body, const std::string& id) {
             else if (kind == "deleteRemote") ++deletedRemote;
             else ++skipped;
         }
-    const auto bytes = body.find("bytes");
     return {{"id", id},
             {"taskId", text(body, "taskId")},
             {"status", text(body, "status").empty() ? "done" : text(body, "status")},
@@ -86,7 +90,7 @@ Json runFromReport(const Json& body, const std::string& id) {
             {"skipped", skipped},
             {"conflicts", conflicts},
             {"failed", failed},
-            {"bytes", bytes != body.end() && bytes->is_number() ? std::int64_t(bytes->get<double>()) : 0},
+            {"bytes", wholeOrZero(body, "bytes")},
             {"error", body.contains("error") ? body["error"] : Json(nullptr)}};
 }
 
@@ -173,7 +177,7 @@ TESTSERVER_ROUTES(sync) {
                 if (!f.is_object()) continue;
                 const auto rel = cleanRelative(text(f, "path"));
                 if (!rel) c.fail(400, "bad_path", "a local path leaves the task's folder: " + text(f, "path"));
-                local[*rel] = {f.value("size", std::int64_t(0)), f.value("mtimeMs", std::int64_t(0))};
+                local[*rel] = {wholeOrZero(f, "size"), wholeOrZero(f, "mtimeMs")};
             }
         const std::string mode = text(entry.task, "mode").empty() ? "bidirectional" : text(entry.task, "mode");
         c.json(planSync(local, remoteFiles(c, dir), entry.known, mode, deletesExtra(entry.task)));

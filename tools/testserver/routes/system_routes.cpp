@@ -1,5 +1,6 @@
 // The server as a whole: settings, its log, the client's error log, TLS, cache, database, restart, update check and
 // the monitor.
+#include "testserver/client_log_book.h"
 #include "testserver/router.h"
 #include "testserver/tokens.h"
 
@@ -29,14 +30,11 @@ struct SystemBook {
                      {"hostname", ""},        {"welcome", ""},     {"proxy", ""},           {"javFallback", false},
                      {"llm", {{"enabled", false}, {"provider", "openai"}, {"baseUrl", ""}, {"model", ""}, {"apiKey", ""}, {"webSearch", false}}}};
     std::vector<Json> logLines;  // oldest first
-    std::vector<Json> clientLog;
     std::string cert, key, tlsSubject, tlsFrom, tlsTo;
     std::int64_t cacheBytes = 48 * 1024 * 1024, cacheFiles = 312;
     std::int64_t dbBytes = 96 * 1024 * 1024;
     std::int64_t startedMs = nowMillis();
 };
-
-constexpr std::size_t kClientLogCap = 2000;
 
 std::string text(const Json& body, const char* key) {
     const auto it = body.find(key);
@@ -146,11 +144,11 @@ TESTSERVER_ROUTES(system) {
     router.post("/api/v1/system/client-log", [](RouteContext& c) {
         Json entry = c.body();
         if (!entry.is_object()) c.fail(400, "bad_request", "a log entry is a JSON object");
-        auto& log = c.state.slot<SystemBook>().clientLog;
+        auto& log = c.state.slot<ClientLogBook>().entries;
         entry["receivedAt"] = nowMillis();
         entry["user"] = c.user->name.toStdString();
         log.push_back(std::move(entry));
-        if (log.size() > kClientLogCap) log.erase(log.begin(), log.begin() + std::ptrdiff_t(log.size() - kClientLogCap));
+        if (log.size() > ClientLogBook::kCap) log.erase(log.begin(), log.begin() + std::ptrdiff_t(log.size() - ClientLogBook::kCap));
         c.json({{"ok", true}});
     });
 

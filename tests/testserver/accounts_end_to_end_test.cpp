@@ -1,0 +1,125 @@
+#include "live_server.h"
+
+#include "testserver/tokens.h"
+#include "testserver/totp.h"
+
+namespace nas {
+namespace {
+
+using test::LiveServer;
+using test::runTask;
+using test::statusOf;
+
+std::string idOf(const Json& users, const char* name) {
+    for (const auto& u : users.at("items"))
+        if (u.at("username") == name) return u.at("id");
+    return {};
+}
+
+TEST(AccountsEndToEnd, UsersPoliciesAndAudit) {
+    LiveServer live;
+    ASSERT_TRUE(live.started);
+    const ApiClient root = live.clientFor(QStringLiteral("root"));
+
+    runTask(root.userCreate(Json{{"username", "carol"}, {"password", "carol-pass"}, {"scopes", Json::array({"photo"})}}));
+    EXPECT_EQ(statusOf(root.userCreate(Json{{"username", "carol"}, {"password", "xxxx"}})), 409);
+    EXPECT_EQ(statusOf(root.userCreate(Json{{"username", "dave"}, {"password", "x"}})), 400);
+    Json users = runTask(root.userList());
+    const std::string carol = idOf(users, "carol");
+    ASSERT_FALSE(carol.empty());
+
+    runTask(root.userUpdate(Json{{"id", carol}, {"username", "carol2"}, {"phone", "123"}, {"remark", "r"}, {"scopes", Json::array()}}));
+    users = runTask(root.userList());
+    EXPECT_EQ(idOf(users, "carol2"), carol);
+
+    // A disabled user is signed out and cannot sign in.
+    const ApiClient carolClient = live.clientFor(QStringLiteral("carol2"));
+    EXPECT_EQ(statusOf(carolClient.filesRoots()), 0);
+    runTask(root.userDisable(Json{{"id", carol}, {"disabled", true}}));
+    EXPECT_EQ(statusOf(carolClient.filesRoots()), 401);
+    EXPECT_EQ(statusOf(root.userDisable(Json{{"id", idOf(users, "root")}, {"disabled", true}})), 400);
+
+    runTask(root.userPolicySet(Json{{"uid", carol}, {"allowedApps", Json::array({"photo"})},
+                                    {"paths", Json::array({Json{{"path", "/share"}, {"access", "write"}}})}}));
+    const Json policy = runTask(root.userPolicyGet(QString::fromStdString(carol)));
+    EXPECT_EQ(policy.at("allowedApps"), Json::array({"photo"}));
+    EXPECT_EQ(policy.at("paths")[0].at("access"), "ro");
+
+    const Json audit = runTask(root.userAuditLogs(QString::fromStdString(carol)));
+    std::vector<std::string> types;
+    for (const auto& e : audit.at("items")) types.push_back(e.at("type"));
+    EXPECT_EQ(types, (std::vector<std::string>{"policy_update", "user_update", "user_update", "user_create"}));
+    EXPECT_FALSE(runTask(root.userLoginRecords(QString::fromStdString(idOf(users, "root")))).at("items").empty());
+
+    runTask(root.userDelete(Json{{"id", carol}}));
+    EXPECT_EQ(idOf(runTask(root.userList()), "carol2"), "");
+}
+
+TEST(AccountsEndToEnd, TwoFactorSetUpMakesSignInAskForACode) {
+    LiveServer live;
+    ASSERT_TRUE(live.started);
+    const ApiClient root = live.clientFor(QStringLiteral("root"));
+    const std::string bob = idOf(runTask(root.userList()), "bob");
+
+    const Json setup = runTask(root.userTotpSetup(Json{{"id", bob}}));
+    const QString secret = QString::fromStdString(setup.at("secret"));
+    EXPECT_TRUE(QString::fromStdString(setup.at("uri")).startsWith(QStringLiteral("otpauth://totp/")));
+    EXPECT_EQ(statusOf(root.userTotpEnable(Json{{"id", bob}, {"code", "000000x"}})), 400);
+    const QString code = testserver::totpCode(secret, testserver::nowSeconds());
+    runTask(root.userTotpEnable(Json{{"id", bob}, {"code", code.toStdString()}}));
+
+    const ApiClient anonymous = live.anonymous();
+    try {
+        runTask(anonymous.authLogin(Json{{"username", "bob"}, {"password", "bob-pass"}}));
+        FAIL() << "sign-in without a code";
+    } catch (const ApiError& e) {
+        EXPECT_TRUE(e.toString().contains(QStringLiteral("totp_required")));
+    }
+    EXPECT_TRUE(runTask(anonymous.authLogin(Json{{"username", "bob"}, {"password", "bob-pass"}, {"totp", code.toStdString()}})).contains("token"));
+
+    runTask(root.userTotpDisable(Json{{"id", bob}}));
+    EXPECT_TRUE(runTask(anonymous.authLogin(Json{{"username", "bob"}, {"password", "bob-pass"}})).contains("token"));
+}
+
+TEST(AccountsEndToEnd, ApiTokensWorkUntilRevoked) {
+    LiveServer live;
+    ASSERT_TRUE(live.started);
+    const ApiClient root = live.clientFor(QStringLiteral("root"));
+    const std::string bob = idOf(runTask(root.userList()), "bob");
+    const ApiClient bobClient = live.clientFor(QStringLiteral("bob"));
+
+    const Json made = runTask(bobClient.apiTokenCreate(Json{{"uid", bob}, {"name", "script"}, {"scopes", Json::array({"files"})}, {"expiresInDays", 30}}));
+    const QString token = QString::fromStdString(made.at("token"));
+    EXPECT_EQ(statusOf(live.clientWithToken(token).filesRoots()), 0);
+
+    const Json listed = runTask(bobClient.apiTokenList(QString::fromStdString(bob)));
+    ASSERT_EQ(listed.at("items").size(), 1u);
+    EXPECT_FALSE(listed.dump().find(token.toStdString()) != std::string::npos) << "the list never shows the secret";
+    EXPECT_TRUE(listed["items"][0].contains("expiresAt"));
+
+    EXPECT_EQ(statusOf(bobClient.apiTokenList(QString::fromStdString(idOf(runTask(root.userList()), "root")))), 403);
+    runTask(bobClient.apiTokenRevoke(Json{{"id", listed["items"][0]["id"]}, {"uid", bob}}));
+    EXPECT_EQ(statusOf(live.clientWithToken(token).filesRoots()), 401);
+    EXPECT_EQ(runTask(bobClient.apiTokenList(QString::fromStdString(bob)))["items"][0]["revoked"], true);
+}
+
+TEST(AccountsEndToEnd, IpBlacklistAndAdministratorOnlyRoutes) {
+    LiveServer live;
+    ASSERT_TRUE(live.started);
+    const ApiClient root = live.clientFor(QStringLiteral("root"));
+    runTask(root.securityIpAdd(Json{{"rule", "10.0.0.0/8"}}));
+    runTask(root.securityIpAdd(Json{{"rule", "fe80::1"}}));
+    EXPECT_EQ(statusOf(root.securityIpAdd(Json{{"rule", "10.0.0.0/8"}})), 409);
+    EXPECT_EQ(statusOf(root.securityIpAdd(Json{{"rule", "not an ip"}})), 400);
+    runTask(root.securityIpRemove(Json{{"rule", "fe80::1"}}));
+    EXPECT_EQ(runTask(root.securityIpList()).at("items"), Json::array({Json{{"rule", "10.0.0.0/8"}}}));
+
+    const ApiClient bob = live.clientFor(QStringLiteral("bob"));
+    EXPECT_EQ(statusOf(bob.userList()), 403);
+    EXPECT_EQ(statusOf(bob.securityIpList()), 403);
+    EXPECT_EQ(statusOf(bob.userPolicyGet(QStringLiteral("1"))), 403);
+    EXPECT_EQ(statusOf(live.anonymous().userList()), 401);
+}
+
+}  // namespace
+}  // namespace nas
