@@ -39,6 +39,11 @@ protected:
         server.createUser("ann", "pw-ann");
         settings.loadFrom("");
     }
+    void TearDown() override {
+        // Let polls still under way finish, so that their connections close before the server stops.
+        session.reset();
+        nas::test::spinFor(std::chrono::milliseconds(100));
+    }
 
     // A fresh session over the same settings and credential store: what the next start of the program sees.
     std::unique_ptr<ApiSession> restart() { return std::make_unique<ApiSession>(settings.store, keychain); }
