@@ -18,14 +18,12 @@ class SyncEngineTest : public LiveServerTest {
 protected:
     static constexpr const char* kRemoteDir = "/home/admin/sync";
 
-    QTemporaryDir home;  // XDG data home: the trash lands here, never in the real user's folders
     LocalTree local;
     std::unique_ptr<SyncEngine> engine;
 
     void SetUp() override {
         LiveServerTest::SetUp();
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        QStandardPaths::setTestModeEnabled(true);  // the trash is the test-mode one, never the user's
         signInAdmin();
         makeEngine({});
     }
