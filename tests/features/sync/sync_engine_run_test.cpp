@@ -8,6 +8,7 @@ using test::spinUntil;
 
 class SyncEngineRun : public test::SyncEngineTest {};
 
+
 QStringList lines(const Json& applied) {
     QStringList out;
     for (const Json& a : applied)
@@ -81,9 +82,7 @@ TEST_F(SyncEngineRun, EachActionKindIsAppliedAndReported) {
     EXPECT_EQ(engine->progressOf(task.id)->total, 7);
     EXPECT_EQ(engine->progressOf(task.id)->done, 7);
     // The local delete went to the trash (the test-mode data folder), not away.
-    const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files/gone-local.txt";
-    EXPECT_TRUE(QFileInfo::exists(trashed));
-    QFile::remove(trashed);
+    EXPECT_EQ(takeFromTrash(local.path("gone-local.txt")), 1);
 }
 
 TEST_F(SyncEngineRun, UploadSkipsWhatTheServerHoldsAndResumesHeldChunks) {

@@ -213,10 +213,8 @@ TEST_F(SyncEngineSafety, PlansThatWouldEmptyAFolderNeedTheUsersConfirmation) {
             // The user confirmed: the same plan now runs.
             const SyncRunResult confirmed = run(task, {.allowMassDeletion = true});
             EXPECT_TRUE(confirmed.ok) << confirmed.errors.join("\n").toStdString();
-            if (c.localFiles > 0) {
-                EXPECT_FALSE(folder.exists("f0.txt"));
-            }
         }
+        EXPECT_EQ(takeFromTrash(folder.root() + "/"), c.localFiles);  // deleted by the confirmed or unguarded run
     }
 }
 
