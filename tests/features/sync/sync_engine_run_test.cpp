@@ -141,6 +141,10 @@ TEST_F(SyncEngineRun, FailuresBeforeTheActionsFailTheRun) {
         {"missing folder", [] {}, [&] { SyncTask t = task; t.localDir = local.path("absent"); return t; }(), "sync.dirMissing"},
         {"plan refused", [&] { server.addKnob({.pathRegex = "/api/v1/sync/plan", .status = 500, .body = R"({"code":"boom","message":"planner down"})"}); },
          task, "ApiError(500 boom): planner down"},
+        // Only the engine's own cancellation reads as one: a server text about "cancel" is an ordinary failure.
+        {"plan failure that mentions cancel",
+         [&] { server.addKnob({.pathRegex = "/api/v1/sync/plan", .status = 409, .body = R"({"code":"busy","message":"Operation canceled"})"}); },
+         task, "ApiError(409 busy): Operation canceled"},
         {"unreadable action", [&] { scriptPlan(Json::array({Json{{"kind", "upload"}, {"path", "a"}, {"size", "big"}}})); }, task, "size"},
         {"actions not a list", [&] { server.addKnob({.pathRegex = "/api/v1/sync/plan", .status = 200, .body = R"({"actions": 5})"}); },
          task, "actions"},
