@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,10 +76,4 @@ BENCHMARK(BM_SyncScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+NAS_BENCHMARK_MAIN()

@@ -12,6 +12,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include "support/bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -148,10 +150,4 @@ BENCHMARK(BM_SyncTransfer)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+NAS_BENCHMARK_MAIN()

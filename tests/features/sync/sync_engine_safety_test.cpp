@@ -1,3 +1,4 @@
+#include "nas_core/i18n.h"
 #include "sync_engine_fixture.h"
 
 namespace nas {
@@ -206,7 +207,9 @@ TEST_F(SyncEngineSafety, PlansThatWouldEmptyAFolderNeedTheUsersConfirmation) {
         EXPECT_EQ(requestsTo("/api/v1/sync/deleteRemote").empty(), c.held || std::string(c.kind) != "deleteRemote");
         if (c.held) {
             ASSERT_TRUE(result.error);
-            EXPECT_TRUE(result.error->startsWith("sync.massDelete")) << result.error->toStdString();
+            const QString key = c.localFiles > 0 ? "sync.massDelete.local" : "sync.massDelete.remote";
+            EXPECT_EQ(*result.error, tr(key, {{"count", std::max(c.localFiles, c.actions)}}));
+            EXPECT_FALSE(result.error->contains('{'));
             EXPECT_EQ(lastReport()["error"], result.error->toStdString());
             EXPECT_EQ(result.del, 0);
             for (int i = 0; i < c.localFiles; ++i) EXPECT_TRUE(folder.exists(QString("f%1.txt").arg(i)));

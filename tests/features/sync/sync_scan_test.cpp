@@ -1,4 +1,5 @@
 #include "features/sync/io_sync_fs.h"
+#include "nas_core/i18n.h"
 #include "sync_fixture.h"
 #include "support/run_task.h"
 
@@ -51,16 +52,20 @@ TEST(SyncScan, SkipsLinksTemporaryFilesAndFilteredEntries) {
     EXPECT_EQ(pathsOf(scan(t.root(), {"photos/tmp"}, filter, {"photos", "keep.txt"})), (QStringList{"keep.txt", "photos/a.jpg"}));
 }
 
-TEST(SyncScan, MissingRootAndUnreadableFolderFail) {
+TEST(SyncScan, MissingRootFailsWithItsPath) {
     LocalTree t;
     try {
         scan(t.path("absent"));
         FAIL() << "no error";
     } catch (const SyncFsError& e) {
         EXPECT_EQ(e.path(), t.path("absent"));
-        EXPECT_TRUE(e.message().contains("sync.dirMissing")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(tr("sync.dirMissing"))) << e.message().toStdString();
     }
+}
+
+TEST(SyncScan, UnreadableFolderFailsTheWholeScan) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    LocalTree t;
     t.write("locked/a.txt", "x");
     QFile::setPermissions(t.path("locked"), QFileDevice::Permissions());
     EXPECT_THROW(scan(t.root()), SyncFsError);

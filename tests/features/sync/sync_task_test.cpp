@@ -97,10 +97,14 @@ TEST(SyncTaskRecord, ConfigsRoundTripInKeyOrder) {
 }
 
 TEST(SyncTaskRecord, UpsertBodyKeysAndDeviceFallback) {
-    SyncTaskUpsert u{.id = std::nullopt, .name = "  Docs ", .deviceId = "", .deviceName = " PC ", .mode = "upload_only",
-                     .localDir = " /home/u/docs ", .remoteDir = "home/u/docs", .include = {"a"}, .exclude = {},
-                     .filterConfig = {}, .syncConfig = {}};
-    Json body = syncTaskUpsertBody(u, "host-pc");
+    SyncTask u;
+    u.name = "  Docs ";
+    u.deviceName = " PC ";
+    u.mode = "upload_only";
+    u.localDir = " /home/u/docs ";
+    u.remoteDir = "home/u/docs";
+    u.include = {"a"};
+    Json body = syncTaskUpsertBody(u, false, "host-pc");
     std::vector<std::string> keys;
     for (auto it = body.begin(); it != body.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"name", "deviceId", "deviceName", "mode", "localDir", "remoteDir", "include",
@@ -108,10 +112,10 @@ TEST(SyncTaskRecord, UpsertBodyKeysAndDeviceFallback) {
     EXPECT_EQ(body["name"], "Docs");
     EXPECT_EQ(body["deviceId"], "host-pc");
     EXPECT_EQ(body["localDir"], "/home/u/docs");
-    EXPECT_EQ(syncTaskUpsertBody(u, "")["deviceId"], "desktop");
+    EXPECT_EQ(syncTaskUpsertBody(u, false, "")["deviceId"], "desktop");
     u.id = "t1";
     u.deviceId = "win-abc";
-    body = syncTaskUpsertBody(u, "host-pc");
+    body = syncTaskUpsertBody(u, true, "host-pc");
     EXPECT_EQ(body.begin().key(), "id");
     EXPECT_EQ(body["deviceId"], "win-abc");
 }
