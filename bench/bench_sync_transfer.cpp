@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "support/bench_main.h"
 
@@ -66,9 +67,21 @@ struct Peer {
         const int port = freePort();
         base = QStringLiteral("http://127.0.0.1:%1").arg(port);
         server.start(QCoreApplication::applicationDirPath() + "/../tools/testserver/testserver", {"--port", QString::number(port)});
-        if (!server.waitForReadyRead(10000)) return false;
+        if (!server.waitForStarted()) return false;
         nas::ApiClient anonymous(base, nas::HttpTransport::create(std::chrono::seconds(60)),
                                  []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        // The program announces itself before it listens: wait for its health answer.
+        QElapsedTimer wait;
+        wait.start();
+        for (;;) {
+            try {
+                nas::bench::runTask(anonymous.healthCheck());
+                break;
+            } catch (const nas::TransportError&) {
+                if (wait.elapsed() > 10000) return false;
+                QThread::msleep(50);
+            }
+        }
         nas::bench::runTask(anonymous.authBootstrap(Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
         const Json login = nas::bench::runTask(anonymous.authLogin(Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
         token = QString::fromStdString(login["token"].get<std::string>());
