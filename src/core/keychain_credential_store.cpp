@@ -13,6 +13,7 @@ namespace {
 template <class JobT>
 QCoro::Task<QKeychain::Error> run(JobT& job) {
     job.setAutoDelete(false);
+    job.setInsecureFallback(false);  // never a plaintext file
     job.start();
     co_await qCoro(&job, &QKeychain::Job::finished);
     co_return job.error();

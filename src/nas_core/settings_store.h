@@ -30,6 +30,7 @@ public:
     // Any JSON value despite the name; null removes the key. An existing key keeps its position.
     QCoro::Task<void> setString(const QString& key, Json value);
     QCoro::Task<void> setString(const QString& key, const QString& value) { return setString(key, jsonOf(value)); }
+    QCoro::Task<void> setString(const QString& key, const char* value) { return setString(key, QString::fromUtf8(value)); }
     QCoro::Task<void> setBool(const QString& key, bool value) { return setString(key, Json(value)); }
     QCoro::Task<void> remove(const QString& key) { return setString(key, Json(nullptr)); }
 

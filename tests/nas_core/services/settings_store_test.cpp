@@ -43,7 +43,7 @@ TEST(SettingsStore, WritesWholeMapCompactlyInInsertionOrder) {
 
 TEST(SettingsStore, SetsBeforeLoadAreWrittenOnlyAfterLoad) {
     TempSettings s;
-    runTask(s.store.setString("early", QString("v")));
+    runTask(s.store.setString("early", "v"));
     EXPECT_FALSE(QFileInfo::exists(s.path));
     runTask(s.store.load());  // no file: the early change survives
     runTask(s.store.setBool("late", true));
