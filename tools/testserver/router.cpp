@@ -49,7 +49,8 @@ std::string RouteContext::param(int index) const {
 
 void RouteContext::json(const Json& value, int status) {
     response.status = status;
-    response.set_content(value.dump(), "application/json");
+    // With the charset the HTTP library does not brotli-compress the answer, which took seconds for a few MB.
+    response.set_content(value.dump(), "application/json; charset=utf-8");
 }
 
 void RouteContext::bytes(const std::string& data, const std::string& contentType) {

@@ -2,7 +2,7 @@
 
 #include <QProcess>
 #include <QTimer>
-#include <qcoro/qcoroprocess.h>
+#include <qcoro/qcorosignal.h>
 
 namespace nas {
 namespace {
@@ -25,14 +25,17 @@ CommandResult finish(QProcess& process, bool finished) {
 
 QCoro::Task<CommandResult> ProcessCommandRunner::run(QString program, QStringList arguments,
                                                      std::optional<std::chrono::milliseconds> limit) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    auto wrapped = qCoro(process);
-    if (!co_await wrapped.start()) co_return CommandResult{};
-    // "No limit" still needs a finite wait for the awaiter; a day is beyond any command we run.
-    const bool finished = co_await wrapped.waitForFinished(limit.value_or(std::chrono::hours(24)));
-    co_return finish(process, finished);
+    auto process = std::make_unique<QProcess>();
+    process->start(program, arguments);
+    if (!process->waitForStarted()) co_return CommandResult{};
+    bool finished = process->state() == QProcess::NotRunning;
+    if (!finished && limit) {
+        finished = (co_await qCoro(process.get(), &QProcess::finished, *limit)).has_value();
+    } else if (!finished) {
+        co_await qCoro(process.get(), &QProcess::finished);
+        finished = true;
+    }
+    co_return finish(*process, finished);
 }
 
 CommandResult ProcessCommandRunner::runBlocking(const QString& program, const QStringList& arguments) {

@@ -3,7 +3,9 @@
 #include "features/sync/sync_scan.h"
 #include "nas_core/i18n.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QRegularExpression>
@@ -19,18 +21,30 @@ IoSyncFs::IoSyncFs() : IoSyncFs(std::make_shared<ProcessCommandRunner>(), &IoSyn
 IoSyncFs::IoSyncFs(std::shared_ptr<CommandRunner> runner, HostNameSource hostName)
     : _runner(std::move(runner)), _hostName(std::move(hostName)) {}
 
+namespace {
+
+using ScanOutcome = std::variant<std::vector<SyncLocalEntry>, SyncFsError>;
+
+ScanOutcome scanOutcome(const QString& root, const QStringList& exclude, const SyncFilterConfig& filter, const QStringList& include) {
+    try {
+        return scanTree(root, exclude, filter, include);
+    } catch (const SyncFsError& e) {
+        return e;
+    }
+}
+
+void failWhenMissing(const QString& root) {
+    if (!QFileInfo(root).isDir()) throw SyncFsError(tr(QStringLiteral("sync.dirMissing")) + QStringLiteral(": ") + root, root);
+}
+
+}  // namespace
+
 QCoro::Task<std::vector<SyncLocalEntry>> IoSyncFs::scan(QString root, QStringList exclude, SyncFilterConfig filterConfig,
                                                         QStringList include) const {
-    if (!QFileInfo(root).isDir()) throw SyncFsError(tr(QStringLiteral("sync.dirMissing")) + QStringLiteral(": ") + root, root);
-    using Outcome = std::variant<std::vector<SyncLocalEntry>, SyncFsError>;
-    Outcome outcome = co_await QtConcurrent::run([=]() -> Outcome {
-        try {
-            return scanTree(root, exclude, filterConfig, include);
-        } catch (const SyncFsError& e) {
-            return e;
-        }
-    });
-    if (auto* error = std::get_if<SyncFsError>(&outcome)) throw SyncFsError(*error);
+    failWhenMissing(root);
+    QFuture<ScanOutcome> future = QtConcurrent::run(&scanOutcome, root, exclude, filterConfig, include);
+    ScanOutcome outcome = co_await future;
+    if (outcome.index() == 1) throw std::get<1>(outcome);
     co_return std::move(std::get<0>(outcome));
 }
 
@@ -51,6 +65,10 @@ void IoSyncFs::deleteLocal(const QString& path) const {
     if (!st) return;
     if (!st->regular) throw SyncFsError(QStringLiteral("not a regular file: %1").arg(path), path);
     // The trash keeps a way back; volumes without one get a plain delete.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt creates the home trash only inside an existing data folder; without one it would trash into the working folder.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+#endif
     if (QFile::moveToTrash(path)) return;
     if (!QFile::remove(path) && statLocal(path)) throw SyncFsError(QStringLiteral("cannot delete %1").arg(path), path);
 }

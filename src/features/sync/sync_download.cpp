@@ -94,6 +94,7 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
     httpRequest.setRawHeader("accept", "*/*");
     httpRequest.setTransferTimeout(0);  // our own limits below
     std::unique_ptr<QNetworkReply> reply(client.get(httpRequest));
+    reply->setReadBufferSize(1 << 20);  // the network waits for the disk instead of piling up in memory
     ReplyPump pump(reply.get(), request.limits);
 
     QFile temp(tempPath);

@@ -2,126 +2,39 @@
 
 #include "core/api_session.h"
 #include "features/sync/sync_plan.h"
-#include "features/sync/sync_patterns.h"
-#include "nas_core/api/api_request.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
-#include <QUrlQuery>
 
 namespace nas {
 namespace {
 
-QString describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QString::fromUtf8("unknown error");
-    }
-}
-
-bool isCancellation(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const SyncCancelled&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
+// Phases and kinds as values: GCC miscompiles some literals inside coroutines.
 const QString kUpload = QStringLiteral("upload");
 const QString kDownload = QStringLiteral("download");
+const QString kDeleteLocal = QStringLiteral("deleteLocal");
 const QString kScanning = QStringLiteral("scanning");
 const QString kPlanning = QStringLiteral("planning");
 const QString kTransferring = QStringLiteral("transferring");
-
-Json appliedEntry(const QString& path, const char* kind, bool ok) {
-    return Json{{"path", path.toStdString()}, {"kind", kind}, {"ok", ok}};
-}
-
-const QString kFailed = QStringLiteral("failed");
-const QString kPartial = QStringLiteral("partial");
-const QString kDone = QStringLiteral("done");
-const QString kReporting = QStringLiteral("reporting");
 const QString kCleaning = QStringLiteral("cleaning");
+const QString kReporting = QStringLiteral("reporting");
+const QString kDone = QStringLiteral("done");
+const QString kFailed = QStringLiteral("failed");
+const QString kCancelled = QStringLiteral("sync_cancelled");
 
-Json planBody(const QString& taskId, const std::vector<SyncLocalEntry>& scanned) {
-    Json local = Json::array();
-    for (const SyncLocalEntry& e : scanned) local.push_back(e.toJson());
-    return Json{{"taskId", taskId.toStdString()}, {"local", std::move(local)}};
-}
-
-Json deleteRemoteBody(const QString& taskId, const QStringList& paths) {
-    Json list = Json::array();
-    for (const QString& p : paths) list.push_back(p.toStdString());
-    return Json{{"taskId", taskId.toStdString()}, {"paths", std::move(list)}};
-}
-
-}  // namespace
-
-struct SyncEngine::Run {
-    SyncTask task;
-    SyncRunOptions options;
-    std::optional<SyncConnection> connection;
-    std::vector<SyncLocalEntry> scanned;
-    QHash<QString, SyncLocalEntry> scanIndex;
-    QSet<QString> caseCollisions;
-    QStringList remoteDeletes;
-    Json applied = Json::array();
-    QStringList errors;
-    qint64 up = 0, down = 0, del = 0, skip = 0, conflicts = 0, failures = 0, movedBytes = 0;
-    qint64 total = 0, done = 0, planBytes = 0, bytesDone = 0;
-
-    const ApiClient& client() const { return connection->client; }
-    void fail(const QString& path, const char* kind, const QString& error, bool addApplied) {
-        errors.push_back(path + QString::fromUtf8(": ") + error);
-        if (addApplied) applied.push_back(appliedEntry(path, kind, false));
-        ++failures;
-    }
-};
-
-namespace {
+std::exception_ptr notSignedIn() { return std::make_exception_ptr(Error(QStringLiteral("not signed in"))); }
 QStringList singleLine(const QString& line) { return QStringList{line}; }
-
-QString serverPathOf(const SyncEngine::Run& run, const SyncPlanAction& action) {
-    return joinPosix({run.task.remoteDir, action.path});
+void logReportFailure(const std::exception_ptr& failure) {
+    qDebug().noquote() << "[sync] report failed:" << describeFailure(failure);
 }
 
-QUrl downloadUrl(const SyncEngine::Run& run, const SyncPlanAction& action) {
-    QUrl url(run.client().baseUrl() + QStringLiteral("/api/v1/files/download"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("path"), QString::fromLatin1(QUrl::toPercentEncoding(serverPathOf(run, action))));
-    url.setQuery(query);
-    return url;
+void setModificationTime(const QString& path, qint64 mtimeMs) {
+    QFile file(path);
+    if (file.open(QIODevice::Append))
+        file.setFileTime(QDateTime::fromMSecsSinceEpoch(mtimeMs, Qt::UTC), QFileDevice::FileModificationTime);
 }
 
-void logReportFailure(const QString& text) { qDebug().noquote() << "[sync] report failed:" << text; }
-
-void noteReportFailure(SyncEngine::Run& run, const std::exception_ptr& failure) {
-    run.errors.push_back(QStringLiteral("report: ") + describe(failure));
-}
-
-void recordDeleteRemote(SyncEngine::Run& run, const std::exception_ptr& failure, const Json& answer) {
-    if (failure) {
-        run.errors.push_back(QStringLiteral("deleteRemote: ") + describe(failure));
-        run.failures += run.remoteDeletes.size();
-        return;
-    }
-    run.del += readRemovedCount(answer);
-    for (const QString& p : run.remoteDeletes) run.applied.push_back(appliedEntry(p, "deleteRemote", true));
-}
-
-Json reportBody(const SyncEngine::Run& run, const QString& status, const QStringList& errors) {
-    Json body{{"taskId", run.task.id.toStdString()}, {"applied", run.applied}, {"bytes", run.movedBytes}, {"status", status.toStdString()}};
-    if (!errors.isEmpty()) body["error"] = syncErrorText(errors).toStdString();
-    return body;
-}
 }  // namespace
 
 SyncEngine::SyncEngine(ConnectionSource connection, IoSyncFs fs, SyncEngineOptions options)
@@ -154,7 +67,7 @@ void SyncEngine::store(const QString& taskId, SyncProgress progress) {
     revision.bump();
 }
 
-void SyncEngine::storeStep(Run& run, const QString& phase, const QString& current) {
+void SyncEngine::storeStep(SyncRunState& run, const QString& phase, const QString& current) {
     store(run.task.id, SyncProgress{phase, run.total, run.done, run.planBytes, run.bytesDone, current, std::nullopt});
 }
 
@@ -168,10 +81,10 @@ QCoro::Task<SyncRunResult> SyncEngine::run(SyncTask task, SyncRunOptions options
     _running.insert(id);
     _cancelRequested.remove(id);
 
-    Run run{.task = std::move(task), .options = options, .connection = _connection()};
+    SyncRunState run{.task = std::move(task), .options = options, .connection = _connection()};
     std::exception_ptr failure;
     if (!run.connection) {
-        failure = std::make_exception_ptr(Error(QString::fromUtf8("not signed in")));
+        failure = notSignedIn();
     } else {
         try {
             co_await execute(run);
@@ -184,8 +97,8 @@ QCoro::Task<SyncRunResult> SyncEngine::run(SyncTask task, SyncRunOptions options
                          .del = run.del, .skip = run.skip, .errors = {}};
     if (failure) {
         // Only our own cancellation reads as one; any other error that mentions "cancel" is a plain failure.
-        const QString error = isCancellation(failure) ? QString::fromUtf8("sync_cancelled") : describe(failure);
-        store(id, SyncProgress{QString::fromUtf8("failed"), 0, 0, 0, 0, {}, error});
+        const QString error = isSyncCancellation(failure) ? kCancelled : describeFailure(failure);
+        store(id, SyncProgress{kFailed, 0, 0, 0, 0, {}, error});
         if (run.connection) co_await reportFailure(run, error);
         result.ok = false;
         result.error = error;
@@ -197,19 +110,17 @@ QCoro::Task<SyncRunResult> SyncEngine::run(SyncTask task, SyncRunOptions options
     co_return result;
 }
 
-QCoro::Task<void> SyncEngine::execute(Run& run) {
+QCoro::Task<void> SyncEngine::execute(SyncRunState& run) {
     const SyncTask& task = run.task;
     storeStep(run, kScanning, {});
-    run.scanned = co_await _fs.scan(task.localDir, task.exclude, task.filterConfig, task.include);
+    run.setScanned(co_await _fs.scan(task.localDir, task.exclude, task.filterConfig, task.include));
     checkCancel(task.id);
-    for (const SyncLocalEntry& e : run.scanned) run.scanIndex.insert(e.path, e);
     run.total = qint64(run.scanned.size());
     storeStep(run, kPlanning, {});
 
-    const Json plan = co_await run.client().syncPlan(planBody(task.id, run.scanned));
+    const Json plan = co_await run.client().syncPlan(run.planBody());
     const std::vector<SyncPlanAction> actions = readPlanActions(plan);
     run.planBytes = readPlanBytes(plan);
-
     if (!run.options.allowMassDeletion) {
         if (auto why = massDeletionReason(run.scanned, actions, _options.massDeletionMinimum)) throw Error(*why);
     }
@@ -227,7 +138,7 @@ QCoro::Task<void> SyncEngine::execute(Run& run) {
     co_await report(run);
 }
 
-QCoro::Task<void> SyncEngine::applyAction(Run& run, const SyncPlanAction& action) {
+QCoro::Task<void> SyncEngine::applyAction(SyncRunState& run, const SyncPlanAction& action) {
     std::exception_ptr failure;
     if (action.kind == kUpload) {
         storeStep(run, kTransferring, action.path);
@@ -237,7 +148,7 @@ QCoro::Task<void> SyncEngine::applyAction(Run& run, const SyncPlanAction& action
         } catch (...) {
             failure = std::current_exception();
         }
-        recordUpload(run, action, failure, sent);
+        run.recordUpload(action, failure, sent);
     } else if (action.kind == kDownload) {
         storeStep(run, kTransferring, action.path);
         try {
@@ -245,84 +156,24 @@ QCoro::Task<void> SyncEngine::applyAction(Run& run, const SyncPlanAction& action
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure && isCancellation(failure)) std::rethrow_exception(failure);
-        recordDownload(run, action, failure);
-    } else {
-        applyLocalAction(run, action);
-    }
-}
-
-void SyncEngine::recordUpload(Run& run, const SyncPlanAction& action, const std::exception_ptr& failure, bool sent) {
-    if (failure) {
-        run.fail(action.path, "upload", describe(failure), true);
-    } else if (sent) {
-        ++run.up;
-        run.movedBytes += action.size;
-        run.applied.push_back(appliedEntry(action.path, "upload", true));
-    } else {
-        ++run.skip;
-    }
-}
-
-void SyncEngine::recordDownload(Run& run, const SyncPlanAction& action, const std::exception_ptr& failure) {
-    if (failure) {
-        run.fail(action.path, "download", describe(failure), true);
-    } else {
-        ++run.down;
-        run.movedBytes += action.remoteSize;
-        run.applied.push_back(appliedEntry(action.path, "download", true));
-    }
-}
-
-void SyncEngine::applyLocalAction(Run& run, const SyncPlanAction& action) {
-    const QString& path = action.path;
-    if (action.kind == u"deleteLocal") {
-        storeStep(run, QStringLiteral("cleaning"), path);
+        if (failure && isSyncCancellation(failure)) std::rethrow_exception(failure);
+        run.recordDownload(action, failure);
+    } else if (action.kind == kDeleteLocal) {
+        storeStep(run, kCleaning, action.path);
         try {
             deleteLocal(run, action);
-            ++run.del;
-            run.applied.push_back(appliedEntry(path, "deleteLocal", true));
         } catch (...) {
-            run.fail(path, "deleteLocal", describe(std::current_exception()), false);
+            failure = std::current_exception();
         }
-    } else if (action.kind == u"deleteRemote") {
-        run.remoteDeletes.push_back(path);
-    } else if (action.kind == u"conflict") {
-        run.applied.push_back(appliedEntry(path, "conflict", false));
-        ++run.conflicts;
+        run.recordDeleteLocal(action, failure);
     } else {
-        run.applied.push_back(appliedEntry(path, "skip", true));
-        ++run.skip;
+        run.recordOtherKind(action);
     }
 }
 
-QString SyncEngine::localPath(const Run& run, const QString& rel) const {
-    QString root = run.task.localDir;
-    while (root.endsWith(u'/') || root.endsWith(u'\\')) root.chop(1);
-    return root + u'/' + rel;
-}
-
-QString SyncEngine::checkedLocalPath(const Run& run, const SyncPlanAction& action) const {
-    if (auto why = refusedPlanPath(action.path, _options.nameRules)) throw Error(QString::fromUtf8("refused path: ") + *why);
-    const QString local = localPath(run, action.path);
-    if (auto why = escapesRoot(run.task.localDir, local)) throw Error(QString::fromUtf8("refused path: ") + *why);
-    return local;
-}
-
-void SyncEngine::ensureUnchangedSinceScan(const Run& run, const QString& rel, const QString& local) const {
-    const auto now = statLocal(local);
-    auto scanned = run.scanIndex.constFind(rel);
-    if (scanned == run.scanIndex.constEnd()) {
-        if (now) throw Error(QString::fromUtf8("local file appeared or is not synced; left alone"));
-        return;
-    }
-    if (!now || !now->regular || now->size != scanned->size || now->mtimeMs != scanned->mtimeMs)
-        throw Error(QString::fromUtf8("local file changed since the scan; left alone"));
-}
-
-QCoro::Task<bool> SyncEngine::upload(Run& run, const SyncPlanAction& action) {
-    const QString local = checkedLocalPath(run, action);
-    const QString serverPath = serverPathOf(run, action);
+QCoro::Task<bool> SyncEngine::upload(SyncRunState& run, const SyncPlanAction& action) {
+    const QString local = run.checkedLocalPath(action, _options.nameRules);
+    const QString serverPath = run.serverPath(action);
     const auto before = statLocal(local);
     if (!before || !before->regular) throw SyncFsError(QString::fromUtf8("cannot read %1").arg(local), local);
     const qint64 size = before->size;
@@ -350,7 +201,7 @@ QCoro::Task<bool> SyncEngine::upload(Run& run, const SyncPlanAction& action) {
             co_await run.client().filesChunk(bytes, i, serverPath, count);
             run.bytesDone += bytes.size();
         }
-        storeStep(run, QString::fromUtf8("transferring"), action.path);
+        storeStep(run, kTransferring, action.path);
     }
     // A file edited while its chunks went out would be merged as a mix of two versions.
     const auto after = statLocal(local);
@@ -365,76 +216,73 @@ QCoro::Task<bool> SyncEngine::upload(Run& run, const SyncPlanAction& action) {
     co_return true;
 }
 
-QCoro::Task<void> SyncEngine::download(Run& run, const SyncPlanAction& action) {
-    const QString local = checkedLocalPath(run, action);
-    if (run.caseCollisions.contains(action.path)) throw Error(QString::fromUtf8("refused path: another download differs only in case"));
-    ensureUnchangedSinceScan(run, action.path, local);
-
-    const QUrl url = downloadUrl(run, action);
-
-    const QString taskId = run.task.id;
-    co_await _fs.download(SyncDownloadRequest{
-        .url = url,
-        .token = run.connection->token,
-        .target = local,
-        .limits = _options.downloadLimits,
-        .checkCancel = [this, taskId] { checkCancel(taskId); },
-        .onProgress =
-            [this, &run, path = action.path](qint64 bytes) {
-                run.bytesDone += bytes;
-                storeStep(run, QString::fromUtf8("transferring"), path);
-            },
-        .beforeReplace = [this, &run, rel = action.path, local] { ensureUnchangedSinceScan(run, rel, local); },
-    });
-    if (action.remoteMtimeMs > 0) {
-        QFile file(local);
-        if (file.open(QIODevice::Append))
-            file.setFileTime(QDateTime::fromMSecsSinceEpoch(action.remoteMtimeMs, Qt::UTC), QFileDevice::FileModificationTime);
-    }
+QCoro::Task<void> SyncEngine::download(SyncRunState& run, const SyncPlanAction& action) {
+    const QString local = run.checkedLocalPath(action, _options.nameRules);
+    if (run.caseCollisions.contains(action.path))
+        throw Error(QString::fromUtf8("refused path: another download differs only in case"));
+    run.ensureUnchangedSinceScan(action.path, local);
+    co_await _fs.download(downloadRequest(run, action, local));
+    if (action.remoteMtimeMs > 0) setModificationTime(local, action.remoteMtimeMs);  // a failure here is ignored
 }
 
-void SyncEngine::deleteLocal(Run& run, const SyncPlanAction& action) {
-    const QString local = checkedLocalPath(run, action);
-    ensureUnchangedSinceScan(run, action.path, local);
+SyncDownloadRequest SyncEngine::downloadRequest(SyncRunState& run, const SyncPlanAction& action, const QString& local) {
+    const QString taskId = run.task.id;
+    const QString rel = action.path;
+    SyncDownloadRequest request;
+    request.url = run.downloadUrl(action);
+    request.token = run.connection->token;
+    request.target = local;
+    request.limits = _options.downloadLimits;
+    request.checkCancel = [this, taskId] { checkCancel(taskId); };
+    request.onProgress = [this, &run, rel](qint64 bytes) {
+        run.bytesDone += bytes;
+        storeStep(run, kTransferring, rel);
+    };
+    request.beforeReplace = [&run, rel, local] { run.ensureUnchangedSinceScan(rel, local); };
+    return request;
+}
+
+void SyncEngine::deleteLocal(SyncRunState& run, const SyncPlanAction& action) {
+    const QString local = run.checkedLocalPath(action, _options.nameRules);
+    run.ensureUnchangedSinceScan(action.path, local);
     _fs.deleteLocal(local);
 }
 
-QCoro::Task<void> SyncEngine::deleteRemote(Run& run) {
+QCoro::Task<void> SyncEngine::deleteRemote(SyncRunState& run) {
     storeStep(run, kCleaning, {});
     std::exception_ptr failure;
     Json answer;
     try {
-        answer = co_await run.client().syncDeleteRemote(deleteRemoteBody(run.task.id, run.remoteDeletes));
+        answer = co_await run.client().syncDeleteRemote(run.deleteRemoteBody());
     } catch (...) {
         failure = std::current_exception();
     }
-    recordDeleteRemote(run, failure, answer);
+    run.recordDeleteRemote(failure, answer);
 }
 
-QCoro::Task<void> SyncEngine::report(Run& run) {
+QCoro::Task<void> SyncEngine::report(SyncRunState& run) {
     run.total = run.done;
     storeStep(run, kReporting, {});
-    const QString status = run.failures > 0 ? kFailed : run.conflicts >= 1 ? kPartial : kDone;
     std::exception_ptr failure;
     try {
-        co_await run.client().syncReport(reportBody(run, status, run.errors));
+        co_await run.client().syncReport(run.reportBody(run.reportStatus(), run.errors));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) noteReportFailure(run, failure);
+    if (failure) run.recordReportFailure(failure);
     storeStep(run, kDone, {});
 }
 
-QCoro::Task<void> SyncEngine::reportFailure(Run& run, const QString& error) {
+QCoro::Task<void> SyncEngine::reportFailure(SyncRunState& run, const QString& error) {
     std::exception_ptr failure;
     try {
-        co_await run.client().syncReport(reportBody(run, kFailed, singleLine(error)));
+        co_await run.client().syncReport(run.reportBody(kFailed, singleLine(error)));
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        logReportFailure(describe(failure));
-        noteReportFailure(run, failure);
+        logReportFailure(failure);
+        run.recordReportFailure(failure);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "features/sync/sync_local_entry.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX

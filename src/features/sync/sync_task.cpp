@@ -119,9 +119,9 @@ std::vector<SyncTask> readSyncTaskList(const Json& answer) {
     return tasks;
 }
 
-Json syncTaskUpsertBody(const SyncTaskUpsert& task, const QString& thisDeviceId) {
+Json syncTaskUpsertBody(const SyncTask& task, bool existing, const QString& thisDeviceId) {
     Json body = Json::object();
-    if (task.id) body["id"] = task.id->toStdString();
+    if (existing) body["id"] = task.id.toStdString();
     body["name"] = task.name.trimmed().toStdString();
     QString device = task.deviceId;
     if (device.isEmpty()) device = thisDeviceId;

@@ -77,21 +77,8 @@ struct SyncTask {
 // Reads the "items" of a task list answer: non-map elements are skipped; one unreadable task fails the whole list.
 std::vector<SyncTask> readSyncTaskList(const Json& answer);
 
-// What the task editor sends to create (no id) or edit a task.
-struct SyncTaskUpsert {
-    std::optional<QString> id;
-    QString name;
-    QString deviceId;
-    QString deviceName;
-    QString mode;
-    QString localDir;
-    QString remoteDir;
-    QStringList include;
-    QStringList exclude;
-    SyncFilterConfig filterConfig;
-    SyncTaskConfig syncConfig;
-};
-// The upsert body. "deviceId" falls back from the edited task's device to `thisDeviceId`, then to "desktop".
-Json syncTaskUpsertBody(const SyncTaskUpsert& task, const QString& thisDeviceId);
+// What the task editor sends: the task's own fields; "id" only when `existing` (an edit). "deviceId" falls back from
+// the task's device to `thisDeviceId`, then to "desktop". Server-kept fields (status, last run) are not written.
+Json syncTaskUpsertBody(const SyncTask& task, bool existing, const QString& thisDeviceId);
 
 }  // namespace nas

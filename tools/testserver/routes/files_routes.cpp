@@ -242,9 +242,12 @@ TESTSERVER_ROUTES(files) {
         for (std::int64_t i = 0; i < total; ++i)
             if (held == tree.chunks.end() || !held->second.count(i)) missing.push_back(i);
         if (!missing.empty()) c.fail(409, "missing_chunks", "chunks not received: " + missing.dump());
+        // An empty file has no chunks at all.
         std::string data;
-        for (std::int64_t i = 0; i < total; ++i) data += held->second[i];
-        tree.chunks.erase(held);
+        if (held != tree.chunks.end()) {
+            for (std::int64_t i = 0; i < total; ++i) data += held->second[i];
+            tree.chunks.erase(held);
+        }
         if (std::int64_t(data.size()) != size) {
             tree.log(userOf(c), "upload", "failed", path, "size mismatch");
             c.fail(400, "size_mismatch", "the chunks hold " + std::to_string(data.size()) + " bytes, not " + std::to_string(size));

@@ -1,0 +1,166 @@
+// Upload and download of one large file (1 GiB; SYNC_BENCH_MIB changes it) through the sync engine to the stand-in
+// server on loopback, against curl moving the same bytes to and from the same server, with the engine's peak memory.
+#include "core/http_transport.h"
+#include "features/sync/sync_engine.h"
+#include "support/run_task_bench.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "support/bench_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using nas::Json;
+
+qint64 benchBytes() {
+    const qint64 mib = qEnvironmentVariableIntValue("SYNC_BENCH_MIB");
+    return (mib > 0 ? mib : 1024) * 1024 * 1024;
+}
+
+// Resident set size and its peak, in bytes (Linux); the peak can be reset.
+qint64 statusBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stoll(line.substr(std::string(key).size())) * 1024;
+    return 0;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+double curlSeconds(const QStringList& args) {
+    QElapsedTimer clock;
+    clock.start();
+    QProcess curl;
+    curl.start("curl", QStringList{"-s", "-f", "-o", "/dev/null"} + args);
+    curl.waitForFinished(-1);
+    if (curl.exitCode() != 0) std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
+    return seconds(clock);
+}
+
+struct Peer {
+    QProcess server;
+    QString base;
+    QString token;
+
+    bool start() {
+        const int port = freePort();
+        base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        server.start(QCoreApplication::applicationDirPath() + "/../tools/testserver/testserver", {"--port", QString::number(port)});
+        if (!server.waitForStarted()) return false;
+        nas::ApiClient anonymous(base, nas::HttpTransport::create(std::chrono::seconds(60)),
+                                 []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        // The program announces itself before it listens: wait for its health answer.
+        QElapsedTimer wait;
+        wait.start();
+        for (;;) {
+            try {
+                nas::bench::runTask(anonymous.healthCheck());
+                break;
+            } catch (const nas::TransportError&) {
+                if (wait.elapsed() > 10000) return false;
+                QThread::msleep(50);
+            }
+        }
+        nas::bench::runTask(anonymous.authBootstrap(Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
+        const Json login = nas::bench::runTask(anonymous.authLogin(Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
+        token = QString::fromStdString(login["token"].get<std::string>());
+        return true;
+    }
+    nas::ApiClient client() const {
+        const QString t = token;
+        return nas::ApiClient(base, nas::HttpTransport::create(std::chrono::seconds(600)),
+                              [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); });
+    }
+    ~Peer() {
+        server.kill();
+        server.waitForFinished();
+    }
+};
+
+nas::SyncTask makeTask(const nas::ApiClient& client, const QString& localDir, const char* name) {
+    nas::bench::runTask(client.syncTaskUpsert(Json{{"name", name}, {"localDir", localDir.toStdString()}, {"remoteDir", "/home/admin/bench"}}));
+    return nas::readSyncTaskList(nas::bench::runTask(client.syncTaskList())).back();
+}
+
+void BM_SyncTransfer(benchmark::State& state) {
+    const qint64 size = benchBytes();
+    Peer peer;
+    if (!peer.start()) {
+        state.SkipWithError("the stand-in server did not start");
+        return;
+    }
+    QTemporaryDir up, down;
+    {
+        QFile file(up.filePath("big.bin"));
+        file.open(QIODevice::WriteOnly);
+        QByteArray block(4 << 20, 'v');
+        for (qint64 written = 0; written < size; written += block.size()) file.write(block.constData(), std::min<qint64>(block.size(), size - written));
+    }
+    const nas::ApiClient client = peer.client();
+    nas::SyncEngine engine([&] { return std::optional<nas::SyncConnection>(nas::SyncConnection{client, peer.token}); });
+    const nas::SyncTask upload = makeTask(client, up.path(), "bench upload");
+    const nas::SyncTask download = makeTask(client, down.path(), "bench download");
+    const double mib = double(size) / (1 << 20);
+
+    for (auto _ : state) {
+        const qint64 baseline = statusBytes("VmRSS:");
+        resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        const nas::SyncRunResult sent = nas::bench::runTask(engine.run(upload));
+        const double upSeconds = seconds(clock);
+        const qint64 upPeak = statusBytes("VmHWM:") - baseline;
+
+        resetPeak();
+        clock.restart();
+        const nas::SyncRunResult got = nas::bench::runTask(engine.run(download));
+        const double downSeconds = seconds(clock);
+        const qint64 downPeak = statusBytes("VmHWM:") - baseline;
+        if (!sent.ok || sent.up != 1 || !got.ok || got.down != 1) {
+            state.SkipWithError("the sync runs failed");
+            return;
+        }
+
+        const QString auth = "Authorization: Bearer " + peer.token;
+        const double curlUp = curlSeconds({"-H", auth, "-H", "content-type: application/octet-stream", "--data-binary",
+                                           "@" + up.filePath("big.bin"),
+                                           peer.base + "/api/v1/files/chunk?path=home%2Fadmin%2Fcurl.bin&index=0&total=1"});
+        const double curlDown = curlSeconds({"-H", auth, peer.base + "/api/v1/files/download?path=home%2Fadmin%2Fbench%2Fbig.bin"});
+
+        state.counters["upload_MBps"] = mib / upSeconds;
+        state.counters["download_MBps"] = mib / downSeconds;
+        state.counters["upload_vs_curl"] = upSeconds / curlUp;
+        state.counters["download_vs_curl"] = downSeconds / curlDown;
+        state.counters["upload_peak_MiB"] = double(upPeak) / (1 << 20);
+        state.counters["download_peak_MiB"] = double(downPeak) / (1 << 20);
+        std::printf("upload %.0f MiB/s (%.2fx curl), peak +%.1f MiB; download %.0f MiB/s (%.2fx curl), peak +%.1f MiB\n",
+                    mib / upSeconds, upSeconds / curlUp, double(upPeak) / (1 << 20), mib / downSeconds, downSeconds / curlDown,
+                    double(downPeak) / (1 << 20));
+    }
+}
+BENCHMARK(BM_SyncTransfer)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+NAS_BENCHMARK_MAIN()

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+// The benchmarks' main: an event loop for the client code, then Google Benchmark.
+#define NAS_BENCHMARK_MAIN()                          \
+    int main(int argc, char** argv) {                 \
+        QCoreApplication app(argc, argv);             \
+        benchmark::Initialize(&argc, argv);           \
+        benchmark::RunSpecifiedBenchmarks();          \
+        benchmark::Shutdown();                        \
+        return 0;                                     \
+    }

@@ -1,0 +1,248 @@
+#include "nas_core/i18n.h"
+#include "sync_engine_fixture.h"
+
+namespace nas {
+namespace {
+
+using test::spinUntil;
+
+class SyncEngineSafety : public test::SyncEngineTest {
+protected:
+    bool requested(const std::string& prefix) { return !requestsTo(prefix).empty(); }
+    void knob(testserver::RouteKnob k) { server.addKnob(std::move(k)); }
+};
+
+TEST_F(SyncEngineSafety, CancelDuringAnUploadFailsThatFileAndStopsAtTheNextAction) {
+    tree().chunkSize = 2;
+    local.write("a.txt", "aaaaaa");
+    local.write("b.txt", "bb");
+    const SyncTask task = makeTask();
+    scriptPlan(Json::array({action("upload", "a.txt", 6), action("upload", "b.txt", 2)}));
+    knob({.pathRegex = "/api/v1/files/chunk", .latencyMs = 200});
+    auto running = engine->run(task);
+    ASSERT_TRUE(spinUntil([&] { return requested("/api/v1/files/chunk"); }));
+    engine->cancel(task.id);
+    const SyncRunResult result = test::runTask(std::move(running));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "sync_cancelled");
+    EXPECT_EQ(result.errors, QStringList{"a.txt: sync_cancelled"});
+    EXPECT_TRUE(requestsTo("/api/v1/files/merge").empty());
+    EXPECT_FALSE(remote("b.txt"));
+    const Json report = lastReport();
+    EXPECT_EQ(report["status"], "failed");
+    EXPECT_EQ(report["error"], "sync_cancelled");
+    EXPECT_EQ(report["applied"], Json::array({Json{{"path", "a.txt"}, {"kind", "upload"}, {"ok", false}}}));
+    EXPECT_EQ(engine->progressOf(task.id)->phase, "failed");
+    engine->cancel(task.id);  // no run: nothing to cancel, and the next run is not cancelled
+    server.clearKnobs();
+    scriptPlan(Json::array());
+    EXPECT_TRUE(test::runTask(engine->run(task)).ok);
+}
+
+TEST_F(SyncEngineSafety, CancelDuringADownloadEndsTheRunAndKeepsTheOldFile) {
+    local.write("doc.txt", "old content");
+    const SyncTask task = makeTask();
+    scriptPlan(Json::array({action("download", "doc.txt", 4096), action("download", "next.txt", 1)}));
+    knob({.pathRegex = "/api/v1/files/download", .stallBodyMs = 1500});
+    auto running = engine->run(task);
+    ASSERT_TRUE(spinUntil([&] { return engine->progressOf(task.id)->bytesDone > 0; }));
+    EXPECT_TRUE(local.exists("doc.txt.synctmp"));
+    engine->cancel(task.id);
+    const SyncRunResult result = test::runTask(std::move(running));
+    EXPECT_EQ(result.error, "sync_cancelled");
+    EXPECT_EQ(local.read("doc.txt"), "old content");
+    EXPECT_FALSE(local.exists("doc.txt.synctmp"));
+    EXPECT_FALSE(local.exists("next.txt"));
+}
+
+TEST_F(SyncEngineSafety, BrokenOrStalledDownloadsFailOnlyTheirActionAndKeepTheTarget) {
+    struct Case {
+        const char* name;
+        testserver::RouteKnob knob;
+    } cases[] = {
+        {"connection cut mid-body", {.pathRegex = "/api/v1/files/download", .cutBody = true}},
+        // Qt reports the reply we abort after the stall as "Operation canceled": still not a cancellation of the run.
+        {"body stalls", {.pathRegex = "/api/v1/files/download", .stallBodyMs = 3000}},
+    };
+    makeEngine({.downloadLimits = {.bodyStall = std::chrono::milliseconds(300)}});
+    local.write("doc.txt", "old content");
+    local.write("up.txt", "u");
+    seedRemote("doc.txt", std::string(4096, 'n'));
+    const SyncTask task = makeTask();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearKnobs();
+        scriptPlan(Json::array({action("download", "doc.txt", 4096), action("upload", "up.txt", 1)}));
+        knob(c.knob);
+        const SyncRunResult result = run(task);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error);  // the run went on
+        EXPECT_EQ(result.up, 1);
+        ASSERT_EQ(result.errors.size(), 1);
+        EXPECT_TRUE(result.errors[0].startsWith("doc.txt: ")) << result.errors[0].toStdString();
+        EXPECT_NE(result.errors[0], "doc.txt: sync_cancelled");
+        EXPECT_EQ(local.read("doc.txt"), "old content");
+        EXPECT_FALSE(local.exists("doc.txt.synctmp"));
+        EXPECT_EQ(lastReport()["applied"][0], (Json{{"path", "doc.txt"}, {"kind", "download"}, {"ok", false}}));
+        tree().remove(std::string(kRemoteDir) + "/up.txt");  // so that the next case uploads it again
+    }
+}
+
+TEST_F(SyncEngineSafety, FilesChangedAfterTheScanAreLeftAlone) {
+    local.write("edited.txt", "mine v1");
+    local.write("to-delete.txt", "keep me");
+    local.write("created-later.txt.placeholder", "");
+    local.write(".secret", "hidden and filtered");
+    seedRemote("edited.txt", "server version");
+    seedRemote("created-later.txt", "server version");
+    seedRemote(".secret", "server version");
+    const SyncTask task = makeTask({{"filterConfig", {{"excludeHidden", true}}}});
+    scriptPlan(Json::array({action("download", "edited.txt", 14), action("deleteLocal", "to-delete.txt"),
+                            action("download", "created-later.txt", 14), action("download", ".secret", 14)}),
+               0, 400);
+    auto running = engine->run(task);
+    ASSERT_TRUE(spinUntil([&] { return engine->progressOf(task.id)->phase == "planning"; }));
+    local.write("edited.txt", "mine v2, longer");
+    local.write("to-delete.txt", "edited too");
+    local.write("created-later.txt", "new local file");
+    const SyncRunResult result = test::runTask(std::move(running));
+    EXPECT_EQ(result.down, 0);
+    EXPECT_EQ(result.del, 0);
+    EXPECT_EQ(result.errors.size(), 4);
+    EXPECT_EQ(local.read("edited.txt"), "mine v2, longer");
+    EXPECT_EQ(local.read("to-delete.txt"), "edited too");
+    EXPECT_EQ(local.read("created-later.txt"), "new local file");
+    EXPECT_EQ(local.read(".secret"), "hidden and filtered");
+    EXPECT_TRUE(requestsTo("/api/v1/files/download").empty());
+}
+
+TEST_F(SyncEngineSafety, AFileThatChangesDuringItsUploadIsNotMerged) {
+    tree().chunkSize = 4;
+    local.write("grow.log", "0123456789ab");
+    const SyncTask task = makeTask();
+    scriptPlan(Json::array({action("upload", "grow.log", 12)}));
+    knob({.pathRegex = "/api/v1/files/chunk", .latencyMs = 200});
+    auto running = engine->run(task);
+    ASSERT_TRUE(spinUntil([&] { return requested("/api/v1/files/chunk"); }));
+    local.write("grow.log", "0123456789abcdef");
+    const SyncRunResult result = test::runTask(std::move(running));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.up, 0);
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_TRUE(result.errors[0].startsWith("grow.log: ")) << result.errors[0].toStdString();
+    EXPECT_TRUE(requestsTo("/api/v1/files/merge").empty());
+    EXPECT_FALSE(remote("grow.log"));
+}
+
+TEST_F(SyncEngineSafety, HostilePlanPathsAreRefusedBeforeTheDiskIsTouched) {
+    test::LocalTree elsewhere;
+    elsewhere.write("victim.txt", "precious");
+    ASSERT_TRUE(QFile::link(elsewhere.root(), local.path("out")));
+    ASSERT_TRUE(QFile::link(elsewhere.path("victim.txt"), local.path("victim-link")));
+    local.write("sub/file.txt", "f");
+    seedRemote("out/escape.txt", "evil");
+    const SyncTask task = makeTask();
+    const char* hostile[][2] = {
+        {"download", "../escape.txt"},    {"download", "/tmp/abs.txt"},     {"download", "C:/x.txt"},
+        {"download", "a/../../escape.txt"}, {"download", "a\\..\\..\\escape.txt"}, {"download", "./escape.txt"},
+        {"download", "a//b.txt"},        {"download", "doc.txt.synctmp"},  {"download", "out/escape.txt"},
+        {"download", ""},                {"deleteLocal", "out/victim.txt"}, {"deleteLocal", "victim-link"},
+        {"deleteLocal", "sub"},          {"deleteLocal", "../victim.txt"},  {"upload", "out/victim.txt"},
+        {"upload", "../victim.txt"},
+    };
+    Json actions = Json::array();
+    for (const auto& h : hostile) actions.push_back(action(h[0], h[1], 4));
+    scriptPlan(actions);
+    const SyncRunResult result = run(task);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errors.size(), qsizetype(std::size(hostile))) << result.errors.join("\n").toStdString();
+    EXPECT_EQ(result.down + result.del + result.up, 0);
+    EXPECT_EQ(elsewhere.read("victim.txt"), "precious");
+    EXPECT_FALSE(elsewhere.exists("escape.txt"));
+    EXPECT_TRUE(QFileInfo(local.path("victim-link")).isSymLink());
+    EXPECT_TRUE(local.exists("sub/file.txt"));
+    EXPECT_TRUE(requestsTo("/api/v1/files/download").empty());
+    EXPECT_TRUE(requestsTo("/api/v1/files/check").empty());
+}
+
+TEST_F(SyncEngineSafety, ATaskFolderThatIsItselfALinkStillSyncs) {
+    test::LocalTree real;
+    QTemporaryDir links;
+    const QString linked = links.filePath("synced");
+    ASSERT_TRUE(QFile::link(real.root(), linked));
+    seedRemote("in/new.txt", "hello");
+    SyncTask task = makeTask();
+    task.localDir = linked;
+    scriptPlan(Json::array({action("download", "in/new.txt", 5)}));
+    EXPECT_TRUE(run(task).ok);
+    EXPECT_EQ(real.read("in/new.txt"), "hello");
+}
+
+TEST_F(SyncEngineSafety, PlansThatWouldEmptyAFolderNeedTheUsersConfirmation) {
+    struct Case {
+        const char* name;
+        int localFiles;
+        const char* kind;
+        int actions;
+        bool held;
+    } cases[] = {
+        {"every local file deleted", 20, "deleteLocal", 20, true},
+        {"nineteen local files", 19, "deleteLocal", 19, false},
+        {"empty folder, twenty remote deletes", 0, "deleteRemote", 20, true},
+        {"empty folder, nineteen remote deletes", 0, "deleteRemote", 19, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LocalTree folder;
+        for (int i = 0; i < c.localFiles; ++i) folder.write(QString("f%1.txt").arg(i), "x");
+        SyncTask task = makeTask();
+        task.localDir = folder.root();
+        Json actions = Json::array();
+        for (int i = 0; i < c.actions; ++i) actions.push_back(action(c.kind, "f" + std::to_string(i) + ".txt"));
+        server.clearKnobs();
+        server.clearRequests();
+        scriptPlan(actions);
+        const SyncRunResult result = run(task);
+        EXPECT_EQ(result.ok, !c.held);
+        EXPECT_EQ(requestsTo("/api/v1/sync/deleteRemote").empty(), c.held || std::string(c.kind) != "deleteRemote");
+        if (c.held) {
+            ASSERT_TRUE(result.error);
+            const QString key = c.localFiles > 0 ? "sync.massDelete.local" : "sync.massDelete.remote";
+            EXPECT_EQ(*result.error, tr(key, {{"count", std::max(c.localFiles, c.actions)}}));
+            EXPECT_FALSE(result.error->contains('{'));
+            EXPECT_EQ(lastReport()["error"], result.error->toStdString());
+            EXPECT_EQ(result.del, 0);
+            for (int i = 0; i < c.localFiles; ++i) EXPECT_TRUE(folder.exists(QString("f%1.txt").arg(i)));
+            // The user confirmed: the same plan now runs.
+            const SyncRunResult confirmed = run(task, {.allowMassDeletion = true});
+            EXPECT_TRUE(confirmed.ok) << confirmed.errors.join("\n").toStdString();
+        }
+        EXPECT_EQ(takeFromTrash(folder.root() + "/"), c.localFiles);  // deleted by the confirmed or unguarded run
+    }
+}
+
+TEST(SyncPlanPaths, WindowsNameRules) {
+    struct Case {
+        const char* path;
+        bool refused;
+    } cases[] = {
+        {"docs/a.txt", false}, {"CON", true},          {"con.txt", true},    {"sub/Com1.log", true}, {"LPT9", true},
+        {"console.txt", false}, {"a:b.txt", true},     {"a/b.", true},       {"a/b ", true},         {"NUL/x", true},
+        {"\\\\server\\share", true}, {"c:x", true},     {"a\\b.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(refusedPlanPath(QString::fromUtf8(c.path), SyncNameRules::Windows).has_value(), c.refused);
+    }
+    EXPECT_FALSE(refusedPlanPath("ab:c.txt", SyncNameRules::Posix));
+    EXPECT_FALSE(refusedPlanPath("CON", SyncNameRules::Posix));
+}
+
+TEST(SyncPlanPaths, DownloadsDifferingOnlyInCaseCollide) {
+    const std::vector<SyncPlanAction> actions{{"download", "Docs/A.txt"}, {"download", "docs/a.txt"}, {"download", "b.txt"},
+                                              {"upload", "B.txt"}};
+    EXPECT_EQ(caseCollidingDownloads(actions), (QSet<QString>{"Docs/A.txt", "docs/a.txt"}));
+}
+
+}  // namespace
+}  // namespace nas
