@@ -39,6 +39,23 @@ TEST_F(SyncEngineSafety, CancelDuringAnUploadFailsThatFileAndStopsAtTheNextActio
     EXPECT_TRUE(test::runTask(engine->run(task)).ok);
 }
 
+TEST_F(SyncEngineSafety, CancelDuringTheLastUploadEndsTheRunNormallyAsFailed) {
+    tree().chunkSize = 2;
+    local.write("a.txt", "aaaaaa");
+    const SyncTask task = makeTask();
+    scriptPlan(Json::array({action("upload", "a.txt", 6)}));
+    knob({.pathRegex = "/api/v1/files/chunk", .latencyMs = 200});
+    auto running = engine->run(task);
+    ASSERT_TRUE(spinUntil([&] { return requested("/api/v1/files/chunk"); }));
+    engine->cancel(task.id);
+    const SyncRunResult result = test::runTask(std::move(running));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(result.errors, QStringList{"a.txt: sync_cancelled"});
+    EXPECT_EQ(lastReport()["status"], "failed");
+    EXPECT_EQ(engine->progressOf(task.id)->phase, "done");
+}
+
 TEST_F(SyncEngineSafety, CancelDuringADownloadEndsTheRunAndKeepsTheOldFile) {
     local.write("doc.txt", "old content");
     const SyncTask task = makeTask();
