@@ -47,6 +47,9 @@ bool TestServer::bind() {
     _server = std::make_unique<httplib::Server>();
     _server->new_task_queue = [] { return new httplib::ThreadPool(48); };
     _server->set_payload_max_length(512ull * 1024 * 1024);
+    // Head and body go out as separate writes: without this, Nagle's algorithm holds the second one back until the
+    // client's delayed ACK, some 40 ms for every small answer.
+    _server->set_tcp_nodelay(true);
     install();
     if (_options.port == 0) {
         _port = _server->bind_to_any_port(_options.host);

@@ -1,6 +1,7 @@
 #include "core/platform/recursive_watcher.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
 
@@ -102,7 +103,9 @@ public:
         const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd < 0) return nullptr;
         auto w = std::make_unique<InotifyWatch>(fd, std::move(onChange), std::move(onError));
-        if (!w->addTree(root)) return nullptr;
+        // A root that is itself a link is watched where it points; links below it are not followed.
+        const QString real = QFileInfo(root).canonicalFilePath();
+        if (real.isEmpty() || !w->addTree(real)) return nullptr;
         return w;
     }
 };
@@ -130,7 +133,9 @@ private:
 class FolderSetWatcherFactory : public RecursiveWatcherFactory {
 public:
     std::unique_ptr<RecursiveWatch> watch(const QString& root, ChangeHandler onChange, ErrorHandler) override {
-        auto w = std::make_unique<FolderSetWatch>(root, std::move(onChange));
+        const QString real = QFileInfo(root).canonicalFilePath();
+        if (real.isEmpty()) return nullptr;
+        auto w = std::make_unique<FolderSetWatch>(real, std::move(onChange));
         if (!w->ok()) return nullptr;
         return w;
     }

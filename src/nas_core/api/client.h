@@ -188,6 +188,7 @@ public:
     QCoro::Task<PhotoCleanupBatchList> photoCleanupBatches() const;
     QCoro::Task<PhotoPhashScanResponse> photoPhashScan() const;
     QCoro::Task<PhotoPhashStatus> photoPhashStatus() const;
+    QCoro::Task<PhotoAiPhotoRefList> photoSimilar(const QString& id, qint64 limit, std::optional<double> minScore = std::nullopt) const;
 
     // ==== section boundary ====
 

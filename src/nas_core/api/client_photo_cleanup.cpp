@@ -27,4 +27,9 @@ QCoro::Task<PhotoPhashStatus> ApiClient::photoPhashStatus() const {
     return callRecord<PhotoPhashStatus>(ApiRequest::get("/api/v1/photo/cleanup/phash/status"));
 }
 
+QCoro::Task<PhotoAiPhotoRefList> ApiClient::photoSimilar(const QString& id, qint64 limit, std::optional<double> minScore) const {
+    return callRecord<PhotoAiPhotoRefList>(
+        ApiRequest::get("/api/v1/photo/similar").query("id", id).query("limit", limit).query("minScore", minScore));
+}
+
 }  // namespace nas

@@ -72,6 +72,17 @@ TEST(RecursiveWatcher, ReportsChangesAtAnyDepthAndInNewFolders) {
     ASSERT_TRUE(spinUntil([&] { return changes > 0; }, std::chrono::seconds(5)));
 
     EXPECT_FALSE(factory->watch(root.filePath("absent"), [] {}, [](const QString&) {}));
+
+    // A watched folder that is itself a link is watched where it points.
+    QTemporaryDir links;
+    ASSERT_TRUE(QFile::link(root.filePath("a"), links.filePath("linked")));
+    int linkedChanges = 0;
+    auto linkedWatch = factory->watch(links.filePath("linked"), [&] { ++linkedChanges; }, [](const QString&) {});
+    ASSERT_TRUE(linkedWatch);
+    touch(root.filePath("a/b/through-link.txt"));
+    ASSERT_TRUE(spinUntil([&] { return linkedChanges > 0; }, std::chrono::seconds(5)));
+    linkedWatch.reset();
+
     root.remove();
     ASSERT_TRUE(spinUntil([&] { return !error.isEmpty(); }, std::chrono::seconds(5)));
 }

@@ -10,6 +10,16 @@ class SyncEngineSafety : public test::SyncEngineTest {
 protected:
     bool requested(const std::string& prefix) { return !requestsTo(prefix).empty(); }
     void knob(testserver::RouteKnob k) { server.addKnob(std::move(k)); }
+
+    // Runs the task with slowed chunks, does `meanwhile` once the first chunk is on its way, and waits for the end.
+    SyncRunResult runInterruptedAtFirstChunk(const SyncTask& task, const std::function<void()>& meanwhile) {
+        knob({.pathRegex = "/api/v1/files/chunk", .latencyMs = 200});
+        auto running = engine->run(task);
+        EXPECT_TRUE(spinUntil([&] { return requested("/api/v1/files/chunk"); }));
+        meanwhile();
+        return test::runTask(std::move(running));
+    }
+    void cancelRun(const SyncTask& task) { engine->cancel(task.id); }
 };
 
 TEST_F(SyncEngineSafety, CancelDuringAnUploadFailsThatFileAndStopsAtTheNextAction) {
@@ -18,11 +28,7 @@ TEST_F(SyncEngineSafety, CancelDuringAnUploadFailsThatFileAndStopsAtTheNextActio
     local.write("b.txt", "bb");
     const SyncTask task = makeTask();
     scriptPlan(Json::array({action("upload", "a.txt", 6), action("upload", "b.txt", 2)}));
-    knob({.pathRegex = "/api/v1/files/chunk", .latencyMs = 200});
-    auto running = engine->run(task);
-    ASSERT_TRUE(spinUntil([&] { return requested("/api/v1/files/chunk"); }));
-    engine->cancel(task.id);
-    const SyncRunResult result = test::runTask(std::move(running));
+    const SyncRunResult result = runInterruptedAtFirstChunk(task, [&] { cancelRun(task); });
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "sync_cancelled");
     EXPECT_EQ(result.errors, QStringList{"a.txt: sync_cancelled"});
@@ -37,6 +43,19 @@ TEST_F(SyncEngineSafety, CancelDuringAnUploadFailsThatFileAndStopsAtTheNextActio
     server.clearKnobs();
     scriptPlan(Json::array());
     EXPECT_TRUE(test::runTask(engine->run(task)).ok);
+}
+
+TEST_F(SyncEngineSafety, CancelDuringTheLastUploadEndsTheRunNormallyAsFailed) {
+    tree().chunkSize = 2;
+    local.write("a.txt", "aaaaaa");
+    const SyncTask task = makeTask();
+    scriptPlan(Json::array({action("upload", "a.txt", 6)}));
+    const SyncRunResult result = runInterruptedAtFirstChunk(task, [&] { cancelRun(task); });
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(result.errors, QStringList{"a.txt: sync_cancelled"});
+    EXPECT_EQ(lastReport()["status"], "failed");
+    EXPECT_EQ(engine->progressOf(task.id)->phase, "done");
 }
 
 TEST_F(SyncEngineSafety, CancelDuringADownloadEndsTheRunAndKeepsTheOldFile) {
@@ -121,11 +140,7 @@ TEST_F(SyncEngineSafety, AFileThatChangesDuringItsUploadIsNotMerged) {
     local.write("grow.log", "0123456789ab");
     const SyncTask task = makeTask();
     scriptPlan(Json::array({action("upload", "grow.log", 12)}));
-    knob({.pathRegex = "/api/v1/files/chunk", .latencyMs = 200});
-    auto running = engine->run(task);
-    ASSERT_TRUE(spinUntil([&] { return requested("/api/v1/files/chunk"); }));
-    local.write("grow.log", "0123456789abcdef");
-    const SyncRunResult result = test::runTask(std::move(running));
+    const SyncRunResult result = runInterruptedAtFirstChunk(task, [&] { local.write("grow.log", "0123456789abcdef"); });
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.up, 0);
     ASSERT_EQ(result.errors.size(), 1);

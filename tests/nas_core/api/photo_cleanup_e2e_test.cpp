@@ -49,17 +49,13 @@ TEST_F(PhotoCleanupEndToEnd, ApplyTrashesTheOthersAndUndoBringsThemBack) {
 
 TEST_F(PhotoCleanupEndToEnd, SimilarPhotosAreRankedAboveTheMinimumScore) {
     const QString id = run(client->photoTimeline(1)).items.at(0).id;
-    auto similar = [this, &id](std::optional<double> minScore) {
-        return run(client->callJson(
-            ApiRequest::get("/api/v1/photo/similar").query("id", id).query("limit", 100).query("minScore", minScore)));
-    };
-    const Json all = similar(std::nullopt);
-    const Json close = similar(0.6);
-    ASSERT_FALSE(close.at("items").empty());
-    EXPECT_LT(close["items"].size(), all.at("items").size());
-    for (const auto& item : close["items"]) {
-        EXPECT_GE(item.at("score").get<double>(), 0.6);
-        EXPECT_NE(item.at("id"), id.toStdString());
+    const PhotoAiPhotoRefList all = run(client->photoSimilar(id, 100));
+    const PhotoAiPhotoRefList close = run(client->photoSimilar(id, 100, 0.6));
+    ASSERT_FALSE(close.items.empty());
+    EXPECT_LT(close.items.size(), all.items.size());
+    for (const auto& item : close.items) {
+        EXPECT_GE(item.score.value_or(0), 0.6);
+        EXPECT_NE(item.id, id);
     }
 }
 

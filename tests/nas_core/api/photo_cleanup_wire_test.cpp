@@ -15,6 +15,8 @@ TEST(PhotoCleanupWire, RequestsCarryTheirQueriesAndBodies) {
         {PHOTO_CALL(photoCleanupBatches()), "GET", "/api/v1/photo/cleanup/batches", nullptr},
         {PHOTO_CALL(photoPhashScan()), "POST", "/api/v1/photo/cleanup/phash/scan", nullptr},
         {PHOTO_CALL(photoPhashStatus()), "GET", "/api/v1/photo/cleanup/phash/status", nullptr},
+        {PHOTO_CALL(photoSimilar("p 1", 60)), "GET", "/api/v1/photo/similar?id=p+1&limit=60", nullptr},
+        {PHOTO_CALL(photoSimilar("p1", 100, 0.7)), "GET", "/api/v1/photo/similar?id=p1&limit=100&minScore=0.7", nullptr},
     });
 }
 
