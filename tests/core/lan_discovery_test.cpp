@@ -98,12 +98,14 @@ TEST_F(ProbeTest, UnusableUrlsGiveNone) {
     for (const char* url : {"", "   ", "not a url", "http://", "127.0.0.1:7788"}) EXPECT_FALSE(probe(url)) << url;
 }
 
-TEST(Probe, StalledBodyEndsAtTheDeadline) {
-    StallingPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n{\"ok\":true");
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(runTask(probeServer(peer.url(), 200ms), 5s));
-    EXPECT_LT(clock.elapsed(), 2000);
+TEST(Probe, StalledPeerEndsAtTheDeadline) {
+    for (const QByteArray& answer : {QByteArray(), QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n{\"ok\":true")}) {
+        StallingPeer peer(answer);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(runTask(probeServer(peer.url(), 200ms), 5s)) << answer.toStdString();
+        EXPECT_LT(clock.elapsed(), 2000) << answer.toStdString();
+    }
 }
 
 TEST(MatchPort, TriesTheTypedPortFirstThenTheUsualOnes) {
