@@ -18,7 +18,7 @@
 //   std::vector<R>      a list of records, every element read at once
 //   LazyList<X>         a list of scalars or raw objects, each element tested only when used
 //   JsonObject          any JSON object, kept as decoded
-//   Json                any JSON value, kept as decoded
+//   Json                any JSON value, kept as decoded (a missing key reads as null)
 // Keys that the record does not name are ignored.
 //
 // Answer records (NAS_RECORD) write unset optionals as null; request bodies (NAS_BODY) leave them out and have no
@@ -273,6 +273,9 @@ void readField(const Json& object, std::size_t& hint, R& record, const Field<R, 
             rethrowNested(R::kRecordName, f.key, e);
         }
         target = std::move(inner);
+    } else if constexpr (std::is_same_v<M, Json>) {
+        // An "any" member takes whatever came, and a missing key is simply null.
+        target = value ? *value : Json(nullptr);
     } else {
         if (!value) throwTypeError(R::kRecordName, f.key, Codec<M>::kName, Json());
         try {

@@ -87,7 +87,7 @@ TEST(RecordReader, StrictMatrix) {
         {"name", Json(5), false},     {"count", Json(1.5), false},  {"note", Json(3), false},   {"place", Json::array(), false},
         {"place", Json::object(), false},                            {"places", parseJson(R"([{"latitude":1},{"radiusKm":1}])"), false},
         {"places", parseJson("[1]"), false},                         {"places", Json::object(), false}, {"tags", Json("a"), false},
-        {"raw", Json::array(), false}, {"any", Json(), true},
+        {"raw", Json::array(), false},
     };
     for (const auto& f : failures) {
         Json j = validJson();
@@ -96,6 +96,17 @@ TEST(RecordReader, StrictMatrix) {
         EXPECT_THROW(SampleRecord::fromJson(j), RecordTypeError) << f.key << " = " << f.value.dump();
     }
     EXPECT_THROW(SampleRecord::fromJson(Json::array()), RecordTypeError);
+}
+
+TEST(RecordReader, AnyMemberTakesEveryValueAndMissingIsNull) {
+    for (const Json& v : {Json(nullptr), Json(1), Json("x"), Json::array(), Json::object()}) {
+        Json j = validJson();
+        j["any"] = v;
+        EXPECT_EQ(SampleRecord::fromJson(j).any, v);
+    }
+    Json j = validJson();
+    j.erase("any");
+    EXPECT_TRUE(SampleRecord::fromJson(j).any.is_null());
 }
 
 TEST(RecordReader, ErrorNamesTheMember) {
