@@ -2,6 +2,7 @@
 #include "core/playback_timeline.h"
 #include "core/related_files.h"
 #include "core/subtitles.h"
+#include "nas_core/api/models/video_playback.h"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +62,9 @@ TEST(PlaybackTimeline, DurationsAndSeeks) {
     EXPECT_EQ(seekLimit(true, 0s, 3600s), 3600s);
 }
 
-struct SubFile {
-    QString name;
-    std::optional<QString> lang;
-};
-struct Cue {
-    qint64 startMs;
-    qint64 endMs;
-    QString text;
-};
+// The server's own subtitle records.
+using SubFile = VideoSubtitleFile;
+using Cue = VideoSubtitleCue;
 
 TEST(Subtitles, ChoiceByPreference) {
     const std::vector<SubFile> files = {{"a", std::nullopt}, {"b", "ZH"}, {"c", "en-US"}};
