@@ -2,7 +2,7 @@
 // server on loopback, against curl moving the same bytes to and from the same server, with the engine's peak memory.
 #include "core/http_transport.h"
 #include "features/sync/sync_engine.h"
-#include "support/run_task_bench.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +22,9 @@
 #include <string>
 
 namespace {
+
+// A gigabyte each way takes longer than the default limit meant for tests.
+constexpr std::chrono::minutes kTransferLimit{30};
 
 using nas::Json;
 
@@ -75,15 +78,15 @@ struct Peer {
         wait.start();
         for (;;) {
             try {
-                nas::bench::runTask(anonymous.healthCheck());
+                nas::test::runTask(anonymous.healthCheck());
                 break;
             } catch (const nas::TransportError&) {
                 if (wait.elapsed() > 10000) return false;
                 QThread::msleep(50);
             }
         }
-        nas::bench::runTask(anonymous.authBootstrap(Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
-        const Json login = nas::bench::runTask(anonymous.authLogin(Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
+        nas::test::runTask(anonymous.authBootstrap(Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
+        const Json login = nas::test::runTask(anonymous.authLogin(Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
         token = QString::fromStdString(login["token"].get<std::string>());
         return true;
     }
@@ -99,8 +102,8 @@ struct Peer {
 };
 
 nas::SyncTask makeTask(const nas::ApiClient& client, const QString& localDir, const char* name) {
-    nas::bench::runTask(client.syncTaskUpsert(Json{{"name", name}, {"localDir", localDir.toStdString()}, {"remoteDir", "/home/admin/bench"}}));
-    return nas::readSyncTaskList(nas::bench::runTask(client.syncTaskList())).back();
+    nas::test::runTask(client.syncTaskUpsert(Json{{"name", name}, {"localDir", localDir.toStdString()}, {"remoteDir", "/home/admin/bench"}}));
+    return nas::readSyncTaskList(nas::test::runTask(client.syncTaskList())).back();
 }
 
 void BM_SyncTransfer(benchmark::State& state) {
@@ -128,13 +131,13 @@ void BM_SyncTransfer(benchmark::State& state) {
         resetPeak();
         QElapsedTimer clock;
         clock.start();
-        const nas::SyncRunResult sent = nas::bench::runTask(engine.run(upload));
+        const nas::SyncRunResult sent = nas::test::runTask(engine.run(upload), kTransferLimit);
         const double upSeconds = seconds(clock);
         const qint64 upPeak = statusBytes("VmHWM:") - baseline;
 
         resetPeak();
         clock.restart();
-        const nas::SyncRunResult got = nas::bench::runTask(engine.run(download));
+        const nas::SyncRunResult got = nas::test::runTask(engine.run(download), kTransferLimit);
         const double downSeconds = seconds(clock);
         const qint64 downPeak = statusBytes("VmHWM:") - baseline;
         if (!sent.ok || sent.up != 1 || !got.ok || got.down != 1) {

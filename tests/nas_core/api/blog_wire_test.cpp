@@ -1,4 +1,4 @@
-#include "wire_case_table.h"
+#include "support/wire_check.h"
 
 namespace nas::test {
 namespace {
@@ -10,7 +10,8 @@ const BlogCounts kCounts{1, 2, 3, 4, 5, 6, 7, 8};
 TEST(BlogWire, EpisodeOperationsSendTheirRequests) {
     const WireCase cases[] = {
         {"episodes, first page", WIRE_CALL(blogEpisodes(0)), "GET", "/api/v1/blog/episodes?limit=20&offset=0", nullptr},
-        {"episodes, third page", WIRE_CALL(blogEpisodes(40)), "GET", "/api/v1/blog/episodes?limit=20&offset=40", nullptr},
+        {"episodes, third page", WIRE_CALL(blogEpisodes(40)),
+         "GET", "/api/v1/blog/episodes?limit=20&offset=40", nullptr},
         {"generate", [](const ApiClient& c) { return discardResult(c.blogGenerate({.counts = kCounts, .voice = "v1", .speed = 1})); },
          "POST", "/api/v1/blog/generate", R"({"counts":)" COUNTS_JSON R"(,"voice":"v1","speed":1.0})"},
         {"status", WIRE_CALL(blogStatus("e 1")), "GET", "/api/v1/blog/status?id=e+1", nullptr},
@@ -33,7 +34,8 @@ TEST(BlogWire, SettingsVoiceAndModelOperationsSendTheirRequests) {
          R"(,"planHour":7,"planMinute":30,"planEnabled":true,"apiProvider":"custom","apiKey":"",)"
          R"("apiBase":"http://127.0.0.1:1","apiModel":"m","llmEnabled":false,"webSearch":true})"},
         {"voices", WIRE_CALL(blogVoices()), "GET", "/api/v1/blog/voices", nullptr},
-        {"voice upload", WIRE_CALL(blogVoiceUpload({.name = "me", .data = "UklGRg=="})), "POST", "/api/v1/blog/voices/upload",
+        {"voice upload", WIRE_CALL(blogVoiceUpload({.name = "me", .data = "UklGRg=="})),
+         "POST", "/api/v1/blog/voices/upload",
          R"({"name":"me","data":"UklGRg=="})"},
         {"preview", WIRE_CALL(blogPreview({.voice = "v"})), "POST", "/api/v1/blog/preview", R"({"voice":"v"})"},
         {"tts model", WIRE_CALL(blogTtsModel()), "GET", "/api/v1/blog/tts/model", nullptr},

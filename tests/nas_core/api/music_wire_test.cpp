@@ -1,11 +1,12 @@
-#include "wire_case_table.h"
+#include "support/wire_check.h"
 
 namespace nas::test {
 namespace {
 
 TEST(MusicWire, EveryOperationSendsItsRequest) {
     const WireCase cases[] = {
-        {"list, required only", WIRE_CALL(musicList("asc", "title")), "GET", "/api/v1/music/list?sort=title&order=asc&limit=36", nullptr},
+        {"list, required only", WIRE_CALL(musicList("asc", "title")),
+         "GET", "/api/v1/music/list?sort=title&order=asc&limit=36", nullptr},
         {"list, all options", WIRE_CALL(musicList("desc", "year", QStringLiteral("lib 1"), QStringLiteral("a b&c"), QStringLiteral("c+2"))),
          "GET", "/api/v1/music/list?libraryId=lib+1&q=a+b%26c&sort=year&order=desc&cursor=c%2B2&limit=36", nullptr},
         {"list, empty search still sent", WIRE_CALL(musicList("asc", "title", std::nullopt, QString())), "GET",
@@ -17,11 +18,14 @@ TEST(MusicWire, EveryOperationSendsItsRequest) {
          R"({"id":"t1","favorite":false})"},
         {"play", WIRE_CALL(musicPlay({.id = "t9"})), "POST", "/api/v1/music/play", R"({"id":"t9"})"},
         {"playlists", WIRE_CALL(musicPlaylistList()), "GET", "/api/v1/music/playlists", nullptr},
-        {"playlist add", WIRE_CALL(musicPlaylistAdd({.playlistId = "p1", .trackIds = {"t1"}})), "POST", "/api/v1/music/playlists/add",
+        {"playlist add", WIRE_CALL(musicPlaylistAdd({.playlistId = "p1", .trackIds = {"t1"}})),
+         "POST", "/api/v1/music/playlists/add",
          R"({"playlistId":"p1","trackIds":["t1"]})"},
         {"lyrics", WIRE_CALL(musicLyrics("t1")), "GET", "/api/v1/music/lyrics?id=t1", nullptr},
-        {"lyrics with language", WIRE_CALL(musicLyrics("t1", QStringLiteral("zh-CN"))), "GET", "/api/v1/music/lyrics?id=t1&lang=zh-CN", nullptr},
-        {"stream url", WIRE_CALL(musicStreamUrl(QStringLiteral("歌"))), "GET", "/api/v1/music/stream-url?id=%E6%AD%8C", nullptr},
+        {"lyrics with language", WIRE_CALL(musicLyrics("t1", QStringLiteral("zh-CN"))),
+         "GET", "/api/v1/music/lyrics?id=t1&lang=zh-CN", nullptr},
+        {"stream url", WIRE_CALL(musicStreamUrl(QStringLiteral("歌"))),
+         "GET", "/api/v1/music/stream-url?id=%E6%AD%8C", nullptr},
     };
     for (const auto& wc : cases) expectWire(wc);
 }

@@ -5,12 +5,14 @@ namespace nas {
 namespace {
 
 TEST(PhotoBackupWire, RequestsCarryTheirBodies) {
-    test::expectWire({
-        {PHOTO_CALL(photoBackupCheckContent({.items = {{.size = 10}, {.size = 20}}})), "POST",
+    test::expectWires({
+        {"photoBackupCheckContent", WIRE_CALL(photoBackupCheckContent({.items = {{.size = 10}, {.size = 20}}})), "POST",
          "/api/v1/photo/backup/check_content", R"({"items":[{"size":10},{"size":20}]})"},
-        {PHOTO_CALL(photoBackupCheckContent({.items = {{.size = 10, .md5 = "d41d8cd98f00b204e9800998ecf8427e"}}})), "POST",
+        {"photoBackupCheckContent", WIRE_CALL(photoBackupCheckContent({.items = {{.size = 10, .md5 = "d41d8cd98f00b204e9800998ecf8427e"}}})),
+         "POST",
          "/api/v1/photo/backup/check_content", R"({"items":[{"size":10,"md5":"d41d8cd98f00b204e9800998ecf8427e"}]})"},
-        {PHOTO_CALL(photoBackupCommit({.total = 5, .uploaded = 3, .skipped = 2, .bytes = 4096})), "POST",
+        {"photoBackupCommit", WIRE_CALL(photoBackupCommit({.total = 5, .uploaded = 3, .skipped = 2, .bytes = 4096})),
+         "POST",
          "/api/v1/photo/backup/commit", R"({"source":"mobile","total":5,"uploaded":3,"skipped":2,"bytes":4096})"},
     });
 }

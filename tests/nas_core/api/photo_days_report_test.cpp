@@ -7,13 +7,16 @@ namespace {
 using test::written;
 
 TEST(PhotoDaysReportWire, RequestsCarryTheirYearOrDaysAndFixedValues) {
-    test::expectWire({
-        {PHOTO_CALL(photoDayFrames(90)), "GET", "/api/v1/photo/memories/day-frames?days=90&locale=zh-CN", nullptr},
-        {PHOTO_CALL(photoTickets()), "GET", "/api/v1/photo/memories/tickets?limit=300", nullptr},
-        {PHOTO_CALL(photoCalendar(2024)), "GET", "/api/v1/photo/calendar?year=2024", nullptr},
-        {PHOTO_CALL(photoYearCovers()), "GET", "/api/v1/photo/year-covers", nullptr},
-        {PHOTO_CALL(photoYearReport(2024)), "GET", "/api/v1/photo/memories/year-report?year=2024&locale=zh-CN", nullptr},
-        {PHOTO_CALL(photoChapterBook(2024)), "GET", "/api/v1/photo/memories/chapters?year=2024&locale=zh-CN", nullptr},
+    test::expectWires({
+        {"photoDayFrames", WIRE_CALL(photoDayFrames(90)),
+         "GET", "/api/v1/photo/memories/day-frames?days=90&locale=zh-CN", nullptr},
+        {"photoTickets", WIRE_CALL(photoTickets()), "GET", "/api/v1/photo/memories/tickets?limit=300", nullptr},
+        {"photoCalendar", WIRE_CALL(photoCalendar(2024)), "GET", "/api/v1/photo/calendar?year=2024", nullptr},
+        {"photoYearCovers", WIRE_CALL(photoYearCovers()), "GET", "/api/v1/photo/year-covers", nullptr},
+        {"photoYearReport", WIRE_CALL(photoYearReport(2024)),
+         "GET", "/api/v1/photo/memories/year-report?year=2024&locale=zh-CN", nullptr},
+        {"photoChapterBook", WIRE_CALL(photoChapterBook(2024)),
+         "GET", "/api/v1/photo/memories/chapters?year=2024&locale=zh-CN", nullptr},
     });
 }
 

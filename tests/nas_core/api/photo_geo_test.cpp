@@ -7,17 +7,22 @@ namespace {
 using test::written;
 
 TEST(PhotoGeoWire, RequestsCarryFixedLimitsAndBodies) {
-    test::expectWire({
-        {PHOTO_CALL(photoGeoMissing()), "GET", "/api/v1/photo/geo/missing?limit=120", nullptr},
-        {PHOTO_CALL(photoGeoReferences()), "GET", "/api/v1/photo/geo/references?limit=20", nullptr},
-        {PHOTO_CALL(photoGeoSet({.ids = {"p1", "p2"}, .latitude = 30, .longitude = 120})), "POST", "/api/v1/photo/geo/set",
+    test::expectWires({
+        {"photoGeoMissing", WIRE_CALL(photoGeoMissing()), "GET", "/api/v1/photo/geo/missing?limit=120", nullptr},
+        {"photoGeoReferences", WIRE_CALL(photoGeoReferences()),
+         "GET", "/api/v1/photo/geo/references?limit=20", nullptr},
+        {"photoGeoSet", WIRE_CALL(photoGeoSet({.ids = {"p1", "p2"}, .latitude = 30, .longitude = 120})),
+         "POST", "/api/v1/photo/geo/set",
          R"({"ids":["p1","p2"],"latitude":30.0,"longitude":120.0})"},
-        {PHOTO_CALL(photoGeoVisionStatus()), "GET", "/api/v1/photo/geo/vision/status", nullptr},
-        {PHOTO_CALL(photoGeoVisionScan()), "POST", "/api/v1/photo/geo/vision/scan", nullptr},
-        {PHOTO_CALL(photoGeoVisionCandidates()), "GET", "/api/v1/photo/geo/vision/candidates?limit=30", nullptr},
-        {PHOTO_CALL(photoGeoVisionApply({.id = "v1", .latitude = 30.25, .longitude = 120.5})), "POST", "/api/v1/photo/geo/vision/apply",
+        {"photoGeoVisionStatus", WIRE_CALL(photoGeoVisionStatus()), "GET", "/api/v1/photo/geo/vision/status", nullptr},
+        {"photoGeoVisionScan", WIRE_CALL(photoGeoVisionScan()), "POST", "/api/v1/photo/geo/vision/scan", nullptr},
+        {"photoGeoVisionCandidates", WIRE_CALL(photoGeoVisionCandidates()),
+         "GET", "/api/v1/photo/geo/vision/candidates?limit=30", nullptr},
+        {"photoGeoVisionApply", WIRE_CALL(photoGeoVisionApply({.id = "v1", .latitude = 30.25, .longitude = 120.5})),
+         "POST", "/api/v1/photo/geo/vision/apply",
          R"({"id":"v1","latitude":30.25,"longitude":120.5})"},
-        {PHOTO_CALL(photoGeoVisionReject({.id = "v1"})), "POST", "/api/v1/photo/geo/vision/reject", R"({"id":"v1"})"},
+        {"photoGeoVisionReject", WIRE_CALL(photoGeoVisionReject({.id = "v1"})),
+         "POST", "/api/v1/photo/geo/vision/reject", R"({"id":"v1"})"},
     });
 }
 

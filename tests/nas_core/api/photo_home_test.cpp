@@ -17,7 +17,8 @@ Json summaryJson() {
 }
 
 TEST(PhotoHomeSummary, ReadsNestedRecordsStrictlyAndKeepsHeatRaw) {
-    test::expectWire({{PHOTO_CALL(photoHomeSummary()), "GET", "/api/v1/photo/home/summary", nullptr}});
+    test::expectWires({{"photoHomeSummary", WIRE_CALL(photoHomeSummary()),
+     "GET", "/api/v1/photo/home/summary", nullptr}});
     const auto summary = PhotoHomeSummary::fromJson(summaryJson());
     EXPECT_EQ(summary.heat.byYear.at(0).json()["count"], 10);
     EXPECT_EQ(summary.heat.peakMonth->json()["month"], 5);

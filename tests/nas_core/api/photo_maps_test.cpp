@@ -7,17 +7,21 @@ namespace {
 using test::written;
 
 TEST(PhotoMapsWire, RequestsCarryBoundsInOrderWithShortestDoubles) {
-    test::expectWire({
-        {PHOTO_CALL(photoMapBounds(30.5, 108.25, 40, 121, 5, 60)), "GET",
+    test::expectWires({
+        {"photoMapBounds", WIRE_CALL(photoMapBounds(30.5, 108.25, 40, 121, 5, 60)), "GET",
          "/api/v1/photo/map/bounds?minLat=30.5&minLng=108.25&maxLat=40.0&maxLng=121.0&zoom=5.0&limit=60", nullptr},
-        {PHOTO_CALL(photoMapBounds(-0.0000001, -180, 1e-7, 180, 12.5, 150)), "GET",
+        {"photoMapBounds", WIRE_CALL(photoMapBounds(-0.0000001, -180, 1e-7, 180, 12.5, 150)), "GET",
          "/api/v1/photo/map/bounds?minLat=-1e-7&minLng=-180.0&maxLat=1e-7&maxLng=180.0&zoom=12.5&limit=150", nullptr},
-        {PHOTO_CALL(photoMapCells("wtmk,wtmm", 5)), "GET", "/api/v1/photo/map/cells?keys=wtmk%2Cwtmm&precision=5&limit=120", nullptr},
-        {PHOTO_CALL(photoMapCells("wtmk", 5, "120")), "GET", "/api/v1/photo/map/cells?keys=wtmk&precision=5&limit=120&cursor=120", nullptr},
-        {PHOTO_CALL(photoMapPlace("wtmk7", 30.25, 120)), "GET", "/api/v1/photo/map/place?geohash=wtmk7&lat=30.25&lng=120.0&locale=zh-CN",
+        {"photoMapCells", WIRE_CALL(photoMapCells("wtmk,wtmm", 5)),
+         "GET", "/api/v1/photo/map/cells?keys=wtmk%2Cwtmm&precision=5&limit=120", nullptr},
+        {"photoMapCells", WIRE_CALL(photoMapCells("wtmk", 5, "120")),
+         "GET", "/api/v1/photo/map/cells?keys=wtmk&precision=5&limit=120&cursor=120", nullptr},
+        {"photoMapPlace", WIRE_CALL(photoMapPlace("wtmk7", 30.25, 120)),
+         "GET", "/api/v1/photo/map/place?geohash=wtmk7&lat=30.25&lng=120.0&locale=zh-CN",
          nullptr},
-        {PHOTO_CALL(photoMapJourney()), "GET", "/api/v1/photo/map/journey?gapHours=12&maxPoints=600", nullptr},
-        {PHOTO_CALL(photoMapTileServers()), "GET", "/api/v1/photo/map/tile-servers", nullptr},
+        {"photoMapJourney", WIRE_CALL(photoMapJourney()),
+         "GET", "/api/v1/photo/map/journey?gapHours=12&maxPoints=600", nullptr},
+        {"photoMapTileServers", WIRE_CALL(photoMapTileServers()), "GET", "/api/v1/photo/map/tile-servers", nullptr},
     });
 }
 

@@ -7,17 +7,25 @@ namespace {
 using test::written;
 
 TEST(PhotoMemoriesWire, RequestsCarryOffsetsOptionalDaysAndBodies) {
-    test::expectWire({
-        {PHOTO_CALL(photoMemories(20)), "GET", "/api/v1/photo/memories?days=3650&minPhotos=12&limit=10&offset=20", nullptr},
-        {PHOTO_CALL(photoMemories(0)), "GET", "/api/v1/photo/memories?days=3650&minPhotos=12&limit=10&offset=0", nullptr},
-        {PHOTO_CALL(photoMemorySave({.date = "2024-05-01", .note = ""})), "POST", "/api/v1/photo/memories/save",
+    test::expectWires({
+        {"photoMemories", WIRE_CALL(photoMemories(20)),
+         "GET", "/api/v1/photo/memories?days=3650&minPhotos=12&limit=10&offset=20", nullptr},
+        {"photoMemories", WIRE_CALL(photoMemories(0)),
+         "GET", "/api/v1/photo/memories?days=3650&minPhotos=12&limit=10&offset=0", nullptr},
+        {"photoMemorySave", WIRE_CALL(photoMemorySave({.date = "2024-05-01", .note = ""})),
+         "POST", "/api/v1/photo/memories/save",
          R"({"date":"2024-05-01","note":""})"},
-        {PHOTO_CALL(photoMemoryIgnore({.date = "2024-05-01"})), "POST", "/api/v1/photo/memories/ignore", R"({"date":"2024-05-01"})"},
-        {PHOTO_CALL(photoMemoryRemove({.date = "2024-05-01"})), "POST", "/api/v1/photo/memories/remove", R"({"date":"2024-05-01"})"},
-        {PHOTO_CALL(photoMemoryRestore({.date = "2024-05-01"})), "POST", "/api/v1/photo/memories/restore", R"({"date":"2024-05-01"})"},
-        {PHOTO_CALL(photoOnThisDay()), "GET", "/api/v1/photo/on-this-day?perYear=120", nullptr},
-        {PHOTO_CALL(photoOnThisDay(3)), "GET", "/api/v1/photo/on-this-day?month=3&perYear=120", nullptr},
-        {PHOTO_CALL(photoOnThisDay(3, 7)), "GET", "/api/v1/photo/on-this-day?month=3&day=7&perYear=120", nullptr},
+        {"photoMemoryIgnore", WIRE_CALL(photoMemoryIgnore({.date = "2024-05-01"})),
+         "POST", "/api/v1/photo/memories/ignore", R"({"date":"2024-05-01"})"},
+        {"photoMemoryRemove", WIRE_CALL(photoMemoryRemove({.date = "2024-05-01"})),
+         "POST", "/api/v1/photo/memories/remove", R"({"date":"2024-05-01"})"},
+        {"photoMemoryRestore", WIRE_CALL(photoMemoryRestore({.date = "2024-05-01"})),
+         "POST", "/api/v1/photo/memories/restore", R"({"date":"2024-05-01"})"},
+        {"photoOnThisDay", WIRE_CALL(photoOnThisDay()), "GET", "/api/v1/photo/on-this-day?perYear=120", nullptr},
+        {"photoOnThisDay", WIRE_CALL(photoOnThisDay(3)),
+         "GET", "/api/v1/photo/on-this-day?month=3&perYear=120", nullptr},
+        {"photoOnThisDay", WIRE_CALL(photoOnThisDay(3, 7)),
+         "GET", "/api/v1/photo/on-this-day?month=3&day=7&perYear=120", nullptr},
     });
 }
 

@@ -5,18 +5,22 @@ namespace nas {
 namespace {
 
 TEST(PhotoRulesWire, RequestsCarryTheirQueriesAndBodies) {
-    test::expectWire({
-        {PHOTO_CALL(photoSmartRuleList()), "GET", "/api/v1/photo/smart-rules", nullptr},
-        {PHOTO_CALL(photoSmartRuleCreate({.name = "Sea", .conditions = {.scene = "beach"}})), "POST",
+    test::expectWires({
+        {"photoSmartRuleList", WIRE_CALL(photoSmartRuleList()), "GET", "/api/v1/photo/smart-rules", nullptr},
+        {"photoSmartRuleCreate", WIRE_CALL(photoSmartRuleCreate({.name = "Sea", .conditions = {.scene = "beach"}})),
+         "POST",
          "/api/v1/photo/smart-rules", R"({"name":"Sea","conditions":{"scene":"beach"}})"},
-        {PHOTO_CALL(photoSmartRuleCreate({.name = "All"})), "POST", "/api/v1/photo/smart-rules",
+        {"photoSmartRuleCreate", WIRE_CALL(photoSmartRuleCreate({.name = "All"})), "POST", "/api/v1/photo/smart-rules",
          R"({"name":"All","conditions":{}})"},
-        {PHOTO_CALL(photoSmartRuleUpdate({.id = "r1", .name = "New"})), "POST", "/api/v1/photo/smart-rules/update",
+        {"photoSmartRuleUpdate", WIRE_CALL(photoSmartRuleUpdate({.id = "r1", .name = "New"})),
+         "POST", "/api/v1/photo/smart-rules/update",
          R"({"id":"r1","name":"New"})"},
-        {PHOTO_CALL(photoSmartRuleUpdate({.id = "r1", .name = "N", .conditions = PhotoSmartRuleConditions{.from = 1}})),
+        {"photoSmartRuleUpdate", WIRE_CALL(photoSmartRuleUpdate({.id = "r1", .name = "N", .conditions = PhotoSmartRuleConditions{.from = 1}})),
          "POST", "/api/v1/photo/smart-rules/update", R"({"id":"r1","name":"N","conditions":{"from":1}})"},
-        {PHOTO_CALL(photoSmartRuleDelete({.id = "r1"})), "POST", "/api/v1/photo/smart-rules/delete", R"({"id":"r1"})"},
-        {PHOTO_CALL(photoSmartRuleItems("r/1")), "GET", "/api/v1/photo/smart-rules/items?id=r%2F1&limit=60", nullptr},
+        {"photoSmartRuleDelete", WIRE_CALL(photoSmartRuleDelete({.id = "r1"})),
+         "POST", "/api/v1/photo/smart-rules/delete", R"({"id":"r1"})"},
+        {"photoSmartRuleItems", WIRE_CALL(photoSmartRuleItems("r/1")),
+         "GET", "/api/v1/photo/smart-rules/items?id=r%2F1&limit=60", nullptr},
     });
 }
 

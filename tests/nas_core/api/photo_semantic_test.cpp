@@ -7,14 +7,17 @@ namespace {
 using test::written;
 
 TEST(PhotoSemanticWire, RequestsCarryTheTextUnchangedAndFixedLimits) {
-    test::expectWire({
-        {PHOTO_CALL(photoSemanticParse(" 海边 sunset&dog ")), "GET",
+    test::expectWires({
+        {"photoSemanticParse", WIRE_CALL(photoSemanticParse(" 海边 sunset&dog ")), "GET",
          "/api/v1/photo/semantic/parse?q=+%E6%B5%B7%E8%BE%B9+sunset%26dog+", nullptr},
-        {PHOTO_CALL(photoSemanticSearch("cat")), "GET", "/api/v1/photo/semantic/search?q=cat", nullptr},
-        {PHOTO_CALL(photoSceneTagSummary()), "GET", "/api/v1/photo/scene-tags/summary", nullptr},
-        {PHOTO_CALL(photoSceneTags("snow day")), "GET", "/api/v1/photo/scene-tags?label=snow+day&limit=200", nullptr},
-        {PHOTO_CALL(photoActivitySummary()), "GET", "/api/v1/photo/activities/summary", nullptr},
-        {PHOTO_CALL(photoActivities("hiking")), "GET", "/api/v1/photo/activities?label=hiking&limit=60", nullptr},
+        {"photoSemanticSearch", WIRE_CALL(photoSemanticSearch("cat")),
+         "GET", "/api/v1/photo/semantic/search?q=cat", nullptr},
+        {"photoSceneTagSummary", WIRE_CALL(photoSceneTagSummary()), "GET", "/api/v1/photo/scene-tags/summary", nullptr},
+        {"photoSceneTags", WIRE_CALL(photoSceneTags("snow day")),
+         "GET", "/api/v1/photo/scene-tags?label=snow+day&limit=200", nullptr},
+        {"photoActivitySummary", WIRE_CALL(photoActivitySummary()), "GET", "/api/v1/photo/activities/summary", nullptr},
+        {"photoActivities", WIRE_CALL(photoActivities("hiking")),
+         "GET", "/api/v1/photo/activities?label=hiking&limit=60", nullptr},
     });
 }
 

@@ -8,8 +8,7 @@
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/record.h"
 
-#include "support/fake_transport.h"
-#include "support/run_task.h"
+#include "support/wire_check.h"
 
 #include <gtest/gtest.h>
 
@@ -63,45 +62,6 @@ void expectMutations(const Json& base, std::initializer_list<Mutation> table) {
 }
 
 inline std::string written(const Json& json) { return writeJson(json); }
-
-// Wire tables: one call through a FakeClient and the exact request it must send.
-struct WireCase {
-    std::function<void(const ApiClient&)> call;
-    const char* method;
-    const char* target;
-    const char* body;  // nullptr: no body and no content type
-};
-
-// The fake answers "{}", which most records refuse; only the request matters here.
-template <class T>
-void sendIgnoringAnswer(QCoro::Task<T> task) {
-    try {
-        runTask(std::move(task));
-    } catch (const RecordTypeError&) {
-    }
-}
-
-#define PHOTO_CALL(expr) [](const ::nas::ApiClient& c) { ::nas::test::sendIgnoringAnswer(c.expr); }
-
-inline void expectWire(std::initializer_list<WireCase> table) {
-    for (const auto& w : table) {
-        SCOPED_TRACE(w.target);
-        FakeClient fake;
-        w.call(fake.client);
-        ASSERT_EQ(fake.transport->calls.size(), 1u);
-        const auto& sent = fake.transport->last();
-        EXPECT_EQ(sent.method, w.method);
-        EXPECT_EQ(sent.target(), w.target);
-        Headers headers;
-        if (w.body) headers.emplace_back("content-type", "application/json");
-        headers.emplace_back("authorization", "Bearer tok");
-        EXPECT_EQ(sent.headers, headers);
-        EXPECT_EQ(sent.body.has_value(), w.body != nullptr);
-        if (w.body) {
-            EXPECT_EQ(sent.bodyText(), QString::fromUtf8(w.body));
-        }
-    }
-}
 
 }  // namespace photo_fixtures
 }  // namespace nas::test

@@ -1,35 +1,32 @@
-#include "endpoint_wire_check.h"
+#include "support/wire_check.h"
 
 namespace nas {
 namespace {
 
 using test::callerBody;
-using test::jsonBytes;
 using test::kCallerBodyBytes;
 using test::WireCase;
 
-using test::kJson;
-
 const WireCase kSyncCases[] = {
-    {"task list", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncTaskList(); }, "GET", "/api/v1/sync/tasks", "", {}},
-    {"upsert", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncTaskUpsert(callerBody()); },
-     "POST", "/api/v1/sync/tasks/upsert", kJson, jsonBytes(kCallerBodyBytes)},
-    {"delete", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncTaskDelete(callerBody()); },
-     "POST", "/api/v1/sync/tasks/delete", kJson, jsonBytes(kCallerBodyBytes)},
-    {"runs", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncRuns(QStringLiteral("t1")); },
-     "GET", "/api/v1/sync/runs?taskId=t1&limit=50", "", {}},
-    {"runs of empty id", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncRuns(QString()); },
-     "GET", "/api/v1/sync/runs?taskId&limit=50", "", {}},
-    {"probe", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncProbe(callerBody()); },
-     "POST", "/api/v1/sync/probe", kJson, jsonBytes(kCallerBodyBytes)},
-    {"plan", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncPlan(callerBody()); },
-     "POST", "/api/v1/sync/plan", kJson, jsonBytes(kCallerBodyBytes)},
-    {"report", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncReport(callerBody()); },
-     "POST", "/api/v1/sync/report", kJson, jsonBytes(kCallerBodyBytes)},
-    {"delete remote keeps its case", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncDeleteRemote(callerBody()); },
-     "POST", "/api/v1/sync/deleteRemote", kJson, jsonBytes(kCallerBodyBytes)},
-    {"claim legacy keeps its case", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.syncClaimLegacy(callerBody()); },
-     "POST", "/api/v1/sync/device/claimLegacy", kJson, jsonBytes(kCallerBodyBytes)},
+    {"task list", WIRE_CALL(syncTaskList()), "GET", "/api/v1/sync/tasks", nullptr},
+    {"upsert", WIRE_CALL(syncTaskUpsert(callerBody())),
+     "POST", "/api/v1/sync/tasks/upsert", kCallerBodyBytes},
+    {"delete", WIRE_CALL(syncTaskDelete(callerBody())),
+     "POST", "/api/v1/sync/tasks/delete", kCallerBodyBytes},
+    {"runs", WIRE_CALL(syncRuns(QStringLiteral("t1"))),
+     "GET", "/api/v1/sync/runs?taskId=t1&limit=50", nullptr},
+    {"runs of empty id", WIRE_CALL(syncRuns(QString())),
+     "GET", "/api/v1/sync/runs?taskId&limit=50", nullptr},
+    {"probe", WIRE_CALL(syncProbe(callerBody())),
+     "POST", "/api/v1/sync/probe", kCallerBodyBytes},
+    {"plan", WIRE_CALL(syncPlan(callerBody())),
+     "POST", "/api/v1/sync/plan", kCallerBodyBytes},
+    {"report", WIRE_CALL(syncReport(callerBody())),
+     "POST", "/api/v1/sync/report", kCallerBodyBytes},
+    {"delete remote keeps its case", WIRE_CALL(syncDeleteRemote(callerBody())),
+     "POST", "/api/v1/sync/deleteRemote", kCallerBodyBytes},
+    {"claim legacy keeps its case", WIRE_CALL(syncClaimLegacy(callerBody())),
+     "POST", "/api/v1/sync/device/claimLegacy", kCallerBodyBytes},
 };
 
 TEST(SyncWire, EveryOperationSendsItsRequest) {

@@ -1,4 +1,4 @@
-#include "endpoint_wire_check.h"
+#include "support/wire_check.h"
 
 #include "nas_core/api/models/system.h"
 
@@ -6,14 +6,11 @@ namespace nas {
 namespace {
 
 using test::callerBody;
-using test::jsonBytes;
 using test::kCallerBodyBytes;
 using test::WireCase;
 
-using test::kJson;
-
 #define BARE_CASE(method, op, path) \
-    {#op, [](const ApiClient& c) -> QCoro::Task<void> { co_await c.op(); }, method, path, "", {}}
+    {#op, WIRE_CALL(op()), method, path, nullptr}
 
 SystemSettingsBody settingsWithoutNumbers() {
     SystemSettingsBody body;
@@ -27,11 +24,9 @@ SystemSettingsBody settingsWithoutNumbers() {
 
 const WireCase kSystemCases[] = {
     BARE_CASE("GET", systemSettingsGet, "/api/v1/system/settings"),
-    {"settings save without port numbers", [](const ApiClient& c) -> QCoro::Task<void> {
-         co_await c.systemSettingsSet(settingsWithoutNumbers());
-     }, "POST", "/api/v1/system/settings", kJson,
-     jsonBytes(R"({"httpsEnabled":true,"hostname":"nas","welcome":"hi","proxy":"",)"
-               R"("llm":{"enabled":false,"provider":"openai","baseUrl":"","model":"m","apiKey":"","webSearch":true}})")},
+    {"settings save without port numbers", WIRE_CALL(systemSettingsSet(settingsWithoutNumbers())),
+     "POST", "/api/v1/system/settings", R"({"httpsEnabled":true,"hostname":"nas","welcome":"hi","proxy":"",)"
+               R"("llm":{"enabled":false,"provider":"openai","baseUrl":"","model":"m","apiKey":"","webSearch":true}})"},
     {"settings save with numbers", [](const ApiClient& c) -> QCoro::Task<void> {
          SystemSettingsBody body = settingsWithoutNumbers();
          body.httpPort = 8080;
@@ -39,17 +34,15 @@ const WireCase kSystemCases[] = {
          body.apiConcurrency = 0;
          body.llm.apiKey = QStringLiteral("sk-1");
          co_await c.systemSettingsSet(body);
-     }, "POST", "/api/v1/system/settings", kJson,
-     jsonBytes(R"({"httpPort":8080,"httpsPort":8443,"httpsEnabled":true,"apiConcurrency":0,"hostname":"nas","welcome":"hi",)"
-               R"("proxy":"","llm":{"enabled":false,"provider":"openai","baseUrl":"","model":"m","apiKey":"sk-1","webSearch":true}})")},
-    {"logs", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.systemLogs(QStringLiteral("info"), 200, 400); },
-     "GET", "/api/v1/system/logs?limit=200&offset=400&level=info", "", {}},
-    {"client log", [](const ApiClient& c) -> QCoro::Task<void> { co_await c.systemClientLog(callerBody()); },
-     "POST", "/api/v1/system/client-log", kJson, jsonBytes(kCallerBodyBytes)},
+     }, "POST", "/api/v1/system/settings", R"({"httpPort":8080,"httpsPort":8443,"httpsEnabled":true,"apiConcurrency":0,"hostname":"nas","welcome":"hi",)"
+               R"("proxy":"","llm":{"enabled":false,"provider":"openai","baseUrl":"","model":"m","apiKey":"sk-1","webSearch":true}})"},
+    {"logs", WIRE_CALL(systemLogs(QStringLiteral("info"), 200, 400)),
+     "GET", "/api/v1/system/logs?limit=200&offset=400&level=info", nullptr},
+    {"client log", WIRE_CALL(systemClientLog(callerBody())),
+     "POST", "/api/v1/system/client-log", kCallerBodyBytes},
     BARE_CASE("GET", systemTlsInfo, "/api/v1/system/tls"),
-    {"tls upload", [](const ApiClient& c) -> QCoro::Task<void> {
-         co_await c.systemTlsUpload({.cert = QStringLiteral("-----BEGIN CERTIFICATE-----\nA\n"), .key = QStringLiteral("K")});
-     }, "POST", "/api/v1/system/tls", kJson, jsonBytes(R"({"cert":"-----BEGIN CERTIFICATE-----\nA\n","key":"K"})")},
+    {"tls upload", WIRE_CALL(systemTlsUpload({.cert = QStringLiteral("-----BEGIN CERTIFICATE-----\nA\n"), .key = QStringLiteral("K")})),
+     "POST", "/api/v1/system/tls", R"({"cert":"-----BEGIN CERTIFICATE-----\nA\n","key":"K"})"},
     BARE_CASE("POST", systemTlsClear, "/api/v1/system/tls/clear"),
     BARE_CASE("GET", systemCacheInfo, "/api/v1/system/cache/info"),
     BARE_CASE("POST", systemCacheClear, "/api/v1/system/cache/clear"),
