@@ -1,6 +1,7 @@
 #include "core/api_session.h"
 #include "core/credential_store.h"
 #include "features/home/home_page.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/theme/style_spec.h"
@@ -33,6 +34,8 @@ TEST(ShellScreenshots, ShellAndHomeRenderInEveryWidthAndBrightness) {
     ApiSession session(settings.store, keychain);
     session.configure(server.baseUrl());
     test::runTask(session.login("ann", "pw-ann"));
+    I18n::instance().setLoader(loadLocaleAsset);
+    test::runTask(I18n::instance().load("en-US"));
     AppPageTable::clear();
     AppPageTable::setFactory(AppPageTable::kHome, [](const AppPageContext& c) -> QWidget* {
         return new HomePage(c.session, c.settings, c.openApp);
@@ -56,6 +59,7 @@ TEST(ShellScreenshots, ShellAndHomeRenderInEveryWidthAndBrightness) {
         }
     }
     AppPageTable::clear();
+    I18n::instance().reset();
 }
 
 }  // namespace
