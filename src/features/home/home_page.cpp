@@ -1,0 +1,246 @@
+#include "features/home/home_page.h"
+
+#include "core/api_session.h"
+#include "features/home/home_tiles.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_core/settings_store.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/surfaces/nas_card.h"
+#include "nas_ui/theme/style_scope.h"
+#include "shell/app_visuals.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace nas {
+
+namespace {
+
+constexpr int kGap = 16;
+
+QWidget* sectionTitle(const QString& text) { return ui::makeLabel(text, 16, QFont::DemiBold, ui::NasTextColor::onSurface()); }
+
+// Lays widgets out in rows of `columns`.
+QWidget* wrapRow(const std::vector<QWidget*>& items, int columns, int gap) {
+    auto* host = new QWidget;
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(gap);
+    grid->setVerticalSpacing(gap);
+    for (size_t i = 0; i < items.size(); ++i) {
+        grid->addWidget(items[i], int(i) / columns, int(i) % columns, Qt::AlignLeft | Qt::AlignTop);
+    }
+    grid->setColumnStretch(columns, 1);
+    return host;
+}
+
+}  // namespace
+
+HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<void(const QString&)> openApp,
+                   std::chrono::milliseconds refreshInterval, QWidget* parent)
+    : QScrollArea(parent), _session(session), _settings(settings), _openApp(std::move(openApp)) {
+    setObjectName("homePage");
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    _savedOrder = parseSavedAppOrder(_settings.getString(kOrderKey));
+    rebuild();
+    refresh();
+    _timer.setInterval(refreshInterval);
+    connect(&_timer, &QTimer::timeout, this, &HomePage::refresh);
+    _timer.start();
+}
+
+QString HomePage::greeting() const {
+    QString text = _session.welcome().isEmpty() ? nas::tr("home.greeting") : _session.welcome();
+    const QString name = _session.userName().value_or(QString());
+    if (!name.isEmpty()) text += QStringLiteral("\uFF0C") + name;
+    return text;
+}
+
+bool HomePage::isCompact() const { return viewport()->width() < 600; }
+
+void HomePage::setViewMode(const QString& mode) {
+    _viewMode = mode;
+    scheduleRebuild();
+}
+
+void HomePage::moveApp(const QString& dragged, const QString& target) {
+    const std::optional<QStringList> next = movedAppOrder(appIds(), dragged, target);
+    if (!next) return;
+    _savedOrder = *next;
+    scheduleRebuild();
+    runDetached(_settings.setString(kOrderKey, _savedOrder.join(',')));
+}
+
+void HomePage::refresh() { runDetached(load()); }
+
+QCoro::Task<void> HomePage::load() {
+    QPointer<HomePage> self(this);
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    try {
+        const Json answer = co_await client->systemMonitor();
+        if (!self) co_return;
+        _status = HomeStatus::fromAnswer(answer);
+    } catch (...) {
+        // A failed or malformed answer keeps what is shown.
+        if (!self) co_return;
+    }
+    _loading = false;
+    scheduleRebuild();
+}
+
+void HomePage::scheduleRebuild() {
+    if (_rebuildPending) return;
+    _rebuildPending = true;
+    // Deferred: a drop or a button press may come from a widget that the rebuild replaces.
+    QTimer::singleShot(0, this, [this] {
+        _rebuildPending = false;
+        rebuild();
+    });
+}
+
+void HomePage::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    if (viewport()->width() != _builtWidth) scheduleRebuild();
+}
+
+void HomePage::rebuild() {
+    _builtWidth = viewport()->width();
+    const QMarginsF padding = ui::nasStyle(this)->pagePadding;
+    const double w = std::max(0.0, _builtWidth - padding.left() - padding.right());
+    const bool compact = isCompact();
+    auto* content = new QWidget;
+    content->setObjectName("homeContent");
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(padding.toMargins());
+    column->setSpacing(20);
+    auto* hello = ui::makeLabel(greeting(), 26, QFont::Bold, ui::NasTextColor::onSurface());
+    hello->setObjectName("homeGreeting");
+    column->addWidget(hello);
+    QWidget* apps = buildApps(w, compact);
+    QWidget* status = buildStatus(w);
+    QWidget* disks = buildDisks(w);
+    for (QWidget* section : compact ? std::vector<QWidget*>{apps, status, disks} : std::vector<QWidget*>{status, disks, apps}) {
+        column->addWidget(section);
+    }
+    if (_loading) {
+        auto* spinner = new ui::NasSpinner(20, 2.5);
+        spinner->setObjectName("homeSpinner");
+        column->addWidget(spinner, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    const int scroll = verticalScrollBar() ? verticalScrollBar()->value() : 0;
+    QWidget* old = takeWidget();
+    setWidget(content);
+    if (old) old->deleteLater();
+    verticalScrollBar()->setValue(scroll);
+}
+
+QWidget* HomePage::buildApps(double w, bool compact) {
+    auto* section = new QWidget;
+    section->setObjectName("homeApps");
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QHBoxLayout;
+    header->addWidget(sectionTitle(nas::tr("home.apps")), 1);
+    const QColor primary = ui::nasTheme(this).colors.primary;
+    for (const auto& [mode, icon, tip] : {std::tuple{QStringLiteral("grid"), AppVisuals::kAppsGrid, "home.viewGrid"},
+                                         std::tuple{QStringLiteral("list"), static_cast<ui::NasIcon>(0xe896), "home.viewList"}}) {
+        ui::NasIconButton::Look look;
+        if (_viewMode == mode) look.iconColor = primary;
+        auto* button = new ui::NasIconButton(icon, look, nas::tr(QLatin1String(tip)), [this, m = mode] { setViewMode(m); });
+        button->setObjectName("view:" + mode);
+        header->addWidget(button);
+    }
+    column->addLayout(header);
+
+    const QStringList ids = appIds();
+    const auto open = [this](const QString& id) { return [this, id] { _openApp(id); }; };
+    const auto drop = [this](const QString& target) {
+        return [this, target](const QString& dragged) { moveApp(dragged, target); };
+    };
+    if (_viewMode == "list") {
+        QList<AppGroup> order;
+        for (const QString& id : ids) {
+            const AppGroup g = AppVisuals::groupOf(id);
+            if (!order.contains(g)) order << g;
+        }
+        const int perRow = std::max(1, int((w + kGap) / (100 + kGap)));
+        for (AppGroup g : order) {
+            column->addWidget(ui::makeLabel(nas::tr(appGroupI18nKey(g)), 13, QFont::Medium, ui::NasTextColor::secondary()));
+            std::vector<QWidget*> tiles;
+            for (const QString& id : ids) {
+                if (AppVisuals::groupOf(id) == g) tiles.push_back(new HomeAppTile(id, 100, 80, false, open(id), {}));
+            }
+            column->addWidget(wrapRow(tiles, perRow, kGap));
+        }
+        return section;
+    }
+    const int gap = compact ? 6 : kGap;
+    const double tileWidth = compact ? std::max(56.0, (w - 18) / 4 - 0.5) : 100;
+    const double box = compact ? std::clamp(tileWidth - 18, 40.0, 58.0) : 80;
+    const int perRow = compact ? 4 : std::max(1, int((w + gap) / (tileWidth + gap)));
+    std::vector<QWidget*> tiles;
+    for (const QString& id : ids) tiles.push_back(new HomeAppTile(id, tileWidth, box, true, open(id), drop(id)));
+    column->addWidget(wrapRow(tiles, perRow, gap));
+    return section;
+}
+
+QWidget* HomePage::buildStatus(double w) {
+    auto* section = new QWidget;
+    section->setObjectName("homeStatus");
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(sectionTitle(nas::tr("home.systemStatus")));
+    const int columns = homeStatusColumns(w);
+    const double width = homeTileWidth(w, columns, 118);
+    const ui::NasIcon icons[] = {static_cast<ui::NasIcon>(0xe322), static_cast<ui::NasIcon>(0xe30d),
+                                 static_cast<ui::NasIcon>(0xe1db)};
+    std::vector<QWidget*> tiles;
+    const std::vector<HomeTile> load = homeLoadTiles(_status);
+    for (size_t i = 0; i < load.size(); ++i) {
+        auto* card = new ui::NasCard(makeHomeTileContent(load[i], icons[i]), [this] { _openApp("monitor"); },
+                                     QMargins(14, 12, 14, 12));
+        card->setObjectName(QStringLiteral("loadTile:%1").arg(i));
+        card->setFixedWidth(int(width));
+        tiles.push_back(card);
+    }
+    column->addWidget(wrapRow(tiles, columns, kGap));
+    return section;
+}
+
+QWidget* HomePage::buildDisks(double w) {
+    auto* section = new QWidget;
+    section->setObjectName("homeDisks");
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(sectionTitle(nas::tr("home.disks")));
+    if (_status.disks.empty()) {
+        auto* none = ui::makeLabel(nas::tr("home.noDisks"), 13, QFont::Normal, ui::NasTextColor::secondary());
+        none->setObjectName("homeNoDisks");
+        column->addWidget(none);
+        return section;
+    }
+    const int columns = homeDiskColumns(w);
+    const double width = homeTileWidth(w, columns, 150);
+    std::vector<QWidget*> tiles;
+    for (const Json& disk : _status.disks) {
+        auto* card = new ui::NasCard(makeHomeTileContent(homeDiskTile(disk), ui::NasIcon::storageBox), {},
+                                     QMargins(14, 12, 14, 12));
+        card->setObjectName("diskTile");
+        card->setFixedWidth(int(width));
+        tiles.push_back(card);
+    }
+    column->addWidget(wrapRow(tiles, columns, kGap));
+    return section;
+}
+
+}  // namespace nas

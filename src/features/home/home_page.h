@@ -1,0 +1,64 @@
+#pragma once
+
+#include "features/home/home_model.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+namespace nas {
+
+class ApiSession;
+class SettingsStore;
+
+// The first page of the shell: greeting, the applications (reorderable), the server's load and its disks,
+// refreshed every 5 seconds while the page lives.
+class HomePage : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kRefreshInterval{5000};
+    static inline const QString kOrderKey = QStringLiteral("home.apps.order");
+
+    HomePage(ApiSession& session, SettingsStore& settings, std::function<void(const QString&)> openApp,
+             std::chrono::milliseconds refreshInterval = kRefreshInterval, QWidget* parent = nullptr);
+
+    bool loading() const { return _loading; }
+    const HomeStatus& status() const { return _status; }
+    const QString& viewMode() const { return _viewMode; }
+    void setViewMode(const QString& mode);
+    QStringList appIds() const { return homeAppIds(_savedOrder); }
+    QString greeting() const;
+    // Drops `dragged` on `target`.
+    void moveApp(const QString& dragged, const QString& target);
+    // One status request (also the pull-to-refresh action).
+    void refresh();
+    // Whether the available width puts the page in its compact arrangement.
+    bool isCompact() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<void> load();
+    void scheduleRebuild();
+    void rebuild();
+    QWidget* buildApps(double w, bool compact);
+    QWidget* buildStatus(double w);
+    QWidget* buildDisks(double w);
+
+    ApiSession& _session;
+    SettingsStore& _settings;
+    std::function<void(const QString&)> _openApp;
+    bool _loading = true;
+    HomeStatus _status;
+    QString _viewMode = QStringLiteral("grid");
+    QStringList _savedOrder;
+    QTimer _timer;
+    bool _rebuildPending = false;
+    int _builtWidth = -1;
+};
+
+}  // namespace nas

@@ -1,0 +1,156 @@
+#include "features/home/home_tiles.h"
+
+#include "nas_core/app_registry.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
+#include "shell/app_visuals.h"
+
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace nas {
+
+HomeRatioBar::HomeRatioBar(double ratio, QWidget* parent) : QWidget(parent), _ratio(std::clamp(ratio, 0.0, 1.0)) {
+    setFixedHeight(4);
+}
+
+void HomeRatioBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor track = ui::nasTextSecondary(this);
+    track.setAlphaF(0.18F);
+    p.setBrush(track);
+    p.drawRoundedRect(rect(), 2, 2);
+    p.setBrush(ui::nasTheme(this).colors.primary);
+    p.drawRoundedRect(QRectF(0, 0, width() * _ratio, height()), 2, 2);
+}
+
+QWidget* makeHomeTileContent(const HomeTile& tile, ui::NasIcon icon) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* head = new QHBoxLayout;
+    auto* glyph = new QLabel;
+    glyph->setPixmap(ui::nasQIcon(icon, QColor(0x64, 0x74, 0x8B), 18).pixmap(18, 18));
+    head->addWidget(glyph);
+    head->addWidget(ui::makeLabel(tile.label, 13, QFont::Medium, ui::NasTextColor::secondary()), 1);
+    if (!tile.share.isEmpty()) head->addWidget(ui::makeLabel(tile.share, 13, QFont::Bold, ui::NasTextColor::onSurface()));
+    column->addLayout(head);
+    auto* value = ui::makeLabel(tile.value, 18, QFont::Bold, ui::NasTextColor::onSurface());
+    value->setObjectName("tileValue");
+    column->addWidget(value);
+    if (tile.ratio) column->addWidget(new HomeRatioBar(*tile.ratio));
+    if (!tile.ratio || !tile.share.isEmpty()) {
+        auto* caption = ui::makeLabel(tile.caption, 12, QFont::Normal, ui::NasTextColor::secondary());
+        caption->setObjectName("tileCaption");
+        column->addWidget(caption);
+    }
+    return content;
+}
+
+HomeAppTile::HomeAppTile(const QString& appId, double width, double box, bool draggable, std::function<void()> onTap,
+                         std::function<void(const QString&)> onDrop, QWidget* parent)
+    : QWidget(parent), _appId(appId), _box(box), _draggable(draggable), _onTap(std::move(onTap)),
+      _onDrop(std::move(onDrop)) {
+    setObjectName("appTile:" + appId);
+    setFixedSize(int(width), int(box) + 28);
+    setCursor(Qt::PointingHandCursor);
+    setAcceptDrops(draggable);
+    _longPress.setSingleShot(true);
+    _longPress.setInterval(kLongPressMs);
+    connect(&_longPress, &QTimer::timeout, this, &HomeAppTile::startDrag);
+}
+
+void HomeAppTile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (_dragging) p.setOpacity(0.25);
+    const AppDescriptor* d = AppRegistry::byId(_appId);
+    const QColor accent = d ? AppVisuals::accentFor(_appId).first : ui::nasTheme(this).colors.primary;
+    const double grow = _dropHover ? 1.08 : 1.0;
+    const double side = _box * grow;
+    const QRectF box((width() - side) / 2, (_box - side) / 2 + 2, side, side);
+    QColor fill = accent;
+    fill.setAlphaF(0.14F);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, side * 0.28, side * 0.28);
+    const double icon = _box >= 80 ? 40 : _box * 0.52;
+    const QRectF iconBox(box.center().x() - icon / 2, box.center().y() - icon / 2, icon, icon);
+    ui::paintIcon(p, AppVisuals::iconFor(d ? d->icon : QString()), iconBox, accent);
+    QFont font = p.font();
+    font.setPixelSize(13);
+    p.setFont(font);
+    p.setPen(ui::nasTheme(this).colors.onSurface);
+    const QString name = fontMetrics().elidedText(nas::tr(d ? d->nameKey : _appId), Qt::ElideRight, width());
+    p.drawText(QRectF(0, _box + 8, width(), 20), Qt::AlignHCenter | Qt::AlignVCenter, name);
+}
+
+void HomeAppTile::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && _draggable) _longPress.start();
+    QWidget::mousePressEvent(event);
+}
+
+void HomeAppTile::mouseReleaseEvent(QMouseEvent* event) {
+    const bool wasPending = _longPress.isActive() || !_draggable;
+    _longPress.stop();
+    if (event->button() == Qt::LeftButton && wasPending && rect().contains(event->position().toPoint()) && _onTap) {
+        _onTap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void HomeAppTile::startDrag() {
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    mime->setData(kMimeType, _appId.toUtf8());
+    drag->setMimeData(mime);
+    QPixmap image = grab();
+    QPixmap faded(image.size());
+    faded.fill(Qt::transparent);
+    {
+        QPainter p(&faded);
+        p.setOpacity(0.9);
+        p.drawPixmap(0, 0, image);
+    }
+    drag->setPixmap(faded);
+    _dragging = true;
+    update();
+    drag->exec(Qt::MoveAction);
+    _dragging = false;
+    update();
+}
+
+void HomeAppTile::dragEnterEvent(QDragEnterEvent* event) {
+    const QString dragged = QString::fromUtf8(event->mimeData()->data(kMimeType));
+    if (!event->mimeData()->hasFormat(kMimeType) || dragged == _appId) return;
+    _dropHover = true;
+    update();
+    event->acceptProposedAction();
+}
+
+void HomeAppTile::dragLeaveEvent(QDragLeaveEvent*) {
+    _dropHover = false;
+    update();
+}
+
+void HomeAppTile::dropEvent(QDropEvent* event) {
+    _dropHover = false;
+    update();
+    const QString dragged = QString::fromUtf8(event->mimeData()->data(kMimeType));
+    if (dragged.isEmpty() || dragged == _appId) return;
+    event->acceptProposedAction();
+    if (_onDrop) _onDrop(dragged);
+}
+
+}  // namespace nas

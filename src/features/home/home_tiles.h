@@ -1,0 +1,66 @@
+#pragma once
+
+#include "features/home/home_model.h"
+#include "nas_ui/paint/icons.h"
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace nas {
+
+// A thin bar of a ratio 0..1.
+class HomeRatioBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeRatioBar(double ratio, QWidget* parent = nullptr);
+    double ratio() const { return _ratio; }
+    QSize sizeHint() const override { return {100, 4}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double _ratio;
+};
+
+// The content of a load or disk tile: label row, value, and the bar or the caption.
+QWidget* makeHomeTileContent(const HomeTile& tile, ui::NasIcon icon);
+
+// An application tile: tinted icon box and name; a tap opens the app. In grid mode a press held for 500 ms
+// starts dragging its id, and a drop of another app's id asks to move that app here.
+class HomeAppTile : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLongPressMs = 500;
+    static inline const char* kMimeType = "application/x-nas-app-id";
+
+    HomeAppTile(const QString& appId, double width, double box, bool draggable, std::function<void()> onTap,
+                std::function<void(const QString& dragged)> onDrop, QWidget* parent = nullptr);
+    const QString& appId() const { return _appId; }
+    bool isDropHighlighted() const { return _dropHover; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void startDrag();
+
+    QString _appId;
+    double _box;
+    bool _draggable;
+    bool _dragging = false;
+    bool _dropHover = false;
+    std::function<void()> _onTap;
+    std::function<void(const QString&)> _onDrop;
+    QTimer _longPress;
+};
+
+}  // namespace nas

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "nas_core/app_nav_spec.h"
+#include "nas_ui/mobile/nas_app_scaffold.h"
+#include "nas_ui/mobile/nas_bulk.h"
+#include "nas_ui/navigation/nas_side_nav.h"
+#include "shell/nav_spec_adapter.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace nas {
+
+class SettingsStore;
+class SubPageScope;
+
+// The frame of a feature area with several pages: a collapsible side navigation on wide windows, a compact
+// scaffold with bottom tabs and a "more" page on narrow ones. The area only turns item ids into pages.
+class AppNavShell : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        QString appId;
+        QString initial;
+        std::function<QWidget*(const QString& itemId)> builder;
+        NavDynamicEntries dynamicEntries;
+        QSet<QString> features;
+        std::function<std::optional<QString>(const QString& itemId)> titleOf;
+        NavSelection* selection = nullptr;
+        SettingsStore* settings = nullptr;  // the process-wide store when null
+    };
+
+    explicit AppNavShell(Params params, QWidget* parent = nullptr);
+    ~AppNavShell() override;
+
+    // The item shown: the selection's value when it has one, else the shell's own item.
+    QString key() const;
+    const QString& currentTab() const { return _currentTab; }
+    const std::optional<QString>& moreItem() const { return _moreItem; }
+    const std::optional<QString>& menuItem() const { return _menuItem; }
+    bool collapsed();
+    bool isMorePageShowing() const { return _currentTab == kMoreTab && !_moreItem; }
+    QString title() const;
+    QWidget* page() const { return _page; }
+    ui::NasBulkController* bulkController() const { return _bulk; }
+    ui::NasSideNav* sideNav() const { return _sideNav; }
+    ui::NasAppScaffold* scaffold() const { return _scaffold; }
+    SubPageScope* backScope() const { return _backScope; }
+
+    void select(const QString& itemId);
+    void toggleCollapsed();
+    void tapTab(const QString& tabId);
+    void selectFromMore(const QString& itemId);
+    void backToMenu();
+
+    // Items of the "more" page: the groups without the entries that a tab covers.
+    std::vector<ui::NasNavGroup> moreGroups() const;
+    QString tabLabel(const QString& tabId) const;
+    static bool tabMatches(const AppNavSpec& spec, const QString& tab, const QString& itemId);
+    // The tab highlighted for an item: empty without tabs; else the first matching tab, the current one or the first.
+    QString tabOf(const QString& itemId) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool compact() const;
+    void resolveFirstDependencies();
+    void setKey(const QString& itemId);
+    void onSelectionChanged(const QString& itemId);
+    void rebuild();
+    QWidget* buildWideBody();
+    QWidget* buildCompactBody();
+    QWidget* currentPage();
+    std::function<void()> compactBackAction() const;
+
+    Params _p;
+    const AppNavSpec& _spec;
+    SettingsStore& _settings;
+    QString _ownItem;
+    QString _currentTab;
+    std::optional<QString> _moreItem;
+    std::optional<bool> _collapsed;
+    ui::NasBulkController* _bulk;
+    std::optional<QString> _menuItem;
+    bool _dependenciesSeen = false;
+    bool _builtCompact = false;
+    SubPageScope* _backScope;
+    QWidget* _body = nullptr;
+    QPointer<QWidget> _page;
+    QString _pageKey;
+    QPointer<ui::NasSideNav> _sideNav;
+    QPointer<ui::NasAppScaffold> _scaffold;
+};
+
+}  // namespace nas

@@ -1,0 +1,158 @@
+#include "core/api_session.h"
+#include "core/credential_store.h"
+#include "features/home/home_page.h"
+#include "features/home/home_tiles.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/surfaces/nas_card.h"
+#include "support/run_task.h"
+#include "support/temp_settings.h"
+#include "testserver/test_server.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace nas {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runTask;
+using test::spinFor;
+using test::spinUntil;
+
+int monitorRequests(testserver::TestServer& server) {
+    int n = 0;
+    for (const auto& r : server.requests()) n += r.target == "/api/v1/system/monitor";
+    return n;
+}
+
+class HomePageTest : public ::testing::Test {
+protected:
+    testserver::TestServer server;
+    test::TempSettings settings;
+    MemoryCredentialStore keychain;
+    std::unique_ptr<ApiSession> session;
+    QStringList opened;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        server.createUser("ann", "pw-ann", true);
+        settings.loadFrom("");
+        session = std::make_unique<ApiSession>(settings.store, keychain);
+        session->configure(server.baseUrl());
+        runTask(session->login("ann", "pw-ann"));
+    }
+    void TearDown() override {
+        session.reset();
+        spinFor(50ms);
+    }
+
+    std::unique_ptr<HomePage> makePage(std::chrono::milliseconds interval = 1h, int width = 1100) {
+        auto page = std::make_unique<HomePage>(*session, settings.store, [this](const QString& id) { opened << id; },
+                                               interval);
+        page->resize(width, 800);
+        page->show();
+        return page;
+    }
+
+    static QString tileValue(HomePage& page, int index) {
+        auto* tile = page.findChild<QWidget*>(QStringLiteral("loadTile:%1").arg(index));
+        return tile ? tile->findChild<QLabel*>("tileValue")->text() : QString();
+    }
+};
+
+TEST_F(HomePageTest, LoadsTheStatusAndRefreshesOnItsInterval) {
+    auto page = makePage(60ms);
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    spinFor(5ms);
+    EXPECT_TRUE(tileValue(*page, 0).endsWith("%"));
+    EXPECT_EQ(tileValue(*page, 1), "\u2014");  // the stand-in server reports no graphics processor
+    EXPECT_EQ(page->findChild<QWidget*>("homeSpinner"), nullptr);
+    EXPECT_NE(page->findChild<QWidget*>("homeNoDisks"), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return monitorRequests(server) >= 3; }));
+
+    page.reset();  // the timer ends with the page
+    const int seen = monitorRequests(server);
+    spinFor(200ms);
+    EXPECT_LE(monitorRequests(server), seen + 1);
+}
+
+TEST_F(HomePageTest, AFailureKeepsWhatIsShown) {
+    server.addKnob({"/api/v1/system/monitor", "GET", 0, 200,
+                    R"({"cpu":{"usagePercent":12},"mem":{"used":1,"total":4,"free":3},"disks":[{"mount":"/d","total":10,"used":5,"free":5}]})"});
+    auto page = makePage();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    spinFor(5ms);
+    EXPECT_EQ(tileValue(*page, 0), "12%");
+    EXPECT_EQ(page->findChildren<QWidget*>("diskTile").size(), 1);
+
+    server.clearKnobs();
+    server.addKnob({"/api/v1/system/monitor", "GET", 0, 500, R"({"code":"boom","message":"boom"})"});
+    const int before = monitorRequests(server);
+    page->refresh();
+    ASSERT_TRUE(spinUntil([&] { return monitorRequests(server) > before; }));
+    spinFor(50ms);
+    EXPECT_EQ(tileValue(*page, 0), "12%");
+    EXPECT_EQ(page->findChildren<QWidget*>("diskTile").size(), 1);
+}
+
+TEST_F(HomePageTest, AFailureBeforeAnySuccessEndsLoadingWithEmptyValues) {
+    server.addKnob({"/api/v1/system/monitor", "GET", 0, 503, R"({"code":"down","message":"down"})"});
+    auto page = makePage();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    spinFor(5ms);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(tileValue(*page, i), "\u2014");
+    EXPECT_NE(page->findChild<QWidget*>("homeNoDisks"), nullptr);
+    EXPECT_EQ(page->findChild<QWidget*>("homeSpinner"), nullptr);
+}
+
+TEST_F(HomePageTest, TilesOpenTheirAppsAndTheLoadTilesOpenTheMonitor) {
+    auto page = makePage();
+    spinFor(5ms);
+    auto* files = page->findChild<HomeAppTile*>("appTile:files");
+    ASSERT_NE(files, nullptr);
+    QTest::mouseClick(files, Qt::LeftButton);
+    auto* cpu = page->findChild<ui::NasCard*>("loadTile:0");
+    ASSERT_NE(cpu, nullptr);
+    QTest::mouseClick(cpu, Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{"files", "monitor"}));
+}
+
+TEST_F(HomePageTest, GreetingUsesTheWelcomeTextOrTheDefaultWithTheUserName) {
+    auto page = makePage();
+    const QString base = session->welcome().isEmpty() ? tr("home.greeting") : session->welcome();
+    EXPECT_EQ(page->greeting(), base + QStringLiteral("\uFF0C") + "ann");
+}
+
+TEST_F(HomePageTest, DraggingRewritesTheSavedOrderWithEveryApp) {
+    runTask(settings.store.setString(HomePage::kOrderKey, "files,photo,unknown"));
+    auto page = makePage();
+    EXPECT_EQ(page->appIds().mid(0, 3), (QStringList{"files", "photo", "video"}));
+    page->moveApp("discover", "files");  // the fourth onto the first
+    EXPECT_EQ(page->appIds().mid(0, 4), (QStringList{"discover", "files", "photo", "video"}));
+    ASSERT_TRUE(spinUntil([&] { return settings.store.getString(HomePage::kOrderKey)->startsWith("discover,"); }));
+    const QString stored = *settings.store.getString(HomePage::kOrderKey);
+    EXPECT_FALSE(stored.contains("unknown"));
+    EXPECT_EQ(stored.split(',').size(), 13);
+
+    page->moveApp("photo", "photo");
+    EXPECT_EQ(page->appIds().mid(0, 4), (QStringList{"discover", "files", "photo", "video"}));
+}
+
+TEST_F(HomePageTest, CompactWidthPutsTheApplicationsFirst) {
+    for (const auto& [width, compact] : {std::pair{599, true}, std::pair{600, false}}) {
+        auto page = makePage(1h, width);
+        spinFor(5ms);
+        page->resize(2 * width - page->viewport()->width(), 800);  // the viewport is what counts
+        spinFor(5ms);
+        ASSERT_EQ(page->viewport()->width(), width);
+        EXPECT_EQ(page->isCompact(), compact) << width;
+        auto* apps = page->findChild<QWidget*>("homeApps");
+        auto* status = page->findChild<QWidget*>("homeStatus");
+        ASSERT_TRUE(apps && status);
+        EXPECT_EQ(apps->y() < status->y(), compact) << width;
+    }
+}
+
+}  // namespace
+}  // namespace nas

@@ -1,0 +1,162 @@
+#include "nas_core/i18n.h"
+#include "nas_ui/mobile/nas_mobile_app_bar.h"
+#include "shell/app_nav_shell.h"
+#include "shell/shell_back.h"
+#include "support/run_task.h"
+#include "support/temp_settings.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace nas {
+namespace {
+
+using namespace std::chrono_literals;
+using test::spinFor;
+
+constexpr int kNarrow = 400;
+constexpr int kWide = 1000;
+
+class AppNavShellTest : public ::testing::Test {
+protected:
+    test::TempSettings settings;
+    QStringList built;
+
+    void SetUp() override { settings.loadFrom(""); }
+
+    std::unique_ptr<AppNavShell> make(const QString& appId, const QString& initial, int width,
+                                      NavSelection* selection = nullptr, NavDynamicEntries dynamic = {}) {
+        AppNavShell::Params p;
+        p.appId = appId;
+        p.initial = initial;
+        p.builder = [this](const QString& id) {
+            built << id;
+            auto* page = new QWidget;
+            page->setObjectName("item:" + id);
+            return page;
+        };
+        p.dynamicEntries = std::move(dynamic);
+        p.selection = selection;
+        p.settings = &settings.store;
+        auto shell = std::make_unique<AppNavShell>(std::move(p));
+        shell->resize(width, 700);
+        shell->show();
+        return shell;
+    }
+};
+
+TEST_F(AppNavShellTest, NarrowPhotoOpensOnItsFirstTabWithoutNotifying) {
+    NavSelection selection(QString("home"));
+    QSignalSpy spy(&selection, &NavSelection::changed);
+    auto shell = make("photo", "home", kNarrow, &selection);
+    EXPECT_EQ(selection.value(), "timeline");
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(shell->currentTab(), "timeline");
+    EXPECT_EQ(shell->page()->objectName(), "item:timeline");
+    ASSERT_NE(shell->scaffold(), nullptr);
+    EXPECT_NE(shell->scaffold()->tabBar(), nullptr);
+
+    // Wide, the same area stays on its initial item.
+    NavSelection wideSelection(QString("home"));
+    auto wide = make("photo", "home", kWide, &wideSelection);
+    EXPECT_EQ(wideSelection.value(), "home");
+    EXPECT_NE(wide->sideNav(), nullptr);
+}
+
+TEST_F(AppNavShellTest, TabsAndMorePageFollowTabCovers) {
+    NavSelection selection(QString("home"));
+    const NavDynamicEntries libraries = {{"video.libraries", {{"7", "Films", "movie_outlined"}}}};
+    auto shell = make("video", "home", kNarrow, &selection, libraries);
+    selection.select("lib:7");
+    EXPECT_EQ(shell->currentTab(), "home");
+
+    QStringList moreIds;
+    for (const auto& g : shell->moreGroups()) {
+        for (const auto& e : g.entries) moreIds << e.id;
+    }
+    EXPECT_EQ(moreIds, (QStringList{"series", "browse", "smartAlbums", "duplicates", "settings.library", "settings.app",
+                                    "settings.client"}));
+
+    struct Case {
+        const char* tab;
+        const char* item;
+        bool matches;
+    };
+    const Case cases[] = {{"home", "lib", true},  {"home", "lib:7", true}, {"home", "library", false},
+                          {"history", "history:x", true}, {"favorites", "history", false}};
+    for (const Case& c : cases) EXPECT_EQ(AppNavShell::tabMatches(appNavSpec("video"), c.tab, c.item), c.matches) << c.item;
+    EXPECT_EQ(shell->tabLabel("home"), tr("video.nav.libraries"));
+    EXPECT_EQ(shell->tabLabel("history"), tr("video.nav.history"));
+    EXPECT_EQ(shell->tabLabel("nope"), "nope");
+}
+
+TEST_F(AppNavShellTest, MorePageItemKeepsTheMoreTabAndBackReturnsToTheList) {
+    auto shell = make("music", "songs", kNarrow);
+    shell->tapTab(kMoreTab);
+    EXPECT_TRUE(shell->isMorePageShowing());
+    EXPECT_EQ(shell->title(), tr("music.nav.songs"));
+    shell->selectFromMore("albums");
+    EXPECT_EQ(shell->key(), "albums");
+    EXPECT_EQ(shell->currentTab(), kMoreTab);
+    EXPECT_EQ(shell->title(), tr("music.nav.albums"));
+    ASSERT_NE(shell->scaffold()->appBar()->leadingButton(), nullptr);
+    shell->scaffold()->appBar()->leadingButton()->click();
+    EXPECT_TRUE(shell->isMorePageShowing());
+}
+
+TEST_F(AppNavShellTest, WithoutTabsThereIsNoTabBarAndNoMorePage) {
+    auto shell = make("blog", "aiNews", kNarrow);
+    EXPECT_EQ(shell->tabOf("aiNews"), "");
+    EXPECT_EQ(shell->currentTab(), "");
+    EXPECT_EQ(shell->scaffold()->tabBar(), nullptr);
+    EXPECT_FALSE(shell->isMorePageShowing());
+}
+
+TEST_F(AppNavShellTest, SelectingHidesTheBulkBarAndRebuildsThePageOnlyForANewItem) {
+    auto shell = make("music", "songs", kNarrow);
+    shell->bulkController()->show({"2 selected", {}, {}});
+    EXPECT_NE(shell->scaffold()->bulkBar(), nullptr);
+    shell->select("favorites");
+    EXPECT_FALSE(shell->bulkController()->spec());
+    EXPECT_EQ(shell->scaffold()->bulkBar(), nullptr);
+    QWidget* page = shell->page();
+    shell->toggleCollapsed();  // a rebuild with the same item keeps the page
+    EXPECT_EQ(shell->page(), page);
+    EXPECT_EQ(built, (QStringList{"songs", "favorites"}));
+}
+
+TEST_F(AppNavShellTest, CollapsedFlagIsStoredPerArea) {
+    auto photo = make("photo", "home", kWide);
+    EXPECT_FALSE(photo->collapsed());
+    photo->toggleCollapsed();
+    ASSERT_TRUE(test::spinUntil([&] { return settings.store.getBool("ui.nav.collapsed.photo") == true; }));
+    auto photoAgain = make("photo", "home", kWide);
+    auto video = make("video", "home", kWide);
+    EXPECT_TRUE(photoAgain->collapsed());
+    EXPECT_FALSE(video->collapsed());
+}
+
+TEST_F(AppNavShellTest, PageSelectionAwayFromTheMenuItemOffersBack) {
+    NavSelection selection(QString("home"));
+    auto shell = make("photo", "home", kWide, &selection);
+    spinFor(5ms);
+    EXPECT_EQ(ShellBack::depth("photo"), 0);
+    selection.select("album");  // a card on the home page
+    spinFor(5ms);
+    ASSERT_EQ(ShellBack::depth("photo"), 1);
+    ShellBack::handlerFor("photo")();
+    EXPECT_EQ(selection.value(), "home");
+    spinFor(5ms);
+    EXPECT_EQ(ShellBack::depth("photo"), 0);
+
+    // Choosing from the menu moves the menu item: no back.
+    shell->select("faces");
+    spinFor(5ms);
+    EXPECT_EQ(ShellBack::depth("photo"), 0);
+    EXPECT_EQ(shell->menuItem(), "faces");
+}
+
+}  // namespace
+}  // namespace nas
