@@ -189,6 +189,8 @@ QCoro::Task<bool> ApiSession::passwordRelogin(QString server) {
 QCoro::Task<void> ApiSession::logout() {
     if (_events) _events->stop();
     clearSignIn();
+    // Signing out also ends a restore that an error left half done.
+    setRestoring(false);
     co_await forgetToken();
     co_await _credentials.remove(kPasswordCredential);
 }
