@@ -413,18 +413,21 @@ QCoro::Task<void> LoginPage::submitSetup() {
     QPointer<LoginPage> self(this);
     const QString userName = _userField->text().trimmed();
     const QString password = _passwordField->text();
+    std::optional<QString> refusal;
     if (userName.isEmpty()) {
-        _authError = t("setup.usernameRequired");
+        refusal = t("setup.usernameRequired");
     } else if (password.size() < 8) {
-        _authError = t("setup.tooShort");
+        refusal = t("setup.tooShort");
     } else if (_confirmField->text() != password) {
-        _authError = t("setup.mismatch");
+        refusal = t("setup.mismatch");
     }
-    if (_authError) {
+    if (refusal) {
+        _authError = refusal;
         refresh();
         co_return;
     }
     _busy = true;
+    _authError.reset();
     _authInfo.reset();
     refresh();
     ApiSession& session = _services.session;
