@@ -1,12 +1,3 @@
-#include <QApplication>
-#include <QLabel>
+#include "features/startup/vidizov_startup.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VidiZovOs"));
-    QLabel window(QStringLiteral("VidiZovOs"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(960, 640);
-    window.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return nas::runVidizovApp(argc, argv); }

@@ -188,9 +188,19 @@ QCoro::Task<bool> ApiSession::passwordRelogin(QString server) {
 
 QCoro::Task<void> ApiSession::logout() {
     if (_events) _events->stop();
+    // The saved credentials go first: the sign-in page that appears once loggedIn drops must not find them and
+    // sign straight back in.
+    std::exception_ptr failure;
+    try {
+        co_await forgetToken();
+        co_await _credentials.remove(kPasswordCredential);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     clearSignIn();
-    co_await forgetToken();
-    co_await _credentials.remove(kPasswordCredential);
+    // Signing out also ends a restore that an error left half done.
+    setRestoring(false);
+    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<bool> ApiSession::setAutoLoginEnabled(bool enabled) {

@@ -1,0 +1,45 @@
+#include "features/login/server_picker_dialog.h"
+
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+namespace nas {
+
+ServerPickerDialog::ServerPickerDialog(std::vector<DiscoveredServer> servers, QWidget* parent)
+    : QDialog(parent), _servers(std::move(servers)) {
+    setWindowTitle(nas::tr(QStringLiteral("login.pickServer")));
+    auto* layout = new QVBoxLayout(this);
+    auto* list = new QListWidget(this);
+    for (const DiscoveredServer& server : _servers) {
+        auto* item = new QListWidgetItem(server.label() + QLatin1Char('\n') + server.url, list);
+        item->setToolTip(server.url);
+    }
+    connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) { choose(list->row(item)); });
+    layout->addWidget(list);
+    auto* cancel = new ui::NasButton(nas::tr(QStringLiteral("common.cancel")), ui::NasButton::Variant::text, [this] { reject(); }, this);
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+}
+
+void ServerPickerDialog::choose(int row) {
+    if (row < 0 || row >= int(_servers.size())) return;
+    _chosen = _servers[size_t(row)];
+    accept();
+}
+
+QCoro::Task<std::optional<DiscoveredServer>> pickServer(QWidget* parent, std::vector<DiscoveredServer> servers) {
+    QPointer<ServerPickerDialog> dialog = new ServerPickerDialog(std::move(servers), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->open();
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog) co_return std::nullopt;
+    const std::optional<DiscoveredServer> chosen = dialog->chosen();
+    dialog->deleteLater();
+    co_return chosen;
+}
+
+}  // namespace nas

@@ -1,0 +1,122 @@
+#include "features/startup/vidizov_startup.h"
+
+#include "core/api_session.h"
+#include "core/appearance_settings.h"
+#include "core/audio_background.h"
+#include "core/client_logger.h"
+#include "features/login/login_page.h"
+#include "features/sync/sync_tray_bridge.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_core/settings_store.h"
+#include "shell/desktop_tray.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace nas {
+
+namespace {
+
+QString failureText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        return e.toString();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Runs one start-up step; a failure is written to the debug output and start-up goes on.
+QCoro::Task<bool> step(const char* name, std::function<QCoro::Task<void>()> body) {
+    std::exception_ptr failure;
+    try {
+        if (body) co_await body();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) qDebug().noquote() << QStringLiteral("[startup] %1 failed: %2").arg(QLatin1String(name), failureText(failure));
+    co_return !failure;
+}
+
+}  // namespace
+
+QWidget* signedInPage(AppLaunchMode) {
+    // The application shell and the single-feature pages fill this slot.
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(QStringLiteral("VidiZovOs"), page);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return page;
+}
+
+StartupServices StartupServices::process() {
+    StartupServices services;
+    services.appearance = &AppSettings::instance();
+    services.settings = &SettingsStore::instance();
+    services.session = &ApiSession::instance();
+    services.initTranslation = [] { return initI18n(); };
+    services.installErrorReporting = [] { ClientLogger::instance().install(QStringLiteral("full")); };
+    // The playback back-end starts with the players that use it.
+    services.initPlayback = []() -> QCoro::Task<void> { co_return; };
+    services.activateBackgroundAudio = [] { return audioBackground().activate(tr(QStringLiteral("audio.channelName"))); };
+    services.tray = &DesktopTray::instance();
+    services.syncTray = &syncTrayBridge();
+    services.pages.signIn = [] { return new LoginPage(LoginServices{ApiSession::instance(), SettingsStore::instance()}); };
+    services.pages.signedIn = signedInPage;
+    return services;
+}
+
+QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode mode) {
+    AppSettings& appearance = *services.appearance;
+    ApiSession& session = *services.session;
+    co_await step("settings", [&appearance] { return appearance.load(); });
+    co_await step("translation", services.initTranslation);
+    const bool restored = co_await step("session restore", [&session]() -> QCoro::Task<void> { co_await session.restore(); });
+    // After an unexpected restore error nobody stays half signed in.
+    if (!restored) co_await step("sign-out", [&session] { return session.logout(); });
+    co_await step("error reporting", [&services]() -> QCoro::Task<void> {
+        if (services.installErrorReporting) services.installErrorReporting();
+        co_return;
+    });
+    co_await step("playback", services.initPlayback);
+    co_await step("background audio", services.activateBackgroundAudio);
+    // The tray intercepts the close of the root view's window; the window exists before the tray is set up.
+    auto* root = new VidiZovApp(mode, services.pages, session, appearance);
+    root->setAttribute(Qt::WA_DeleteOnClose, false);
+    root->resize(1200, 800);
+    if (services.tray) {
+        DesktopTray* tray = services.tray;
+        tray->setWindow(root);
+        co_await step("tray", [tray] { return tray->init(); });
+    }
+    if (services.syncTray) {
+        SyncTrayBridge* bridge = services.syncTray;
+        co_await step("sync tray", [bridge]() -> QCoro::Task<void> {
+            bridge->install();
+            co_await bridge->refresh();
+        });
+    }
+    root->show();
+    co_return root;
+}
+
+int runVidizovApp(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VidiZovOs"));
+    // Closing the window only hides it while the tray is up; without a tray the last window ends the program.
+    QApplication::setQuitOnLastWindowClosed(true);
+    VidiZovApp* root = nullptr;
+    runDetached([](VidiZovApp** out) -> QCoro::Task<void> { *out = co_await startVidizovApp(StartupServices::process()); }(&root));
+    const int code = QApplication::exec();
+    delete root;
+    return code;
+}
+
+}  // namespace nas

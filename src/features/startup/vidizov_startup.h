@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/vidizov_app.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace nas {
+
+class ApiSession;
+class AppSettings;
+class DesktopTray;
+class SettingsStore;
+class SyncTrayBridge;
+
+// The process-wide services that start-up brings up, in its order; tests pass their own.
+struct StartupServices {
+    AppSettings* appearance = nullptr;
+    SettingsStore* settings = nullptr;
+    ApiSession* session = nullptr;
+    std::function<QCoro::Task<void>()> initTranslation;
+    std::function<void()> installErrorReporting;
+    std::function<QCoro::Task<void>()> initPlayback;
+    std::function<QCoro::Task<void>()> activateBackgroundAudio;
+    DesktopTray* tray = nullptr;
+    SyncTrayBridge* syncTray = nullptr;
+    RootPages pages;
+
+    // The real services of this process.
+    static StartupServices process();
+};
+
+// Steps 2 to 10 of start-up: settings, translation, session restore, error reporting, playback, background
+// audio, tray, sync tray bridge, then the root view (returned, shown). A failing step is written to the debug
+// output and start-up goes on: it always ends with a window.
+QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode mode = AppLaunchMode::full);
+
+// The program: the UI toolkit, start-up, then the event loop until the tray's "quit".
+int runVidizovApp(int argc, char** argv);
+
+// The signed-in page of each launch mode; modes whose feature is not built yet get an empty page.
+QWidget* signedInPage(AppLaunchMode mode);
+
+}  // namespace nas

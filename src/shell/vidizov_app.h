@@ -1,0 +1,66 @@
+#pragma once
+
+#include "shell/app_launch_mode.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace nas {
+
+class ApiSession;
+class AppSettings;
+
+namespace ui {
+class NasBackdropView;
+}
+
+// Builders of the root view's pages; each call makes a fresh page.
+struct RootPages {
+    std::function<QWidget*()> signIn;
+    std::function<QWidget*(AppLaunchMode)> signedIn;
+};
+
+// The root view: the window frame (title, theme, style and TV scopes, text scale) around one home page: a spinner
+// while the session restores, the sign-in page while nobody is signed in, otherwise the launch mode's page.
+class VidiZovApp : public QWidget {
+    Q_OBJECT
+public:
+    enum class Home { spinner, signIn, signedIn };
+    static constexpr double kTvTextScale = 1.18;
+
+    VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session, AppSettings& settings, QWidget* parent = nullptr);
+    ~VidiZovApp() override;
+
+    AppLaunchMode mode() const { return _mode; }
+    Home home() const { return _home; }
+    QWidget* homePage() const { return _page; }
+    double textScale() const;
+
+private:
+    void rebuildFrame();
+    void rebuildHome();
+    void activateFocused();
+
+    AppLaunchMode _mode;
+    RootPages _pages;
+    ApiSession& _session;
+    AppSettings& _settings;
+    QFont _platformFont;
+    ui::NasBackdropView* _backdrop = nullptr;
+    QWidget* _content = nullptr;
+    QVBoxLayout* _contentLayout = nullptr;
+    QPointer<QWidget> _page;
+    Home _home = Home::spinner;
+    bool _homeBuilt = false;
+};
+
+// The root view's window, to parent dialogs opened from code that has no widget of its own; null before the
+// frame is built.
+QWidget* appNavigatorContext();
+
+}  // namespace nas

@@ -1,0 +1,158 @@
+#include "features/startup/vidizov_startup.h"
+#include "login_fixture.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/format/layout_mode.h"
+
+#include <QApplication>
+#include <QCheckBox>
+
+#include <stdexcept>
+
+namespace nas::frame_test {
+namespace {
+
+using Home = VidiZovApp::Home;
+
+class StartupTest : public LoginFixture {
+protected:
+    std::unique_ptr<VidiZovApp> root;
+
+    void TearDown() override {
+        root.reset();
+        LoginFixture::TearDown();
+    }
+
+    StartupServices testServices() {
+        StartupServices s;
+        s.appearance = appearance.get();
+        s.settings = &settings.store;
+        s.session = session.get();
+        s.pages.signIn = [this] { return new LoginPage(services()); };
+        s.pages.signedIn = signedInPage;
+        return s;
+    }
+
+    void start(StartupServices s, AppLaunchMode mode = AppLaunchMode::full) {
+        root.reset(runTask(startVidizovApp(std::move(s), mode)));
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(root->isVisible());
+    }
+
+    LoginPage* loginPage() const { return qobject_cast<LoginPage*>(root->homePage()); }
+
+    void signInThroughThePage(bool remember = true) {
+        LoginPage* page = loginPage();
+        ASSERT_TRUE(page);
+        settle(*page);
+        if (page->autoSignIn() != remember) page->autoSignInBox()->click();
+        page->userField()->setText("ann");
+        page->passwordField()->setText("pw-ann-123");
+        runTask(page->submit());
+        spinFor(std::chrono::milliseconds(20));
+    }
+};
+
+TEST_F(StartupTest, FirstStartShowsSignInThenTheSignedInPage) {
+    server.createUser("ann", "pw-ann-123", true);
+    start(testServices());
+    EXPECT_EQ(root->windowTitle(), "VidiZovOs");
+    ASSERT_EQ(root->home(), Home::signIn);
+    signInThroughThePage();
+    EXPECT_EQ(root->home(), Home::signedIn);
+}
+
+TEST_F(StartupTest, NextStartRestoresTheSessionAndSignOutReturnsToAFreshSignInPage) {
+    server.createUser("ann", "pw-ann-123", true);
+    start(testServices());
+    signInThroughThePage();
+    ASSERT_EQ(root->home(), Home::signedIn);
+    root.reset();
+
+    restartSession();
+    start(testServices());
+    EXPECT_EQ(root->home(), Home::signedIn);
+    EXPECT_FALSE(session->restoring());
+
+    QPointer<QWidget> signedInPage = root->homePage();
+    runTask(session->logout());
+    spinFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(session->loggedIn());
+    EXPECT_EQ(root->home(), Home::signIn);
+    EXPECT_TRUE(loginPage());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(signedInPage);  // the signed-in tree went with its state
+}
+
+TEST_F(StartupTest, A401WhileSignedInReturnsToTheSignInPage) {
+    server.createUser("ann", "pw-ann-123", true);
+    start(testServices());
+    // Without a remembered password, nothing signs back in by itself.
+    signInThroughThePage(false);
+    ASSERT_EQ(root->home(), Home::signedIn);
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().tokens.clear();
+    }
+    EXPECT_THROW(runTask(session->client().healthCheck()), ApiError);
+    spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(root->home(), Home::signIn);
+    EXPECT_FALSE(session->token());
+    ASSERT_TRUE(loginPage());
+    settle(*loginPage());
+    EXPECT_EQ(root->home(), Home::signIn);
+}
+
+// A credential store that fails in a way nobody expects.
+class BrokenCredentialStore final : public CredentialStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override {
+        throw std::runtime_error("store exploded");
+        co_return std::nullopt;
+    }
+    QCoro::Task<bool> write(QString, QString) override { co_return false; }
+    QCoro::Task<void> remove(QString) override { co_return; }
+};
+
+TEST_F(StartupTest, FailingStepsAreReportedAndStartUpStillEndsWithTheSignInWindow) {
+    BrokenCredentialStore broken;
+    session = std::make_unique<ApiSession>(settings.store, broken);
+    runTask(settings.store.setString("auth.username", "ann"));
+    StartupServices s = testServices();
+    s.initTranslation = []() -> QCoro::Task<void> {
+        throw std::runtime_error("locale file unreadable");
+        co_return;
+    };
+    s.initPlayback = []() -> QCoro::Task<void> {
+        throw std::runtime_error("no audio device");
+        co_return;
+    };
+    bool trayReached = false;
+    s.activateBackgroundAudio = [&trayReached]() -> QCoro::Task<void> {
+        trayReached = true;
+        co_return;
+    };
+    start(std::move(s));
+    EXPECT_TRUE(trayReached);
+    EXPECT_EQ(root->home(), Home::signIn);
+    EXPECT_FALSE(session->loggedIn());
+    EXPECT_FALSE(session->restoring());
+    EXPECT_FALSE(session->token());
+    root.reset();
+    session.reset();
+}
+
+TEST_F(StartupTest, TvModeScalesTextAndLaunchModeSetsTheTitle) {
+    start(testServices(), AppLaunchMode::sync);
+    EXPECT_EQ(root->windowTitle(), tr("ui.shell.hsync"));
+    const double base = root->font().pointSizeF();
+    runTask(appearance->setTvMode(true));
+    EXPECT_DOUBLE_EQ(root->textScale(), VidiZovApp::kTvTextScale);
+    EXPECT_NEAR(root->font().pointSizeF(), base * 1.18, 0.01);
+    EXPECT_TRUE(ui::TvScope::of(root->homePage()));
+    runTask(appearance->setTvMode(false));
+    EXPECT_NEAR(root->font().pointSizeF(), base, 0.01);
+    EXPECT_FALSE(ui::TvScope::of(root->homePage()));
+}
+
+}  // namespace
+}  // namespace nas::frame_test
