@@ -4,11 +4,13 @@
 #include "core/appearance_settings.h"
 #include "core/audio_background.h"
 #include "core/client_logger.h"
+#include "features/feature_pages.h"
 #include "features/login/login_page.h"
 #include "features/sync/sync_tray_bridge.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
+#include "shell/app_shell.h"
 #include "shell/desktop_tray.h"
 
 #include <QApplication>
@@ -46,8 +48,9 @@ QCoro::Task<bool> step(const char* name, std::function<QCoro::Task<void>()> body
 
 }  // namespace
 
-QWidget* signedInPage(AppLaunchMode) {
-    // The application shell and the single-feature pages fill this slot.
+QWidget* signedInPage(AppLaunchMode mode) {
+    if (mode == AppLaunchMode::full) return new AppShell(ApiSession::instance(), SettingsStore::instance());
+    // The single-feature launch modes get their pages with their feature areas.
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* label = new QLabel(QStringLiteral("VidiZovOs"), page);
@@ -57,6 +60,7 @@ QWidget* signedInPage(AppLaunchMode) {
 }
 
 StartupServices StartupServices::process() {
+    registerFeaturePages();
     StartupServices services;
     services.appearance = &AppSettings::instance();
     services.settings = &SettingsStore::instance();
