@@ -34,7 +34,7 @@ class NasBulkController : public QObject {
 public:
     using QObject::QObject;
     const std::optional<NasBulkSpec>& spec() const { return spec_; }
-    // Replaces the spec unless the current one has the same signature (then its callbacks stay).
+    // Replaces the shown actions unless the current ones have the same signature (then their callbacks stay).
     void show(NasBulkSpec spec);
     void hide();
 

@@ -11,7 +11,7 @@ class QWidget;
 namespace nas::ui {
 
 // Carries the theme and the style spec to every widget below its host. Widgets read them at paint time with
-// nasTheme / nasStyle, so replacing the spec (a different object) repaints the whole window.
+// nasTheme / nasStyle, so replacing the style (a different object) repaints the whole window.
 class NasStyleScope : public QObject {
     Q_OBJECT
 public:
