@@ -10,7 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class QWidget;
 
 namespace nas {
 
@@ -40,6 +43,9 @@ public:
     QCoro::Task<QString> resolveDeviceId() const;
     QCoro::Task<QString> resolveDeviceName() const;
     QString hostName() const;
+
+    // The native folder chooser with tr("common.select") on its accept button; none when cancelled or failed.
+    static QCoro::Task<std::optional<QString>> pickDirectory(QWidget* parent = nullptr);
 
     // COMPUTERNAME when set, else the system host name, else "device".
     static QString systemHostName();
