@@ -1,5 +1,6 @@
 #include "features/feature_pages.h"
 
+#include "features/files/files_page.h"
 #include "features/home/home_page.h"
 #include "features/sync/sync_scheduler.h"
 #include "features/sync/sync_tray_bridge.h"
@@ -9,6 +10,7 @@
 namespace nas {
 
 void registerFeaturePages() {
+    AppPageTable::setFactory("files", [](const AppPageContext& c) -> QWidget* { return new FilesPage(c.session, FileShortcuts::instance()); });
     AppPageTable::setFactory(AppPageTable::kHome, [](const AppPageContext& context) -> QWidget* {
         return new HomePage(context.session, context.settings, context.openApp);
     });

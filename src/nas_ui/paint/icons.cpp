@@ -34,6 +34,24 @@ QPainterPath circle(double cx, double cy, double r) {
     return p;
 }
 
+QPainterPath starPath() {
+    QPainterPath p;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const double r = i % 2 == 0 ? 9.0 : 4.0;
+        const QPointF pt(12 + r * std::cos(angle), 12.6 + r * std::sin(angle));
+        if (i == 0) p.moveTo(pt);
+        else p.lineTo(pt);
+    }
+    p.closeSubpath();
+    return p;
+}
+
+QPainterPath folderOutline() {
+    return polyline({{3, 7}, {3, 5.5}, {4.5, 4}, {9.5, 4}, {11.5, 6.5}, {19.5, 6.5}, {21, 8}, {21, 18.5}, {19.5, 20},
+                     {4.5, 20}, {3, 18.5}, {3, 7}});
+}
+
 QPainterPath filePage() {
     return polyline({{14, 3}, {6.5, 3}, {5, 4.5}, {5, 19.5}, {6.5, 21}, {17.5, 21}, {19, 19.5}, {19, 8}, {14, 3}})
         .united(polyline({{14, 3}, {14, 8}, {19, 8}}));
@@ -46,11 +64,7 @@ struct Glyph {
 
 Glyph glyphOf(NasIcon icon) {
     switch (icon) {
-    case NasIcon::folder: {
-        QPainterPath p = polyline({{3, 7}, {3, 5.5}, {4.5, 4}, {9.5, 4}, {11.5, 6.5}, {19.5, 6.5}, {21, 8},
-                                   {21, 18.5}, {19.5, 20}, {4.5, 20}, {3, 18.5}, {3, 7}});
-        return {p, {}};
-    }
+    case NasIcon::folder: return {folderOutline(), {}};
     case NasIcon::image: {
         QPainterPath p = roundedRect(3, 4, 18, 16, 2.5);
         p.addPath(polyline({{3.5, 17}, {9, 11.5}, {14, 16.5}, {16.5, 14}, {20.5, 18}}));
@@ -179,18 +193,7 @@ Glyph glyphOf(NasIcon icon) {
         f.addPath(circle(18.5, 12, 1.8));
         return {{}, f};
     }
-    case NasIcon::star: {
-        QPainterPath p;
-        for (int i = 0; i < 10; ++i) {
-            const double angle = -M_PI / 2 + i * M_PI / 5;
-            const double r = i % 2 == 0 ? 9.0 : 4.0;
-            const QPointF pt(12 + r * std::cos(angle), 12.6 + r * std::sin(angle));
-            if (i == 0) p.moveTo(pt);
-            else p.lineTo(pt);
-        }
-        p.closeSubpath();
-        return {p, {}};
-    }
+    case NasIcon::star: return {starPath(), {}};
     case NasIcon::settings: {
         QPainterPath p = circle(12, 12, 3);
         p.addPath(circle(12, 12, 7));
@@ -217,6 +220,62 @@ Glyph glyphOf(NasIcon icon) {
     case NasIcon::inbox: {
         QPainterPath p = roundedRect(3.5, 4, 17, 16, 2.5);
         p.addPath(polyline({{3.5, 13}, {8.5, 13}, {10, 15.5}, {14, 15.5}, {15.5, 13}, {20.5, 13}}));
+        return {p, {}};
+    }
+    case NasIcon::arrowUpward: {
+        QPainterPath p = polyline({{12, 20}, {12, 4.5}});
+        p.addPath(polyline({{5.5, 11}, {12, 4.5}, {18.5, 11}}));
+        return {p, {}};
+    }
+    case NasIcon::folderOpen: {
+        QPainterPath p = polyline({{3, 18.5}, {3, 5.5}, {4.5, 4}, {9.5, 4}, {11.5, 6.5}, {18, 6.5}, {19.5, 8}, {19.5, 10}});
+        p.addPath(polyline({{3, 18.5}, {6, 10}, {21.5, 10}, {18.5, 20}, {4.5, 20}, {3, 18.5}}));
+        return {p, {}};
+    }
+    case NasIcon::starFilled: return {starPath(), starPath()};
+    case NasIcon::history: {
+        QPainterPath p;
+        p.arcMoveTo(QRectF(4, 4, 16, 16), 200);
+        p.arcTo(QRectF(4, 4, 16, 16), 200, -320);
+        p.addPath(polyline({{2.5, 9}, {4.5, 12.5}, {7.5, 10}}));
+        p.addPath(polyline({{12, 8}, {12, 12}, {15, 14}}));
+        return {p, {}};
+    }
+    case NasIcon::viewList: {
+        QPainterPath p = polyline({{8.5, 6}, {20, 6}});
+        p.addPath(polyline({{8.5, 12}, {20, 12}}));
+        p.addPath(polyline({{8.5, 18}, {20, 18}}));
+        QPainterPath f = circle(4.5, 6, 1.4);
+        f.addPath(circle(4.5, 12, 1.4));
+        f.addPath(circle(4.5, 18, 1.4));
+        return {p, f};
+    }
+    case NasIcon::gridView: {
+        QPainterPath p = roundedRect(4, 4, 6.5, 6.5, 1.2);
+        p.addPath(roundedRect(13.5, 4, 6.5, 6.5, 1.2));
+        p.addPath(roundedRect(4, 13.5, 6.5, 6.5, 1.2));
+        p.addPath(roundedRect(13.5, 13.5, 6.5, 6.5, 1.2));
+        return {p, {}};
+    }
+    case NasIcon::createNewFolder: {
+        QPainterPath p = folderOutline();
+        p.addPath(polyline({{12, 10}, {12, 16.5}}));
+        p.addPath(polyline({{8.75, 13.25}, {15.25, 13.25}}));
+        return {p, {}};
+    }
+    case NasIcon::sweep: {
+        QPainterPath p = polyline({{16, 3}, {11.5, 11}});
+        p.addPath(polyline({{7, 11}, {16, 11}, {17.5, 13}, {16, 21}, {4, 21}, {5.5, 13}, {7, 11}}));
+        p.addPath(polyline({{9, 21}, {10, 16}}));
+        p.addPath(polyline({{13, 21}, {13.5, 16}}));
+        return {p, {}};
+    }
+    case NasIcon::manageSearch: {
+        QPainterPath p = circle(15, 13, 4.5);
+        p.addPath(polyline({{18.3, 16.3}, {21.5, 19.5}}));
+        p.addPath(polyline({{3, 6}, {10, 6}}));
+        p.addPath(polyline({{3, 12}, {7.5, 12}}));
+        p.addPath(polyline({{3, 18}, {8.5, 18}}));
         return {p, {}};
     }
     case NasIcon::none: break;

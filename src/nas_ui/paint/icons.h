@@ -44,6 +44,15 @@ enum class NasIcon : char32_t {
     edit = 0xe3c9,
     copy = 0xe14d,
     inbox = 0xe156,
+    arrowUpward = 0xe5d8,
+    folderOpen = 0xe2c8,
+    starFilled = 0xf0ec,
+    history = 0xe889,
+    viewList = 0xe896,
+    gridView = 0xe9b0,
+    createNewFolder = 0xe2cc,
+    sweep = 0xf0ff,
+    manageSearch = 0xf02f,
 };
 
 inline uint nasIconCodePoint(NasIcon icon) { return static_cast<uint>(icon); }

@@ -91,6 +91,11 @@ Json opLogJson(const FileOpLog& l) {
             {"path", l.path}, {"detail", l.detail}, {"ip", l.ip},             {"createdAt", l.createdAt}};
 }
 
+// The indexing task last started; a second request while it runs gets the same task back.
+struct IndexJob {
+    std::string taskId;
+};
+
 bool contains(const std::string& haystack, const std::string& needle) {
     return QString::fromStdString(haystack).contains(QString::fromStdString(needle), Qt::CaseInsensitive);
 }
@@ -123,8 +128,10 @@ TESTSERVER_ROUTES(files) {
         const std::string q = c.query("q");
         Json items = Json::array();
         if (!q.empty()) {
-            const std::string scope = c.user->admin ? "/" : FileTree::homeOf(userOf(c));
-            for (const std::string& root : {scope, std::string("/share")})
+            // An administrator's scope already holds the shares: search them once.
+            const std::vector<std::string> roots = c.user->admin ? std::vector<std::string>{"/"}
+                                                                 : std::vector<std::string>{FileTree::homeOf(userOf(c)), "/share"};
+            for (const std::string& root : roots)
                 for (const auto& [path, node] : tree.filesUnder(root))
                     if (contains(FileTree::nameOf(path), q))
                         items.push_back({{"path", path}, {"name", FileTree::nameOf(path)}, {"dir", false}, {"size", std::int64_t(node->data.size())}});
@@ -133,7 +140,11 @@ TESTSERVER_ROUTES(files) {
     });
 
     router.post("/api/v1/files/index", [](RouteContext& c) {
-        c.json({{"ok", true}, {"taskId", c.state.createTask("files.index", 1500, 40)}});
+        IndexJob& job = c.state.slot<IndexJob>();
+        const std::optional<Json> task = job.taskId.empty() ? std::nullopt : c.state.taskJson(job.taskId);
+        const bool running = task && ((*task)["state"] == "pending" || (*task)["state"] == "running");
+        if (!running) job.taskId = c.state.createTask("files.index", 1500, 40);
+        c.json({{"ok", true}, {"taskId", job.taskId}, {"reused", running}});
     });
 
     router.post("/api/v1/files/mkdir", [](RouteContext& c) {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "features/files/files_paths.h"
+#include "nas_ui/paint/icons.h"
+
+#include <QDialog>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+
+namespace nas {
+
+// A one-field question: the answer is the field's text with surrounding blanks removed.
+class FilesTextPrompt : public QDialog {
+    Q_OBJECT
+public:
+    struct Texts {
+        QString title, initial, hint, confirm;
+        bool submitOnEnter = true;
+    };
+
+    FilesTextPrompt(const Texts& texts, QWidget* parent);
+    QLineEdit* field() const { return _field; }
+    const std::optional<QString>& answer() const { return _answer; }
+    void submit();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QLineEdit* _field;
+    std::optional<QString> _answer;
+    bool _submitOnEnter;
+};
+
+// Window-modal prompts that do not block the event loop; none when cancelled or when `parent` went away.
+QCoro::Task<std::optional<QString>> promptFileName(QWidget* parent, QString initial, QString title);
+QCoro::Task<std::optional<QString>> promptSearchTerm(QWidget* parent);
+
+// The hits of a search, titled with the term; rows do nothing.
+class FilesSearchResultsDialog : public QDialog {
+    Q_OBJECT
+public:
+    FilesSearchResultsDialog(const QString& term, const std::vector<FilesSearchHit>& hits, QWidget* parent);
+};
+QCoro::Task<void> showSearchResults(QWidget* parent, QString term, std::vector<FilesSearchHit> hits);
+
+// One row of an entry's actions.
+struct FilesAction {
+    QString label;
+    ui::NasIcon icon = ui::NasIcon::none;
+    std::function<void()> run;
+    bool danger = false;
+};
+
+// The bottom sheet of a grid cell: one row per action; choosing a row closes the sheet, then runs it.
+class FilesActionSheet : public QDialog {
+    Q_OBJECT
+public:
+    FilesActionSheet(std::vector<FilesAction> actions, QWidget* parent);
+    void choose(size_t row);
+
+private:
+    std::vector<FilesAction> _actions;
+};
+
+}  // namespace nas

@@ -1,0 +1,166 @@
+#include "features/files/files_page_fixture.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "testserver/file_tree.h"
+
+#include <QLabel>
+
+namespace nas {
+namespace {
+
+using namespace std::chrono_literals;
+using test::spinFor;
+using test::spinUntil;
+
+using FilesBrowseTest = test::FilesPageTest;
+
+QStringList crumbPaths(QWidget& window) {
+    QStringList paths;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->objectName().startsWith("filesCrumb:")) paths << w->objectName().mid(11);
+    }
+    return paths;
+}
+
+TEST_F(FilesBrowseTest, OpensFoldersGoesUpAndJumpsByCrumb) {
+    openPage();
+    EXPECT_EQ(page->currentPath(), "/");
+    EXPECT_EQ(shownNames(), (QStringList{"home", "mnt", "share"}));
+    EXPECT_FALSE(find("filesUp"));
+    EXPECT_TRUE(crumbPaths(*window).isEmpty());
+    EXPECT_EQ(find<QLabel>("filesCrumbCurrent")->text(), "Root");
+    EXPECT_EQ(find<QLabel>("filesCount")->text(), "3 items");
+
+    // A click on a folder cell opens it and records it as recent; a file does nothing.
+    click(tileOf("share"));
+    ASSERT_TRUE(spinUntil([&] { return page->currentPath() == "/share" && !page->loading(); }));
+    settle();
+    ASSERT_EQ(shortcuts->recent().size(), 1u);
+    EXPECT_EQ(shortcuts->recent().front(), (FileShortcut{"/share", "share"}));
+    page->_open(entry("docs"));
+    settle();
+    EXPECT_EQ(page->currentPath(), "/share/docs");
+    EXPECT_EQ(shownNames(), (QStringList{"notes 2024.md", "readme.txt"}));
+    const int listings = requestsTo("/api/v1/files/list");
+    page->_open(entry("readme.txt"));
+    spinFor(50ms);
+    EXPECT_EQ(page->currentPath(), "/share/docs");
+    EXPECT_EQ(requestsTo("/api/v1/files/list"), listings);
+
+    EXPECT_EQ(crumbPaths(*window), (QStringList{"/", "/share"}));
+    EXPECT_EQ(find<QLabel>("filesCrumbCurrent")->text(), "docs");
+
+    click(find("filesUp"));
+    ASSERT_TRUE(spinUntil([&] { return page->currentPath() == "/share" && !page->loading(); }));
+    click(find("filesCrumb:/"));
+    ASSERT_TRUE(spinUntil([&] { return page->currentPath() == "/" && !page->loading(); }));
+    // Up and crumbs record nothing.
+    EXPECT_EQ(shortcuts->recent().size(), 2u);
+    EXPECT_EQ(requestsOf("/api/v1/files/list").back().target, "/api/v1/files/list?path=%2F");
+}
+
+TEST_F(FilesBrowseTest, ServerAnsweredPathBecomesCurrent) {
+    openPage();
+    browseTo("/share//docs/../music/");
+    EXPECT_EQ(page->currentPath(), "/share/music");
+    EXPECT_EQ(crumbPaths(*window), (QStringList{"/", "/share"}));
+    EXPECT_EQ(find<QLabel>("filesCrumbCurrent")->text(), "music");
+}
+
+TEST_F(FilesBrowseTest, FailedListingShowsErrorAndRetryKeepsEntries) {
+    openPage();
+    browseTo("/share");
+    const QStringList before = shownNames();
+    browseTo("/nowhere");
+    ASSERT_TRUE(page->error());
+    EXPECT_TRUE(page->error()->startsWith("ApiError(404 not_found)"));
+    EXPECT_EQ(shownNames(), before);
+    auto* error = find<ui::NasErrorState>("filesError");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), *page->error());
+
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().slot<testserver::FileTree>().mkdirs("/nowhere");
+    }
+    click(error->retryButton());
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error(); }));
+    settle();
+    EXPECT_TRUE(page->entries().empty());
+    EXPECT_TRUE(find("filesEmpty"));
+}
+
+TEST_F(FilesBrowseTest, NewerListingWinsOverASlowerOlderOne) {
+    openPage();
+    server.addKnob({.pathRegex = "/api/v1/files/list", .method = "GET", .latencyMs = 400});
+    page->_jumpTo("/share");
+    spinFor(30ms);
+    server.clearKnobs();
+    page->_jumpTo("/mnt");
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/list?path=%2Fshare") == 1; }));
+    spinFor(600ms);
+    EXPECT_EQ(page->currentPath(), "/mnt");
+    EXPECT_EQ(shownNames(), QStringList{"usb"});
+}
+
+TEST_F(FilesBrowseTest, SwitchesBetweenGridAndList) {
+    openPage();
+    browseTo("/share/docs");
+    EXPECT_EQ(page->viewMode(), "grid");
+    ASSERT_TRUE(find("filesGrid"));
+    EXPECT_EQ(tileOf("readme.txt")->size(), QSize(148, 134));
+
+    click(find("filesViewSegment:list"));
+    ASSERT_TRUE(spinUntil([&] { return find("filesList") != nullptr; }));
+    EXPECT_EQ(page->viewMode(), "list");
+    EXPECT_FALSE(find("filesGrid"));
+    // Files have no chevron; every row has a "more" button.
+    EXPECT_EQ(window->findChildren<QWidget*>("filesMore").size(), 2);
+
+    click(find("filesViewSegment:grid"));
+    ASSERT_TRUE(spinUntil([&] { return find("filesGrid") != nullptr; }));
+
+    // Compact: one toggle button.
+    window->resize(420, 760);
+    ASSERT_TRUE(spinUntil([&] { return page->isCompact(); }));
+    EXPECT_FALSE(find("filesViewSegment:list"));
+    EXPECT_FALSE(find("filesCount"));
+    click(find("filesViewToggle"));
+    ASSERT_TRUE(spinUntil([&] { return page->viewMode() == "list"; }));
+}
+
+TEST_F(FilesBrowseTest, MenusOfferFolderActionsOnlyForFolders) {
+    openPage();
+    browseTo("/share");
+    auto labels = [](const std::vector<ui::NasMenuEntry>& entries) {
+        QStringList out;
+        for (const auto& e : entries) out << (e.isDivider ? QString("-") : e.label);
+        return out;
+    };
+    EXPECT_EQ(labels(page->_fileMenuEntries(entry("docs"))),
+              (QStringList{"Open", "Add to favorites", "Rename", "-", "Delete"}));
+    browseTo("/share/docs");
+    EXPECT_EQ(labels(page->_fileMenuEntries(entry("readme.txt"))), (QStringList{"Rename", "-", "Delete"}));
+
+    // A secondary click opens the context menu of the entry; opening from it lists the folder.
+    browseTo("/share");
+    auto* region = find<ui::NasContextMenuRegion>("filesEntry:docs");
+    ASSERT_TRUE(region);
+    click(tileOf("docs"), Qt::RightButton);
+    ASSERT_TRUE(spinUntil([&] { return region->openMenu() != nullptr; }));
+    region->openMenu()->activate(0);
+    ASSERT_TRUE(spinUntil([&] { return page->currentPath() == "/share/docs" && !page->loading(); }));
+}
+
+TEST_F(FilesBrowseTest, GridSheetRunsTheChosenAction) {
+    openPage();
+    browseTo("/share");
+    page->_gridMenu(entry("music"));
+    auto* sheet = waitDialog<FilesActionSheet>();
+    ASSERT_TRUE(sheet);
+    sheet->choose(0);  // the favourite toggle
+    ASSERT_TRUE(spinUntil([&] { return shortcuts->isFavorite("/share/music"); }));
+    EXPECT_EQ(nextSnack(), "Added to favorites");
+}
+
+}  // namespace
+}  // namespace nas
