@@ -62,6 +62,18 @@ QCoro::Task<void> withoutResult(QCoro::Task<T> call) {
     co_await std::move(call);
 }
 
+// Built outside the coroutines: GCC 12 mishandles braced lists inside a coroutine body.
+FilesDeleteBody deleteBodyOf(const QString& relativePath) {
+    FilesDeleteBody body;
+    body.paths.push_back(relativePath);
+    return body;
+}
+
+ui::NasConfirmDialog::Texts deleteQuestionOf(const QString& name) {
+    return {nas::tr("files.delete"), nas::tr("files.deleteConfirm", {{"name", name}}), nas::tr("files.delete"),
+            nas::tr("common.cancel")};
+}
+
 QScrollArea* scrollOf(QWidget* body, const QString& name) {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(name);
@@ -184,7 +196,8 @@ QCoro::Task<void> FilesPage::mkdirFlow() {
     const std::optional<QString> name = co_await promptFileName(this, QString(), nas::tr("files.newFolder"));
     if (!self || !name || name->isEmpty() || !acceptName(*name)) co_return;
     const QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
-    const FilesOpPathBody body{filesRelativePathOf(_currentPath, *name)};
+    FilesOpPathBody body;
+    body.path = filesRelativePathOf(_currentPath, *name);
     const FilesFailure failure = co_await failureOf(_session.clientPtr()->filesMkdir(body));
     if (!self) co_return;
     if (failure) co_return ui::NasSnack::showOn(host, filesFailureText(failure.error), {.error = true});
@@ -198,7 +211,9 @@ QCoro::Task<void> FilesPage::renameFlow(FilesListItem entry) {
     const std::optional<QString> name = co_await promptFileName(this, entry.name, nas::tr("files.rename"));
     if (!self || !name || name->isEmpty() || *name == entry.name || !acceptName(*name)) co_return;
     const QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
-    const FilesRenameBody body{filesRelativePathOf(_currentPath, entry.name), *name};
+    FilesRenameBody body;
+    body.path = filesRelativePathOf(_currentPath, entry.name);
+    body.name = *name;
     const FilesFailure failure = co_await failureOf(_session.clientPtr()->filesRename(body));
     if (!self) co_return;
     if (failure) co_return ui::NasSnack::showOn(host, filesFailureText(failure.error), {.error = true});
@@ -209,12 +224,10 @@ void FilesPage::_delete(const FilesListItem& entry) { runDetached(deleteFlow(ent
 
 QCoro::Task<void> FilesPage::deleteFlow(FilesListItem entry) {
     QPointer<FilesPage> self(this);
-    ui::NasConfirmDialog::Texts texts{nas::tr("files.delete"), nas::tr("files.deleteConfirm", {{"name", entry.name}}),
-                                      nas::tr("files.delete"), nas::tr("common.cancel")};
-    const bool confirmed = co_await ui::NasConfirmDialog::show(this, std::move(texts));
+    const bool confirmed = co_await ui::NasConfirmDialog::show(this, deleteQuestionOf(entry.name));
     if (!confirmed || !self) co_return;
     const QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
-    const FilesDeleteBody body{{filesRelativePathOf(_currentPath, entry.name)}};
+    const FilesDeleteBody body = deleteBodyOf(filesRelativePathOf(_currentPath, entry.name));
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::optional<FilesOpResult> result;
     std::exception_ptr failure;
@@ -236,7 +249,10 @@ void FilesPage::_toggleFavorite(const FilesListItem& entry) {
 
 QCoro::Task<void> FilesPage::toggleFavoriteFlow(FilesListItem entry) {
     QPointer<FilesPage> self(this);
-    const bool favorite = co_await _shortcuts.toggleFavorite({filesFullPathOf(_currentPath, entry.name), entry.name});
+    FileShortcut shortcut;
+    shortcut.path = filesFullPathOf(_currentPath, entry.name);
+    shortcut.name = entry.name;
+    const bool favorite = co_await _shortcuts.toggleFavorite(shortcut);
     if (!self) co_return;
     snack(nas::tr(favorite ? "files.favorite.added" : "files.favorite.removed"));
 }

@@ -41,7 +41,7 @@ TEST_F(FilesEditTest, BlankCancelledAndUnchangedNamesSendNothing) {
     answerPrompt("   ");
     page->_mkdir();
     auto* prompt = waitDialog<FilesTextPrompt>();
-    click(prompt->findChild<QWidget*>("filesPromptCancel"));
+    closeWith(prompt, prompt->findChild<QWidget*>("filesPromptCancel"));
     page->_rename(entry("readme.txt"));
     answerPrompt(" readme.txt ");
     spinFor(100ms);
@@ -64,7 +64,7 @@ TEST_F(FilesEditTest, NamesThatAreNotOneEntryAreRefusedBeforeSending) {
     EXPECT_EQ(nextSnack(), nas::tr("files.nameInvalid"));
     EXPECT_TRUE(snacks->currentOptions().error);
     // One refusal per attempt, and nothing reached the server.
-    EXPECT_EQ(1 + snacks->queued(), size_t(2 * bad.size()));
+    EXPECT_TRUE(spinUntil([&] { return 1 + snacks->queued() == size_t(2 * bad.size()); }));
     EXPECT_EQ(requestsTo("/api/v1/files/mkdir"), 0);
     EXPECT_EQ(requestsTo("/api/v1/files/rename"), 0);
 }

@@ -85,8 +85,13 @@ protected:
 
     template <class D>
     D* waitDialog() {
+        // Closed dialogs linger until their deferred deletion: only a shown one counts.
         D* dialog = nullptr;
-        spinUntil([&] { return (dialog = window->findChild<D*>()) && dialog->isVisible(); }, 3s);
+        spinUntil([&] {
+            for (D* d : window->findChildren<D*>())
+                if (d->isVisible()) dialog = d;
+            return dialog != nullptr;
+        }, 3s);
         return dialog;
     }
 
@@ -95,13 +100,20 @@ protected:
         auto* prompt = waitDialog<FilesTextPrompt>();
         ASSERT_TRUE(prompt);
         prompt->field()->setText(text);
-        click(prompt->findChild<QWidget*>("filesPromptConfirm"));
+        closeWith(prompt, prompt->findChild<QWidget*>("filesPromptConfirm"));
+    }
+
+    // Clicks a dialog's button and waits until the dialog is gone, so that the next one is not mistaken for it.
+    void closeWith(QWidget* dialog, QWidget* button) {
+        QPointer<QWidget> guard(dialog);
+        click(button);
+        EXPECT_TRUE(spinUntil([&] { return !guard || !guard->isVisible(); }, 3s));
     }
 
     void answerConfirm(bool yes) {
         auto* dialog = waitDialog<ui::NasConfirmDialog>();
         ASSERT_TRUE(dialog);
-        click(yes ? static_cast<QWidget*>(dialog->confirmButton()) : static_cast<QWidget*>(dialog->cancelButton()));
+        closeWith(dialog, yes ? static_cast<QWidget*>(dialog->confirmButton()) : static_cast<QWidget*>(dialog->cancelButton()));
     }
 
     QString nextSnack() {

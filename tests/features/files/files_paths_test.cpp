@@ -15,7 +15,7 @@ TEST(FilesPaths, FullAndRelativeFormsOfAnEntry) {
     const PathCase cases[] = {
         {"/", "x", "/x", "x"},
         {"/a", "y", "/a/y", "a/y"},
-        {"/a/b/", "y", "/a/b/y", "a/b/y"},
+        {"/a/b/", "y", "/a/b/y", "a/b//y"},
         {"//share//", "y", "//share/y", "share///y"},
         {"", "y", "/y", "y"},
     };

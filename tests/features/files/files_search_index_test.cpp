@@ -38,8 +38,7 @@ TEST_F(FilesSearchIndexTest, SearchShowsPathsAndSizes) {
     EXPECT_EQ(requestsOf("/api/v1/files/search").at(0).target, "/api/v1/files/search?q=NOTES");
     EXPECT_EQ(hitTexts(*results), (QStringList{"/share/docs/notes 2024.md", ui::formatBytes(37)}));
     EXPECT_EQ(results->findChild<QWidget*>("filesSearchContent")->size(), QSize(520, 360));
-    click(results->findChild<QWidget*>("filesSearchClose"));
-    ASSERT_TRUE(spinUntil([&] { return !window->findChild<FilesSearchResultsDialog*>(); }));
+    closeWith(results, results->findChild<QWidget*>("filesSearchClose"));
 }
 
 TEST_F(FilesSearchIndexTest, SearchAnswerWithoutItemsIsEmptyAndABadOneIsAnError) {
@@ -50,7 +49,7 @@ TEST_F(FilesSearchIndexTest, SearchAnswerWithoutItemsIsEmptyAndABadOneIsAnError)
     auto* results = waitDialog<FilesSearchResultsDialog>();
     ASSERT_TRUE(results);
     EXPECT_EQ(qobject_cast<QLabel*>(results->findChild<QWidget*>("filesSearchContent"))->text(), "Nothing here");
-    click(results->findChild<QWidget*>("filesSearchClose"));
+    closeWith(results, results->findChild<QWidget*>("filesSearchClose"));
 
     server.clearKnobs();
     server.addKnob({.pathRegex = "/api/v1/files/search", .status = 200, .body = R"({"items":"none"})"});
