@@ -62,9 +62,11 @@ FilesBreadcrumbBar::FilesBreadcrumbBar(const std::vector<FilesCrumb>& crumbs, st
         line->addWidget(last ? currentCrumb(crumbs[i]) : linkCrumb(crumbs[i], [onJump, path = crumbs[i].path] { onJump(path); }));
     }
     line->addStretch(1);
+    // Crumbs keep their full labels; a long path scrolls instead of shortening them.
+    row->setMinimumWidth(row->sizeHint().width());
     setWidget(row);
     // The current folder is at the end: keep it in sight.
-    horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) { horizontalScrollBar()->setValue(max); });
 }
 
 }  // namespace nas
