@@ -155,8 +155,14 @@ TEST_F(FilesBrowseTest, MenusOfferFolderActionsOnlyForFolders) {
 TEST_F(FilesBrowseTest, GridSheetRunsTheChosenAction) {
     openPage();
     browseTo("/share");
-    page->_gridMenu(entry("music"));
+    // A long press on a cell opens its sheet, and the release that ends it does not open the folder.
+    ui::NasFileTile* tile = tileOf("music");
+    ASSERT_TRUE(tile);
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
     auto* sheet = waitDialog<FilesActionSheet>();
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
+    spinFor(500ms);
+    EXPECT_EQ(page->currentPath(), "/share");
     ASSERT_TRUE(sheet);
     sheet->choose(0);  // the favourite toggle
     ASSERT_TRUE(spinUntil([&] { return shortcuts->isFavorite("/share/music"); }));
