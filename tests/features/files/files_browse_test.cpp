@@ -150,6 +150,19 @@ TEST_F(FilesBrowseTest, MenusOfferFolderActionsOnlyForFolders) {
     ASSERT_TRUE(spinUntil([&] { return region->openMenu() != nullptr; }));
     region->openMenu()->activate(0);
     ASSERT_TRUE(spinUntil([&] { return page->currentPath() == "/share/docs" && !page->loading(); }));
+
+    // The "more" button of a list row: rename and delete of a file; renaming from it asks for the name.
+    page->setViewMode("list");
+    ASSERT_TRUE(spinUntil([&] { return find("filesList") != nullptr; }));
+    click(find("filesEntry:readme.txt")->findChild<QWidget*>("filesMore"));
+    ui::NasMenuPopup* menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (menu = window->findChild<ui::NasMenuPopup*>("filesItemMenu")) != nullptr; }));
+    ASSERT_EQ(menu->rows().size(), 2u);
+    menu->activate(0);
+    auto* prompt = waitDialog<FilesTextPrompt>();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->field()->text(), "readme.txt");
+    closeWith(prompt, prompt->findChild<QWidget*>("filesPromptCancel"));
 }
 
 TEST_F(FilesBrowseTest, GridSheetRunsTheChosenAction) {
