@@ -44,6 +44,13 @@ enum class NasIcon : char32_t {
     edit = 0xe3c9,
     copy = 0xe14d,
     inbox = 0xe156,
+    upload = 0xf09b,
+    add = 0xe145,
+    pause = 0xe034,
+    playArrow = 0xe037,
+    swapVert = 0xe8d5,
+    speed = 0xe9e4,
+    cleaning = 0xf0ff,
 };
 
 inline uint nasIconCodePoint(NasIcon icon) { return static_cast<uint>(icon); }
