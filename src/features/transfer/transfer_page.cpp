@@ -29,13 +29,13 @@ namespace nas {
 
 namespace {
 
-// A one-pixel line in the theme's outline colour.
+// A one-pixel line in the theme's divider colour.
 class Divider : public QWidget {
 public:
     Divider() { setFixedHeight(1); }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ui::nasTheme(this).colors.outlineVariant); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ui::nasTheme(this).dividerColor); }
 };
 
 QWidget* divider() { return new Divider; }
