@@ -1,6 +1,7 @@
 #include "features/transfer/transfer_manager.h"
 
 #include "core/api_session.h"
+#include "features/sync/sync_run_state.h"
 #include "features/transfer/transfer_identity.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
@@ -30,7 +31,7 @@ FilesMergeBody mergeBody(const LocalUploadTask& task) {
     return FilesMergeBody{.path = task.remotePath(), .total = task.totalChunks, .size = task.size};
 }
 
-using SessionCall = QCoro::Task<TransferOkResponse> (ApiClient::*)(const TransferIdBody&) const;
+using SessionCall = TransferManager::SessionCall;
 
 // A session call whose failure does not matter: the next session read shows the server's state.
 QCoro::Task<void> sessionCall(std::shared_ptr<const ApiClient> client, SessionCall call, QString id) {
@@ -38,18 +39,6 @@ QCoro::Task<void> sessionCall(std::shared_ptr<const ApiClient> client, SessionCa
         const TransferIdBody body = idBody(id);
         co_await ((*client).*call)(body);
     } catch (...) {
-    }
-}
-
-QString failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
     }
 }
 
@@ -174,7 +163,7 @@ QCoro::Task<void> TransferManager::runUpload(TaskPtr task) {
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (task->cancelled) co_return;
-        task->error = failureText(failure);
+        task->error = describeFailure(failure);
         if (self) revision.bump();
     }
     if (!task->error) co_return;
@@ -206,31 +195,29 @@ QCoro::Task<void> TransferManager::sendChunks(std::shared_ptr<const ApiClient> c
 }
 
 QCoro::Task<void> TransferManager::pause(QString id) {
-    if (TaskPtr t = task(id)) {
-        t->paused = true;
-        revision.bump();
-    }
-    co_await sessionCall(_client(), &ApiClient::transferPause, id);
-    co_await refresh();
+    return rowAction(std::move(id), &ApiClient::transferPause, [](LocalUploadTask& t) { t.paused = true; });
 }
 
+// A resumed upload starts over; the check answer tells which chunks the server already holds.
 QCoro::Task<void> TransferManager::resume(QString id) {
+    return rowAction(std::move(id), &ApiClient::transferResume, [](LocalUploadTask& t) {
+        t.paused = false;
+        t.error.reset();
+    });
+}
+
+// A running upload sees the flag before its next chunk.
+QCoro::Task<void> TransferManager::cancel(QString id) {
+    return rowAction(std::move(id), &ApiClient::transferCancel, [](LocalUploadTask& t) { t.cancelled = true; });
+}
+
+QCoro::Task<void> TransferManager::rowAction(QString id, SessionCall call, std::function<void(LocalUploadTask&)> change) {
     if (TaskPtr t = task(id)) {
-        t->paused = false;
-        t->error.reset();
+        change(*t);
         revision.bump();
         pump();
     }
-    co_await sessionCall(_client(), &ApiClient::transferResume, id);
-    co_await refresh();
-}
-
-QCoro::Task<void> TransferManager::cancel(QString id) {
-    if (TaskPtr t = task(id)) {
-        t->cancelled = true;
-        revision.bump();
-    }
-    co_await sessionCall(_client(), &ApiClient::transferCancel, id);
+    co_await sessionCall(_client(), call, id);
     co_await refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <qcoro/qcorotask.h>
 
 #include <chrono>
 #include <functional>
@@ -26,6 +27,7 @@ class TransferManager : public QObject {
 public:
     using ClientSource = std::function<std::shared_ptr<const ApiClient>()>;
     using TaskPtr = std::shared_ptr<LocalUploadTask>;
+    using SessionCall = QCoro::Task<TransferOkResponse> (ApiClient::*)(const TransferIdBody&) const;
 
     static constexpr int kMaxUploads = 2;
     static constexpr qint64 kDefaultChunkSize = 4 * 1024 * 1024;
@@ -73,6 +75,8 @@ private:
     QCoro::Task<void> sendChunks(std::shared_ptr<const ApiClient> client, TaskPtr task, qint64 chunkSize,
                                  std::vector<qint64> held);
     int queueFiles(const QStringList& files, const QString& destination);
+    // Changes the local task stored under `id` (if any), then tells the server and reads the list again.
+    QCoro::Task<void> rowAction(QString id, SessionCall call, std::function<void(LocalUploadTask&)> change);
     void pump();
     bool pathIsUploading(const QString& remotePath) const;
     void store(const QString& key, TaskPtr task);
