@@ -143,7 +143,9 @@ QWidget* TransferPage::buildUploadBar() {
     addIcon->addStretch(1);
     row->addWidget(add, 0, Qt::AlignBottom);
     column->addLayout(row);
-    column->addWidget(ui::makeLabel(nas::tr("ui.transfer.005"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    auto* hint = ui::makeLabel(nas::tr("ui.transfer.005"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    hint->setWrapping(true);
+    column->addWidget(hint);
     return host;
 }
 

@@ -205,6 +205,12 @@ TEST_F(TransferPageTest, Screenshots) {
                                                                         : QStringLiteral("transfer_page_dark"));
         window.reset();
     }
+    // A narrow window gets the compact header.
+    open();
+    window->resize(420, 760);
+    ASSERT_TRUE(spinUntil([&] { return page->findChild<QWidget*>("compactPageHeader") && shownIds().size() == 6; }));
+    EXPECT_FALSE(page->findChild<QWidget*>("pageHeader"));
+    saveScreenshot(*window, QStringLiteral("transfer_page_compact_light"));
 }
 
 }  // namespace
