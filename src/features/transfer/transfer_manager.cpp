@@ -217,8 +217,9 @@ QCoro::Task<void> TransferManager::rowAction(QString id, SessionCall call, std::
         revision.bump();
         pump();
     }
+    QPointer<TransferManager> self(this);
     co_await sessionCall(_client(), call, id);
-    co_await refresh();
+    if (self) co_await refresh();
 }
 
 QCoro::Task<void> TransferManager::retry(QString id) {
@@ -264,8 +265,9 @@ QCoro::Task<void> TransferManager::refresh() {
 QCoro::Task<qint64> TransferManager::prune() {
     try {
         std::shared_ptr<const ApiClient> client = _client();
+        QPointer<TransferManager> self(this);
         const Json answer = co_await client->transferPrune();
-        co_await refresh();
+        if (self) co_await refresh();
         const auto affected = answer.find("affected");
         co_return affected != answer.end() && affected->is_number() ? qint64(affected->get<double>()) : 0;
     } catch (...) {
