@@ -114,6 +114,7 @@ TEST_F(TransferPageTest, RowActionsPauseResumeCancelAndRetry) {
     runTask(page->pickFiles());
     ASSERT_TRUE(spinUntil([&] { return !keyOf("keep.bin").startsWith("draft:") && !keyOf("drop.bin").startsWith("draft:"); }));
     const QString keep = keyOf(QStringLiteral("keep.bin")), drop = keyOf(QStringLiteral("drop.bin"));
+    runTask(manager->refresh());  // rather than waiting for the next poll
 
     QWidget* moving = rowShowing(keep, QStringLiteral("Uploading"));
     EXPECT_TRUE(moving->findChild<QProgressBar*>("transferProgress"));
