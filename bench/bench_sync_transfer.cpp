@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include "support/bench_main.h"
+#include "support/bench_peer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,11 @@
 #include <string>
 
 namespace {
+
+using nas::bench::Peer;
+using nas::bench::resetPeak;
+using nas::bench::seconds;
+using nas::bench::statusBytes;
 
 // A gigabyte each way takes longer than the default limit meant for tests.
 constexpr std::chrono::minutes kTransferLimit{30};
@@ -33,24 +39,6 @@ qint64 benchBytes() {
     return (mib > 0 ? mib : 1024) * 1024 * 1024;
 }
 
-// Resident set size and its peak, in bytes (Linux); the peak can be reset.
-qint64 statusBytes(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::stoll(line.substr(std::string(key).size())) * 1024;
-    return 0;
-}
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
-
 double curlSeconds(const QStringList& args) {
     QElapsedTimer clock;
     clock.start();
@@ -60,46 +48,6 @@ double curlSeconds(const QStringList& args) {
     if (curl.exitCode() != 0) std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
     return seconds(clock);
 }
-
-struct Peer {
-    QProcess server;
-    QString base;
-    QString token;
-
-    bool start() {
-        const int port = freePort();
-        base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        server.start(QCoreApplication::applicationDirPath() + "/../tools/testserver/testserver", {"--port", QString::number(port)});
-        if (!server.waitForStarted()) return false;
-        nas::ApiClient anonymous(base, nas::HttpTransport::create(std::chrono::seconds(60)),
-                                 []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-        // The program announces itself before it listens: wait for its health answer.
-        QElapsedTimer wait;
-        wait.start();
-        for (;;) {
-            try {
-                nas::test::runTask(anonymous.healthCheck());
-                break;
-            } catch (const nas::TransportError&) {
-                if (wait.elapsed() > 10000) return false;
-                QThread::msleep(50);
-            }
-        }
-        nas::test::runTask(anonymous.authBootstrap(Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
-        const Json login = nas::test::runTask(anonymous.authLogin(Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
-        token = QString::fromStdString(login["token"].get<std::string>());
-        return true;
-    }
-    nas::ApiClient client() const {
-        const QString t = token;
-        return nas::ApiClient(base, nas::HttpTransport::create(std::chrono::seconds(600)),
-                              [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); });
-    }
-    ~Peer() {
-        server.kill();
-        server.waitForFinished();
-    }
-};
 
 nas::SyncTask makeTask(const nas::ApiClient& client, const QString& localDir, const char* name) {
     nas::test::runTask(client.syncTaskUpsert(Json{{"name", name}, {"localDir", localDir.toStdString()}, {"remoteDir", "/home/admin/bench"}}));

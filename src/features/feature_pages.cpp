@@ -4,6 +4,7 @@
 #include "features/home/home_page.h"
 #include "features/sync/sync_scheduler.h"
 #include "features/sync/sync_tray_bridge.h"
+#include "features/transfer/transfer_page.h"
 #include "nas_core/detached_task.h"
 #include "shell/app_page_table.h"
 
@@ -14,6 +15,7 @@ void registerFeaturePages() {
     AppPageTable::setFactory(AppPageTable::kHome, [](const AppPageContext& context) -> QWidget* {
         return new HomePage(context.session, context.settings, context.openApp);
     });
+    AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
     ShellStartChores::startSyncScheduler() = [] { SyncScheduler::instance().start(); };
     ShellStartChores::refreshSyncTray() = [] { runDetached(syncTrayBridge().refresh()); };
 }

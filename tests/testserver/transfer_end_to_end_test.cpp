@@ -48,7 +48,7 @@ TEST(TransferEndToEnd, SessionFollowsTheUploadAndItsControls) {
     EXPECT_EQ(current.state, QStringLiteral("done"));
     EXPECT_TRUE(current.finishedAt.has_value());
     EXPECT_EQ(runTask(bob.transferCancel({.id = QStringLiteral("t-1")})).affected, 0);  // finished stays finished
-    EXPECT_EQ(runTask(bob.transferPrune()).at("removed"), 1);
+    EXPECT_EQ(runTask(bob.transferPrune()).at("affected"), 1);
     EXPECT_EQ(runTask(bob.transferSessions()).total, 0);
 }
 

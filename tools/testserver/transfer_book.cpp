@@ -58,10 +58,21 @@ TransferBook::Json* TransferBook::find(const std::string& id) {
     return it == sessions.end() ? nullptr : &it->second;
 }
 
-const TransferBook::Json* TransferBook::openSessionFor(const std::string& owner, const std::string& path) const {
-    for (const auto& [id, s] : sessions)
-        if (s["owner"] == owner && s["path"] == path && !finished(s["state"].get<std::string>())) return &s;
-    return nullptr;
+const TransferBook::Json* TransferBook::adoptOpenSession(const std::string& owner, const std::string& path) {
+    std::vector<Json*> open;
+    for (auto& [id, s] : sessions)
+        if (s["owner"] == owner && s["path"] == path && !finished(s["state"].get<std::string>())) open.push_back(&s);
+    if (open.empty()) return nullptr;
+    std::stable_sort(open.begin(), open.end(), [](const Json* a, const Json* b) { return (*a)["createdAt"] < (*b)["createdAt"]; });
+    const std::string kept = (*open.front())["id"].get<std::string>();
+    for (std::size_t i = 1; i < open.size(); ++i)
+        if ((*open[i])["state"] == "pending" && (*open[i])["doneChunks"].empty()) sessions.erase((*open[i])["id"].get<std::string>());
+    return find(kept);
+}
+
+void TransferBook::finishOpenSessions(const std::string& owner, const std::string& path) {
+    for (auto& [id, s] : sessions)
+        if (s["owner"] == owner && s["path"] == path) moveTo(s, "done");
 }
 
 void TransferBook::chunkStored(const std::string& id, std::int64_t index, std::int64_t bytes) {
@@ -77,6 +88,12 @@ void TransferBook::chunkStored(const std::string& id, std::int64_t index, std::i
     (*s)["updatedAt"] = now;
     _recent.emplace_back(now, bytes);
     while (!_recent.empty() && _recent.front().first < now - 5000) _recent.pop_front();
+}
+
+void TransferBook::chunkFailed(const std::string& id, const std::string& message) {
+    Json* s = find(id);
+    if (!s || !moveTo(*s, "failed")) return;
+    (*s)["error"] = message;
 }
 
 bool TransferBook::moveTo(Json& session, const std::string& state) {

@@ -278,6 +278,39 @@ Glyph glyphOf(NasIcon icon) {
         p.addPath(polyline({{3, 18}, {8.5, 18}}));
         return {p, {}};
     }
+    case NasIcon::upload: {
+        QPainterPath p = polyline({{12, 16}, {12, 4.5}});
+        p.addPath(polyline({{7, 9.5}, {12, 4.5}, {17, 9.5}}));
+        p.addPath(polyline({{4.5, 16.5}, {4.5, 20}, {19.5, 20}, {19.5, 16.5}}));
+        return {p, {}};
+    }
+    case NasIcon::add: {
+        QPainterPath p = polyline({{12, 5}, {12, 19}});
+        p.addPath(polyline({{5, 12}, {19, 12}}));
+        return {p, {}};
+    }
+    case NasIcon::pause: {
+        QPainterPath p = polyline({{9, 6}, {9, 18}});
+        p.addPath(polyline({{15, 6}, {15, 18}}));
+        return {p, {}};
+    }
+    case NasIcon::playArrow: {
+        return {polyline({{8, 5.5}, {18.5, 12}, {8, 18.5}, {8, 5.5}}), {}};
+    }
+    case NasIcon::swapVert: {
+        QPainterPath p = polyline({{8.5, 19}, {8.5, 5}});
+        p.addPath(polyline({{4.5, 9}, {8.5, 5}, {12.5, 9}}));
+        p.addPath(polyline({{15.5, 5}, {15.5, 19}}));
+        p.addPath(polyline({{11.5, 15}, {15.5, 19}, {19.5, 15}}));
+        return {p, {}};
+    }
+    case NasIcon::speed: {
+        QPainterPath p;
+        p.arcMoveTo(QRectF(3.5, 5.5, 17, 17), 200);
+        p.arcTo(QRectF(3.5, 5.5, 17, 17), 200, -220);
+        p.addPath(polyline({{12, 14}, {16, 9.5}}));
+        return {p, {}};
+    }
     case NasIcon::none: break;
     }
     return {};

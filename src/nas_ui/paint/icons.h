@@ -53,6 +53,12 @@ enum class NasIcon : char32_t {
     createNewFolder = 0xe2cc,
     sweep = 0xf0ff,
     manageSearch = 0xf02f,
+    upload = 0xf09b,
+    add = 0xe145,
+    pause = 0xe034,
+    playArrow = 0xe037,
+    swapVert = 0xe8d5,
+    speed = 0xe9e4,
 };
 
 inline uint nasIconCodePoint(NasIcon icon) { return static_cast<uint>(icon); }

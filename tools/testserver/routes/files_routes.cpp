@@ -218,9 +218,12 @@ TESTSERVER_ROUTES(files) {
         Json uploaded = Json::array();
         if (const auto held = tree.chunks.find(path); held != tree.chunks.end())
             for (const auto& [index, data] : held->second) uploaded.push_back(index);
-        Json answer = {{"path", path}, {"exists", node && !node->dir && std::int64_t(node->data.size()) == size},
-                       {"uploadId", uploadIdOf(path)}, {"uploaded", uploaded}, {"chunkSize", tree.chunkSize}};
-        if (const Json* session = c.state.slot<TransferBook>().openSessionFor(userOf(c), path)) answer["sessionId"] = (*session)["id"];
+        const bool exists = node && !node->dir && std::int64_t(node->data.size()) == size;
+        Json answer = {{"path", path}, {"exists", exists}, {"uploadId", uploadIdOf(path)}, {"uploaded", uploaded},
+                       {"chunkSize", tree.chunkSize}};
+        TransferBook& book = c.state.slot<TransferBook>();
+        if (const Json* session = book.adoptOpenSession(userOf(c), path)) answer["sessionId"] = (*session)["id"];
+        if (exists) book.finishOpenSessions(userOf(c), path);
         c.json(answer);
     });
 
@@ -228,11 +231,22 @@ TESTSERVER_ROUTES(files) {
         FileTree& tree = treeOf(c);
         const std::string path = reachablePath(c, c.query("path"));
         const std::int64_t index = c.queryInt("index", -1), total = c.queryInt("total", 0);
-        if (index < 0 || index >= total) c.fail(400, "bad_request", "index must be from 0 to total - 1");
-        if (tree.isDir(path)) c.fail(409, "conflict", "a folder has this name");
+        TransferBook& book = c.state.slot<TransferBook>();
+        const std::string sid = c.hasQuery("sid") ? c.query("sid") : std::string();
+        // A refused chunk fails its session, with the reason the client sees.
+        const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+            if (!sid.empty()) book.chunkFailed(sid, message);
+            c.fail(status, code, message);
+        };
+        if (index < 0 || index >= total) refuse(400, "bad_request", "index must be from 0 to total - 1");
+        if (tree.isDir(path)) refuse(409, "conflict", "a folder has this name");
+        if (!sid.empty() && book.failNextChunks > 0) {
+            --book.failNextChunks;
+            refuse(507, "insufficient_storage", "disk full");
+        }
         tree.chunks[path][index] = c.request.body;
         const auto size = std::int64_t(c.request.body.size());
-        if (c.hasQuery("sid")) c.state.slot<TransferBook>().chunkStored(c.query("sid"), index, size);
+        if (!sid.empty()) book.chunkStored(sid, index, size);
         c.json({{"ok", true}, {"uploadId", uploadIdOf(path)}, {"index", index}, {"size", size}});
     });
 

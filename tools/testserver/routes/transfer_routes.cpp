@@ -31,7 +31,7 @@ TESTSERVER_ROUTES(transfer) {
     });
 
     router.post("/api/v1/transfer/prune", [](RouteContext& c) {
-        c.json({{"ok", true}, {"removed", c.state.slot<TransferBook>().prune()}});
+        c.json({{"ok", true}, {"affected", c.state.slot<TransferBook>().prune()}});
     });
 
     router.post("/api/v1/transfer/begin", [](RouteContext& c) {

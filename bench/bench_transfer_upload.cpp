@@ -1,0 +1,72 @@
+// Upload of one large file (512 MiB; TRANSFER_BENCH_MIB changes it) through the transfer manager, with a server
+// session and 4 MiB chunks, to the stand-in server on loopback: throughput and the manager's peak memory, which
+// stays near a few chunks because the file is read one chunk at a time.
+#include "features/transfer/transfer_manager.h"
+#include "support/bench_main.h"
+#include "support/bench_peer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using nas::bench::Peer;
+
+constexpr std::chrono::minutes kUploadLimit{30};
+
+qint64 benchBytes() {
+    const qint64 mib = qEnvironmentVariableIntValue("TRANSFER_BENCH_MIB");
+    return (mib > 0 ? mib : 512) * 1024 * 1024;
+}
+
+void BM_TransferUpload(benchmark::State& state) {
+    const qint64 size = benchBytes();
+    Peer peer;
+    if (!peer.start()) {
+        state.SkipWithError("the stand-in server did not start");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.bin");
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        QByteArray block(4 << 20, 't');
+        for (qint64 written = 0; written < size; written += block.size()) file.write(block.constData(), std::min<qint64>(block.size(), size - written));
+    }
+    const auto client = std::make_shared<const nas::ApiClient>(peer.client());
+    nas::TransferManager manager([client] { return client; });
+    const double mib = double(size) / (1 << 20);
+    int round = 0;
+
+    for (auto _ : state) {
+        const qint64 baseline = nas::bench::statusBytes("VmRSS:");
+        nas::bench::resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        // A folder per round, so that the server never holds the file already.
+        const QString folder = QStringLiteral("/home/admin/bench%1").arg(++round);
+        nas::test::runTask(manager.addFiles({path}, folder));
+        const bool ended = nas::test::spinUntil([&] { return manager.activeUploads() == 0; }, kUploadLimit);
+        const double elapsed = nas::bench::seconds(clock);
+        const qint64 peak = nas::bench::statusBytes("VmHWM:") - baseline;
+        nas::TransferManager::TaskPtr done;
+        for (const QString& key : manager.taskKeys())
+            if (manager.task(key)->remotePath() == folder + "/big.bin") done = manager.task(key);
+        if (!ended || !done || !done->completed) {
+            state.SkipWithError("the upload failed");
+            return;
+        }
+        state.counters["upload_MBps"] = mib / elapsed;
+        state.counters["upload_peak_MiB"] = double(peak) / (1 << 20);
+        std::printf("transfer upload %.0f MiB/s, peak +%.1f MiB for a %.0f MiB file\n", mib / elapsed,
+                    double(peak) / (1 << 20), mib);
+    }
+}
+BENCHMARK(BM_TransferUpload)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+NAS_BENCHMARK_MAIN()

@@ -1,0 +1,80 @@
+#pragma once
+
+// The stand-in server as a program of its own on a free loopback port (so that its memory is not counted as the
+// benchmark's), an administrator signed in on it, and the process's resident memory.
+#include "core/http_transport.h"
+#include "nas_core/api/client.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QThread>
+
+#include <fstream>
+#include <string>
+
+namespace nas::bench {
+inline namespace bench_peer {
+
+// Resident set size and its peak, in bytes (Linux); the peak can be reset.
+inline qint64 statusBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stoll(line.substr(std::string(key).size())) * 1024;
+    return 0;
+}
+inline void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+inline int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+inline double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+struct Peer {
+    QProcess server;
+    QString base;
+    QString token;
+
+    bool start() {
+        const int port = freePort();
+        base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        server.start(QCoreApplication::applicationDirPath() + "/../tools/testserver/testserver", {"--port", QString::number(port)});
+        if (!server.waitForStarted()) return false;
+        nas::ApiClient anonymous(base, nas::HttpTransport::create(std::chrono::seconds(60)),
+                                 []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        // The program announces itself before it listens: wait for its health answer.
+        QElapsedTimer wait;
+        wait.start();
+        for (;;) {
+            try {
+                nas::test::runTask(anonymous.healthCheck());
+                break;
+            } catch (const nas::TransportError&) {
+                if (wait.elapsed() > 10000) return false;
+                QThread::msleep(50);
+            }
+        }
+        nas::test::runTask(anonymous.authBootstrap(nas::Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
+        const nas::Json login = nas::test::runTask(anonymous.authLogin(nas::Json{{"username", "admin"}, {"password", "bench-pass-1"}}));
+        token = QString::fromStdString(login["token"].get<std::string>());
+        return true;
+    }
+    nas::ApiClient client() const {
+        const QString t = token;
+        return nas::ApiClient(base, nas::HttpTransport::create(std::chrono::seconds(600)),
+                              [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); });
+    }
+    ~Peer() {
+        server.kill();
+        server.waitForFinished();
+    }
+};
+
+}  // namespace bench_peer
+}  // namespace nas::bench

@@ -1,0 +1,288 @@
+#include "features/transfer/transfer_manager.h"
+
+#include "core/api_session.h"
+#include "features/sync/sync_run_state.h"
+#include "features/transfer/transfer_identity.h"
+#include "nas_core/api/client.h"
+#include "nas_core/detached_task.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace nas {
+
+namespace {
+
+qint64 chunkCount(qint64 size, qint64 chunkSize) { return (size + chunkSize - 1) / chunkSize; }
+
+// Request bodies are built outside the coroutines: GCC 12 mishandles braced initialisers in coroutine bodies.
+TransferIdBody idBody(const QString& id) { return TransferIdBody{.id = id}; }
+
+TransferBeginBody beginBody(const LocalUploadTask& task, const QString& id) {
+    return TransferBeginBody{.id = id, .path = task.remotePath(), .size = task.size,
+                             .totalChunks = task.size > 0 ? chunkCount(task.size, TransferManager::kDefaultChunkSize) : 0,
+                             .origin = transferOrigin, .device = detectTransferDeviceName()};
+}
+
+FilesCheckBody checkBody(const LocalUploadTask& task) { return FilesCheckBody{.path = task.remotePath(), .size = task.size}; }
+
+FilesMergeBody mergeBody(const LocalUploadTask& task) {
+    return FilesMergeBody{.path = task.remotePath(), .total = task.totalChunks, .size = task.size};
+}
+
+using SessionCall = TransferManager::SessionCall;
+
+// A session call whose failure does not matter: the next session read shows the server's state.
+QCoro::Task<void> sessionCall(std::shared_ptr<const ApiClient> client, SessionCall call, QString id) {
+    try {
+        const TransferIdBody body = idBody(id);
+        co_await ((*client).*call)(body);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+TransferManager::TransferManager(ClientSource client, QObject* parent) : QObject(parent), _client(std::move(client)) {
+    _timer.setInterval(kPollInterval);
+    connect(&_timer, &QTimer::timeout, this, &TransferManager::refreshDetached);
+}
+
+TransferManager& TransferManager::instance() {
+    static TransferManager manager([] { return ApiSession::instance().clientPtr(); });
+    return manager;
+}
+
+QString TransferManager::draftKey(const QString& remoteDir, const QString& fileName) {
+    return QStringLiteral("draft:") + remoteDir + QLatin1Char('/') + fileName;
+}
+
+TransferManager::TaskPtr TransferManager::task(const QString& key) const {
+    const auto it = std::find_if(_tasks.begin(), _tasks.end(), [&](const auto& entry) { return entry.first == key; });
+    return it == _tasks.end() ? nullptr : it->second;
+}
+
+QStringList TransferManager::taskKeys() const {
+    QStringList keys;
+    for (const auto& [key, t] : _tasks) keys.append(key);
+    return keys;
+}
+
+void TransferManager::store(const QString& key, TaskPtr task) {
+    const auto it = std::find_if(_tasks.begin(), _tasks.end(), [&](const auto& entry) { return entry.first == key; });
+    if (it != _tasks.end()) _tasks.erase(it);
+    _tasks.emplace_back(key, std::move(task));
+}
+
+void TransferManager::unstore(const TaskPtr& task) {
+    std::erase_if(_tasks, [&](const auto& entry) { return entry.second == task; });
+}
+
+bool TransferManager::pathIsUploading(const QString& remotePath) const {
+    return std::any_of(_tasks.begin(), _tasks.end(),
+                       [&](const auto& entry) { return entry.second->running && entry.second->remotePath() == remotePath; });
+}
+
+QCoro::Task<int> TransferManager::addFiles(QStringList files, QString destination) {
+    co_return queueFiles(files, destination);
+}
+
+int TransferManager::queueFiles(const QStringList& files, const QString& destination) {
+    if (files.isEmpty()) return 0;
+    QString folder = destination.trimmed();
+    if (folder.isEmpty()) folder = QStringLiteral("/");
+    int queued = 0;
+    for (const QString& path : files) {
+        auto task = std::make_shared<LocalUploadTask>(LocalUploadTask{.file = PickedFile(path), .remoteDir = folder});
+        // A second upload of a path being uploaded would race the first one on the server's chunks.
+        if (pathIsUploading(task->remotePath())) continue;
+        store(draftKey(folder, task->name()), task);
+        ++queued;
+    }
+    revision.bump();
+    pump();
+    return queued;
+}
+
+void TransferManager::pump() {
+    while (_active < kMaxUploads) {
+        const auto next = std::find_if(_tasks.begin(), _tasks.end(), [&](const auto& entry) {
+            return entry.second->isPending() && !pathIsUploading(entry.second->remotePath());
+        });
+        if (next == _tasks.end()) return;
+        TaskPtr task = next->second;
+        task->running = true;
+        ++_active;
+        runDetached(upload(task));
+    }
+}
+
+QCoro::Task<void> TransferManager::upload(TaskPtr task) {
+    QPointer<TransferManager> self(this);
+    co_await runUpload(task);
+    task->running = false;
+    if (!self) co_return;
+    --_active;
+    revision.bump();
+    pump();
+}
+
+QCoro::Task<void> TransferManager::runUpload(TaskPtr task) {
+    QPointer<TransferManager> self(this);
+    std::shared_ptr<const ApiClient> client = _client();
+    try {
+        task->size = task->file.length();
+        revision.bump();
+        const QString draftId = newTransferSessionId();
+        const TransferBeginBody begin = beginBody(*task, draftId);
+        co_await client->transferBegin(begin);
+        const FilesCheckBody check0 = checkBody(*task);
+        const FilesCheckResponse check = co_await client->filesCheck(check0);
+        if (!self) co_return;
+        task->sessionId = check.sessionId.value_or(draftId);
+        if (check.exists) {
+            task->completed = true;
+            co_return;
+        }
+        unstore(task);
+        store(task->sessionId, task);
+        revision.bump();
+        const qint64 chunkSize = check.chunkSize >= 1 ? check.chunkSize : kDefaultChunkSize;
+        task->totalChunks = task->size > 0 ? chunkCount(task->size, chunkSize) : 1;
+        const std::vector<qint64> held = check.uploaded.toVector();
+        co_await sendChunks(client, task, chunkSize, held);
+        if (!self || task->cancelled || task->paused) co_return;
+        const FilesMergeBody merge = mergeBody(*task);
+        co_await client->filesMerge(merge);
+        co_await sessionCall(client, &ApiClient::transferFinish, task->sessionId);
+        if (!self) co_return;
+        task->completed = true;
+        revision.bump();
+        refreshDetached();
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (task->cancelled) co_return;
+        task->error = describeFailure(failure);
+        if (self) revision.bump();
+    }
+    if (!task->error) co_return;
+    if (!task->sessionId.isEmpty()) co_await sessionCall(client, &ApiClient::transferCancel, task->sessionId);
+    if (self) refreshDetached();
+}
+
+// Sends the chunks the server does not hold, one after another; pause and cancel are honoured between chunks.
+QCoro::Task<void> TransferManager::sendChunks(std::shared_ptr<const ApiClient> client, TaskPtr task, qint64 chunkSize,
+                                              std::vector<qint64> held) {
+    QPointer<TransferManager> self(this);
+    for (qint64 i = 0; i < task->totalChunks; ++i) {
+        if (task->cancelled) {
+            co_await sessionCall(client, &ApiClient::transferCancel, task->sessionId);
+            co_return;
+        }
+        if (task->paused) {
+            co_await sessionCall(client, &ApiClient::transferPause, task->sessionId);
+            co_return;
+        }
+        if (std::find(held.begin(), held.end(), i) == held.end()) {
+            const qint64 start = i * chunkSize;
+            QByteArray bytes = task->file.read(start, std::min(task->size, start + chunkSize));
+            co_await client->filesChunk(std::move(bytes), i, task->remotePath(), task->totalChunks, task->sessionId);
+        }
+        if (!self) co_return;
+        revision.bump();
+    }
+}
+
+QCoro::Task<void> TransferManager::pause(QString id) {
+    return rowAction(std::move(id), &ApiClient::transferPause, [](LocalUploadTask& t) { t.paused = true; });
+}
+
+// A resumed upload starts over; the check answer tells which chunks the server already holds.
+QCoro::Task<void> TransferManager::resume(QString id) {
+    return rowAction(std::move(id), &ApiClient::transferResume, [](LocalUploadTask& t) {
+        t.paused = false;
+        t.error.reset();
+    });
+}
+
+// A running upload sees the flag before its next chunk.
+QCoro::Task<void> TransferManager::cancel(QString id) {
+    return rowAction(std::move(id), &ApiClient::transferCancel, [](LocalUploadTask& t) { t.cancelled = true; });
+}
+
+QCoro::Task<void> TransferManager::rowAction(QString id, SessionCall call, std::function<void(LocalUploadTask&)> change) {
+    if (TaskPtr t = task(id)) {
+        change(*t);
+        revision.bump();
+        pump();
+    }
+    QPointer<TransferManager> self(this);
+    co_await sessionCall(_client(), call, id);
+    if (self) co_await refresh();
+}
+
+QCoro::Task<void> TransferManager::retry(QString id) {
+    TaskPtr t = task(id);
+    if (!t) {
+        refreshDetached();
+        co_return;
+    }
+    unstore(t);
+    t->sessionId.clear();
+    t->error.reset();
+    t->paused = false;
+    t->cancelled = false;
+    t->completed = false;
+    store(draftKey(t->remoteDir, t->name()), t);
+    revision.bump();
+    pump();
+}
+
+QCoro::Task<void> TransferManager::refresh() {
+    QPointer<TransferManager> self(this);
+    try {
+        std::shared_ptr<const ApiClient> client = _client();
+        const TransferSessionsResponse answer = co_await client->transferSessions();
+        std::vector<TransferSession> sessions;
+        sessions.reserve(std::size_t(answer.items.size()));
+        for (const JsonObject& item : answer.items) sessions.push_back(TransferSession::fromJson(item.json()));
+        const TransferStats stats = TransferStats::fromJson(answer.stats.json());
+        if (!self) co_return;
+        if (sessions != _sessions) {
+            _sessions = std::move(sessions);
+            emit sessionsChanged();
+        }
+        if (stats != _stats) {
+            _stats = stats;
+            emit statsChanged();
+        }
+    } catch (...) {
+        // The last list stays on screen.
+    }
+}
+
+QCoro::Task<qint64> TransferManager::prune() {
+    try {
+        std::shared_ptr<const ApiClient> client = _client();
+        QPointer<TransferManager> self(this);
+        const Json answer = co_await client->transferPrune();
+        if (self) co_await refresh();
+        const auto affected = answer.find("affected");
+        co_return affected != answer.end() && affected->is_number() ? qint64(affected->get<double>()) : 0;
+    } catch (...) {
+        co_return 0;
+    }
+}
+
+void TransferManager::startPolling() {
+    _timer.stop();
+    refreshDetached();
+    _timer.start();
+}
+
+void TransferManager::stopPolling() { _timer.stop(); }
+
+void TransferManager::refreshDetached() { runDetached(refresh()); }
+
+}  // namespace nas
