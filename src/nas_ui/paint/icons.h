@@ -44,6 +44,11 @@ enum class NasIcon : char32_t {
     edit = 0xe3c9,
     copy = 0xe14d,
     inbox = 0xe156,
+    computer = 0xe30a,
+    dns = 0xe875,
+    syncAlt = 0xea18,
+    upload = 0xf09b,
+    tune = 0xe429,
 };
 
 inline uint nasIconCodePoint(NasIcon icon) { return static_cast<uint>(icon); }
