@@ -247,7 +247,7 @@ QWidget* SyncCreateWizard::rulesStep() {
     patternLayout->addWidget(syncLabelledField(t("sync.wizard.include"), _include, std::nullopt), 1);
     patternLayout->addWidget(syncLabelledField(t("sync.wizard.exclude"), _exclude, std::nullopt), 1);
 
-    return column({nameBox, syncLabelledField(t("sync.wizard.step.rules"), modes, t("sync.wizard.modeHint")), realtime, intervalRow,
+    return column({nameBox, column({modes, note(t("sync.wizard.modeHint"), 11)}, 4), realtime, intervalRow,
                    syncDivider(), makeLabel(t("sync.wizard.advanced"), 14, QFont::DemiBold, NasTextColor::onSurface()),
                    syncLabelledField(t("sync.wizard.conflict"), conflict, std::nullopt), deleteExtra, syncDivider(), filterHead,
                    _filterSummary, note(t("sync.wizard.ruleHint")), patterns, presetRow()});

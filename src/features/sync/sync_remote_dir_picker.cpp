@@ -100,6 +100,15 @@ QWidget* scrolledRows(const std::vector<QWidget*>& rows) {
     return scroll;
 }
 
+// Takes a replaced view out of sight at once (it may be running its own click handler, so it goes later). Its
+// widgets lose their names so that nothing finds the old view meanwhile.
+void retire(QWidget* widget) {
+    widget->hide();
+    widget->setObjectName(QString());
+    for (QWidget* child : widget->findChildren<QWidget*>()) child->setObjectName(QString());
+    widget->deleteLater();
+}
+
 }  // namespace
 
 SyncRemoteDirDialog::SyncRemoteDirDialog(ClientSource client, QString initial, QWidget* parent)
@@ -229,8 +238,7 @@ void SyncRemoteDirDialog::render() {
     _choose->setEnabled(!_loading && _current.has_value());
     if (_body) {
         _bodySlot->removeWidget(_body);
-        _body->hide();
-        _body->deleteLater();
+        retire(_body);
     }
     _body = body();
     _bodySlot->addWidget(_body);
@@ -238,10 +246,7 @@ void SyncRemoteDirDialog::render() {
 
 void SyncRemoteDirDialog::renderCrumbs() {
     while (QLayoutItem* item = _crumbRow->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+        if (QWidget* w = item->widget()) retire(w);
         delete item;
     }
     auto* computer = new ui::NasButton(nas::tr(QStringLiteral("sync.picker.computer")), ui::NasButton::Variant::text, [this] { backToRoots(); });

@@ -109,7 +109,7 @@ QSize SyncStepStrip::sizeHint() const {
 void SyncStepStrip::paintEvent(QPaintEvent*) {
     const ui::NasTheme& theme = ui::nasTheme(this);
     const QColor primary = theme.colors.primary;
-    const QColor neutral = theme.colors.outlineVariantResolved();
+    const QColor neutral = theme.colors.surfaceContainerHighestOrSurface();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int mid = height() / 2;
@@ -125,7 +125,7 @@ void SyncStepStrip::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(reached ? primary : neutral);
         painter.drawEllipse(circle);
-        painter.setPen(reached ? theme.colors.onPrimary : theme.colors.onSurface);
+        painter.setPen(reached ? theme.colors.onPrimary : theme.colors.onSurfaceVariantOrOnSurface());
         painter.setFont(stripFont(this, true));
         painter.drawText(circle, Qt::AlignCenter, QString::number(i + 1));
         x += kCircle + kGap;
