@@ -137,11 +137,7 @@ SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs,
     _errorLabel->setWordWrap(true);
     layout->addWidget(_errorLabel);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(false);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = syncScroll(content, Qt::Vertical);
 
     const auto button = [](const char* name, const char* key, ui::NasButton::Variant variant, std::function<void()> action) {
         auto* b = new ui::NasButton(t(key), variant, std::move(action));

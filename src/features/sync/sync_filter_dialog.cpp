@@ -4,6 +4,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/inputs/nas_dropdown.h"
+#include "nas_ui/paint/text_label.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ SyncFilterDialog::SyncFilterDialog(const SyncFilterConfig& filter, QWidget* pare
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(8);
+    column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("sync.wizard.filterTitle")), 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
 
     const auto addSwitch = [&](const char* name, const char* key, bool on, std::function<void(bool)> apply) {
         auto* row = new SyncSwitchRow(nas::tr(QString::fromLatin1(key)), std::nullopt, on, std::move(apply));
@@ -50,11 +52,7 @@ SyncFilterDialog::SyncFilterDialog(const SyncFilterConfig& filter, QWidget* pare
     _extensions->setPlaceholderText(QStringLiteral("jpg, png, tmp"));
     column->addWidget(_extensions);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(false);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = syncScroll(content, Qt::Vertical);
 
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);

@@ -93,11 +93,7 @@ QWidget* scrolledRows(const std::vector<QWidget*>& rows) {
     column->setSpacing(2);
     for (QWidget* row : rows) column->addWidget(row);
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(list);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    return scroll;
+    return syncScroll(list, Qt::Vertical);
 }
 
 // Takes a replaced view out of sight at once (it may be running its own click handler, so it goes later). Its
@@ -124,11 +120,7 @@ SyncRemoteDirDialog::SyncRemoteDirDialog(ClientSource client, QString initial, Q
     _crumbRow = new QHBoxLayout(crumbBox);
     _crumbRow->setContentsMargins(0, 0, 0, 0);
     _crumbRow->setSpacing(2);
-    auto* crumbScroll = new QScrollArea;
-    crumbScroll->setWidget(crumbBox);
-    crumbScroll->setWidgetResizable(true);
-    crumbScroll->setFrameShape(QFrame::NoFrame);
-    crumbScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* crumbScroll = syncScroll(crumbBox, Qt::Horizontal);
     crumbScroll->setFixedHeight(40);
     top->addWidget(crumbScroll, 1);
     auto* refreshButton = new ui::NasIconButton(NasIcon::refresh, {.box = 32, .iconSize = 18}, nas::tr(QStringLiteral("common.refresh")),
@@ -242,6 +234,7 @@ void SyncRemoteDirDialog::render() {
     }
     _body = body();
     _bodySlot->addWidget(_body);
+    _body->show();  // at once, not on the layout's next pass, so the view and the state agree
 }
 
 void SyncRemoteDirDialog::renderCrumbs() {
@@ -268,6 +261,8 @@ void SyncRemoteDirDialog::renderCrumbs() {
         }
     }
     _crumbRow->addStretch(1);
+    for (int i = 0; i < _crumbRow->count(); ++i)
+        if (QWidget* w = _crumbRow->itemAt(i)->widget()) w->show();
 }
 
 QWidget* SyncRemoteDirDialog::body() {

@@ -1,6 +1,7 @@
 #include "features/sync/sync_wizard_widgets.h"
 
 #include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/text_label.h"
@@ -109,7 +110,8 @@ QSize SyncStepStrip::sizeHint() const {
 void SyncStepStrip::paintEvent(QPaintEvent*) {
     const ui::NasTheme& theme = ui::nasTheme(this);
     const QColor primary = theme.colors.primary;
-    const QColor neutral = theme.colors.surfaceContainerHighestOrSurface();
+    QColor neutral = theme.colors.onSurface;
+    neutral.setAlphaF(0.12f);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int mid = height() / 2;
@@ -181,6 +183,15 @@ QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::op
         column->addWidget(hint);
     }
     return box;
+}
+
+QScrollArea* syncScroll(QWidget* content, Qt::Orientation direction) {
+    auto* area = new QScrollArea;
+    ui::makeTransparentScroll(area, content);
+    const bool vertical = direction == Qt::Vertical;
+    area->setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    return area;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QLabel;
+class QScrollArea;
 
 namespace nas {
 
@@ -103,6 +104,9 @@ private:
 // A caption above `field` and, when given, a supporting line below it.
 QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::optional<QString>& supporting,
                            QWidget* parent = nullptr);
+
+// A scroll area that shows the dialog behind it, scrolling `content` along one direction only.
+QScrollArea* syncScroll(QWidget* content, Qt::Orientation direction);
 
 // A thin horizontal line in the theme's divider colour.
 QWidget* syncDivider(QWidget* parent = nullptr);
