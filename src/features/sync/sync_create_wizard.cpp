@@ -26,7 +26,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace nas {
 
@@ -458,11 +457,10 @@ void SyncCreateWizard::updateFilterSummary() { _filterSummary->setText(syncFilte
 void SyncCreateWizard::updatePathSummary() { _pathSummary->setText(syncPathSummary(_localDir->text(), _remoteDir->text())); }
 
 QCoro::Task<bool> runSyncCreateWizard(SyncCreateWizard* wizard) {
-    QPointer<SyncCreateWizard> guard(wizard);
-    wizard->open();
-    const int code = co_await qCoro(wizard, &QDialog::finished);
-    if (guard) guard->deleteLater();
-    co_return code == QDialog::Accepted;
+    const std::optional<int> code = co_await awaitSyncDialog(wizard);
+    if (!code) co_return false;
+    wizard->deleteLater();
+    co_return *code == QDialog::Accepted;
 }
 
 QCoro::Task<bool> showSyncCreateWizard(QWidget* parent, ApiSession& session, std::optional<SyncTask> editing, QString deviceId,

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace nas {
 
@@ -98,12 +97,11 @@ SyncFilterConfig SyncFilterDialog::result() const {
 }
 
 QCoro::Task<std::optional<SyncFilterConfig>> editSyncFilter(QWidget* parent, SyncFilterConfig filter) {
-    QPointer<SyncFilterDialog> dialog = new SyncFilterDialog(filter, parent);
-    dialog->open();
-    const int code = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) co_return std::nullopt;
+    auto* dialog = new SyncFilterDialog(filter, parent);
+    const std::optional<int> code = co_await awaitSyncDialog(dialog);
+    if (!code) co_return std::nullopt;
     std::optional<SyncFilterConfig> edited;
-    if (code == QDialog::Accepted) edited = dialog->result();
+    if (*code == QDialog::Accepted) edited = dialog->result();
     dialog->deleteLater();
     co_return edited;
 }

@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace nas {
 
@@ -305,13 +304,11 @@ QWidget* SyncRemoteDirDialog::dirsView() {
 }
 
 QCoro::Task<std::optional<QString>> runSyncRemoteDirPicker(SyncRemoteDirDialog* dialog) {
-    QPointer<SyncRemoteDirDialog> guard(dialog);
-    dialog->open();
-    const int code = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard) co_return std::nullopt;
+    const std::optional<int> code = co_await awaitSyncDialog(dialog);
+    if (!code) co_return std::nullopt;
     std::optional<QString> chosen;
-    if (code == QDialog::Accepted) chosen = guard->current();
-    guard->deleteLater();
+    if (*code == QDialog::Accepted) chosen = dialog->current();
+    dialog->deleteLater();
     co_return chosen;
 }
 

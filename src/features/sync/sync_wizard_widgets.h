@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <map>
@@ -32,6 +33,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// Opens `dialog` and waits until it closes: its result code, or none when it was destroyed without closing (its
+// window went away). The caller deletes a dialog that closed.
+QCoro::Task<std::optional<int>> awaitSyncDialog(SyncDialogFrame* dialog);
 
 // Exactly one selected segment out of a fixed row.
 class SyncSegmented : public QWidget {

@@ -273,6 +273,18 @@ TEST_F(SyncWizardTest, SecondSaveAndCloseWhileSavingDoNothing) {
     EXPECT_EQ(requestCount("/api/v1/sync/tasks/upsert"), 1);
 }
 
+TEST_F(SyncWizardTest, WindowClosingUnderOpenDialogsEndsThemWithoutSaving) {
+    std::optional<bool> answer;
+    SyncCreateWizard* wizard = openWizard(newTask(), answer);
+    click(wizard, "next");
+    click(wizard, "editFilter");
+    waitForDialog<SyncFilterDialog>(wizard);
+    window.reset();
+    ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(requestCount("/api/v1/sync/tasks/upsert"), 0);
+}
+
 // The whole way: the page's entry point creates the task, then the engine runs it.
 TEST_F(SyncWizardTest, CreatedTaskRunsAndFilesAppearOnBothSides) {
     QStandardPaths::setTestModeEnabled(true);
