@@ -166,21 +166,27 @@ void SyncRemoteDirDialog::refresh() {
     else runDetached(boot());
 }
 
-QCoro::Task<void> SyncRemoteDirDialog::boot() {
-    QPointer<SyncRemoteDirDialog> self(this);
+void SyncRemoteDirDialog::startLoading() {
     _loading = true;
     _error.reset();
     render();
+}
+
+void SyncRemoteDirDialog::showFailure(const std::exception& failure) {
+    _loading = false;
+    _error = describeSyncPickerFailure(failure);
+    render();
+}
+
+QCoro::Task<void> SyncRemoteDirDialog::boot() {
+    QPointer<SyncRemoteDirDialog> self(this);
+    startLoading();
     const std::shared_ptr<const ApiClient> client = _client();
     FilesRootsResponse answer;
     try {
         answer = co_await client->filesRoots();
     } catch (const std::exception& failure) {
-        if (self) {
-            _loading = false;
-            _error = describeSyncPickerFailure(failure);
-            render();
-        }
+        if (self) showFailure(failure);
         co_return;
     }
     if (!self) co_return;
@@ -197,21 +203,13 @@ QCoro::Task<void> SyncRemoteDirDialog::boot() {
 
 QCoro::Task<void> SyncRemoteDirDialog::loadDir(QString path, bool keepLoading) {
     QPointer<SyncRemoteDirDialog> self(this);
-    if (!keepLoading) {
-        _loading = true;
-        _error.reset();
-        render();
-    }
+    if (!keepLoading) startLoading();
     const std::shared_ptr<const ApiClient> client = _client();
     FilesListResponse answer;
     try {
         answer = co_await client->filesList(path);
     } catch (const std::exception& failure) {
-        if (self) {
-            _loading = false;
-            _error = describeSyncPickerFailure(failure);
-            render();
-        }
+        if (self) showFailure(failure);
         co_return;
     }
     if (!self) co_return;

@@ -40,6 +40,9 @@ public:
 private:
     QCoro::Task<void> boot();
     QCoro::Task<void> loadDir(QString path, bool keepLoading);
+    void startLoading();
+    // Shows why a call failed; the folder shown so far stays current.
+    void showFailure(const std::exception& failure);
     void render();
     void renderCrumbs();
     QWidget* body();
