@@ -24,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -126,14 +125,12 @@ SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs,
     layout->addWidget(makeLabel(windowTitle(), 18, QFont::DemiBold, NasTextColor::onSurface()));
     _strip = new SyncStepStrip({t("sync.wizard.step.device"), t("sync.wizard.step.rules"), t("sync.wizard.step.paths")});
     layout->addWidget(_strip);
-    _stack = new QStackedWidget;
-    _stack->addWidget(deviceStep());
-    _stack->addWidget(rulesStep());
-    _stack->addWidget(pathsStep());
-    layout->addWidget(_stack);
+    _stepViews = {deviceStep(), rulesStep(), pathsStep()};
+    for (QWidget* view : _stepViews) layout->addWidget(view);
     _errorLabel = makeLabel(QString(), 12, QFont::Normal, NasTextColor(ui::nasTheme(parent).colors.error));
     _errorLabel->setObjectName(QStringLiteral("error"));
     _errorLabel->setWordWrap(true);
+    _errorLabel->hide();
     layout->addWidget(_errorLabel);
 
     QScrollArea* scroll = syncScroll(content, Qt::Vertical);
@@ -441,7 +438,8 @@ void SyncCreateWizard::setError(std::optional<QString> error) {
 void SyncCreateWizard::showStep(int step) {
     _step = step;
     _strip->setStep(step);
-    _stack->setCurrentIndex(step);
+    // Only the shown step takes room, so that a short step does not scroll.
+    for (std::size_t i = 0; i < _stepViews.size(); ++i) _stepViews[i]->setVisible(int(i) == step);
     updateButtons();
 }
 

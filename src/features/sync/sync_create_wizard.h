@@ -8,11 +8,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QStackedWidget;
 
 namespace nas {
 
@@ -81,7 +81,7 @@ private:
     std::optional<QString> _error;
 
     SyncStepStrip* _strip = nullptr;
-    QStackedWidget* _stack = nullptr;
+    std::vector<QWidget*> _stepViews;
     QLabel* _errorLabel = nullptr;
     QLineEdit* _name = nullptr;
     QLineEdit* _deviceName = nullptr;
