@@ -135,15 +135,10 @@ SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs,
 
     QScrollArea* scroll = syncScroll(content, Qt::Vertical);
 
-    const auto button = [](const char* name, const char* key, ui::NasButton::Variant variant, std::function<void()> action) {
-        auto* b = new ui::NasButton(t(key), variant, std::move(action));
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    _cancel = button("cancel", "common.cancel", ui::NasButton::Variant::text, [this] { reject(); });
-    _prev = button("prev", "sync.wizard.prev", ui::NasButton::Variant::text, [this] { previous(); });
-    _next = button("next", "sync.wizard.next", ui::NasButton::Variant::filled, [this] { next(); });
-    _save = button("save", "common.save", ui::NasButton::Variant::filled, [this] { save(); });
+    _cancel = syncDialogButton("cancel", "common.cancel", false, [this] { reject(); });
+    _prev = syncDialogButton("prev", "sync.wizard.prev", false, [this] { previous(); });
+    _next = syncDialogButton("next", "sync.wizard.next", true, [this] { next(); });
+    _save = syncDialogButton("save", "common.save", true, [this] { save(); });
     auto* actions = new QHBoxLayout;
     actions->setContentsMargins(20, 0, 20, 0);
     actions->addStretch(1);

@@ -55,12 +55,8 @@ SyncFilterDialog::SyncFilterDialog(const SyncFilterConfig& filter, QWidget* pare
 
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
-    auto* cancel = new ui::NasButton(nas::tr(QStringLiteral("common.cancel")), ui::NasButton::Variant::text, [this] { reject(); });
-    cancel->setObjectName(QStringLiteral("cancel"));
-    auto* save = new ui::NasButton(nas::tr(QStringLiteral("common.save")), ui::NasButton::Variant::filled, [this] { accept(); });
-    save->setObjectName(QStringLiteral("save"));
-    actions->addWidget(cancel);
-    actions->addWidget(save);
+    actions->addWidget(syncDialogButton("cancel", "common.cancel", false, [this] { reject(); }));
+    actions->addWidget(syncDialogButton("save", "common.save", true, [this] { accept(); }));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 12);

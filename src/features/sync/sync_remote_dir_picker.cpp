@@ -138,13 +138,9 @@ SyncRemoteDirDialog::SyncRemoteDirDialog(ClientSource client, QString initial, Q
 
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
-    auto* cancel = new ui::NasButton(nas::tr(QStringLiteral("common.cancel")), ui::NasButton::Variant::text, [this] { reject(); });
-    cancel->setObjectName(QStringLiteral("cancel"));
-    auto* choose = new ui::NasButton(nas::tr(QStringLiteral("sync.picker.choose")), ui::NasButton::Variant::filled, [this] { accept(); });
-    choose->setObjectName(QStringLiteral("choose"));
-    _choose = choose;
-    actions->addWidget(cancel);
-    actions->addWidget(choose);
+    _choose = syncDialogButton("choose", "sync.picker.choose", true, [this] { accept(); });
+    actions->addWidget(syncDialogButton("cancel", "common.cancel", false, [this] { reject(); }));
+    actions->addWidget(_choose);
     outer->addLayout(actions);
 
     render();

@@ -1,5 +1,7 @@
 #include "features/sync/sync_wizard_widgets.h"
 
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/inputs/nas_chip.h"
@@ -205,6 +207,13 @@ QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::op
         column->addWidget(hint);
     }
     return box;
+}
+
+ui::NasButton* syncDialogButton(const char* name, const char* textKey, bool filled, std::function<void()> onPressed) {
+    auto* button = new ui::NasButton(tr(QString::fromLatin1(textKey)), filled ? ui::NasButton::Variant::filled : ui::NasButton::Variant::text,
+                                     std::move(onPressed));
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
 }
 
 QScrollArea* syncScroll(QWidget* content, Qt::Orientation direction) {

@@ -20,6 +20,7 @@ class QScrollArea;
 namespace nas {
 
 namespace ui {
+class NasButton;
 class NasChip;
 class NasElidedLabel;
 }
@@ -112,6 +113,9 @@ QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::op
 
 // A scroll area that shows the dialog behind it, scrolling `content` along one direction only.
 QScrollArea* syncScroll(QWidget* content, Qt::Orientation direction);
+
+// A dialog button (filled or text) labelled tr(`textKey`), found by its object name `name`.
+ui::NasButton* syncDialogButton(const char* name, const char* textKey, bool filled, std::function<void()> onPressed);
 
 // A thin horizontal line in the theme's divider colour.
 QWidget* syncDivider(QWidget* parent = nullptr);
