@@ -72,7 +72,9 @@ std::function<void()> SyncScheduler::addStateListener(std::function<void()> list
 
 bool SyncScheduler::enabled() const { return _settings.getBool(kAutoKey).value_or(false); }
 
-qint64 SyncScheduler::intervalMin() const { return _settings.getInt(kIntervalKey).value_or(30); }
+qint64 syncDefaultIntervalMin(const SettingsStore& settings) { return settings.getInt(kIntervalKey).value_or(30); }
+
+qint64 SyncScheduler::intervalMin() const { return syncDefaultIntervalMin(_settings); }
 
 QCoro::Task<void> SyncScheduler::setEnabled(bool on) {
     co_await _settings.setBool(kAutoKey, on);

@@ -61,6 +61,9 @@ private:
     IoSyncWatcher _watcher;
 };
 
+// The interval in minutes proposed for new tasks (setting "sync.intervalMin", 30 when unset).
+qint64 syncDefaultIntervalMin(const SettingsStore& settings);
+
 // A task is due when it never ran or its interval has passed since its last run (seconds since the epoch).
 bool isSyncTaskDue(const SyncTask& task, qint64 nowMs);
 

@@ -311,6 +311,32 @@ Glyph glyphOf(NasIcon icon) {
         p.addPath(polyline({{12, 14}, {16, 9.5}}));
         return {p, {}};
     }
+    case NasIcon::computer: {
+        QPainterPath p = roundedRect(3, 4.5, 18, 12, 1.5);
+        p.addPath(polyline({{8, 20}, {16, 20}}));
+        p.addPath(polyline({{12, 16.5}, {12, 20}}));
+        return {p, {}};
+    }
+    case NasIcon::dns: {
+        QPainterPath p = roundedRect(3.5, 4, 17, 7, 1.5);
+        p.addPath(roundedRect(3.5, 13, 17, 7, 1.5));
+        return {p, circle(7.5, 7.5, 1.2).united(circle(7.5, 16.5, 1.2))};
+    }
+    case NasIcon::syncAlt: {
+        QPainterPath p = polyline({{4, 8.5}, {19.5, 8.5}});
+        p.addPath(polyline({{16, 5}, {19.5, 8.5}, {16, 12}}));
+        p.addPath(polyline({{20, 15.5}, {4.5, 15.5}}));
+        p.addPath(polyline({{8, 12}, {4.5, 15.5}, {8, 19}}));
+        return {p, {}};
+    }
+    case NasIcon::tune: {
+        QPainterPath p;
+        for (auto [y, knob] : {std::pair{6.0, 15.0}, {12.0, 8.0}, {18.0, 13.0}}) {
+            p.addPath(polyline({{3.5, y}, {20.5, y}}));
+            p.addPath(polyline({{knob, y - 2.5}, {knob, y + 2.5}}));
+        }
+        return {p, {}};
+    }
     case NasIcon::none: break;
     }
     return {};

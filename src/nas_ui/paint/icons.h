@@ -59,6 +59,10 @@ enum class NasIcon : char32_t {
     playArrow = 0xe037,
     swapVert = 0xe8d5,
     speed = 0xe9e4,
+    computer = 0xe30a,
+    dns = 0xe875,
+    syncAlt = 0xea18,
+    tune = 0xe429,
 };
 
 inline uint nasIconCodePoint(NasIcon icon) { return static_cast<uint>(icon); }

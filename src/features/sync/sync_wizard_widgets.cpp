@@ -1,0 +1,242 @@
+#include "features/sync/sync_wizard_widgets.h"
+
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/controls/transparent_scroll.h"
+#include "nas_ui/inputs/nas_chip.h"
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+namespace nas {
+
+using ui::makeLabel;
+using ui::NasTextColor;
+
+SyncDialogFrame::SyncDialogFrame(QWidget* parent, const QString& title) : QDialog(parent) {
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_WindowPropagation);  // the window's theme palette and font reach the dialog
+    if (parent) {
+        setPalette(ui::nasTheme(parent).palette());
+        setFont(parent->font());
+    }
+}
+
+void SyncDialogFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ui::nasTheme(this).dialog.color);
+}
+
+namespace {
+
+// Carries a dialog's end out of it; it outlives the dialog.
+class DialogEndRelay : public QObject {
+    Q_OBJECT
+signals:
+    void ended(std::optional<int> code);
+};
+
+}  // namespace
+
+QCoro::Task<std::optional<int>> awaitSyncDialog(SyncDialogFrame* dialog) {
+    auto* relay = new DialogEndRelay;
+    QObject::connect(dialog, &QDialog::finished, relay, [relay](int code) { emit relay->ended(code); });
+    QObject::connect(dialog, &QObject::destroyed, relay, [relay] { emit relay->ended(std::nullopt); });
+    dialog->open();
+    const std::optional<int> code = co_await qCoro(relay, &DialogEndRelay::ended);
+    relay->deleteLater();
+    co_return code;
+}
+
+SyncSegmented::SyncSegmented(const std::vector<Segment>& segments, const QString& value,
+                             std::function<void(const QString&)> onChanged, QWidget* parent)
+    : QWidget(parent), _value(value), _onChanged(std::move(onChanged)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (const Segment& s : segments) {
+        QWidget* icon = s.icon == ui::NasIcon::none ? nullptr : new ui::NasIconView(s.icon, 16);
+        auto* chip = new ui::NasChip(s.label, s.value == value, [this, v = s.value](bool) { select(v); }, icon, this);
+        _chips[s.value] = chip;
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+}
+
+ui::NasChip* SyncSegmented::segment(const QString& value) const {
+    const auto it = _chips.find(value);
+    return it == _chips.end() ? nullptr : it->second;
+}
+
+void SyncSegmented::select(const QString& value) {
+    for (auto& [v, chip] : _chips) chip->setSelected(v == value);
+    if (value == _value) return;
+    _value = value;
+    if (_onChanged) _onChanged(value);
+}
+
+SyncSwitchRow::SyncSwitchRow(const QString& title, const std::optional<QString>& subtitle, bool on,
+                             std::function<void(bool)> onChanged, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 2, 0, 2);
+    column->setSpacing(2);
+    _box = new QCheckBox(title, this);
+    _box->setChecked(on);
+    connect(_box, &QCheckBox::toggled, this, [callback = std::move(onChanged)](bool checked) { callback(checked); });
+    column->addWidget(_box);
+    if (subtitle) {
+        ui::NasElidedLabel* hint = makeLabel(*subtitle, 11, QFont::Normal, NasTextColor::secondary());
+        hint->setWrapping(true);
+        hint->setContentsMargins(24, 0, 0, 0);
+        column->addWidget(hint);
+    }
+}
+
+namespace {
+constexpr int kCircle = 22;
+constexpr int kGap = 8;
+constexpr int kLine = 36;
+
+QFont stripFont(const QWidget* widget, bool bold) {
+    QFont f = widget->font();
+    f.setPixelSize(12);
+    f.setWeight(bold ? QFont::DemiBold : QFont::Normal);
+    return f;
+}
+}  // namespace
+
+SyncStepStrip::SyncStepStrip(QStringList labels, QWidget* parent) : QWidget(parent), _labels(std::move(labels)) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void SyncStepStrip::setStep(int step) {
+    _step = step;
+    update();
+}
+
+QSize SyncStepStrip::sizeHint() const {
+    const QFontMetrics metrics(stripFont(this, true));
+    int width = 0;
+    for (const QString& label : _labels) width += kCircle + kGap + metrics.horizontalAdvance(label) + kGap;
+    width += int(_labels.size() - 1) * (kLine + kGap);
+    return {width, kCircle + 8};
+}
+
+void SyncStepStrip::paintEvent(QPaintEvent*) {
+    const ui::NasTheme& theme = ui::nasTheme(this);
+    const QColor primary = theme.colors.primary;
+    QColor neutral = theme.colors.onSurface;
+    neutral.setAlphaF(0.12f);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int mid = height() / 2;
+    int x = 0;
+    for (int i = 0; i < _labels.size(); ++i) {
+        if (i > 0) {
+            painter.setPen(QPen(theme.dividerColor, 1));
+            painter.drawLine(x, mid, x + kLine, mid);
+            x += kLine + kGap;
+        }
+        const bool reached = i <= _step;
+        const QRectF circle(x, mid - kCircle / 2.0, kCircle, kCircle);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(reached ? primary : neutral);
+        painter.drawEllipse(circle);
+        painter.setPen(reached ? theme.colors.onPrimary : theme.colors.onSurfaceVariantOrOnSurface());
+        painter.setFont(stripFont(this, true));
+        painter.drawText(circle, Qt::AlignCenter, QString::number(i + 1));
+        x += kCircle + kGap;
+        const bool current = i == _step;
+        painter.setFont(stripFont(this, current));
+        painter.setPen(current ? primary : theme.colors.onSurfaceVariantOrOnSurface());
+        const int width = QFontMetrics(painter.font()).horizontalAdvance(_labels[i]);
+        painter.drawText(QRect(x, 0, width + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, _labels[i]);
+        x += width + kGap;
+    }
+}
+
+SyncBadge::SyncBadge(const QString& text, std::optional<QColor> color, QWidget* parent)
+    : QWidget(parent), _text(text), _color(std::move(color)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QFont SyncBadge::badgeFont() const {
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QSize SyncBadge::sizeHint() const {
+    const QFontMetrics metrics(badgeFont());
+    return {metrics.horizontalAdvance(_text) + 14, metrics.height() + 6};
+}
+
+void SyncBadge::paintEvent(QPaintEvent*) {
+    const QColor color = _color.value_or(ui::nasTheme(this).colors.primary);
+    QColor fill = color, outline = color;
+    fill.setAlphaF(0.12f);
+    outline.setAlphaF(0.40f);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, fill, outline);
+    painter.setFont(badgeFont());
+    painter.setPen(color);
+    painter.drawText(rect(), Qt::AlignCenter, _text);
+}
+
+QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::optional<QString>& supporting, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(makeLabel(caption, 12, QFont::DemiBold, NasTextColor::onSurface()));
+    column->addWidget(field);
+    if (supporting) {
+        ui::NasElidedLabel* hint = makeLabel(*supporting, 11, QFont::Normal, NasTextColor::secondary());
+        hint->setWrapping(true);
+        column->addWidget(hint);
+    }
+    return box;
+}
+
+ui::NasButton* syncDialogButton(const char* name, const char* textKey, bool filled, std::function<void()> onPressed) {
+    auto* button = new ui::NasButton(tr(QString::fromLatin1(textKey)), filled ? ui::NasButton::Variant::filled : ui::NasButton::Variant::text,
+                                     std::move(onPressed));
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QScrollArea* syncScroll(QWidget* content, Qt::Orientation direction) {
+    auto* area = new QScrollArea;
+    ui::makeTransparentScroll(area, content);
+    const bool vertical = direction == Qt::Vertical;
+    area->setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    return area;
+}
+
+namespace {
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ui::nasTheme(this).dividerColor); }
+};
+}  // namespace
+
+QWidget* syncDivider(QWidget* parent) { return new Divider(parent); }
+
+}  // namespace nas
+
+#include "sync_wizard_widgets.moc"

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "nas_ui/paint/icons.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QScrollArea;
+
+namespace nas {
+
+namespace ui {
+class NasButton;
+class NasChip;
+class NasElidedLabel;
+}
+
+// A window-modal dialog drawn in the theme of the window it opens over.
+class SyncDialogFrame : public QDialog {
+    Q_OBJECT
+public:
+    SyncDialogFrame(QWidget* parent, const QString& title);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Opens `dialog` and waits until it closes: its result code, or none when it was destroyed without closing (its
+// window went away). The caller deletes a dialog that closed.
+QCoro::Task<std::optional<int>> awaitSyncDialog(SyncDialogFrame* dialog);
+
+// Exactly one selected segment out of a fixed row.
+class SyncSegmented : public QWidget {
+    Q_OBJECT
+public:
+    struct Segment {
+        QString value;
+        QString label;
+        ui::NasIcon icon = ui::NasIcon::none;
+    };
+
+    SyncSegmented(const std::vector<Segment>& segments, const QString& value, std::function<void(const QString&)> onChanged,
+                  QWidget* parent = nullptr);
+    const QString& value() const { return _value; }
+    ui::NasChip* segment(const QString& value) const;
+
+private:
+    void select(const QString& value);
+
+    QString _value;
+    std::map<QString, ui::NasChip*> _chips;
+    std::function<void(const QString&)> _onChanged;
+};
+
+// A switch with a title and a smaller explanation below it.
+class SyncSwitchRow : public QWidget {
+    Q_OBJECT
+public:
+    SyncSwitchRow(const QString& title, const std::optional<QString>& subtitle, bool on, std::function<void(bool)> onChanged,
+                  QWidget* parent = nullptr);
+    QCheckBox* box() const { return _box; }
+
+private:
+    QCheckBox* _box;
+};
+
+// The numbered steps of the wizard; steps up to the current one are filled.
+class SyncStepStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit SyncStepStrip(QStringList labels, QWidget* parent = nullptr);
+    void setStep(int step);
+    int step() const { return _step; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList _labels;
+    int _step = 0;
+};
+
+// A small status word on a tinted rounded box; the theme's primary colour when no colour is given.
+class SyncBadge : public QWidget {
+    Q_OBJECT
+public:
+    SyncBadge(const QString& text, std::optional<QColor> color, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont badgeFont() const;
+    QString _text;
+    std::optional<QColor> _color;
+};
+
+// A caption above `field` and, when given, a supporting line below it.
+QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::optional<QString>& supporting,
+                           QWidget* parent = nullptr);
+
+// A scroll area that shows the dialog behind it, scrolling `content` along one direction only.
+QScrollArea* syncScroll(QWidget* content, Qt::Orientation direction);
+
+// A dialog button (filled or text) labelled tr(`textKey`), found by its object name `name`.
+ui::NasButton* syncDialogButton(const char* name, const char* textKey, bool filled, std::function<void()> onPressed);
+
+// A thin horizontal line in the theme's divider colour.
+QWidget* syncDivider(QWidget* parent = nullptr);
+
+}  // namespace nas
