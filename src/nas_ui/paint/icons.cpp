@@ -219,6 +219,26 @@ Glyph glyphOf(NasIcon icon) {
         p.addPath(polyline({{3.5, 13}, {8.5, 13}, {10, 15.5}, {14, 15.5}, {15.5, 13}, {20.5, 13}}));
         return {p, {}};
     }
+    case NasIcon::play: {
+        QPainterPath p = polyline({{8, 5}, {19, 12}, {8, 19}, {8, 5}});
+        return {{}, p};
+    }
+    case NasIcon::pause: {
+        QPainterPath p = roundedRect(6.5, 5, 4, 14, 1);
+        p.addPath(roundedRect(13.5, 5, 4, 14, 1));
+        return {{}, p};
+    }
+    case NasIcon::openInNew: {
+        QPainterPath p = polyline({{11, 4}, {5.5, 4}, {4, 5.5}, {4, 18.5}, {5.5, 20}, {18.5, 20}, {20, 18.5}, {20, 13}});
+        p.addPath(polyline({{14, 4}, {20, 4}, {20, 10}}));
+        p.addPath(polyline({{20, 4}, {11, 13}}));
+        return {p, {}};
+    }
+    case NasIcon::selectAll: {
+        QPainterPath p = roundedRect(3.5, 3.5, 17, 17, 2.5);
+        p.addPath(polyline({{7.5, 12}, {10.5, 15}, {16.5, 9}}));
+        return {p, {}};
+    }
     case NasIcon::none: break;
     }
     return {};

@@ -44,6 +44,10 @@ enum class NasIcon : char32_t {
     edit = 0xe3c9,
     copy = 0xe14d,
     inbox = 0xe156,
+    play = 0xe037,
+    pause = 0xe034,
+    openInNew = 0xe89e,
+    selectAll = 0xe162,
 };
 
 inline uint nasIconCodePoint(NasIcon icon) { return static_cast<uint>(icon); }
