@@ -84,10 +84,10 @@ QWidget* TorrentRow::buildLeading(const TorrentItem& torrent, const Context& con
     QWidget* thumb = nullptr;
     if (!torrent.posterPath.isEmpty()) {
         thumb = new ui::NasCoverImage({.url = torrentPosterUrl(context.baseUrl, torrent.posterPath),
-                                       .headers = context.headers,
                                        .icon = ui::NasIcon::movie,
                                        .cacheWidth = 120,
-                                       .radius = 4});
+                                       .radius = 4},
+                                      context.loader);
         thumb->setObjectName(QStringLiteral("torrentPoster"));
     } else {
         thumb = new ui::NasIconView(ui::NasIcon::movie, 24, context.secondaryColor);

@@ -3,7 +3,6 @@
 #include "features/transmission/torrent_listing.h"
 
 #include <QColor>
-#include <QMap>
 #include <QWidget>
 
 #include <functional>
@@ -11,6 +10,10 @@
 class QCheckBox;
 
 namespace nas {
+
+namespace ui {
+class NasImageLoader;
+}
 
 // One torrent in its section: selection box, poster, name, status line (and progress while downloading), and the
 // play-or-pause and remove buttons. Clicking the row or its box toggles the selection.
@@ -22,11 +25,11 @@ public:
         std::function<void()> playOrPause;
         std::function<void()> remove;
     };
-    // What the row takes from its page: the server address and headers for posters, and the theme's colours
-    // (a row is built before it joins the styled window).
+    // What the row takes from its page: the server address and the image loader for posters (it signs requests
+    // to the session's own server), and the theme's colours (a row is built before it joins the styled window).
     struct Context {
         QString baseUrl;
-        QMap<QString, QString> headers;
+        ui::NasImageLoader* loader = nullptr;
         QColor errorColor;
         QColor secondaryColor;
     };

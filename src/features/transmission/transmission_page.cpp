@@ -83,8 +83,9 @@ ui::NasIconButton* barButton(ui::NasIcon icon, const char* tooltipKey, const QSt
 
 }  // namespace
 
-TransmissionPage::TransmissionPage(ApiSession& session, std::chrono::milliseconds refreshInterval, QWidget* parent)
-    : QWidget(parent), _session(session) {
+TransmissionPage::TransmissionPage(ApiSession& session, std::chrono::milliseconds refreshInterval, ui::NasImageLoader* posters,
+                                   QWidget* parent)
+    : QWidget(parent), _session(session), _posters(posters) {
     setObjectName(QStringLiteral("transmissionPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -357,7 +358,7 @@ QWidget* TransmissionPage::buildSection(TorrentSection section, const QString& t
     header->addStretch(1);
     column->addLayout(header);
     if (!hint.isEmpty()) column->addWidget(ui::makeLabel(hint, 12, QFont::Normal, ui::NasTextColor::secondary()));
-    const TorrentRow::Context context{_session.baseUrl(), _session.authHeaders(), ui::nasTheme(this).colors.error, ui::nasTextSecondary(this)};
+    const TorrentRow::Context context{_session.baseUrl(), _posters, ui::nasTheme(this).colors.error, ui::nasTextSecondary(this)};
     for (const TorrentItem* item : items) {
         const QString hash = item->hash;
         const bool paused = item->status == 0;

@@ -19,6 +19,10 @@ namespace nas {
 
 class ApiSession;
 
+namespace ui {
+class NasImageLoader;
+}
+
 // The torrents of the server's download daemon in three sections (downloading, paused, uploading), with
 // selection, pause / resume / remove, the daemon's web interface, and a quiet refresh every 5 seconds for as
 // long as the page lives.
@@ -27,8 +31,9 @@ class TransmissionPage : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kRefreshInterval{5000};
 
+    // `posters` loads the poster images (null: the shared loader).
     explicit TransmissionPage(ApiSession& session, std::chrono::milliseconds refreshInterval = kRefreshInterval,
-                              QWidget* parent = nullptr);
+                              ui::NasImageLoader* posters = nullptr, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
     const QString& error() const { return _error; }
@@ -69,6 +74,7 @@ private:
     void replaceSlot(QWidget*& slot, QWidget* next, int index);
 
     ApiSession& _session;
+    ui::NasImageLoader* _posters;
     bool _loading = true;
     QString _error;
     TorrentListing _listing;

@@ -3,6 +3,8 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/images/nas_cover_image.h"
+#include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "support/page_fixture.h"
@@ -30,6 +32,7 @@ class TransmissionPageTest : public SignedInPageTest {
 protected:
     std::unique_ptr<QWidget> window;
     QPointer<TransmissionPage> page;
+    ui::NasImageLoader posters{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
 
     void TearDown() override {
         window.reset();
@@ -59,7 +62,7 @@ protected:
     }
 
     void open(std::chrono::milliseconds interval = 1h, ui::NasBrightness brightness = ui::NasBrightness::light) {
-        page = new TransmissionPage(*session, interval);
+        page = new TransmissionPage(*session, interval, &posters);
         window = hostPage(page, brightness, QSize(900, 760));
         ui::NasSnackHost::install(window.get());
         settle();
@@ -359,9 +362,18 @@ TEST_F(TransmissionPageTest, Screenshots) {
     for (const auto brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
         open(1h, brightness);
         page->toggleSelected("d2");
-        spinUntil([&] { return !row("u1") || row("u1")->findChild<QWidget*>("torrentPoster"); });
-        spinFor(400ms);
+        // The poster comes through the server's image proxy.
+        EXPECT_TRUE(spinUntil([&] {
+            auto* poster = row("u1") ? row("u1")->findChild<ui::NasCoverImage*>("torrentPoster") : nullptr;
+            return poster && poster->state() == ui::NasCoverImage::State::loaded;
+        }, 5s));
+        spinFor(200ms);
         saveScreenshot(*window, brightness == ui::NasBrightness::light ? "transmission_light" : "transmission_dark");
+        for (const auto& r : server.requests()) {
+            if (r.target.rfind("/api/v1/discover/image", 0) == 0) {
+                EXPECT_EQ(r.target, "/api/v1/discover/image?path=%2Fp%2F1002.jpg&size=w185");
+            }
+        }
         window.reset();
     }
 }
