@@ -1,5 +1,6 @@
 #include "features/transmission/torrent_dialogs.h"
 
+#include "features/transmission/themed_check_box.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/paint/box_painter.h"
@@ -30,20 +31,12 @@ protected:
     }
 };
 
-QCheckBox* makeThemedCheckBox(const QString& text, QWidget* context) {
-    auto* box = new QCheckBox(text);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::WindowText, ui::nasTheme(context).colors.onSurface);
-    box->setPalette(palette);
-    return box;
-}
-
 // The confirmation with a "delete the files too" box above its buttons; the box writes `deleteData`.
 ui::NasConfirmDialog* openRemovalQuestion(QWidget* context, const std::shared_ptr<bool>& deleteData) {
     const ui::NasConfirmDialog::Texts texts{nas::tr(QStringLiteral("transmission.batchRemove")), nas::tr(QStringLiteral("transmission.removeConfirm")),
                                             nas::tr(QStringLiteral("common.confirm")), nas::tr(QStringLiteral("common.cancel"))};
     ui::NasConfirmDialog* dialog = ui::NasConfirmDialog::open(context, texts);
-    QCheckBox* box = makeThemedCheckBox(nas::tr(QStringLiteral("transmission.removeFiles")), context);
+    QCheckBox* box = makeThemedCheckBox(nas::tr(QStringLiteral("transmission.removeFiles")), ui::nasTheme(context).colors);
     box->setObjectName(QStringLiteral("removeFilesCheck"));
     QObject::connect(box, &QCheckBox::toggled, box, [deleteData](bool on) { *deleteData = on; });
     // Above the buttons, which are the panel's last row.

@@ -1,5 +1,6 @@
 #include "features/transmission/torrent_row.h"
 
+#include "features/transmission/themed_check_box.h"
 #include "features/transmission/torrent_addresses.h"
 #include "features/transmission/torrent_texts.h"
 #include "nas_core/i18n.h"
@@ -61,7 +62,7 @@ TorrentRow::TorrentRow(const TorrentItem& torrent, TorrentSection section, bool 
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(12);
     row->addWidget(buildLeading(torrent, context));
-    row->addWidget(buildText(torrent, section, context.errorColor), 1);
+    row->addWidget(buildText(torrent, section, context.colors.error), 1);
     const bool paused = torrent.status == 0;
     row->addWidget(smallButton(paused ? ui::NasIcon::play : ui::NasIcon::pause,
                                nas::tr(QLatin1String(paused ? "transmission.batchStart" : "transmission.batchPause")),
@@ -76,7 +77,7 @@ QWidget* TorrentRow::buildLeading(const TorrentItem& torrent, const Context& con
     auto* layout = new QHBoxLayout(leading);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    check_ = new QCheckBox;
+    check_ = makeThemedCheckBox(QString(), context.colors);
     check_->setObjectName(QStringLiteral("torrentCheck:") + torrent.hash);
     check_->setChecked(selected_);
     connect(check_, &QCheckBox::clicked, this, [this] { actions_.toggleSelected(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/transmission/torrent_listing.h"
+#include "nas_ui/theme/color_scheme.h"
 
 #include <QColor>
 #include <QWidget>
@@ -30,7 +31,7 @@ public:
     struct Context {
         QString baseUrl;
         ui::NasImageLoader* loader = nullptr;
-        QColor errorColor;
+        ui::NasColorScheme colors;
         QColor secondaryColor;
     };
 

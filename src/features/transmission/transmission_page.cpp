@@ -358,7 +358,7 @@ QWidget* TransmissionPage::buildSection(TorrentSection section, const QString& t
     header->addStretch(1);
     column->addLayout(header);
     if (!hint.isEmpty()) column->addWidget(ui::makeLabel(hint, 12, QFont::Normal, ui::NasTextColor::secondary()));
-    const TorrentRow::Context context{_session.baseUrl(), _posters, ui::nasTheme(this).colors.error, ui::nasTextSecondary(this)};
+    const TorrentRow::Context context{_session.baseUrl(), _posters, ui::nasTheme(this).colors, ui::nasTextSecondary(this)};
     for (const TorrentItem* item : items) {
         const QString hash = item->hash;
         const bool paused = item->status == 0;
