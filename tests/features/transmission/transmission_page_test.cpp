@@ -206,6 +206,26 @@ TEST_F(TransmissionPageTest, RemovalAsksFirstAndKeepsDataUnlessTicked) {
     EXPECT_TRUE(row("d2"));
 }
 
+TEST_F(TransmissionPageTest, RemovalProgressStaysUpUntilTheServerAnswers) {
+    script({torrent("d1", 4, 0.2)});
+    open();
+    server.addKnob({.pathRegex = "/api/v1/pt/torrents/action", .latencyMs = 600});
+    bool finished = false;
+    [](TransmissionPage* p, QStringList hashes, bool& done) -> QCoro::Task<void> {
+        co_await p->runAction(hashes, QStringLiteral("remove"), true);
+        done = true;
+    }(page, QStringList{"d1"}, finished);
+    QWidget* progress = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (progress = window->findChild<QWidget*>("torrentRemovalProgress")) && progress->isVisible(); }));
+    QTest::mouseClick(progress, Qt::LeftButton, {}, QPoint(5, 5));  // outside its panel
+    QTest::keyClick(progress, Qt::Key_Escape);
+    spinFor(100ms);
+    EXPECT_TRUE(window->findChild<QWidget*>("torrentRemovalProgress"));
+    ASSERT_TRUE(spinUntil([&] { return finished; }));
+    EXPECT_FALSE(window->findChild<QWidget*>("torrentRemovalProgress"));
+    EXPECT_TRUE(page->torrents().empty());
+}
+
 TEST_F(TransmissionPageTest, PauseAndResumeRowsClearTheSelection) {
     daemon([](TorrentDaemon& d) {
         d.torrents.clear();
