@@ -5,8 +5,9 @@
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
 
+#include "support/bench_main.h"
+
 #include <QApplication>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -44,11 +45,4 @@ void BM_BuildTorrentRows(benchmark::State& state) {
 BENCHMARK(BM_ReadTorrentListing)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildTorrentRows)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+NAS_BENCHMARK_WIDGETS_MAIN()
