@@ -4,6 +4,7 @@
 #include "core/platform/native_dialogs.h"
 #include "features/sync/sync_json.h"
 #include "features/sync/sync_run_state.h"
+#include "features/transmission/pull_to_refresh.h"
 #include "features/transmission/torrent_addresses.h"
 #include "features/transmission/torrent_dialogs.h"
 #include "features/transmission/torrent_row.h"
@@ -296,6 +297,7 @@ QWidget* TransmissionPage::buildContent() {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("torrentScroll"));
     ui::makeTransparentScroll(scroll, buildList());
+    PullToRefresh::install(scroll, [this] { refresh(); });
     // Once laid out, so that the refresh keeps the reader's place.
     QTimer::singleShot(0, scroll, [scroll, at = _scroll] { scroll->verticalScrollBar()->setValue(at); });
     return scroll;

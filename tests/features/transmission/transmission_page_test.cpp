@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace nas::test {
@@ -343,6 +345,24 @@ TEST_F(TransmissionPageTest, WebInterfaceOpensOnlyOnThisServer) {
         EXPECT_EQ(snack(), c.snack ? QString::fromUtf8(c.snack) : QString()) << c.path;
         window.reset();
     }
+}
+
+TEST_F(TransmissionPageTest, PullingAtTheTopListsAgain) {
+    open();
+    auto* viewport = page->findChild<QScrollArea*>("torrentScroll")->viewport();
+    const auto wheel = [&](int dy) {
+        QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const int before = requestsTo("/api/v1/pt/torrents");
+    wheel(120);
+    wheel(-120);  // scrolling down ends the pull
+    wheel(120);
+    spinFor(100ms);
+    EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), before);
+    wheel(120);
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") == before + 1; }));
 }
 
 TEST_F(TransmissionPageTest, RefreshesOnItsIntervalUntilItIsGone) {
