@@ -408,7 +408,12 @@ TEST_F(TransmissionPageTest, Screenshots) {
             return poster && poster->state() == ui::NasCoverImage::State::loaded;
         }, 5s));
         spinFor(200ms);
-        saveScreenshot(*window, brightness == ui::NasBrightness::light ? "transmission_light" : "transmission_dark");
+        const bool light = brightness == ui::NasBrightness::light;
+        saveScreenshot(*window, light ? "transmission_light" : "transmission_dark");
+        click("torrentRemove:d1");
+        ASSERT_TRUE(dialog());
+        saveScreenshot(*window, light ? "transmission_remove_light" : "transmission_remove_dark");
+        QTest::mouseClick(dialog()->cancelButton(), Qt::LeftButton);
         for (const auto& r : server.requests()) {
             if (r.target.rfind("/api/v1/discover/image", 0) == 0) {
                 EXPECT_EQ(r.target, "/api/v1/discover/image?path=%2Fp%2F1002.jpg&size=w185");
