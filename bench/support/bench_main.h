@@ -13,3 +13,14 @@
         benchmark::Shutdown();                        \
         return 0;                                     \
     }
+
+// The same for benchmarks of widgets, on the offscreen platform.
+#define NAS_BENCHMARK_WIDGETS_MAIN()                  \
+    int main(int argc, char** argv) {                 \
+        qputenv("QT_QPA_PLATFORM", "offscreen");      \
+        QApplication app(argc, argv);                 \
+        benchmark::Initialize(&argc, argv);           \
+        benchmark::RunSpecifiedBenchmarks();          \
+        benchmark::Shutdown();                        \
+        return 0;                                     \
+    }

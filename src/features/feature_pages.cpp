@@ -5,6 +5,7 @@
 #include "features/sync/sync_scheduler.h"
 #include "features/sync/sync_tray_bridge.h"
 #include "features/transfer/transfer_page.h"
+#include "features/transmission/transmission_page.h"
 #include "nas_core/detached_task.h"
 #include "shell/app_page_table.h"
 
@@ -16,6 +17,7 @@ void registerFeaturePages() {
         return new HomePage(context.session, context.settings, context.openApp);
     });
     AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
+    AppPageTable::setFactory("transmission", [](const AppPageContext& c) -> QWidget* { return new TransmissionPage(c.session); });
     ShellStartChores::startSyncScheduler() = [] { SyncScheduler::instance().start(); };
     ShellStartChores::refreshSyncTray() = [] { runDetached(syncTrayBridge().refresh()); };
 }

@@ -337,6 +337,17 @@ Glyph glyphOf(NasIcon icon) {
         }
         return {p, {}};
     }
+    case NasIcon::openInNew: {
+        QPainterPath p = polyline({{11, 4}, {5.5, 4}, {4, 5.5}, {4, 18.5}, {5.5, 20}, {18.5, 20}, {20, 18.5}, {20, 13}});
+        p.addPath(polyline({{14, 4}, {20, 4}, {20, 10}}));
+        p.addPath(polyline({{20, 4}, {11, 13}}));
+        return {p, {}};
+    }
+    case NasIcon::selectAll: {
+        QPainterPath p = roundedRect(3.5, 3.5, 17, 17, 2.5);
+        p.addPath(polyline({{7.5, 12}, {10.5, 15}, {16.5, 9}}));
+        return {p, {}};
+    }
     case NasIcon::none: break;
     }
     return {};

@@ -63,6 +63,8 @@ enum class NasIcon : char32_t {
     dns = 0xe875,
     syncAlt = 0xea18,
     tune = 0xe429,
+    openInNew = 0xe89e,
+    selectAll = 0xe162,
 };
 
 inline uint nasIconCodePoint(NasIcon icon) { return static_cast<uint>(icon); }

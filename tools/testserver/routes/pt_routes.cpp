@@ -3,6 +3,7 @@
 #include "testserver/router.h"
 #include "testserver/routes/id_records.h"
 #include "testserver/routes/json_fields.h"
+#include "testserver/routes/torrent_daemon.h"
 #include "testserver/tokens.h"
 
 #include <map>
@@ -20,7 +21,6 @@ struct TrackerState {
     std::vector<Json> subscriptions;
     std::vector<Json> rules;
     std::vector<Json> favorites;
-    std::vector<Json> torrents;  // "startMs" drives "percent"
     Json settings;
     std::int64_t counter = 100;  // above the seeded ids
 
@@ -35,9 +35,6 @@ struct TrackerState {
                              {"createTime", "2026-11-02T08:00:00Z"}, {"taskUpdatedAt", 1764000000}});
         downloads.push_back({{"id", "dl-seed"}, {"title", "Broken.Release.1080p"}, {"status", "failed"}, {"error", "tracker refused"},
                              {"createTime", 1765000000}});
-        const std::int64_t now = nowMillis();
-        torrents.push_back({{"hash", "a1b2c3"}, {"name", "Finished.Show.S01"}, {"startMs", now - 10 * kDownloadMs}, {"state", "seeding"}});
-        torrents.push_back({{"hash", "d4e5f6"}, {"name", "Running.Movie.2160p"}, {"startMs", now}, {"state", "downloading"}});
         settings = {{"movieLibraryId", "vlib-1"}, {"tvLibraryId", "vlib-2"}, {"siteIds", {"site-1"}}, {"quality", "1080p"}, {"hdr", "any"},
                     {"audioLangs", {"zh", "en"}}, {"maxSizeBytes", 20'000'000'000}, {"minSeeders", 1}, {"excludedKeywords", {"CAM"}},
                     {"scanIntervalMin", 60}, {"autoDownload", false}};
@@ -66,17 +63,6 @@ Json downloadJson(const Json& d, std::int64_t nowMs) {
         out["status"] = elapsed < kDownloadMs / 10 ? "queued" : elapsed < kDownloadMs ? "downloading" : "completed";
         out["progress"] = std::min(1.0, double(elapsed) / double(kDownloadMs));
     }
-    return out;
-}
-
-Json torrentJson(const Json& t, std::int64_t nowMs) {
-    Json out = t;
-    out.erase("startMs");
-    const double percent = t.value("state", "") == "paused" ? t.value("pausedPercent", 0.0)
-                                                             : std::min(1.0, double(nowMs - t.value("startMs", nowMs)) / double(kDownloadMs * 4));
-    out["percent"] = percent;
-    if (percent >= 1.0 && t.value("state", "") == "downloading") out["state"] = "seeding";
-    out["sizeBytes"] = 1'500'000'000;
     return out;
 }
 
@@ -169,7 +155,9 @@ void downloadRoutes(Router& router) {
     });
 
     router.post("/api/v1/pt/downloads/sync-status", [](RouteContext& c) {
-        c.json({{"ok", true}, {"updated", trackers(c).downloads.size()}});
+        auto& daemon = c.state.slot<TorrentDaemon>();
+        ++daemon.syncStatusCalls;
+        c.json({{"ok", true}, {"updated", trackers(c).downloads.size()}, {"calls", daemon.syncStatusCalls}});
     });
 
     router.post("/api/v1/pt/downloads/action", [](RouteContext& c) {
@@ -280,33 +268,16 @@ void favoriteSettingsAndTorrentRoutes(Router& router) {
         settingsAnswer(c);
     }, Access::Admin);
 
-    router.get("/api/v1/pt/torrents", [](RouteContext& c) {
-        c.json(itemsJson(trackers(c).torrents, [now = nowMillis()](const Json& t) { return torrentJson(t, now); }));
-    });
+    router.get("/api/v1/pt/torrents", [](RouteContext& c) { c.json(c.state.slot<TorrentDaemon>().listing(nowMillis())); });
 
     router.post("/api/v1/pt/torrents/action", [](RouteContext& c) {
-        auto& t = trackers(c);
         const Json body = c.body();
         const auto hashes = required(optStrings(body, "hashes"), "hashes");
         const std::string action = needString(body, "action");
         checkAction(c, action, {"pause", "resume", "remove"});
         const bool deleteData = optBool(body, "deleteLocalData").value_or(false);
         if (deleteData && action != "remove") c.fail(400, "bad_request", "deleteLocalData goes only with remove");
-        for (const auto& h : hashes)
-            if (std::none_of(t.torrents.begin(), t.torrents.end(), [&](const Json& x) { return x.value("hash", "") == h; }))
-                return c.json({{"ok", false}, {"message", "unknown torrent " + h}});
-        for (auto& x : t.torrents) {
-            if (std::find(hashes.begin(), hashes.end(), x.value("hash", "")) == hashes.end()) continue;
-            if (action == "pause") x["pausedPercent"] = torrentJson(x, nowMillis())["percent"], x["state"] = "paused";
-            if (action == "resume" && x.value("state", "") == "paused") {
-                // Carry on from where it stopped.
-                x["startMs"] = nowMillis() - std::int64_t(x.value("pausedPercent", 0.0) * double(kDownloadMs * 4));
-                x["state"] = "downloading";
-            }
-        }
-        if (action == "remove")
-            std::erase_if(t.torrents, [&](const Json& x) { return std::find(hashes.begin(), hashes.end(), x.value("hash", "")) != hashes.end(); });
-        c.json({{"ok", true}});
+        c.json(c.state.slot<TorrentDaemon>().act(hashes, action, nowMillis()));
     });
 }
 

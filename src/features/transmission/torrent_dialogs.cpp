@@ -1,0 +1,117 @@
+#include "features/transmission/torrent_dialogs.h"
+
+#include "features/transmission/themed_check_box.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+namespace nas {
+namespace {
+
+class ProgressPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        ui::paintRoundedBox(painter, rect(), ui::nasTheme(this).dialog.radius, ui::nasTheme(this).dialog.color, ui::nasStyle(this)->borderColor);
+    }
+};
+
+// The confirmation with a "delete the files too" box above its buttons; the box writes `deleteData`.
+ui::NasConfirmDialog* openRemovalQuestion(QWidget* context, const std::shared_ptr<bool>& deleteData) {
+    const ui::NasConfirmDialog::Texts texts{nas::tr(QStringLiteral("transmission.batchRemove")), nas::tr(QStringLiteral("transmission.removeConfirm")),
+                                            nas::tr(QStringLiteral("common.confirm")), nas::tr(QStringLiteral("common.cancel"))};
+    ui::NasConfirmDialog* dialog = ui::NasConfirmDialog::open(context, texts);
+    QCheckBox* box = makeThemedCheckBox(nas::tr(QStringLiteral("transmission.removeFiles")), ui::nasTheme(context).colors);
+    box->setObjectName(QStringLiteral("removeFilesCheck"));
+    QObject::connect(box, &QCheckBox::toggled, box, [deleteData](bool on) { *deleteData = on; });
+    // Above the buttons, which are the panel's last row.
+    auto* column = qobject_cast<QVBoxLayout*>(dialog->panel()->layout());
+    column->insertWidget(column->count() - 1, box);
+    column->insertSpacing(column->count() - 1, 20);
+    dialog->panel()->adjustSize();
+    dialog->panel()->move((dialog->width() - dialog->panel()->width()) / 2, (dialog->height() - dialog->panel()->height()) / 2);
+    return dialog;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<bool>> askTorrentRemoval(QWidget* context) {
+    auto deleteData = std::make_shared<bool>(false);
+    QPointer<ui::NasConfirmDialog> dialog = openRemovalQuestion(context, deleteData);
+    const bool confirmed = co_await qCoro(dialog.data(), &ui::NasConfirmDialog::finished);
+    if (!confirmed) co_return std::nullopt;
+    co_return std::optional<bool>(*deleteData);
+}
+
+TorrentRemovalProgress::TorrentRemovalProgress(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral("torrentRemovalProgress"));
+    setFocusPolicy(Qt::StrongFocus);
+    window->installEventFilter(this);
+    panel_ = new ProgressPanel(this);
+    panel_->setFixedWidth(std::min(360, std::max(260, window->width() - 48)));
+    auto* column = new QVBoxLayout(panel_);
+    column->setContentsMargins(24, 22, 24, 24);
+    column->setSpacing(14);
+    column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("transmission.deleting")), 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("transmission.deletingHint")), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(6);
+    const QColor track = ui::nasTheme(window).colors.surfaceContainerHighestOrSurface();
+    bar->setStyleSheet(QStringLiteral("QProgressBar{border:none;border-radius:3px;background:%1}QProgressBar::chunk{border-radius:3px;background:%2}")
+                           .arg(track.name(QColor::HexArgb), ui::nasTheme(window).colors.primary.name(QColor::HexArgb)));
+    column->addWidget(bar);
+    panel_->adjustSize();
+    centre();
+}
+
+QPointer<TorrentRemovalProgress> TorrentRemovalProgress::open(QWidget* context) {
+    auto* progress = new TorrentRemovalProgress(context->window());
+    progress->show();
+    progress->raise();
+    progress->setFocus(Qt::OtherFocusReason);
+    return progress;
+}
+
+void TorrentRemovalProgress::dismiss(QPointer<TorrentRemovalProgress>& progress) {
+    if (progress) progress->deleteLater();
+    progress = nullptr;
+}
+
+void TorrentRemovalProgress::centre() {
+    setGeometry(parentWidget()->rect());
+    panel_->move((width() - panel_->width()) / 2, (height() - panel_->height()) / 2);
+}
+
+void TorrentRemovalProgress::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ui::nasTheme(this).dialog.barrier);
+    ui::paintShadows(painter, panel_->geometry(), ui::nasTheme(this).dialog.radius, ui::nasStyle(this)->panelShadows);
+}
+
+void TorrentRemovalProgress::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void TorrentRemovalProgress::keyPressEvent(QKeyEvent* event) { event->accept(); }
+
+bool TorrentRemovalProgress::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) centre();
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace nas
