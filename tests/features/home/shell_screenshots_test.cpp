@@ -10,6 +10,7 @@
 #include "support/temp_settings.h"
 #include "testserver/test_server.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(ShellScreenshots, ShellAndHomeRenderInEveryWidthAndBrightness) {
         return new HomePage(c.session, c.settings, c.openApp);
     });
 
-    const QString dir = QDir::current().absoluteFilePath("screenshots");
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     for (const auto& [name, brightness] : {std::pair{"light", ui::NasBrightness::light}, std::pair{"dark", ui::NasBrightness::dark}}) {
         for (const auto& [layout, size] : {std::pair{"wide", QSize(1280, 800)}, std::pair{"compact", QSize(420, 820)}}) {
