@@ -121,7 +121,12 @@ TEST_F(SessionTest, ProbeOutcomeDecidesBetweenTokenAndPassword) {
         const QString saved = *session->token();
         forgetServerTokens();
         server.clearKnobs();
-        if (c.forcedStatus) server.addKnob({.pathRegex = "/health", .status = *c.forcedStatus, .body = "{}"});
+        if (c.forcedStatus) {
+            server.addKnob({.pathRegex = "/health", .status = *c.forcedStatus, .body = "{}"});
+            // The event feed starts with the restored session; its first poll with the (unknown) token must not
+            // sign out before the outcome is read.
+            server.addKnob({.pathRegex = "/api/v1/events/recent", .status = *c.forcedStatus, .body = "{}"});
+        }
         auto next = restart();
         QSignalSpy restoring(next.get(), &ApiSession::restoringChanged);
         server.clearRequests();
