@@ -43,7 +43,7 @@ constexpr int kTailSpace = 24;
 const QString kColon = QStringLiteral("\uFF1A");
 
 QString errorPrefixed(const std::exception_ptr& failure) {
-    return nas::tr("common.error") + kColon + filesFailureText(failure);
+    return nas::tr("common.error") + kColon + describeFailure(failure);
 }
 
 // Runs a call and answers its failure, or null.
@@ -140,7 +140,7 @@ QCoro::Task<FilesFailure> FilesPage::listCurrent() {
         _entries = std::move(answer->items);
         if (!answer->path.isEmpty()) _currentPath = answer->path;
     } else {
-        _error = filesFailureText(failure.error);
+        _error = describeFailure(failure.error);
     }
     _loading = false;
     scheduleRebuild();
@@ -200,7 +200,7 @@ QCoro::Task<void> FilesPage::mkdirFlow() {
     body.path = filesRelativePathOf(_currentPath, *name);
     const FilesFailure failure = co_await failureOf(_session.clientPtr()->filesMkdir(body));
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, filesFailureText(failure.error), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, describeFailure(failure.error), {.error = true});
     _load();
 }
 
@@ -216,7 +216,7 @@ QCoro::Task<void> FilesPage::renameFlow(FilesListItem entry) {
     body.name = *name;
     const FilesFailure failure = co_await failureOf(_session.clientPtr()->filesRename(body));
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, filesFailureText(failure.error), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, describeFailure(failure.error), {.error = true});
     _load();
 }
 
@@ -237,7 +237,7 @@ QCoro::Task<void> FilesPage::deleteFlow(FilesListItem entry) {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, filesFailureText(failure), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, describeFailure(failure), {.error = true});
     if (!result->failed.empty()) ui::NasSnack::showOn(host, result->failed.front().error, {.error = true});
     else ui::NasSnack::showOn(host, nas::tr("files.deletedToTrash"));
     _load();

@@ -89,17 +89,6 @@ QString filesIndexMessageOf(const Json& answer, const QString& reusedText, const
     return startedText + QStringLiteral("\uFF1A") + textOf(answer, "taskId");
 }
 
-QString filesFailureText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 bool isNotFoundFailure(const std::exception_ptr& error) {
     try {

@@ -52,8 +52,6 @@ struct FilesFailure {
     explicit operator bool() const { return bool(error); }
 };
 
-// The text form of a caught failure: the error's own text form for our errors, else what().
-QString filesFailureText(const std::exception_ptr& error);
 // Whether a caught failure is the server answering 404.
 bool isNotFoundFailure(const std::exception_ptr& error);
 

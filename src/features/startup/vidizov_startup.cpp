@@ -22,17 +22,6 @@ namespace nas {
 
 namespace {
 
-QString failureText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // Runs one start-up step; a failure is written to the debug output and start-up goes on.
 QCoro::Task<bool> step(const char* name, std::function<QCoro::Task<void>()> body) {
@@ -42,7 +31,7 @@ QCoro::Task<bool> step(const char* name, std::function<QCoro::Task<void>()> body
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) qDebug().noquote() << QStringLiteral("[startup] %1 failed: %2").arg(QLatin1String(name), failureText(failure));
+    if (failure) qDebug().noquote() << QStringLiteral("[startup] %1 failed: %2").arg(QLatin1String(name), describeFailure(failure));
     co_return !failure;
 }
 

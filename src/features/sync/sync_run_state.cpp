@@ -14,17 +14,6 @@ Json appliedEntry(const QString& path, const char* kind, bool ok) {
 
 }  // namespace
 
-QString describeFailure(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 bool isSyncCancellation(const std::exception_ptr& failure) {
     try {

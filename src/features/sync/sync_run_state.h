@@ -69,7 +69,6 @@ struct SyncRunState {
     void ensureUnchangedSinceScan(const QString& rel, const QString& local) const;
 };
 
-QString describeFailure(const std::exception_ptr& failure);
 bool isSyncCancellation(const std::exception_ptr& failure);
 
 }  // namespace nas

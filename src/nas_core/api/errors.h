@@ -53,4 +53,7 @@ private:
     Kind _kind;
 };
 
+// The text form of a caught failure: `toString()` of our errors, `what()` of other exceptions.
+QString describeFailure(const std::exception_ptr& failure);
+
 }  // namespace nas

@@ -71,8 +71,8 @@ TEST(FilesPaths, IndexMessage) {
 
 TEST(FilesPaths, FailureTextAndNotFound) {
     const auto of = [](auto error) { return std::make_exception_ptr(error); };
-    EXPECT_EQ(filesFailureText(of(ApiError(404, "not_found", "gone"))), "ApiError(404 not_found): gone");
-    EXPECT_EQ(filesFailureText(of(TransportError(TransportError::Kind::HeadTimeout, "slow"))), "TransportError: slow");
+    EXPECT_EQ(describeFailure(of(ApiError(404, "not_found", "gone"))), "ApiError(404 not_found): gone");
+    EXPECT_EQ(describeFailure(of(TransportError(TransportError::Kind::HeadTimeout, "slow"))), "TransportError: slow");
     EXPECT_TRUE(isNotFoundFailure(of(ApiError(404, "not_found", "gone"))));
     EXPECT_FALSE(isNotFoundFailure(of(ApiError(503, "unavailable", "later"))));
     EXPECT_FALSE(isNotFoundFailure(of(TransportError(TransportError::Kind::ConnectionFailed, "refused"))));
