@@ -44,6 +44,14 @@ enum class NasIcon : char32_t {
     edit = 0xe3c9,
     copy = 0xe14d,
     inbox = 0xe156,
+    add = 0xe145,
+    play = 0xe037,
+    stop = 0xe047,
+    schedule = 0xe8b5,
+    history = 0xe889,
+    warning = 0xe002,
+    sync = 0xe627,
+    devices = 0xe1b1,
 };
 
 inline uint nasIconCodePoint(NasIcon icon) { return static_cast<uint>(icon); }
