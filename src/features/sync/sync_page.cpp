@@ -37,16 +37,6 @@ namespace {
 
 const QString kAutoKey = QStringLiteral("sync.auto");
 
-QScrollArea* plainScroll(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
-}
-
 ui::NasConfirmDialog::Texts otherDeviceTexts(const QString& device) {
     return {nas::tr("sync.otherDevice.title"), nas::tr("sync.otherDevice.body", {{QStringLiteral("device"), device}}),
             nas::tr("sync.otherDevice.confirm"), nas::tr("common.cancel")};
@@ -299,7 +289,7 @@ QWidget* SyncPage::buildHelpView() {
         column->addWidget(paragraph);
     }
     column->addStretch(1);
-    QScrollArea* scroll = plainScroll(content);
+    QScrollArea* scroll = syncPlainScroll(content);
     scroll->setObjectName("syncHelpView");
     return scroll;
 }
@@ -446,7 +436,7 @@ void SyncPage::fillList() {
     const int scroll = _list ? _list->verticalScrollBar()->value() : 0;
     discardWidget(_list);
     _cards.clear();
-    _list = plainScroll(buildBody());
+    _list = syncPlainScroll(buildBody());
     _list->setObjectName("syncTaskList");
     _bodySlot->layout()->addWidget(_list);
     _list->verticalScrollBar()->setValue(scroll);

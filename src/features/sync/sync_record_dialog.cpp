@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "features/sync/sync_run_state.h"
+#include "features/sync/sync_widgets.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -72,13 +73,7 @@ void SyncRecordDialog::redraw() {
 }
 
 QWidget* SyncRecordDialog::buildList() {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("syncRunList");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(0);
@@ -92,7 +87,8 @@ QWidget* SyncRecordDialog::buildList() {
         column->addWidget(buildRow(_runs[i]));
     }
     column->addStretch(1);
-    scroll->setWidget(content);
+    QScrollArea* scroll = syncPlainScroll(content);
+    scroll->setObjectName("syncRunList");
     return scroll;
 }
 

@@ -19,6 +19,17 @@ void discardWidget(QWidget* widget) {
     widget->deleteLater();
 }
 
+QScrollArea* syncPlainScroll(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turned it on
+    return scroll;
+}
+
 QColor syncToneColor(const QWidget* widget, SyncTone tone) {
     const ui::NasColorScheme& c = ui::nasTheme(widget).colors;
     switch (tone) {
@@ -95,13 +106,15 @@ void SyncActionButton::paintEvent(QPaintEvent*) {
     } else if (_look == Look::tonal) {
         fill = ui::withOpacity(c.primary, 0.14);
     }
+    const double radius = height() / 2.0;
     if (!isEnabled()) {
         fill = _look == Look::text ? QColor(Qt::transparent) : ui::withOpacity(c.onSurface, 0.12);
         ink = ui::withOpacity(c.onSurface, 0.38);
-    } else {
-        fill = ui::compositeOver(ui::withOpacity(ink, 0.08 * hoverValue() + (isDown() ? 0.1 : 0)), fill);
     }
-    ui::paintRoundedBox(painter, QRectF(rect()), height() / 2.0, fill, Qt::transparent);
+    ui::paintRoundedBox(painter, QRectF(rect()), radius, fill, Qt::transparent);
+    // Hover and press wash over the (possibly translucent) fill.
+    const double wash = isEnabled() ? 0.08 * hoverValue() + (isDown() ? 0.1 : 0) : 0;
+    if (wash > 0) ui::paintRoundedBox(painter, QRectF(rect()), radius, ui::withOpacity(_look == Look::filled ? ink : c.primary, wash), Qt::transparent);
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const double left = (width() - (18 + 6 + textWidth)) / 2.0;
     ui::paintIcon(painter, _icon, QRectF(left, (height() - 18) / 2.0, 18, 18), ink);

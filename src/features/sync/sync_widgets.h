@@ -4,6 +4,7 @@
 #include "nas_ui/paint/icons.h"
 
 #include <QLayout>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <vector>
@@ -12,6 +13,9 @@ namespace nas {
 
 // Takes a replaced widget out of the tree at once and deletes it later (one of its buttons may be the caller).
 void discardWidget(QWidget* widget);
+
+// A frameless vertical scroller that lets the page's background show through.
+QScrollArea* syncPlainScroll(QWidget* content);
 
 // Colour roles of the sync pages, resolved from the theme when painting.
 enum class SyncTone { primary, error, tertiary, secondary };
