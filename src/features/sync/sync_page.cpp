@@ -308,10 +308,7 @@ void SyncPage::redraw() {
 
 void SyncPage::rebuildTasksView() {
     QLayout* layout = _tasksHost->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        discardWidget(item->widget());
-        delete item;
-    }
+    discardLayoutItems(layout);
     _cards.clear();
     if (_loading) {
         layout->addWidget(new ui::NasLoading);
@@ -425,10 +422,7 @@ void SyncPage::fillList() {
     const std::vector<SyncTask> visible = visibleTasks();
     _countLabel->setText(nas::tr("sync.taskCount", {{QStringLiteral("count"), QVariant(qint64(visible.size()))}}));
     QLayout* bannerLayout = _bannerSlot->layout();
-    while (QLayoutItem* item = bannerLayout->takeAt(0)) {
-        discardWidget(item->widget());
-        delete item;
-    }
+    discardLayoutItems(bannerLayout);
     const bool banner = showsAutoOffBanner(_services.scheduler.enabled(), visible);
     if (banner) bannerLayout->addWidget(buildBanner());
     _bannerSlot->setVisible(banner);
@@ -443,8 +437,14 @@ void SyncPage::fillList() {
 }
 
 void SyncPage::refreshCards() {
-    for (const QPointer<SyncTaskCard>& card : _cards)
-        if (card) card->refresh();
+    // A run bumps the engine once per file: draw once per turn of the event loop.
+    if (_cardsRefreshPending) return;
+    _cardsRefreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        _cardsRefreshPending = false;
+        for (const QPointer<SyncTaskCard>& card : _cards)
+            if (card) card->refresh();
+    });
 }
 
 }  // namespace nas

@@ -95,6 +95,7 @@ private:
     QPointer<QWidget> _bodySlot;
     QPointer<QScrollArea> _list;
     QList<QPointer<SyncTaskCard>> _cards;
+    bool _cardsRefreshPending = false;
 };
 
 }  // namespace nas

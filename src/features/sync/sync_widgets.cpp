@@ -19,6 +19,13 @@ void discardWidget(QWidget* widget) {
     widget->deleteLater();
 }
 
+void discardLayoutItems(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        discardWidget(item->widget());
+        delete item;
+    }
+}
+
 QScrollArea* syncPlainScroll(QWidget* content) {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

@@ -13,6 +13,8 @@ namespace nas {
 
 // Takes a replaced widget out of the tree at once and deletes it later (one of its buttons may be the caller).
 void discardWidget(QWidget* widget);
+// Empties a layout, discarding its widgets.
+void discardLayoutItems(QLayout* layout);
 
 // A frameless vertical scroller that lets the page's background show through.
 QScrollArea* syncPlainScroll(QWidget* content);
