@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,17 @@
 #define NAS_BENCHMARK_MAIN()                          \
     int main(int argc, char** argv) {                 \
         QCoreApplication app(argc, argv);             \
+        benchmark::Initialize(&argc, argv);           \
+        benchmark::RunSpecifiedBenchmarks();          \
+        benchmark::Shutdown();                        \
+        return 0;                                     \
+    }
+
+// The same for benchmarks of widgets: a widget application on the offscreen platform.
+#define NAS_WIDGET_BENCHMARK_MAIN()                   \
+    int main(int argc, char** argv) {                 \
+        qputenv("QT_QPA_PLATFORM", "offscreen");      \
+        QApplication app(argc, argv);                 \
         benchmark::Initialize(&argc, argv);           \
         benchmark::RunSpecifiedBenchmarks();          \
         benchmark::Shutdown();                        \

@@ -418,7 +418,7 @@ QWidget* SyncPage::buildBody() {
 }
 
 void SyncPage::fillList() {
-    if (!_bannerSlot || !_bodySlot) return;
+    if (!_bannerSlot || !_bodySlot || !_countLabel) return;
     const std::vector<SyncTask> visible = visibleTasks();
     _countLabel->setText(nas::tr("sync.taskCount", {{QStringLiteral("count"), QVariant(qint64(visible.size()))}}));
     QLayout* bannerLayout = _bannerSlot->layout();
@@ -443,7 +443,7 @@ void SyncPage::refreshCards() {
     QTimer::singleShot(0, this, [this] {
         _cardsRefreshPending = false;
         for (const QPointer<SyncTaskCard>& card : _cards)
-            if (card) card->refresh();
+            if (card) card->refreshFromEngine();
     });
 }
 

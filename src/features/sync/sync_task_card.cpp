@@ -52,7 +52,14 @@ SyncTaskCard::SyncTaskCard(SyncTask task, SyncEngine& engine, Actions actions, Q
     refresh();
 }
 
+void SyncTaskCard::refreshFromEngine() {
+    if (_engine.isRunning(_task.id) == _drawnRunning && _engine.progressOf(_task.id) == _drawnProgress) return;
+    refresh();
+}
+
 void SyncTaskCard::refresh() {
+    _drawnRunning = _engine.isRunning(_task.id);
+    _drawnProgress = _engine.progressOf(_task.id);
     discardWidget(_card);
     _card = new ui::NasCard(buildContent());
     layout()->addWidget(_card);

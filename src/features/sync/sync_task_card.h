@@ -1,11 +1,13 @@
 #pragma once
 
+#include "features/sync/sync_run_types.h"
 #include "features/sync/sync_task.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace nas {
 
@@ -24,6 +26,8 @@ public:
 
     const SyncTask& task() const { return _task; }
     void refresh();
+    // Redraws only when the engine's view of this task (running, progress) changed since the last draw.
+    void refreshFromEngine();
 
 private:
     QWidget* buildContent();
@@ -37,6 +41,9 @@ private:
     SyncEngine& _engine;
     Actions _actions;
     QPointer<QWidget> _card;
+    // What the engine said at the last draw.
+    bool _drawnRunning = false;
+    std::optional<SyncProgress> _drawnProgress;
 };
 
 }  // namespace nas

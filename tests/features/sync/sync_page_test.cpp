@@ -367,6 +367,21 @@ TEST_F(SyncPageFlows, TasksWithoutADeviceAreClaimedForThisOneAndTheListReloads) 
     EXPECT_EQ(requestCount("GET", "/api/v1/sync/tasks"), 1u);
 }
 
+TEST_F(SyncPageFlows, HelpShowsOneParagraphPerLineAndTasksComeBack) {
+    addTask();
+    openPage();
+    page->navShell()->select("help");
+    QWidget* help = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (help = child(page, "syncHelpView")) != nullptr; }));
+    QStringList texts;
+    for (const QLabel* label : help->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_EQ(texts, QStringList{tr("sync.help.title")} + tr("sync.help.body").split('\n'));
+    EXPECT_TRUE(texts.contains(QString()));  // the blank line stays a paragraph
+
+    page->navShell()->select("tasks");
+    ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 1; }));
+}
+
 TEST_F(SyncPageFlows, WideAndNarrowHeadersFollowTheWindowWidth) {
     openPage(ui::NasBrightness::light, QSize(760, 700));
     EXPECT_TRUE(page->isWide());
