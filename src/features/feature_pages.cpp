@@ -2,6 +2,7 @@
 
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
+#include "features/sync/sync_page.h"
 #include "features/sync/sync_scheduler.h"
 #include "features/sync/sync_tray_bridge.h"
 #include "features/transfer/transfer_page.h"
@@ -18,6 +19,7 @@ void registerFeaturePages() {
     });
     AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
     AppPageTable::setFactory("transmission", [](const AppPageContext& c) -> QWidget* { return new TransmissionPage(c.session); });
+    AppPageTable::setFactory("sync", [](const AppPageContext& c) -> QWidget* { return new SyncPage(SyncPageServices::process(c.session, c.settings)); });
     ShellStartChores::startSyncScheduler() = [] { SyncScheduler::instance().start(); };
     ShellStartChores::refreshSyncTray() = [] { runDetached(syncTrayBridge().refresh()); };
 }

@@ -24,6 +24,16 @@ const QString kFailed = QStringLiteral("failed");
 const QString kCancelled = QStringLiteral("sync_cancelled");
 
 std::exception_ptr notSignedIn() { return std::make_exception_ptr(Error(QStringLiteral("not signed in"))); }
+
+std::optional<SyncMassDeletion> heldMassDeletion(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncMassDeletionRefused& refused) {
+        return refused.deletion;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 QStringList singleLine(const QString& line) { return QStringList{line}; }
 void logReportFailure(const std::exception_ptr& failure) {
     qDebug().noquote() << "[sync] report failed:" << describeFailure(failure);
@@ -102,6 +112,7 @@ QCoro::Task<SyncRunResult> SyncEngine::run(SyncTask task, SyncRunOptions options
         if (run.connection) co_await reportFailure(run, error);
         result.ok = false;
         result.error = error;
+        result.massDeletion = heldMassDeletion(failure);
     }
     result.errors = run.errors;
     _running.remove(id);
@@ -121,8 +132,8 @@ QCoro::Task<void> SyncEngine::execute(SyncRunState& run) {
     const Json plan = co_await run.client().syncPlan(run.planBody());
     const std::vector<SyncPlanAction> actions = readPlanActions(plan);
     run.planBytes = readPlanBytes(plan);
-    if (!run.options.allowMassDeletion) {
-        if (auto why = massDeletionReason(run.scanned, actions, _options.massDeletionMinimum)) throw Error(*why);
+    if (auto deletion = massDeletionOf(run.scanned, actions, _options.massDeletionMinimum)) {
+        if (!run.options.allows(*deletion)) throw SyncMassDeletionRefused(*deletion);
     }
     if (isCaseInsensitiveVolume(task.localDir)) run.caseCollisions = caseCollidingDownloads(actions);
 

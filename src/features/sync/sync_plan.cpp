@@ -1,7 +1,6 @@
 #include "features/sync/sync_plan.h"
 
 #include "features/sync/sync_json.h"
-#include "nas_core/i18n.h"
 
 #include <QHash>
 
@@ -25,7 +24,7 @@ qint64 readPlanBytes(const Json& plan) {
 
 qint64 readRemovedCount(const Json& answer) { return sync::optionalInteger(answer, "removed").value_or(0); }
 
-std::optional<QString> massDeletionReason(const std::vector<SyncLocalEntry>& scanned,
+std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
                                           const std::vector<SyncPlanAction>& actions, qsizetype minimum) {
     QSet<QString> deletedLocal;
     qsizetype remoteDeletes = 0;
@@ -38,10 +37,10 @@ std::optional<QString> massDeletionReason(const std::vector<SyncLocalEntry>& sca
     const qsizetype localCount = qsizetype(scanned.size());
     if (localCount >= minimum) {
         const bool all = std::all_of(scanned.begin(), scanned.end(), [&](const SyncLocalEntry& e) { return deletedLocal.contains(e.path); });
-        if (all) return tr(QStringLiteral("sync.massDelete.local"), {{QStringLiteral("count"), localCount}});
+        if (all) return SyncMassDeletion{.local = true, .count = localCount};
     }
     if (localCount == 0 && remoteDeletes >= minimum && onlyRemoteDeletes)
-        return tr(QStringLiteral("sync.massDelete.remote"), {{QStringLiteral("count"), remoteDeletes}});
+        return SyncMassDeletion{.local = false, .count = remoteDeletes};
     return std::nullopt;
 }
 

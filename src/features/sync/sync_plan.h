@@ -20,7 +20,7 @@ qint64 readRemovedCount(const Json& answer);
 // Why a plan must not be applied without the user's confirmation: it would delete every local file of a folder
 // that holds at least `minimum` files, or, after finding no local file, it only deletes at least `minimum` remote
 // files. None when the plan is fine.
-std::optional<QString> massDeletionReason(const std::vector<SyncLocalEntry>& scanned,
+std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
                                           const std::vector<SyncPlanAction>& actions, qsizetype minimum);
 
 // Download paths that another download of the plan names with different case only.

@@ -25,6 +25,12 @@ struct SyncConnection {
 struct SyncRunOptions {
     // The user confirmed that this run may delete a whole folder's files.
     bool allowMassDeletion = false;
+    // The user confirmed this deletion once: a plan that deletes as many files or fewer on the same side may run.
+    std::optional<SyncMassDeletion> confirmedMassDeletion;
+
+    bool allows(const SyncMassDeletion& deletion) const {
+        return allowMassDeletion || (confirmedMassDeletion && confirmedMassDeletion->covers(deletion));
+    }
 };
 
 // The state of one run: what it scanned, what it did so far, and what it reports.

@@ -1,6 +1,7 @@
 #include "features/sync/sync_run_types.h"
 
 #include "features/sync/sync_json.h"
+#include "nas_core/i18n.h"
 
 #include <algorithm>
 
@@ -11,6 +12,11 @@ double SyncProgress::percent() const {
     if (bytes >= 1) p = double(bytesDone) / double(bytes);
     else if (total >= 1) p = double(done) / double(total);
     return std::clamp(p, 0.0, 1.0);
+}
+
+QString SyncMassDeletion::message() const {
+    return tr(local ? QStringLiteral("sync.massDelete.local") : QStringLiteral("sync.massDelete.remote"),
+              {{QStringLiteral("count"), count}});
 }
 
 SyncRunResult SyncRunResult::alreadyRunning() {

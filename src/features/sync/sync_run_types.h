@@ -25,6 +25,19 @@ struct SyncProgress {
     bool operator==(const SyncProgress&) const = default;
 };
 
+// A plan held back because it would empty a folder: every local file deleted, or, with an empty local folder,
+// only deletions on the server.
+struct SyncMassDeletion {
+    bool local = true;  // the local folder; else the server folder
+    qint64 count = 0;
+
+    // The translated refusal ("sync.massDelete.local" / "sync.massDelete.remote").
+    QString message() const;
+    // Whether a user who confirmed this deletion also confirmed `other` (same side, no more files).
+    bool covers(const SyncMassDeletion& other) const { return local == other.local && other.count <= count; }
+    bool operator==(const SyncMassDeletion&) const = default;
+};
+
 struct SyncRunResult {
     bool ok = false;
     std::optional<QString> error;
@@ -33,6 +46,8 @@ struct SyncRunResult {
     qint64 del = 0;
     qint64 skip = 0;
     QStringList errors;
+    // Set when the run stopped before a mass deletion that needs the user's confirmation.
+    std::optional<SyncMassDeletion> massDeletion;
 
     static SyncRunResult alreadyRunning();
 };
@@ -54,6 +69,13 @@ struct SyncPlanAction {
 class SyncCancelled : public Error {
 public:
     SyncCancelled() : Error(QStringLiteral("sync_cancelled")) {}
+};
+
+// Raised when a run holds back a mass deletion.
+class SyncMassDeletionRefused : public Error {
+public:
+    explicit SyncMassDeletionRefused(SyncMassDeletion deletion) : Error(deletion.message()), deletion(deletion) {}
+    SyncMassDeletion deletion;
 };
 
 // The error lines joined with "; ", cut to 1,800 characters plus "…".

@@ -348,6 +348,34 @@ Glyph glyphOf(NasIcon icon) {
         p.addPath(polyline({{7.5, 12}, {10.5, 15}, {16.5, 9}}));
         return {p, {}};
     }
+    case NasIcon::stop: return {{}, roundedRect(6.5, 6.5, 11, 11, 1.5)};
+    case NasIcon::schedule: {
+        QPainterPath p = circle(12, 12, 8.5);
+        p.addPath(polyline({{12, 7}, {12, 12}, {15.5, 14}}));
+        return {p, {}};
+    }
+    case NasIcon::warning: {
+        QPainterPath p = polyline({{12, 3.5}, {21, 19.5}, {3, 19.5}, {12, 3.5}});
+        p.addPath(polyline({{12, 9.5}, {12, 14}}));
+        return {p, circle(12, 16.8, 1.1)};
+    }
+    case NasIcon::sync: {
+        QPainterPath p;
+        p.arcMoveTo(QRectF(5, 5, 14, 14), 30);
+        p.arcTo(QRectF(5, 5, 14, 14), 30, 150);
+        p.addPath(polyline({{3.5, 9}, {5, 12}, {8, 10.5}}));
+        p.arcMoveTo(QRectF(5, 5, 14, 14), 210);
+        p.arcTo(QRectF(5, 5, 14, 14), 210, 150);
+        p.addPath(polyline({{20.5, 15}, {19, 12}, {16, 13.5}}));
+        return {p, {}};
+    }
+    case NasIcon::devices: {
+        QPainterPath p = roundedRect(3, 5, 13, 10, 1.5);
+        p.addPath(polyline({{6, 19}, {13, 19}}));
+        p.addPath(polyline({{9.5, 15}, {9.5, 19}}));
+        p.addPath(roundedRect(17.5, 9, 4, 10, 1));
+        return {p, {}};
+    }
     case NasIcon::none: break;
     }
     return {};

@@ -65,6 +65,11 @@ enum class NasIcon : char32_t {
     tune = 0xe429,
     openInNew = 0xe89e,
     selectAll = 0xe162,
+    stop = 0xe047,
+    schedule = 0xe8b5,
+    warning = 0xe002,
+    sync = 0xe627,
+    devices = 0xe1b1,
 };
 
 inline uint nasIconCodePoint(NasIcon icon) { return static_cast<uint>(icon); }

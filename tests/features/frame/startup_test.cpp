@@ -1,4 +1,5 @@
 #include "features/startup/vidizov_startup.h"
+#include "features/sync/sync_page.h"
 #include "login_fixture.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/layout_mode.h"
@@ -81,6 +82,25 @@ TEST_F(StartupTest, NextStartRestoresTheSessionAndSignOutReturnsToAFreshSignInPa
     EXPECT_TRUE(loginPage());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(signedInPage);  // the signed-in tree went with its state
+}
+
+TEST_F(StartupTest, SyncLaunchModeShowsTheSyncPageAloneAfterSignIn) {
+    server.createUser("ann", "pw-ann-123", true);
+    start(testServices(), AppLaunchMode::sync);
+    ASSERT_EQ(root->home(), Home::signIn);
+    signInThroughThePage();
+    ASSERT_EQ(root->home(), Home::signedIn);
+    QPointer<QWidget> first = root->homePage();
+    EXPECT_TRUE(qobject_cast<SyncPage*>(first.data()));
+
+    runTask(session->logout());
+    spinFor(std::chrono::milliseconds(20));
+    ASSERT_EQ(root->home(), Home::signIn);
+    signInThroughThePage();
+    ASSERT_EQ(root->home(), Home::signedIn);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);  // built afresh
+    EXPECT_TRUE(qobject_cast<SyncPage*>(root->homePage()));
 }
 
 TEST_F(StartupTest, A401WhileSignedInReturnsToTheSignInPage) {

@@ -77,20 +77,7 @@ protected:
         return reports.empty() ? Json() : Json::parse(reports.back().body);
     }
 
-    // Removes from the test-mode trash every file that came from below `original`; returns how many.
-    static int takeFromTrash(const QString& original) {
-        const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
-        const QByteArray origin = "Path=" + QUrl::toPercentEncoding(original, "/");
-        int taken = 0;
-        for (const QFileInfo& info : QDir(trash + "/info").entryInfoList({"*.trashinfo"}, QDir::Files)) {
-            QFile f(info.filePath());
-            if (!f.open(QIODevice::ReadOnly) || !f.readAll().contains(origin)) continue;
-            QFile::remove(trash + "/files/" + info.completeBaseName());
-            QFile::remove(info.filePath());
-            ++taken;
-        }
-        return taken;
-    }
+    static int takeFromTrash(const QString& original) { return test::takeFromTrash(original); }
 
     SyncRunResult run(const SyncTask& task, SyncRunOptions options = {}) { return runTask(engine->run(task, options), std::chrono::seconds(30)); }
 };

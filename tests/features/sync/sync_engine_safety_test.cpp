@@ -224,6 +224,7 @@ TEST_F(SyncEngineSafety, PlansThatWouldEmptyAFolderNeedTheUsersConfirmation) {
             ASSERT_TRUE(result.error);
             const QString key = c.localFiles > 0 ? "sync.massDelete.local" : "sync.massDelete.remote";
             EXPECT_EQ(*result.error, tr(key, {{"count", std::max(c.localFiles, c.actions)}}));
+            EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = c.localFiles > 0, .count = std::max(c.localFiles, c.actions)}));
             EXPECT_FALSE(result.error->contains('{'));
             EXPECT_EQ(lastReport()["error"], result.error->toStdString());
             EXPECT_EQ(result.del, 0);
@@ -233,6 +234,36 @@ TEST_F(SyncEngineSafety, PlansThatWouldEmptyAFolderNeedTheUsersConfirmation) {
             EXPECT_TRUE(confirmed.ok) << confirmed.errors.join("\n").toStdString();
         }
         EXPECT_EQ(takeFromTrash(folder.root() + "/"), c.localFiles);  // deleted by the confirmed or unguarded run
+    }
+}
+
+TEST_F(SyncEngineSafety, AConfirmedMassDeletionAllowsNoMoreFilesThanConfirmedOnThatSide) {
+    test::LocalTree folder;  // empty: the plan only deletes on the server
+    SyncTask task = makeTask();
+    task.localDir = folder.root();
+    Json actions = Json::array();
+    for (int i = 0; i < 25; ++i) {
+        seedRemote("r" + std::to_string(i) + ".txt", "x");
+        actions.push_back(action("deleteRemote", "r" + std::to_string(i) + ".txt"));
+    }
+    scriptPlan(actions);
+    const SyncRunResult held = run(task);
+    ASSERT_EQ(held.massDeletion, (SyncMassDeletion{.local = false, .count = 25}));
+    struct Case {
+        const char* name;
+        SyncMassDeletion confirmed;
+        bool runs;
+    } cases[] = {
+        {"fewer files confirmed", {.local = false, .count = 24}, false},
+        {"the other side confirmed", {.local = true, .count = 25}, false},
+        {"the same deletion confirmed", {.local = false, .count = 25}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SyncRunResult result = run(task, {.confirmedMassDeletion = c.confirmed});
+        EXPECT_EQ(result.ok, c.runs);
+        EXPECT_EQ(result.massDeletion.has_value(), !c.runs);
+        EXPECT_EQ(remote("r0.txt").has_value(), !c.runs);
     }
 }
 

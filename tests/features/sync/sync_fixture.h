@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QString>
+#include <QUrl>
 #include <QTemporaryDir>
 
 namespace nas::test {
@@ -32,5 +34,20 @@ struct LocalTree {
     bool exists(const QString& rel) const { return QFileInfo::exists(path(rel)) || QFileInfo(path(rel)).isSymLink(); }
     qint64 mtimeMs(const QString& rel) const { return QFileInfo(path(rel)).lastModified().toMSecsSinceEpoch(); }
 };
+
+// Removes from the test-mode trash every file that came from below `original`; returns how many.
+inline int takeFromTrash(const QString& original) {
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    const QByteArray origin = "Path=" + QUrl::toPercentEncoding(original, "/");
+    int taken = 0;
+    for (const QFileInfo& info : QDir(trash + "/info").entryInfoList({"*.trashinfo"}, QDir::Files)) {
+        QFile f(info.filePath());
+        if (!f.open(QIODevice::ReadOnly) || !f.readAll().contains(origin)) continue;
+        QFile::remove(trash + "/files/" + info.completeBaseName());
+        QFile::remove(info.filePath());
+        ++taken;
+    }
+    return taken;
+}
 
 }  // namespace nas::test

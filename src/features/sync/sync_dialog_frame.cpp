@@ -1,0 +1,42 @@
+#include "features/sync/sync_dialog_frame.h"
+
+#include "features/sync/sync_widgets.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace nas {
+
+SyncDialogFrame::SyncDialogFrame(const QString& title, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(24, 20, 24, 16);
+    _column->setSpacing(16);
+    ui::NasElidedLabel* heading = ui::makeLabel(title, 20, QFont::DemiBold, ui::NasTextColor::onSurface());
+    heading->setObjectName("syncDialogTitle");
+    _column->addWidget(heading);
+    _body = new QWidget;
+    _column->addWidget(_body, 1);
+    _actions = new QHBoxLayout;
+    _actions->setSpacing(8);
+    _actions->addStretch(1);
+    _column->addLayout(_actions);
+}
+
+void SyncDialogFrame::setBody(QWidget* body) {
+    discardWidget(_body);
+    _body = body;
+    _column->insertWidget(1, body, 1);
+}
+
+void SyncDialogFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ui::nasTheme(this).dialog.color);
+}
+
+}  // namespace nas

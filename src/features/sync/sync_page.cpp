@@ -1,0 +1,450 @@
+#include "features/sync/sync_page.h"
+
+#include "core/api_session.h"
+#include "features/sync/io_sync_auto_start.h"
+#include "features/sync/sync_auto_dialog.h"
+#include "features/sync/sync_page_model.h"
+#include "features/sync/sync_record_dialog.h"
+#include "features/sync/sync_run_state.h"
+#include "features/sync/sync_scheduler.h"
+#include "features/sync/sync_task_card.h"
+#include "features/sync/sync_tray_bridge.h"
+#include "features/sync/sync_widgets.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_core/settings_store.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/inputs/nas_search_field.h"
+#include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/navigation/nas_refresh_button.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
+#include "shell/app_nav_shell.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace nas {
+
+namespace {
+
+const QString kAutoKey = QStringLiteral("sync.auto");
+
+ui::NasConfirmDialog::Texts otherDeviceTexts(const QString& device) {
+    return {nas::tr("sync.otherDevice.title"), nas::tr("sync.otherDevice.body", {{QStringLiteral("device"), device}}),
+            nas::tr("sync.otherDevice.confirm"), nas::tr("common.cancel")};
+}
+
+ui::NasConfirmDialog::Texts massDeletionTexts(const SyncTask& task, const SyncMassDeletion& held) {
+    const QString where = held.local ? task.localDir : QStringLiteral("NAS: ") + task.remoteDir;
+    const QVariantMap params = {{QStringLiteral("count"), held.count}, {QStringLiteral("folder"), where}};
+    return {nas::tr("sync.massDelete.title"), held.message() + QStringLiteral("\n\n") + nas::tr("sync.massDelete.confirmBody", params),
+            nas::tr("sync.massDelete.confirm", params), nas::tr("common.cancel")};
+}
+
+ui::NasConfirmDialog::Texts deleteTexts() {
+    return {nas::tr("sync.delete.title"), nas::tr("sync.delete.body"), nas::tr("common.delete"), nas::tr("common.cancel")};
+}
+
+SyncRunOptions confirmedOnce(const SyncMassDeletion& held) {
+    SyncRunOptions options;
+    options.confirmedMassDeletion = held;
+    return options;
+}
+
+Json taskIdBody(const QString& id) { return Json{{"id", id.toStdString()}}; }
+Json deviceBody(const QString& id) { return Json{{"deviceId", id.toStdString()}}; }
+
+// One scheduler pass, then the "checked" snack.
+QCoro::Task<void> checkSchedulerNow(SyncScheduler& scheduler, QPointer<ui::NasSnackHost> host) {
+    co_await scheduler._tick();
+    ui::NasSnack::showOn(host, nas::tr("sync.auto.checkNow"));
+}
+
+}  // namespace
+
+SyncPage::SyncPage(SyncPageServices services, QWidget* parent)
+    : QWidget(parent), _services(std::move(services)), _search(new ui::NasTextController(this)) {
+    setObjectName("syncPage");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _nav = new AppNavShell({.appId = QStringLiteral("sync"),
+                            .initial = QStringLiteral("tasks"),
+                            .builder = [this](const QString& itemId) { return buildPage(itemId); },
+                            .dynamicEntries = {},
+                            .features = {},
+                            .titleOf = {},
+                            .selection = nullptr,
+                            .settings = &_services.settings});
+    layout->addWidget(_nav);
+
+    connect(&_services.engine.revision, &ValueNotifierLike::bumped, this, &SyncPage::refreshCards);
+    connect(_search, &ui::NasTextController::textChanged, this, &SyncPage::redraw);
+    _services.scheduler.start();
+    runDetached(initDevice());
+    reload();
+}
+
+SyncPage::~SyncPage() {
+    if (_services.settings.getBool(kAutoKey) != true) _services.scheduler.stop();
+}
+
+std::vector<SyncTask> SyncPage::visibleTasks() const { return visibleSyncTasks(_tasks, _search->text()); }
+
+QList<SyncTaskCard*> SyncPage::cards() const {
+    QList<SyncTaskCard*> out;
+    for (const QPointer<SyncTaskCard>& card : _cards)
+        if (card) out << card;
+    return out;
+}
+
+bool SyncPage::isWide() const { return window()->width() >= kWideWidth; }
+
+void SyncPage::reload() { runDetached(load()); }
+void SyncPage::runTask(const SyncTask& task) { runDetached(run(task)); }
+void SyncPage::deleteTask(const SyncTask& task) { runDetached(remove(task)); }
+void SyncPage::openWizard(std::optional<SyncTask> editing) { runDetached(wizard(std::move(editing))); }
+void SyncPage::openRecords(const SyncTask& task) { SyncRecordDialog::openFor(_services.session, task, this); }
+
+void SyncPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (_builtKind.startsWith(u"list:") && _builtKind != (isWide() ? u"list:wide" : u"list:narrow")) redraw();
+}
+
+QCoro::Task<void> SyncPage::initDevice() {
+    QPointer<SyncPage> self(this);
+    const IoSyncFs fs = _services.fs;
+    QString id;
+    QString name;
+    try {
+        id = co_await fs.resolveDeviceId();
+        name = co_await fs.resolveDeviceName();
+    } catch (...) {
+        co_return;  // the device stays unknown: runs are not checked against it and nothing is claimed
+    }
+    if (!self) co_return;
+    _deviceId = id;
+    _deviceName = name;
+    co_await claimLegacy(id);
+}
+
+QCoro::Task<void> SyncPage::claimLegacy(QString deviceId) {
+    if (deviceId.isEmpty()) co_return;
+    QPointer<SyncPage> self(this);
+    std::shared_ptr<const ApiClient> client = _services.session.clientPtr();
+    const Json body = deviceBody(deviceId);
+    qint64 claimed = 0;
+    try {
+        const Json answer = co_await client->syncClaimLegacy(body);
+        claimed = claimedTaskCount(answer);
+    } catch (...) {
+        co_return;
+    }
+    if (claimed > 0 && self) co_await load();
+}
+
+QCoro::Task<void> SyncPage::load() {
+    QPointer<SyncPage> self(this);
+    _loading = true;
+    _error.reset();
+    redraw();
+    std::shared_ptr<const ApiClient> client = _services.session.clientPtr();
+    std::vector<SyncTask> loaded;
+    std::exception_ptr failure;
+    try {
+        const Json answer = co_await client->syncTaskList();
+        loaded = readSyncTaskList(answer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) _error = describeFailure(failure);
+    else _tasks = std::move(loaded);
+    _loading = false;
+    redraw();
+    if (!failure) runDetached(_services.tray.refresh());
+}
+
+QCoro::Task<bool> SyncPage::confirmOtherDevice(const SyncTask& task) {
+    const std::optional<QString> other = otherSyncDevice(task, _deviceId);
+    if (!other) co_return true;
+    const ui::NasConfirmDialog::Texts texts = otherDeviceTexts(*other);
+    const bool confirmed = co_await ui::NasConfirmDialog::show(this, texts);
+    co_return confirmed;
+}
+
+QCoro::Task<void> SyncPage::run(SyncTask task) {
+    QPointer<SyncPage> self(this);
+    QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
+    SyncEngine& engine = _services.engine;
+    const bool go = co_await confirmOtherDevice(task);
+    if (!self || !go) co_return;
+    const SyncRunResult result = co_await engine.run(task);
+    if (!self) co_return;
+    if (result.massDeletion) {
+        co_await offerMassDeletion(task, result, host);
+        co_return;
+    }
+    ui::NasSnack::showOn(host, syncRunResultText(result));
+    co_await load();
+}
+
+QCoro::Task<void> SyncPage::offerMassDeletion(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host) {
+    QPointer<SyncPage> self(this);
+    SyncEngine& engine = _services.engine;
+    const SyncMassDeletion deletion = *held.massDeletion;
+    const ui::NasConfirmDialog::Texts texts = massDeletionTexts(task, deletion);
+    const bool confirmed = co_await ui::NasConfirmDialog::show(this, texts);
+    if (!self) co_return;
+    SyncRunResult result = held;
+    if (confirmed) {
+        const SyncRunOptions options = confirmedOnce(deletion);
+        result = co_await engine.run(task, options);
+        if (!self) co_return;
+    }
+    ui::NasSnack::showOn(host, syncRunResultText(result));
+    co_await load();
+}
+
+QCoro::Task<void> SyncPage::remove(SyncTask task) {
+    QPointer<SyncPage> self(this);
+    QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
+    const ui::NasConfirmDialog::Texts texts = deleteTexts();
+    const bool confirmed = co_await ui::NasConfirmDialog::show(this, texts);
+    if (!self || !confirmed) co_return;
+    std::shared_ptr<const ApiClient> client = _services.session.clientPtr();
+    const Json body = taskIdBody(task.id);
+    std::exception_ptr failure;
+    try {
+        co_await client->syncTaskDelete(body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        ui::NasSnack::showOn(host, describeFailure(failure));
+        co_return;
+    }
+    co_await load();
+}
+
+QCoro::Task<void> SyncPage::wizard(std::optional<SyncTask> editing) {
+    QPointer<SyncPage> self(this);
+    const SyncWizardOpener opener = _services.openWizard;
+    if (!opener) co_return;
+    const bool saved = co_await opener(this, _services.session, std::move(editing), _deviceId, _deviceName);
+    if (saved && self) co_await load();
+}
+
+void SyncPage::openAutoSync() {
+    QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
+    SyncScheduler& scheduler = _services.scheduler;
+    SyncAutoChoices initial;
+    initial.autoSync = _services.settings.getBool(kAutoKey) == true;
+    initial.intervalMin = scheduler.intervalMin();
+    initial.autoStart = _services.autoStart.enabled();
+    auto* dialog = new SyncAutoDialog(initial, [&scheduler, host] { return checkSchedulerNow(scheduler, host); }, this);
+    connect(dialog, &QDialog::finished, this, [this, dialog, host](int answer) {
+        if (answer == QDialog::Accepted) runDetached(saveAutoSync(dialog->choices(), host));
+    });
+    dialog->open();
+}
+
+QCoro::Task<void> SyncPage::saveAutoSync(SyncAutoChoices chosen, QPointer<ui::NasSnackHost> host) {
+    QPointer<SyncPage> self(this);
+    const bool autoStartSet = co_await saveSyncAutoChoices(chosen, _services.scheduler, _services.autoStart);
+    if (!autoStartSet) ui::NasSnack::showOn(host, nas::tr("sync.autostart.failed"));
+    if (self) redraw();
+}
+
+QWidget* SyncPage::buildPage(const QString& itemId) {
+    if (itemId == u"help") return buildHelpView();
+    _tasksHost = new QWidget;
+    _tasksHost->setObjectName("syncTasksView");
+    auto* layout = new QVBoxLayout(_tasksHost);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _builtKind.clear();
+    // Built once the shell has placed it, so that the layout follows the window it is in.
+    QTimer::singleShot(0, this, [this] { redraw(); });
+    return _tasksHost;
+}
+
+QWidget* SyncPage::buildHelpView() {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(ui::nasStyle(this)->pagePadding.toMargins());
+    column->setSpacing(8);
+    ui::NasElidedLabel* title = ui::makeLabel(nas::tr("sync.help.title"), 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+    column->addWidget(title);
+    for (const QString& line : nas::tr("sync.help.body").split(u'\n')) {
+        ui::NasElidedLabel* paragraph = ui::makeLabel(line, 14, QFont::Normal, ui::NasTextColor::onSurface());
+        paragraph->setWrapping(true);
+        column->addWidget(paragraph);
+    }
+    column->addStretch(1);
+    QScrollArea* scroll = syncPlainScroll(content);
+    scroll->setObjectName("syncHelpView");
+    return scroll;
+}
+
+void SyncPage::redraw() {
+    if (!_tasksHost) return;
+    const QString kind = _loading ? QStringLiteral("loading")
+                         : _error ? QStringLiteral("error")
+                                  : (isWide() ? QStringLiteral("list:wide") : QStringLiteral("list:narrow"));
+    if (kind != _builtKind || kind == u"error") {
+        _builtKind = kind;
+        rebuildTasksView();
+    }
+    if (kind.startsWith(u"list:")) fillList();
+}
+
+void SyncPage::rebuildTasksView() {
+    QLayout* layout = _tasksHost->layout();
+    discardLayoutItems(layout);
+    _cards.clear();
+    if (_loading) {
+        layout->addWidget(new ui::NasLoading);
+        return;
+    }
+    if (_error) {
+        auto* error = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+        error->setObjectName("syncError");
+        layout->addWidget(error);
+        return;
+    }
+    const bool wide = isWide();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    const QMarginsF padding = ui::nasStyle(this)->pagePadding;
+    column->setContentsMargins(padding.toMargins());
+    column->setSpacing(12);
+    _bannerSlot = new QWidget;
+    auto* bannerLayout = new QVBoxLayout(_bannerSlot);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_bannerSlot);
+    column->addWidget(buildHeader(wide));
+    if (!wide) {
+        auto* search = new ui::NasSearchField(_search, nas::tr("common.search"));
+        search->setObjectName("syncSearch");
+        column->addWidget(search);
+    }
+    _bodySlot = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(_bodySlot);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_bodySlot, 1);
+    layout->addWidget(content);
+}
+
+QWidget* SyncPage::buildHeader(bool wide) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    ui::NasElidedLabel* count = ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::secondary());
+    count->setObjectName("syncTaskCount");
+    _countLabel = count;
+    layout->addWidget(count, 1);
+    if (wide) {
+        auto* search = new ui::NasSearchField(_search, nas::tr("common.search"));
+        search->setObjectName("syncSearch");
+        search->setFixedWidth(240);
+        layout->addWidget(search);
+    }
+    auto* autoButton = new ui::NasIconButton(ui::NasIcon::schedule, {}, nas::tr("sync.auto.title"), [this] { openAutoSync(); });
+    autoButton->setObjectName("syncAutoButton");
+    layout->addWidget(autoButton);
+    auto* refresh = new ui::NasRefreshButton([this] { reload(); });
+    refresh->setObjectName("syncRefresh");
+    layout->addWidget(refresh);
+    const auto create = [this] { openWizard(std::nullopt); };
+    QWidget* createButton = nullptr;
+    if (wide) {
+        createButton = new SyncActionButton(ui::NasIcon::add, nas::tr("sync.createTask"), SyncActionButton::Look::filled, create);
+    } else {
+        ui::NasIconButton::Look look;
+        look.iconColor = ui::nasTheme(this).colors.primary;
+        createButton = new ui::NasIconButton(ui::NasIcon::add, look, nas::tr("sync.createTask"), create);
+    }
+    createButton->setObjectName("syncCreate");
+    layout->addWidget(createButton);
+    return row;
+}
+
+QWidget* SyncPage::buildBanner() {
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new ui::NasIconView(ui::NasIcon::schedule, 18, ui::nasTheme(this).colors.error));
+    row->addWidget(ui::makeLabel(nas::tr("sync.auto.offHint"), 12, QFont::Normal, ui::NasTextColor::onSurface()), 1);
+    row->addWidget(ui::makeLabel(nas::tr("sync.auto.enable"), 12, QFont::Bold, ui::nasTheme(this).colors.primary));
+    auto* strip = new SyncTintedStrip(content, SyncTone::error, [this] { openAutoSync(); });
+    strip->setObjectName("syncAutoOffBanner");
+    return strip;
+}
+
+QWidget* SyncPage::buildBody() {
+    const std::vector<SyncTask> visible = visibleTasks();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (visible.empty()) {
+        column->addWidget(new ui::NasEmptyState(nas::tr("sync.emptyTasks"), std::nullopt, ui::NasIcon::sync));
+        auto* create = new SyncActionButton(ui::NasIcon::add, nas::tr("sync.createTask"), SyncActionButton::Look::filled,
+                                            [this] { openWizard(std::nullopt); });
+        create->setObjectName("syncEmptyCreate");
+        column->addWidget(create, 0, Qt::AlignHCenter);
+    }
+    for (const SyncTask& task : visible) {
+        SyncTaskCard::Actions actions{.onRun = [this, task] { runTask(task); },
+                                      .onEdit = [this, task] { openWizard(task); },
+                                      .onDelete = [this, task] { deleteTask(task); },
+                                      .onRecords = [this, task] { openRecords(task); }};
+        auto* card = new SyncTaskCard(task, _services.engine, std::move(actions));
+        _cards << card;
+        column->addWidget(card);
+    }
+    column->addStretch(1);
+    return content;
+}
+
+void SyncPage::fillList() {
+    if (!_bannerSlot || !_bodySlot || !_countLabel) return;
+    const std::vector<SyncTask> visible = visibleTasks();
+    _countLabel->setText(nas::tr("sync.taskCount", {{QStringLiteral("count"), QVariant(qint64(visible.size()))}}));
+    QLayout* bannerLayout = _bannerSlot->layout();
+    discardLayoutItems(bannerLayout);
+    const bool banner = showsAutoOffBanner(_services.scheduler.enabled(), visible);
+    if (banner) bannerLayout->addWidget(buildBanner());
+    _bannerSlot->setVisible(banner);
+
+    const int scroll = _list ? _list->verticalScrollBar()->value() : 0;
+    discardWidget(_list);
+    _cards.clear();
+    _list = syncPlainScroll(buildBody());
+    _list->setObjectName("syncTaskList");
+    _bodySlot->layout()->addWidget(_list);
+    _list->verticalScrollBar()->setValue(scroll);
+}
+
+void SyncPage::refreshCards() {
+    // A run bumps the engine once per file: draw once per turn of the event loop.
+    if (_cardsRefreshPending) return;
+    _cardsRefreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        _cardsRefreshPending = false;
+        for (const QPointer<SyncTaskCard>& card : _cards)
+            if (card) card->refreshFromEngine();
+    });
+}
+
+}  // namespace nas

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "features/sync/sync_auto_dialog.h"
+#include "features/sync/sync_page_services.h"
+#include "features/sync/sync_task.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+
+namespace nas {
+
+class AppNavShell;
+class SyncTaskCard;
+struct SyncRunResult;
+namespace ui {
+class NasSearchField;
+class NasSnackHost;
+class NasTextController;
+}
+
+// The folder-sync area: the server's tasks as cards with live progress, and run / cancel / edit / delete /
+// records, the automatic-sync dialog and a help page. The scheduler runs while the page lives; it is stopped
+// with the page unless automatic sync is on.
+class SyncPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWideWidth = 760;
+
+    explicit SyncPage(SyncPageServices services, QWidget* parent = nullptr);
+    ~SyncPage() override;
+
+    bool loading() const { return _loading; }
+    const std::optional<QString>& error() const { return _error; }
+    const std::vector<SyncTask>& tasks() const { return _tasks; }
+    std::vector<SyncTask> visibleTasks() const;
+    const QString& deviceId() const { return _deviceId; }
+    const QString& deviceName() const { return _deviceName; }
+    AppNavShell* navShell() const { return _nav; }
+    ui::NasTextController* searchController() const { return _search; }
+    QList<SyncTaskCard*> cards() const;
+    // Whether the window is wide enough for the one-line header.
+    bool isWide() const;
+
+    void reload();
+    void runTask(const SyncTask& task);
+    void deleteTask(const SyncTask& task);
+    void openWizard(std::optional<SyncTask> editing);
+    void openRecords(const SyncTask& task);
+    void openAutoSync();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<void> initDevice();
+    QCoro::Task<void> claimLegacy(QString deviceId);
+    QCoro::Task<void> load();
+    QCoro::Task<void> run(SyncTask task);
+    QCoro::Task<bool> confirmOtherDevice(const SyncTask& task);
+    QCoro::Task<void> offerMassDeletion(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host);
+    QCoro::Task<void> remove(SyncTask task);
+    QCoro::Task<void> wizard(std::optional<SyncTask> editing);
+    QCoro::Task<void> saveAutoSync(SyncAutoChoices chosen, QPointer<ui::NasSnackHost> host);
+
+    QWidget* buildPage(const QString& itemId);
+    QWidget* buildHelpView();
+    void redraw();
+    void rebuildTasksView();
+    void fillList();
+    QWidget* buildHeader(bool wide);
+    QWidget* buildBanner();
+    QWidget* buildBody();
+    void refreshCards();
+
+    SyncPageServices _services;
+    ui::NasTextController* _search;
+    bool _loading = true;
+    std::optional<QString> _error;
+    std::vector<SyncTask> _tasks;
+    QString _deviceId;
+    QString _deviceName;
+
+    AppNavShell* _nav = nullptr;
+    QPointer<QWidget> _tasksHost;
+    QString _builtKind;  // what the task view was built for: "loading", "error", "list:wide", "list:narrow"
+    QPointer<QWidget> _bannerSlot;
+    QPointer<QLabel> _countLabel;
+    QPointer<QWidget> _bodySlot;
+    QPointer<QScrollArea> _list;
+    QList<QPointer<SyncTaskCard>> _cards;
+    bool _cardsRefreshPending = false;
+};
+
+}  // namespace nas

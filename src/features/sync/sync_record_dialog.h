@@ -1,0 +1,43 @@
+#pragma once
+
+#include "features/sync/sync_dialog_frame.h"
+#include "features/sync/sync_run_record.h"
+#include "features/sync/sync_task.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+namespace nas {
+
+class ApiSession;
+
+// The last runs the server recorded for one task (at most 50), loaded when the dialog opens.
+class SyncRecordDialog : public SyncDialogFrame {
+    Q_OBJECT
+public:
+    SyncRecordDialog(ApiSession& session, SyncTask task, QWidget* parent);
+
+    // Opens the dialog over `parent` (window-modal) and starts loading.
+    static SyncRecordDialog* openFor(ApiSession& session, const SyncTask& task, QWidget* parent);
+
+    bool loading() const { return _loading; }
+    const std::optional<QString>& error() const { return _error; }
+    const std::vector<SyncRunRecord>& runs() const { return _runs; }
+    void reload();
+
+private:
+    QCoro::Task<void> load();
+    void redraw();
+    QWidget* buildList();
+    QWidget* buildRow(const SyncRunRecord& run);
+
+    ApiSession& _session;
+    SyncTask _task;
+    bool _loading = true;
+    std::optional<QString> _error;
+    std::vector<SyncRunRecord> _runs;
+};
+
+}  // namespace nas

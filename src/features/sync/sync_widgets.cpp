@@ -1,0 +1,237 @@
+#include "features/sync/sync_widgets.h"
+
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace nas {
+
+void discardWidget(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+void discardLayoutItems(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        discardWidget(item->widget());
+        delete item;
+    }
+}
+
+QScrollArea* syncPlainScroll(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turned it on
+    return scroll;
+}
+
+QColor syncToneColor(const QWidget* widget, SyncTone tone) {
+    const ui::NasColorScheme& c = ui::nasTheme(widget).colors;
+    switch (tone) {
+    case SyncTone::primary: return c.primary;
+    case SyncTone::error: return c.error;
+    case SyncTone::tertiary: return c.tertiaryResolved();
+    case SyncTone::secondary: break;
+    }
+    return ui::nasTextSecondary(widget);
+}
+
+SyncChip::SyncChip(const QString& text, SyncTone tone, bool outlined, double fillOpacity, QFont::Weight weight, QWidget* parent)
+    : QWidget(parent), _text(text), _tone(tone), _outlined(outlined), _fillOpacity(fillOpacity) {
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setWeight(weight);
+    setFont(f);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SyncChip::sizeHint() const {
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, _text);
+    return {text.width() + 12, text.height() + 6};
+}
+
+void SyncChip::paintEvent(QPaintEvent*) {
+    const QColor color = syncToneColor(this, _tone);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, ui::withOpacity(color, _fillOpacity),
+                        _outlined ? ui::withOpacity(color, 0.4) : QColor(Qt::transparent));
+    painter.setPen(color);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, _text);
+}
+
+SyncProgressBar::SyncProgressBar(double fraction, QWidget* parent) : QWidget(parent), _fraction(std::clamp(fraction, 0.0, 1.0)) {
+    setFixedHeight(6);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SyncProgressBar::paintEvent(QPaintEvent*) {
+    const QColor primary = ui::nasTheme(this).colors.primary;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(rect());
+    ui::paintRoundedBox(painter, track, 3, ui::withOpacity(primary, 0.15), Qt::transparent);
+    if (_fraction > 0) ui::paintRoundedBox(painter, QRectF(0, 0, track.width() * _fraction, track.height()), 3, primary, Qt::transparent);
+}
+
+SyncActionButton::SyncActionButton(ui::NasIcon icon, const QString& label, Look look, std::function<void()> onPressed, QWidget* parent)
+    : ui::NasPressable(std::move(onPressed), parent), _icon(icon), _look(look) {
+    setText(label);
+    setFocusPolicy(Qt::TabFocus);
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::DemiBold);
+    setFont(f);
+}
+
+QSize SyncActionButton::sizeHint() const {
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
+    return {text.width() + 18 + 6 + 28, 34};
+}
+
+void SyncActionButton::paintEvent(QPaintEvent*) {
+    const ui::NasColorScheme& c = ui::nasTheme(this).colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = Qt::transparent;
+    QColor ink = c.primary;
+    if (_look == Look::filled) {
+        fill = c.primary;
+        ink = c.onPrimary;
+    } else if (_look == Look::tonal) {
+        fill = ui::withOpacity(c.primary, 0.14);
+    }
+    const double radius = height() / 2.0;
+    if (!isEnabled()) {
+        fill = _look == Look::text ? QColor(Qt::transparent) : ui::withOpacity(c.onSurface, 0.12);
+        ink = ui::withOpacity(c.onSurface, 0.38);
+    }
+    ui::paintRoundedBox(painter, QRectF(rect()), radius, fill, Qt::transparent);
+    // Hover and press wash over the (possibly translucent) fill.
+    const double wash = isEnabled() ? 0.08 * hoverValue() + (isDown() ? 0.1 : 0) : 0;
+    if (wash > 0) ui::paintRoundedBox(painter, QRectF(rect()), radius, ui::withOpacity(_look == Look::filled ? ink : c.primary, wash), Qt::transparent);
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const double left = (width() - (18 + 6 + textWidth)) / 2.0;
+    ui::paintIcon(painter, _icon, QRectF(left, (height() - 18) / 2.0, 18, 18), ink);
+    painter.setPen(ink);
+    painter.drawText(QRectF(left + 24, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::TextSingleLine, text());
+}
+
+SyncTintedStrip::SyncTintedStrip(QWidget* content, SyncTone tone, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), _tone(tone), _onTap(std::move(onTap)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->addWidget(content);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SyncTintedStrip::paintEvent(QPaintEvent*) {
+    const QColor color = syncToneColor(this, _tone);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, ui::withOpacity(color, 0.10),
+                        ui::withOpacity(color, 0.35));
+}
+
+void SyncTintedStrip::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()) && _onTap) _onTap();
+}
+
+SyncSwitchRow::SyncSwitchRow(const QString& title, const QString& subtitle, bool on, QWidget* parent)
+    : QAbstractButton(parent), _subtitle(subtitle) {
+    setText(title);
+    setCheckable(true);
+    setChecked(on);
+    setCursor(Qt::PointingHandCursor);
+    QFont f = font();
+    f.setPixelSize(14);
+    setFont(f);
+}
+
+QSize SyncSwitchRow::sizeHint() const { return {360, _subtitle.isEmpty() ? 40 : 52}; }
+
+void SyncSwitchRow::paintEvent(QPaintEvent*) {
+    const ui::NasColorScheme& c = ui::nasTheme(this).colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(width() - 46, (height() - 24) / 2.0, 42, 24);
+    const QRectF texts(0, 0, track.left() - 12, height());
+    painter.setPen(c.onSurface);
+    if (_subtitle.isEmpty()) {
+        painter.drawText(texts, Qt::AlignVCenter | Qt::TextSingleLine, text());
+    } else {
+        painter.drawText(texts.adjusted(0, 4, 0, -height() / 2.0), Qt::AlignBottom | Qt::TextSingleLine, text());
+        QFont small = font();
+        small.setPixelSize(12);
+        painter.setFont(small);
+        painter.setPen(ui::nasTextSecondary(this));
+        painter.drawText(texts.adjusted(0, height() / 2.0 + 2, 0, 0), Qt::AlignTop | Qt::TextSingleLine, _subtitle);
+    }
+    const bool on = isChecked();
+    ui::paintRoundedBox(painter, track, 12, on ? c.primary : ui::withOpacity(c.onSurface, 0.12),
+                        on ? QColor(Qt::transparent) : ui::withOpacity(c.onSurface, 0.4));
+    const double knob = on ? 18 : 14;
+    const QPointF centre(on ? track.right() - 12 : track.left() + 12, track.center().y());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(on ? c.onPrimary : ui::withOpacity(c.onSurface, 0.55));
+    painter.drawEllipse(centre, knob / 2, knob / 2);
+}
+
+SyncFlowLayout::~SyncFlowLayout() {
+    for (QLayoutItem* item : _items) delete item;
+}
+
+QLayoutItem* SyncFlowLayout::itemAt(int index) const {
+    return index >= 0 && index < count() ? _items[size_t(index)] : nullptr;
+}
+
+QLayoutItem* SyncFlowLayout::takeAt(int index) {
+    if (index < 0 || index >= count()) return nullptr;
+    QLayoutItem* item = _items[size_t(index)];
+    _items.erase(_items.begin() + index);
+    return item;
+}
+
+void SyncFlowLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+QSize SyncFlowLayout::minimumSize() const {
+    QSize size;
+    for (QLayoutItem* item : _items) size = size.expandedTo(item->minimumSize());
+    return size;
+}
+
+int SyncFlowLayout::arrange(const QRect& rect, bool apply) const {
+    int x = rect.x();
+    int y = rect.y();
+    int lineHeight = 0;
+    for (QLayoutItem* item : _items) {
+        const QSize hint = item->sizeHint();
+        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+            x = rect.x();
+            y += lineHeight + _gap;
+            lineHeight = 0;
+        }
+        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + _gap;
+        lineHeight = std::max(lineHeight, hint.height());
+    }
+    return y + lineHeight - rect.y();
+}
+
+}  // namespace nas

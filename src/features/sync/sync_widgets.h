@@ -1,0 +1,131 @@
+#pragma once
+
+#include "nas_ui/controls/nas_pressable.h"
+#include "nas_ui/paint/icons.h"
+
+#include <QLayout>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <vector>
+
+namespace nas {
+
+// Takes a replaced widget out of the tree at once and deletes it later (one of its buttons may be the caller).
+void discardWidget(QWidget* widget);
+// Empties a layout, discarding its widgets.
+void discardLayoutItems(QLayout* layout);
+
+// A frameless vertical scroller that lets the page's background show through.
+QScrollArea* syncPlainScroll(QWidget* content);
+
+// Colour roles of the sync pages, resolved from the theme when painting.
+enum class SyncTone { primary, error, tertiary, secondary };
+QColor syncToneColor(const QWidget* widget, SyncTone tone);
+
+// A small rounded label in a tone: text in the tone on a fill of the tone at `fillOpacity`, outlined at 40 %
+// when `outlined`.
+class SyncChip : public QWidget {
+    Q_OBJECT
+public:
+    SyncChip(const QString& text, SyncTone tone, bool outlined, double fillOpacity, QFont::Weight weight,
+             QWidget* parent = nullptr);
+    const QString& text() const { return _text; }
+    SyncTone tone() const { return _tone; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _text;
+    SyncTone _tone;
+    bool _outlined;
+    double _fillOpacity;
+};
+
+// A thin determinate bar in the primary colour.
+class SyncProgressBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit SyncProgressBar(double fraction, QWidget* parent = nullptr);
+    double fraction() const { return _fraction; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double _fraction;
+};
+
+// A button with an icon before its label: filled, tonal (primary at low opacity) or text.
+class SyncActionButton : public ui::NasPressable {
+    Q_OBJECT
+public:
+    enum class Look { filled, tonal, text };
+    SyncActionButton(ui::NasIcon icon, const QString& label, Look look, std::function<void()> onPressed,
+                     QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ui::NasIcon _icon;
+    Look _look;
+};
+
+// A tappable strip tinted with a tone (fill 10 %, outline 35 %) around `content`.
+class SyncTintedStrip : public QWidget {
+    Q_OBJECT
+public:
+    SyncTintedStrip(QWidget* content, SyncTone tone, std::function<void()> onTap, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    SyncTone _tone;
+    std::function<void()> _onTap;
+};
+
+// A row with a title (and an optional subtitle) and an on/off switch at its right end; the whole row toggles.
+class SyncSwitchRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    SyncSwitchRow(const QString& title, const QString& subtitle, bool on, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _subtitle;
+};
+
+// Lays its items out left to right, wrapping onto new lines.
+class SyncFlowLayout : public QLayout {
+public:
+    explicit SyncFlowLayout(int gap, QWidget* parent = nullptr) : QLayout(parent), _gap(gap) { setContentsMargins(0, 0, 0, 0); }
+    ~SyncFlowLayout() override;
+
+    void addItem(QLayoutItem* item) override { _items.push_back(item); }
+    int count() const override { return int(_items.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override;
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+
+    std::vector<QLayoutItem*> _items;
+    int _gap;
+};
+
+}  // namespace nas

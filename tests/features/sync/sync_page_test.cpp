@@ -1,0 +1,395 @@
+#include "features/sync/sync_auto_dialog.h"
+#include "features/sync/sync_record_dialog.h"
+#include "features/sync/sync_task_card.h"
+#include "features/sync/sync_widgets.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/inputs/nas_dropdown.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/inputs/nas_text_controller.h"
+#include "shell/app_nav_shell.h"
+#include "sync_page_fixture.h"
+
+#include <QSignalSpy>
+
+namespace nas {
+namespace {
+
+using test::runTask;
+using test::spinFor;
+using test::spinUntil;
+
+class SyncPageFlows : public test::SyncPageTest {};
+
+TEST_F(SyncPageFlows, ListsTheServersTasksAndFiltersThemBySearch) {
+    addTask({{"name", "photos"}, {"syncConfig", {{"intervalMinutes", 15}}}}, local.path("Photos"));
+    addTask({{"name", "work"}, {"deviceName", "Desk"}, {"syncConfig", {{"intervalMinutes", 0}}}}, local.path("work"));
+    openPage();
+    EXPECT_EQ(page->navShell()->key(), "tasks");
+    ASSERT_EQ(page->cards().size(), 2);
+    EXPECT_EQ(textOf(card(0), "syncCardTitle"), "photos");
+    EXPECT_EQ(textOf(page, "syncTaskCount"), tr("sync.taskCount", {{"count", 2}}));
+    EXPECT_TRUE(child(page, "syncAutoOffBanner"));
+    EXPECT_GE(trayHost->refreshes, 1);
+
+    page->searchController()->setText("PHOTOS");
+    settle();
+    ASSERT_EQ(page->cards().size(), 1);
+    EXPECT_EQ(card(0)->task().name, "photos");
+
+    // The only scheduled task is filtered out: the banner goes with it.
+    page->searchController()->setText("desk");
+    settle();
+    ASSERT_EQ(page->cards().size(), 1);
+    EXPECT_EQ(textOf(page, "syncTaskCount"), tr("sync.taskCount", {{"count", 1}}));
+    EXPECT_FALSE(child(page, "syncAutoOffBanner"));
+
+    page->searchController()->setText("no such folder");
+    settle();
+    EXPECT_TRUE(page->cards().isEmpty());
+    EXPECT_TRUE(child(page, "syncEmptyCreate"));
+}
+
+TEST_F(SyncPageFlows, AnswerItemsThatAreNotObjectsAreSkippedAndABadTaskFailsTheLoad) {
+    testserver::RouteKnob knob{.pathRegex = "/api/v1/sync/tasks", .method = "GET", .status = 200,
+                               .body = R"({"items": [3, {"id": "a", "name": "one"}, {"id": "b", "name": "two"}]})"};
+    server.addKnob(knob);
+    openPage();
+    EXPECT_EQ(page->cards().size(), 2);
+
+    server.clearKnobs();
+    knob.body = R"({"items": [{"id": "a", "syncConfig": {"intervalMinutes": "often"}}]})";
+    server.addKnob(knob);
+    page->reload();
+    ASSERT_TRUE(spinUntil([&] { return page->error().has_value(); }));
+    settle();
+    auto* error = page->findChild<ui::NasErrorState*>("syncError");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(page->cards().isEmpty());
+    EXPECT_EQ(page->tasks().size(), 2u);  // kept, not shown
+
+    server.clearKnobs();
+    error->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error(); }));
+    settle();
+    EXPECT_TRUE(page->cards().isEmpty());  // the real list is empty
+}
+
+TEST_F(SyncPageFlows, RunningATaskCopiesBothWaysWithLiveProgressOnTheCard) {
+    local.write("up.txt", "from this computer");
+    seedRemote("down.txt", "from the nas");
+    addTask();
+    openPage();
+    testserver::RouteKnob slow{.pathRegex = "/api/v1/sync/plan", .method = "POST", .latencyMs = 400};
+    server.addKnob(slow);
+
+    click(child(card(), "syncRunButton"));
+    ASSERT_TRUE(spinUntil([&] { return child(card(), "syncProgress") != nullptr; }));
+    EXPECT_TRUE(child(card(), "syncCancelButton"));
+    EXPECT_FALSE(child(card(), "syncRunButton"));
+    EXPECT_FALSE(child(card(), "syncEditButton")->isEnabled());
+    EXPECT_FALSE(child(card(), "syncDeleteButton")->isEnabled());
+    EXPECT_TRUE(child(card(), "syncRecordsButton")->isEnabled());
+    EXPECT_EQ(child<SyncChip>(card(), "syncStatusChip")->text(), tr("sync.status.idle"));  // the server's status
+
+    ASSERT_TRUE(waitForSnack());
+    EXPECT_EQ(snack(), tr("sync.run.ok", {{"up", 1}, {"down", 1}, {"del", 0}, {"skip", 0}}));
+    EXPECT_EQ(local.read("down.txt"), "from the nas");
+    EXPECT_EQ(remote("up.txt"), "from this computer");
+    ASSERT_TRUE(spinUntil([&] { return card() && card()->task().lastRunAt.has_value(); }));
+    settle();
+    EXPECT_FALSE(child(card(), "syncProgress"));
+    EXPECT_TRUE(child(card(), "syncRunButton"));
+    EXPECT_TRUE(textOf(card(), "syncLastRun").startsWith(tr("sync.lastRunAt", {{"time", ""}})));
+}
+
+TEST_F(SyncPageFlows, CancelStopsTheRunningTask) {
+    local.write("a.txt", "a");
+    addTask();
+    openPage();
+    server.addKnob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .latencyMs = 400});
+    click(child(card(), "syncRunButton"));
+    ASSERT_TRUE(spinUntil([&] { return child(card(), "syncCancelButton") != nullptr; }));
+    click(child(card(), "syncCancelButton"));
+    ASSERT_TRUE(waitForSnack());
+    EXPECT_EQ(snack(), tr("sync.run.failed", {{"error", "sync_cancelled"}}));
+    EXPECT_FALSE(remote("a.txt"));
+}
+
+TEST_F(SyncPageFlows, EditOpensTheWizardWithThisDeviceAndASaveReloads) {
+    const SyncTask task = addTask();
+    openPage();
+    const size_t loads = requestCount("GET", "/api/v1/sync/tasks");
+    click(child(card(), "syncEditButton"));
+    ASSERT_TRUE(spinUntil([&] { return wizardCalls.size() == 1; }));
+    ASSERT_TRUE(wizardCalls[0].editing);
+    EXPECT_EQ(wizardCalls[0].editing->id, task.id);
+    EXPECT_EQ(wizardCalls[0].deviceId, "host-nas-pc");
+    EXPECT_EQ(wizardCalls[0].deviceName, "NAS-PC");
+    spinFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(requestCount("GET", "/api/v1/sync/tasks"), loads);  // closed without saving
+
+    wizardSaves = true;
+    serverTask(task.id)["name"] = "renamed";
+    click(child(page, "syncCreate"));
+    ASSERT_TRUE(spinUntil([&] { return card() && card()->task().name == "renamed"; }));
+    EXPECT_FALSE(wizardCalls[1].editing);
+}
+
+TEST_F(SyncPageFlows, DeleteAsksFirstAndReportsAFailure) {
+    const SyncTask task = addTask();
+    openPage();
+
+    click(child(card(), "syncDeleteButton"));
+    ui::NasConfirmDialog* ask = confirmation();
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(dialogText(ask).contains(tr("sync.delete.body")));
+    ask->cancelButton()->click();
+    spinFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(requestCount("POST", "/api/v1/sync/tasks/delete"), 0u);
+
+    server.addKnob({.pathRegex = "/api/v1/sync/tasks/delete", .method = "POST", .status = 500,
+                    .body = R"({"code": "internal", "message": "disk busy"})"});
+    click(child(card(), "syncDeleteButton"));
+    confirmation()->confirmButton()->click();
+    ASSERT_TRUE(waitForSnack());
+    EXPECT_EQ(snack(), "ApiError(500 internal): disk busy");
+    EXPECT_EQ(page->cards().size(), 1);
+
+    server.clearKnobs();
+    click(child(card(), "syncDeleteButton"));
+    confirmation()->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return page->cards().isEmpty() && !page->loading(); }));
+    EXPECT_FALSE(server.state().slot<testserver::SyncBook>().tasks.count(task.id.toStdString()));
+}
+
+TEST_F(SyncPageFlows, ATaskOfAnotherDeviceRunsOnlyAfterAConfirmationNamingIt) {
+    struct Case {
+        const char* name;
+        const char* deviceId;
+        const char* deviceName;
+        std::optional<QString> named;  // none: no question
+    } cases[] = {
+        {"this device", "host-nas-pc", "NAS-PC", std::nullopt},
+        {"no device", "", "", std::nullopt},
+        {"another device with a name", "host-laptop", "Laptop", QString("Laptop")},
+        {"another device without a name", "host-laptop", "", QString("host-laptop")},
+    };
+    openPage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncTask task = addTask();
+        task.deviceId = c.deviceId;  // as the list would have it; the claim gives unowned tasks this device
+        task.deviceName = c.deviceName;
+        server.clearRequests();
+        page->runTask(task);
+        if (c.named) {
+            ui::NasConfirmDialog* ask = confirmation();
+            ASSERT_TRUE(ask);
+            EXPECT_TRUE(dialogText(ask).contains(tr("sync.otherDevice.body", {{"device", *c.named}})));
+            ask->cancelButton()->click();
+            spinFor(std::chrono::milliseconds(100));
+            EXPECT_EQ(requestCount("POST", "/api/v1/sync/plan"), 0u);
+            page->runTask(task);
+            confirmation()->confirmButton()->click();
+        }
+        ASSERT_TRUE(spinUntil([&] { return requestCount("POST", "/api/v1/sync/report") == 1; }));
+        ASSERT_TRUE(spinUntil([&] { return !engine->isRunning(task.id); }));
+    }
+}
+
+TEST_F(SyncPageFlows, AHeldMassDeletionRunsOnceAfterTheUserConfirmsCountAndFolder) {
+    for (int i = 0; i < 20; ++i) local.write(QString("f%1.txt").arg(i), "x");
+    addTask();
+    Json actions = Json::array();
+    for (int i = 0; i < 20; ++i) actions.push_back({{"kind", "deleteLocal"}, {"path", "f" + std::to_string(i) + ".txt"}});
+    server.addKnob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .status = 200,
+                    .body = Json{{"actions", actions}, {"stats", {{"bytes", 0}}}}.dump()});
+    openPage();
+
+    const QString message = tr("sync.massDelete.local", {{"count", 20}});
+    const QString question = tr("sync.massDelete.confirmBody", {{"count", 20}, {"folder", local.root()}});
+    click(child(card(), "syncRunButton"));
+    ui::NasConfirmDialog* ask = confirmation();
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(dialogText(ask).contains(message));
+    EXPECT_TRUE(dialogText(ask).contains(question));
+    EXPECT_EQ(ask->confirmButton()->text(), tr("sync.massDelete.confirm", {{"count", 20}}));
+    ask->cancelButton()->click();
+    ASSERT_TRUE(waitForSnack());
+    EXPECT_EQ(snack(), tr("sync.run.failed", {{"error", message}}));
+    EXPECT_TRUE(local.exists("f0.txt"));
+    ASSERT_TRUE(idle());
+
+    click(child(card(), "syncRunButton"));
+    confirmation()->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !local.exists("f19.txt"); }));
+    // Held twice, then the confirmed run is recorded as a success that deleted the 20 files (its snack waits behind
+    // the first one).
+    ASSERT_TRUE(idle());
+    const auto& runs = server.state().slot<testserver::SyncBook>().tasks[card()->task().id.toStdString()].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1]["status"], "failed");
+    EXPECT_EQ(runs.back()["status"], "done");
+    EXPECT_EQ(runs.back()["deletedLocal"], 20);
+    EXPECT_FALSE(local.exists("f0.txt"));
+    EXPECT_EQ(test::takeFromTrash(local.root() + "/"), 20);
+}
+
+TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {
+    local.write("a.txt", "a");
+    const SyncTask task = addTask();
+    openPage();
+    runTask(engine->run(task));
+    server.state().slot<testserver::SyncBook>().tasks[task.id.toStdString()].runs.push_back(
+        Json{{"status", "partial"}, {"finishedAt", 0}, {"deletedLocal", 3}, {"deletedRemote", 2}, {"bytes", 10}, {"error", "two files locked"}});
+
+    click(child(card(), "syncRecordsButton"));
+    SyncRecordDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = page->findChild<SyncRecordDialog*>()) && !dialog->loading(); }));
+    settle();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    const QList<QWidget*> rows = dialog->findChildren<QWidget*>("syncRunRow");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(textOf(rows[0], "syncRunTitle").contains(tr("sync.stat.delete") + " 5"));
+    EXPECT_EQ(textOf(rows[0], "syncRunError"), "two files locked");
+    EXPECT_EQ(child<ui::NasIconView>(rows[0], "syncRunIcon")->icon(), ui::NasIcon::warning);
+    EXPECT_TRUE(textOf(rows[1], "syncRunTitle").startsWith(tr("sync.stat.upload") + " 1"));
+    EXPECT_FALSE(child(rows[1], "syncRunError"));
+
+    server.addKnob({.pathRegex = "/api/v1/sync/runs", .method = "GET", .status = 503, .body = R"({"code": "busy", "message": "later"})"});
+    dialog->reload();
+    ASSERT_TRUE(spinUntil([&] { return dialog->error().has_value(); }));
+    settle();
+    auto* error = dialog->findChild<ui::NasErrorState*>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), "ApiError(503 busy): later");
+    server.clearKnobs();
+    error->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !dialog->loading() && !dialog->error(); }));
+    click(child(dialog, "syncRecordClose"));
+    ASSERT_TRUE(spinUntil([&] { return !page->findChild<SyncRecordDialog*>(); }));
+}
+
+TEST_F(SyncPageFlows, AutoSyncDialogSavesBothSettingsAndTheSystemStart) {
+    addTask({{"syncConfig", {{"intervalMinutes", 15}}}});
+    openPage();
+    ASSERT_TRUE(child(page, "syncAutoOffBanner"));
+    const auto openDialog = [&] {
+        click(child(page, "syncAutoButton"));
+        SyncAutoDialog* dialog = nullptr;
+        spinUntil([&] {
+            for (auto* d : page->findChildren<SyncAutoDialog*>())
+                if (d->isVisible()) dialog = d;
+            return dialog != nullptr;
+        });
+        return dialog;
+    };
+
+    SyncAutoDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->intervalBox()->count(), 5);
+    EXPECT_EQ(dialog->intervalBox()->currentData().toLongLong(), 30);
+    dialog->autoSwitch()->click();
+    dialog->reject();  // cancel: nothing stored
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(settings.store.getBool("sync.auto").has_value());
+
+    dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    dialog->autoSwitch()->click();
+    dialog->autoStartSwitch()->click();
+    dialog->intervalBox()->setCurrentIndex(2);
+    emit dialog->intervalBox()->activated(2);
+    click(child(dialog, "syncAutoSave"));
+    ASSERT_TRUE(spinUntil([&] { return autoStartStore->enabled(); }));
+    EXPECT_EQ(settings.store.getBool("sync.auto"), true);
+    EXPECT_EQ(scheduler->intervalMin(), 60);
+    EXPECT_TRUE(scheduler->isStarted());
+    ASSERT_TRUE(spinUntil([&] { return !child(page, "syncAutoOffBanner"); }));
+
+    autoStartStore->setFailing(true);
+    dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    dialog->autoStartSwitch()->click();
+    click(child(dialog, "syncAutoSave"));
+    ASSERT_TRUE(waitForSnack());
+    EXPECT_EQ(snack(), tr("sync.autostart.failed"));
+}
+
+TEST_F(SyncPageFlows, CheckNowRunsOnePassThatRunsNoTaskWhileAutoSyncIsOff) {
+    local.write("a.txt", "a");
+    addTask({{"syncConfig", {{"intervalMinutes", 15}}}});
+    openPage();
+    click(child(page, "syncAutoButton"));
+    SyncAutoDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = page->findChild<SyncAutoDialog*>()) != nullptr; }));
+    QSignalSpy checked(dialog, &SyncAutoDialog::checkFinished);
+    server.clearRequests();
+    click(child(dialog, "syncAutoRunCheck"));
+    ASSERT_TRUE(spinUntil([&] { return checked.count() == 1; }));
+    EXPECT_GE(requestCount("GET", "/api/v1/sync/tasks"), 1u);  // the pass reloaded the list
+    EXPECT_EQ(requestCount("POST", "/api/v1/sync/plan"), 0u);
+    EXPECT_EQ(snack(), tr("sync.auto.checkNow"));
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(SyncPageFlows, ThePageRunsTheSchedulerWhileOpenAndStopsItUnlessAutoSyncIsOn) {
+    for (const bool autoSync : {false, true}) {
+        SCOPED_TRACE(autoSync);
+        runTask(settings.store.setBool("sync.auto", autoSync));
+        scheduler->stop();
+        openPage();
+        EXPECT_TRUE(scheduler->isStarted());
+        window.reset();  // closes the page
+        EXPECT_EQ(scheduler->isStarted(), autoSync);
+    }
+}
+
+TEST_F(SyncPageFlows, TasksWithoutADeviceAreClaimedForThisOneAndTheListReloads) {
+    const SyncTask legacy = addTask({{"deviceId", ""}});
+    openPage();
+    ASSERT_TRUE(spinUntil([&] { return requestCount("GET", "/api/v1/sync/tasks") == 2 && !page->loading(); }));
+    EXPECT_EQ(page->tasks().at(0).deviceId, "host-nas-pc");
+    for (const auto& r : server.requests()) {
+        if (r.target == "/api/v1/sync/device/claimLegacy") {
+            EXPECT_EQ(Json::parse(r.body), (Json{{"deviceId", "host-nas-pc"}}));
+        }
+    }
+
+    // Nothing left to claim: no further load.
+    window.reset();
+    server.clearRequests();
+    openPage();
+    spinFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(requestCount("POST", "/api/v1/sync/device/claimLegacy"), 1u);
+    EXPECT_EQ(requestCount("GET", "/api/v1/sync/tasks"), 1u);
+}
+
+TEST_F(SyncPageFlows, HelpShowsOneParagraphPerLineAndTasksComeBack) {
+    addTask();
+    openPage();
+    page->navShell()->select("help");
+    QWidget* help = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (help = child(page, "syncHelpView")) != nullptr; }));
+    QStringList texts;
+    for (const QLabel* label : help->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_EQ(texts, QStringList{tr("sync.help.title")} + tr("sync.help.body").split('\n'));
+    EXPECT_TRUE(texts.contains(QString()));  // the blank line stays a paragraph
+
+    page->navShell()->select("tasks");
+    ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 1; }));
+}
+
+TEST_F(SyncPageFlows, WideAndNarrowHeadersFollowTheWindowWidth) {
+    openPage(ui::NasBrightness::light, QSize(760, 700));
+    EXPECT_TRUE(page->isWide());
+    EXPECT_TRUE(qobject_cast<SyncActionButton*>(child(page, "syncCreate")));
+    window->resize(759, 700);
+    ASSERT_TRUE(spinUntil([&] { return !page->isWide() && qobject_cast<ui::NasIconButton*>(child(page, "syncCreate")); }));
+    EXPECT_TRUE(child(page, "syncSearch"));
+}
+
+}  // namespace
+}  // namespace nas
