@@ -15,14 +15,14 @@
 namespace nas {
 
 SyncAutoDialog::SyncAutoDialog(SyncAutoChoices initial, std::function<QCoro::Task<void>()> runCheck, QWidget* parent)
-    : SyncDialogFrame(nas::tr("sync.auto.title"), parent), _choices(initial), _runCheck(std::move(runCheck)) {
+    : SyncPageDialog(nas::tr("sync.auto.title"), parent), _choices(initial), _runCheck(std::move(runCheck)) {
     setObjectName("syncAutoDialog");
     setMinimumWidth(460);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    _autoSwitch = new SyncSwitchRow(nas::tr("sync.auto.enable"), {}, _choices.autoSync);
+    _autoSwitch = new SyncToggleRow(nas::tr("sync.auto.enable"), {}, _choices.autoSync);
     _autoSwitch->setObjectName("syncAutoSwitch");
     connect(_autoSwitch, &QAbstractButton::toggled, this, [this](bool on) { _choices.autoSync = on; });
     column->addWidget(_autoSwitch);
@@ -42,7 +42,7 @@ SyncAutoDialog::SyncAutoDialog(SyncAutoChoices initial, std::function<QCoro::Tas
                                      .expanded = true});
     _interval->setObjectName("syncAutoInterval");
     column->addWidget(_interval);
-    _autoStartSwitch = new SyncSwitchRow(nas::tr("sync.autostart.enable"), nas::tr("sync.autostart.hint"), _choices.autoStart);
+    _autoStartSwitch = new SyncToggleRow(nas::tr("sync.autostart.enable"), nas::tr("sync.autostart.hint"), _choices.autoStart);
     _autoStartSwitch->setObjectName("syncAutoStartSwitch");
     connect(_autoStartSwitch, &QAbstractButton::toggled, this, [this](bool on) { _choices.autoStart = on; });
     column->addWidget(_autoStartSwitch);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sync/sync_dialog_frame.h"
+#include "features/sync/sync_page_dialog.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -11,7 +11,7 @@ namespace nas {
 class IoSyncAutoStart;
 class SettingsStore;
 class SyncScheduler;
-class SyncSwitchRow;
+class SyncToggleRow;
 namespace ui {
 class NasDropdown;
 class NasSnackHost;
@@ -26,7 +26,7 @@ struct SyncAutoChoices {
 
 // The automatic-sync and start-with-the-system settings. The switches and the drop-down change only the dialog's
 // copies; "save" accepts, "cancel" and Escape reject. "Check now" runs one scheduler pass and leaves the dialog open.
-class SyncAutoDialog : public SyncDialogFrame {
+class SyncAutoDialog : public SyncPageDialog {
     Q_OBJECT
 public:
     static inline const std::vector<qint64> kIntervals = {15, 30, 60, 180, 720};
@@ -34,8 +34,8 @@ public:
     SyncAutoDialog(SyncAutoChoices initial, std::function<QCoro::Task<void>()> runCheck, QWidget* parent);
 
     const SyncAutoChoices& choices() const { return _choices; }
-    SyncSwitchRow* autoSwitch() const { return _autoSwitch; }
-    SyncSwitchRow* autoStartSwitch() const { return _autoStartSwitch; }
+    SyncToggleRow* autoSwitch() const { return _autoSwitch; }
+    SyncToggleRow* autoStartSwitch() const { return _autoStartSwitch; }
     ui::NasDropdown* intervalBox() const { return _interval; }
 
 signals:
@@ -46,8 +46,8 @@ private:
 
     SyncAutoChoices _choices;
     std::function<QCoro::Task<void>()> _runCheck;
-    SyncSwitchRow* _autoSwitch;
-    SyncSwitchRow* _autoStartSwitch;
+    SyncToggleRow* _autoSwitch;
+    SyncToggleRow* _autoStartSwitch;
     ui::NasDropdown* _interval;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sync/sync_dialog_frame.h"
+#include "features/sync/sync_page_dialog.h"
 #include "features/sync/sync_run_record.h"
 #include "features/sync/sync_task.h"
 
@@ -14,7 +14,7 @@ namespace nas {
 class ApiSession;
 
 // The last runs the server recorded for one task (at most 50), loaded when the dialog opens.
-class SyncRecordDialog : public SyncDialogFrame {
+class SyncRecordDialog : public SyncPageDialog {
     Q_OBJECT
 public:
     SyncRecordDialog(ApiSession& session, SyncTask task, QWidget* parent);

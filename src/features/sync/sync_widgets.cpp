@@ -150,7 +150,7 @@ void SyncTintedStrip::mouseReleaseEvent(QMouseEvent* event) {
     if (rect().contains(event->position().toPoint()) && _onTap) _onTap();
 }
 
-SyncSwitchRow::SyncSwitchRow(const QString& title, const QString& subtitle, bool on, QWidget* parent)
+SyncToggleRow::SyncToggleRow(const QString& title, const QString& subtitle, bool on, QWidget* parent)
     : QAbstractButton(parent), _subtitle(subtitle) {
     setText(title);
     setCheckable(true);
@@ -161,9 +161,9 @@ SyncSwitchRow::SyncSwitchRow(const QString& title, const QString& subtitle, bool
     setFont(f);
 }
 
-QSize SyncSwitchRow::sizeHint() const { return {360, _subtitle.isEmpty() ? 40 : 52}; }
+QSize SyncToggleRow::sizeHint() const { return {360, _subtitle.isEmpty() ? 40 : 52}; }
 
-void SyncSwitchRow::paintEvent(QPaintEvent*) {
+void SyncToggleRow::paintEvent(QPaintEvent*) {
     const ui::NasColorScheme& c = ui::nasTheme(this).colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

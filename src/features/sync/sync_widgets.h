@@ -91,10 +91,10 @@ private:
 };
 
 // A row with a title (and an optional subtitle) and an on/off switch at its right end; the whole row toggles.
-class SyncSwitchRow : public QAbstractButton {
+class SyncToggleRow : public QAbstractButton {
     Q_OBJECT
 public:
-    SyncSwitchRow(const QString& title, const QString& subtitle, bool on, QWidget* parent = nullptr);
+    SyncToggleRow(const QString& title, const QString& subtitle, bool on, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:

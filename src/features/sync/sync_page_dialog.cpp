@@ -1,4 +1,4 @@
-#include "features/sync/sync_dialog_frame.h"
+#include "features/sync/sync_page_dialog.h"
 
 #include "features/sync/sync_widgets.h"
 #include "nas_ui/paint/text_label.h"
@@ -10,7 +10,7 @@
 
 namespace nas {
 
-SyncDialogFrame::SyncDialogFrame(const QString& title, QWidget* parent) : QDialog(parent) {
+SyncPageDialog::SyncPageDialog(const QString& title, QWidget* parent) : QDialog(parent) {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -28,13 +28,13 @@ SyncDialogFrame::SyncDialogFrame(const QString& title, QWidget* parent) : QDialo
     _column->addLayout(_actions);
 }
 
-void SyncDialogFrame::setBody(QWidget* body) {
+void SyncPageDialog::setBody(QWidget* body) {
     discardWidget(_body);
     _body = body;
     _column->insertWidget(1, body, 1);
 }
 
-void SyncDialogFrame::paintEvent(QPaintEvent*) {
+void SyncPageDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), ui::nasTheme(this).dialog.color);
 }

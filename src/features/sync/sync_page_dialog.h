@@ -10,10 +10,10 @@ namespace nas {
 
 // A window-modal dialog of the sync pages in the theme's dialog colours: a title, a body and a row of actions.
 // Opened with `open()`, deleted when closed; Escape closes it with no answer (rejected).
-class SyncDialogFrame : public QDialog {
+class SyncPageDialog : public QDialog {
     Q_OBJECT
 public:
-    SyncDialogFrame(const QString& title, QWidget* parent);
+    SyncPageDialog(const QString& title, QWidget* parent);
 
     // Replaces the body (the old one is deleted).
     void setBody(QWidget* body);
