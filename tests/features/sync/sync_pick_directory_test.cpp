@@ -27,7 +27,11 @@ TEST_P(SyncPickDirectory, AnswersTheChosenFolderOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SyncPickDirectory,
                          ::testing::Values(PickCase{QStringLiteral("/home/ann/Photos"), QStringLiteral("/home/ann/Photos")},
-                                           PickCase{std::nullopt, std::nullopt}, PickCase{QString(), std::nullopt}));
+                                           PickCase{std::nullopt, std::nullopt}, PickCase{QString(), std::nullopt}),
+                         [](const auto& info) {
+                             const auto& chosen = info.param.chosen;
+                             return std::string(!chosen ? "Cancelled" : chosen->isEmpty() ? "EmptyAnswer" : "Chosen");
+                         });
 
 }  // namespace
 }  // namespace nas
