@@ -2,17 +2,13 @@
 
 #include "features/sync/sync_widgets.h"
 #include "nas_ui/paint/text_label.h"
-#include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace nas {
 
-SyncPageDialog::SyncPageDialog(const QString& title, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
+SyncPageDialog::SyncPageDialog(const QString& title, QWidget* parent) : SyncDialogFrame(parent, title) {
     setAttribute(Qt::WA_DeleteOnClose);
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(24, 20, 24, 16);
@@ -32,11 +28,6 @@ void SyncPageDialog::setBody(QWidget* body) {
     discardWidget(_body);
     _body = body;
     _column->insertWidget(1, body, 1);
-}
-
-void SyncPageDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), ui::nasTheme(this).dialog.color);
 }
 
 }  // namespace nas

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "features/sync/sync_wizard_widgets.h"
+
 #include <QPointer>
 
 class QHBoxLayout;
@@ -10,7 +11,7 @@ namespace nas {
 
 // A window-modal dialog of the sync pages in the theme's dialog colours: a title, a body and a row of actions.
 // Opened with `open()`, deleted when closed; Escape closes it with no answer (rejected).
-class SyncPageDialog : public QDialog {
+class SyncPageDialog : public SyncDialogFrame {
     Q_OBJECT
 public:
     SyncPageDialog(const QString& title, QWidget* parent);
@@ -19,9 +20,6 @@ public:
     void setBody(QWidget* body);
     QWidget* body() const { return _body; }
     QHBoxLayout* actions() const { return _actions; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QVBoxLayout* _column;
