@@ -46,6 +46,13 @@ std::optional<qint64> optionalInteger(const Json& map, const char* key) {
     wrongType(key, "number", *v);
 }
 
+qint64 wholeOrZero(const Json& map, const char* key) {
+    const Json* v = member(map, key);
+    if (!v || !v->is_number()) return 0;
+    if (v->is_number_float() && !std::isfinite(v->get<double>())) return 0;
+    return *optionalInteger(map, key);
+}
+
 QStringList textList(const Json& map, const char* key) {
     const Json* v = member(map, key);
     QStringList out;

@@ -15,6 +15,8 @@ QString jsonText(const Json& value);
 QString textOr(const Json& map, const char* key, const QString& fallback);
 // A number member as its integer part; absent or null gives none; any other type raises RecordTypeError.
 std::optional<qint64> optionalInteger(const Json& map, const char* key);
+// A number member's integer part, clamped to qint64; absent, null, not a number or not finite gives 0.
+qint64 wholeOrZero(const Json& map, const char* key);
 // A list of texts (each element's text form); absent or null gives an empty list; a non-list raises.
 QStringList textList(const Json& map, const char* key);
 // An object member; absent or null gives an empty object; anything else raises.

@@ -5,23 +5,11 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
 
-#include <cmath>
-#include <limits>
-
 namespace nas {
 
 namespace {
 
 const QString kSep = QStringLiteral(" · ");
-
-qint64 wholeOrZero(const Json& map, const char* key) {
-    auto it = map.find(key);
-    if (it == map.end() || !it->is_number()) return 0;
-    if (it->is_number_integer()) return it->is_number_unsigned() ? qint64(std::min<std::uint64_t>(it->get<std::uint64_t>(), std::numeric_limits<qint64>::max())) : it->get<qint64>();
-    const double d = std::trunc(it->get<double>());
-    if (!std::isfinite(d)) return 0;
-    return qint64(std::clamp(d, -9.2e18, 9.2e18));
-}
 
 QString counted(const char* key, qint64 count) { return tr(QLatin1String(key)) + u' ' + QString::number(count); }
 
@@ -30,15 +18,15 @@ QString counted(const char* key, qint64 count) { return tr(QLatin1String(key)) +
 SyncRunRecord SyncRunRecord::fromJson(const Json& map) {
     SyncRunRecord r;
     r.status = sync::textOr(map, "status", QString());
-    r.finishedAt = wholeOrZero(map, "finishedAt");
-    r.uploaded = wholeOrZero(map, "uploaded");
-    r.downloaded = wholeOrZero(map, "downloaded");
-    r.deletedLocal = wholeOrZero(map, "deletedLocal");
-    r.deletedRemote = wholeOrZero(map, "deletedRemote");
-    r.skipped = wholeOrZero(map, "skipped");
-    r.conflicts = wholeOrZero(map, "conflicts");
-    r.failed = wholeOrZero(map, "failed");
-    r.bytes = wholeOrZero(map, "bytes");
+    r.finishedAt = sync::wholeOrZero(map, "finishedAt");
+    r.uploaded = sync::wholeOrZero(map, "uploaded");
+    r.downloaded = sync::wholeOrZero(map, "downloaded");
+    r.deletedLocal = sync::wholeOrZero(map, "deletedLocal");
+    r.deletedRemote = sync::wholeOrZero(map, "deletedRemote");
+    r.skipped = sync::wholeOrZero(map, "skipped");
+    r.conflicts = sync::wholeOrZero(map, "conflicts");
+    r.failed = sync::wholeOrZero(map, "failed");
+    r.bytes = sync::wholeOrZero(map, "bytes");
     r.error = sync::textOr(map, "error", QString()).trimmed();
     return r;
 }

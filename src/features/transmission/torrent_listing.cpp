@@ -4,8 +4,6 @@
 #include "nas_core/i18n.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace nas {
 namespace {
@@ -15,40 +13,26 @@ const Json* member(const Json& object, const char* key) {
     return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-QString textOf(const Json& object, const char* key) {
-    const Json* v = member(object, key);
-    return v ? sync::jsonText(*v) : QString();
-}
-
 double realOf(const Json& object, const char* key) {
     const Json* v = member(object, key);
     return v && v->is_number() ? v->get<double>() : 0.0;
-}
-
-qint64 integerOf(const Json& object, const char* key) {
-    const Json* v = member(object, key);
-    if (!v || !v->is_number()) return 0;
-    if (isJsonInt(*v)) return v->get<qint64>();
-    if (v->is_number_unsigned()) return std::numeric_limits<qint64>::max();
-    const double d = std::trunc(v->get<double>());
-    return qint64(std::clamp(d, -9.2e18, 9.2e18));
 }
 
 }  // namespace
 
 TorrentItem TorrentItem::fromJson(const Json& object) {
     TorrentItem t;
-    t.hash = textOf(object, "hash");
-    t.title = textOf(object, "title").trimmed();
-    if (t.title.isEmpty()) t.title = textOf(object, "name");
-    t.status = integerOf(object, "status");
+    t.hash = sync::textOr(object, "hash", QString());
+    t.title = sync::textOr(object, "title", QString()).trimmed();
+    if (t.title.isEmpty()) t.title = sync::textOr(object, "name", QString());
+    t.status = sync::wholeOrZero(object, "status");
     t.percent = realOf(object, "percent");
-    t.sizeBytes = integerOf(object, "sizeBytes");
-    t.rateDownload = integerOf(object, "rateDownload");
-    t.rateUpload = integerOf(object, "rateUpload");
+    t.sizeBytes = sync::wholeOrZero(object, "sizeBytes");
+    t.rateDownload = sync::wholeOrZero(object, "rateDownload");
+    t.rateUpload = sync::wholeOrZero(object, "rateUpload");
     t.uploadRatio = realOf(object, "uploadRatio");
-    t.error = textOf(object, "error");
-    t.posterPath = textOf(object, "posterPath").trimmed();
+    t.error = sync::textOr(object, "error", QString());
+    t.posterPath = sync::textOr(object, "posterPath", QString()).trimmed();
     return t;
 }
 
@@ -73,9 +57,9 @@ TorrentListing TorrentListing::fromAnswer(const Json& answer) {
     if (const Json* items = member(answer, "items"); items && items->is_array())
         for (const Json& item : *items)
             if (item.is_object()) listing.torrents.push_back(TorrentItem::fromJson(item));
-    listing.message = textOf(answer, "message");
-    listing.webPath = textOf(answer, "webPath");
-    listing.webTicket = textOf(answer, "webTicket");
+    listing.message = sync::textOr(answer, "message", QString());
+    listing.webPath = sync::textOr(answer, "webPath", QString());
+    listing.webTicket = sync::textOr(answer, "webTicket", QString());
     const Json* ready = member(answer, "webReady");
     listing.webReady = ready && ready->is_boolean() && ready->get<bool>();
     const Json* ok = member(answer, "ok");
