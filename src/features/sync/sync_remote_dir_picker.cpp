@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "features/sync/sync_remote_paths.h"
+#include "features/sync/sync_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -93,15 +94,6 @@ QWidget* scrolledRows(const std::vector<QWidget*>& rows) {
     for (QWidget* row : rows) column->addWidget(row);
     column->addStretch(1);
     return syncScroll(list, Qt::Vertical);
-}
-
-// Takes a replaced view out of sight at once (it may be running its own click handler, so it goes later). Its
-// widgets lose their names so that nothing finds the old view meanwhile.
-void retire(QWidget* widget) {
-    widget->hide();
-    widget->setObjectName(QString());
-    for (QWidget* child : widget->findChildren<QWidget*>()) child->setObjectName(QString());
-    widget->deleteLater();
 }
 
 }  // namespace
@@ -223,7 +215,7 @@ void SyncRemoteDirDialog::render() {
     _choose->setEnabled(!_loading && _current.has_value());
     if (_body) {
         _bodySlot->removeWidget(_body);
-        retire(_body);
+        discardWidget(_body);
     }
     _body = body();
     _bodySlot->addWidget(_body);
@@ -231,10 +223,7 @@ void SyncRemoteDirDialog::render() {
 }
 
 void SyncRemoteDirDialog::renderCrumbs() {
-    while (QLayoutItem* item = _crumbRow->takeAt(0)) {
-        if (QWidget* w = item->widget()) retire(w);
-        delete item;
-    }
+    discardLayoutItems(_crumbRow);
     auto* computer = new ui::NasButton(nas::tr(QStringLiteral("sync.picker.computer")), ui::NasButton::Variant::text, [this] { backToRoots(); });
     computer->setObjectName(QStringLiteral("crumb:computer"));
     computer->setEnabled(_current.has_value() && !_loading);
