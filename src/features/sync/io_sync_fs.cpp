@@ -50,6 +50,11 @@ QCoro::Task<std::vector<SyncLocalEntry>> IoSyncFs::scan(QString root, QStringLis
     co_return std::move(std::get<0>(outcome));
 }
 
+QCoro::Task<int> IoSyncFs::removeTemporaries(QString root) const {
+    const int removed = co_await QtConcurrent::run(&removeTemporaryFiles, root);
+    co_return removed;
+}
+
 std::optional<qint64> IoSyncFs::sizeOf(const QString& path) const {
     const auto st = statLocal(path);
     if (!st) return std::nullopt;
