@@ -12,7 +12,11 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace nas::bench {
@@ -73,6 +77,28 @@ struct Peer {
     ~Peer() {
         server.kill();
         server.waitForFinished();
+    }
+
+    // Seconds for curl to stream `file` from disk (-T) as one chunk to the server path `serverPath` (encoded), or
+    // none when curl failed: a ratio is only printed against a reference that ran.
+    std::optional<double> curlUploadSeconds(const QString& file, const char* serverPath) const {
+        return curlSeconds({"-H", "Authorization: Bearer " + token, "-H", "content-type: application/octet-stream", "-X", "POST",
+                            "-T", file, base + "/api/v1/files/chunk?path=" + serverPath + "&index=0&total=1"});
+    }
+    std::optional<double> curlDownloadSeconds(const char* serverPath) const {
+        return curlSeconds({"-H", "Authorization: Bearer " + token, base + "/api/v1/files/download?path=" + serverPath});
+    }
+
+    static std::optional<double> curlSeconds(const QStringList& args) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess curl;
+        curl.start("curl", QStringList{"-sS", "-f", "-o", "/dev/null"} + args);
+        if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
+            std::fprintf(stderr, "curl failed (exit %d): %s\n", curl.exitCode(), curl.readAllStandardError().constData());
+            return std::nullopt;
+        }
+        return seconds(clock);
     }
 };
 
