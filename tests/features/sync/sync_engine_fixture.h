@@ -17,7 +17,7 @@ namespace nas::test {
 
 // The engine against the stand-in server, with a local folder and a task whose server folder is /home/admin/sync.
 class SyncEngineTest : public LiveServerTest {
-protected:
+public:
     static constexpr const char* kRemoteDir = "/home/admin/sync";
 
     LocalTree local;

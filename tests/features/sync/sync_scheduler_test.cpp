@@ -15,7 +15,6 @@ constexpr qint64 kNow = 1800000000000;  // ms
 
 class SyncSchedulerTest : public test::SyncEngineTest {
 protected:
-    test::TempSettings settings;
     std::shared_ptr<FakeCommandRunner> runner = std::make_shared<FakeCommandRunner>();
     std::shared_ptr<FakeRecursiveWatcher> watchers = std::make_shared<FakeRecursiveWatcher>();
     bool signedIn = true;
@@ -73,6 +72,24 @@ TEST_F(SyncSchedulerTest, RunsTheDueTasksOfThisDeviceOneAfterAnother) {
     runTask(scheduler->_tick());
     EXPECT_EQ(runner->calls().size(), 1u);
     (void)almost, (void)off, (void)other, (void)upper;
+}
+
+TEST(SyncTaskDue, LastRunTimesOutOfRangeStayInRange) {
+    struct Case {
+        const char* name;
+        Json lastRunAt;
+        bool due;
+    } cases[] = {
+        {"an hour ago", kNow / 1000 - 3600, true},
+        {"far in the future", 9.3e15, false},
+        {"past the 64-bit range", 1.8e19, false},
+        {"far before 1970", -9.3e15, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SyncTask task = SyncTask::fromJson(Json{{"id", "t"}, {"lastRunAt", c.lastRunAt}, {"syncConfig", {{"intervalMinutes", 30}}}});
+        EXPECT_EQ(isSyncTaskDue(task, kNow), c.due);
+    }
 }
 
 TEST_F(SyncSchedulerTest, TicksWatchWithoutAutoSyncAndDoNothingWhenSignedOut) {
