@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -94,7 +95,7 @@ QCoro::Task<ChunkedUploadOutcome> ChunkedUpload::run() {
 }
 
 QCoro::Task<void> ChunkedUpload::check() {
-    if (!_file.open(QIODevice::ReadOnly)) throw UploadFileError(QStringLiteral("cannot read %1: %2").arg(_options.localPath, _file.errorString()));
+    if (!_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw UploadFileError(QStringLiteral("cannot read %1: %2").arg(_options.localPath, _file.errorString()));
     _size = statOpen(_file).size;
     if (_size < 0) throw UploadFileError(QStringLiteral("cannot read %1").arg(_options.localPath));
     const FilesCheckBody body = checkBody(_options.serverPath, _size);

@@ -211,8 +211,8 @@ QCoro::Task<bool> SyncEngine::upload(SyncRunState& run, const SyncPlanAction& ac
     const QString local = run.checkedLocalPath(action, _options.nameRules);
     const auto before = statLocal(local);
     if (!before || !before->regular) throw SyncFsError(QString::fromUtf8("cannot read %1").arg(local), local);
-    ChunkedUpload upload(std::make_shared<const ApiClient>(run.client()), uploadOptions(run, action, local));
-    const ChunkedUploadOutcome outcome = co_await upload.run();
+    ChunkedUpload sending(std::make_shared<const ApiClient>(run.client()), uploadOptions(run, action, local));
+    const ChunkedUploadOutcome outcome = co_await sending.run();
     if (outcome == ChunkedUploadOutcome::Stopped) throw SyncCancelled();
     co_return outcome == ChunkedUploadOutcome::Merged;
 }

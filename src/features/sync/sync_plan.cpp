@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace nas {
 
 std::vector<SyncPlanAction> readPlanActions(const Json& plan) {

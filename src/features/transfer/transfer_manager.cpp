@@ -129,28 +129,28 @@ QCoro::Task<void> TransferManager::runUpload(TaskPtr task) {
         const QString draftId = newTransferSessionId();
         const TransferBeginBody begin = beginBody(*task, draftId);
         co_await client->transferBegin(begin);
-        ChunkedUpload upload(client, uploadOptions(task));
-        co_await upload.check();
+        ChunkedUpload sending(client, uploadOptions(task));
+        co_await sending.check();
         if (!self) co_return;
-        task->sessionId = upload.checkAnswer().sessionId.value_or(draftId);
-        if (upload.checkAnswer().exists) {
+        task->sessionId = sending.checkAnswer().sessionId.value_or(draftId);
+        if (sending.checkAnswer().exists) {
             task->completed = true;
             co_return;
         }
         unstore(task);
         store(task->sessionId, task);
         revision.bump();
-        task->size = upload.size();
-        task->totalChunks = upload.chunkCount();
-        upload.setSessionId(task->sessionId);
-        const bool sent = co_await upload.sendChunks();
+        task->size = sending.size();
+        task->totalChunks = sending.chunkCount();
+        sending.setSessionId(task->sessionId);
+        const bool sent = co_await sending.sendChunks();
         if (!sent) {
             // Cancel wins over pause when both were asked for.
             co_await sessionCall(client, task->cancelled ? &ApiClient::transferCancel : &ApiClient::transferPause, task->sessionId);
             co_return;
         }
         if (!self || task->cancelled || task->paused) co_return;
-        co_await upload.merge();
+        co_await sending.merge();
         co_await sessionCall(client, &ApiClient::transferFinish, task->sessionId);
         if (!self) co_return;
         task->completed = true;

@@ -120,13 +120,15 @@ TEST_F(SyncSchedulerTest, ChangesStartOneDebouncedRunOfTasksOfThisDeviceOnly) {
     test::LocalTree otherFolder;
     SyncTask foreign = addTask("foreign", {{"deviceId", "win-elsewhere"}, {"localDir", otherFolder.root().toStdString()},
                                            {"syncConfig", interval(0, true)}});
+    // A task of this device whose folder the server named and nobody chose here.
+    test::LocalTree unchosenFolder;
+    SyncTask unchosen = addTask("unchosen", {{"localDir", unchosenFolder.root().toStdString()}, {"syncConfig", interval(0, true)}});
     runTask(scheduler->_tick());
     ASSERT_TRUE(watchers->isWatching(rt.localDir));
     ASSERT_TRUE(watchers->isWatching(foreign.localDir));  // watched, but never run here
 
     for (int i = 0; i < 10; ++i) {
-        watchers->fireChange(rt.localDir);
-        watchers->fireChange(foreign.localDir);
+        for (const SyncTask* t : {&rt, &foreign, &unchosen}) watchers->fireChange(t->localDir);
         spinFor(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(plannedTasks().empty());  // still inside the debounce window
@@ -134,6 +136,7 @@ TEST_F(SyncSchedulerTest, ChangesStartOneDebouncedRunOfTasksOfThisDeviceOnly) {
     spinFor(std::chrono::milliseconds(250));
     EXPECT_EQ(requestsTo("/api/v1/sync/plan").size(), 1u);
     EXPECT_EQ(plannedTasks(), std::set<std::string>{rt.id.toStdString()});
+    EXPECT_EQ(requestsTo("/api/v1/sync/report").size(), 1u);  // no refused run of the unchosen folder either
 }
 
 TEST_F(SyncSchedulerTest, ADebounceThatExpiresDuringARunDoesNothing) {
