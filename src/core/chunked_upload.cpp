@@ -47,7 +47,7 @@ QByteArray readRange(QFile& file, qint64 start, qint64 end) {
 // a large file takes a moment). Empty when the file cannot be read or is shorter now.
 std::optional<std::size_t> fingerprintNow(int handle, std::vector<std::pair<qint64, qint64>> ranges) {
     QFile file;
-    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return std::nullopt;
+    if (!file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) return std::nullopt;
     std::size_t fingerprint = 0;
     for (const auto& [start, end] : ranges) {
         const QByteArray bytes = readRange(file, start, end);
@@ -76,8 +76,8 @@ FilesMergeBody mergeBody(const QString& path, qint64 total, qint64 size, std::op
 
 }  // namespace
 
-ChunkedUpload::ChunkedUpload(std::shared_ptr<const ApiClient> client, ChunkedUploadOptions options)
-    : _client(std::move(client)), _options(std::move(options)), _file(_options.localPath) {}
+ChunkedUpload::ChunkedUpload(const std::shared_ptr<const ApiClient>& client, const ChunkedUploadOptions& options)
+    : _client(client), _options(options), _file(_options.localPath) {}
 
 ChunkedUpload::~ChunkedUpload() = default;
 
@@ -89,7 +89,8 @@ qint64 ChunkedUpload::chunkCountFor(qint64 size, qint64 chunkSize, bool emptyAsO
 QCoro::Task<ChunkedUploadOutcome> ChunkedUpload::run() {
     co_await check();
     if (_check.exists) co_return ChunkedUploadOutcome::AlreadyOnServer;
-    if (!co_await sendChunks()) co_return ChunkedUploadOutcome::Stopped;
+    const bool sent = co_await sendChunks();
+    if (!sent) co_return ChunkedUploadOutcome::Stopped;
     co_await merge();
     co_return ChunkedUploadOutcome::Merged;
 }
@@ -134,7 +135,8 @@ QCoro::Task<bool> ChunkedUpload::sendChunks() {
 QCoro::Task<void> ChunkedUpload::merge() {
     // The time first, then the content: an edit after this moment changes the fingerprint.
     const OpenFileStat stat = statOpen(_file);
-    const std::optional<std::size_t> now = co_await QtConcurrent::run(&fingerprintNow, int(_file.handle()), _sentRanges);
+    QFuture<std::optional<std::size_t>> reading = QtConcurrent::run(&fingerprintNow, int(_file.handle()), _sentRanges);
+    const std::optional<std::size_t> now = co_await reading;
     if (stat.size != _size || !now || *now != _fingerprint)
         throw UploadFileError(QStringLiteral("%1 changed while it was being sent; not merged").arg(_options.localPath));
     const FilesMergeBody body =

@@ -58,7 +58,8 @@ public:
     // Server chunk sizes above this are refused: the client holds one chunk in memory.
     static constexpr qint64 kMaxChunkSize = 64 * 1024 * 1024;
 
-    ChunkedUpload(std::shared_ptr<const ApiClient> client, ChunkedUploadOptions options);
+    // Arguments by reference: callers construct it inside coroutines, where GCC 12 mishandles temporaries.
+    ChunkedUpload(const std::shared_ptr<const ApiClient>& client, const ChunkedUploadOptions& options);
     ~ChunkedUpload();
     ChunkedUpload(const ChunkedUpload&) = delete;
     ChunkedUpload& operator=(const ChunkedUpload&) = delete;

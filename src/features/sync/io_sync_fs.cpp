@@ -51,7 +51,8 @@ QCoro::Task<std::vector<SyncLocalEntry>> IoSyncFs::scan(QString root, QStringLis
 }
 
 QCoro::Task<int> IoSyncFs::removeTemporaries(QString root) const {
-    const int removed = co_await QtConcurrent::run(&removeTemporaryFiles, root);
+    QFuture<int> removing = QtConcurrent::run(&removeTemporaryFiles, root);
+    const int removed = co_await removing;
     co_return removed;
 }
 

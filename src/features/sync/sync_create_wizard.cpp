@@ -381,7 +381,8 @@ QCoro::Task<void> SyncCreateWizard::runSave() {
     if (!self) co_return;
     if (!failure && _in.settings) {
         // The user chose this folder here: runs of the task may use it on this device.
-        co_await SyncLocalFolders(*_in.settings).add(localDir);
+        SyncLocalFolders folders(*_in.settings);
+        co_await folders.add(localDir);
         if (!self) co_return;
     }
     _saveRunning = false;

@@ -211,7 +211,9 @@ QCoro::Task<bool> SyncEngine::upload(SyncRunState& run, const SyncPlanAction& ac
     const QString local = run.checkedLocalPath(action, _options.nameRules);
     const auto before = statLocal(local);
     if (!before || !before->regular) throw SyncFsError(QString::fromUtf8("cannot read %1").arg(local), local);
-    ChunkedUpload sending(std::make_shared<const ApiClient>(run.client()), uploadOptions(run, action, local));
+    const std::shared_ptr<const ApiClient> client = std::make_shared<const ApiClient>(run.client());
+    const ChunkedUploadOptions options = uploadOptions(run, action, local);
+    ChunkedUpload sending(client, options);
     const ChunkedUploadOutcome outcome = co_await sending.run();
     if (outcome == ChunkedUploadOutcome::Stopped) throw SyncCancelled();
     co_return outcome == ChunkedUploadOutcome::Merged;

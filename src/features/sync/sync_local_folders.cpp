@@ -31,13 +31,22 @@ bool SyncLocalFolders::contains(const QString& folder) const {
     return false;
 }
 
+namespace {
+
+// The stored list with `folder` added at the end.
+Json withFolder(const Json& values, const QString& folder) {
+    const auto list = values.find(kFoldersKey.toStdString());
+    Json folders = list != values.end() && list->is_array() ? *list : Json::array();
+    folders.push_back(folder.toStdString());
+    return folders;
+}
+
+}  // namespace
+
 QCoro::Task<void> SyncLocalFolders::add(QString folder) {
     const QString chosen = normalized(folder);
     if (chosen.isEmpty() || contains(chosen)) co_return;
-    const Json& values = _store->values();
-    const auto list = values.find(kFoldersKey.toStdString());
-    Json folders = list != values.end() && list->is_array() ? *list : Json::array();
-    folders.push_back(chosen.toStdString());
+    Json folders = withFolder(_store->values(), chosen);
     co_await _store->setString(kFoldersKey, std::move(folders));
 }
 

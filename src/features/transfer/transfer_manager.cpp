@@ -129,7 +129,8 @@ QCoro::Task<void> TransferManager::runUpload(TaskPtr task) {
         const QString draftId = newTransferSessionId();
         const TransferBeginBody begin = beginBody(*task, draftId);
         co_await client->transferBegin(begin);
-        ChunkedUpload sending(client, uploadOptions(task));
+        const ChunkedUploadOptions options = uploadOptions(task);
+        ChunkedUpload sending(client, options);
         co_await sending.check();
         if (!self) co_return;
         task->sessionId = sending.checkAnswer().sessionId.value_or(draftId);

@@ -249,10 +249,14 @@ TEST_P(SyncEngineFaults, LeavesNothingOutsideTheFolderAndNoMixedOrPartialFiles) 
     EXPECT_EQ(treeHash(outside.root()), outsideBefore) << "something outside the task folder changed";
     EXPECT_EQ(temporaryFiles(local.root()), QStringList());
     EXPECT_EQ(temporaryFiles(outside.root()), QStringList());
-    if (fault.folderUnchanged) EXPECT_EQ(treeHash(local.root()), folderBefore);
+    if (fault.folderUnchanged) {
+        EXPECT_EQ(treeHash(local.root()), folderBefore);
+    }
     for (const auto& [rel, allowed] : versions) {
         const auto held = remote(rel);
-        if (held) EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), *held) != allowed.end()) << rel << " holds " << *held;
+        if (held) {
+            EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), *held) != allowed.end()) << rel << " holds " << *held;
+        }
     }
     EXPECT_FALSE(engine->isRunning(task.id));
 }

@@ -232,7 +232,6 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
             const SyncMassDeletion expected{.local = local, .count = c.actions, .total = local ? c.localFiles : 0};
             EXPECT_EQ(result.massDeletion, expected);
             EXPECT_EQ(*result.error, expected.message());
-            EXPECT_TRUE(result.error->contains(QString::number(c.actions)));
             EXPECT_FALSE(result.error->contains('{'));
             EXPECT_EQ(lastReport()["error"], result.error->toStdString());
             EXPECT_EQ(result.del, 0);

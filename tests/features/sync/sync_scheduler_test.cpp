@@ -118,11 +118,11 @@ TEST_F(SyncSchedulerTest, TicksWatchWithoutAutoSyncAndDoNothingWhenSignedOut) {
 TEST_F(SyncSchedulerTest, ChangesStartOneDebouncedRunOfTasksOfThisDeviceOnly) {
     const SyncTask rt = addTask("realtime", {{"syncConfig", interval(0, true)}});
     test::LocalTree otherFolder;
-    SyncTask foreign = addTask("foreign", {{"deviceId", "win-elsewhere"}, {"localDir", otherFolder.root().toStdString()},
+    const SyncTask foreign = addTask("foreign", {{"deviceId", "win-elsewhere"}, {"localDir", otherFolder.root().toStdString()},
                                            {"syncConfig", interval(0, true)}});
     // A task of this device whose folder the server named and nobody chose here.
     test::LocalTree unchosenFolder;
-    SyncTask unchosen = addTask("unchosen", {{"localDir", unchosenFolder.root().toStdString()}, {"syncConfig", interval(0, true)}});
+    const SyncTask unchosen = addTask("unchosen", {{"localDir", unchosenFolder.root().toStdString()}, {"syncConfig", interval(0, true)}});
     runTask(scheduler->_tick());
     ASSERT_TRUE(watchers->isWatching(rt.localDir));
     ASSERT_TRUE(watchers->isWatching(foreign.localDir));  // watched, but never run here
