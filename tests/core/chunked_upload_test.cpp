@@ -72,7 +72,7 @@ TEST_F(ChunkedUploadTest, ChunkLayoutFollowsTheServerAndTheEmptyFileRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
-        tree().remove("/home/admin/up.bin");
+        if (tree().find("/home/admin/up.bin")) tree().remove("/home/admin/up.bin");
         tree().chunkSize = c.serverChunkSize;
         ChunkedUploadOptions o = options(localFile(c.content));
         o.emptyFileAsOneChunk = c.emptyAsOne;
