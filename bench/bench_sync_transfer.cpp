@@ -30,8 +30,6 @@ using nas::bench::resetPeak;
 using nas::bench::seconds;
 using nas::bench::statusBytes;
 
-// A gigabyte each way takes longer than the default limit meant for tests.
-constexpr std::chrono::minutes kTransferLimit{30};
 
 using nas::Json;
 
@@ -75,13 +73,14 @@ void BM_SyncTransfer(benchmark::State& state) {
         resetPeak();
         QElapsedTimer clock;
         clock.start();
-        const nas::SyncRunResult sent = nas::test::runTask(engine.run(upload), kTransferLimit);
+        // The event loop sleeps between events while the runs go on, as in the application.
+        const nas::SyncRunResult sent = QCoro::waitFor(engine.run(upload));
         const double upSeconds = seconds(clock);
         const qint64 upPeak = statusBytes("VmHWM:") - baseline;
 
         resetPeak();
         clock.restart();
-        const nas::SyncRunResult got = nas::test::runTask(engine.run(download), kTransferLimit);
+        const nas::SyncRunResult got = QCoro::waitFor(engine.run(download));
         const double downSeconds = seconds(clock);
         const qint64 downPeak = statusBytes("VmHWM:") - baseline;
         if (!sent.ok || sent.up != 1 || !got.ok || got.down != 1) {

@@ -49,7 +49,7 @@ void BM_TransferUpload(benchmark::State& state) {
         // A folder per round, so that the server never holds the file already.
         const QString folder = QStringLiteral("/home/admin/bench%1").arg(++round);
         nas::test::runTask(manager.addFiles({path}, folder));
-        const bool ended = nas::test::spinUntil([&] { return manager.activeUploads() == 0; }, kUploadLimit);
+        const bool ended = nas::bench::waitUntil([&] { return manager.activeUploads() == 0; }, kUploadLimit);
         const double elapsed = nas::bench::seconds(clock);
         const qint64 peak = nas::bench::statusBytes("VmHWM:") - baseline;
         nas::TransferManager::TaskPtr done;

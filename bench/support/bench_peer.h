@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QThread>
@@ -39,6 +41,22 @@ inline int freePort() {
 }
 
 inline double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+// Runs the event loop as the application does (sleeping until events come) until `condition` holds or `limit`
+// passes; the tests' helper spins instead, which would take a core from the client being measured.
+template <class F>
+bool waitUntil(F condition, std::chrono::milliseconds limit) {
+    QEventLoop loop;
+    QTimer check;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition() || clock.elapsed() > limit.count()) loop.quit();
+    });
+    check.start(20);
+    if (!condition()) loop.exec();
+    return condition();
+}
 
 struct Peer {
     QProcess server;
