@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <type_traits>
+
 namespace nas {
 namespace {
 
@@ -25,24 +27,23 @@ const QString kCancelled = QStringLiteral("sync_cancelled");
 
 std::exception_ptr notSignedIn() { return std::make_exception_ptr(Error(QStringLiteral("not signed in"))); }
 
-std::optional<SyncMassDeletion> heldMassDeletion(const std::exception_ptr& failure) {
+// What a failure of type E carries; none for any other failure.
+template <class E, class Get>
+auto carriedBy(const std::exception_ptr& failure, Get get) -> std::optional<std::invoke_result_t<Get, const E&>> {
     try {
         std::rethrow_exception(failure);
-    } catch (const SyncMassDeletionRefused& refused) {
-        return refused.deletion;
+    } catch (const E& e) {
+        return get(e);
     } catch (...) {
         return std::nullopt;
     }
 }
 
+std::optional<SyncMassDeletion> heldMassDeletion(const std::exception_ptr& failure) {
+    return carriedBy<SyncMassDeletionRefused>(failure, [](const auto& e) { return e.deletion; });
+}
 std::optional<QString> unchosenFolder(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const SyncFolderNotChosen& refused) {
-        return refused.folder;
-    } catch (...) {
-        return std::nullopt;
-    }
+    return carriedBy<SyncFolderNotChosen>(failure, [](const auto& e) { return e.folder; });
 }
 
 bool sameOrNested(const QString& a, const QString& b) {
