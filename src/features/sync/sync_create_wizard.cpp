@@ -1,7 +1,10 @@
 #include "features/sync/sync_create_wizard.h"
 
+#include "features/sync/sync_local_folders.h"
+
 #include "core/api_session.h"
 #include "features/sync/sync_filter_dialog.h"
+#include "features/sync/sync_local_folders.h"
 #include "features/sync/sync_remote_dir_picker.h"
 #include "features/sync/sync_scheduler.h"
 #include "features/sync/sync_wizard_rules.h"
@@ -376,6 +379,12 @@ QCoro::Task<void> SyncCreateWizard::runSave() {
         failure = syncFailureText(e);
     }
     if (!self) co_return;
+    if (!failure && _in.settings) {
+        // The user chose this folder here: runs of the task may use it on this device.
+        SyncLocalFolders folders(*_in.settings);
+        co_await folders.add(localDir);
+        if (!self) co_return;
+    }
     _saveRunning = false;
     _saving = false;
     if (!failure) {
@@ -459,7 +468,8 @@ QCoro::Task<bool> runSyncCreateWizard(SyncCreateWizard* wizard) {
 QCoro::Task<bool> showSyncCreateWizard(QWidget* parent, ApiSession& session, std::optional<SyncTask> editing, QString deviceId,
                                        QString deviceName) {
     SyncWizardInputs inputs{.editing = std::move(editing), .deviceId = std::move(deviceId), .deviceName = std::move(deviceName),
-                            .defaultIntervalMin = syncDefaultIntervalMin(SettingsStore::instance()), .fs = IoSyncFs()};
+                            .defaultIntervalMin = syncDefaultIntervalMin(SettingsStore::instance()), .fs = IoSyncFs(),
+                            .settings = &SettingsStore::instance()};
     co_return co_await runSyncCreateWizard(new SyncCreateWizard(session, std::move(inputs), parent));
 }
 

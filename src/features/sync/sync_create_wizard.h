@@ -17,6 +17,7 @@ class QPlainTextEdit;
 namespace nas {
 
 class ApiSession;
+class SettingsStore;
 
 // What the sync page hands to the wizard.
 struct SyncWizardInputs {
@@ -25,6 +26,7 @@ struct SyncWizardInputs {
     QString deviceName;
     qint64 defaultIntervalMin = 30;   // proposed interval of a new task
     IoSyncFs fs;                      // resolves this computer's id and name when the page did not
+    SettingsStore* settings = nullptr;  // where the chosen local folder is recorded once the task is saved
 };
 
 // Creates or edits a sync task in three steps (device, rules, folders), probes the server folder and saves the task.

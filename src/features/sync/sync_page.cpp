@@ -49,6 +49,12 @@ ui::NasConfirmDialog::Texts massDeletionTexts(const SyncTask& task, const SyncMa
             nas::tr("sync.massDelete.confirm", params), nas::tr("common.cancel")};
 }
 
+ui::NasConfirmDialog::Texts chooseFolderTexts(const SyncTask& task) {
+    const QVariantMap params = {{QStringLiteral("name"), task.name}, {QStringLiteral("folder"), task.localDir}};
+    return {nas::tr("sync.folderConfirm.title"), nas::tr("sync.folderConfirm.body", params), nas::tr("sync.folderConfirm.confirm"),
+            nas::tr("common.cancel")};
+}
+
 ui::NasConfirmDialog::Texts deleteTexts() {
     return {nas::tr("sync.delete.title"), nas::tr("sync.delete.body"), nas::tr("common.delete"), nas::tr("common.cancel")};
 }
@@ -186,8 +192,22 @@ QCoro::Task<void> SyncPage::run(SyncTask task) {
     SyncEngine& engine = _services.engine;
     const bool go = co_await confirmOtherDevice(task);
     if (!self || !go) co_return;
-    const SyncRunResult result = co_await engine.run(task);
+    SyncRunResult result = co_await engine.run(task);
     if (!self) co_return;
+    if (result.unchosenFolder) {
+        // The folder came from the server: the user says once that it is theirs to sync.
+        const ui::NasConfirmDialog::Texts texts = chooseFolderTexts(task);
+        const bool chosen = co_await ui::NasConfirmDialog::show(this, texts);
+        if (!self) co_return;
+        if (!chosen) {
+            ui::NasSnack::showOn(host, syncRunResultText(result));
+            co_await load();
+            co_return;
+        }
+        co_await engine.localFolders().add(task.localDir);
+        result = co_await engine.run(task);
+        if (!self) co_return;
+    }
     if (result.massDeletion) {
         co_await offerMassDeletion(task, result, host);
         co_return;

@@ -300,7 +300,9 @@ TEST_F(SyncWizardTest, CreatedTaskRunsAndFilesAppearOnBothSides) {
     const SyncTask task = storedTasks().at(0);
     EXPECT_EQ(task.deviceId, runTask(IoSyncFs().resolveDeviceId()));
 
-    SyncEngine engine([this] { return std::optional<SyncConnection>(SyncConnection{client(), token.value_or(QString())}); }, IoSyncFs(), {});
+    // The wizard recorded the folder as chosen here, so the task runs.
+    SyncEngine engine([this] { return std::optional<SyncConnection>(SyncConnection{client(), token.value_or(QString())}); },
+                      SyncLocalFolders::instance(), IoSyncFs(), {});
     const SyncRunResult result = runTask(engine.run(task), std::chrono::seconds(30));
     EXPECT_TRUE(result.ok) << result.error.value_or(QString()).toStdString();
     EXPECT_EQ(local.read("theirs.txt"), "from the server");
