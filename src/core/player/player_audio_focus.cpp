@@ -1,0 +1,23 @@
+#include "core/player/player_audio_focus.h"
+
+#include "core/player/mpv_player.h"
+
+namespace nas {
+
+PlayerAudioFocus::PlayerAudioFocus(MpvPlayer* player, AudioFocus& focus) : _player(player), _owner(player), _focus(focus) {}
+
+PlayerAudioFocus::~PlayerAudioFocus() { release(); }
+
+QCoro::Task<void> PlayerAudioFocus::request() {
+    QPointer<MpvPlayer> player = _player;
+    co_await _focus.request(_owner, [player]() -> QCoro::Task<void> {
+        if (player) player->pause();
+        co_return;
+    });
+}
+
+void PlayerAudioFocus::release() { _focus.release(_owner); }
+
+bool PlayerAudioFocus::holds() const { return _focus.holds(_owner); }
+
+}  // namespace nas
