@@ -21,6 +21,11 @@ namespace {
 
 // Network access is http(s) only, for streams and for whatever a demuxer opens on its own (playlist segments).
 constexpr const char* kProtocols = "protocol_whitelist=[http,https,tcp,tls,crypto]";
+// Streams that carry the session's headers: demuxers that open further addresses named in the stream (HLS, DASH,
+// concatenation lists) would send the headers there too, so only single-file formats are read from them.
+constexpr const char* kSingleFileFormats =
+    "format_whitelist=[mov,matroska,mp3,flac,aac,ogg,wav,w64,aiff,caf,mpegts,mpeg,avi,asf,flv,m4v,h264,hevc,ac3,eac3,"
+    "dts,truehd,ape,wv,tta,dsf,amr,mpegvideo]";
 constexpr int kRecentLogLines = 6;
 constexpr quint64 kLoadReply = quint64(1) << 62;
 
@@ -58,8 +63,8 @@ QByteArray yesNo(bool on) { return on ? QByteArrayLiteral("yes") : QByteArrayLit
 QByteArray number(double value) { return QByteArray::number(value, 'f', 3); }
 
 // The engine's fixed settings: nothing from the user's configuration, no scripts, no input of its own.
-QList<std::pair<QByteArray, QByteArray>> engineSettings(const MpvPlayerOptions& o) {
-    QList<std::pair<QByteArray, QByteArray>> s = {
+std::vector<std::pair<QByteArray, QByteArray>> engineSettings(const MpvPlayerOptions& o) {
+    std::vector<std::pair<QByteArray, QByteArray>> s = {
         {"config", "no"}, {"load-scripts", "no"}, {"ytdl", "no"}, {"osc", "no"}, {"load-stats-overlay", "no"},
         {"load-osd-console", "no"}, {"load-auto-profiles", "no"}, {"input-default-bindings", "no"},
         {"input-builtin-bindings", "no"}, {"input-vo-keyboard", "no"}, {"terminal", "no"}, {"load-unsafe-playlists", "no"},
@@ -72,8 +77,8 @@ QList<std::pair<QByteArray, QByteArray>> engineSettings(const MpvPlayerOptions& 
         {"demuxer-max-back-bytes", QByteArray::number(o.demuxerBackBytes)},
         {"stream-lavf-o", kProtocols}, {"demuxer-lavf-o", kProtocols},
     };
-    if (!o.audioOutput.isEmpty()) s.append({"ao", o.audioOutput.toUtf8()});
-    if (!o.video) s.append({"vid", "no"});
+    if (!o.audioOutput.isEmpty()) s.emplace_back("ao", o.audioOutput.toUtf8());
+    if (!o.video) s.emplace_back("vid", "no");
     return s;
 }
 
@@ -144,16 +149,29 @@ void MpvPlayer::drainEvents() {
     _drainQueued = false;
     while (_handle) {
         const mpv_event* event = mpv_wait_event(_handle, 0);
-        if (event->event_id == MPV_EVENT_NONE) return;
+        if (event->event_id == MPV_EVENT_NONE) break;
         if (!handleEvent(*event)) return;
     }
+    reportFailedOpen();
+}
+
+void MpvPlayer::reportFailedOpen() {
+    if (!_failedOpen) return;
+    const auto [open, error] = *std::exchange(_failedOpen, std::nullopt);
+    if (open != _currentOpen) return;  // a newer open came first and settled it
+    QString message = error;
+    if (!_recentLog.isEmpty()) message += QStringLiteral(": ") + _recentLog.join(QStringLiteral("; "));
+    settle(open, {message, false});
+    QPointer<MpvPlayer> self(this);
+    emit errorOccurred(message);
+    if (self) emit fileEnded(MpvEndReason::failed);
 }
 
 void MpvPlayer::setSessionHeaders(const QUrl& origin, const QMap<QString, QString>& headers) {
     _headerOrigin = origin;
     _headers.clear();
     for (auto it = headers.begin(); it != headers.end(); ++it)
-        if (validHeader(it.key(), it.value())) _headers.append({it.key(), it.value()});
+        if (validHeader(it.key(), it.value())) _headers.append(std::pair(it.key(), it.value()));
 }
 
 bool MpvPlayer::sendsHeadersTo(const QUrl& url) const { return !_headers.isEmpty() && sameOrigin(url, _headerOrigin); }
@@ -180,13 +198,15 @@ quint64 MpvPlayer::beginOpen(const QString& address, const MpvOpenOptions& optio
     _recentLog.clear();
 
     // Options of this file only, applied with it: the headers can never go along with another address.
-    QList<std::pair<QByteArray, QByteArray>> fileOptions;
-    if (options.startSeconds > 0) fileOptions.append({"start", number(options.startSeconds)});
+    std::vector<std::pair<QByteArray, QByteArray>> fileOptions;
+    if (options.startSeconds > 0) fileOptions.emplace_back("start", number(options.startSeconds));
     if (_currentSendsHeaders) {
         QByteArrayList lines;
         for (const auto& [name, value] : _headers) lines.append(listElement(name + QStringLiteral(": ") + value));
-        fileOptions.append({"http-header-fields", lines.join(',')});
-        fileOptions.append({"stream-lavf-o", QByteArray(kProtocols) + ",max_redirects=0"});
+        fileOptions.emplace_back("http-header-fields", lines.join(','));
+        // A redirect would carry the headers to whatever host it names: refused.
+        fileOptions.emplace_back("stream-lavf-o", QByteArray(kProtocols) + ",max_redirects=0");
+        fileOptions.emplace_back("demuxer-lavf-o", QByteArray(kProtocols) + "," + kSingleFileFormats);
     }
     std::vector<mpv_node> optionValues;
     std::vector<char*> optionKeys;
@@ -376,13 +396,10 @@ bool MpvPlayer::handleEndFile(const mpv_event& event) {
     _loaded = false;
     QPointer<MpvPlayer> self(this);
     if (end->reason == MPV_END_FILE_REASON_ERROR) {
-        QString message = QString::fromUtf8(mpv_error_string(end->error));
-        if (!_recentLog.isEmpty()) message += QStringLiteral(": ") + _recentLog.join(QStringLiteral("; "));
-        settle(open, {message, false});
-        emit errorOccurred(message);
-        if (!self) return false;
-        emit fileEnded(MpvEndReason::failed);
-        return self;
+        // libmpv hands out its log lines only after the queued events: the failure is told once the queue is
+        // drained, with the lines that say why.
+        _failedOpen = {open, QString::fromUtf8(mpv_error_string(end->error))};
+        return true;
     }
     if (end->reason == MPV_END_FILE_REASON_EOF) {
         settle(open, {});

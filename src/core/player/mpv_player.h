@@ -42,7 +42,8 @@ public:
     const MpvPlayerOptions& options() const { return _options; }
 
     // Request headers (the session's authorisation) for addresses of `origin` only (same scheme, host and port).
-    // Streams opened with them may not redirect: a redirect would carry the headers to whatever host it names.
+    // Streams opened with them may not redirect and are read as single files only (no streaming playlists): either
+    // would carry the headers to whatever host it names.
     void setSessionHeaders(const QUrl& origin, const QMap<QString, QString>& headers);
 
     // Opens `address` in place of what is open and returns at once with the open's number, or 0 when the address
@@ -123,6 +124,7 @@ private:
     bool handleProperty(const mpv_event& event);
     void handleLog(const mpv_event& event);
     void settle(quint64 open, OpenOutcome outcome);
+    void reportFailedOpen();
     bool sendsHeadersTo(const QUrl& url) const;
     void setFlag(const char* name, bool value);
     void setDouble(const char* name, double value);
@@ -142,6 +144,7 @@ private:
     std::map<qint64, quint64> _entryOpens;  // libmpv playlist entry -> open number
     qint64 _playingEntry = -1;
     QStringList _recentLog;                  // warnings and errors since the newest open began
+    std::optional<std::pair<quint64, QString>> _failedOpen;
     std::map<quint64, std::shared_ptr<QPromise<OpenOutcome>>> _waiters;
 
     double _position = 0;

@@ -10,10 +10,13 @@ PlayerAudioFocus::~PlayerAudioFocus() { release(); }
 
 QCoro::Task<void> PlayerAudioFocus::request() {
     QPointer<MpvPlayer> player = _player;
-    co_await _focus.request(_owner, [player]() -> QCoro::Task<void> {
+    AudioFocus::Stop pause = [player]() -> QCoro::Task<void> {
         if (player) player->pause();
         co_return;
-    });
+    };
+    // The call is made before the co_await: GCC 12 destroys temporaries of an awaited expression twice.
+    QCoro::Task<void> handover = _focus.request(_owner, std::move(pause));
+    co_await std::move(handover);
 }
 
 void PlayerAudioFocus::release() { _focus.release(_owner); }

@@ -50,7 +50,7 @@ std::optional<PlayerSource> checkPlayerSource(const QString& address, const QStr
     if (hasControlCharacters(address)) return refuse(why, QStringLiteral("the address holds control characters"));
     if (address.startsWith(u'/') || isWindowsDrivePath(address)) return localSource(address, localFolders, why);
 
-    const QUrl url(address, QUrl::StrictMode);
+    const QUrl url(address, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty()) return refuse(why, QStringLiteral("the address is not an absolute address"));
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return networkSource(url, why);

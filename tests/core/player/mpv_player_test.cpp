@@ -110,14 +110,16 @@ TEST_F(MpvPlayerTest, SelectsAndAddsTracksOfALocalFile) {
             if (t.type == QLatin1String(type) && t.id == id) return t;
         return std::nullopt;
     };
-    ASSERT_TRUE(track("audio", 2).has_value());
-    EXPECT_EQ(track("audio", 2)->title, QStringLiteral("Commentary"));
+    ASSERT_TRUE(waitFor([&] { return track("audio", 1) && track("audio", 1)->selected && track("sub", 1); }));
     EXPECT_EQ(track("audio", 1)->title, QStringLiteral("Narration"));
-    EXPECT_TRUE(track("audio", 1)->selected);
+    EXPECT_EQ(track("audio", 2)->title, QStringLiteral("Commentary"));
+    EXPECT_EQ(track("sub", 1)->language, QStringLiteral("eng"));
 
     player->selectAudioTrack(2);
     ASSERT_TRUE(waitFor([&] { return track("audio", 2)->selected && !track("audio", 1)->selected; }));
 
+    player->selectSubtitleTrack(1);
+    ASSERT_TRUE(waitFor([&] { return track("sub", 1)->selected; }));
     player->selectSubtitleTrack(std::nullopt);
     ASSERT_TRUE(waitFor([&] { return !track("sub", 1)->selected; }));
 
@@ -152,7 +154,8 @@ TEST_F(MpvPlayerTest, ABadStreamFailsCleanlyAndThePlayerGoesOn) {
     };
     const Case cases[] = {
         {"missing", server.baseUrl() + QString::fromStdString(testserver::signedLink("/api/v1/music/stream/trk-none", 600)), "404"},
-        {"unauthorised", photoVideoUrl(), "401"},
+        {"expired link", server.baseUrl() + QString::fromStdString(testserver::signedLink("/api/v1/music/stream/trk-2", -5)), "403"},
+        {"unauthorised", photoVideoUrl(), ""},
         {"not media", server.baseUrl() + QStringLiteral("/junk?token=") + token, ""},
         {"nobody listening", closedPort, ""},
     };

@@ -74,6 +74,21 @@ TEST_F(PlayerHeadersTest, AStreamWithoutTheHeaderFollowsRedirects) {
     EXPECT_FALSE(anyCarriesToken(server.requests()));
 }
 
+TEST_F(PlayerHeadersTest, AStreamingPlaylistDoesNotPassTheHeaderOn) {
+    // A playlist of the session's server that names a segment on another host.
+    const std::string playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:6\n#EXT-X-PLAYLIST-TYPE:VOD\n#EXTINF:6.0,\n" +
+                                 trackUrl(other, 2).toStdString() + "\n#EXT-X-ENDLIST\n";
+    server.addKnob({.pathRegex = "/api/v1/files/download", .status = 200, .body = playlist, .contentType = "application/vnd.apple.mpegurl"});
+    MpvPlayer* player = sessionPlayer();
+    try {
+        load(player, photoVideoUrl());
+    } catch (const MpvOpenError&) {
+        // Refusing it is as good as opening the segment without the header.
+    }
+    EXPECT_FALSE(requestsTo(server, "/api/v1/files/download").empty());
+    EXPECT_FALSE(anyCarriesToken(other.requests()));
+}
+
 TEST_F(PlayerHeadersTest, NoSubtitleOfAnotherHostJoinsAStreamOpenedWithTheHeader) {
     MpvPlayer* player = sessionPlayer();
     load(player, photoVideoUrl());

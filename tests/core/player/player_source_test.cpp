@@ -63,9 +63,12 @@ TEST_F(PlayerSourceTest, OpensNetworkAddressesOverHttpOnly) {
         QString why;
         const auto source = check(QString::fromUtf8(c.address), &why);
         EXPECT_EQ(source.has_value(), c.opens) << c.address;
-        if (source) EXPECT_TRUE(source->network) << c.address;
-        // The reason never repeats the address itself.
-        if (!source) EXPECT_FALSE(why.isEmpty() || why.contains(QStringLiteral("127.0.0.1"))) << c.address << ": " << why.toStdString();
+        if (source) {
+            EXPECT_TRUE(source->network) << c.address;
+        } else {
+            // The reason never repeats the address itself.
+            EXPECT_FALSE(why.isEmpty() || why.contains(QStringLiteral("127.0.0.1"))) << c.address << ": " << why.toStdString();
+        }
     }
 }
 
