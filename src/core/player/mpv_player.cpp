@@ -196,6 +196,7 @@ quint64 MpvPlayer::beginOpen(const QString& address, const MpvOpenOptions& optio
     _currentSettled = false;
     _currentSendsHeaders = source->network && sendsHeadersTo(QUrl(source->target));
     _recentLog.clear();
+    _loaded = false;  // what is open goes; errors from here on belong to this open
 
     // Options of this file only, applied with it: the headers can never go along with another address.
     std::vector<std::pair<QByteArray, QByteArray>> fileOptions;

@@ -6,8 +6,22 @@ namespace nas {
 
 namespace {
 
-QString text(const mpv_node& value) { return value.format == MPV_FORMAT_STRING ? QString::fromUtf8(value.u.string) : QString(); }
-bool flag(const mpv_node& value) { return value.format == MPV_FORMAT_FLAG && value.u.flag != 0; }
+constexpr std::pair<const char*, QString MpvTrack::*> kTexts[] = {
+    {"type", &MpvTrack::type}, {"title", &MpvTrack::title}, {"lang", &MpvTrack::language}, {"codec", &MpvTrack::codec}};
+constexpr std::pair<const char*, bool MpvTrack::*> kFlags[] = {
+    {"selected", &MpvTrack::selected}, {"external", &MpvTrack::external}, {"default", &MpvTrack::isDefault}};
+
+void readField(MpvTrack& track, bool& hasId, const char* key, const mpv_node& value) {
+    if (qstrcmp(key, "id") == 0 && value.format == MPV_FORMAT_INT64) {
+        track.id = value.u.int64;
+        hasId = true;
+        return;
+    }
+    for (const auto& [name, member] : kTexts)
+        if (qstrcmp(key, name) == 0 && value.format == MPV_FORMAT_STRING) track.*member = QString::fromUtf8(value.u.string);
+    for (const auto& [name, member] : kFlags)
+        if (qstrcmp(key, name) == 0 && value.format == MPV_FORMAT_FLAG) track.*member = value.u.flag != 0;
+}
 
 }  // namespace
 
@@ -19,29 +33,7 @@ QList<MpvTrack> tracksFromNode(const mpv_node& node) {
         if (entry.format != MPV_FORMAT_NODE_MAP) continue;
         MpvTrack track;
         bool hasId = false;
-        const mpv_node_list* fields = entry.u.list;
-        for (int f = 0; f < fields->num; ++f) {
-            const QByteArray key(fields->keys[f]);
-            const mpv_node& value = fields->values[f];
-            if (key == "id" && value.format == MPV_FORMAT_INT64) {
-                track.id = value.u.int64;
-                hasId = true;
-            } else if (key == "type") {
-                track.type = text(value);
-            } else if (key == "title") {
-                track.title = text(value);
-            } else if (key == "lang") {
-                track.language = text(value);
-            } else if (key == "codec") {
-                track.codec = text(value);
-            } else if (key == "selected") {
-                track.selected = flag(value);
-            } else if (key == "external") {
-                track.external = flag(value);
-            } else if (key == "default") {
-                track.isDefault = flag(value);
-            }
-        }
+        for (int f = 0; f < entry.u.list->num; ++f) readField(track, hasId, entry.u.list->keys[f], entry.u.list->values[f]);
         if (hasId && !track.type.isEmpty()) tracks.append(track);
     }
     return tracks;

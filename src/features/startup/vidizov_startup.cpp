@@ -62,7 +62,7 @@ StartupServices StartupServices::process() {
     services.installErrorReporting = [] { ClientLogger::instance().install(QStringLiteral("full")); };
     // Each player makes its own engine; what they share is the C number format that libmpv needs.
     services.initPlayback = []() -> QCoro::Task<void> {
-        initPlayback();
+        nas::initPlayback();
         co_return;
     };
     services.activateBackgroundAudio = [] { return audioBackground().activate(tr(QStringLiteral("audio.channelName"))); };
