@@ -42,6 +42,7 @@ TEST_F(MpvPlayerTest, PausesSeeksAndReachesTheEndWithTheFileKeptOpen) {
 
     player->pause();
     ASSERT_TRUE(waitFor([&] { return player->isPaused(); }));
+    spinFor(std::chrono::milliseconds(100));  // the position of the last frame may still arrive
     const double held = player->position();
     spinFor(std::chrono::milliseconds(300));
     EXPECT_DOUBLE_EQ(player->position(), held) << "a paused player moved on";
@@ -95,9 +96,11 @@ TEST_F(MpvPlayerTest, PlaysEachAudioFormatToItsEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codec);
         load(player, trackUrl(c.track), {.startSeconds = c.seconds - 1.0});
-        ASSERT_EQ(player->tracks().size(), 1);
-        EXPECT_EQ(player->tracks().front().codec, QLatin1String(c.codec));
-        EXPECT_NEAR(player->duration(), c.seconds, 0.15);
+        // Properties follow the load in their own events.
+        ASSERT_TRUE(waitFor([&] {
+            return player->tracks().size() == 1 && player->tracks().front().codec == QLatin1String(c.codec) &&
+                   std::abs(player->duration() - c.seconds) < 0.15;
+        }));
         ASSERT_TRUE(waitFor([&] { return player->isEofReached(); }));
     }
 }
@@ -200,7 +203,7 @@ TEST_F(MpvPlayerTest, ASecondOpenReplacesTheFirst) {
     auto first = outcome(player, trackUrl(1));
     EXPECT_EQ(runTask(outcome(player, trackUrl(2)), kPlayerWait), QStringLiteral("loaded"));
     EXPECT_EQ(runTask(std::move(first)), QStringLiteral("replaced"));
-    EXPECT_NEAR(player->duration(), 3.0, 0.15) << "the second track (3 s) is the one open";
+    ASSERT_TRUE(waitFor([&] { return std::abs(player->duration() - 3.0) < 0.15; })) << "the second track (3 s) is the one open";
 
     // The first one's late answer changes nothing.
     spinFor(std::chrono::milliseconds(2500));

@@ -68,7 +68,7 @@ TEST_F(PlayerHeadersTest, AStreamWithoutTheHeaderFollowsRedirects) {
     MpvPlayer* player = makePlayer();
     player->setSessionHeaders(QUrl(other.baseUrl()), sessionHeaders());  // headers for some other origin only
     load(player, server.baseUrl() + QStringLiteral("/moved/song"));
-    EXPECT_NEAR(player->duration(), 3.0, 0.15);
+    ASSERT_TRUE(waitFor([&] { return std::abs(player->duration() - 3.0) < 0.15; }));
     EXPECT_FALSE(requestsTo(other, "/api/v1/music/stream").empty());
     EXPECT_FALSE(anyCarriesToken(other.requests()));
     EXPECT_FALSE(anyCarriesToken(server.requests()));
