@@ -8,7 +8,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>

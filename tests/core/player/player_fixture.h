@@ -12,7 +12,6 @@
 #include "testserver/test_server.h"
 #include "testserver/tokens.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
