@@ -130,6 +130,7 @@ bool TestServer::applyKnobs(const httplib::Request& req, httplib::Response& res)
     }
     if (knob->status) {
         res.status = *knob->status;
+        for (const auto& [name, value] : knob->headers) res.set_header(name, value);
         res.set_content(knob->body, knob->contentType);
         return true;
     }

@@ -4,6 +4,8 @@
 #include "core/appearance_settings.h"
 #include "core/audio_background.h"
 #include "core/client_logger.h"
+#include "core/player/mpv_handle_reaper.h"
+#include "core/player/mpv_player.h"
 #include "features/feature_pages.h"
 #include "features/login/login_page.h"
 #include "features/sync/sync_page.h"
@@ -58,8 +60,11 @@ StartupServices StartupServices::process() {
     services.session = &ApiSession::instance();
     services.initTranslation = [] { return initI18n(); };
     services.installErrorReporting = [] { ClientLogger::instance().install(QStringLiteral("full")); };
-    // The playback back-end starts with the players that use it.
-    services.initPlayback = []() -> QCoro::Task<void> { co_return; };
+    // Each player makes its own engine; what they share is the C number format that libmpv needs.
+    services.initPlayback = []() -> QCoro::Task<void> {
+        nas::initPlayback();
+        co_return;
+    };
     services.activateBackgroundAudio = [] { return audioBackground().activate(tr(QStringLiteral("audio.channelName"))); };
     services.tray = &DesktopTray::instance();
     services.syncTray = &syncTrayBridge();
@@ -111,6 +116,8 @@ int runVidizovApp(int argc, char** argv) {
     runDetached([](VidiZovApp** out) -> QCoro::Task<void> { *out = co_await startVidizovApp(StartupServices::process()); }(&root));
     const int code = QApplication::exec();
     delete root;
+    // Players close on threads of their own; the program ends after them (an engine that hangs is not waited for long).
+    waitForMpvHandlesDestroyed(std::chrono::seconds(5));
     return code;
 }
 

@@ -1,7 +1,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 
 #include "core/api_session.h"
-#include "nas_ui/images/image_origin.h"
+#include "core/url_origin.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
