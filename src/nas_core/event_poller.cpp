@@ -9,6 +9,12 @@
 
 namespace nas {
 
+namespace {
+
+bool isFeedAnswer(const Json& answer) { return answer.contains("items") || answer.contains("nextSeq"); }
+
+}  // namespace
+
 EventPoller::EventPoller(std::shared_ptr<const ApiClient> client, Timing timing, QObject* parent)
     : QObject(parent), _client(std::move(client)), _timing(timing) {}
 
@@ -71,6 +77,9 @@ QCoro::Task<void> EventPoller::poll() {
     std::optional<int> failedStatus;
     try {
         answer = co_await client->eventsRecent(_nextSeq);
+        // The client reads an answer that is not JSON (a web page with status 200) as an empty object: that is no
+        // feed answer, and it backs off like any other failure.
+        if (!isFeedAnswer(*answer)) failedStatus = 0;
     } catch (const ApiError& e) {
         failedStatus = int(e.status());
     } catch (...) {

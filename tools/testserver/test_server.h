@@ -39,6 +39,7 @@ struct RouteKnob {
     int stallHeadMs = 0;              // send nothing for this long (a stalled head)
     bool cutBody = false;             // announce a body, send half of it, close the connection
     int stallBodyMs = 0;              // send the head and half the body, then nothing for this long
+    bool dropConnection = false;      // read the request, then close the connection without answering
 };
 
 struct ServerOptions {
