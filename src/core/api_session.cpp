@@ -64,7 +64,7 @@ void ApiSession::_build() {
     if (_events) _events->stop();
     // The hook and the token source may outlive this session (a request still under way): guard them.
     QPointer<ApiSession> self(this);
-    _http = HttpTransport::create(kTimeout);
+    _http = HttpTransport::create(_requestTimeout);
     auto transport = std::make_shared<CallbackTransport>(_http, [self](const ApiResponse& response) {
         if (self) self->onResponse(response);
     });

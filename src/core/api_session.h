@@ -62,6 +62,8 @@ public:
     // under way is abandoned and the user stays signed out with the saved server, user and credentials kept.
     QCoro::Task<bool> restore();
     std::chrono::milliseconds restoreWait() const { return _restoreWait; }
+    // The transport's time-out for the clients built from now on (kTimeout unless a test shortens it).
+    void setRequestTimeout(std::chrono::milliseconds timeout) { _requestTimeout = timeout; }
     void setRestoreWait(std::chrono::milliseconds wait) { _restoreWait = wait; }
     // Why the last restore left the user signed out although a sign-in was saved (the server was slow, unreachable
     // or answered with an error), for the sign-in page to tell; none otherwise. Reading it clears it.
@@ -106,6 +108,7 @@ private:
     std::shared_ptr<const ApiClient> _client;
     std::shared_ptr<HttpTransport> _http;
     std::shared_ptr<EventPoller> _events;
+    std::chrono::milliseconds _requestTimeout = kTimeout;
     std::chrono::milliseconds _restoreWait = kRestoreWait;
     std::unique_ptr<QTimer> _restoreTimer;
     bool _restoreExpired = false;

@@ -72,7 +72,7 @@ TEST_F(FilesSearchIndexTest, IndexReportsTheTaskOrThatOneIsRunning) {
     openPage();
     server.addKnob({.pathRegex = "/api/v1/files/index", .status = 500, .body = R"({"code":"x","message":"down"})"});
     page->_index();
-    EXPECT_EQ(nextSnack(), "Error\uFF1AApiError(500 x): down");
+    EXPECT_EQ(nextSnack(), "Error\uFF1Adown");
 }
 
 }  // namespace
