@@ -39,5 +39,68 @@ TEST_F(LoginScreenshots, ServerAuthAndCodeStagesInBothThemes) {
     }
 }
 
+// The sign-in page with each kind of failure message, light and dark.
+TEST_F(LoginScreenshots, FailureMessagesInBothThemes) {
+    server.createUser("ann", "pw-ann-123", true);
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const std::pair<const char*, testserver::RouteKnob> failures[] = {
+        {"server_error", {.pathRegex = "/api/v1/auth/login", .status = 500, .body = ""}},
+        {"unreadable_answer", {.pathRegex = "/api/v1/auth/login", .status = 200, .body = "<html></html>", .contentType = "text/html"}},
+        {"connection_dropped", {.pathRegex = "/api/v1/auth/login", .dropConnection = true}},
+        {"wrong_password", {}},
+    };
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        runTask(appearance->setThemeMode(mode));
+        RootPages pages{[this] { return new LoginPage(services()); }, signedInPage};
+        VidiZovApp root(AppLaunchMode::full, pages, *session, *appearance);
+        root.resize(900, 680);
+        root.show();
+        auto* page = qobject_cast<LoginPage*>(root.homePage());
+        ASSERT_TRUE(page);
+        settle(*page);
+        const QString theme = themeModeName(mode);
+        auto shoot = [&](const char* name) {
+            spinFor(std::chrono::milliseconds(30));
+            const QString path = dir + QStringLiteral("/login_failure_%1_%2.png").arg(QLatin1String(name), theme);
+            EXPECT_TRUE(root.grab().save(path)) << path.toStdString();
+        };
+        for (const auto& [name, knob] : failures) {
+            server.clearKnobs();
+            if (!knob.pathRegex.empty()) server.addKnob(knob);
+            page->userField()->setText("ann");
+            page->passwordField()->setText(knob.pathRegex.empty() ? "not-it" : "pw-ann-123");
+            runTask(page->submit());
+            settle(*page);
+            EXPECT_TRUE(page->authError()) << name;
+            shoot(name);
+        }
+        // A start whose saved server did not answer in time.
+        saveAccount("ann", "pw-ann-123", server.baseUrl());
+        server.addKnob({.pathRegex = ".*", .stallHeadMs = 60000});
+        session->setRestoreWait(std::chrono::milliseconds(200));
+        EXPECT_FALSE(runTask(session->restore()));
+        {
+            VidiZovApp slowStart(AppLaunchMode::full, pages, *session, *appearance);
+            slowStart.resize(900, 680);
+            slowStart.show();
+            auto* opened = qobject_cast<LoginPage*>(slowStart.homePage());
+            ASSERT_TRUE(opened);
+            spinFor(std::chrono::milliseconds(30));
+            EXPECT_TRUE(opened->serverError());
+            const QString path = dir + QStringLiteral("/login_failure_restore_timeout_%1.png").arg(theme);
+            EXPECT_TRUE(slowStart.grab().save(path)) << path.toStdString();
+        }
+        runTask(session->savedCredentials().remove(kPasswordCredential));  // no automatic sign-in in the next round
+        server.clearKnobs();
+        page->backToServer();
+        page->serverField()->setText("http://127.0.0.1:1");
+        runTask(page->connectServer(false));
+        settle(*page);
+        EXPECT_TRUE(page->serverError());
+        shoot("unreachable");
+    }
+}
+
 }  // namespace
 }  // namespace nas::frame_test
