@@ -284,8 +284,12 @@ QString ApiSession::currentServerUrl() const {
 }
 
 QCoro::Task<void> ApiSession::loadServerInfo() {
+    // Pages start this without waiting for it; the answer may come after this session is gone.
+    QPointer<ApiSession> self(this);
+    const auto current = clientPtr();
     try {
-        const Json answer = co_await client().healthCheck();
+        const Json answer = co_await current->healthCheck();
+        if (!self) co_return;
         _welcome = textOf(answer, "welcome");
         _hostName = textOf(answer, "hostname");
     } catch (...) {

@@ -32,6 +32,8 @@ public:
     bool refreshing() const { return _inFlight; }
     // What the page says about figures that the last refresh could not renew; none after a success.
     const std::optional<QString>& staleNotice() const { return _staleNotice; }
+    // When the shown figures arrived; none before the first answer.
+    const std::optional<QDateTime>& lastUpdated() const { return _updatedAt; }
     const HomeStatus& status() const { return _status; }
     const QString& viewMode() const { return _viewMode; }
     void setViewMode(const QString& mode);

@@ -52,29 +52,8 @@ TEST_F(LoginScreenshots, FailureMessagesInBothThemes) {
     };
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         runTask(appearance->setThemeMode(mode));
-        RootPages pages{[this] { return new LoginPage(services()); }, signedInPage};
-        VidiZovApp root(AppLaunchMode::full, pages, *session, *appearance);
-        root.resize(900, 680);
-        root.show();
-        auto* page = qobject_cast<LoginPage*>(root.homePage());
-        ASSERT_TRUE(page);
-        settle(*page);
         const QString theme = themeModeName(mode);
-        auto shoot = [&](const char* name) {
-            spinFor(std::chrono::milliseconds(30));
-            const QString path = dir + QStringLiteral("/login_failure_%1_%2.png").arg(QLatin1String(name), theme);
-            EXPECT_TRUE(root.grab().save(path)) << path.toStdString();
-        };
-        for (const auto& [name, knob] : failures) {
-            server.clearKnobs();
-            if (!knob.pathRegex.empty()) server.addKnob(knob);
-            page->userField()->setText("ann");
-            page->passwordField()->setText(knob.pathRegex.empty() ? "not-it" : "pw-ann-123");
-            runTask(page->submit());
-            settle(*page);
-            EXPECT_TRUE(page->authError()) << name;
-            shoot(name);
-        }
+        RootPages pages{[this] { return new LoginPage(services()); }, signedInPage};
         // A start whose saved server did not answer in time.
         saveAccount("ann", "pw-ann-123", server.baseUrl());
         server.addKnob({.pathRegex = ".*", .stallHeadMs = 60000});
@@ -91,7 +70,29 @@ TEST_F(LoginScreenshots, FailureMessagesInBothThemes) {
             const QString path = dir + QStringLiteral("/login_failure_restore_timeout_%1.png").arg(theme);
             EXPECT_TRUE(slowStart.grab().save(path)) << path.toStdString();
         }
-        runTask(session->savedCredentials().remove(kPasswordCredential));  // no automatic sign-in in the next round
+        runTask(session->savedCredentials().remove(kPasswordCredential));  // no automatic sign-in from here on
+        server.clearKnobs();
+        VidiZovApp root(AppLaunchMode::full, pages, *session, *appearance);
+        root.resize(900, 680);
+        root.show();
+        auto* page = qobject_cast<LoginPage*>(root.homePage());
+        ASSERT_TRUE(page);
+        settle(*page);
+        auto shoot = [&](const char* name) {
+            spinFor(std::chrono::milliseconds(30));
+            const QString path = dir + QStringLiteral("/login_failure_%1_%2.png").arg(QLatin1String(name), theme);
+            EXPECT_TRUE(root.grab().save(path)) << path.toStdString();
+        };
+        for (const auto& [name, knob] : failures) {
+            server.clearKnobs();
+            if (!knob.pathRegex.empty()) server.addKnob(knob);
+            page->userField()->setText("ann");
+            page->passwordField()->setText(knob.pathRegex.empty() ? "not-it" : "pw-ann-123");
+            runTask(page->submit());
+            settle(*page);
+            EXPECT_TRUE(page->authError()) << name;
+            shoot(name);
+        }
         server.clearKnobs();
         page->backToServer();
         page->serverField()->setText("http://127.0.0.1:1");
@@ -99,6 +100,7 @@ TEST_F(LoginScreenshots, FailureMessagesInBothThemes) {
         settle(*page);
         EXPECT_TRUE(page->serverError());
         shoot("unreachable");
+        runTask(settings.store.setString("auth.server", server.baseUrl()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "testserver/test_server.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -133,8 +134,9 @@ TEST_F(HomePageTest, FiguresThatAFailedRefreshCouldNotRenewAreMarkedStale) {
     page->refresh();
     ASSERT_TRUE(spinUntil([&] { return page->staleNotice().has_value(); }));
     spinFor(5ms);
-    const QString reason = tr("error.server", {{"status", "500"}});
-    EXPECT_TRUE(page->staleNotice()->endsWith(reason)) << page->staleNotice()->toStdString();
+    ASSERT_TRUE(page->lastUpdated());
+    const QString since = QLocale().toString(page->lastUpdated()->time(), QLocale::ShortFormat);
+    EXPECT_EQ(page->staleNotice(), tr("home.stale", {{"time", since}, {"reason", tr("error.server", {{"status", "500"}})}}));
     auto* notice = page->findChild<QLabel*>("homeStale");
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->text(), *page->staleNotice());
