@@ -11,7 +11,16 @@ namespace nas {
 
 namespace {
 
-bool isFeedAnswer(const Json& answer) { return answer.contains("items") || answer.contains("nextSeq"); }
+// The feed's request as eventsRecent sends it, with the answer read strictly: the client reads a 2xx body that is
+// not JSON (a web page from a proxy or a captive portal) as an empty answer, which here would pass for a quiet
+// feed every 4 seconds instead of a failure that backs off.
+QCoro::Task<Json> recentEvents(std::shared_ptr<const ApiClient> client, qint64 since) {
+    const QUrl uri = client->_uri(QStringLiteral("/api/v1/events/recent"), {{"since", std::to_string(since)}, {"limit", "64"}});
+    Headers headers = co_await client->_headers();
+    const ApiResponse response = co_await client->transport()->send(QStringLiteral("GET"), uri, std::move(headers));
+    if (response.status() < 200 || response.status() >= 300) throw ApiError::from(response);
+    co_return ApiClient::_asMap(response.json());  // a body that is not JSON raises FormatError
+}
 
 }  // namespace
 
@@ -76,10 +85,7 @@ QCoro::Task<void> EventPoller::poll() {
     std::optional<Json> answer;
     std::optional<int> failedStatus;
     try {
-        answer = co_await client->eventsRecent(_nextSeq);
-        // The client reads an answer that is not JSON (a web page with status 200) as an empty object: that is no
-        // feed answer, and it backs off like any other failure.
-        if (!isFeedAnswer(*answer)) failedStatus = 0;
+        answer = co_await recentEvents(client, _nextSeq);
     } catch (const ApiError& e) {
         failedStatus = int(e.status());
     } catch (...) {
