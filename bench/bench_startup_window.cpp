@@ -7,6 +7,7 @@
 #include "features/login/login_page.h"
 #include "features/startup/vidizov_startup.h"
 #include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
 #include "support/bench_main.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
@@ -65,6 +66,7 @@ void BM_StartToFirstWindowWithASilentServer(benchmark::State& state) {
         services.appearance = &appearance;
         services.settings = &settings.store;
         services.session = session.get();
+        services.initTranslation = [&settings] { return nas::initI18n(settings.store); };  // the real locale file
         services.pages.signIn = [&] {
             nas::LoginServices login{*session, settings.store};
             login.matchPort = [](QString) -> QCoro::Task<std::optional<nas::DiscoveredServer>> { co_return std::nullopt; };
