@@ -42,6 +42,16 @@ protected:
 
     LoginPage* loginPage() const { return qobject_cast<LoginPage*>(root->homePage()); }
 
+    // A first start that signs in (remembering the account), then the next start of the program, not yet run.
+    void signInThenStartAgain() {
+        server.createUser("ann", "pw-ann-123", true);
+        start(testServices());
+        signInThroughThePage();
+        ASSERT_EQ(root->home(), Home::signedIn);
+        root.reset();
+        restartSession();
+    }
+
     void signInThroughThePage(bool remember = true) {
         LoginPage* page = loginPage();
         ASSERT_TRUE(page);
@@ -64,13 +74,7 @@ TEST_F(StartupTest, FirstStartShowsSignInThenTheSignedInPage) {
 }
 
 TEST_F(StartupTest, NextStartRestoresTheSessionAndSignOutReturnsToAFreshSignInPage) {
-    server.createUser("ann", "pw-ann-123", true);
-    start(testServices());
-    signInThroughThePage();
-    ASSERT_EQ(root->home(), Home::signedIn);
-    root.reset();
-
-    restartSession();
+    ASSERT_NO_FATAL_FAILURE(signInThenStartAgain());
     start(testServices());
     EXPECT_EQ(root->home(), Home::signedIn);
     EXPECT_FALSE(session->restoring());
@@ -93,13 +97,7 @@ VidiZovApp* shownRootView() {
 
 TEST_F(StartupTest, TheWindowComesFirstAndASilentServerEndsOnTheSignInPageWithAMessage) {
     using namespace std::chrono_literals;
-    server.createUser("ann", "pw-ann-123", true);
-    start(testServices());
-    signInThroughThePage();
-    ASSERT_EQ(root->home(), Home::signedIn);
-    root.reset();
-
-    restartSession();
+    ASSERT_NO_FATAL_FAILURE(signInThenStartAgain());
     session->setRestoreWait(300ms);
     server.addKnob({.pathRegex = ".*", .stallHeadMs = 60000});  // the server takes connections and says nothing
     bool finished = false;
