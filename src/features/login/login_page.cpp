@@ -83,6 +83,11 @@ QWidget* fieldRow(const QString& caption, QLabel** captionOut, QLineEdit* field,
     return row;
 }
 
+// An answer without a token signs nobody in: a failure to tell, not a success.
+void throwUnlessSignedIn(const ApiSession& session) {
+    if (!session.loggedIn()) throw FormatError(QStringLiteral("the sign-in answer holds no token"));
+}
+
 Json setupBody(const QString& userName, const QString& password) {
     return Json{{"username", userName.toStdString()}, {"password", password.toStdString()}};
 }
@@ -400,7 +405,7 @@ QCoro::Task<void> LoginPage::submitSignIn() {
         const std::optional<QString> totp = code.isEmpty() ? std::nullopt : std::optional(code);
         co_await session.login(_userField->text().trimmed(), _passwordField->text(), totp);
         if (!self) co_return;
-        if (!session.loggedIn()) throw FormatError(QStringLiteral("the sign-in answer holds no token"));
+        throwUnlessSignedIn(session);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -453,7 +458,7 @@ QCoro::Task<void> LoginPage::submitSetup() {
         co_await session.setAutoLoginEnabled(_autoSignIn);
         co_await session.login(userName, password);
         if (!self) co_return;
-        if (!session.loggedIn()) throw FormatError(QStringLiteral("the sign-in answer holds no token"));
+        throwUnlessSignedIn(session);
     } catch (...) {
         failure = std::current_exception();
     }
