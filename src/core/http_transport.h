@@ -21,11 +21,19 @@ public:
     QCoro::Task<ApiResponse> send(QString method, QUrl uri, Headers headers,
                                   std::optional<QByteArray> body = std::nullopt) override;
 
+    // Ends every exchange under way with a TransportError (a broken stream), from the next turn of the event loop.
+    void abortAll();
+
+    // Whether Qt may send the request again on a fresh connection when the first one broke before the answer.
+    static bool mayResend(const QString& method);
+
 private:
     explicit HttpTransport(std::chrono::milliseconds timeout);
 
     const std::chrono::milliseconds _timeout;
     std::unique_ptr<QNetworkAccessManager> _client;
+    // Requests that must not be re-sent: each on a connection that closes after its answer.
+    std::unique_ptr<QNetworkAccessManager> _onceClient;
 };
 
 }  // namespace nas

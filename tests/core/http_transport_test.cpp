@@ -1,3 +1,4 @@
+#include "core/client_headers.h"
 #include "core/http_transport.h"
 #include "nas_core/api/errors.h"
 #include "support/live_server.h"
@@ -5,6 +6,8 @@
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace nas {
 namespace {
@@ -29,6 +32,49 @@ TEST_F(HttpTransportTest, SendsExactlyWhatItIsGiven) {
     EXPECT_EQ(requests[0].header("content-type"), "application/json");
     EXPECT_EQ(requests[0].header("authorization"), "Bearer x");
     EXPECT_EQ(requests[0].body, "{\"k\":1}");
+}
+
+TEST_F(HttpTransportTest, RequestsCarryTheClientsOwnIdentityAndNoBrowserHeaders) {
+    auto transport = HttpTransport::create(5s);
+    runTask(transport->send("GET", url("/health"), {}));
+    runTask(transport->send("POST", url("/api/v1/auth/login"), {{"content-type", "application/json"}}, QByteArray("{}")));
+    // What HTTP itself needs, what the caller gave, and the two identity headers the client sets on purpose.
+    const std::set<std::string> chosen = {"host", "content-type", "content-length", "connection", "accept-encoding",
+                                          "user-agent", "accept-language"};
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.method);
+        EXPECT_EQ(r.header("user-agent"), clientUserAgent().toStdString());
+        EXPECT_EQ(r.header("accept-language"), clientAcceptLanguage().toStdString());
+        for (const auto& [name, value] : r.headers) {
+            if (name.starts_with("REMOTE_") || name.starts_with("LOCAL_")) continue;  // the stand-in's own notes
+            EXPECT_TRUE(chosen.contains(QString::fromStdString(name).toLower().toStdString())) << name << ": " << value;
+        }
+    }
+}
+
+TEST_F(HttpTransportTest, ARequestThatChangesThingsIsNeverSentTwice) {
+    auto transport = HttpTransport::create(5s);
+    for (const char* method : {"POST", "PUT", "DELETE", "PATCH"}) {
+        SCOPED_TRACE(method);
+        server.clearKnobs();
+        // A kept-alive connection is there to be reused: where the HTTP layer used to try a second time.
+        runTask(transport->send("GET", url("/health"), {}));
+        server.addKnob({.pathRegex = "/api/v1/tasks", .method = method, .dropConnection = true});
+        server.clearRequests();
+        try {
+            runTask(transport->send(method, url("/api/v1/tasks"), {{"content-type", "application/json"}}, QByteArray("{\"k\":1}")));
+            ADD_FAILURE() << "expected a transport error";
+        } catch (const TransportError& e) {
+            EXPECT_EQ(e.kind(), TransportError::Kind::BrokenStream) << e.message().toStdString();
+        }
+        int sent = 0;
+        for (const auto& r : server.requests()) sent += r.method == method;
+        EXPECT_EQ(sent, 1);
+    }
+    const std::pair<const char*, bool> resend[] = {{"GET", true}, {"HEAD", true}, {"post", false}, {"PUT", false}, {"DELETE", false}};
+    for (const auto& [method, again] : resend) EXPECT_EQ(HttpTransport::mayResend(method), again) << method;
 }
 
 TEST_F(HttpTransportTest, EveryStatusIsAResponseAndRedirectsAreNotFollowed) {

@@ -1,6 +1,7 @@
 #include "features/files/files_page.h"
 
 #include "core/api_session.h"
+#include "core/display_labels.h"
 #include "features/files/files_breadcrumbs.h"
 #include "features/files/files_long_press.h"
 #include "features/files/files_paths.h"
@@ -43,7 +44,7 @@ constexpr int kTailSpace = 24;
 const QString kColon = QStringLiteral("\uFF1A");
 
 QString errorPrefixed(const std::exception_ptr& failure) {
-    return nas::tr("common.error") + kColon + describeFailure(failure);
+    return nas::tr("common.error") + kColon + errorMessageOf(failure);
 }
 
 // Runs a call and answers its failure, or null.
@@ -140,7 +141,7 @@ QCoro::Task<FilesFailure> FilesPage::listCurrent() {
         _entries = std::move(answer->items);
         if (!answer->path.isEmpty()) _currentPath = answer->path;
     } else {
-        _error = describeFailure(failure.error);
+        _error = errorMessageOf(failure.error);
     }
     _loading = false;
     scheduleRebuild();
@@ -200,7 +201,7 @@ QCoro::Task<void> FilesPage::mkdirFlow() {
     body.path = filesRelativePathOf(_currentPath, *name);
     const FilesFailure failure = co_await failureOf(_session.clientPtr()->filesMkdir(body));
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, describeFailure(failure.error), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, errorMessageOf(failure.error), {.error = true});
     _load();
 }
 
@@ -216,7 +217,7 @@ QCoro::Task<void> FilesPage::renameFlow(FilesListItem entry) {
     body.name = *name;
     const FilesFailure failure = co_await failureOf(_session.clientPtr()->filesRename(body));
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, describeFailure(failure.error), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, errorMessageOf(failure.error), {.error = true});
     _load();
 }
 
@@ -237,7 +238,7 @@ QCoro::Task<void> FilesPage::deleteFlow(FilesListItem entry) {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, describeFailure(failure), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, errorMessageOf(failure), {.error = true});
     if (!result->failed.empty()) ui::NasSnack::showOn(host, result->failed.front().error, {.error = true});
     else ui::NasSnack::showOn(host, nas::tr("files.deletedToTrash"));
     _load();

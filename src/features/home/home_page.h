@@ -2,12 +2,14 @@
 
 #include "features/home/home_model.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace nas {
 
@@ -26,6 +28,12 @@ public:
              std::chrono::milliseconds refreshInterval = kRefreshInterval, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
+    // A status request is under way; timer ticks meanwhile send nothing.
+    bool refreshing() const { return _inFlight; }
+    // What the page says about figures that the last refresh could not renew; none after a success.
+    const std::optional<QString>& staleNotice() const { return _staleNotice; }
+    // When the shown figures arrived; none before the first answer.
+    const std::optional<QDateTime>& lastUpdated() const { return _updatedAt; }
     const HomeStatus& status() const { return _status; }
     const QString& viewMode() const { return _viewMode; }
     void setViewMode(const QString& mode);
@@ -33,7 +41,7 @@ public:
     QString greeting() const;
     // Drops `dragged` on `target`.
     void moveApp(const QString& dragged, const QString& target);
-    // One status request (also the pull-to-refresh action).
+    // One status request (also the pull-to-refresh action); nothing while one is under way.
     void refresh();
     // Whether the available width puts the page in its compact arrangement.
     bool isCompact() const;
@@ -53,7 +61,10 @@ private:
     SettingsStore& _settings;
     std::function<void(const QString&)> _openApp;
     bool _loading = true;
+    bool _inFlight = false;
     HomeStatus _status;
+    std::optional<QDateTime> _updatedAt;
+    std::optional<QString> _staleNotice;
     QString _viewMode = QStringLiteral("grid");
     QStringList _savedOrder;
     QTimer _timer;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -78,20 +79,24 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     ApiSession& session = *services.session;
     co_await step("settings", [&appearance] { return appearance.load(); });
     co_await step("translation", services.initTranslation);
+    // The window comes before anything that may wait on the server: it shows the spinner until the restore ends.
+    auto* root = new VidiZovApp(mode, services.pages, session, appearance, /*awaitingRestore=*/true);
+    QPointer<VidiZovApp> guard(root);
+    root->setAttribute(Qt::WA_DeleteOnClose, false);
+    root->resize(1200, 800);
+    root->show();
     const bool restored = co_await step("session restore", [&session]() -> QCoro::Task<void> { co_await session.restore(); });
     // After an unexpected restore error nobody stays half signed in.
     if (!restored) co_await step("sign-out", [&session] { return session.logout(); });
+    if (guard) root->restoreSettled();
     co_await step("error reporting", [&services]() -> QCoro::Task<void> {
         if (services.installErrorReporting) services.installErrorReporting();
         co_return;
     });
     co_await step("playback", services.initPlayback);
     co_await step("background audio", services.activateBackgroundAudio);
-    // The tray intercepts the close of the root view's window; the window exists before the tray is set up.
-    auto* root = new VidiZovApp(mode, services.pages, session, appearance);
-    root->setAttribute(Qt::WA_DeleteOnClose, false);
-    root->resize(1200, 800);
-    if (services.tray) {
+    // From here on, closing the window only hides it.
+    if (services.tray && guard) {
         DesktopTray* tray = services.tray;
         tray->setWindow(root);
         co_await step("tray", [tray] { return tray->init(); });
@@ -103,8 +108,7 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
             co_await bridge->refresh();
         });
     }
-    root->show();
-    co_return root;
+    co_return guard.data();
 }
 
 int runVidizovApp(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #include "features/sync/sync_download.h"
 
+#include "core/client_headers.h"
 #include "features/sync/sync_download_target.h"
 #include "features/sync/sync_local_entry.h"
 
@@ -77,6 +78,7 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
     QNetworkAccessManager client;
     client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkRequest httpRequest(request.url);
+    setClientHeaders(httpRequest);
     httpRequest.setRawHeader("authorization", "Bearer " + request.token.toUtf8());
     httpRequest.setRawHeader("accept", "*/*");
     httpRequest.setTransferTimeout(0);  // our own limits below

@@ -1,5 +1,6 @@
 #include "features/sync/sync_page.h"
 
+#include "core/display_labels.h"
 #include "core/api_session.h"
 #include "features/sync/io_sync_auto_start.h"
 #include "features/sync/sync_auto_dialog.h"
@@ -171,7 +172,7 @@ QCoro::Task<void> SyncPage::load() {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) _error = describeFailure(failure);
+    if (failure) _error = errorMessageOf(failure);
     else _tasks = std::move(loaded);
     _loading = false;
     redraw();
@@ -249,7 +250,7 @@ QCoro::Task<void> SyncPage::remove(SyncTask task) {
     }
     if (!self) co_return;
     if (failure) {
-        ui::NasSnack::showOn(host, describeFailure(failure));
+        ui::NasSnack::showOn(host, errorMessageOf(failure));
         co_return;
     }
     co_await load();

@@ -1,5 +1,6 @@
 #include "features/sync/sync_record_dialog.h"
 
+#include "core/display_labels.h"
 #include "core/api_session.h"
 #include "features/sync/sync_run_state.h"
 #include "features/sync/sync_widgets.h"
@@ -51,7 +52,7 @@ QCoro::Task<void> SyncRecordDialog::load() {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) _error = describeFailure(failure);
+    if (failure) _error = errorMessageOf(failure);
     else _runs = readSyncRunRecords(answer);
     _loading = false;
     redraw();

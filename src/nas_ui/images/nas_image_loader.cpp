@@ -1,6 +1,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 
 #include "core/api_session.h"
+#include "core/client_headers.h"
 #include "core/url_origin.h"
 
 #include <QBuffer>
@@ -126,6 +127,7 @@ void NasImageLoader::pump() {
 
 void NasImageLoader::start(const std::shared_ptr<Job>& job) {
     QNetworkRequest request(job->url);
+    setClientHeaders(request);
     request.setTransferTimeout(options_.timeoutMs);
     const Session session = session_ ? session_() : Session{};
     // Credentials go only to the session's own server, never to a host a server-given URL points at,

@@ -72,7 +72,7 @@ TEST_F(FilesBrowseTest, FailedListingShowsErrorAndRetryKeepsEntries) {
     const QStringList before = shownNames();
     browseTo("/nowhere");
     ASSERT_TRUE(page->error());
-    EXPECT_TRUE(page->error()->startsWith("ApiError(404 not_found)"));
+    EXPECT_EQ(*page->error(), "no such folder");  // the server's words, not our debug form
     EXPECT_EQ(shownNames(), before);
     auto* error = find<ui::NasErrorState>("filesError");
     ASSERT_TRUE(error);

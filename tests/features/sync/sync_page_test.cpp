@@ -153,7 +153,7 @@ TEST_F(SyncPageFlows, DeleteAsksFirstAndReportsAFailure) {
     click(child(card(), "syncDeleteButton"));
     confirmation()->confirmButton()->click();
     ASSERT_TRUE(waitForSnack());
-    EXPECT_EQ(snack(), "ApiError(500 internal): disk busy");
+    EXPECT_EQ(snack(), "disk busy");
     EXPECT_EQ(page->cards().size(), 1);
 
     server.clearKnobs();
@@ -291,7 +291,7 @@ TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {
     settle();
     auto* error = dialog->findChild<ui::NasErrorState*>();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), "ApiError(503 busy): later");
+    EXPECT_EQ(error->message(), "later");
     server.clearKnobs();
     error->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !dialog->loading() && !dialog->error(); }));

@@ -242,7 +242,7 @@ TEST_F(SyncWizardTest, FailedProbeDoesNotBlockAndFailedUpsertCanBeRetried) {
     SyncCreateWizard* wizard = openWizard(newTask(), answer);
     fillAndSave(wizard, "t", "/l", "r");
     ASSERT_TRUE(spinUntil([&] { return wizard->errorText().has_value(); }));
-    EXPECT_EQ(*wizard->errorText(), "ApiError(500 db): disk full");
+    EXPECT_EQ(*wizard->errorText(), "disk full");
     EXPECT_EQ(wizard->step(), 2);
     EXPECT_FALSE(wizard->saving());
     EXPECT_TRUE(child(wizard, "save")->isEnabled());

@@ -63,6 +63,16 @@ TEST(EventPoller, FailuresBackOffToTheCeilingAndSuccessResets) {
     EXPECT_EQ(f.feed->pendingDelay(), 4ms);
 }
 
+TEST(EventPoller, AWebPageInsteadOfTheFeedBacksOffLikeAFailure) {
+    FeedFixture f;
+    f.transport->respond(200, "<html><body>Router login</body></html>");
+    f.transport->respond(200, "<html><body>Router login</body></html>");
+    f.feed->start();
+    ASSERT_TRUE(spinUntil([&] { return f.feed->failures() == 2; }, 2s));
+    EXPECT_EQ(f.feed->pendingDelay(), 16ms);
+    EXPECT_TRUE(f.delivered.empty());
+}
+
 TEST(EventPoller, ForbiddenOrUnauthorizedStopsPolling) {
     for (int status : {401, 403}) {
         FeedFixture f;
