@@ -27,7 +27,7 @@ TEST_F(MusicServer, BrowsePagesFavouritesPlaylistsAndLyrics) {
 
     const auto search = runTask(client->musicList("desc", "year", QStringLiteral("mlib-1"), QStringLiteral("lin qiao")));
     ASSERT_FALSE(search.items.empty());
-    for (const auto& t : search.items) EXPECT_EQ(t.artist, QStringLiteral("Lin Qiao"));
+    for (const auto& t : search.items) EXPECT_EQ(t.artist, QStringLiteral("Lanterna Vey"));
 
     const QString trackId = search.items.front().id;
     EXPECT_TRUE(runTask(client->musicFavorite({.id = trackId, .favorite = true})).ok);

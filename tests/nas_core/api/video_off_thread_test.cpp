@@ -4,6 +4,7 @@
 #include "support/fake_transport.h"
 #include "support/run_task.h"
 #include "nas_core/api/video_server_fixture.h"
+#include "testserver/data/video_library.h"
 
 #include <QThread>
 #include <QTimer>
