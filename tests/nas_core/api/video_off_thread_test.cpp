@@ -7,7 +7,6 @@
 #include "testserver/data/video_library.h"
 
 #include <QThread>
-#include <QTimer>
 
 #include <atomic>
 

@@ -71,7 +71,7 @@ qsizetype endOfBlock(const QString& code, qsizetype open) {
 }
 
 void addLiterals(const QString& code, qsizetype from, qsizetype to, const QString& where, KeyUses& keys) {
-    static const QRegularExpression literal(QStringLiteral(R"("((?:[^"\\\n]|\\.)*)")"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
     auto it = literal.globalMatch(QStringView(code).mid(from, to - from));
     while (it.hasNext()) {
         const QString text = it.next().captured(1);
