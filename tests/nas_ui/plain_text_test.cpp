@@ -2,6 +2,7 @@
 #include "ui_fixture.h"
 
 #include "nas_core/capability.h"
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -79,7 +80,9 @@ TEST(PlainText, KitLabelsShowServerTextLiterally) {
             w.show();
             const int labels = expectLabelsShowLiterally(part, markup);
             // The side nav paints its entries itself; every other part shows the text in at least one label.
-            if (std::string_view(name) != "side nav") EXPECT_GT(labels, 0) << name;
+            if (std::string_view(name) != "side nav") {
+                EXPECT_GT(labels, 0) << name;
+            }
         }
     }
 }
