@@ -111,8 +111,10 @@ TEST(PlainText, KitToolTipsShowServerTextLiterally) {
             EXPECT_EQ(shownToolTip(widget->toolTip()), markup) << widget->metaObject()->className();
         }
     }
-    // Text that Qt would show as it is anyway keeps its exact form.
-    EXPECT_EQ(plainToolTip(QStringLiteral("a < b and c > d")), QStringLiteral("a < b and c > d"));
+    // Text that Qt would show as it is anyway keeps its exact form; "a < b and c > d" is not such a text (Qt
+    // reads "< b and c >" as a bold tag), so it is escaped too.
+    EXPECT_EQ(plainToolTip(QStringLiteral("x < y")), QStringLiteral("x < y"));
+    EXPECT_EQ(shownToolTip(plainToolTip(QStringLiteral("a < b and c > d"))), QStringLiteral("a < b and c > d"));
     EXPECT_EQ(plainToolTip(QStringLiteral("/share/docs")), QStringLiteral("/share/docs"));
 }
 
