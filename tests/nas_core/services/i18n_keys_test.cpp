@@ -34,37 +34,24 @@ qsizetype skipLiteral(const QString& code, qsizetype i) {
     return i + 1;
 }
 
-// End of the expression that starts at `from`: the first comma or closing bracket outside nested brackets.
-qsizetype endOfArgument(const QString& code, qsizetype from) {
+// Where the span that starts at `from` ends: at the bracket that closes it, or (when `atComma`) at a comma outside
+// nested brackets. Literals are skipped; a quote after a digit is a digit separator.
+qsizetype endOfSpan(const QString& code, qsizetype from, bool atComma) {
     int depth = 0;
     for (qsizetype i = from; i < code.size();) {
         const QChar c = code[i];
-        if (c == u'"' || c == u'\'') {
+        if (c == u'"' || (c == u'\'' && (i == 0 || !code[i - 1].isLetterOrNumber()))) {
             i = skipLiteral(code, i);
             continue;
         }
-        if (c == u'(' || c == u'[' || c == u'{') ++depth;
-        if (c == u')' || c == u']' || c == u'}') {
+        if (c == u'(' || c == u'[' || c == u'{') {
+            ++depth;
+        } else if (c == u')' || c == u']' || c == u'}') {
             if (depth == 0) return i;
             --depth;
+        } else if (atComma && c == u',' && depth == 0) {
+            return i;
         }
-        if (c == u',' && depth == 0) return i;
-        ++i;
-    }
-    return code.size();
-}
-
-// End of the brace block that opens at `open`.
-qsizetype endOfBlock(const QString& code, qsizetype open) {
-    int depth = 0;
-    for (qsizetype i = open; i < code.size();) {
-        const QChar c = code[i];
-        if (c == u'"' || c == u'\'') {
-            i = skipLiteral(code, i);
-            continue;
-        }
-        if (c == u'{') ++depth;
-        if (c == u'}' && --depth == 0) return i;
         ++i;
     }
     return code.size();
@@ -92,13 +79,12 @@ void scanCode(const QString& rawCode, const QString& where, KeyUses& keys) {
     static const QRegularExpression call(QStringLiteral(R"(\b(?:tr|t)\s*\()"));
     for (auto it = call.globalMatch(code); it.hasNext();) {
         const auto match = it.next();
-        addLiterals(code, match.capturedEnd(), endOfArgument(code, match.capturedEnd()), where, keys);
+        addLiterals(code, match.capturedEnd(), endOfSpan(code, match.capturedEnd(), true), where, keys);
     }
     static const QRegularExpression keyFunction(QStringLiteral(R"(\b\w+Keys?\s*\([^;{)]*\)\s*(?:const\s*)?\{)"));
     for (auto it = keyFunction.globalMatch(code); it.hasNext();) {
         const auto match = it.next();
-        const qsizetype open = match.capturedEnd() - 1;
-        addLiterals(code, open, endOfBlock(code, open), where, keys);
+        addLiterals(code, match.capturedEnd(), endOfSpan(code, match.capturedEnd(), false), where, keys);
     }
 }
 
@@ -176,9 +162,10 @@ TEST(LocaleKeys, ScanFindsCallsAndKeyFunctionsOnly) {
         tr(QStringLiteral("a.literal"), {{"b.notAKey", x}});
         // tr("a.commented")
         QString colourKey(int tone) {
-            if (tone) { return QStringLiteral("a.fromFunction"); }
+            if (tone > 1'000) { return QStringLiteral("a.fromFunction"); }
             return "a.fallback";
         }
+        QString after = "x.notInTheFunction";
         settings.getBool("ui.setting");
         tr("Plain words, not a key");
         const char* url = "http://example.invalid/x.y";
