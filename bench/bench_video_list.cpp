@@ -31,7 +31,7 @@ QByteArray videoPage(int count) {
             .runtimeMin = 90, .releaseDate = QStringLiteral("2020-01-15"), .studio = QStringLiteral("North Pictures"),
             .genres = nas::LazyList<QString>::of({QStringLiteral("Drama"), QStringLiteral("Romance")}),
             .regions = nas::LazyList<QString>::of({QStringLiteral("JP")}),
-            .actors = nas::LazyList<QString>::of({QStringLiteral("Kirara Tsukimochi")}),
+            .actors = nas::LazyList<QString>::of({QStringLiteral("Akari Tsukimochi")}),
             .directors = nas::LazyList<QString>::of({QStringLiteral("K. Tamarind")}), .hasArt = true, .imdbId = QStringLiteral("tt%1").arg(i),
             .tmdbId = 5000 + i, .nfoSource = Json("tmdb")});
     }

@@ -90,7 +90,7 @@ TEST_F(VideoLibraryE2E, SeriesGapsDuplicatesAndDeletionTask) {
     EXPECT_EQ(night.missing[0].season, 2);
     EXPECT_EQ(night.missing[0].episodes.toVector(), (std::vector<qint64>{3, 4}));
     EXPECT_EQ(runTask(viewer->videoSeriesFavorites()).items.size(), 1u);
-    EXPECT_FALSE(runTask(viewer->videoActors(QStringLiteral("Li")))["items"].empty());
+    EXPECT_FALSE(runTask(viewer->videoActors(QStringLiteral("Quill")))["items"].empty());
     EXPECT_EQ(runTask(viewer->videoActorAvatars(Json{{"names", {"Quill Ambersmith"}}}))["items"].size(), 1u);
 
     const auto duplicates = runTask(viewer->videoDuplicates(QStringLiteral("lib-movie")));
