@@ -69,6 +69,7 @@ void BM_LoopStallWhileReadingOffThread(benchmark::State& state) {
     }
     const nas::ApiClient client = peer.client();
     qint64 longest = 0;
+    qint64 ticks = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -79,12 +80,16 @@ void BM_LoopStallWhileReadingOffThread(benchmark::State& state) {
             const qint64 now = clock.elapsed();
             longest = std::max(longest, now - last - 1);
             last = now;
+            ++ticks;
         });
         probe.start();
         const auto page = nas::test::runTask(nas::videoListOffThread(client, QStringLiteral("lib-jp"), 2000));
         if (page.items.size() != 2000u) state.SkipWithError("the server did not answer 2,000 items");
     }
+    // Without probe ticks there is no measurement, only a zero.
+    if (ticks == 0) state.SkipWithError("the probe timer never ran");
     state.counters["longest_stall_ms"] = double(longest);
+    state.counters["probe_ticks"] = double(ticks);
 }
 
 BENCHMARK(BM_RawJsonParse)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
