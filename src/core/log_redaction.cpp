@@ -4,7 +4,11 @@
 #include <QSet>
 
 namespace nas {
+namespace {
 
+// Whether a parameter of this name carries a secret: its last word (split at "_", "-", "." and lower-to-upper case
+// changes) is token, sign, signature, sig, key, auth, password, passwd, pwd or secret, or the whole name is one of
+// the run-together forms such as apikey or accesstoken.
 bool isSecretParameterName(const QString& name) {
     static const QSet<QString> lastWords = {
         QStringLiteral("token"), QStringLiteral("sign"), QStringLiteral("signature"), QStringLiteral("sig"),
@@ -22,6 +26,8 @@ bool isSecretParameterName(const QString& name) {
     if (words.isEmpty()) return false;
     return lastWords.contains(words.last()) || runTogether.contains(words.join(QString()));
 }
+
+}  // namespace
 
 QString redactSecrets(QString text) {
     static const QRegularExpression bearer(QStringLiteral(R"((\bBearer\s+)[^\s"',;]+)"), QRegularExpression::CaseInsensitiveOption);

@@ -9,9 +9,4 @@ namespace nas {
 // stand, in a URL's query or in free text.
 QString redactSecrets(QString text);
 
-// Whether a query parameter of this name carries a secret: its last word (split at "_", "-", "." and lower-to-upper
-// case changes) is token, sign, signature, sig, key, auth, password, passwd, pwd or secret, or the whole name is one
-// of the run-together forms such as apikey or accesstoken.
-bool isSecretParameterName(const QString& name);
-
 }  // namespace nas
