@@ -13,30 +13,42 @@
 namespace nas {
 namespace {
 
-// Follows one reply: the first timer runs until the head arrives, the second until the body is complete.
+// Follows one reply: the first timer runs until the head arrives, the second until the body is complete. An
+// answer that declares or delivers more than the body limit is cut off as soon as that shows.
 class ReplyWatch : public QObject {
     Q_OBJECT
 public:
-    enum class Outcome { Pending, Finished, HeadTimeout, BodyTimeout };
+    enum class Outcome { Pending, Finished, HeadTimeout, BodyTimeout, TooLarge };
 
-    ReplyWatch(QNetworkReply* reply, std::chrono::milliseconds timeout) : _reply(reply), _timeout(timeout) {
+    ReplyWatch(QNetworkReply* reply, std::chrono::milliseconds timeout, qint64 maxBody)
+        : _reply(reply), _timeout(timeout), _maxBody(maxBody) {
         _timer.setSingleShot(true);
         connect(&_timer, &QTimer::timeout, this, &ReplyWatch::onTimeout);
-        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::onHead);
-        connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::onHead);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::onData);
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::onData);
         connect(reply, &QNetworkReply::finished, this, &ReplyWatch::onFinished);
         _timer.start(_timeout);
     }
 
     Outcome outcome() const { return _outcome; }
     bool pending() const { return _outcome == Outcome::Pending; }
+    bool tooLarge() const {
+        const QVariant declared = _reply->header(QNetworkRequest::ContentLengthHeader);
+        return (declared.isValid() && declared.toLongLong() > _maxBody) || _reply->bytesAvailable() > _maxBody;
+    }
 
 signals:
     void done();
 
 private:
-    void onHead() {
-        if (_headSeen || !pending()) return;
+    void onData() {
+        if (!pending()) return;
+        if (tooLarge()) {
+            finish(Outcome::TooLarge);
+            _reply->abort();
+            return;
+        }
+        if (_headSeen) return;
         _headSeen = true;
         _timer.start(_timeout);  // the body gets a time-out of its own
     }
@@ -54,6 +66,7 @@ private:
 
     QNetworkReply* _reply;
     std::chrono::milliseconds _timeout;
+    qint64 _maxBody;
     QTimer _timer;
     bool _headSeen = false;
     Outcome _outcome = Outcome::Pending;
@@ -137,7 +150,8 @@ std::shared_ptr<HttpTransport> HttpTransport::create(std::chrono::milliseconds t
     return std::shared_ptr<HttpTransport>(new HttpTransport(timeout));
 }
 
-QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body) {
+QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body,
+                                             SendLimits limits) {
     auto self = shared_from_this();  // the manager must outlive the reply, whoever drops the transport meanwhile
     QNetworkRequest request(uri);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -160,8 +174,15 @@ QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers h
         once->setParent(sent);
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(sent, [](QNetworkReply* r) { r->deleteLater(); });
-    ReplyWatch watch(reply.get(), self->_timeout);
+    ReplyWatch watch(reply.get(), self->_timeout, limits.maxBodyBytes);
     if (!reply->isFinished()) co_await qCoro(&watch, &ReplyWatch::done);
+    if (watch.outcome() == ReplyWatch::Outcome::TooLarge || watch.tooLarge()) {
+        reply->abort();
+        throw TransportError(TransportError::Kind::BodyTooLarge,
+                             QStringLiteral("answer from %1 is longer than the %2 bytes this call accepts")
+                                 .arg(uri.host())
+                                 .arg(limits.maxBodyBytes));
+    }
 
     switch (watch.outcome()) {
     case ReplyWatch::Outcome::HeadTimeout:

@@ -50,12 +50,19 @@ void EventPoller::dropTimer() {
 }
 
 EventPoller::ListenerId EventPoller::addListener(Listener listener) {
+    for (const auto& [id, known] : _listeners) {
+        if (known.isSameAs(listener)) return id;
+    }
     _listeners.emplace_back(++_lastId, std::move(listener));
     return _lastId;
 }
 
 void EventPoller::removeListener(ListenerId id) {
     std::erase_if(_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void EventPoller::removeListener(const Listener& listener) {
+    std::erase_if(_listeners, [&listener](const auto& entry) { return entry.second.isSameAs(listener); });
 }
 
 std::optional<std::chrono::milliseconds> EventPoller::pendingDelay() const {

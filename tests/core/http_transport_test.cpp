@@ -5,6 +5,7 @@
 #include "support/run_task.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -124,10 +125,49 @@ TEST_F(HttpTransportTest, TimeOutsSayWhichPartStalled) {
     }
 }
 
+TEST_F(HttpTransportTest, AnswerLongerThanTheCallsLimitFails) {
+    server.addKnob({.pathRegex = "/big", .status = 200, .body = std::string(10000, 'x')});
+    auto transport = HttpTransport::create(5s);
+    EXPECT_EQ(runTask(transport->send("GET", url("/big"), {})).body().size(), 10000);
+    EXPECT_EQ(runTask(transport->send("GET", url("/big"), {}, std::nullopt, {.maxBodyBytes = 10000})).body().size(), 10000);
+    try {
+        runTask(transport->send("GET", url("/big"), {}, std::nullopt, {.maxBodyBytes = 9999}));
+        FAIL() << "expected a transport error";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.kind(), TransportError::Kind::BodyTooLarge);
+        EXPECT_TRUE(e.message().contains("9999")) << e.message().toStdString();
+    }
+}
+
+// A peer that announces no length and sends far more than asked is cut off while it sends.
+TEST(HttpTransportLimit, AnswerWithoutLengthIsCutOffToo) {
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
+    constexpr qint64 kSent = 32LL * 1024 * 1024;
+    QObject::connect(&peer, &QTcpServer::newConnection, [&peer] {
+        QTcpSocket* socket = peer.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/plain\r\n\r\n");
+            const QByteArray chunk(64 * 1024, 'y');
+            for (qint64 sent = 0; sent < kSent; sent += chunk.size()) socket->write(chunk);
+            socket->disconnectFromHost();
+        });
+    });
+    auto transport = HttpTransport::create(10s);
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/endless").arg(peer.serverPort()));
+    try {
+        runTask(transport->send("GET", url, {}, std::nullopt, {.maxBodyBytes = 256 * 1024}), 20s);
+        FAIL() << "expected a transport error";
+    } catch (const TransportError& e) {
+        EXPECT_EQ(e.kind(), TransportError::Kind::BodyTooLarge) << e.message().toStdString();
+    }
+}
+
 TEST_F(HttpTransportTest, SlowButSteadyAnswerWithinEachTimeOutSucceeds) {
-    // Head after 200 ms and body after another 200 ms: each wait stays under the 350 ms limit.
-    server.addKnob({.pathRegex = "/steady", .latencyMs = 200, .stallBodyMs = 200});
-    auto transport = HttpTransport::create(350ms);
+    // Head after 600 ms and body after another 600 ms: each wait stays under the 1 s limit, the sum does not.
+    server.addKnob({.pathRegex = "/steady", .latencyMs = 600, .stallBodyMs = 600});
+    auto transport = HttpTransport::create(1000ms);
     EXPECT_EQ(runTask(transport->send("GET", url("/steady"), {})).body().size(), 4096);
 }
 

@@ -20,6 +20,7 @@
 #include "nas_ui/mobile/nas_app_scaffold.h"
 #include "nas_ui/navigation/nas_top_bar.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/theme/style_spec.h"
 #include "shell/app_shell.h"
@@ -355,8 +356,7 @@ void FilesPage::rebuild() {
     QWidget* root = _compact ? buildCompactFrame() : buildColumn();
     if (_root) {
         _frame->removeWidget(_root);
-        _root->hide();
-        _root->deleteLater();
+        ui::discardWidget(_root);  // gone from the tree at once: nothing finds the old layout's parts any more
     }
     _root = root;
     _frame->addWidget(root);

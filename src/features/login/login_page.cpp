@@ -11,6 +11,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -38,8 +39,9 @@ QString t(const char* key, const char* param, const QString& value) {
 }
 
 QLabel* textLine(const QString& text, QWidget* parent, double scale = 1.0) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);  // error lines carry the server's words
+    auto* label = new QLabel(parent);
+    ui::usePlainText(label);  // error lines carry server messages
+    label->setText(text);
     label->setWordWrap(true);
     if (scale != 1.0) {
         QFont font = label->font();
@@ -73,6 +75,7 @@ QWidget* fieldRow(const QString& caption, QLabel** captionOut, QLineEdit* field,
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(caption, row);
+    ui::usePlainText(label);
     if (captionOut) *captionOut = label;
     layout->addWidget(label);
     auto* line = new QHBoxLayout;
@@ -172,6 +175,7 @@ QWidget* LoginPage::buildAuthStage() {
 
     auto* serverRow = new QHBoxLayout;
     _connectedTo = new QLabel(stage);
+    ui::usePlainText(_connectedTo);
     _connectedTo->setObjectName(QStringLiteral("secondary"));
     _connectedTo->setMinimumWidth(0);
     _connectedTo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -530,7 +534,7 @@ void LoginPage::refresh() {
     const QString shownHost = host.isEmpty() ? _serverField->text().trimmed() : host;
     _connectedTo->setText(_connectedTo->fontMetrics().elidedText(t("login.connectedTo", "host", shownHost), Qt::ElideRight,
                                                                   qMax(80, _connectedTo->width())));
-    _connectedTo->setToolTip(shownHost);
+    ui::setPlainToolTip(_connectedTo, shownHost);
     _changeServerButton->setEnabled(!_busy);
     _userLabel->setText(_needsSetup ? t("setup.username") : t("login.username"));
     _passwordLabel->setText(_needsSetup ? t("setup.password") : t("login.password"));

@@ -2,6 +2,7 @@
 
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/paint/plain_text.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -17,7 +18,7 @@ ServerPickerDialog::ServerPickerDialog(std::vector<DiscoveredServer> servers, QW
     auto* list = new QListWidget(this);
     for (const DiscoveredServer& server : _servers) {
         auto* item = new QListWidgetItem(server.label() + QLatin1Char('\n') + server.url, list);
-        item->setToolTip(server.url);
+        item->setToolTip(ui::plainToolTip(server.url));
     }
     connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) { choose(list->row(item)); });
     layout->addWidget(list);

@@ -45,7 +45,7 @@ ui::NasConfirmDialog::Texts otherDeviceTexts(const QString& device) {
 
 ui::NasConfirmDialog::Texts massDeletionTexts(const SyncTask& task, const SyncMassDeletion& held) {
     const QString where = held.local ? task.localDir : QStringLiteral("NAS: ") + task.remoteDir;
-    const QVariantMap params = {{QStringLiteral("count"), held.count}, {QStringLiteral("folder"), where}};
+    const TrParams params = {{QStringLiteral("count"), held.count}, {QStringLiteral("folder"), where}};
     return {nas::tr("sync.massDelete.title"), held.message() + QStringLiteral("\n\n") + nas::tr("sync.massDelete.confirmBody", params),
             nas::tr("sync.massDelete.confirm", params), nas::tr("common.cancel")};
 }

@@ -9,6 +9,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -124,7 +125,7 @@ QWidget* SyncRecordDialog::buildRow(const SyncRunRecord& run) {
         error->setObjectName("syncRunError");
         error->setWrapping(true);
         error->setMaximumHeight(error->fontMetrics().lineSpacing() * 2 + 2);
-        error->setToolTip(run.error);
+        ui::setPlainToolTip(error, run.error);
         texts->addWidget(error);
     }
     layout->addLayout(texts, 1);

@@ -120,7 +120,7 @@ TEST_F(FilesBrowseTest, SwitchesBetweenGridAndList) {
     click(find("filesViewSegment:grid"));
     ASSERT_TRUE(spinUntil([&] { return find("filesGrid") != nullptr; }));
 
-    // Compact: one toggle button.
+    // Compact: one toggle button. The wide layout's parts leave the window with the rebuild, not some time later.
     window->resize(420, 760);
     ASSERT_TRUE(spinUntil([&] { return page->isCompact(); }));
     EXPECT_FALSE(find("filesViewSegment:list"));

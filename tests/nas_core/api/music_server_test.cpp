@@ -26,9 +26,9 @@ TEST_F(MusicServer, BrowsePagesFavouritesPlaylistsAndLyrics) {
     EXPECT_EQ(qint64(seen.size()), stats.tracks);
     EXPECT_GE(pages, 2);
 
-    const auto search = runTask(client->musicList("desc", "year", QStringLiteral("mlib-1"), QStringLiteral("lin qiao")));
+    const auto search = runTask(client->musicList("desc", "year", QStringLiteral("mlib-1"), QStringLiteral("lanterna vey")));
     ASSERT_FALSE(search.items.empty());
-    for (const auto& t : search.items) EXPECT_EQ(t.artist, QStringLiteral("Lin Qiao"));
+    for (const auto& t : search.items) EXPECT_EQ(t.artist, QStringLiteral("Lanterna Vey"));
 
     const QString trackId = search.items.front().id;
     EXPECT_TRUE(runTask(client->musicFavorite({.id = trackId, .favorite = true})).ok);

@@ -17,9 +17,9 @@ struct AlbumSeed {
 };
 
 constexpr AlbumSeed kAlbums[] = {
-    {"Lin Qiao", "城市之光", "Pop", 2019, "mlib-1"},       {"Lin Qiao", "Night Drive", "Pop", 2021, "mlib-1"},
+    {"Lanterna Vey", "城市之光", "Pop", 2019, "mlib-1"},       {"Lanterna Vey", "Night Drive", "Pop", 2021, "mlib-1"},
     {"The Static Birds", "Low Tide", "Rock", 2008, "mlib-1"}, {"Aurelia Quartet", "Strings in Autumn", "Classical", 1997, "mlib-1"},
-    {"Mo Tian", "山海", "Folk", 2016, "mlib-2"},           {"", "Field Recordings", "", 0, "mlib-2"},
+    {"Moss Tidewell", "山海", "Folk", 2016, "mlib-2"},           {"", "Field Recordings", "", 0, "mlib-2"},
 };
 constexpr const char* kWords[] = {"Morning", "River", "Echo", "Glass", "Paper", "Lantern", "Harbor", "Signal", "Velvet", "Orbit"};
 
