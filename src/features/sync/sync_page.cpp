@@ -51,7 +51,7 @@ ui::NasConfirmDialog::Texts massDeletionTexts(const SyncTask& task, const SyncMa
 }
 
 ui::NasConfirmDialog::Texts chooseFolderTexts(const SyncTask& task) {
-    const QVariantMap params = {{QStringLiteral("name"), task.name}, {QStringLiteral("folder"), task.localDir}};
+    const TrParams params = {{QStringLiteral("name"), task.name}, {QStringLiteral("folder"), task.localDir}};
     return {nas::tr("sync.folderConfirm.title"), nas::tr("sync.folderConfirm.body", params), nas::tr("sync.folderConfirm.confirm"),
             nas::tr("common.cancel")};
 }
