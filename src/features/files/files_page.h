@@ -71,7 +71,7 @@ private:
     QCoro::Task<void> searchFlow();
     QCoro::Task<void> indexFlow();
     // The favourite toggle (folders), rename and delete.
-    std::vector<FilesAction> entryActions(const FilesListItem& entry);
+    std::vector<ui::NasMenuEntry> entryActions(const FilesListItem& entry);
     // A typed name that names no single entry is refused with a message; true when it may be sent.
     bool acceptName(const QString& name);
     void snack(const QString& text, bool error = false);

@@ -1,0 +1,48 @@
+#include "nas_ui/feedback/nas_dialog_frame.h"
+
+#include "nas_ui/theme/style_scope.h"
+
+#include <QPainter>
+#include <qcoro/qcorosignal.h>
+
+namespace nas::ui {
+
+NasDialogFrame::NasDialogFrame(QWidget* parent, const QString& title) : QDialog(parent) {
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_WindowPropagation);  // the window's theme palette and font reach the dialog
+    if (parent) {
+        setPalette(nasTheme(parent).palette());
+        setFont(parent->font());
+    }
+}
+
+void NasDialogFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), nasTheme(this).dialog.color);
+}
+
+namespace {
+
+// Carries a dialog's end out of it; it outlives the dialog.
+class DialogEndRelay : public QObject {
+    Q_OBJECT
+signals:
+    void ended(std::optional<int> code);
+};
+
+}  // namespace
+
+QCoro::Task<std::optional<int>> awaitNasDialog(QDialog* dialog) {
+    auto* relay = new DialogEndRelay;
+    QObject::connect(dialog, &QDialog::finished, relay, [relay](int code) { emit relay->ended(code); });
+    QObject::connect(dialog, &QObject::destroyed, relay, [relay] { emit relay->ended(std::nullopt); });
+    dialog->open();
+    const std::optional<int> code = co_await qCoro(relay, &DialogEndRelay::ended);
+    relay->deleteLater();
+    co_return code;
+}
+
+}  // namespace nas::ui
+
+#include "nas_dialog_frame.moc"
