@@ -4,7 +4,6 @@
 #include "core/platform/native_dialogs.h"
 #include "features/sync/sync_json.h"
 #include "features/sync/sync_run_state.h"
-#include "features/transmission/pull_to_refresh.h"
 #include "features/transmission/torrent_addresses.h"
 #include "features/transmission/torrent_dialogs.h"
 #include "features/transmission/torrent_row.h"
@@ -14,6 +13,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -297,7 +297,7 @@ QWidget* TransmissionPage::buildContent() {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("torrentScroll"));
     ui::makeTransparentScroll(scroll, buildList());
-    PullToRefresh::install(scroll, [this] { refresh(); });
+    ui::PullToRefresh::install(scroll, [this] { refresh(); });
     // Once laid out, so that the refresh keeps the reader's place.
     QTimer::singleShot(0, scroll, [scroll, at = _scroll] { scroll->verticalScrollBar()->setValue(at); });
     return scroll;
