@@ -122,7 +122,7 @@ void FilesPage::_load() { runDetached(withoutResult(listCurrent())); }
 
 QCoro::Task<FilesFailure> FilesPage::listCurrent() {
     QPointer<FilesPage> self(this);
-    const int seq = ++_listingSeq;
+    const ui::LatestAnswerGuard::Ticket listing = _listings.next();
     _loading = true;
     _error.reset();
     scheduleRebuild();
@@ -136,7 +136,7 @@ QCoro::Task<FilesFailure> FilesPage::listCurrent() {
         failure.error = std::current_exception();
     }
     // A listing overtaken by a newer one leaves the page to the newer one.
-    if (!self || seq != _listingSeq) co_return failure;
+    if (!self || !_listings.isLatest(listing)) co_return failure;
     if (answer) {
         _entries = std::move(answer->items);
         if (!answer->path.isEmpty()) _currentPath = answer->path;

@@ -4,6 +4,7 @@
 #include "features/files/files_dialogs.h"
 #include "nas_core/api/models/files.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -96,7 +97,7 @@ private:
     std::vector<FilesListItem> _entries;
     QString _viewMode = QStringLiteral("grid");
     QString _tab = QStringLiteral("browse");
-    int _listingSeq = 0;
+    ui::LatestAnswerGuard _listings;
 
     QVBoxLayout* _frame;
     QPointer<QWidget> _root;

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -45,7 +46,8 @@ QWidget* wrapRow(const std::vector<QWidget*>& items, int columns, int gap) {
 
 HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<void(const QString&)> openApp,
                    std::chrono::milliseconds refreshInterval, QWidget* parent)
-    : QScrollArea(parent), _session(session), _settings(settings), _openApp(std::move(openApp)) {
+    : QScrollArea(parent), _session(session), _settings(settings), _openApp(std::move(openApp)),
+      _polls(new ui::NasPollTimer(this, refreshInterval, [this] { return load(); })) {
     setObjectName("homePage");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -53,9 +55,6 @@ HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<v
     _savedOrder = parseSavedAppOrder(_settings.getString(kOrderKey));
     rebuild();
     refresh();
-    _timer.setInterval(refreshInterval);
-    connect(&_timer, &QTimer::timeout, this, &HomePage::refresh);
-    _timer.start();
 }
 
 QString HomePage::greeting() const {
@@ -80,7 +79,7 @@ void HomePage::moveApp(const QString& dragged, const QString& target) {
     runDetached(_settings.setString(kOrderKey, _savedOrder.join(',')));
 }
 
-void HomePage::refresh() { runDetached(load()); }
+void HomePage::refresh() { _polls->pollNow(); }
 
 QCoro::Task<void> HomePage::load() {
     QPointer<HomePage> self(this);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "features/home/home_model.h"
+#include "nas_ui/scope/nas_poll_timer.h"
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -15,7 +15,7 @@ class ApiSession;
 class SettingsStore;
 
 // The first page of the shell: greeting, the applications (reorderable), the server's load and its disks,
-// refreshed every 5 seconds while the page lives.
+// refreshed every 5 seconds while the page is shown.
 class HomePage : public QScrollArea {
     Q_OBJECT
 public:
@@ -33,7 +33,7 @@ public:
     QString greeting() const;
     // Drops `dragged` on `target`.
     void moveApp(const QString& dragged, const QString& target);
-    // One status request (also the pull-to-refresh action).
+    // One status request (also the pull-to-refresh action); none while one is under way.
     void refresh();
     // Whether the available width puts the page in its compact arrangement.
     bool isCompact() const;
@@ -56,7 +56,7 @@ private:
     HomeStatus _status;
     QString _viewMode = QStringLiteral("grid");
     QStringList _savedOrder;
-    QTimer _timer;
+    ui::NasPollTimer* _polls;
     bool _rebuildPending = false;
     int _builtWidth = -1;
 };
