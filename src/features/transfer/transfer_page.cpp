@@ -232,8 +232,7 @@ void TransferPage::rebuildList() {
 
 QCoro::Task<void> TransferPage::pickFiles() {
     QPointer<TransferPage> self(this);
-    const QString title = nas::tr("ui.transfer.002");
-    const QStringList files = co_await nativeDialogs().pickFiles(this, title);
+    const QStringList files = co_await nativeDialogs().pickFiles(this, {.title = nas::tr("ui.transfer.002")});
     if (files.isEmpty() || !self) co_return;
     const QString destination = _destination->text().trimmed();
     const int added = co_await _manager.addFiles(files, destination);
