@@ -152,7 +152,7 @@ QWidget* HomePage::buildApps(double w, bool compact) {
     header->addWidget(sectionTitle(nas::tr("home.apps")), 1);
     const QColor primary = ui::nasTheme(this).colors.primary;
     for (const auto& [mode, icon, tip] : {std::tuple{QStringLiteral("grid"), AppVisuals::kAppsGrid, "home.viewGrid"},
-                                         std::tuple{QStringLiteral("list"), static_cast<ui::NasIcon>(0xe896), "home.viewList"}}) {
+                                         std::tuple{QStringLiteral("list"), ui::NasIcon::viewList, "home.viewList"}}) {
         ui::NasIconButton::Look look;
         if (_viewMode == mode) look.iconColor = primary;
         auto* button = new ui::NasIconButton(icon, look, nas::tr(QLatin1String(tip)), [this, m = mode] { setViewMode(m); });
@@ -201,8 +201,7 @@ QWidget* HomePage::buildStatus(double w) {
     column->addWidget(sectionTitle(nas::tr("home.systemStatus")));
     const int columns = homeStatusColumns(w);
     const double width = homeTileWidth(w, columns, 118);
-    const ui::NasIcon icons[] = {static_cast<ui::NasIcon>(0xe322), static_cast<ui::NasIcon>(0xe30d),
-                                 static_cast<ui::NasIcon>(0xe1db)};
+    const ui::NasIcon icons[] = {ui::NasIcon::memory, ui::NasIcon::developerBoard, ui::NasIcon::storage};
     std::vector<QWidget*> tiles;
     const std::vector<HomeTile> load = homeLoadTiles(_status);
     for (size_t i = 0; i < load.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
+#include "nas_ui/paint/icons.h"
 #include "shell/app_shell.h"
 #include "shell/desktop_tray.h"
 
@@ -105,6 +106,7 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
 int runVidizovApp(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VidiZovOs"));
+    ui::loadNasIconFont();  // a missing font is reported now rather than at the first icon
     // Closing the window only hides it while the tray is up; without a tray the last window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
     VidiZovApp* root = nullptr;
