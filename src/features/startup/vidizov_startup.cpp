@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace nas {
 
 namespace {
@@ -106,11 +108,23 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
 int runVidizovApp(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VidiZovOs"));
+    const LaunchArguments launch = parseLaunchArguments(QApplication::arguments());
+    if (launch.help || !launch.ok()) {
+        const QByteArray usage = launchUsage().toLocal8Bit();
+        if (launch.help) {
+            std::fputs(usage.constData(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "%s\n\n%s", launch.error.toLocal8Bit().constData(), usage.constData());
+        return 2;
+    }
     ui::loadNasIconFont();  // a missing font is reported now rather than at the first icon
     // Closing the window only hides it while the tray is up; without a tray the last window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
     VidiZovApp* root = nullptr;
-    runDetached([](VidiZovApp** out) -> QCoro::Task<void> { *out = co_await startVidizovApp(StartupServices::process()); }(&root));
+    runDetached([](VidiZovApp** out, AppLaunchMode mode) -> QCoro::Task<void> {
+        *out = co_await startVidizovApp(StartupServices::process(), mode);
+    }(&root, launch.mode));
     const int code = QApplication::exec();
     delete root;
     return code;
