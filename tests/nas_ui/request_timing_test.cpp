@@ -136,7 +136,7 @@ TEST(PollTimer, ATickWhileAPollIsUnderWayIsSkipped) {
     EXPECT_FALSE(f.timer->pollNow());
 
     emit f.polls.released();
-    EXPECT_FALSE(f.timer->isPolling());
+    ASSERT_TRUE(spinUntil([&] { return !f.timer->isPolling(); }));
     ASSERT_TRUE(spinUntil([&] { return f.polls.started == 2; }));
     EXPECT_EQ(f.polls.finished, 1);
     emit f.polls.released();
@@ -151,7 +151,7 @@ TEST(PollTimer, EndsWithItsPageWhileAPollFinishesOnItsOwn) {
     delete f->page;
     EXPECT_TRUE(timer.isNull());
     emit polls.released();  // the poll under way ends without touching the gone timer
-    EXPECT_EQ(polls.finished, 1);
+    ASSERT_TRUE(spinUntil([&] { return polls.finished == 1; }));
     spinFor(60ms);
     EXPECT_EQ(polls.started, 1);
 }

@@ -2,6 +2,7 @@
 #include "support/run_task.h"
 #include "ui_fixture.h"
 
+#include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_date_dialog.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
@@ -20,6 +21,15 @@ using nas::test::spinUntil;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Screenshots show the English texts.
+struct EnglishTexts {
+    EnglishTexts() {
+        nas::I18n::instance().setLoader(nas::loadLocaleAsset);
+        runTask(nas::I18n::instance().load(QStringLiteral("en-US")));
+    }
+    ~EnglishTexts() { nas::I18n::instance().reset(); }
+};
 
 void saveScreenshot(QWidget& widget, const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
@@ -83,6 +93,7 @@ TEST(ActionSheet, ChoosingARowClosesTheSheetThenRunsItsEntry) {
 }
 
 TEST(ActionSheet, Screenshots) {
+    EnglishTexts english;
     for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
         StyledWindow w("aurora", brightness, {420, 320});
         w.show();
@@ -116,7 +127,7 @@ TEST(DialogFrame, AwaitingGivesTheResultOrNoneWhenTheWindowGoes) {
         EXPECT_EQ(dialog->palette().color(QPalette::WindowText), w.theme().colors.onSurface) << c.name;
         c.end(dialog, w.window);
         ASSERT_TRUE(spinUntil([&] { return pending.done; })) << c.name;
-        EXPECT_EQ(pending.value, c.expected) << c.name;
+        EXPECT_EQ(*pending.value, c.expected) << c.name;
         delete dialog;
     }
 }
@@ -136,7 +147,10 @@ TEST(TitledDialog, ReplacingTheBodyRemovesTheOldOneAtOnce) {
     EXPECT_FALSE(shown.contains("first"));
     dialog->open();
     dialog->reject();
-    EXPECT_TRUE(spinUntil([&] { return dialog.isNull() && first.isNull(); }));
+    // Deletions asked for outside any event handler wait for an explicit flush here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(dialog.isNull());
 }
 
 TEST(DateDialog, GivesThePickedDayOrNoneWhenCancelled) {
@@ -171,7 +185,7 @@ TEST(DateDialog, GivesThePickedDayOrNoneWhenCancelled) {
         else if (answer == "enter") emit dialog->calendar()->activated(dialog->calendar()->selectedDate());
         else QTest::keyClick(dialog, Qt::Key_Escape);
         ASSERT_TRUE(spinUntil([&] { return pending.done; })) << c.name;
-        EXPECT_EQ(pending.value, c.expected) << c.name;
+        EXPECT_EQ(*pending.value, c.expected) << c.name;
     }
 }
 
@@ -182,10 +196,11 @@ TEST(DateDialog, NoneWhenTheWindowGoesFirst) {
     ASSERT_TRUE(openDialog<NasDateDialog>(w->window.get()));
     w.reset();
     ASSERT_TRUE(spinUntil([&] { return pending.done; }));
-    EXPECT_EQ(pending.value, std::nullopt);
+    EXPECT_EQ(*pending.value, std::nullopt);
 }
 
 TEST(DateDialog, Screenshots) {
+    EnglishTexts english;
     for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
         StyledWindow w("aurora", brightness, {520, 520});
         w.show();

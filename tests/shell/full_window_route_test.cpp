@@ -11,9 +11,11 @@
 namespace nas {
 namespace {
 
-using test::spinFor;
 using test::spinUntil;
 using namespace std::chrono_literals;
+
+// The route deletes itself later; deletions asked for from a test's own event delivery wait for a flush.
+void flushDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // An application window whose content belongs to an app, with a field that has the focus.
 struct AppWindow {
@@ -66,7 +68,9 @@ TEST(FullWindowRoute, CoversTheWindowFollowsItsSizeAndEscapeGivesTheFocusBack) {
     QTest::keyClick(page->findChild<QLineEdit*>(), Qt::Key_Escape);
     EXPECT_FALSE(route->isVisible());
     EXPECT_TRUE(app.field->hasFocus());
-    EXPECT_TRUE(spinUntil([&] { return route.isNull() && page.isNull(); }));
+    flushDeletions();
+    EXPECT_TRUE(route.isNull());
+    EXPECT_TRUE(page.isNull());
 }
 
 TEST(FullWindowRoute, TheShellsBackClosesRoutesNewestFirst) {
@@ -94,7 +98,9 @@ TEST(FullWindowRoute, TheShellsBackClosesRoutesNewestFirst) {
     QTest::keyClick(albumField, Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(ShellBack::depth(appId), 0);
     EXPECT_TRUE(app.field->hasFocus());
-    EXPECT_TRUE(spinUntil([&] { return album.isNull() && photo.isNull(); }));
+    flushDeletions();
+    EXPECT_TRUE(album.isNull());
+    EXPECT_TRUE(photo.isNull());
 }
 
 TEST(FullWindowRoute, APageClosingOrDeletingItselfEndsItsRoute) {
@@ -107,7 +113,10 @@ TEST(FullWindowRoute, APageClosingOrDeletingItselfEndsItsRoute) {
         QObject::connect(route, &FullWindowRoute::dismissed, [&] { dismissed = true; });
         if (deletes) delete page;
         else page->close();
-        EXPECT_TRUE(spinUntil([&] { return route.isNull(); })) << deletes;
+        // A page that closed itself ends its route on the next pass.
+        ASSERT_TRUE(spinUntil([&] { return !route || !route->isVisible(); })) << deletes;
+        flushDeletions();
+        EXPECT_TRUE(route.isNull()) << deletes;
         EXPECT_TRUE(dismissed) << deletes;
         EXPECT_EQ(ShellBack::depth(appId), 0) << deletes;
     }
@@ -130,7 +139,8 @@ TEST(FullWindowRoute, OutsideEveryAppEscapeStillCloses) {
     QPointer<FullWindowRoute> route = openFullWindowPage(opener, new QWidget);
     EXPECT_FALSE(route->appId());
     QTest::keyClick(route, Qt::Key_Escape);
-    EXPECT_TRUE(spinUntil([&] { return route.isNull(); }));
+    flushDeletions();
+    EXPECT_TRUE(route.isNull());
 }
 
 }  // namespace

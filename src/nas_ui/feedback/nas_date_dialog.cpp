@@ -3,13 +3,15 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QTextCharFormat>
 #include <QToolButton>
+
+#include <memory>
 
 namespace nas::ui {
 
@@ -31,15 +33,18 @@ void theme(QCalendarWidget* calendar, const NasTheme& theme) {
     weekend.setForeground(c.primary);
     calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
     calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    // The month bar paints with the highlight roles; a light tint of the primary colour instead of a solid band.
     if (auto* bar = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
         QPalette barPalette = palette;
-        barPalette.setColor(QPalette::Window, withOpacity(c.primary, 0.10));
-        barPalette.setColor(QPalette::ButtonText, c.onSurface);
-        barPalette.setColor(QPalette::WindowText, c.onSurface);
+        barPalette.setColor(QPalette::Highlight, compositeOver(withOpacity(c.primary, 0.12), theme.dialog.color));
+        barPalette.setColor(QPalette::HighlightedText, c.onSurface);
         bar->setPalette(barPalette);
-        bar->setAutoFillBackground(true);
         for (auto* button : bar->findChildren<QToolButton*>()) button->setPalette(barPalette);
     }
+    const std::pair<const char*, NasIcon> arrows[] = {{"qt_calendar_prevmonth", NasIcon::chevronLeft},
+                                                      {"qt_calendar_nextmonth", NasIcon::chevronRight}};
+    for (const auto& [name, icon] : arrows)
+        if (auto* button = calendar->findChild<QToolButton*>(QLatin1String(name))) button->setIcon(nasQIcon(icon, c.onSurface, 20));
 }
 
 }  // namespace
@@ -66,11 +71,12 @@ NasDateDialog::NasDateDialog(const Options& options, QWidget* parent) : NasTitle
 }
 
 QCoro::Task<std::optional<QDate>> NasDateDialog::pick(QWidget* parent, Options options) {
-    QPointer<NasDateDialog> dialog = new NasDateDialog(options, parent);
-    const std::optional<int> code = co_await awaitNasDialog(dialog);
-    // The dialog deletes itself after closing; it is still there while its end is reported.
-    if (!code || *code != QDialog::Accepted || !dialog) co_return std::nullopt;
-    co_return dialog->calendar()->selectedDate();
+    auto* dialog = new NasDateDialog(options, parent);
+    // Read when accepted: the dialog deletes itself once closed, before the wait resumes.
+    auto chosen = std::make_shared<std::optional<QDate>>();
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->calendar()->selectedDate(); });
+    co_await awaitNasDialog(dialog);
+    co_return *chosen;
 }
 
 }  // namespace nas::ui

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <qcoro/qcorosignal.h>
 
+#include <utility>
+
 namespace nas::ui {
 
 NasDialogFrame::NasDialogFrame(QWidget* parent, const QString& title) : QDialog(parent) {
@@ -24,19 +26,28 @@ void NasDialogFrame::paintEvent(QPaintEvent*) {
 
 namespace {
 
-// Carries a dialog's end out of it; it outlives the dialog.
+// Carries a dialog's end out of it; it outlives the dialog. Only the first end counts: a dialog that deletes
+// itself when it closes also reports its destruction, and a waiter must be resumed once.
 class DialogEndRelay : public QObject {
     Q_OBJECT
+public:
+    void end(std::optional<int> code) {
+        if (std::exchange(_ended, true)) return;
+        emit ended(code);
+    }
 signals:
     void ended(std::optional<int> code);
+
+private:
+    bool _ended = false;
 };
 
 }  // namespace
 
 QCoro::Task<std::optional<int>> awaitNasDialog(QDialog* dialog) {
     auto* relay = new DialogEndRelay;
-    QObject::connect(dialog, &QDialog::finished, relay, [relay](int code) { emit relay->ended(code); });
-    QObject::connect(dialog, &QObject::destroyed, relay, [relay] { emit relay->ended(std::nullopt); });
+    QObject::connect(dialog, &QDialog::finished, relay, [relay](int code) { relay->end(code); });
+    QObject::connect(dialog, &QObject::destroyed, relay, [relay] { relay->end(std::nullopt); });
     dialog->open();
     const std::optional<int> code = co_await qCoro(relay, &DialogEndRelay::ended);
     relay->deleteLater();

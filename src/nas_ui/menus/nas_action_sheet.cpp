@@ -16,6 +16,7 @@ constexpr QColor kDanger{0xEF, 0x44, 0x44};
 NasActionSheet::NasActionSheet(std::vector<NasMenuEntry> entries, QWidget* parent, const QString& title)
     : NasDialogFrame(parent, title) {
     setObjectName("actionSheet");
+    setMinimumWidth(280);
     std::erase_if(entries, [](const NasMenuEntry& e) { return e.isDivider; });
     _entries = std::move(entries);
     auto* column = new QVBoxLayout(this);

@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QRawFont>
 
+#include <algorithm>
+
 namespace nas::ui {
 
 namespace {

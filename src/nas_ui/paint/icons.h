@@ -31,6 +31,7 @@ namespace nas::ui {
     X(home, 0xe88a) \
     X(arrowBack, 0xe5c4) \
     X(chevronRight, 0xe5cc) \
+    X(chevronLeft, 0xe5cb) \
     X(doubleArrowRight, 0xeac9) \
     X(doubleArrowLeft, 0xeac3) \
     X(dropDown, 0xe5c5) \

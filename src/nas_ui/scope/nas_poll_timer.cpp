@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace nas::ui {
 
 NasPollTimer::NasPollTimer(QWidget* page, std::chrono::milliseconds interval, Poll poll)

@@ -375,6 +375,26 @@ TEST_F(TransmissionPageTest, RefreshesOnItsIntervalUntilItIsGone) {
     EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), after);
 }
 
+TEST_F(TransmissionPageTest, ASlowListingHoldsBackTicksAndLosesToANewerRefresh) {
+    script({torrent("aa", 4, 0.5)});
+    open(40ms);
+    // The next listing answers late, with what the daemon had before.
+    server.addKnob({.pathRegex = "/api/v1/pt/torrents", .method = "GET", .latencyMs = 700, .status = 200,
+                    .body = R"({"ok":true,"items":[{"hash":"old","name":"Old","status":4,"percent":0.1}]})"});
+    const int before = requestsTo("/api/v1/pt/torrents");
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") == before + 1; }));
+    spinFor(200ms);  // five ticks' worth: none starts another listing while that one is under way
+    EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), before + 1);
+
+    server.clearKnobs();
+    script({torrent("new", 4, 0.9)});
+    page->refresh();
+    ASSERT_TRUE(spinUntil([&] { return row("new") != nullptr; }));
+    spinFor(800ms);  // the slow answer has come and gone
+    EXPECT_TRUE(row("new"));
+    EXPECT_FALSE(row("old"));
+}
+
 TEST_F(TransmissionPageTest, FailedListingShowsRetryOnlyWhileNothingIsListed) {
     server.addKnob({.pathRegex = "/api/v1/pt/torrents", .method = "GET", .status = 500,
                     .body = R"({"code":"internal","message":"daemon crashed"})"});
