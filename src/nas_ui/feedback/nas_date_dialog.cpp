@@ -11,8 +11,6 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 
-#include <memory>
-
 namespace nas::ui {
 
 namespace {
@@ -72,11 +70,8 @@ NasDateDialog::NasDateDialog(const Options& options, QWidget* parent) : NasTitle
 
 QCoro::Task<std::optional<QDate>> NasDateDialog::pick(QWidget* parent, Options options) {
     auto* dialog = new NasDateDialog(options, parent);
-    // Read when accepted: the dialog deletes itself once closed, before the wait resumes.
-    auto chosen = std::make_shared<std::optional<QDate>>();
-    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->calendar()->selectedDate(); });
-    co_await awaitNasDialog(dialog);
-    co_return *chosen;
+    if (co_await awaitNasDialog(dialog) != QDialog::Accepted) co_return std::nullopt;
+    co_return dialog->calendar()->selectedDate();
 }
 
 }  // namespace nas::ui

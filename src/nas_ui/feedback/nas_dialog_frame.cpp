@@ -3,6 +3,7 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <qcoro/qcorosignal.h>
 
 #include <utility>
@@ -45,12 +46,19 @@ private:
 }  // namespace
 
 QCoro::Task<std::optional<int>> awaitNasDialog(QDialog* dialog) {
+    QPointer<QDialog> guard(dialog);
+    // The wait resumes after the dialog has closed, not inside its close: a dialog that deletes itself on close
+    // stays until then, so that the caller can still read it.
+    const bool deletesItself = dialog->testAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* relay = new DialogEndRelay;
     QObject::connect(dialog, &QDialog::finished, relay, [relay](int code) { relay->end(code); });
     QObject::connect(dialog, &QObject::destroyed, relay, [relay] { relay->end(std::nullopt); });
     dialog->open();
     const std::optional<int> code = co_await qCoro(relay, &DialogEndRelay::ended);
     relay->deleteLater();
+    if (!guard) co_return std::nullopt;  // gone with its window, maybe after it had closed
+    if (deletesItself) guard->deleteLater();
     co_return code;
 }
 

@@ -18,8 +18,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Opens `dialog` and waits until it closes: its result code, or none when it was destroyed without closing (its
-// window went away). The caller deletes a dialog that closed, unless it deletes itself on close.
+// Opens `dialog` and waits until it closes: its result code, or none when it is gone (its window went away).
+// With a code the dialog is still there for the caller to read; a dialog that deletes itself on close is
+// deleted once the caller has had it, any other the caller deletes.
 QCoro::Task<std::optional<int>> awaitNasDialog(QDialog* dialog);
 
 }  // namespace nas::ui
