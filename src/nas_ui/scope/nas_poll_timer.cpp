@@ -70,7 +70,6 @@ void NasPollTimer::updateShown() {
 QCoro::Task<void> NasPollTimer::run() {
     QPointer<NasPollTimer> self(this);
     _polling = true;
-    ++_started;
     // A copy: the timer, and the function with it, may go while the poll is under way.
     const Poll poll = _poll;
     try {

@@ -27,7 +27,6 @@ public:
     std::chrono::milliseconds interval() const { return _timer.intervalAsDuration(); }
     bool isShown() const { return _shown; }
     bool isPolling() const { return _polling; }
-    int pollsStarted() const { return _started; }
     // Polls at once unless a poll is under way; false when it was skipped.
     bool pollNow();
 
@@ -46,7 +45,6 @@ private:
     bool _shown = false;
     bool _polling = false;
     bool _due = false;
-    int _started = 0;
 };
 
 }  // namespace nas::ui
