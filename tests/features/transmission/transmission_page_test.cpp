@@ -392,7 +392,7 @@ TEST_F(TransmissionPageTest, ASlowListingHoldsBackTicksAndLosesToANewerRefresh) 
     ASSERT_TRUE(spinUntil([&] { return row("new") != nullptr; }));
     // Ticks start again only once the slow listing has answered; the one that follows it hangs, so what is
     // shown then is what that answer left.
-    server.addKnob({.pathRegex = "/api/v1/pt/torrents", .method = "GET", .latencyMs = 10000});
+    server.addKnob({.pathRegex = "/api/v1/pt/torrents", .method = "GET", .latencyMs = 3000});
     ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") == before + 3; }));
     spinFor(30ms);
     EXPECT_TRUE(row("new"));
