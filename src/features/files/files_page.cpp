@@ -3,7 +3,6 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/files/files_breadcrumbs.h"
-#include "features/files/files_long_press.h"
 #include "features/files/files_paths.h"
 #include "features/files/files_shortcut_list.h"
 #include "features/files/files_view_switch.h"
@@ -12,11 +11,13 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/files/nas_file_tile.h"
 #include "nas_ui/format/layout_mode.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/mobile/nas_app_scaffold.h"
 #include "nas_ui/navigation/nas_top_bar.h"
 #include "nas_ui/paint/text_label.h"
@@ -123,7 +124,7 @@ void FilesPage::_load() { runDetached(withoutResult(listCurrent())); }
 
 QCoro::Task<FilesFailure> FilesPage::listCurrent() {
     QPointer<FilesPage> self(this);
-    const int seq = ++_listingSeq;
+    const ui::LatestAnswerGuard::Ticket listing = _listings.next();
     _loading = true;
     _error.reset();
     scheduleRebuild();
@@ -137,7 +138,7 @@ QCoro::Task<FilesFailure> FilesPage::listCurrent() {
         failure.error = std::current_exception();
     }
     // A listing overtaken by a newer one leaves the page to the newer one.
-    if (!self || seq != _listingSeq) co_return failure;
+    if (!self || !_listings.isLatest(listing)) co_return failure;
     if (answer) {
         _entries = std::move(answer->items);
         if (!answer->path.isEmpty()) _currentPath = answer->path;
@@ -297,8 +298,8 @@ QCoro::Task<void> FilesPage::indexFlow() {
 
 // ---- entry menus ----
 
-std::vector<FilesAction> FilesPage::entryActions(const FilesListItem& entry) {
-    std::vector<FilesAction> actions;
+std::vector<ui::NasMenuEntry> FilesPage::entryActions(const FilesListItem& entry) {
+    std::vector<ui::NasMenuEntry> actions;
     if (entry.dir) {
         const bool favorite = _shortcuts.isFavorite(filesFullPathOf(_currentPath, entry.name));
         actions.push_back({nas::tr(favorite ? "files.favorite.remove" : "files.favorite.add"),
@@ -312,25 +313,21 @@ std::vector<FilesAction> FilesPage::entryActions(const FilesListItem& entry) {
 std::vector<ui::NasMenuEntry> FilesPage::_fileMenuEntries(const FilesListItem& entry) {
     std::vector<ui::NasMenuEntry> entries;
     if (entry.dir) entries.push_back({nas::tr("common.open"), ui::NasIcon::folderOpen, [this, entry] { _open(entry); }});
-    for (const FilesAction& action : entryActions(entry)) {
+    for (ui::NasMenuEntry& action : entryActions(entry)) {
         if (action.danger) entries.push_back(ui::NasMenuEntry::divider());
-        entries.push_back({action.label, action.icon, action.run, action.danger});
+        entries.push_back(std::move(action));
     }
     return entries;
 }
 
 void FilesPage::_itemMenu(const FilesListItem& entry, QWidget* anchor) {
-    std::vector<ui::NasMenuEntry> entries;
-    for (const FilesAction& action : entryActions(entry)) entries.push_back({action.label, action.icon, action.run, action.danger});
-    auto* menu = new ui::NasMenuPopup(entries, anchor);
+    auto* menu = new ui::NasMenuPopup(entryActions(entry), anchor);
     menu->setObjectName("filesItemMenu");
     menu->popupAt(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 void FilesPage::_gridMenu(const FilesListItem& entry) {
-    auto* sheet = new FilesActionSheet(entryActions(entry), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    ui::NasActionSheet::openOver(entryActions(entry), this);
 }
 
 // ---- building ----
@@ -486,7 +483,7 @@ QWidget* FilesPage::buildGrid() {
         auto* tile = new ui::NasFileTile({entry.name, _kindLabel(entry), ui::nasFileKindOf(entry.name, entry.dir), true,
                                           [this, entry] { _open(entry); }, [this, entry] { _open(entry); }, {}});
         tile->setFixedSize(cellWidth, kCellHeight);
-        new FilesLongPress(tile, [this, entry] { _gridMenu(entry); });
+        new ui::NasLongPress(tile, [this, entry] { _gridMenu(entry); });
         auto* region = new ui::NasContextMenuRegion(_fileMenuEntries(entry), tile);
         region->setObjectName("filesEntry:" + entry.name);
         grid->addWidget(region, int(i) / columns, int(i) % columns, Qt::AlignLeft | Qt::AlignTop);

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -49,7 +50,8 @@ QWidget* wrapRow(const std::vector<QWidget*>& items, int columns, int gap) {
 
 HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<void(const QString&)> openApp,
                    std::chrono::milliseconds refreshInterval, QWidget* parent)
-    : QScrollArea(parent), _session(session), _settings(settings), _openApp(std::move(openApp)) {
+    : QScrollArea(parent), _session(session), _settings(settings), _openApp(std::move(openApp)),
+      _polls(new ui::NasPollTimer(this, refreshInterval, [this] { return load(); })) {
     setObjectName("homePage");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -57,9 +59,6 @@ HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<v
     _savedOrder = parseSavedAppOrder(_settings.getString(kOrderKey));
     rebuild();
     refresh();
-    _timer.setInterval(refreshInterval);
-    connect(&_timer, &QTimer::timeout, this, &HomePage::refresh);
-    _timer.start();
 }
 
 QString HomePage::greeting() const {
@@ -84,12 +83,7 @@ void HomePage::moveApp(const QString& dragged, const QString& target) {
     runDetached(_settings.setString(kOrderKey, _savedOrder.join(',')));
 }
 
-void HomePage::refresh() {
-    // A slow server gets one request at a time: piled-up requests would hold its connections and delay the rest.
-    if (_inFlight) return;
-    _inFlight = true;
-    runDetached(load());
-}
+void HomePage::refresh() { _polls->pollNow(); }
 
 QCoro::Task<void> HomePage::load() {
     QPointer<HomePage> self(this);
@@ -103,7 +97,6 @@ QCoro::Task<void> HomePage::load() {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    _inFlight = false;
     if (failure) {
         // What is shown stays, marked as old, with the reason.
         const QString reason = errorMessageOf(failure);
@@ -174,7 +167,7 @@ QWidget* HomePage::buildApps(double w, bool compact) {
     header->addWidget(sectionTitle(nas::tr("home.apps")), 1);
     const QColor primary = ui::nasTheme(this).colors.primary;
     for (const auto& [mode, icon, tip] : {std::tuple{QStringLiteral("grid"), AppVisuals::kAppsGrid, "home.viewGrid"},
-                                         std::tuple{QStringLiteral("list"), static_cast<ui::NasIcon>(0xe896), "home.viewList"}}) {
+                                         std::tuple{QStringLiteral("list"), ui::NasIcon::viewList, "home.viewList"}}) {
         ui::NasIconButton::Look look;
         if (_viewMode == mode) look.iconColor = primary;
         auto* button = new ui::NasIconButton(icon, look, nas::tr(QLatin1String(tip)), [this, m = mode] { setViewMode(m); });
@@ -230,8 +223,7 @@ QWidget* HomePage::buildStatus(double w) {
     }
     const int columns = homeStatusColumns(w);
     const double width = homeTileWidth(w, columns, 118);
-    const ui::NasIcon icons[] = {static_cast<ui::NasIcon>(0xe322), static_cast<ui::NasIcon>(0xe30d),
-                                 static_cast<ui::NasIcon>(0xe1db)};
+    const ui::NasIcon icons[] = {ui::NasIcon::memory, ui::NasIcon::developerBoard, ui::NasIcon::storage};
     std::vector<QWidget*> tiles;
     const std::vector<HomeTile> load = homeLoadTiles(_status);
     for (size_t i = 0; i < load.size(); ++i) {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "features/home/home_model.h"
+#include "nas_ui/scope/nas_poll_timer.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -17,7 +17,7 @@ class ApiSession;
 class SettingsStore;
 
 // The first page of the shell: greeting, the applications (reorderable), the server's load and its disks,
-// refreshed every 5 seconds while the page lives.
+// refreshed every 5 seconds while the page is shown.
 class HomePage : public QScrollArea {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
 
     bool loading() const { return _loading; }
     // A status request is under way; timer ticks meanwhile send nothing.
-    bool refreshing() const { return _inFlight; }
+    bool refreshing() const { return _polls->isPolling(); }
     // What the page says about figures that the last refresh could not renew; none after a success.
     const std::optional<QString>& staleNotice() const { return _staleNotice; }
     // When the shown figures arrived; none before the first answer.
@@ -41,7 +41,7 @@ public:
     QString greeting() const;
     // Drops `dragged` on `target`.
     void moveApp(const QString& dragged, const QString& target);
-    // One status request (also the pull-to-refresh action); nothing while one is under way.
+    // One status request (also the pull-to-refresh action); none while one is under way.
     void refresh();
     // Whether the available width puts the page in its compact arrangement.
     bool isCompact() const;
@@ -61,13 +61,12 @@ private:
     SettingsStore& _settings;
     std::function<void(const QString&)> _openApp;
     bool _loading = true;
-    bool _inFlight = false;
     HomeStatus _status;
     std::optional<QDateTime> _updatedAt;
     std::optional<QString> _staleNotice;
     QString _viewMode = QStringLiteral("grid");
     QStringList _savedOrder;
-    QTimer _timer;
+    ui::NasPollTimer* _polls;
     bool _rebuildPending = false;
     int _builtWidth = -1;
 };

@@ -13,6 +13,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
+#include "nas_ui/paint/icons.h"
 #include "shell/app_shell.h"
 #include "shell/desktop_tray.h"
 
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace nas {
 
@@ -114,10 +117,23 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
 int runVidizovApp(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VidiZovOs"));
+    const LaunchArguments launch = parseLaunchArguments(QApplication::arguments());
+    if (launch.help || !launch.ok()) {
+        const QByteArray usage = launchUsage().toLocal8Bit();
+        if (launch.help) {
+            std::fputs(usage.constData(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "%s\n\n%s", launch.error.toLocal8Bit().constData(), usage.constData());
+        return 2;
+    }
+    ui::loadNasIconFont();  // a missing font is reported now rather than at the first icon
     // Closing the window only hides it while the tray is up; without a tray the last window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
     VidiZovApp* root = nullptr;
-    runDetached([](VidiZovApp** out) -> QCoro::Task<void> { *out = co_await startVidizovApp(StartupServices::process()); }(&root));
+    runDetached([](VidiZovApp** out, AppLaunchMode mode) -> QCoro::Task<void> {
+        *out = co_await startVidizovApp(StartupServices::process(), mode);
+    }(&root, launch.mode));
     const int code = QApplication::exec();
     delete root;
     // Players close on threads of their own; the program ends after them (an engine that hangs is not waited for long).

@@ -37,7 +37,8 @@ struct StartupServices {
 // ends with a window.
 QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode mode = AppLaunchMode::full);
 
-// The program: the UI toolkit, start-up, then the event loop until the tray's "quit".
+// The program: the UI toolkit, the command line (--launch-mode; a mistake prints the usage and ends with 2),
+// start-up, then the event loop until the tray's "quit".
 int runVidizovApp(int argc, char** argv);
 
 // The signed-in page of each launch mode; modes whose feature is not built yet get an empty page.

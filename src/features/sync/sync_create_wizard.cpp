@@ -103,7 +103,7 @@ QWidget* column(std::initializer_list<QWidget*> widgets, int spacing = 12) {
 }  // namespace
 
 SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs, QWidget* parent)
-    : SyncDialogFrame(parent, inputs.editing ? t("sync.editTask") : t("sync.createTask")), _session(session), _in(std::move(inputs)) {
+    : ui::NasDialogFrame(parent, inputs.editing ? t("sync.editTask") : t("sync.createTask")), _session(session), _in(std::move(inputs)) {
     setObjectName(QStringLiteral("syncCreateWizard"));
     _thisDeviceId = _in.deviceId;
     const SyncTask* task = _in.editing ? &*_in.editing : nullptr;
@@ -311,7 +311,7 @@ void SyncCreateWizard::applyPreset(const QString& preset) {
 
 void SyncCreateWizard::reject() {
     if (_saving) return;
-    SyncDialogFrame::reject();
+    ui::NasDialogFrame::reject();
 }
 
 QCoro::Task<void> SyncCreateWizard::resolveThisDevice() {
@@ -459,7 +459,7 @@ void SyncCreateWizard::updateFilterSummary() { _filterSummary->setText(syncFilte
 void SyncCreateWizard::updatePathSummary() { _pathSummary->setText(syncPathSummary(_localDir->text(), _remoteDir->text())); }
 
 QCoro::Task<bool> runSyncCreateWizard(SyncCreateWizard* wizard) {
-    const std::optional<int> code = co_await awaitSyncDialog(wizard);
+    const std::optional<int> code = co_await ui::awaitNasDialog(wizard);
     if (!code) co_return false;
     wizard->deleteLater();
     co_return *code == QDialog::Accepted;

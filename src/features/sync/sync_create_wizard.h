@@ -3,6 +3,7 @@
 #include "features/sync/io_sync_fs.h"
 #include "features/sync/sync_task.h"
 #include "features/sync/sync_wizard_widgets.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -31,7 +32,7 @@ struct SyncWizardInputs {
 
 // Creates or edits a sync task in three steps (device, rules, folders), probes the server folder and saves the task.
 // Closes accepted once the task was saved.
-class SyncCreateWizard : public SyncDialogFrame {
+class SyncCreateWizard : public ui::NasDialogFrame {
     Q_OBJECT
 public:
     SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs, QWidget* parent);

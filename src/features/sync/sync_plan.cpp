@@ -1,6 +1,6 @@
 #include "features/sync/sync_plan.h"
 
-#include "features/sync/sync_json.h"
+#include "nas_core/api/json/lenient_json.h"
 
 #include <QHash>
 
@@ -21,10 +21,10 @@ std::vector<SyncPlanAction> readPlanActions(const Json& plan) {
 qint64 readPlanBytes(const Json& plan) {
     auto stats = plan.find("stats");
     if (stats == plan.end() || !stats->is_object()) return 0;
-    return std::max<qint64>(0, sync::optionalInteger(*stats, "bytes").value_or(0));
+    return std::max<qint64>(0, lenient::optionalInteger(*stats, "bytes").value_or(0));
 }
 
-qint64 readRemovedCount(const Json& answer) { return sync::optionalInteger(answer, "removed").value_or(0); }
+qint64 readRemovedCount(const Json& answer) { return lenient::optionalInteger(answer, "removed").value_or(0); }
 
 std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
                                           const std::vector<SyncPlanAction>& actions, qsizetype minimum) {

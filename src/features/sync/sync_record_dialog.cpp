@@ -21,7 +21,7 @@
 namespace nas {
 
 SyncRecordDialog::SyncRecordDialog(ApiSession& session, SyncTask task, QWidget* parent)
-    : SyncPageDialog(nas::tr("sync.records"), parent), _session(session), _task(std::move(task)) {
+    : ui::NasTitledDialog(nas::tr("sync.records"), parent), _session(session), _task(std::move(task)) {
     setObjectName("syncRecordDialog");
     resize(720, 440);
     auto* close = new ui::NasButton(nas::tr("common.close"), ui::NasButton::Variant::text, [this] { reject(); });

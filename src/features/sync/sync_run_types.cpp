@@ -1,6 +1,6 @@
 #include "features/sync/sync_run_types.h"
 
-#include "features/sync/sync_json.h"
+#include "nas_core/api/json/lenient_json.h"
 #include "nas_core/i18n.h"
 
 #include <algorithm>
@@ -37,14 +37,14 @@ bool isSaneTime(qint64 ms) { return ms >= -kLatestSyncTimeMs && ms <= kLatestSyn
 
 SyncPlanAction SyncPlanAction::fromJson(const Json& map) {
     SyncPlanAction a;
-    a.kind = sync::textOr(map, "kind", QStringLiteral("null"));
+    a.kind = lenient::textOr(map, "kind", QStringLiteral("null"));
     const auto path = map.find("path");
     const bool hasPath = path != map.end() && !path->is_null();
-    if (hasPath) a.path = sync::jsonText(*path);
-    a.size = sync::optionalInteger(map, "size").value_or(0);
-    a.mtimeMs = sync::optionalInteger(map, "mtimeMs").value_or(0);
-    a.remoteSize = sync::optionalInteger(map, "remoteSize").value_or(0);
-    a.remoteMtimeMs = sync::optionalInteger(map, "remoteMtimeMs").value_or(0);
+    if (hasPath) a.path = lenient::jsonText(*path);
+    a.size = lenient::optionalInteger(map, "size").value_or(0);
+    a.mtimeMs = lenient::optionalInteger(map, "mtimeMs").value_or(0);
+    a.remoteSize = lenient::optionalInteger(map, "remoteSize").value_or(0);
+    a.remoteMtimeMs = lenient::optionalInteger(map, "remoteMtimeMs").value_or(0);
     if (!hasPath) a.malformed = QStringLiteral("malformed plan action: no path");
     else if (a.size < 0 || a.remoteSize < 0) a.malformed = QStringLiteral("malformed plan action: negative size");
     else if (!isSaneTime(a.mtimeMs) || !isSaneTime(a.remoteMtimeMs)) a.malformed = QStringLiteral("malformed plan action: time out of range");

@@ -1,4 +1,5 @@
 #include "features/files/files_page_fixture.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "testserver/file_tree.h"
 
@@ -172,7 +173,7 @@ TEST_F(FilesBrowseTest, GridSheetRunsTheChosenAction) {
     ui::NasFileTile* tile = tileOf("music");
     ASSERT_TRUE(tile);
     QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
-    auto* sheet = waitDialog<FilesActionSheet>();
+    auto* sheet = waitDialog<ui::NasActionSheet>();
     QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
     spinFor(500ms);
     EXPECT_EQ(page->currentPath(), "/share");
