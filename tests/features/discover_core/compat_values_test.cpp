@@ -4,6 +4,8 @@
 #include "features/discover/core/compat/compat_tr.h"
 #include "nas_core/api/models/discover.h"
 
+#include "support/run_task.h"
+
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,72 @@ TEST(CompatTrTable, BuiltInChineseTexts) {
     EXPECT_EQ(discover::dtr("files.title"), "files.title");
     EXPECT_EQ(discover::dtr("discover_quality_8k"), "discover_quality_8k");
     EXPECT_TRUE(discover::dtr("discover_feed_applied").contains("{n}"));
+}
+
+}  // namespace
+}  // namespace nas::test
+
+#include "features/discover/core/discover_format.h"
+#include "features/discover/core/discover_settings_form.h"
+
+namespace nas::test {
+namespace {
+
+TEST(DiscoverFormat, Sizes) {
+    const std::pair<Json, const char*> cases[] = {
+        {Json(), "-"}, {0, "-"}, {-5, "-"}, {"lots", "-"}, {500, "0.0 MB"}, {1048576, "1.0 MB"},
+        {1073741823, "1024.0 MB"}, {1073741824, "1.00 GB"}, {"2147483648", "2.00 GB"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(discover::_fmtSize(in).toStdString(), out) << in.dump();
+}
+
+TEST(DiscoverSettingsForm, DefaultsAndConversions) {
+    discover::DiscoverSettingsValues empty;
+    discover::SettingsTabState::fillFromSettings(empty, Json::object());
+    discover::SettingsTabState::fillFromFilter(empty, Json::object());
+    EXPECT_EQ(empty.ratingProvider, "tmdb");
+    EXPECT_EQ(empty.scanIntervalMinutes, 60);
+    EXPECT_EQ(empty.quality, "all");
+    EXPECT_EQ(empty.hdr, "all");
+    EXPECT_EQ(empty.maxSizeGiB, "");
+    EXPECT_EQ(empty.minSeeders, "0");
+    EXPECT_FALSE(empty.autoDownload);
+    EXPECT_TRUE(empty.siteIds.isEmpty());
+
+    discover::DiscoverSettingsValues v;
+    discover::SettingsTabState::fillFromFilter(
+        v, Json{{"site_ids", {3, "7", "x", 0}}, {"max_size_bytes", 1610612736}, {"excluded_keywords", {"cam", "ts"}}, {"auto_download", true}});
+    EXPECT_EQ(v.siteIds, (QSet<qint64>{3, 7}));
+    EXPECT_EQ(v.maxSizeGiB, "1.5");
+    EXPECT_EQ(v.excludedKeywords, "cam, ts");
+    EXPECT_TRUE(v.autoDownload);
+    discover::SettingsTabState::fillFromFilter(v, Json{{"max_size_bytes", -1}});
+    EXPECT_EQ(v.maxSizeGiB, "");
+
+    const QString line = discover::SettingsTabState::cacheStatsLine(Json{{"images", {{"tmdb", {{"bytes", 1048576}, {"files", 3}}}}}});
+    EXPECT_TRUE(line.contains("1.0 MB (3)")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(" 0 / TMDB 0")) << line.toStdString();
+}
+
+TEST(DiscoverSettingsForm, LoadFillsDefaultFoldersFromTheLibraries) {
+    DiscoverFakeClient fake;
+    answerTypedRoutes(*fake.server);
+    Json filter = filterAnswer();
+    filter["movieDir"] = "";
+    filter["tvDir"] = "";
+    fake.server->on("GET /api/v1/pt/download/settings", filter);
+    fake.server->on("POST /api/v1/video/source/list",
+                    Json{{"items", {{{"id", "a"}, {"path", "/srv/series"}, {"mediaType", "tv"}}, {{"id", "b"}, {"path", "/srv/all"}, {"mediaType", "mixed"}}}}});
+    fake.server->on("GET /api/v1/discover/cache/stats", Json{{"ratings", {{"douban", 4}, {"tmdb", 9}}}});
+    discover::DiscoverController controller(std::make_shared<discover::DiscoverApiService>());
+    discover::SettingsTabState state(controller);
+    runTask(state._load());
+    EXPECT_TRUE(state.values().loaded);
+    EXPECT_EQ(state.values().movieSavePath, "/srv/all");
+    EXPECT_EQ(state.values().tvSavePath, "/srv/series");
+    EXPECT_EQ(state.values().language, "zh-CN");
+    EXPECT_TRUE(spinUntil([&] { return !state.values().cacheStatsLine.isEmpty(); }));
+    EXPECT_TRUE(state.values().cacheStatsLine.endsWith(" 4 / TMDB 9"));
 }
 
 }  // namespace
