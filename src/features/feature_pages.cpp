@@ -1,5 +1,6 @@
 #include "features/feature_pages.h"
 
+#include "features/discover/discover_shell_view.h"
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
 #include "features/sync/sync_page.h"
@@ -17,6 +18,7 @@ void registerFeaturePages() {
     AppPageTable::setFactory(AppPageTable::kHome, [](const AppPageContext& context) -> QWidget* {
         return new HomePage(context.session, context.settings, context.openApp);
     });
+    AppPageTable::setFactory("discover", [](const AppPageContext&) -> QWidget* { return new discover::DiscoverShellView(); });
     AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
     AppPageTable::setFactory("transmission", [](const AppPageContext& c) -> QWidget* { return new TransmissionPage(c.session); });
     AppPageTable::setFactory("sync", [](const AppPageContext& c) -> QWidget* { return new SyncPage(SyncPageServices::process(c.session, c.settings)); });

@@ -73,7 +73,8 @@ namespace nas::ui {
     X(devices, 0xe1b1) \
     X(memory, 0xe322) \
     X(developerBoard, 0xe30d) \
-    X(storage, 0xe1db)
+    X(storage, 0xe1db) \
+    X(whatshot, 0xe80e)
 
 enum class NasIcon : char32_t {
     none = 0,
