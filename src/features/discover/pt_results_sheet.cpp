@@ -141,6 +141,7 @@ void PtResultsSheet::submitRow(int row) {
 
 QCoro::Task<void> PtResultsSheet::submit(qint64 candidateId) {
     QPointer<PtResultsSheet> self(this);
+    if (!_controller) co_return;
     _sending.insert(candidateId);
     rebuild();
     const ApiResponse answer = co_await _controller->submitCandidate(candidateId);

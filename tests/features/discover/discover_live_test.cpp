@@ -2,6 +2,7 @@
 #include "features/discover/core/compat/compat_api.h"
 #include "features/discover/discover_browse_tab.h"
 #include "features/discover/discover_grid.h"
+#include "features/discover/discover_openers.h"
 #include "features/discover/discover_shell_view.h"
 #include "features/discover/pt_results_sheet.h"
 #include "nas_core/detached_task.h"
@@ -48,8 +49,8 @@ TEST_F(DiscoverLiveTest, SitesKeepTheirKindAndTheRightOneIsDeleted) {
     EXPECT_TRUE(runTask(service.updateSiteCredentials(*beacon, "other-token")).success);
     runTask(controller().loadSites());
     for (const auto& row : controller().sites()) {
-        if (row["_rawId"] == "site-1") EXPECT_EQ(row["adapter_type"], "mteam");
-        if (row["_rawId"] == "17") EXPECT_EQ(row["adapter_type"], "nexusphp");
+        const Json expected = row["_rawId"] == "site-1" ? Json("mteam") : Json("nexusphp");
+        EXPECT_EQ(row["adapter_type"], expected) << row.dump();
     }
     EXPECT_TRUE(runTask(service.deleteSite(*beacon)).success);
     runTask(controller().loadSites());

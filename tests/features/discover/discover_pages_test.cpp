@@ -11,6 +11,7 @@
 #include "support/page_fixture.h"
 
 #include <QLabel>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 

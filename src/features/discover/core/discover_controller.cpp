@@ -3,6 +3,8 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <map>
 
@@ -97,7 +99,9 @@ void DiscoverController::onInit() {
 }
 
 QCoro::Task<void> DiscoverController::loadGenres() {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse answer = co_await service->getGenres(mediaType());
+    if (!self) co_return;
     if (answer.success && answer.data) genres.set(listOf(*answer.data, "items"));
 }
 
@@ -151,6 +155,7 @@ void DiscoverController::resetFilters() {
 // ---- browse ----
 
 QCoro::Task<std::optional<Json>> DiscoverController::_fetchPage(qint64 p) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     Json body = Json::object();
     body["media_type"] = mediaType().toStdString();
     body["sort_by"] = sortBy().toStdString();
@@ -165,11 +170,13 @@ QCoro::Task<std::optional<Json>> DiscoverController::_fetchPage(qint64 p) {
     body["min_vote"] = minVote();
     body["page"] = p;
     const ApiResponse answer = co_await service->browse(std::move(body));
+    if (!self) co_return std::nullopt;
     if (!answer.success) co_return std::nullopt;
     co_return answer.data;
 }
 
 QCoro::Task<void> DiscoverController::loadBrowse(bool reset) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     if (loading()) {
         // The newest filters win: a reset asked now runs once this load is over.
         if (reset) _resetPending = true;
@@ -179,19 +186,23 @@ QCoro::Task<void> DiscoverController::loadBrowse(bool reset) {
     std::exception_ptr failure;
     try {
         co_await loadBrowseOnce(reset);
+        if (!self) co_return;
         while (_resetPending) {
             _resetPending = false;
             co_await loadBrowseOnce(true);
+            if (!self) co_return;
         }
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self) co_return;
     _resetPending = false;
     loading.set(false);
     if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> DiscoverController::loadBrowseOnce(bool reset) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     if (reset) {
         const quint64 generation = ++_browseGeneration;
         page.set(1);
@@ -199,7 +210,9 @@ QCoro::Task<void> DiscoverController::loadBrowseOnce(bool reset) {
         auto second = _fetchPage(2);
         std::optional<Json> answers[2];
         answers[0] = co_await std::move(first);
+        if (!self) co_return;
         answers[1] = co_await std::move(second);
+        if (!self) co_return;
         if (generation != _browseGeneration) co_return;
         Json rowsIn = Json::array();
         qint64 results = 0, pages = 1, lastPage = 0;
@@ -223,6 +236,7 @@ QCoro::Task<void> DiscoverController::loadBrowseOnce(bool reset) {
     }
     const quint64 generation = _browseGeneration;
     const std::optional<Json> answer = co_await _fetchPage(page() + 1);
+    if (!self) co_return;
     // A further page of a list that a reset has replaced meanwhile belongs to nothing on show.
     if (!answer || generation != _browseGeneration) co_return;
     _takeProvider(answer);
@@ -288,12 +302,14 @@ void DiscoverController::_takeProvider(const std::optional<Json>& answer) {
 }
 
 QCoro::Task<void> DiscoverController::loadCatalog() {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const QString code = catalogCode();
     if (code.isEmpty()) co_return;
     const quint64 ticket = ++_catalogTicket;
     catalogLoading.set(true);
     if (ratingProvider() != QLatin1String("douban")) {
         const ApiResponse answer = co_await service->getCatalogs(_catalogTypeOf(code));
+        if (!self) co_return;
         if (ticket != _catalogTicket) co_return;  // another catalogue was asked for meanwhile
         if (!answer.success || !answer.data) {
             catalogItems.set(Json::array());
@@ -306,6 +322,7 @@ QCoro::Task<void> DiscoverController::loadCatalog() {
         co_return;
     }
     const ApiResponse fast = co_await service->getDoubanCatalog(mediaType(), code, true);
+    if (!self) co_return;
     if (ticket != _catalogTicket) co_return;
     if (fast.success && fast.data) {
         catalogItems.set(listOf(*fast.data, "items"));
@@ -313,6 +330,7 @@ QCoro::Task<void> DiscoverController::loadCatalog() {
     }
     catalogLoading.set(false);
     const ApiResponse full = co_await service->getDoubanCatalog(mediaType(), code);
+    if (!self) co_return;
     if (ticket != _catalogTicket || !full.success || !full.data) co_return;
     catalogItems.set(listOf(*full.data, "items"));
     _takeProvider(full.data);
@@ -321,6 +339,7 @@ QCoro::Task<void> DiscoverController::loadCatalog() {
 // ---- ratings ----
 
 QCoro::Task<void> DiscoverController::enrichDoubanFor(RowList list) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     if (ratingProvider() != QLatin1String("douban")) co_return;
     // One request per media type: a film and a series may share an id.
     std::map<QString, QList<qint64>> wanted;
@@ -331,6 +350,7 @@ QCoro::Task<void> DiscoverController::enrichDoubanFor(RowList list) {
     }
     for (const auto& [type, ids] : wanted) {
         const ApiResponse answer = co_await service->enrichDouban(ids, type);
+        if (!self) co_return;
         if (!answer.success || !answer.data) continue;
         const Json found = answer.value("items");
         if (!found.is_object()) continue;
@@ -369,6 +389,7 @@ std::optional<double> DiscoverController::ratingOf(const Json& row) const {
 // ---- media search ----
 
 QCoro::Task<void> DiscoverController::searchMediaKeyword(QString keyword) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const QString trimmed = keyword.trimmed();
     const quint64 ticket = ++_mediaSearchTicket;
     mediaKeyword.set(trimmed);
@@ -379,6 +400,7 @@ QCoro::Task<void> DiscoverController::searchMediaKeyword(QString keyword) {
     }
     mediaSearching.set(true);
     const ApiResponse answer = co_await service->searchMedia(trimmed);
+    if (!self) co_return;
     if (ticket != _mediaSearchTicket) co_return;  // a newer keyword owns the results
     if (answer.success && answer.data) {
         mediaResults.set(listOf(*answer.data, "items"));
@@ -413,22 +435,28 @@ void DiscoverController::patchFavorite(const MediaRef& media, bool favorited) {
 }
 
 QCoro::Task<void> DiscoverController::toggleFavorite(MediaRef media) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     // By id and type, never by position: a reload may have moved the row before the answer comes.
     const Json& list = items();
     const auto row = std::find_if(list.begin(), list.end(), [&media](const Json& r) { return sameMedia(r, "id", media.id, media.mediaType); });
     if (row == list.end()) co_return;
     const bool target = !(row->value("favorited", Json(false)) == Json(true));
     const ApiResponse answer = co_await service->favoriteToggle(media.id, media.mediaType, target);
+    if (!self) co_return;
     if (!answer.success) co_return;
     patchFavorite(media, target);
     co_await loadFavorites();
+    if (!self) co_return;
 }
 
 QCoro::Task<void> DiscoverController::toggleFavoriteByMediaId(MediaRef media) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const bool target = !isFavorited(media.id, media.mediaType);
     const ApiResponse answer = co_await service->favoriteToggle(media.id, media.mediaType, target);
+    if (!self) co_return;
     if (answer.success) patchFavorite(media, target);
     co_await loadFavorites();
+    if (!self) co_return;
 }
 
 std::optional<Json> DiscoverController::_findFavorite(qint64 id, const QString& type) const {
@@ -447,23 +475,32 @@ bool DiscoverController::isFavorited(std::optional<qint64> id, const QString& ty
 }
 
 QCoro::Task<void> DiscoverController::loadFavorites() {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse watching = co_await service->listFavorites(QStringLiteral("watching"));
+    if (!self) co_return;
     if (watching.success && watching.data) favorites.set(listOf(*watching.data, "items"));
     const ApiResponse downloaded = co_await service->listFavorites(QStringLiteral("downloaded"));
+    if (!self) co_return;
     if (downloaded.success && downloaded.data) downloadedFavorites.set(listOf(*downloaded.data, "items"));
 }
 
 // ---- subscriptions ----
 
 QCoro::Task<bool> DiscoverController::subscribe(MediaRef media) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse answer = co_await service->createSubscription(media);
+    if (!self) co_return false;
     if (answer.success) co_await loadSubscriptions();
+    if (!self) co_return false;
     co_return answer.success;
 }
 
 QCoro::Task<bool> DiscoverController::unsubscribe(qint64 id) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse answer = co_await service->deleteSubscription(id);
+    if (!self) co_return false;
     if (answer.success) co_await loadSubscriptions();
+    if (!self) co_return false;
     co_return answer.success;
 }
 
@@ -488,12 +525,14 @@ std::optional<qint64> DiscoverController::subscriptionIdOf(qint64 mediaId, const
 // ---- tracker search and tasks ----
 
 QCoro::Task<void> DiscoverController::runSearch(std::optional<QString> keyword, std::optional<qint64> mediaId) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const quint64 ticket = ++_ptSearchTicket;
     searching.set(true);
     Json body = Json::object();
     if (keyword && !keyword->isEmpty()) body["keyword"] = keyword->toStdString();
     if (mediaId) body["media_id"] = *mediaId;
     const ApiResponse answer = co_await service->ptPreview(std::move(body));
+    if (!self) co_return;
     if (ticket != _ptSearchTicket) co_return;  // the newer search clears the flag
     if (answer.success && answer.data) {
         ptResults.set(listOf(*answer.data, "items"));
@@ -504,14 +543,18 @@ QCoro::Task<void> DiscoverController::runSearch(std::optional<QString> keyword, 
 }
 
 QCoro::Task<ApiResponse> DiscoverController::submitCandidate(qint64 candidateId) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     ApiResponse answer = co_await service->ptSubmit(candidateId);
+    if (!self) co_return ApiResponse{};
     if (answer.success) co_await loadTasks();
+    if (!self) co_return ApiResponse{};
     co_return answer;
 }
 
 QCoro::Task<void> DiscoverController::loadTasks() { co_await loadList(service->listTasks(), tasks); }
 
 QCoro::Task<ApiResponse> DiscoverController::deleteTask(qint64 taskId, bool toFavorite) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     std::optional<MediaRef> media;
     if (toFavorite) {
         for (const auto& row : tasks()) {
@@ -524,29 +567,39 @@ QCoro::Task<ApiResponse> DiscoverController::deleteTask(qint64 taskId, bool toFa
     }
     Json body{{"to_favorite", toFavorite}};
     ApiResponse removed = co_await service->taskAction(taskId, QStringLiteral("delete"), std::move(body));
+    if (!self) co_return ApiResponse{};
     if (removed.success && media) {
         const ApiResponse added = co_await service->favoriteToggle(media->id, media->mediaType, true);
+        if (!self) co_return ApiResponse{};
         if (!added.success) removed = added;
     }
     co_await loadTasks();
+    if (!self) co_return ApiResponse{};
     co_await loadFavorites();
+    if (!self) co_return ApiResponse{};
     co_return removed;
 }
 
 // ---- other loads ----
 
 QCoro::Task<void> DiscoverController::loadList(QCoro::Task<ApiResponse> request, Observable<Json>& target) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse answer = co_await std::move(request);
+    if (!self) co_return;
     if (answer.success && answer.data) target.set(listOf(*answer.data, "items"));
 }
 
 QCoro::Task<void> DiscoverController::loadMap(QCoro::Task<ApiResponse> request, Observable<Json>& target) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse answer = co_await std::move(request);
+    if (!self) co_return;
     if (answer.success && answer.data) target.set(*answer.data);
 }
 
 QCoro::Task<void> DiscoverController::loadVideoSources() {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse answer = co_await service->listVideoSources();
+    if (!self) co_return;
     if (!answer.success || !answer.data || !answer.data->is_array()) co_return;
     Json kept = Json::array();
     for (const auto& row : *answer.data)
@@ -561,16 +614,21 @@ QCoro::Task<void> DiscoverController::loadFeeds() { co_await loadList(service->l
 QCoro::Task<void> DiscoverController::loadLedger() { co_await loadList(service->listDownloadedLedger(), ledger); }
 
 QCoro::Task<std::optional<Json>> DiscoverController::getDiscoverCacheStats() {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse answer = co_await service->getDiscoverCacheStats();
+    if (!self) co_return std::nullopt;
     if (!answer.success) co_return std::nullopt;
     co_return answer.data;
 }
 
 QCoro::Task<ApiResponse> DiscoverController::saveDiscoverSettings(Json settings) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     ApiResponse answer = co_await service->setDiscoverSettings(std::move(settings));
+    if (!self) co_return ApiResponse{};
     if (!answer.success) co_return answer;
     // The save answers only "ok": read the stored settings back rather than replacing them with that.
     co_await loadDiscoverSettings();
+    if (!self) co_return ApiResponse{};
     _takeProvider(discoverSettings());
     reloadCatalogIfOffered();
     runDetached(loadBrowse(true));
