@@ -179,7 +179,9 @@ DiscoverGridView::DiscoverGridView(QWidget* parent) : QListView(parent) {
 }
 
 void DiscoverGridView::relayoutCells() {
-    _geometry = DiscoverGridGeometry::forWidth(width());
+    // The cells fill the viewport: the left gap is the viewport margin, the right one part of the last cell's slot.
+    const int scrollbar = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : verticalScrollBar()->sizeHint().width();
+    _geometry = DiscoverGridGeometry::forWidth(std::max(1, contentsRect().width() - scrollbar - 1));
     setGridSize(_geometry.cell + QSize(DiscoverGridGeometry::kGap, DiscoverGridGeometry::kGap));
 }
 

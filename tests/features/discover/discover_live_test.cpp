@@ -122,15 +122,15 @@ TEST_F(DiscoverLiveTest, Screenshots) {
         auto* sheet = window->findChild<PtResultsSheet*>();
         ASSERT_NE(sheet, nullptr);
         spinFor(std::chrono::milliseconds(100));
-        saveScreenshot(*window, "discover_pt_results_" + suffix);
+        saveScreenshot(*sheet, "discover_pt_results_" + suffix);
         if (!controller().ptResults().empty()) {
             sheet->submitRow(0);
             EXPECT_TRUE(spinUntil([&] { return sheet->statusLabel()->isVisible(); }));
-            saveScreenshot(*window, "discover_pt_submitted_" + suffix);
+            saveScreenshot(*sheet, "discover_pt_submitted_" + suffix);
         }
         controller().ptResults.set(Json::array());
         spinFor(std::chrono::milliseconds(50));
-        saveScreenshot(*window, "discover_pt_empty_" + suffix);
+        saveScreenshot(*sheet, "discover_pt_empty_" + suffix);
         sheet->close();
 
         server.addKnob({.pathRegex = "/api/v1/discover/settings", .method = "GET", .latencyMs = 2000});

@@ -1,5 +1,6 @@
 // Private trackers: sites (credentials kept, never answered), search previews, submitted downloads on the clock,
 // subscriptions, filter rules, want-to-watch favourites, download filter settings and the download client's torrents.
+#include "testserver/data/film_catalogue.h"
 #include "testserver/router.h"
 #include "testserver/routes/id_records.h"
 #include "testserver/routes/json_fields.h"
@@ -121,10 +122,12 @@ void downloadRoutes(Router& router) {
     router.post("/api/v1/pt/downloads/preview", [](RouteContext& c) {
         auto& t = trackers(c);
         const Json body = c.body();
-        const std::string keyword = needString(body, "keyword");
-        if (keyword.empty()) c.fail(400, "bad_request", "keyword is required");
+        std::string keyword = needString(body, "keyword");
         const auto season = optInt(body, "season");
-        optInt(body, "mediaId");  // type check
+        // Without a keyword the title of the catalogue entry is searched for.
+        if (const auto mediaId = optInt(body, "mediaId"); keyword.empty() && mediaId)
+            if (const FilmEntry* e = c.state.slot<FilmCatalogue>().find(*mediaId)) keyword = e->title;
+        if (keyword.empty()) c.fail(400, "bad_request", "keyword is required");
         Json items = Json::array(), excluded = Json::array();
         const char* qualities[] = {"2160p", "1080p", "720p", "CAM"};
         for (int i = 0; i < 4; ++i) {

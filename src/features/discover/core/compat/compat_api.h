@@ -58,6 +58,8 @@ public:
     // ---- reshaping ----
     static QString _snakeKey(const QString& key);
     static Json _snake(const Json& map);
+    // The row under both its own keys and their snake_case forms.
+    static Json _withSnakeKeys(const Json& row);
     static Json _ensureItems(const Json& answer);
     static Json _listResponse(const Json& answer, std::optional<qint64> page = std::nullopt,
                               std::optional<qint64> totalPages = std::nullopt);

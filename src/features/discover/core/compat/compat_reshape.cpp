@@ -57,12 +57,16 @@ Json CompatApi::_snake(const Json& map) {
     return out;
 }
 
+Json CompatApi::_withSnakeKeys(const Json& row) {
+    Json out = _snake(row);
+    for (const auto& [key, value] : row.items()) out[key] = value;
+    return out;
+}
+
 Json CompatApi::_ensureItems(const Json& answer) {
     Json rows = Json::array();
     for (const auto& raw : _itemsOf(answer)) {
-        const Json row = _asMap(raw);
-        Json out = _snake(row);
-        for (const auto& [key, value] : row.items()) out[key] = value;
+        Json out = _withSnakeKeys(_asMap(raw));
         Json source;
         for (const char* key : {"id", "guid", "feedId", "torrentId"}) {
             if (_has(out, key)) {

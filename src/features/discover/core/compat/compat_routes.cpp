@@ -285,7 +285,10 @@ QCoro::Task<Json> downloadPreview(RouteCall c) {
     if (C::_has(b, "media_type")) body["mediaType"] = b["media_type"];
     const Json answer = co_await c.api->ptDownloadPreview(std::move(body));
     auto listOf = [&answer](const char* key) { return at(answer, key).is_array() ? at(answer, key) : Json::array(); };
-    co_return Json{{"items", listOf("items")},
+    // Candidates keep their own keys and gain the snake_case ones the result lists read ("candidate_id").
+    Json candidates = Json::array();
+    for (const auto& row : listOf("items")) candidates.push_back(row.is_object() ? C::_withSnakeKeys(row) : row);
+    co_return Json{{"items", std::move(candidates)},
                    {"excluded", listOf("excluded")},
                    {"sites", listOf("sites")},
                    {"keyword", at(answer, "keyword").is_null() ? Json("") : at(answer, "keyword")},
