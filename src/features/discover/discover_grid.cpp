@@ -18,6 +18,7 @@ namespace nas::discover {
 namespace {
 
 constexpr int kTextBlock = 44;  // title and year under the poster
+constexpr int kPosterDecodeWidth = DiscoverGridGeometry::kMaxCell * 2;
 const Json kNoRow = Json::object();
 
 }  // namespace
@@ -51,6 +52,7 @@ void DiscoverGridModel::setRows(const Json& rows) {
     }
     beginResetModel();
     _rows = rows.is_array() ? rows : Json::array();
+    _tickets.clear();  // loads for cards no longer listed are dropped
     endResetModel();
 }
 
@@ -62,13 +64,13 @@ QImage DiscoverGridModel::posterFor(int row) const {
     if (!_posterUrl) return {};
     const QString url = _posterUrl(rowAt(row));
     if (url.isEmpty()) return {};
-    if (const auto it = _posters.constFind(url); it != _posters.constEnd()) return *it;
+    // The loader's cache holds the pictures within its byte budget; the grid keeps only the loads under way.
+    auto& loader = ui::NasImageLoader::shared();
+    if (const QImage cached = loader.cached(QUrl(url), kPosterDecodeWidth); !cached.isNull()) return cached;
     if (_tickets.contains(url)) return {};
-    auto* self = const_cast<DiscoverGridModel*>(this);
-    QPointer<DiscoverGridModel> guard(self);
-    _tickets.insert(url, ui::NasImageLoader::shared().load(QUrl(url), {}, DiscoverGridGeometry::kMaxCell * 2, [guard, url, row](const QImage& image) {
+    QPointer<DiscoverGridModel> guard(const_cast<DiscoverGridModel*>(this));
+    _tickets.insert(url, loader.load(QUrl(url), {}, kPosterDecodeWidth, [guard, url, row](const QImage&) {
         if (!guard) return;
-        guard->_posters.insert(url, image);
         guard->_tickets.remove(url);
         if (row < guard->rowCount()) emit guard->dataChanged(guard->index(row), guard->index(row), {PosterRole});
     }));

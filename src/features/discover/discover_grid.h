@@ -41,7 +41,6 @@ private:
     DiscoverController& _controller;
     Json _rows = Json::array();
     std::function<QString(const Json&)> _posterUrl;
-    mutable QHash<QString, QImage> _posters;
     mutable QHash<QString, std::shared_ptr<ui::NasImageTicket>> _tickets;
 };
 
