@@ -98,7 +98,7 @@ void FullWindowRoute::replacePage(QWidget* page) {
 
 QCoro::Task<void> pushFullWindowPage(QWidget* opener, QWidget* page) {
     QPointer<FullWindowRoute> route = FullWindowRoute::open(opener, page);
-    QCoro::Task<void> closed = qCoro(route.data(), &FullWindowRoute::dismissed);
+    auto closed = qCoro(route.data(), &FullWindowRoute::dismissed);
     co_await std::move(closed);
 }
 

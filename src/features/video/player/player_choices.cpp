@@ -64,7 +64,7 @@ QCoro::Task<void> PlayerPageState::_applySubtitle(std::optional<VideoSubtitleFil
         failure = std::current_exception();
     }
     if (failure && self && !_closed && choice == _subtitleChoice)
-        emit snack(tr(QStringLiteral("video.subtitleFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), true);
+        emit snack(nas::tr(QStringLiteral("video.subtitleFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), true);
 }
 
 std::optional<VideoSubtitleFile> PlayerPageState::findSub(const QString& name) const {
@@ -99,7 +99,7 @@ QString PlayerPageState::subLabel(const VideoSubtitleFile& file) {
     if (file.lang && !file.lang->isEmpty() && file.lang->toLower() != QLatin1String("und")) return *file.lang;
     static const QRegularExpression embedded(QStringLiteral("^#embedded:(\\d+)$"));
     if (const auto m = embedded.match(file.name); m.hasMatch())
-        return tr(QStringLiteral("player.embeddedSubtitle"), {{QStringLiteral("n"), QString::number(m.captured(1).toLongLong() + 1)}});
+        return nas::tr(QStringLiteral("player.embeddedSubtitle"), {{QStringLiteral("n"), QString::number(m.captured(1).toLongLong() + 1)}});
     return file.name;
 }
 
@@ -153,7 +153,7 @@ QCoro::Task<void> PlayerPageState::chooseAudio(qint64 value) {
     // The old stream plays on: the index goes back to the track that is heard.
     _audioIndex = previous;
     emit changed();
-    emit snack(tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
+    emit snack(nas::tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
 }
 
 QCoro::Task<void> PlayerPageState::_loadPlaylist() {
@@ -249,7 +249,7 @@ QCoro::Task<void> PlayerPageState::playOther(VideoItem item) {
         failure = std::current_exception();
     }
     if (failure && self && !_closed)
-        emit snack(tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
+        emit snack(nas::tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
 }
 
 void PlayerPageState::playAdjacent(int step) {

@@ -32,7 +32,7 @@ namespace {
 
 using ui::NasIcon;
 
-QString t(const char* key) { return tr(QString::fromLatin1(key)); }
+QString t(const char* key) { return nas::tr(QString::fromLatin1(key)); }
 
 QLabel* whiteLabel(QWidget* parent, int px, int alpha = 255, int weight = 400) {
     auto* label = new QLabel(parent);
@@ -357,7 +357,7 @@ void PlayerPage::refresh() {
     _errorLayer->setVisible(failed);
     if (failed) _errorText->setText(*_state->error());
     _preparing->setVisible(!failed && _state->preparing());
-    _preparingHint->setText(tr(QStringLiteral("player.preparingHint"), {{QStringLiteral("reason"), _state->reasonText()}}));
+    _preparingHint->setText(nas::tr(QStringLiteral("player.preparingHint"), {{QStringLiteral("reason"), _state->reasonText()}}));
     const bool status = !failed && !_state->preparing() && (_state->jumping() || _state->switching());
     _statusCard->setVisible(status);
     if (status) {
@@ -484,8 +484,8 @@ void PlayerPage::doubleTap(QPointF position) {
 void PlayerPage::seekByHinted(int seconds) {
     runDetached(_state->seekBy(seconds));
     poke();
-    flash(seconds > 0 ? tr(QStringLiteral("player.seekForward"), {{QStringLiteral("n"), QString::number(seconds)}})
-                      : tr(QStringLiteral("player.seekBack"), {{QStringLiteral("n"), QString::number(-seconds)}}));
+    flash(seconds > 0 ? nas::tr(QStringLiteral("player.seekForward"), {{QStringLiteral("n"), QString::number(seconds)}})
+                      : nas::tr(QStringLiteral("player.seekBack"), {{QStringLiteral("n"), QString::number(-seconds)}}));
 }
 
 void PlayerPage::flash(const QString& text) {
@@ -603,7 +603,7 @@ ui::NasIcon PlayerPage::volumeIcon() const {
 std::vector<PlayerMenuRow> PlayerPage::qualityMenu() {
     const auto current = playQualityPresetOf(_state->preset());
     const QString label = current ? current->labelFor(_state->codec()) : _state->preset();
-    std::vector<PlayerMenuRow> rows{{tr(QStringLiteral("player.qualityHint"), {{QStringLiteral("preset"), label}}), false, {}}};
+    std::vector<PlayerMenuRow> rows{{nas::tr(QStringLiteral("player.qualityHint"), {{QStringLiteral("preset"), label}}), false, {}}};
     QPointer<PlayerPage> self(this);
     for (const auto& preset : presetsForSource(_state->sourceHeight())) {
         const QString id = preset.id;

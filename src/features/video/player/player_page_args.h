@@ -54,8 +54,10 @@ struct PlayerEnvironment {
     PlayerTimings timings;
     std::function<qint64()> clockMs;  // a monotonic clock
 
-    // The application's session, settings, focus and a player that draws into the page; the demuxer cache capped.
+    // The application's session, settings, focus and engine.
     static PlayerEnvironment application();
+    // A player that draws into the page, its demuxer cache capped.
+    static MpvPlayerOptions applicationEngine();
 };
 
 }  // namespace nas

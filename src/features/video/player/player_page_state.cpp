@@ -26,7 +26,7 @@ namespace {
 
 // A url the player may not open; its text is for people.
 struct PlayerUrlRefused : std::runtime_error {
-    PlayerUrlRefused() : std::runtime_error(tr(QStringLiteral("player.urlRefused")).toStdString()) {}
+    PlayerUrlRefused() : std::runtime_error(nas::tr(QStringLiteral("player.urlRefused")).toStdString()) {}
 };
 
 std::optional<double> storedReal(const SettingsStore& store, const char* key) {
@@ -45,11 +45,17 @@ PlayerEnvironment PlayerEnvironment::application() {
     env.session = &ApiSession::instance();
     env.settings = &SettingsStore::instance();
     env.focus = &AudioFocus::instance();
-    env.engine.videoOutput = QStringLiteral("libmpv");
-    // The demuxer keeps at most this much of a stream in memory, whatever the file's length.
-    env.engine.demuxerCacheBytes = 48ll * 1024 * 1024;
-    env.engine.demuxerBackBytes = 16ll * 1024 * 1024;
+    env.engine = applicationEngine();
     return env;
+}
+
+MpvPlayerOptions PlayerEnvironment::applicationEngine() {
+    MpvPlayerOptions engine;
+    engine.videoOutput = QStringLiteral("libmpv");
+    // The demuxer keeps at most this much of a stream in memory, whatever the file's length.
+    engine.demuxerCacheBytes = 48ll * 1024 * 1024;
+    engine.demuxerBackBytes = 16ll * 1024 * 1024;
+    return engine;
 }
 
 PlayerPageState::PlayerPageState(PlayerPageArgs args, PlayerEnvironment env, QObject* parent)
@@ -91,7 +97,7 @@ PlayerPageState::~PlayerPageState() {
 
 void PlayerPageState::start() {
     if (_closed) return;
-    if (_url.isEmpty()) return setError(tr(QStringLiteral("player.urlRefused")));
+    if (_url.isEmpty()) return setError(nas::tr(QStringLiteral("player.urlRefused")));
     if (_sessionId) runDetached(_watchSession(*_sessionId));
     if (_needTranscode) {
         if (_preset == QLatin1String("original")) _preset = clampPresetForSource(QStringLiteral("1080p_3m"), _srcHeight, _codec);

@@ -84,7 +84,7 @@ QCoro::Task<void> PlayerPageState::_watchSession(QString id) {
         if (report.status == QLatin1String("done") || report.status == QLatin1String("canceled")) co_return;
         if (report.status == QLatin1String("failed")) {
             const QString why = answer->error && !answer->error->isEmpty() ? *answer->error : QStringLiteral("transcode failed");
-            emit snack(tr(QStringLiteral("player.playFailed")) + QStringLiteral(": ") + why, true);
+            emit snack(nas::tr(QStringLiteral("player.playFailed")) + QStringLiteral(": ") + why, true);
             co_return;
         }
     }
@@ -176,7 +176,7 @@ QCoro::Task<void> PlayerPageState::_jumpTo(qint64 targetMs) {
         failure = std::current_exception();
     }
     if (!self || _closed) co_return;
-    if (failure && current(generation)) emit snack(tr(QStringLiteral("player.seekFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
+    if (failure && current(generation)) emit snack(nas::tr(QStringLiteral("player.seekFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
     _jumping = false;
     emit changed();
 }
@@ -200,7 +200,7 @@ QCoro::Task<void> PlayerPageState::_prepareCompatible(quint64 generation) {
     }
     if (!failure || !self || !current(generation)) co_return;
     _preparing = false;
-    setError(tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}));
+    setError(nas::tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}));
 }
 
 void PlayerPageState::tryOriginal() {
@@ -255,7 +255,7 @@ QCoro::Task<void> PlayerPageState::switchQuality(QString presetId, std::optional
     }
     if (!self) co_return;
     if (failure && !_closed)
-        emit snack(tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
+        emit snack(nas::tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
     _switching = --_switchesRunning > 0;
     emit changed();
 }
@@ -269,11 +269,11 @@ QStringList PlayerPageState::reasons() const {
 
 QString PlayerPageState::reasonText() const {
     const QStringList codes = reasons();
-    if (codes.isEmpty()) return tr(QStringLiteral("player.hdr"));
+    if (codes.isEmpty()) return nas::tr(QStringLiteral("player.hdr"));
     QStringList texts;
     for (const QString& code : codes) {
         const QString key = QStringLiteral("player.reason.") + code;
-        const QString text = tr(key);
+        const QString text = nas::tr(key);
         texts << (text == key ? code : text);
     }
     return texts.join(QStringLiteral(" / "));

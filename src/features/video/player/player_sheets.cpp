@@ -28,7 +28,7 @@ namespace {
 
 using ui::NasIcon;
 
-QString t(const char* key) { return tr(QString::fromLatin1(key)); }
+QString t(const char* key) { return nas::tr(QString::fromLatin1(key)); }
 
 QLabel* sheetLabel(const QString& text, int px, int alpha = 255) {
     auto* label = new QLabel(text);
@@ -164,7 +164,7 @@ QWidget* PlayerPage::showInfo() {
         rows.emplace_back(t("player.transcodeState"), t(key));
     }
     rows.emplace_back(t("player.bitrate"), s.transcoding() && target > 0
-                                               ? tr(QStringLiteral("player.rateTo"), {{QStringLiteral("from"), mbpsLabel(source)}, {QStringLiteral("to"), mbpsLabel(target)}})
+                                               ? nas::tr(QStringLiteral("player.rateTo"), {{QStringLiteral("from"), mbpsLabel(source)}, {QStringLiteral("to"), mbpsLabel(target)}})
                                                : mbpsLabel(source));
     rows.emplace_back(t("player.quality"), preset ? preset->labelFor(codec) : s.preset());
     const auto& compat = s.args().compat;
@@ -173,7 +173,7 @@ QWidget* PlayerPage::showInfo() {
         QString output;
         if (s.actualCodec() && !s.actualCodec()->isEmpty()) {
             output = *s.actualCodec() == s.codec() ? codecLabel(s.codec())
-                                                    : tr(QStringLiteral("player.codecFallback"),
+                                                    : nas::tr(QStringLiteral("player.codecFallback"),
                                                          {{QStringLiteral("want"), codecLabel(s.codec())}, {QStringLiteral("actual"), codecLabel(*s.actualCodec())}});
         } else {
             output = codecLabel(s.codec()) + QStringLiteral("（") + t("player.transcodePending") + QStringLiteral("）");

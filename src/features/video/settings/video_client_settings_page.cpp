@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kLeadChoices[] = {0, 1, 3, 5, 10, 20};
 
-QString t(const char* key) { return tr(QString::fromLatin1(key)); }
+QString t(const char* key) { return nas::tr(QString::fromLatin1(key)); }
 
 QLabel* textLabel(const QString& text, int px, const QColor& colour, int weight = 400) {
     auto* label = new QLabel(text);
@@ -83,7 +83,7 @@ int VideoClientSettingsPage::shownLead() const {
 
 QStringList VideoClientSettingsPage::leadLabels() const {
     QStringList labels;
-    for (int n : kLeadChoices) labels << (n == 0 ? t("video.client.leadFull") : tr(QStringLiteral("video.client.leadN"), {{QStringLiteral("n"), QString::number(n)}}));
+    for (int n : kLeadChoices) labels << (n == 0 ? t("video.client.leadFull") : nas::tr(QStringLiteral("video.client.leadN"), {{QStringLiteral("n"), QString::number(n)}}));
     return labels;
 }
 
