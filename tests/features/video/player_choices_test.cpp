@@ -3,6 +3,10 @@
 
 #include "shell/full_window_route.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
 namespace nas::test {
 namespace {
 

@@ -58,8 +58,11 @@ TEST(PlayableUrl, OnlyHttpAddressesAndServerPathsPass) {
     };
     for (const Case& c : cases) {
         const auto url = playableUrl(base, QString::fromLatin1(c.url));
-        if (c.expect) EXPECT_EQ(url, QString::fromLatin1(c.expect)) << c.url;
-        else EXPECT_FALSE(url) << c.url;
+        if (c.expect) {
+            EXPECT_EQ(url, QString::fromLatin1(c.expect)) << c.url;
+        } else {
+            EXPECT_FALSE(url) << c.url;
+        }
     }
 }
 

@@ -124,5 +124,47 @@ TEST_F(PlayerPlayback, OnlyHttpAddressesReachTheEngine) {
     }
 }
 
+TEST_F(PlayerPlayback, MalformedCompatReadsAsNothingAndUnknownPresetsStayAsGiven) {
+    struct Case {
+        const char* compat;  // null: none given
+        const char* preset;  // null: none given
+        bool needTranscode;
+        int sourceHeight;
+        const char* expectPreset;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false, 0, "1080p_3m"},
+        {R"("needTranscode")", nullptr, false, 0, "1080p_3m"},
+        {R"([true])", nullptr, false, 0, "1080p_3m"},
+        {R"({"needTranscode":"true","height":"720"})", nullptr, false, 0, "1080p_3m"},
+        {R"({"needTranscode":1,"height":-360})", nullptr, false, 0, "1080p_3m"},
+        {R"({"needTranscode":true,"height":1e12})", nullptr, true, 0, "1080p_3m"},
+        {R"({"needTranscode":true,"height":360})", nullptr, true, 360, "480p_1m"},
+        {nullptr, "no-such-preset", false, 0, "no-such-preset"},
+    };
+    for (const Case& c : cases) {
+        PlayerPageArgs args{.url = server.baseUrl() + QStringLiteral("/x.mp4")};
+        if (c.compat) args.compat = Json::parse(c.compat, nullptr, false);
+        if (c.preset) args.preset = QString::fromLatin1(c.preset);
+        const PlayerPageState state(args, environment());
+        EXPECT_EQ(state.needTranscode(), c.needTranscode) << (c.compat ? c.compat : "-");
+        EXPECT_EQ(state.sourceHeight(), c.sourceHeight) << (c.compat ? c.compat : "-");
+        EXPECT_EQ(state.preset(), QString::fromLatin1(c.expectPreset)) << (c.compat ? c.compat : "-");
+        EXPECT_TRUE(state.reasons().isEmpty());
+    }
+}
+
+TEST_F(PlayerPlayback, AStreamThatIsNoVideoIsShownAsAnErrorAndBackStillWorks) {
+    PlayerPageArgs args = directArgs(QStringLiteral("m8"));
+    args.url = server.baseUrl() + QStringLiteral("/health");  // a JSON answer, not a film
+    PlayerPage* page = open(args);
+    ASSERT_TRUE(waitFor([&] { return page->state().error().has_value(); }));
+    EXPECT_FALSE(page->state().error()->isEmpty());
+    EXPECT_EQ(page->state().renewCount(), 0);
+    QPointer<PlayerPage> alive(page);
+    delete page;
+    EXPECT_TRUE(alive.isNull());
+}
+
 }  // namespace
 }  // namespace nas::test

@@ -3,7 +3,7 @@
 
 #include "core/player/surface/mpv_video_surface.h"
 
-#include <QDir>
+#include <QLineEdit>
 #include <QOpenGLContext>
 
 namespace nas::test {
@@ -11,13 +11,6 @@ namespace {
 
 class PlayerScreenshots : public PlayerPageTest {
 protected:
-    void save(QWidget& widget, const QString& name) {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(dir);
-        spinFor(std::chrono::milliseconds(50));
-        EXPECT_TRUE(widget.grab().save(QStringLiteral("%1/%2.png").arg(dir, name))) << name.toStdString();
-    }
-
     PlayerEnvironment longTimers() {
         PlayerEnvironment env = environment();
         env.timings.hideControls = std::chrono::hours(1);
@@ -41,40 +34,40 @@ TEST_F(PlayerScreenshots, ControlsOverlaysAndSheets) {
         ASSERT_TRUE(waitFor([&] { return !page->activeSubtitleShown().isEmpty(); }));
         page->state().player()->pause();
         EXPECT_EQ(page->wideLayout(), size.width() >= 720);
-        save(*page, size.width() >= 720 ? QStringLiteral("player_wide") : QStringLiteral("player_narrow"));
+        saveScreenshot(*page, size.width() >= 720 ? QStringLiteral("player_wide") : QStringLiteral("player_narrow"));
         delete page;
     }
 
     PlayerPage* page = openStill(directArgs(QStringLiteral("m8")), QSize(1280, 720));
     ASSERT_TRUE(waitFor([&] { return playing(page) && page->state().cueLayerOn(); }));
     page->state().player()->pause();
-    if (QWidget* info = page->showInfo()) save(*info, QStringLiteral("player_info_sheet"));
+    if (QWidget* info = page->showInfo()) saveScreenshot(*info, QStringLiteral("player_info_sheet"));
     if (QWidget* search = page->showSubtitleSearch()) {
         search->findChild<QLineEdit*>(QStringLiteral("subtitleSearchField"))->setText(QStringLiteral("caption 1"));
-        save(*search, QStringLiteral("player_subtitle_search"));
+        saveScreenshot(*search, QStringLiteral("player_subtitle_search"));
         search->close();
     }
     QWidget* volume = page->showVolume();
     ASSERT_NE(volume, nullptr);
-    save(*volume, QStringLiteral("player_volume_panel"));
+    saveScreenshot(*volume, QStringLiteral("player_volume_panel"));
     volume->close();
 
     server.addKnob({.pathRegex = "/api/v1/player/sessions", .method = "POST", .latencyMs = 3000});
     auto switching = page->state().switchQuality(QStringLiteral("480p_1m"));
     ASSERT_TRUE(waitFor([&] { return page->state().switching(); }));
-    save(*page, QStringLiteral("player_switching"));
+    saveScreenshot(*page, QStringLiteral("player_switching"));
     delete page;
 
     PlayerPage* preparing = openStill(directArgs(QStringLiteral("m7")), QSize(1280, 720));
     ASSERT_TRUE(waitFor([&] { return preparing->state().preparing(); }));
-    save(*preparing, QStringLiteral("player_preparing"));
+    saveScreenshot(*preparing, QStringLiteral("player_preparing"));
     delete preparing;
 
     PlayerPageArgs bad = directArgs(QStringLiteral("m8"));
     bad.url = QStringLiteral("ftp://127.0.0.1/film.mp4");
     PlayerPage* failed = openStill(bad, QSize(1280, 720));
     ASSERT_TRUE(waitFor([&] { return failed->state().error().has_value(); }));
-    save(*failed, QStringLiteral("player_error"));
+    saveScreenshot(*failed, QStringLiteral("player_error"));
 }
 
 TEST_F(PlayerScreenshots, ARealFrame) {
@@ -92,7 +85,7 @@ TEST_F(PlayerScreenshots, ARealFrame) {
     auto* surface = page->findChild<MpvVideoSurface*>();
     ASSERT_NE(surface, nullptr);
     ASSERT_TRUE(waitFor([&] { return surface->framesDrawn() > 10 && page->state().player()->position() > 5; }));
-    save(*window, QStringLiteral("player_real_frame"));
+    saveScreenshot(*window, QStringLiteral("player_real_frame"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Transcode sessions: the watch and its position reports, far seeks, quality and audio switches.
 #include "features/video/player_page_fixture.h"
 
+#include "core/quality_presets.h"
+
 namespace nas::test {
 namespace {
 
@@ -36,7 +38,9 @@ TEST_F(PlayerSessions, TheWatchReportsThePositionAsARealNumberEachTick) {
     EXPECT_EQ(page->state().sessionStatus(), QStringLiteral("running"));
     const std::regex report(R"(/api/v1/player/sessions\?id=ps-[0-9]+&pos=[0-9]+\.0)");
     for (const auto& r : requestsTo("GET", "/api/v1/player/sessions?"))
-        if (r.target.find("pos=") != std::string::npos) EXPECT_TRUE(std::regex_match(r.target, report)) << r.target;
+        if (r.target.find("pos=") != std::string::npos) {
+            EXPECT_TRUE(std::regex_match(r.target, report)) << r.target;
+        }
 }
 
 TEST_F(PlayerSessions, FarSeeksStartNewSessionsAtMostOncePerSpacing) {
@@ -159,6 +163,21 @@ TEST_F(PlayerSessions, AnAnswerOfAReplacedSessionIsDropped) {
     runTask(s.switchQuality(QStringLiteral("720p_1m")));
     runTask(std::move(refresh));
     EXPECT_NE(s.sessionStatus(), QStringLiteral("failed"));
+}
+
+TEST_F(PlayerSessions, WatchAnswersWithoutAStatusOrNotJsonKeepTheWatchGoing) {
+    freezeTranscoding(12000);
+    PlayerPage* page = openSession(QStringLiteral("m8"));
+    PlayerPageState& s = page->state();
+    ASSERT_TRUE(waitFor([&] { return playing(page) && s.sessionStatus() == QStringLiteral("running"); }));
+    server.addKnob({.pathRegex = "/api/v1/player/sessions", .method = "GET", .status = 200, .body = "not json", .times = 2});
+    server.addKnob({.pathRegex = "/api/v1/player/sessions", .method = "GET", .status = 200,
+                    .body = R"({"id":"ps-1","itemId":"m8","preset":"x","segments":0,"url":"/x","createdAt":0,"updatedAt":0})", .times = 1});
+    // The failed polls change nothing; the answer without a status reads "null"; the polls after it are heard again.
+    ASSERT_TRUE(waitFor([&] { return s.sessionStatus() == QStringLiteral("null"); }));
+    ASSERT_TRUE(waitFor([&] { return s.sessionStatus() == QStringLiteral("running"); }));
+    EXPECT_EQ(s.transcodedMs(), 12000);
+    EXPECT_FALSE(s.error());
 }
 
 }  // namespace
