@@ -54,7 +54,8 @@ protected:
         env.engine.audioOutput = QStringLiteral("null");
         env.timings.watchInterval = std::chrono::milliseconds(150);
         env.timings.benignRetryDelay = std::chrono::milliseconds(30);
-        env.timings.sessionRetryDelay = std::chrono::milliseconds(300);
+        // A new session's first segment is ready after about 1.7 s of the stand-in's clock: four tries cover it.
+        env.timings.sessionRetryDelay = std::chrono::milliseconds(1000);
         env.timings.seekAfterOpen = std::chrono::milliseconds(30);
         env.timings.hideControls = std::chrono::milliseconds(200);
         env.timings.flash = std::chrono::milliseconds(200);

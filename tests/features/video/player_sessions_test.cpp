@@ -48,15 +48,17 @@ TEST_F(PlayerSessions, FarSeeksStartNewSessionsAtMostOncePerSpacing) {
     PlayerPage* page = openSession(QStringLiteral("m8"));
     PlayerPageState& s = page->state();
     ASSERT_TRUE(waitFor([&] { return playing(page) && s.transcodedMs() == 12000; }));
+    // The timeline is the film's, not the part of it produced so far.
+    EXPECT_EQ(s.timelineDurationMs(), 120000);
     const size_t before = sessionsCreated();
-    const qint64 loaded = s.loadedEndMs();
 
-    runTask(s.seekTo(loaded + 800));  // within reach of the running stream
+    // The loaded end is read right before each seek decides: the engine's duration of the stream may still grow.
+    runTask(s.seekTo(s.loadedEndMs() + 800));  // within reach of the running stream
     EXPECT_EQ(sessionsCreated(), before);
     EXPECT_FALSE(s.jumping());
 
     // One further: a new session at the target; two more far seeks right after it do nothing.
-    const qint64 target = loaded + 801;
+    const qint64 target = s.loadedEndMs() + 801;
     runTask(s.seekTo(target));
     runTask(s.seekTo(target + 20000));
     runTask(s.seekTo(target + 40000));

@@ -110,7 +110,8 @@ QCoro::Task<void> PlayerPageState::refreshJob() {
 
 qint64 PlayerPageState::timelineDurationMs() const {
     const qint64 source = _args.durationMs.value_or(0);
-    const Micros length = timelineDuration(Micros(source >= 1 ? source * 1000 : 0), Micros(qint64(_player->duration() * 1e6)));
+    // The library's length wins over the engine's, which for a session stream is only what was produced so far.
+    const Micros length = timelineDuration(Micros(qint64(_player->duration() * 1e6)), Micros(source >= 1 ? source * 1000 : 0));
     return std::max<qint64>(0, length.count() / 1000);
 }
 
