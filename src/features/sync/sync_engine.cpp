@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "features/sync/sync_plan.h"
+#include "nas_core/api/models/files.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,4 +1,5 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/record_codec.h"
 #include "support/fake_transport.h"
 #include "support/run_task.h"
 
@@ -105,6 +106,8 @@ struct NothingRequired {
     std::optional<QString> id;
     NAS_RECORD(NothingRequired, field("id", &NothingRequired::id))
 };
+NAS_DEFINE_RECORD(NeedsId)
+NAS_DEFINE_RECORD(NothingRequired)
 
 TEST(ClientOperation, NonObjectAnswersReadAsEmptyObject) {
     FakeClient f;
