@@ -5,9 +5,9 @@ set(NAS_PCH_HEADERS
   <optional> <vector> <string> <memory> <functional> <tuple>
   <nlohmann/json.hpp> <qcoro/qcorotask.h>)
 
-# nas_library(<target> DIR <dir> [RECURSE] [EXCLUDE <subdir>...] DEPS <targets...>)
+# nas_library(<target> DIR <dir> [RECURSE] [EXCLUDE <subdir>...] [EXCLUDE_FILES <file>...] DEPS <targets...>)
 function(nas_library target)
-  cmake_parse_arguments(ARG "RECURSE" "DIR" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "DIR" "EXCLUDE;EXCLUDE_FILES;DEPS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   else()
@@ -15,6 +15,9 @@ function(nas_library target)
   endif()
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${ex}/")
+  endforeach()
+  foreach(ex IN LISTS ARG_EXCLUDE_FILES)
+    list(REMOVE_ITEM sources ${ARG_DIR}/${ex})
   endforeach()
   list(FILTER sources INCLUDE REGEX "\\.cpp$|\\.h$")
   set(cpp_sources ${sources})
@@ -30,6 +33,16 @@ function(nas_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_precompile_headers(${target} PRIVATE ${NAS_PCH_HEADERS})
+endfunction()
+
+# nas_feature(<area> [DEPS <targets...>] [EXCLUDE <subdir>...]): the library feature_<area> from src/features/<area>
+# (sub-folders included), linking the shell. Areas never include one another's headers; what two areas share moves
+# down into nas_ui, core or shell. The registration glue (src/features) links every area declared this way.
+function(nas_feature area)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  nas_library(feature_${area} DIR ${PROJECT_SOURCE_DIR}/src/features/${area} RECURSE EXCLUDE ${ARG_EXCLUDE}
+    DEPS shell ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY NAS_FEATURE_AREAS feature_${area})
 endfunction()
 
 include(GoogleTest)

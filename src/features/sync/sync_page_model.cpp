@@ -1,7 +1,7 @@
 #include "features/sync/sync_page_model.h"
 
-#include "features/sync/sync_engine.h"
-#include "features/sync/sync_json.h"
+#include "features/sync/engine/sync_engine.h"
+#include "nas_core/api/json/lenient_json.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
 
@@ -81,6 +81,6 @@ std::optional<QString> otherSyncDevice(const SyncTask& task, const QString& this
     return task.deviceName.isEmpty() ? task.deviceId : task.deviceName;
 }
 
-qint64 claimedTaskCount(const Json& answer) { return sync::optionalInteger(answer, "claimed").value_or(0); }
+qint64 claimedTaskCount(const Json& answer) { return lenient::optionalInteger(answer, "claimed").value_or(0); }
 
 }  // namespace nas

@@ -1,7 +1,7 @@
 #include "features/sync/sync_record_dialog.h"
 
 #include "core/api_session.h"
-#include "features/sync/sync_run_state.h"
+#include "features/sync/engine/sync_run_state.h"
 #include "features/sync/sync_widgets.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"

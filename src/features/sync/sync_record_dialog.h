@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/sync/engine/sync_task.h"
 #include "features/sync/sync_page_dialog.h"
 #include "features/sync/sync_run_record.h"
-#include "features/sync/sync_task.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,7 +1,7 @@
 #include "features/sync/sync_run_record.h"
 
-#include "features/sync/sync_json.h"
 #include "features/sync/sync_page_model.h"
+#include "nas_core/api/json/lenient_json.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
 
@@ -17,17 +17,17 @@ QString counted(const char* key, qint64 count) { return tr(QLatin1String(key)) +
 
 SyncRunRecord SyncRunRecord::fromJson(const Json& map) {
     SyncRunRecord r;
-    r.status = sync::textOr(map, "status", QString());
-    r.finishedAt = sync::wholeOrZero(map, "finishedAt");
-    r.uploaded = sync::wholeOrZero(map, "uploaded");
-    r.downloaded = sync::wholeOrZero(map, "downloaded");
-    r.deletedLocal = sync::wholeOrZero(map, "deletedLocal");
-    r.deletedRemote = sync::wholeOrZero(map, "deletedRemote");
-    r.skipped = sync::wholeOrZero(map, "skipped");
-    r.conflicts = sync::wholeOrZero(map, "conflicts");
-    r.failed = sync::wholeOrZero(map, "failed");
-    r.bytes = sync::wholeOrZero(map, "bytes");
-    r.error = sync::textOr(map, "error", QString()).trimmed();
+    r.status = lenient::textOr(map, "status", QString());
+    r.finishedAt = lenient::wholeOrZero(map, "finishedAt");
+    r.uploaded = lenient::wholeOrZero(map, "uploaded");
+    r.downloaded = lenient::wholeOrZero(map, "downloaded");
+    r.deletedLocal = lenient::wholeOrZero(map, "deletedLocal");
+    r.deletedRemote = lenient::wholeOrZero(map, "deletedRemote");
+    r.skipped = lenient::wholeOrZero(map, "skipped");
+    r.conflicts = lenient::wholeOrZero(map, "conflicts");
+    r.failed = lenient::wholeOrZero(map, "failed");
+    r.bytes = lenient::wholeOrZero(map, "bytes");
+    r.error = lenient::textOr(map, "error", QString()).trimmed();
     return r;
 }
 

@@ -1,7 +1,6 @@
 #include "features/transfer/transfer_manager.h"
 
 #include "core/api_session.h"
-#include "features/sync/sync_run_state.h"
 #include "features/transfer/transfer_identity.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/files.h"

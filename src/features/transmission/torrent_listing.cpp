@@ -1,6 +1,6 @@
 #include "features/transmission/torrent_listing.h"
 
-#include "features/sync/sync_json.h"
+#include "nas_core/api/json/lenient_json.h"
 #include "nas_core/i18n.h"
 
 #include <algorithm>
@@ -22,17 +22,17 @@ double realOf(const Json& object, const char* key) {
 
 TorrentItem TorrentItem::fromJson(const Json& object) {
     TorrentItem t;
-    t.hash = sync::textOr(object, "hash", QString());
-    t.title = sync::textOr(object, "title", QString()).trimmed();
-    if (t.title.isEmpty()) t.title = sync::textOr(object, "name", QString());
-    t.status = sync::wholeOrZero(object, "status");
+    t.hash = lenient::textOr(object, "hash", QString());
+    t.title = lenient::textOr(object, "title", QString()).trimmed();
+    if (t.title.isEmpty()) t.title = lenient::textOr(object, "name", QString());
+    t.status = lenient::wholeOrZero(object, "status");
     t.percent = realOf(object, "percent");
-    t.sizeBytes = sync::wholeOrZero(object, "sizeBytes");
-    t.rateDownload = sync::wholeOrZero(object, "rateDownload");
-    t.rateUpload = sync::wholeOrZero(object, "rateUpload");
+    t.sizeBytes = lenient::wholeOrZero(object, "sizeBytes");
+    t.rateDownload = lenient::wholeOrZero(object, "rateDownload");
+    t.rateUpload = lenient::wholeOrZero(object, "rateUpload");
     t.uploadRatio = realOf(object, "uploadRatio");
-    t.error = sync::textOr(object, "error", QString());
-    t.posterPath = sync::textOr(object, "posterPath", QString()).trimmed();
+    t.error = lenient::textOr(object, "error", QString());
+    t.posterPath = lenient::textOr(object, "posterPath", QString()).trimmed();
     return t;
 }
 
@@ -57,9 +57,9 @@ TorrentListing TorrentListing::fromAnswer(const Json& answer) {
     if (const Json* items = member(answer, "items"); items && items->is_array())
         for (const Json& item : *items)
             if (item.is_object()) listing.torrents.push_back(TorrentItem::fromJson(item));
-    listing.message = sync::textOr(answer, "message", QString());
-    listing.webPath = sync::textOr(answer, "webPath", QString());
-    listing.webTicket = sync::textOr(answer, "webTicket", QString());
+    listing.message = lenient::textOr(answer, "message", QString());
+    listing.webPath = lenient::textOr(answer, "webPath", QString());
+    listing.webTicket = lenient::textOr(answer, "webTicket", QString());
     const Json* ready = member(answer, "webReady");
     listing.webReady = ready && ready->is_boolean() && ready->get<bool>();
     const Json* ok = member(answer, "ok");

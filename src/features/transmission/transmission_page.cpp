@@ -2,14 +2,13 @@
 
 #include "core/api_session.h"
 #include "core/platform/native_dialogs.h"
-#include "features/sync/sync_json.h"
-#include "features/sync/sync_run_state.h"
 #include "features/transmission/pull_to_refresh.h"
 #include "features/transmission/torrent_addresses.h"
 #include "features/transmission/torrent_dialogs.h"
 #include "features/transmission/torrent_row.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/errors.h"
+#include "nas_core/api/json/lenient_json.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -183,7 +182,7 @@ QCoro::Task<void> TransmissionPage::runAction(QStringList hashes, QString action
     bool timedOut = false;
     try {
         const Json answer = co_await client->ptTorrentAction(body);
-        if (!sync::isTrue(answer, "ok")) failure = QStringLiteral("Bad state: ") + sync::textOr(answer, "message", QString());
+        if (!lenient::isTrue(answer, "ok")) failure = QStringLiteral("Bad state: ") + lenient::textOr(answer, "message", QString());
     } catch (...) {
         failure = describeFailure(std::current_exception());
         timedOut = isTimeout(std::current_exception());

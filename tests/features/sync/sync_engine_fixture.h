@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/sync/sync_engine.h"
-#include "features/sync/sync_plan.h"
+#include "features/sync/engine/sync_engine.h"
+#include "features/sync/engine/sync_plan.h"
 #include "support/live_server.h"
 #include "support/run_task.h"
 #include "sync_fixture.h"

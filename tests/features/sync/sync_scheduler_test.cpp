@@ -1,5 +1,5 @@
 #include "core/platform/fake_recursive_watcher.h"
-#include "features/sync/sync_scheduler.h"
+#include "features/sync/engine/sync_scheduler.h"
 #include "support/temp_settings.h"
 #include "sync_engine_fixture.h"
 #include "testserver/sync_planner.h"

@@ -1,4 +1,4 @@
-#include "features/sync/sync_engine.h"
+#include "features/sync/engine/sync_engine.h"
 #include "features/sync/sync_wizard_widgets.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"

@@ -1,6 +1,6 @@
-#include "features/sync/sync_plan.h"
+#include "features/sync/engine/sync_plan.h"
 
-#include "features/sync/sync_json.h"
+#include "nas_core/api/json/lenient_json.h"
 
 #include <QHash>
 
@@ -19,10 +19,10 @@ std::vector<SyncPlanAction> readPlanActions(const Json& plan) {
 qint64 readPlanBytes(const Json& plan) {
     auto stats = plan.find("stats");
     if (stats == plan.end() || !stats->is_object()) return 0;
-    return sync::optionalInteger(*stats, "bytes").value_or(0);
+    return lenient::optionalInteger(*stats, "bytes").value_or(0);
 }
 
-qint64 readRemovedCount(const Json& answer) { return sync::optionalInteger(answer, "removed").value_or(0); }
+qint64 readRemovedCount(const Json& answer) { return lenient::optionalInteger(answer, "removed").value_or(0); }
 
 std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
                                           const std::vector<SyncPlanAction>& actions, qsizetype minimum) {

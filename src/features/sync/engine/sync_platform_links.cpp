@@ -1,5 +1,5 @@
-#include "features/sync/io_sync_auto_start.h"
-#include "features/sync/sync_tray_bridge.h"
+#include "features/sync/engine/io_sync_auto_start.h"
+#include "features/sync/engine/sync_tray_bridge.h"
 
 namespace nas {
 

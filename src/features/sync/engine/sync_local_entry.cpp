@@ -1,4 +1,4 @@
-#include "features/sync/sync_local_entry.h"
+#include "features/sync/engine/sync_local_entry.h"
 
 #include <QFile>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "features/sync/io_sync_fs.h"
-#include "features/sync/sync_path_guard.h"
-#include "features/sync/sync_run_state.h"
-#include "features/sync/sync_run_types.h"
-#include "features/sync/sync_task.h"
+#include "features/sync/engine/io_sync_fs.h"
+#include "features/sync/engine/sync_path_guard.h"
+#include "features/sync/engine/sync_run_state.h"
+#include "features/sync/engine/sync_run_types.h"
+#include "features/sync/engine/sync_task.h"
 #include "nas_core/value_notifier_like.h"
 
 #include <QHash>

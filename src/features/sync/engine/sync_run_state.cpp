@@ -1,7 +1,7 @@
-#include "features/sync/sync_run_state.h"
+#include "features/sync/engine/sync_run_state.h"
 
-#include "features/sync/sync_patterns.h"
-#include "features/sync/sync_plan.h"
+#include "features/sync/engine/sync_patterns.h"
+#include "features/sync/engine/sync_plan.h"
 
 #include <QUrlQuery>
 

@@ -1,6 +1,6 @@
-#include "features/sync/sync_download.h"
+#include "features/sync/engine/sync_download.h"
 
-#include "features/sync/sync_local_entry.h"
+#include "features/sync/engine/sync_local_entry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "features/sync/sync_engine.h"
+#include "features/sync/engine/sync_engine.h"
 
 #include "core/api_session.h"
-#include "features/sync/sync_plan.h"
+#include "features/sync/engine/sync_plan.h"
 #include "nas_core/api/models/files.h"
 
 #include <QDateTime>

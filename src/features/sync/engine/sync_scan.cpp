@@ -1,6 +1,6 @@
-#include "features/sync/sync_scan.h"
+#include "features/sync/engine/sync_scan.h"
 
-#include "features/sync/sync_patterns.h"
+#include "features/sync/engine/sync_patterns.h"
 
 #include <QFile>
 

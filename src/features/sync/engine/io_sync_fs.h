@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/platform/command_runner.h"
-#include "features/sync/sync_download.h"
-#include "features/sync/sync_local_entry.h"
-#include "features/sync/sync_task.h"
+#include "features/sync/engine/sync_download.h"
+#include "features/sync/engine/sync_local_entry.h"
+#include "features/sync/engine/sync_task.h"
 
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -45,6 +45,7 @@ public:
     QString hostName() const;
 
     // The native folder chooser with tr("common.select") on its accept button; none when cancelled or failed.
+    // Defined with the sync pages (io_sync_pick_directory.cpp): the engine itself never opens a window.
     static QCoro::Task<std::optional<QString>> pickDirectory(QWidget* parent = nullptr);
 
     // COMPUTERNAME when set, else the system host name, else "device".

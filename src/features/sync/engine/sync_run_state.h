@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/sync/sync_local_entry.h"
-#include "features/sync/sync_path_guard.h"
-#include "features/sync/sync_run_types.h"
-#include "features/sync/sync_task.h"
+#include "features/sync/engine/sync_local_entry.h"
+#include "features/sync/engine/sync_path_guard.h"
+#include "features/sync/engine/sync_run_types.h"
+#include "features/sync/engine/sync_task.h"
 #include "nas_core/api/client.h"
 
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "features/sync/sync_json.h"
+#include "nas_core/api/json/lenient_json.h"
 
 #include "nas_core/api/errors.h"
 
 #include <cmath>
 
-namespace nas::sync {
+namespace nas::lenient {
 namespace {
 
 const Json* member(const Json& map, const char* key) {
@@ -74,4 +74,4 @@ bool isTrue(const Json& map, const char* key) {
     return v && v->is_boolean() && v->get<bool>();
 }
 
-}  // namespace nas::sync
+}  // namespace nas::lenient

@@ -1,8 +1,6 @@
-#include "features/sync/io_sync_fs.h"
+#include "features/sync/engine/io_sync_fs.h"
 
-#include "core/platform/native_dialogs.h"
-
-#include "features/sync/sync_scan.h"
+#include "features/sync/engine/sync_scan.h"
 #include "nas_core/i18n.h"
 
 #include <QDir>
@@ -98,16 +96,5 @@ QCoro::Task<QString> IoSyncFs::resolveDeviceId() const {
 }
 
 QCoro::Task<QString> IoSyncFs::resolveDeviceName() const { co_return hostName(); }
-
-QCoro::Task<std::optional<QString>> IoSyncFs::pickDirectory(QWidget* parent) {
-    std::optional<QString> chosen;
-    try {
-        chosen = co_await nativeDialogs().pickDirectory(parent, tr(QStringLiteral("common.select")));
-    } catch (...) {
-        chosen.reset();
-    }
-    if (chosen && chosen->isEmpty()) chosen.reset();
-    co_return chosen;
-}
 
 }  // namespace nas

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-namespace nas::sync {
+// Lenient readers of loosely typed answers: absent and null members fall back instead of failing.
+namespace nas::lenient {
 
 // The text form of any JSON value: a string's own text, every other value as written JSON ("null", "3", "true").
 QString jsonText(const Json& value);
@@ -24,4 +25,4 @@ Json objectOrEmpty(const Json& map, const char* key);
 // True only when the member is exactly the boolean true.
 bool isTrue(const Json& map, const char* key);
 
-}  // namespace nas::sync
+}  // namespace nas::lenient

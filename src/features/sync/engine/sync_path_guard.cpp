@@ -1,6 +1,6 @@
-#include "features/sync/sync_path_guard.h"
+#include "features/sync/engine/sync_path_guard.h"
 
-#include "features/sync/sync_local_entry.h"
+#include "features/sync/engine/sync_local_entry.h"
 
 #include <QDir>
 #include <QFileInfo>

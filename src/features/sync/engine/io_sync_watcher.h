@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/recursive_watcher.h"
-#include "features/sync/sync_task.h"
+#include "features/sync/engine/sync_task.h"
 
 #include <QTimer>
 

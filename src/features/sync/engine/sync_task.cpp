@@ -1,12 +1,12 @@
-#include "features/sync/sync_task.h"
+#include "features/sync/engine/sync_task.h"
 
-#include "features/sync/sync_json.h"
 #include "nas_core/api/errors.h"
+#include "nas_core/api/json/lenient_json.h"
 
 #include <algorithm>
 
 namespace nas {
-using namespace nas::sync;
+using namespace nas::lenient;
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "features/sync/io_sync_watcher.h"
+#include "features/sync/engine/io_sync_watcher.h"
 
-#include "features/sync/sync_detached.h"
-#include "features/sync/sync_engine.h"
+#include "features/sync/engine/sync_detached.h"
+#include "features/sync/engine/sync_engine.h"
 
 #include <QFileInfo>
 

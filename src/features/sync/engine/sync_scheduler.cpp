@@ -1,6 +1,6 @@
-#include "features/sync/sync_scheduler.h"
+#include "features/sync/engine/sync_scheduler.h"
 
-#include "features/sync/sync_detached.h"
+#include "features/sync/engine/sync_detached.h"
 #include "nas_core/settings_store.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "features/sync/sync_run_types.h"
+#include "features/sync/engine/sync_run_types.h"
 
-#include "features/sync/sync_json.h"
+#include "nas_core/api/json/lenient_json.h"
 #include "nas_core/i18n.h"
 
 #include <algorithm>
@@ -27,12 +27,12 @@ SyncRunResult SyncRunResult::alreadyRunning() {
 
 SyncPlanAction SyncPlanAction::fromJson(const Json& map) {
     SyncPlanAction a;
-    a.kind = sync::textOr(map, "kind", QStringLiteral("null"));
-    a.path = sync::textOr(map, "path", QStringLiteral("null"));
-    a.size = sync::optionalInteger(map, "size").value_or(0);
-    a.mtimeMs = sync::optionalInteger(map, "mtimeMs").value_or(0);
-    a.remoteSize = sync::optionalInteger(map, "remoteSize").value_or(0);
-    a.remoteMtimeMs = sync::optionalInteger(map, "remoteMtimeMs").value_or(0);
+    a.kind = lenient::textOr(map, "kind", QStringLiteral("null"));
+    a.path = lenient::textOr(map, "path", QStringLiteral("null"));
+    a.size = lenient::optionalInteger(map, "size").value_or(0);
+    a.mtimeMs = lenient::optionalInteger(map, "mtimeMs").value_or(0);
+    a.remoteSize = lenient::optionalInteger(map, "remoteSize").value_or(0);
+    a.remoteMtimeMs = lenient::optionalInteger(map, "remoteMtimeMs").value_or(0);
     return a;
 }
 
