@@ -6,6 +6,14 @@ if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+
+# Line tables only: backtraces, sanitizers and profilers still name files and lines, and full debug information
+# cost about a third of every compile and most of every link. For stepping through code with its variables,
+# configure with -DNAS_FULL_DEBUG_INFO=ON (or CMAKE_BUILD_TYPE=Debug).
+option(NAS_FULL_DEBUG_INFO "Full debug information in RelWithDebInfo builds" OFF)
+if(NOT NAS_FULL_DEBUG_INFO)
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+endif()
 # QCoro's headers and nlohmann's trip a few warnings we cannot fix; keep them system headers.
 set(CMAKE_INCLUDE_SYSTEM_FLAG_CXX "-isystem ")
 

@@ -2,6 +2,7 @@
 
 #include "features/sync/engine/sync_engine.h"
 #include "features/sync/engine/sync_plan.h"
+#include "nas_core/api/json/json_parse.h"
 #include "support/live_server.h"
 #include "support/run_task.h"
 #include "sync_fixture.h"
@@ -74,7 +75,7 @@ protected:
     }
     Json lastReport() {
         const auto reports = requestsTo("/api/v1/sync/report");
-        return reports.empty() ? Json() : Json::parse(reports.back().body);
+        return reports.empty() ? Json() : parseJson(reports.back().body);
     }
 
     static int takeFromTrash(const QString& original) { return test::takeFromTrash(original); }
