@@ -1,8 +1,11 @@
 // Redrawing the sync page's task cards, which happens once per event-loop turn while a run reports progress.
 #include "features/sync/engine/sync_engine.h"
 #include "features/sync/sync_task_card.h"
+#include "nas_core/settings_store.h"
 
 #include "support/bench_main.h"
+
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -24,7 +27,9 @@ nas::SyncTask sampleTask(int i) {
 }
 
 struct Page {
-    nas::SyncEngine engine{[] { return std::optional<nas::SyncConnection>(); }};
+    QTemporaryDir settingsDir;
+    nas::SettingsStore settings{settingsDir.filePath("settings.json")};
+    nas::SyncEngine engine{[] { return std::optional<nas::SyncConnection>(); }, nas::SyncLocalFolders(settings)};
     QWidget host;
     std::vector<nas::SyncTaskCard*> cards;
     explicit Page(int count) {

@@ -2,6 +2,7 @@
 // server on loopback, against curl moving the same bytes to and from the same server, with the engine's peak memory.
 #include "core/http_transport.h"
 #include "features/sync/engine/sync_engine.h"
+#include "nas_core/settings_store.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -29,24 +30,12 @@ using nas::bench::resetPeak;
 using nas::bench::seconds;
 using nas::bench::statusBytes;
 
-// A gigabyte each way takes longer than the default limit meant for tests.
-constexpr std::chrono::minutes kTransferLimit{30};
 
 using nas::Json;
 
 qint64 benchBytes() {
     const qint64 mib = qEnvironmentVariableIntValue("SYNC_BENCH_MIB");
     return (mib > 0 ? mib : 1024) * 1024 * 1024;
-}
-
-double curlSeconds(const QStringList& args) {
-    QElapsedTimer clock;
-    clock.start();
-    QProcess curl;
-    curl.start("curl", QStringList{"-s", "-f", "-o", "/dev/null"} + args);
-    curl.waitForFinished(-1);
-    if (curl.exitCode() != 0) std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
-    return seconds(clock);
 }
 
 nas::SyncTask makeTask(const nas::ApiClient& client, const QString& localDir, const char* name) {
@@ -58,7 +47,7 @@ void BM_SyncTransfer(benchmark::State& state) {
     const qint64 size = benchBytes();
     Peer peer;
     if (!peer.start()) {
-        state.SkipWithError("the stand-in server did not start");
+        nas::bench::failBench(state, "the stand-in server did not start");
         return;
     }
     QTemporaryDir up, down;
@@ -69,7 +58,12 @@ void BM_SyncTransfer(benchmark::State& state) {
         for (qint64 written = 0; written < size; written += block.size()) file.write(block.constData(), std::min<qint64>(block.size(), size - written));
     }
     const nas::ApiClient client = peer.client();
-    nas::SyncEngine engine([&] { return std::optional<nas::SyncConnection>(nas::SyncConnection{client, peer.token}); });
+    QTemporaryDir settingsDir;
+    nas::SettingsStore settings(settingsDir.filePath("settings.json"));
+    nas::SyncLocalFolders folders(settings);
+    nas::test::runTask(folders.add(up.path()));
+    nas::test::runTask(folders.add(down.path()));
+    nas::SyncEngine engine([&] { return std::optional<nas::SyncConnection>(nas::SyncConnection{client, peer.token}); }, folders);
     const nas::SyncTask upload = makeTask(client, up.path(), "bench upload");
     const nas::SyncTask download = makeTask(client, down.path(), "bench download");
     const double mib = double(size) / (1 << 20);
@@ -79,34 +73,37 @@ void BM_SyncTransfer(benchmark::State& state) {
         resetPeak();
         QElapsedTimer clock;
         clock.start();
-        const nas::SyncRunResult sent = nas::test::runTask(engine.run(upload), kTransferLimit);
+        // The event loop sleeps between events while the runs go on, as in the application.
+        const nas::SyncRunResult sent = QCoro::waitFor(engine.run(upload));
         const double upSeconds = seconds(clock);
         const qint64 upPeak = statusBytes("VmHWM:") - baseline;
 
         resetPeak();
         clock.restart();
-        const nas::SyncRunResult got = nas::test::runTask(engine.run(download), kTransferLimit);
+        const nas::SyncRunResult got = QCoro::waitFor(engine.run(download));
         const double downSeconds = seconds(clock);
         const qint64 downPeak = statusBytes("VmHWM:") - baseline;
         if (!sent.ok || sent.up != 1 || !got.ok || got.down != 1) {
-            state.SkipWithError("the sync runs failed");
+            nas::bench::failBench(state, "the sync runs failed");
             return;
         }
 
-        const QString auth = "Authorization: Bearer " + peer.token;
-        const double curlUp = curlSeconds({"-H", auth, "-H", "content-type: application/octet-stream", "--data-binary",
-                                           "@" + up.filePath("big.bin"),
-                                           peer.base + "/api/v1/files/chunk?path=home%2Fadmin%2Fcurl.bin&index=0&total=1"});
-        const double curlDown = curlSeconds({"-H", auth, peer.base + "/api/v1/files/download?path=home%2Fadmin%2Fbench%2Fbig.bin"});
+        // The same bytes with curl, the upload streamed from disk.
+        const std::optional<double> curlUp = peer.curlUploadSeconds(up.filePath("big.bin"), "home%2Fadmin%2Fcurl.bin");
+        const std::optional<double> curlDown = peer.curlDownloadSeconds("home%2Fadmin%2Fbench%2Fbig.bin");
+        if (!curlUp || !curlDown) {
+            nas::bench::failBench(state, "the curl reference failed; no ratio measured");
+            return;
+        }
 
         state.counters["upload_MBps"] = mib / upSeconds;
         state.counters["download_MBps"] = mib / downSeconds;
-        state.counters["upload_vs_curl"] = upSeconds / curlUp;
-        state.counters["download_vs_curl"] = downSeconds / curlDown;
+        state.counters["upload_vs_curl"] = upSeconds / *curlUp;
+        state.counters["download_vs_curl"] = downSeconds / *curlDown;
         state.counters["upload_peak_MiB"] = double(upPeak) / (1 << 20);
         state.counters["download_peak_MiB"] = double(downPeak) / (1 << 20);
         std::printf("upload %.0f MiB/s (%.2fx curl), peak +%.1f MiB; download %.0f MiB/s (%.2fx curl), peak +%.1f MiB\n",
-                    mib / upSeconds, upSeconds / curlUp, double(upPeak) / (1 << 20), mib / downSeconds, downSeconds / curlDown,
+                    mib / upSeconds, upSeconds / *curlUp, double(upPeak) / (1 << 20), mib / downSeconds, downSeconds / *curlDown,
                     double(downPeak) / (1 << 20));
     }
 }

@@ -25,7 +25,7 @@ void BM_TransferUpload(benchmark::State& state) {
     const qint64 size = benchBytes();
     Peer peer;
     if (!peer.start()) {
-        state.SkipWithError("the stand-in server did not start");
+        nas::bench::failBench(state, "the stand-in server did not start");
         return;
     }
     QTemporaryDir dir;
@@ -49,20 +49,27 @@ void BM_TransferUpload(benchmark::State& state) {
         // A folder per round, so that the server never holds the file already.
         const QString folder = QStringLiteral("/home/admin/bench%1").arg(++round);
         nas::test::runTask(manager.addFiles({path}, folder));
-        const bool ended = nas::test::spinUntil([&] { return manager.activeUploads() == 0; }, kUploadLimit);
+        const bool ended = nas::bench::waitUntil([&] { return manager.activeUploads() == 0; }, kUploadLimit);
         const double elapsed = nas::bench::seconds(clock);
         const qint64 peak = nas::bench::statusBytes("VmHWM:") - baseline;
         nas::TransferManager::TaskPtr done;
         for (const QString& key : manager.taskKeys())
             if (manager.task(key)->remotePath() == folder + "/big.bin") done = manager.task(key);
         if (!ended || !done || !done->completed) {
-            state.SkipWithError("the upload failed");
+            nas::bench::failBench(state, "the upload failed");
+            return;
+        }
+        // curl streaming the same file from disk to the same server, as one chunk.
+        const std::optional<double> curl = peer.curlUploadSeconds(path, "home%2Fadmin%2Fcurl.bin");
+        if (!curl) {
+            nas::bench::failBench(state, "the curl reference failed; no ratio measured");
             return;
         }
         state.counters["upload_MBps"] = mib / elapsed;
+        state.counters["upload_vs_curl"] = elapsed / *curl;
         state.counters["upload_peak_MiB"] = double(peak) / (1 << 20);
-        std::printf("transfer upload %.0f MiB/s, peak +%.1f MiB for a %.0f MiB file\n", mib / elapsed,
-                    double(peak) / (1 << 20), mib);
+        std::printf("transfer upload %.0f MiB/s (%.2fx curl's time), peak +%.1f MiB for a %.0f MiB file\n", mib / elapsed,
+                    elapsed / *curl, double(peak) / (1 << 20), mib);
     }
 }
 BENCHMARK(BM_TransferUpload)->Unit(benchmark::kSecond)->Iterations(1);

@@ -1,9 +1,15 @@
-// Decoding and reading a page of video items (200 and 2,000 items), next to the raw JSON parse of the same bytes.
+// Decoding and reading a page of video items (200 and 2,000 items), next to the raw JSON parse of the same bytes,
+// and the longest event-loop stall while such a page comes from the stand-in server and is read off the loop.
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/models/video_items.h"
+#include "nas_core/api/video_large_lists.h"
+#include "support/bench_main.h"
+#include "support/bench_peer.h"
 
-#include <benchmark/benchmark.h>
+#include <QElapsedTimer>
+#include <QTimer>
+
 
 namespace {
 
@@ -25,8 +31,8 @@ QByteArray videoPage(int count) {
             .runtimeMin = 90, .releaseDate = QStringLiteral("2020-01-15"), .studio = QStringLiteral("North Pictures"),
             .genres = nas::LazyList<QString>::of({QStringLiteral("Drama"), QStringLiteral("Romance")}),
             .regions = nas::LazyList<QString>::of({QStringLiteral("JP")}),
-            .actors = nas::LazyList<QString>::of({QStringLiteral("Aoi Sora")}),
-            .directors = nas::LazyList<QString>::of({QStringLiteral("K. Mori")}), .hasArt = true, .imdbId = QStringLiteral("tt%1").arg(i),
+            .actors = nas::LazyList<QString>::of({QStringLiteral("Akari Tsukimochi")}),
+            .directors = nas::LazyList<QString>::of({QStringLiteral("K. Tamarind")}), .hasArt = true, .imdbId = QStringLiteral("tt%1").arg(i),
             .tmdbId = 5000 + i, .nfoSource = Json("tmdb")});
     }
     page.nextCursor = QStringLiteral("2000");
@@ -53,6 +59,41 @@ void BM_DecodeAndReadVideoList(benchmark::State& state) {
 
 }  // namespace
 
+// One page of 2,000 items fetched and read through the off-thread path while a 1 ms probe timer runs on the loop;
+// the counter is the longest lateness of the probe (the goal is a frame, 16 ms).
+void BM_LoopStallWhileReadingOffThread(benchmark::State& state) {
+    nas::bench::Peer peer;
+    if (!peer.start()) {
+        state.SkipWithError("the stand-in server did not start");
+        return;
+    }
+    const nas::ApiClient client = peer.client();
+    qint64 longest = 0;
+    qint64 ticks = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer probe;
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last - 1);
+            last = now;
+            ++ticks;
+        });
+        probe.start();
+        const auto page = nas::test::runTask(nas::videoListOffThread(client, QStringLiteral("lib-jp"), 2000));
+        if (page.items.size() != 2000u) state.SkipWithError("the server did not answer 2,000 items");
+    }
+    // Without probe ticks there is no measurement, only a zero.
+    if (ticks == 0) state.SkipWithError("the probe timer never ran");
+    state.counters["longest_stall_ms"] = double(longest);
+    state.counters["probe_ticks"] = double(ticks);
+}
+
 BENCHMARK(BM_RawJsonParse)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAndReadVideoList)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_LoopStallWhileReadingOffThread)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+NAS_BENCHMARK_MAIN()

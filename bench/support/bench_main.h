@@ -5,6 +5,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+namespace nas::bench {
+
+// Set by a benchmark that could not measure (its run or its reference failed): the program exits with an error.
+inline bool& benchFailed() {
+    static bool failed = false;
+    return failed;
+}
+inline void failBench(benchmark::State& state, const char* why) {
+    state.SkipWithError(why);
+    std::fprintf(stderr, "%s\n", why);
+    benchFailed() = true;
+}
+
+}  // namespace nas::bench
+
 // The benchmarks' main: an event loop for the client code, then Google Benchmark.
 #define NAS_BENCHMARK_MAIN()                          \
     int main(int argc, char** argv) {                 \
@@ -12,7 +29,7 @@
         benchmark::Initialize(&argc, argv);           \
         benchmark::RunSpecifiedBenchmarks();          \
         benchmark::Shutdown();                        \
-        return 0;                                     \
+        return nas::bench::benchFailed() ? 1 : 0;      \
     }
 
 // The same for benchmarks of widgets, on the offscreen platform.

@@ -8,11 +8,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QThread>
 
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace nas::bench {
@@ -35,6 +41,22 @@ inline int freePort() {
 }
 
 inline double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+// Runs the event loop as the application does (sleeping until events come) until `condition` holds or `limit`
+// passes; the tests' helper spins instead, which would take a core from the client being measured.
+template <class F>
+bool waitUntil(F condition, std::chrono::milliseconds limit) {
+    QEventLoop loop;
+    QTimer check;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition() || clock.elapsed() > limit.count()) loop.quit();
+    });
+    check.start(20);
+    if (!condition()) loop.exec();
+    return condition();
+}
 
 struct Peer {
     QProcess server;
@@ -73,6 +95,28 @@ struct Peer {
     ~Peer() {
         server.kill();
         server.waitForFinished();
+    }
+
+    // Seconds for curl to stream `file` from disk (-T) as one chunk to the server path `serverPath` (encoded), or
+    // none when curl failed: a ratio is only printed against a reference that ran.
+    std::optional<double> curlUploadSeconds(const QString& file, const char* serverPath) const {
+        return curlSeconds({"-H", "Authorization: Bearer " + token, "-H", "content-type: application/octet-stream", "-X", "POST",
+                            "-T", file, base + "/api/v1/files/chunk?path=" + serverPath + "&index=0&total=1"});
+    }
+    std::optional<double> curlDownloadSeconds(const char* serverPath) const {
+        return curlSeconds({"-H", "Authorization: Bearer " + token, base + "/api/v1/files/download?path=" + serverPath});
+    }
+
+    static std::optional<double> curlSeconds(const QStringList& args) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess curl;
+        curl.start("curl", QStringList{"-sS", "-f", "-o", "/dev/null"} + args);
+        if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
+            std::fprintf(stderr, "curl failed (exit %d): %s\n", curl.exitCode(), curl.readAllStandardError().constData());
+            return std::nullopt;
+        }
+        return seconds(clock);
     }
 };
 

@@ -1,16 +1,21 @@
 #include "core/api_session.h"
 
+#include "core/display_labels.h"
 #include "core/http_transport.h"
 #include "core/keychain_credential_store.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QPointer>
+#include <QTimer>
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
 
 namespace nas {
@@ -59,7 +64,8 @@ void ApiSession::_build() {
     if (_events) _events->stop();
     // The hook and the token source may outlive this session (a request still under way): guard them.
     QPointer<ApiSession> self(this);
-    auto transport = std::make_shared<CallbackTransport>(HttpTransport::create(kTimeout), [self](const ApiResponse& response) {
+    _http = HttpTransport::create(_requestTimeout);
+    auto transport = std::make_shared<CallbackTransport>(_http, [self](const ApiResponse& response) {
         if (self) self->onResponse(response);
     });
     auto tokenProvider = [self]() -> QCoro::Task<std::optional<QString>> { co_return self ? self->_token : std::nullopt; };
@@ -129,44 +135,88 @@ QCoro::Task<void> ApiSession::login(QString userName, QString password, std::opt
 }
 
 QCoro::Task<bool> ApiSession::restore() {
+    _restoreProblem.reset();
     co_await _credentials.migrateLegacy(!autoLoginDisabled());
     if (autoLoginDisabled()) co_return false;
     const QString server = currentServerUrl();
     const auto saved = co_await _credentials.read(kTokenCredential, server);
+    bool restored = false;
     if (saved) {
         const auto expiry = expiryOf(*saved);
         if (expiry && QDateTime::currentMSecsSinceEpoch() >= *expiry) {
             co_await forgetToken();
-        } else if (co_await probeSavedToken(server, *saved)) {
-            co_return true;
+        } else {
+            restored = co_await probeSavedToken(server, *saved);
         }
     }
-    co_return co_await passwordRelogin(server);
+    // A server that let the wait run out gets no second try by password.
+    if (!restored && !_restoreExpired) restored = co_await passwordRelogin(server);
+    endRestoreWait();
+    if (restored) _restoreProblem.reset();
+    co_return restored;
+}
+
+void ApiSession::startRestoreWait() {
+    if (_restoreTimer) return;
+    _restoreExpired = false;
+    _restoreTimer = std::make_unique<QTimer>();
+    _restoreTimer->setSingleShot(true);
+    connect(_restoreTimer.get(), &QTimer::timeout, this, [this] {
+        _restoreExpired = true;
+        const qint64 seconds = std::max<qint64>(1, (_restoreWait.count() + 999) / 1000);
+        _restoreProblem = nas::tr(QStringLiteral("startup.restoreTimeout"),
+                             {{QStringLiteral("server"), _baseUrl}, {QStringLiteral("seconds"), QString::number(seconds)}});
+        // What is under way belongs to the restore: end it now rather than when its own time-out comes.
+        if (_http) _http->abortAll();
+    });
+    _restoreTimer->start(_restoreWait);
+}
+
+void ApiSession::endRestoreWait() {
+    if (_restoreTimer) _restoreTimer.release()->deleteLater();
+    _restoreExpired = false;
+}
+
+void ApiSession::noteRestoreFailure(const std::exception_ptr& failure) {
+    if (_restoreExpired || !failure) return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& e) {
+        // Refused credentials are for the sign-in page to tell when it tries them.
+        if (e.isUnauthorized()) return;
+    } catch (...) {
+    }
+    qDebug().noquote() << "[session] restore failed:" << describeFailure(failure);
+    _restoreProblem = nas::tr(QStringLiteral("startup.restoreFailed"), {{QStringLiteral("reason"), errorMessageOf(failure)}});
 }
 
 QCoro::Task<bool> ApiSession::probeSavedToken(QString server, QString token) {
     setRestoring(true);
     configure(server);
+    startRestoreWait();
     _token = token;
     _userName = _settings.getString(kUserNameKey);
     setLoggedIn(true);
     bool passed = false;
+    std::exception_ptr failure;
     try {
         co_await client().healthCheck();
         passed = true;
     } catch (const ApiError& e) {
         passed = e.status() != 401;  // the server answered; only a 401 says the token is bad
     } catch (const Error&) {
-        passed = false;
+        failure = std::current_exception();
     } catch (...) {
         setRestoring(false);
+        endRestoreWait();
         throw;
     }
     if (passed) {
-        co_await loadServerInfo();
+        if (!_restoreExpired) co_await loadServerInfo();
         events()->start();
     } else {
         clearSignIn();
+        noteRestoreFailure(failure);
     }
     setRestoring(false);
     co_return passed;
@@ -177,10 +227,15 @@ QCoro::Task<bool> ApiSession::passwordRelogin(QString server) {
     const auto password = co_await _credentials.read(kPasswordCredential, server);
     if (userName.isEmpty() || !password) co_return false;
     setRestoring(true);
+    _restoreProblem.reset();
     try {
         configure(server);
+        startRestoreWait();
         co_await login(userName, *password);
+        // An answer without a token is no sign-in either.
+        if (!_token) throw FormatError(QStringLiteral("the sign-in answer holds no token"));
     } catch (...) {
+        noteRestoreFailure(std::current_exception());
     }
     setRestoring(false);
     co_return _token.has_value();
@@ -229,8 +284,12 @@ QString ApiSession::currentServerUrl() const {
 }
 
 QCoro::Task<void> ApiSession::loadServerInfo() {
+    // Pages start this without waiting for it; the answer may come after this session is gone.
+    QPointer<ApiSession> self(this);
+    const auto current = clientPtr();
     try {
-        const Json answer = co_await client().healthCheck();
+        const Json answer = co_await current->healthCheck();
+        if (!self) co_return;
         _welcome = textOf(answer, "welcome");
         _hostName = textOf(answer, "hostname");
     } catch (...) {

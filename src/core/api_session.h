@@ -13,10 +13,14 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
+
+class QTimer;
 
 namespace nas {
 
 class CredentialStore;
+class HttpTransport;
 class SettingsStore;
 
 // What kind of client this is, for the capability matrix.
@@ -30,6 +34,8 @@ class ApiSession : public QObject {
 public:
     static inline const QString defaultBaseUrl = kDefaultBaseUrl;
     static constexpr std::chrono::seconds kTimeout{30};
+    // How long the start-up restore waits for the server in all before it gives up and leaves the user signed out.
+    static constexpr std::chrono::seconds kRestoreWait{10};
 
     static ApiSession& instance();
     ApiSession(SettingsStore& settings, CredentialStore& credentials, QObject* parent = nullptr);
@@ -52,8 +58,16 @@ public:
     // Sets the base URL (one trailing "/" removed) and builds a new client and a new, stopped feed.
     void configure(const QString& url);
     QCoro::Task<void> login(QString userName, QString password, std::optional<QString> totp = std::nullopt);
-    // True when a session is active afterwards.
+    // True when a session is active afterwards. The server gets `restoreWait()` in all to answer; past that, what is
+    // under way is abandoned and the user stays signed out with the saved server, user and credentials kept.
     QCoro::Task<bool> restore();
+    std::chrono::milliseconds restoreWait() const { return _restoreWait; }
+    // The transport's time-out for the clients built from now on (kTimeout unless a test shortens it).
+    void setRequestTimeout(std::chrono::milliseconds timeout) { _requestTimeout = timeout; }
+    void setRestoreWait(std::chrono::milliseconds wait) { _restoreWait = wait; }
+    // Why the last restore left the user signed out although a sign-in was saved (the server was slow, unreachable
+    // or answered with an error), for the sign-in page to tell; none otherwise. Reading it clears it.
+    std::optional<QString> takeRestoreProblem() { return std::exchange(_restoreProblem, std::nullopt); }
     QCoro::Task<void> logout();
     QCoro::Task<bool> setAutoLoginEnabled(bool enabled);
     bool autoLoginDisabled() const;
@@ -78,6 +92,9 @@ private:
     QCoro::Task<void> forgetToken();
     QCoro::Task<bool> probeSavedToken(QString server, QString token);
     QCoro::Task<bool> passwordRelogin(QString server);
+    void startRestoreWait();
+    void endRestoreWait();
+    void noteRestoreFailure(const std::exception_ptr& failure);
 
     SettingsStore& _settings;
     SavedCredentials _credentials;
@@ -89,7 +106,13 @@ private:
     bool _loggedIn = false;
     bool _restoring = false;
     std::shared_ptr<const ApiClient> _client;
+    std::shared_ptr<HttpTransport> _http;
     std::shared_ptr<EventPoller> _events;
+    std::chrono::milliseconds _requestTimeout = kTimeout;
+    std::chrono::milliseconds _restoreWait = kRestoreWait;
+    std::unique_ptr<QTimer> _restoreTimer;
+    bool _restoreExpired = false;
+    std::optional<QString> _restoreProblem;
 };
 
 }  // namespace nas

@@ -14,7 +14,8 @@ public:
     static AudioFocus& instance();
 
     // Completes once the focus has changed hands. The same owner asking again only replaces its stop function.
-    // A failing stop function is ignored.
+    // A failing stop function is ignored. Players use PlayerAudioFocus. Make the stop function before the co_await:
+    // GCC 12 destroys a lambda that is written inside an awaited expression twice, and with it what it captured.
     QCoro::Task<void> request(const void* owner, Stop stop);
     // Gives the focus up, but only when `owner` holds it.
     void release(const void* owner);

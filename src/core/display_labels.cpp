@@ -70,6 +70,30 @@ QString label(const QString& value, std::initializer_list<LabelRow> rows) {
     return value;
 }
 
+// Whether an error answer carried words of the server's own: not an empty body, not our "HTTP <status>" stand-in
+// and not a web page (a proxy's or a web server's HTML error page).
+bool serverGaveMessage(const ApiError& error) {
+    const QString message = error.errorMessage().trimmed();
+    return !message.isEmpty() && message != QStringLiteral("HTTP %1").arg(error.status()) && !message.startsWith('<');
+}
+
+QString statusLabel(qint64 status) {
+    return tr(status >= 500 ? QStringLiteral("error.server") : QStringLiteral("error.refused"),
+              {{QStringLiteral("status"), QString::number(status)}});
+}
+
+QString transportLabel(TransportError::Kind kind) {
+    switch (kind) {
+    case TransportError::Kind::ConnectionFailed: return tr(QStringLiteral("error.cannotConnect"));
+    case TransportError::Kind::HeadTimeout:
+    case TransportError::Kind::BodyTimeout: return tr(QStringLiteral("error.timeout"));
+    case TransportError::Kind::BrokenStream: return tr(QStringLiteral("error.connectionLost"));
+    case TransportError::Kind::BodyTooLarge:
+    case TransportError::Kind::Other: break;
+    }
+    return tr(QStringLiteral("error.network"));
+}
+
 }  // namespace
 
 QString errorMessageOf(const QString& errorText) {
@@ -88,8 +112,15 @@ QString errorMessageOf(const QString& errorText) {
 }
 
 QString errorMessageOf(const std::exception& error) {
-    // A server error keeps its "ApiError(...): " form (removed above); our other failures show their bare message.
-    if (const auto* e = dynamic_cast<const ApiError*>(&error)) return errorMessageOf(e->toString());
+    // A server error with a message of its own keeps its "ApiError(...): " form (removed above); without one, and
+    // for failures that never reached the server, the user gets a label of what happened, not our debug text.
+    if (const auto* e = dynamic_cast<const ApiError*>(&error)) {
+        return serverGaveMessage(*e) ? errorMessageOf(e->toString()) : statusLabel(e->status());
+    }
+    if (const auto* e = dynamic_cast<const TransportError*>(&error)) return transportLabel(e->kind());
+    if (dynamic_cast<const FormatError*>(&error) || dynamic_cast<const RecordTypeError*>(&error)) {
+        return tr(QStringLiteral("error.badAnswer"));
+    }
     if (const auto* e = dynamic_cast<const Error*>(&error)) return errorMessageOf(e->message());
     return errorMessageOf(QString::fromUtf8(error.what()));
 }

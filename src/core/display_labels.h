@@ -6,8 +6,10 @@
 
 namespace nas {
 
-// A caught failure as a message for people: technical prefixes removed and, in Chinese, known English server texts
-// replaced by Chinese ones.
+// A caught failure as a message for people: the server's own message with technical prefixes removed and, in
+// Chinese, known English server texts replaced by Chinese ones; a translated label of what happened where the server
+// said nothing readable (a bare status, a web page) or no answer came at all. The debug form (describeFailure) is for
+// the log only.
 QString errorMessageOf(const std::exception_ptr& error);
 QString errorMessageOf(const std::exception& error);
 QString errorMessageOf(const QString& errorText);

@@ -1,5 +1,6 @@
 #include "core/http_transport.h"
 
+#include "core/client_headers.h"
 #include "nas_core/api/errors.h"
 
 #include <QNetworkReply>
@@ -7,33 +8,47 @@
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
 
+#include <cstring>
+
 namespace nas {
 namespace {
 
-// Follows one reply: the first timer runs until the head arrives, the second until the body is complete.
+// Follows one reply: the first timer runs until the head arrives, the second until the body is complete. An
+// answer that declares or delivers more than the body limit is cut off as soon as that shows.
 class ReplyWatch : public QObject {
     Q_OBJECT
 public:
-    enum class Outcome { Pending, Finished, HeadTimeout, BodyTimeout };
+    enum class Outcome { Pending, Finished, HeadTimeout, BodyTimeout, TooLarge };
 
-    ReplyWatch(QNetworkReply* reply, std::chrono::milliseconds timeout) : _reply(reply), _timeout(timeout) {
+    ReplyWatch(QNetworkReply* reply, std::chrono::milliseconds timeout, qint64 maxBody)
+        : _reply(reply), _timeout(timeout), _maxBody(maxBody) {
         _timer.setSingleShot(true);
         connect(&_timer, &QTimer::timeout, this, &ReplyWatch::onTimeout);
-        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::onHead);
-        connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::onHead);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::onData);
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::onData);
         connect(reply, &QNetworkReply::finished, this, &ReplyWatch::onFinished);
         _timer.start(_timeout);
     }
 
     Outcome outcome() const { return _outcome; }
     bool pending() const { return _outcome == Outcome::Pending; }
+    bool tooLarge() const {
+        const QVariant declared = _reply->header(QNetworkRequest::ContentLengthHeader);
+        return (declared.isValid() && declared.toLongLong() > _maxBody) || _reply->bytesAvailable() > _maxBody;
+    }
 
 signals:
     void done();
 
 private:
-    void onHead() {
-        if (_headSeen || !pending()) return;
+    void onData() {
+        if (!pending()) return;
+        if (tooLarge()) {
+            finish(Outcome::TooLarge);
+            _reply->abort();
+            return;
+        }
+        if (_headSeen) return;
         _headSeen = true;
         _timer.start(_timeout);  // the body gets a time-out of its own
     }
@@ -51,10 +66,41 @@ private:
 
     QNetworkReply* _reply;
     std::chrono::milliseconds _timeout;
+    qint64 _maxBody;
     QTimer _timer;
     bool _headSeen = false;
     Outcome _outcome = Outcome::Pending;
 };
+
+// A request body that can be read once. Qt re-sends a request whose connection closed before an answer came by
+// reading its body again; with this body it cannot, and the request fails with ContentReSendError instead.
+class OnceBody final : public QIODevice {
+public:
+    explicit OnceBody(QByteArray bytes) : _bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return _bytes.size() - _read + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (_read >= _bytes.size()) return -1;
+        const qint64 n = std::min<qint64>(maxSize, _bytes.size() - _read);
+        std::memcpy(data, _bytes.constData() + _read, size_t(n));
+        _read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray _bytes;
+    qint64 _read = 0;
+};
+
+bool isBroken(QNetworkReply::NetworkError error) {
+    return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ProtocolFailure ||
+           error == QNetworkReply::OperationCanceledError || error == QNetworkReply::ContentReSendError;
+}
 
 TransportError errorFor(QNetworkReply* reply, const QUrl& uri) {
     const QString where = uri.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
@@ -71,6 +117,9 @@ TransportError errorFor(QNetworkReply* reply, const QUrl& uri) {
     case E::OperationCanceledError:
     case E::ProtocolFailure:
         return {TransportError::Kind::BrokenStream, QStringLiteral("connection to %1 broke: %2").arg(where, reply->errorString())};
+    case E::ContentReSendError:
+        return {TransportError::Kind::BrokenStream,
+                QStringLiteral("connection to %1 broke before the answer; the request was not sent again").arg(where)};
     default:
         return {TransportError::Kind::Other, QStringLiteral("request to %1 failed: %2").arg(where, reply->errorString())};
     }
@@ -78,26 +127,62 @@ TransportError errorFor(QNetworkReply* reply, const QUrl& uri) {
 
 }  // namespace
 
-HttpTransport::HttpTransport(std::chrono::milliseconds timeout) : _timeout(timeout), _client(std::make_unique<QNetworkAccessManager>()) {
+HttpTransport::HttpTransport(std::chrono::milliseconds timeout)
+    : _timeout(timeout), _client(std::make_unique<QNetworkAccessManager>()), _onceClient(std::make_unique<QNetworkAccessManager>()) {
     _client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    _onceClient->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+void HttpTransport::abortAll() {
+    // Replies are children of the manager that made them. Aborted from the event loop, so that the callers
+    // waiting on them do not resume inside the caller of this function.
+    for (QNetworkAccessManager* manager : {_client.get(), _onceClient.get()})
+        for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+            if (!reply->isFinished()) QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+bool HttpTransport::mayResend(const QString& method) {
+    const QString m = method.toUpper();
+    return m == QLatin1String("GET") || m == QLatin1String("HEAD") || m == QLatin1String("OPTIONS");
 }
 
 std::shared_ptr<HttpTransport> HttpTransport::create(std::chrono::milliseconds timeout) {
     return std::shared_ptr<HttpTransport>(new HttpTransport(timeout));
 }
 
-QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body) {
+QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body,
+                                             SendLimits limits) {
     auto self = shared_from_this();  // the manager must outlive the reply, whoever drops the transport meanwhile
     QNetworkRequest request(uri);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    setClientHeaders(request);
     for (const auto& [name, value] : headers) request.setRawHeader(name.toUtf8(), value.toUtf8());
     const QByteArray payload = body.value_or(QByteArray());
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        self->_client->sendCustomRequest(request, method.toLatin1(), payload), [](QNetworkReply* r) { r->deleteLater(); });
-    ReplyWatch watch(reply.get(), self->_timeout);
+    QNetworkReply* sent = nullptr;
+    if (mayResend(method)) {
+        sent = self->_client->sendCustomRequest(request, method.toLatin1(), payload);
+    } else {
+        // A connection that was idle may have been closed by the server just now; on a fresh one that closes
+        // after the answer, a broken connection means the server really dropped this request.
+        request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        auto* once = new OnceBody(payload);
+        sent = self->_onceClient->sendCustomRequest(request, method.toLatin1(), once);
+        once->setParent(sent);
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(sent, [](QNetworkReply* r) { r->deleteLater(); });
+    ReplyWatch watch(reply.get(), self->_timeout, limits.maxBodyBytes);
     if (!reply->isFinished()) co_await qCoro(&watch, &ReplyWatch::done);
+    if (watch.outcome() == ReplyWatch::Outcome::TooLarge || watch.tooLarge()) {
+        reply->abort();
+        throw TransportError(TransportError::Kind::BodyTooLarge,
+                             QStringLiteral("answer from %1 is longer than the %2 bytes this call accepts")
+                                 .arg(uri.host())
+                                 .arg(limits.maxBodyBytes));
+    }
 
     switch (watch.outcome()) {
     case ReplyWatch::Outcome::HeadTimeout:
@@ -109,9 +194,7 @@ QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers h
     default: break;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool broken = reply->error() == QNetworkReply::RemoteHostClosedError || reply->error() == QNetworkReply::ProtocolFailure ||
-                        reply->error() == QNetworkReply::OperationCanceledError;
-    if (!status.isValid() || broken) throw errorFor(reply.get(), uri);
+    if (!status.isValid() || isBroken(reply->error())) throw errorFor(reply.get(), uri);
     co_return ApiResponse(status.toLongLong(), reply->readAll());
 }
 

@@ -1,5 +1,7 @@
 #include "core/lan_discovery.h"
 
+#include "core/client_headers.h"
+
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
@@ -63,6 +65,7 @@ QCoro::Task<std::optional<DiscoveredServer>> probeServer(QString url, std::chron
     QUrl target = parsed;
     target.setPath(QStringLiteral("/health"));
     QNetworkRequest request(target);
+    setClientHeaders(request);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = client->get(request);
 

@@ -4,7 +4,9 @@
 
 namespace nas {
 
-// Masks bearer tokens ("Bearer abc..." ) and token query values ("token=abc...") in a text about to leave the client.
+// Masks secrets in a text about to leave the client: bearer tokens ("Bearer abc...") and the values of
+// secret-bearing parameters ("token=", "access_token=", "sign=", "api_key=", "password=", ...) wherever they
+// stand, in a URL's query or in free text.
 QString redactSecrets(QString text);
 
 }  // namespace nas

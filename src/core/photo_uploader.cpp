@@ -1,6 +1,7 @@
 #include "core/photo_uploader.h"
 
 #include "core/api_session.h"
+#include "core/client_headers.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/percent_encoding.h"
@@ -65,6 +66,7 @@ QCoro::Task<QString> send(QUrl uri, QString token, std::variant<QByteArray, QStr
     if (token.contains(QLatin1Char('\r')) || token.contains(QLatin1Char('\n'))) throw ArgumentError(QStringLiteral("bad session token"));
     QNetworkAccessManager client;
     QNetworkRequest request(uri);
+    setClientHeaders(request);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("authorization", "Bearer " + token.toUtf8());
     request.setRawHeader("content-type", "application/x-brimnas-upload");

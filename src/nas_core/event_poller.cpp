@@ -9,6 +9,21 @@
 
 namespace nas {
 
+namespace {
+
+// The feed's request as eventsRecent sends it, with the answer read strictly: the client reads a 2xx body that is
+// not JSON (a web page from a proxy or a captive portal) as an empty answer, which here would pass for a quiet
+// feed every 4 seconds instead of a failure that backs off.
+QCoro::Task<Json> recentEvents(std::shared_ptr<const ApiClient> client, qint64 since) {
+    const QUrl uri = client->_uri(QStringLiteral("/api/v1/events/recent"), {{"since", std::to_string(since)}, {"limit", "64"}});
+    Headers headers = co_await client->_headers();
+    const ApiResponse response = co_await client->transport()->send(QStringLiteral("GET"), uri, std::move(headers));
+    if (response.status() < 200 || response.status() >= 300) throw ApiError::from(response);
+    co_return ApiClient::_asMap(response.json());  // a body that is not JSON raises FormatError
+}
+
+}  // namespace
+
 EventPoller::EventPoller(std::shared_ptr<const ApiClient> client, Timing timing, QObject* parent)
     : QObject(parent), _client(std::move(client)), _timing(timing) {}
 
@@ -35,12 +50,19 @@ void EventPoller::dropTimer() {
 }
 
 EventPoller::ListenerId EventPoller::addListener(Listener listener) {
+    for (const auto& [id, known] : _listeners) {
+        if (known.isSameAs(listener)) return id;
+    }
     _listeners.emplace_back(++_lastId, std::move(listener));
     return _lastId;
 }
 
 void EventPoller::removeListener(ListenerId id) {
     std::erase_if(_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void EventPoller::removeListener(const Listener& listener) {
+    std::erase_if(_listeners, [&listener](const auto& entry) { return entry.second.isSameAs(listener); });
 }
 
 std::optional<std::chrono::milliseconds> EventPoller::pendingDelay() const {
@@ -70,7 +92,7 @@ QCoro::Task<void> EventPoller::poll() {
     std::optional<Json> answer;
     std::optional<int> failedStatus;
     try {
-        answer = co_await client->eventsRecent(_nextSeq);
+        answer = co_await recentEvents(client, _nextSeq);
     } catch (const ApiError& e) {
         failedStatus = int(e.status());
     } catch (...) {

@@ -9,11 +9,40 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace nas {
 
 class ApiClient;
+
+// A listener of the event feed, with an identity the feed can compare (std::function has none): copies of one
+// listener are the same listener, and so is one free function however often it is passed. Each lambda or other
+// callable wrapped anew is a listener of its own.
+class EventListener {
+public:
+    using FreeFunction = void (*)(const QString& topic, const Json& data);
+
+    EventListener(FreeFunction function) : _function(function) {}  // NOLINT: free functions convert implicitly
+    template <class F>
+        requires(std::is_class_v<std::remove_cvref_t<F>> && !std::is_same_v<std::remove_cvref_t<F>, EventListener> &&
+                 std::is_invocable_v<F&, const QString&, const Json&>)
+    EventListener(F&& callable)  // NOLINT: lambdas convert implicitly
+        : _callable(std::make_shared<const Callable>(std::forward<F>(callable))) {}
+
+    void operator()(const QString& topic, const Json& data) const {
+        if (_function) _function(topic, data);
+        else if (_callable && *_callable) (*_callable)(topic, data);
+    }
+    bool isSameAs(const EventListener& other) const {
+        return _function ? _function == other._function : _callable && _callable == other._callable;
+    }
+
+private:
+    using Callable = std::function<void(const QString&, const Json&)>;
+    FreeFunction _function = nullptr;
+    std::shared_ptr<const Callable> _callable;
+};
 
 struct EventPollerTiming {
     std::chrono::milliseconds interval{4000};
@@ -26,7 +55,7 @@ struct EventPollerTiming {
 class EventPoller : public QObject {
     Q_OBJECT
 public:
-    using Listener = std::function<void(const QString& topic, const Json& data)>;
+    using Listener = EventListener;
     using ListenerId = quint64;
 
     using Timing = EventPollerTiming;
@@ -38,8 +67,10 @@ public:
     void stop();
     bool isRunning() const { return !_stopped; }
 
+    // A listener already registered is not added again: its id comes back.
     ListenerId addListener(Listener listener);
     void removeListener(ListenerId id);
+    void removeListener(const Listener& listener);
 
     qint64 nextSequence() const { return _nextSeq; }
     int failures() const { return _failures; }

@@ -5,6 +5,7 @@
 #include "nas_core/settings_store.h"
 
 #include <QFile>
+#include <QMutex>
 
 namespace nas {
 
@@ -51,12 +52,28 @@ I18nRevision& I18nRevision::instance() {
     return revision;
 }
 
-QString I18n::tr(const QString& key, const QVariantMap& params) const {
-    QString text = _messages.value(key);
-    if (text.isEmpty()) text = _fallback.value(key);
-    if (text.isEmpty()) text = key;
-    for (auto it = params.begin(); it != params.end(); ++it) {
-        text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value().toString());
+QString I18n::lookUp(const QString& key) const {
+    for (const Messages* table : {&_messages, &_fallback, &_lastResort}) {
+        QString text = table->value(key);
+        if (!text.isEmpty()) return text;
+    }
+    // Before the first load every key stands for itself; after it, a key without text is a gap in the files.
+    if (_loaded) {
+        static QMutex guard;
+        QMutexLocker lock(&guard);
+        if (!_reported.contains(key)) {
+            _reported.insert(key);
+            if (_reportMissing) _reportMissing(key);
+            else qWarning("no text for key \"%s\" in any locale file", qPrintable(key));
+        }
+    }
+    return key;
+}
+
+QString I18n::tr(const QString& key, const TrParams& params) const {
+    QString text = lookUp(key);
+    for (const auto& [name, value] : params) {
+        text.replace(QLatin1Char('{') + name + QLatin1Char('}'), value.toString());
     }
     return text;
 }
@@ -67,8 +84,18 @@ QCoro::Task<void> I18n::load(QString locale) {
         if (fallback.isEmpty()) fallback = co_await _loader(kFallbackLocale);
         Messages messages = fallback;
         if (locale != kFallbackLocale) messages = co_await _loader(locale);
+        Messages lastResort = locale == kLastResortLocale ? messages : _lastResort;
+        if (lastResort.isEmpty()) {
+            try {
+                lastResort = co_await _loader(kLastResortLocale);
+            } catch (const std::exception& e) {
+                qWarning("English texts could not be loaded: %s", e.what());  // only the last resort is missing
+            }
+        }
         _fallback = std::move(fallback);
         _messages = std::move(messages);
+        _lastResort = std::move(lastResort);
+        _loaded = true;
     }
     _locale = locale;
     _revision.bump();
@@ -78,10 +105,14 @@ void I18n::reset() {
     _locale = kFallbackLocale;
     _messages.clear();
     _fallback.clear();
+    _lastResort.clear();
+    _loaded = false;
     _loader = nullptr;
+    _reportMissing = nullptr;
+    _reported.clear();
 }
 
-QString tr(const QString& key, const QVariantMap& params) { return I18n::instance().tr(key, params); }
+QString tr(const QString& key, const TrParams& params) { return I18n::instance().tr(key, params); }
 
 Messages parseLocaleFile(const QByteArray& text) {
     const Json root = parseJsonBytes(text);

@@ -4,11 +4,13 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
-#include <QVariantMap>
+#include <QVariant>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,27 @@ namespace nas {
 class SettingsStore;
 
 using Messages = QHash<QString, QString>;
+
+// Placeholder values of one lookup, in the caller's order: `tr("k", {{"a", x}, {"b", y}})` replaces "{a}" first,
+// then "{b}" in the text that results.
+class TrParams {
+public:
+    using Entry = std::pair<QString, QVariant>;
+
+    TrParams() = default;
+    TrParams(std::initializer_list<Entry> entries) : _entries(entries) {}
+
+    TrParams& add(QString name, QVariant value) {
+        _entries.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+    bool isEmpty() const { return _entries.empty(); }
+    std::vector<Entry>::const_iterator begin() const { return _entries.begin(); }
+    std::vector<Entry>::const_iterator end() const { return _entries.end(); }
+
+private:
+    std::vector<Entry> _entries;
+};
 
 // One row of the locale table.
 struct LocaleInfo {
@@ -33,30 +56,44 @@ std::vector<std::pair<QString, QString>> supportedLocales();
 
 inline const QString kFallbackLocale = QStringLiteral("zh-CN");
 
-// The translator: current messages, the Chinese messages as fallback, and the loader that reads locale files.
+inline const QString kLastResortLocale = QStringLiteral("en-US");
+
+// The translator: current messages, the Chinese messages as fallback, English as the last resort before the key
+// itself, and the loader that reads locale files.
 class I18n {
 public:
     using Loader = std::function<QCoro::Task<Messages>(QString locale)>;
+    // Told once per key that no loaded file has a text for.
+    using MissingKeyReporter = std::function<void(const QString& key)>;
 
     static I18n& instance();
 
-    QString tr(const QString& key, const QVariantMap& params = {}) const;
-    // Loads the fallback (once) and then the locale; a loader failure propagates and changes nothing.
+    QString tr(const QString& key, const TrParams& params = {}) const;
+    // Loads the fallback (once), the English last resort (once; a failure only leaves it empty) and then the
+    // locale; a failure of the fallback or the locale propagates and changes nothing.
     QCoro::Task<void> load(QString locale);
 
     const QString& locale() const { return _locale; }
     void setLoader(Loader loader) { _loader = std::move(loader); }
     bool hasLoader() const { return bool(_loader); }
     ValueNotifierLike& revision() { return _revision; }
+    // Replaces the default report (a warning in the log).
+    void setMissingKeyReporter(MissingKeyReporter reporter) { _reportMissing = std::move(reporter); }
 
     // Back to the state at creation (tests).
     void reset();
 
 private:
+    QString lookUp(const QString& key) const;
+
     QString _locale = kFallbackLocale;
     Messages _messages;
     Messages _fallback;
+    Messages _lastResort;
+    bool _loaded = false;
     Loader _loader;
+    MissingKeyReporter _reportMissing;
+    mutable QSet<QString> _reported;
     ValueNotifierLike _revision;
 };
 
@@ -78,7 +115,7 @@ private:
     int _value = 0;
 };
 
-QString tr(const QString& key, const QVariantMap& params = {});
+QString tr(const QString& key, const TrParams& params = {});
 
 // Reads the locale file "assets/i18n/<code>.json" from the compiled-in assets.
 QCoro::Task<Messages> loadLocaleAsset(QString code);

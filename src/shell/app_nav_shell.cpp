@@ -220,6 +220,7 @@ QWidget* AppNavShell::buildWideBody() {
     params.selectedId = key();
     params.onSelect = [this](const QString& id) { select(id); };
     params.width = collapsed() ? 56 : 128;
+    params.fitLabels = true;
     params.collapsed = collapsed();
     params.title = title();
     params.onToggleCollapsed = [this] { toggleCollapsed(); };

@@ -12,7 +12,8 @@ using ui::NasIcon;
 
 constexpr NasIcon glyph(char32_t codePoint) { return static_cast<NasIcon>(codePoint); }
 
-// Outlined-set code points; aliases point at their partner's glyph.
+// Code points of the icon font (its regular set: where it has no outlined form, the filled glyph of the same
+// meaning); aliases point at their partner's glyph.
 const std::vector<std::pair<const char*, NasIcon>>& iconTable() {
     const NasIcon download = NasIcon::download;
     const NasIcon folder = NasIcon::folder;
@@ -26,9 +27,9 @@ const std::vector<std::pair<const char*, NasIcon>>& iconTable() {
         {"auto_awesome_mosaic_outlined", glyph(0xe660)},
         {"auto_awesome_outlined", autoAwesome},
         {"auto_stories_outlined", glyph(0xe666)},
-        {"backup", glyph(0xe9e0)},  // shield outline
+        {"backup", glyph(0xe9e0)},  // shield
         {"bar_chart", glyph(0xe26b)},
-        {"camera", glyph(0xe04b)},  // video camera outline
+        {"camera", glyph(0xe04b)},  // video camera
         {"cleaning_services_outlined", glyph(0xf0ff)},
         {"cloud_upload_outlined", glyph(0xe2c3)},
         {"collections_bookmark_outlined", glyph(0xe431)},
@@ -62,7 +63,7 @@ const std::vector<std::pair<const char*, NasIcon>>& iconTable() {
         {"movie_outlined", movie},
         {"music", libraryMusic},
         {"music_note_outlined", NasIcon::musicNote},
-        {"note", glyph(0xe89c)},  // sticky note outline
+        {"note", glyph(0xf1fc)},  // sticky note
         {"people_outline", glyph(0xe7fc)},
         {"people_outlined", glyph(0xe7fb)},
         {"photo", photoLibrary},
@@ -72,7 +73,7 @@ const std::vector<std::pair<const char*, NasIcon>>& iconTable() {
         {"place_outlined", glyph(0xe55f)},
         {"podcast", glyph(0xf048)},
         {"newspaper_outlined", glyph(0xeb81)},
-        {"pulse", glyph(0xf16b)},
+        {"pulse", glyph(0xeaa2)},  // heart monitor trace
         {"queue_music", glyph(0xe03d)},
         {"queue_music_outlined", glyph(0xe03d)},
         {"rss_feed", glyph(0xe0e5)},
@@ -89,7 +90,7 @@ const std::vector<std::pair<const char*, NasIcon>>& iconTable() {
         {"timeline_outlined", glyph(0xe922)},
         {"transfer", glyph(0xe8d4)},
         {"devices", glyph(0xe1b1)},
-        {"travel_explore_outlined", glyph(0xe2dc)},
+        {"travel_explore_outlined", glyph(0xe2db)},
         {"tune", glyph(0xe429)},
         {"users", glyph(0xe7ef)},
         {"video_library_outlined", glyph(0xe04a)},

@@ -1,6 +1,7 @@
 #include "shell/desktop_tray.h"
 
 #include "nas_core/i18n.h"
+#include "nas_ui/paint/plain_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,7 +29,7 @@ public:
             QObject::connect(_menu->addAction(item.label), &QAction::triggered, this, [this, key] { emit menuItemClicked(key); });
         }
         _icon = std::make_unique<QSystemTrayIcon>(icon);
-        _icon->setToolTip(toolTip);
+        _icon->setToolTip(ui::plainToolTip(toolTip));
         QObject::connect(_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger) emit leftClicked();
             if (reason == QSystemTrayIcon::Context) emit rightClicked();

@@ -40,9 +40,10 @@ QWidget* spinnerPage() {
 
 }  // namespace
 
-VidiZovApp::VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session, AppSettings& settings, QWidget* parent)
+VidiZovApp::VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session, AppSettings& settings, bool awaitingRestore,
+                       QWidget* parent)
     : QWidget(parent), _mode(mode), _pages(std::move(pages)), _session(session), _settings(settings),
-      _platformFont(QApplication::font()) {
+      _platformFont(QApplication::font()), _awaitingRestore(awaitingRestore) {
     gRootView = this;
     auto* stack = new QStackedLayout(this);
     stack->setStackingMode(QStackedLayout::StackAll);
@@ -72,6 +73,11 @@ VidiZovApp::VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session,
 
 VidiZovApp::~VidiZovApp() = default;
 
+void VidiZovApp::restoreSettled() {
+    _awaitingRestore = false;
+    rebuildHome();
+}
+
 double VidiZovApp::textScale() const { return _settings.tv() ? kTvTextScale : 1.0; }
 
 void VidiZovApp::rebuildFrame() {
@@ -95,7 +101,10 @@ void VidiZovApp::rebuildFrame() {
 }
 
 void VidiZovApp::rebuildHome() {
-    const Home next = _session.restoring() ? Home::spinner : !_session.loggedIn() ? Home::signIn : Home::signedIn;
+    // Before the restore has ended, a sign-in page would start signing in beside it.
+    const Home next = _awaitingRestore || _session.restoring() ? Home::spinner
+                      : !_session.loggedIn()                    ? Home::signIn
+                                                                : Home::signedIn;
     if (_homeBuilt && next == _home) return;
     _home = next;
     _homeBuilt = true;

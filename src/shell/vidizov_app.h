@@ -26,15 +26,20 @@ struct RootPages {
 };
 
 // The root view: the window frame (title, theme, style and TV scopes, text scale) around one home page: a spinner
-// while the session restores, the sign-in page while nobody is signed in, otherwise the launch mode's page.
+// while the session restores (and, when built with `awaitingRestore`, until start-up says the restore has ended), the
+// sign-in page while nobody is signed in, otherwise the launch mode's page.
 class VidiZovApp : public QWidget {
     Q_OBJECT
 public:
     enum class Home { spinner, signIn, signedIn };
     static constexpr double kTvTextScale = 1.18;
 
-    VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session, AppSettings& settings, QWidget* parent = nullptr);
+    VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session, AppSettings& settings, bool awaitingRestore = false,
+               QWidget* parent = nullptr);
     ~VidiZovApp() override;
+
+    // Start-up's restore has ended: the home follows the session from now on.
+    void restoreSettled();
 
     AppLaunchMode mode() const { return _mode; }
     Home home() const { return _home; }
@@ -57,6 +62,7 @@ private:
     QPointer<QWidget> _page;
     Home _home = Home::spinner;
     bool _homeBuilt = false;
+    bool _awaitingRestore = false;
 };
 
 // The root view's window, to parent dialogs opened from code that has no widget of its own; null before the

@@ -1,5 +1,6 @@
 #include "core/api_session.h"
 #include "core/server_address.h"
+#include "nas_core/i18n.h"
 #include "support/temp_settings.h"
 #include "testserver/test_server.h"
 
@@ -137,6 +138,53 @@ TEST_F(SessionTest, ProbeOutcomeDecidesBetweenTokenAndPassword) {
         EXPECT_GE(restoring.count(), 2);
         server.clearKnobs();
     }
+}
+
+TEST_F(SessionTest, RestoreGivesUpOnASlowOrSilentServerAndKeepsWhatIsSaved) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        testserver::RouteKnob knob;
+    };
+    // Both outlast the transport's own 30-second time-out: only the restore's wait can end them in time.
+    const Case cases[] = {
+        {"silent", {.pathRegex = ".*", .stallHeadMs = 60000}},
+        {"slow health check", {.pathRegex = "/health", .latencyMs = 60000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(*session);
+        const QString token = *session->token();
+        server.clearKnobs();
+        server.addKnob(c.knob);
+        server.clearRequests();
+        auto next = restart();
+        next->setRestoreWait(200ms);
+        EXPECT_FALSE(runTask(next->restore()));
+        EXPECT_FALSE(next->loggedIn());
+        EXPECT_FALSE(next->restoring());
+        EXPECT_FALSE(next->token());
+        const auto problem = next->takeRestoreProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(*problem, tr("startup.restoreTimeout", {{"server", server.baseUrl()}, {"seconds", "1"}}));
+        EXPECT_FALSE(next->takeRestoreProblem());  // told once
+        // No second try by password against a server that does not answer; everything saved stays.
+        EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), 0);
+        EXPECT_EQ(keychain.values.value("auth.token"), token);
+        EXPECT_EQ(keychain.values.value("auth.password"), "pw-ann");
+        EXPECT_EQ(settings.store.getString("auth.server"), server.baseUrl());
+        EXPECT_EQ(settings.store.getString("auth.username"), "ann");
+        server.clearKnobs();
+    }
+}
+
+TEST_F(SessionTest, RestoreAgainstAServerThatIsDownSaysWhy) {
+    signIn(*session);
+    server.stop();
+    auto next = restart();
+    EXPECT_FALSE(runTask(next->restore()));
+    EXPECT_EQ(next->takeRestoreProblem(), tr("startup.restoreFailed", {{"reason", tr("error.cannotConnect")}}));
+    EXPECT_EQ(keychain.values.value("auth.password"), "pw-ann");
 }
 
 TEST_F(SessionTest, ExpiredSavedTokenIsNotProbed) {

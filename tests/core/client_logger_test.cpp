@@ -134,10 +134,24 @@ TEST(ClientLogger, InstalledHandlerForwardsQtMessages) {
     EXPECT_EQ(entries[1]["route"], "default");
 }
 
-TEST(LogRedaction, MasksBearerAndTokenQueryValues) {
-    EXPECT_EQ(redactSecrets("bearer eyJ.a-b_c, next"), "bearer [redacted], next");
-    EXPECT_EQ(redactSecrets("/api?x=1&token=abc#f"), "/api?x=1&token=[redacted]#f");
-    EXPECT_EQ(redactSecrets("no secrets here"), "no secrets here");
+TEST(LogRedaction, MasksBearerAndSecretParameterValues) {
+    const struct {
+        const char* text;
+        const char* redacted;
+    } cases[] = {
+        {"bearer eyJ.a-b_c, next", "bearer [redacted], next"},
+        {"/api?x=1&token=abc#f", "/api?x=1&token=[redacted]#f"},
+        {"no secrets here", "no secrets here"},
+        {"GET http://127.0.0.1:1/s?sign=ab12&expires=99", "GET http://127.0.0.1:1/s?sign=[redacted]&expires=99"},
+        {"/a?access_token=x1&refresh_token=x2&id=7", "/a?access_token=[redacted]&refresh_token=[redacted]&id=7"},
+        {"/a?api_key=k&apikey=k&apiKey=k&key=k", "/a?api_key=[redacted]&apikey=[redacted]&apiKey=[redacted]&key=[redacted]"},
+        {"/a?auth=u&password=p&X-Amz-Signature=s&sig=s", "/a?auth=[redacted]&password=[redacted]&X-Amz-Signature=[redacted]&sig=[redacted]"},
+        {"/a?TOKEN=x&Client_Secret=y", "/a?TOKEN=[redacted]&Client_Secret=[redacted]"},
+        {"failed: http://h/x?token=t1 then http://h/y?sign=a.b.c", "failed: http://h/x?token=[redacted] then http://h/y?sign=[redacted]"},
+        // Names that only contain a secret word, and empty values, stay as they are.
+        {"/a?monkey=1&design=2&tokens=3&keyword=4&token=", "/a?monkey=1&design=2&tokens=3&keyword=4&token="},
+    };
+    for (const auto& c : cases) EXPECT_EQ(redactSecrets(QString::fromUtf8(c.text)), QString::fromUtf8(c.redacted)) << c.text;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/color_math.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -44,10 +44,10 @@ TEST(Snack, HidesAfterItsTimeThenShowsTheNext) {
     NasSnack::showOn(host, "first", {.error = true, .icon = false, .duration = 300ms});
     NasSnack::showOn(host, "second", {.error = false, .icon = true, .duration = 300ms});
     EXPECT_EQ(host->currentBackground(), argb(0xFFEF4444));
-    QElapsedTimer clock;
-    clock.start();
+    EXPECT_EQ(host->currentDuration(), 300ms);
+    QCoreApplication::processEvents();  // pending events alone do not end a snack: only its timer does
+    EXPECT_EQ(host->currentText(), "first");
     ASSERT_TRUE(nas::test::spinUntil([&] { return host->currentText() == "second"; }, 3s));
-    EXPECT_GE(clock.elapsed(), 280);
     EXPECT_TRUE(host->currentOptions().icon);
     EXPECT_EQ(host->currentBackground(), w.theme().colors.snackBackground());
     ASSERT_TRUE(nas::test::spinUntil([&] { return !host->isShowing(); }, 3s));

@@ -5,6 +5,8 @@
 #include "nas_ui/images/nas_image_loader.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -45,6 +47,15 @@ public:
             res.status = 401;
             res.set_content(R"({"code":"unauthorized","message":"token expired"})", "application/json");
         });
+        server_.Get("/streamed.png", [this, png](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            // Sent in pieces without a length, so that only what arrives can tell its size.
+            res.set_chunked_content_provider("image/png", [png](size_t offset, httplib::DataSink& sink) {
+                if (offset < png.size()) sink.write(png.data() + offset, std::min<size_t>(64, png.size() - offset));
+                else sink.done();
+                return true;
+            });
+        });
         server_.Get("/garbage.png", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
             res.set_content("not an image at all", "image/png");
@@ -84,10 +95,12 @@ private:
 class ImageLoaderTest : public ::testing::Test {
 protected:
     std::unique_ptr<NasImageLoader> makeLoader(int maxConcurrent = 6, qint64 cacheBytes = 8 * 1024 * 1024) {
+        return makeLoader(NasImageLoader::Options{.maxConcurrent = maxConcurrent, .cacheBytes = cacheBytes, .timeoutMs = 5000});
+    }
+    std::unique_ptr<NasImageLoader> makeLoader(NasImageLoader::Options options) {
         const QString origin = server.origin();
         return std::make_unique<NasImageLoader>(
-            [origin] { return NasImageLoader::Session{QUrl(origin), {{"Authorization", "Bearer session-token"}}}; },
-            NasImageLoader::Options{.maxConcurrent = maxConcurrent, .cacheBytes = cacheBytes, .timeoutMs = 5000});
+            [origin] { return NasImageLoader::Session{QUrl(origin), {{"Authorization", "Bearer session-token"}}}; }, options);
     }
 
     // Loads and waits for the callback; returns the delivered image.
@@ -159,6 +172,49 @@ TEST_F(ImageLoaderTest, FailuresDeliverNullAndAreNotCached) {
     EXPECT_TRUE(loadAndWait(*loader, server.url("/garbage.png"), 0).isNull());
     EXPECT_TRUE(loadAndWait(*loader, server.url("/private.png"), 0).isNull());
     EXPECT_EQ(loader->networkRequests(), 3);
+}
+
+TEST_F(ImageLoaderTest, OnlyWebAddressesAreFetched) {
+    QTemporaryDir dir;
+    const QString local = dir.filePath("local.png");
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngOf({8, 8}, Qt::blue));
+    }
+    auto loader = makeLoader();
+    const QString refused[] = {
+        QUrl::fromLocalFile(local).toString(),
+        QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngOf({8, 8}, Qt::blue).toBase64()),
+        QStringLiteral("qrc:/assets/branding/app_icon.png"),
+        QStringLiteral(":/assets/branding/app_icon.png"),
+        QStringLiteral("ftp://127.0.0.1/x.png"),
+        QStringLiteral("http:///no-host.png"),
+    };
+    for (const QString& url : refused) {
+        std::optional<QImage> result;
+        EXPECT_EQ(loader->load(QUrl(url), {}, 0, [&](const QImage& image) { result = image; }), nullptr);
+        ASSERT_TRUE(result.has_value()) << url.left(60).toStdString();  // at once, without a request
+        EXPECT_TRUE(result->isNull()) << url.left(60).toStdString();
+    }
+    EXPECT_EQ(loader->networkRequests(), 0);
+}
+
+TEST_F(ImageLoaderTest, BodiesLongerThanTheCapFail) {
+    auto loader = makeLoader(NasImageLoader::Options{.timeoutMs = 5000, .maxBodyBytes = 100});
+    ASSERT_GT(pngOf({400, 200}, Qt::red).size(), 100);
+    EXPECT_TRUE(loadAndWait(*loader, server.url("/img.png"), 0).isNull());       // declared length
+    EXPECT_TRUE(loadAndWait(*loader, server.url("/streamed.png"), 0).isNull());  // no length given
+    auto roomy = makeLoader(NasImageLoader::Options{.timeoutMs = 5000, .maxBodyBytes = 64 * 1024});
+    EXPECT_EQ(loadAndWait(*roomy, server.url("/streamed.png"), 0).size(), QSize(400, 200));
+}
+
+TEST_F(ImageLoaderTest, LargeImagesDecodeScaledToThePixelBudget) {
+    // 400 x 200 is 80,000 pixels; the budget allows a quarter of that, at the same aspect.
+    auto loader = makeLoader(NasImageLoader::Options{.timeoutMs = 5000, .maxDecodePixels = 20000});
+    EXPECT_EQ(loadAndWait(*loader, server.url("/img.png"), 0).size(), QSize(200, 100));
+    EXPECT_EQ(loadAndWait(*loader, server.url("/img.png"), 300).size(), QSize(200, 100));
+    EXPECT_EQ(loadAndWait(*loader, server.url("/img.png"), 100).size(), QSize(100, 50));  // within the budget
 }
 
 TEST_F(ImageLoaderTest, BoundedConcurrencySharedJobsAndCancellation) {

@@ -140,6 +140,26 @@ TEST(SideNav, HeaderRulesAndCollapsedRail) {
     EXPECT_EQ(noTitle.toggleButton(), nullptr);
 }
 
+TEST(SideNav, FittingWidthShowsWholeLabelsUpToALimit) {
+    StyledWindow w("aurora", NasBrightness::dark, {900, 600});
+    const std::vector<NasNavGroup> groups = {{"", {{"short", "Files", NasIcon::folder},
+                                                   {"long", "Transmission downloads", NasIcon::download}}}};
+    auto* fixed = w.add(new NasSideNav({.groups = groups, .width = 84}));
+    auto* fitted = w.add(new NasSideNav({.groups = groups, .width = 84, .fitLabels = true}));
+    auto* roomy = w.add(new NasSideNav({.groups = groups, .width = 300, .fitLabels = true}));
+    auto* capped = w.add(new NasSideNav(
+        {.groups = {{"", {{"huge", QString(80, u'W'), NasIcon::folder}}}}, .width = 84, .fitLabels = true}));
+    w.show();
+    EXPECT_NE(fixed->shownLabel("long"), "Transmission downloads");  // the narrow fixed width cuts it
+    EXPECT_EQ(fixed->width(), 84);
+    EXPECT_GT(fitted->width(), 84);
+    EXPECT_EQ(fitted->shownLabel("long"), "Transmission downloads");
+    EXPECT_EQ(fitted->shownLabel("short"), "Files");
+    EXPECT_EQ(roomy->width(), 300);  // never narrower than asked
+    EXPECT_LE(capped->width(), 240);
+    EXPECT_TRUE(capped->shownLabel("huge").endsWith(QChar(0x2026)));
+}
+
 TEST(TopBar, ActionsInOrderWithGaps) {
     StyledWindow w("fluent", NasBrightness::light, {800, 200});
     std::vector<QWidget*> actions;

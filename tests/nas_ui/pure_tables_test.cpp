@@ -1,5 +1,5 @@
+#include "core/url_origin.h"
 #include "nas_ui/files/nas_file_kind.h"
-#include "nas_ui/images/image_origin.h"
 #include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/mobile/nas_tab_bar.h"
 #include "nas_ui/paint/color_math.h"
@@ -100,5 +100,5 @@ TEST(ImageOrigin, SchemeHostCaseAndDefaultPorts) {
         {"/relative/path", "http://nas.local", false},
         {"http://nas.local/x", "", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(sameOrigin(QUrl(c.a), QUrl(c.b)), c.same) << c.a << " vs " << c.b;
+    for (const auto& c : cases) EXPECT_EQ(nas::sameOrigin(QUrl(c.a), QUrl(c.b)), c.same) << c.a << " vs " << c.b;
 }

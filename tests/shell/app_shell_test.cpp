@@ -5,6 +5,8 @@
 #include "shell_fixture.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,30 @@ TEST_F(AppShellTest, IdListAndNavigationGroupsFollowTheRegistry) {
     EXPECT_EQ(groups[0].title, "");
     EXPECT_EQ(groups[2].title, tr("nav.group.data"));
     EXPECT_EQ(AppShell::appLabel("elsewhere"), "elsewhere");
+}
+
+// A 1200-pixel window is a desktop window: the side navigation shows every label whole, in both languages.
+TEST_F(AppShellTest, SideNavigationShowsWholeLabelsInADesktopWindow) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    for (const QString locale : {"en-US", "zh-CN"}) {
+        I18n::instance().reset();
+        I18n::instance().setLoader(loadLocaleAsset);
+        runTask(I18n::instance().load(locale));
+        AppShell shell(*session, settings.store);
+        shell.resize(1200, 800);
+        shell.show();
+        ASSERT_TRUE(test::spinUntil([&] { return shell.sideNav() != nullptr; }));
+        test::spinFor(20ms);
+        EXPECT_TRUE(shell.grab().save(QStringLiteral("%1/shell_side_nav_%2.png").arg(dir, locale)));
+        for (const auto& group : AppShell::navGroups()) {
+            for (const auto& entry : group.entries) {
+                EXPECT_FALSE(entry.label.contains(u'.')) << "untranslated: " << entry.label.toStdString();
+                EXPECT_EQ(shell.sideNav()->shownLabel(entry.id), entry.label) << locale.toStdString();
+            }
+        }
+    }
+    I18n::instance().reset();
 }
 
 TEST_F(AppShellTest, PagesAreBuiltOnFirstOpenAndKeptAlive) {

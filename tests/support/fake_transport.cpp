@@ -14,8 +14,9 @@ QString RecordedCall::header(const QString& name) const {
     return {};
 }
 
-QCoro::Task<ApiResponse> FakeTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body) {
-    calls.push_back({method, QString::fromLatin1(uri.toEncoded()), std::move(headers), std::move(body)});
+QCoro::Task<ApiResponse> FakeTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body,
+                                             SendLimits limits) {
+    calls.push_back({method, QString::fromLatin1(uri.toEncoded()), std::move(headers), std::move(body), limits});
     if (script.empty()) co_return fallback;
     ApiResponse r = script.front();
     script.pop_front();

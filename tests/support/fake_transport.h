@@ -17,6 +17,7 @@ struct RecordedCall {
     QString uri;  // fully encoded, as it would go on the wire
     Headers headers;
     std::optional<QByteArray> body;
+    SendLimits limits;
 
     // Path and query of the URI (what an HTTP server sees as the request target).
     QString target() const;
@@ -34,7 +35,8 @@ public:
     void respond(qint64 status, QByteArray body) { script.emplace_back(status, std::move(body)); }
     const RecordedCall& last() const { return calls.back(); }
 
-    QCoro::Task<ApiResponse> send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body) override;
+    QCoro::Task<ApiResponse> send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body = std::nullopt,
+                                  SendLimits limits = {}) override;
 };
 
 // A client over a fake transport with a fixed token, for wire tests.

@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <regex>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace testserver {
 namespace {
@@ -19,6 +24,33 @@ void sleepUnless(const std::atomic<bool>& stopping, int ms) {
 void failWith(httplib::Response& res, int status, const std::string& code, const std::string& message) {
     res.status = status;
     res.set_content(Json{{"code", code}, {"message", message}}.dump(), "application/json");
+}
+
+// Closes the connection that carried `req` without a word: the socket is found by its two ports among this
+// process's descriptors (the HTTP library does not hand it to handlers).
+void dropConnectionOf(const httplib::Request& req) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
+        const auto portOf = [](const sockaddr_storage& a) {
+            if (a.ss_family == AF_INET) return int(ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port));
+            if (a.ss_family == AF_INET6) return int(ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port));
+            return -1;
+        };
+        if (portOf(local) == req.local_port && portOf(peer) == req.remote_port) {
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -107,6 +139,10 @@ bool TestServer::applyKnobs(const httplib::Request& req, httplib::Response& res)
         }
     }
     if (!knob) return false;
+    if (knob->dropConnection) {
+        dropConnectionOf(req);
+        return true;
+    }
     if (knob->latencyMs > 0) sleepUnless(_stopping, knob->latencyMs);
     if (knob->stallHeadMs > 0) sleepUnless(_stopping, knob->stallHeadMs);
     if (knob->cutBody) {
@@ -132,6 +168,7 @@ bool TestServer::applyKnobs(const httplib::Request& req, httplib::Response& res)
     }
     if (knob->status) {
         res.status = *knob->status;
+        for (const auto& [name, value] : knob->headers) res.set_header(name, value);
         res.set_content(knob->body, knob->contentType);
         return true;
     }

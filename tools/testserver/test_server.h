@@ -42,6 +42,8 @@ struct RouteKnob {
     int stallHeadMs = 0;              // send nothing for this long (a stalled head)
     bool cutBody = false;             // announce a body, send half of it, close the connection
     int stallBodyMs = 0;              // send the head and half the body, then nothing for this long
+    std::vector<std::pair<std::string, std::string>> headers;  // sent with `status` (e.g. a redirect's Location)
+    bool dropConnection = false;      // read the request, then close the connection without answering
 };
 
 struct ServerOptions {

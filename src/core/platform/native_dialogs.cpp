@@ -2,9 +2,13 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 namespace nas {
 
@@ -25,11 +29,40 @@ NativeDialogs& nativeDialogs() {
 
 void setNativeDialogs(std::shared_ptr<NativeDialogs> dialogs) { installed() = std::move(dialogs); }
 
-QCoro::Task<QStringList> DesktopNativeDialogs::pickFiles(QWidget* parent, QString title) {
+QString fileDialogFilter(const QList<FileTypeFilter>& filters) {
+    QStringList entries;
+    for (const FileTypeFilter& filter : filters) entries << QStringLiteral("%1 (%2)").arg(filter.label, filter.patterns.join(u' '));
+    return entries.join(QStringLiteral(";;"));
+}
+
+QString suggestedFileName(const QString& name) {
+    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    const QString file = name.mid(cut + 1).trimmed();
+    if (file == u"." || file == u"..") return {};
+    return file;
+}
+
+QCoro::Task<QStringList> DesktopNativeDialogs::pickFiles(QWidget* parent, OpenFileOptions options) {
     // The dialog runs its own event loop; a parent deleted meanwhile must not be used afterwards.
     QPointer<QWidget> owner(parent);
-    QStringList files = QFileDialog::getOpenFileNames(owner, title);
+    const QString filter = fileDialogFilter(options.filters);
+    QStringList files;
+    if (options.single) {
+        const QString file = QFileDialog::getOpenFileName(owner, options.title, QString(), filter);
+        if (!file.isEmpty()) files << file;
+    } else {
+        files = QFileDialog::getOpenFileNames(owner, options.title, QString(), filter);
+    }
     co_return files;
+}
+
+QCoro::Task<std::optional<QString>> DesktopNativeDialogs::pickSaveFile(QWidget* parent, SaveFileOptions options) {
+    QPointer<QWidget> owner(parent);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString name = suggestedFileName(options.suggestedName);
+    const QString start = name.isEmpty() ? folder : QDir(folder).filePath(name);
+    const QString chosen = QFileDialog::getSaveFileName(owner, options.title, start, fileDialogFilter(options.filters));
+    co_return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
 }
 
 QCoro::Task<std::optional<QString>> DesktopNativeDialogs::pickDirectory(QWidget* parent, QString confirmText) {
@@ -49,10 +82,26 @@ void DesktopNativeDialogs::setClipboardText(const QString& text) {
     if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
 }
 
-QCoro::Task<QStringList> FakeNativeDialogs::pickFiles(QWidget*, QString) {
-    ++filePicks;
-    QStringList files = nextFiles;
+QCoro::Task<QStringList> FakeNativeDialogs::pickFiles(QWidget*, OpenFileOptions options) {
+    const bool single = options.single;
+    fileRequests.push_back(std::move(options));
+    QStringList files;
+    if (!fileAnswers.empty()) {
+        files = std::move(fileAnswers.front());
+        fileAnswers.pop_front();
+    }
+    if (single && files.size() > 1) files = files.mid(0, 1);
     co_return files;
+}
+
+QCoro::Task<std::optional<QString>> FakeNativeDialogs::pickSaveFile(QWidget*, SaveFileOptions options) {
+    saveRequests.push_back(std::move(options));
+    std::optional<QString> path;
+    if (!saveAnswers.empty()) {
+        path = std::move(saveAnswers.front());
+        saveAnswers.pop_front();
+    }
+    co_return path;
 }
 
 QCoro::Task<std::optional<QString>> FakeNativeDialogs::pickDirectory(QWidget*, QString) {

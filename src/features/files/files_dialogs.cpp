@@ -6,23 +6,18 @@
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/paint/text_label.h"
-#include "nas_ui/surfaces/nas_hoverable.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace nas {
 
 namespace {
-
-constexpr QColor kDanger{0xEF, 0x44, 0x44};
 
 QHBoxLayout* buttonRow() {
     auto* row = new QHBoxLayout;
@@ -31,29 +26,20 @@ QHBoxLayout* buttonRow() {
     return row;
 }
 
-// Opens a dialog window-modally and waits for it to close; the dialog is deleted afterwards.
-template <class Dialog>
-QCoro::Task<QPointer<Dialog>> runDialog(Dialog* dialog) {
-    QPointer<Dialog> guard(dialog);
-    dialog->open();
-    co_await qCoro(dialog, &QDialog::finished);
-    if (guard) guard->deleteLater();
-    co_return guard;
-}
-
 QCoro::Task<std::optional<QString>> prompt(QWidget* parent, FilesTextPrompt::Texts texts) {
-    QPointer<FilesTextPrompt> dialog = co_await runDialog(new FilesTextPrompt(texts, parent));
-    if (!dialog) co_return std::nullopt;
+    auto* dialog = new FilesTextPrompt(texts, parent);
+    // None when the window went away with the dialog.
+    if (!co_await ui::awaitNasDialog(dialog)) co_return std::nullopt;
     const std::optional<QString> answer = dialog->answer();
+    dialog->deleteLater();
     co_return answer;
 }
 
 }  // namespace
 
 FilesTextPrompt::FilesTextPrompt(const Texts& texts, QWidget* parent)
-    : QDialog(parent), _submitOnEnter(texts.submitOnEnter) {
+    : ui::NasDialogFrame(parent, texts.title), _submitOnEnter(texts.submitOnEnter) {
     setObjectName("filesPrompt");
-    setWindowTitle(texts.title);
     setMinimumWidth(360);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -86,7 +72,7 @@ void FilesTextPrompt::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    ui::NasDialogFrame::keyPressEvent(event);
 }
 
 QCoro::Task<std::optional<QString>> promptFileName(QWidget* parent, QString initial, QString title) {
@@ -99,9 +85,8 @@ QCoro::Task<std::optional<QString>> promptSearchTerm(QWidget* parent) {
 
 FilesSearchResultsDialog::FilesSearchResultsDialog(const QString& term, const std::vector<FilesSearchHit>& hits,
                                                    QWidget* parent)
-    : QDialog(parent) {
+    : ui::NasDialogFrame(parent, term) {
     setObjectName("filesSearchResults");
-    setWindowTitle(term);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
@@ -148,39 +133,8 @@ FilesSearchResultsDialog::FilesSearchResultsDialog(const QString& term, const st
 }
 
 QCoro::Task<void> showSearchResults(QWidget* parent, QString term, std::vector<FilesSearchHit> hits) {
-    co_await runDialog(new FilesSearchResultsDialog(term, hits, parent));
-}
-
-FilesActionSheet::FilesActionSheet(std::vector<FilesAction> actions, QWidget* parent)
-    : QDialog(parent), _actions(std::move(actions)) {
-    setObjectName("filesActionSheet");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 12, 8, 12);
-    column->setSpacing(0);
-    for (size_t i = 0; i < _actions.size(); ++i) {
-        const FilesAction& action = _actions[i];
-        auto* row = new ui::NasHoverable;
-        row->setObjectName(QStringLiteral("filesSheetRow:%1").arg(i));
-        auto* content = new QWidget;
-        auto* line = new QHBoxLayout(content);
-        line->setContentsMargins(16, 12, 16, 12);
-        line->setSpacing(16);
-        const std::optional<QColor> color = action.danger ? std::optional<QColor>(kDanger) : std::nullopt;
-        line->addWidget(new ui::NasIconView(action.icon, 22, color));
-        line->addWidget(ui::makeLabel(action.label, 15, QFont::Normal,
-                                      action.danger ? ui::NasTextColor(kDanger) : ui::NasTextColor::onSurface()),
-                        1);
-        row->setContent(content);
-        row->setOnTap([this, i] { choose(i); });
-        column->addWidget(row);
-    }
-}
-
-void FilesActionSheet::choose(size_t row) {
-    if (row >= _actions.size()) return;
-    std::function<void()> run = _actions[row].run;
-    accept();
-    if (run) run();
+    auto* dialog = new FilesSearchResultsDialog(term, hits, parent);
+    if (co_await ui::awaitNasDialog(dialog)) dialog->deleteLater();
 }
 
 }  // namespace nas

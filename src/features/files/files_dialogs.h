@@ -1,13 +1,11 @@
 #pragma once
 
 #include "features/files/files_paths.h"
-#include "nas_ui/paint/icons.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 
-#include <QDialog>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,7 +14,7 @@ class QLineEdit;
 namespace nas {
 
 // A one-field question: the answer is the field's text with surrounding blanks removed.
-class FilesTextPrompt : public QDialog {
+class FilesTextPrompt : public ui::NasDialogFrame {
     Q_OBJECT
 public:
     struct Texts {
@@ -43,30 +41,11 @@ QCoro::Task<std::optional<QString>> promptFileName(QWidget* parent, QString init
 QCoro::Task<std::optional<QString>> promptSearchTerm(QWidget* parent);
 
 // The hits of a search, titled with the term; rows do nothing.
-class FilesSearchResultsDialog : public QDialog {
+class FilesSearchResultsDialog : public ui::NasDialogFrame {
     Q_OBJECT
 public:
     FilesSearchResultsDialog(const QString& term, const std::vector<FilesSearchHit>& hits, QWidget* parent);
 };
 QCoro::Task<void> showSearchResults(QWidget* parent, QString term, std::vector<FilesSearchHit> hits);
-
-// One row of an entry's actions.
-struct FilesAction {
-    QString label;
-    ui::NasIcon icon = ui::NasIcon::none;
-    std::function<void()> run;
-    bool danger = false;
-};
-
-// The bottom sheet of a grid cell: one row per action; choosing a row closes the sheet, then runs it.
-class FilesActionSheet : public QDialog {
-    Q_OBJECT
-public:
-    FilesActionSheet(std::vector<FilesAction> actions, QWidget* parent);
-    void choose(size_t row);
-
-private:
-    std::vector<FilesAction> _actions;
-};
 
 }  // namespace nas

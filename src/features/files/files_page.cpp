@@ -1,8 +1,8 @@
 #include "features/files/files_page.h"
 
 #include "core/api_session.h"
+#include "core/display_labels.h"
 #include "features/files/files_breadcrumbs.h"
-#include "features/files/files_long_press.h"
 #include "features/files/files_paths.h"
 #include "features/files/files_shortcut_list.h"
 #include "features/files/files_view_switch.h"
@@ -12,14 +12,17 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/files/nas_file_tile.h"
 #include "nas_ui/format/layout_mode.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/mobile/nas_app_scaffold.h"
 #include "nas_ui/navigation/nas_top_bar.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/theme/style_spec.h"
 #include "shell/app_shell.h"
@@ -44,7 +47,7 @@ constexpr int kTailSpace = 24;
 const QString kColon = QStringLiteral("\uFF1A");
 
 QString errorPrefixed(const std::exception_ptr& failure) {
-    return nas::tr("common.error") + kColon + describeFailure(failure);
+    return nas::tr("common.error") + kColon + errorMessageOf(failure);
 }
 
 // Runs a call and answers its failure, or null.
@@ -122,7 +125,7 @@ void FilesPage::_load() { runDetached(withoutResult(listCurrent())); }
 
 QCoro::Task<FilesFailure> FilesPage::listCurrent() {
     QPointer<FilesPage> self(this);
-    const int seq = ++_listingSeq;
+    const ui::LatestAnswerGuard::Ticket listing = _listings.next();
     _loading = true;
     _error.reset();
     scheduleRebuild();
@@ -136,12 +139,12 @@ QCoro::Task<FilesFailure> FilesPage::listCurrent() {
         failure.error = std::current_exception();
     }
     // A listing overtaken by a newer one leaves the page to the newer one.
-    if (!self || seq != _listingSeq) co_return failure;
+    if (!self || !_listings.isLatest(listing)) co_return failure;
     if (answer) {
         _entries = std::move(answer->items);
         if (!answer->path.isEmpty()) _currentPath = answer->path;
     } else {
-        _error = describeFailure(failure.error);
+        _error = errorMessageOf(failure.error);
     }
     _loading = false;
     scheduleRebuild();
@@ -201,7 +204,7 @@ QCoro::Task<void> FilesPage::mkdirFlow() {
     body.path = filesRelativePathOf(_currentPath, *name);
     const FilesFailure failure = co_await failureOf(_session.clientPtr()->filesMkdir(body));
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, describeFailure(failure.error), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, errorMessageOf(failure.error), {.error = true});
     _load();
 }
 
@@ -217,7 +220,7 @@ QCoro::Task<void> FilesPage::renameFlow(FilesListItem entry) {
     body.name = *name;
     const FilesFailure failure = co_await failureOf(_session.clientPtr()->filesRename(body));
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, describeFailure(failure.error), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, errorMessageOf(failure.error), {.error = true});
     _load();
 }
 
@@ -238,7 +241,7 @@ QCoro::Task<void> FilesPage::deleteFlow(FilesListItem entry) {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, describeFailure(failure), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, errorMessageOf(failure), {.error = true});
     if (!result->failed.empty()) ui::NasSnack::showOn(host, result->failed.front().error, {.error = true});
     else ui::NasSnack::showOn(host, nas::tr("files.deletedToTrash"));
     _load();
@@ -296,8 +299,8 @@ QCoro::Task<void> FilesPage::indexFlow() {
 
 // ---- entry menus ----
 
-std::vector<FilesAction> FilesPage::entryActions(const FilesListItem& entry) {
-    std::vector<FilesAction> actions;
+std::vector<ui::NasMenuEntry> FilesPage::entryActions(const FilesListItem& entry) {
+    std::vector<ui::NasMenuEntry> actions;
     if (entry.dir) {
         const bool favorite = _shortcuts.isFavorite(filesFullPathOf(_currentPath, entry.name));
         actions.push_back({nas::tr(favorite ? "files.favorite.remove" : "files.favorite.add"),
@@ -311,25 +314,21 @@ std::vector<FilesAction> FilesPage::entryActions(const FilesListItem& entry) {
 std::vector<ui::NasMenuEntry> FilesPage::_fileMenuEntries(const FilesListItem& entry) {
     std::vector<ui::NasMenuEntry> entries;
     if (entry.dir) entries.push_back({nas::tr("common.open"), ui::NasIcon::folderOpen, [this, entry] { _open(entry); }});
-    for (const FilesAction& action : entryActions(entry)) {
+    for (ui::NasMenuEntry& action : entryActions(entry)) {
         if (action.danger) entries.push_back(ui::NasMenuEntry::divider());
-        entries.push_back({action.label, action.icon, action.run, action.danger});
+        entries.push_back(std::move(action));
     }
     return entries;
 }
 
 void FilesPage::_itemMenu(const FilesListItem& entry, QWidget* anchor) {
-    std::vector<ui::NasMenuEntry> entries;
-    for (const FilesAction& action : entryActions(entry)) entries.push_back({action.label, action.icon, action.run, action.danger});
-    auto* menu = new ui::NasMenuPopup(entries, anchor);
+    auto* menu = new ui::NasMenuPopup(entryActions(entry), anchor);
     menu->setObjectName("filesItemMenu");
     menu->popupAt(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 void FilesPage::_gridMenu(const FilesListItem& entry) {
-    auto* sheet = new FilesActionSheet(entryActions(entry), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    ui::NasActionSheet::openOver(entryActions(entry), this);
 }
 
 // ---- building ----
@@ -355,8 +354,7 @@ void FilesPage::rebuild() {
     QWidget* root = _compact ? buildCompactFrame() : buildColumn();
     if (_root) {
         _frame->removeWidget(_root);
-        _root->hide();
-        _root->deleteLater();
+        ui::discardWidget(_root);  // gone from the tree at once: nothing finds the old layout's parts any more
     }
     _root = root;
     _frame->addWidget(root);
@@ -486,7 +484,7 @@ QWidget* FilesPage::buildGrid() {
         auto* tile = new ui::NasFileTile({entry.name, _kindLabel(entry), ui::nasFileKindOf(entry.name, entry.dir), true,
                                           [this, entry] { _open(entry); }, [this, entry] { _open(entry); }, {}});
         tile->setFixedSize(cellWidth, kCellHeight);
-        new FilesLongPress(tile, [this, entry] { _gridMenu(entry); });
+        new ui::NasLongPress(tile, [this, entry] { _gridMenu(entry); });
         auto* region = new ui::NasContextMenuRegion(_fileMenuEntries(entry), tile);
         region->setObjectName("filesEntry:" + entry.name);
         grid->addWidget(region, int(i) / columns, int(i) % columns, Qt::AlignLeft | Qt::AlignTop);

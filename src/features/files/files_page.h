@@ -4,6 +4,7 @@
 #include "features/files/files_dialogs.h"
 #include "nas_core/api/models/files.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -71,7 +72,7 @@ private:
     QCoro::Task<void> searchFlow();
     QCoro::Task<void> indexFlow();
     // The favourite toggle (folders), rename and delete.
-    std::vector<FilesAction> entryActions(const FilesListItem& entry);
+    std::vector<ui::NasMenuEntry> entryActions(const FilesListItem& entry);
     // A typed name that names no single entry is refused with a message; true when it may be sent.
     bool acceptName(const QString& name);
     void snack(const QString& text, bool error = false);
@@ -96,7 +97,7 @@ private:
     std::vector<FilesListItem> _entries;
     QString _viewMode = QStringLiteral("grid");
     QString _tab = QStringLiteral("browse");
-    int _listingSeq = 0;
+    ui::LatestAnswerGuard _listings;
 
     QVBoxLayout* _frame;
     QPointer<QWidget> _root;

@@ -1,6 +1,7 @@
 #include "features/home/home_page.h"
 
 #include "core/api_session.h"
+#include "core/display_labels.h"
 #include "features/home/home_tiles.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -14,7 +15,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -24,6 +27,8 @@ namespace nas {
 namespace {
 
 constexpr int kGap = 16;
+// The tile's margins (14 each side) and the card's own border.
+constexpr int kTilePadding = 30;
 
 QWidget* sectionTitle(const QString& text) { return ui::makeLabel(text, 16, QFont::DemiBold, ui::NasTextColor::onSurface()); }
 
@@ -45,7 +50,8 @@ QWidget* wrapRow(const std::vector<QWidget*>& items, int columns, int gap) {
 
 HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<void(const QString&)> openApp,
                    std::chrono::milliseconds refreshInterval, QWidget* parent)
-    : QScrollArea(parent), _session(session), _settings(settings), _openApp(std::move(openApp)) {
+    : QScrollArea(parent), _session(session), _settings(settings), _openApp(std::move(openApp)),
+      _polls(new ui::NasPollTimer(this, refreshInterval, [this] { return load(); })) {
     setObjectName("homePage");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -53,9 +59,6 @@ HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<v
     _savedOrder = parseSavedAppOrder(_settings.getString(kOrderKey));
     rebuild();
     refresh();
-    _timer.setInterval(refreshInterval);
-    connect(&_timer, &QTimer::timeout, this, &HomePage::refresh);
-    _timer.start();
 }
 
 QString HomePage::greeting() const {
@@ -80,18 +83,29 @@ void HomePage::moveApp(const QString& dragged, const QString& target) {
     runDetached(_settings.setString(kOrderKey, _savedOrder.join(',')));
 }
 
-void HomePage::refresh() { runDetached(load()); }
+void HomePage::refresh() { _polls->pollNow(); }
 
 QCoro::Task<void> HomePage::load() {
     QPointer<HomePage> self(this);
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::exception_ptr failure;
     try {
         const Json answer = co_await client->systemMonitor();
         if (!self) co_return;
         _status = HomeStatus::fromAnswer(answer);
     } catch (...) {
-        // A failed or malformed answer keeps what is shown.
-        if (!self) co_return;
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        // What is shown stays, marked as old, with the reason.
+        const QString reason = errorMessageOf(failure);
+        _staleNotice = _updatedAt ? nas::tr("home.stale", {{"time", QLocale().toString(_updatedAt->time(), QLocale::ShortFormat)},
+                                                           {"reason", reason}})
+                                  : nas::tr("home.statusFailed", {{"reason", reason}});
+    } else {
+        _updatedAt = QDateTime::currentDateTime();
+        _staleNotice.reset();
     }
     _loading = false;
     scheduleRebuild();
@@ -153,7 +167,7 @@ QWidget* HomePage::buildApps(double w, bool compact) {
     header->addWidget(sectionTitle(nas::tr("home.apps")), 1);
     const QColor primary = ui::nasTheme(this).colors.primary;
     for (const auto& [mode, icon, tip] : {std::tuple{QStringLiteral("grid"), AppVisuals::kAppsGrid, "home.viewGrid"},
-                                         std::tuple{QStringLiteral("list"), static_cast<ui::NasIcon>(0xe896), "home.viewList"}}) {
+                                         std::tuple{QStringLiteral("list"), ui::NasIcon::viewList, "home.viewList"}}) {
         ui::NasIconButton::Look look;
         if (_viewMode == mode) look.iconColor = primary;
         auto* button = new ui::NasIconButton(icon, look, nas::tr(QLatin1String(tip)), [this, m = mode] { setViewMode(m); });
@@ -200,15 +214,21 @@ QWidget* HomePage::buildStatus(double w) {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(sectionTitle(nas::tr("home.systemStatus")));
+    if (_staleNotice) {
+        auto* notice = ui::makeLabel(*_staleNotice, 13, QFont::Normal, ui::nasDanger(this));
+        notice->setObjectName("homeStale");
+        notice->setTextFormat(Qt::PlainText);
+        notice->setWrapping(true);
+        column->addWidget(notice);
+    }
     const int columns = homeStatusColumns(w);
     const double width = homeTileWidth(w, columns, 118);
-    const ui::NasIcon icons[] = {static_cast<ui::NasIcon>(0xe322), static_cast<ui::NasIcon>(0xe30d),
-                                 static_cast<ui::NasIcon>(0xe1db)};
+    const ui::NasIcon icons[] = {ui::NasIcon::memory, ui::NasIcon::developerBoard, ui::NasIcon::storage};
     std::vector<QWidget*> tiles;
     const std::vector<HomeTile> load = homeLoadTiles(_status);
     for (size_t i = 0; i < load.size(); ++i) {
-        auto* card = new ui::NasCard(makeHomeTileContent(load[i], icons[i]), [this] { _openApp("monitor"); },
-                                     QMargins(14, 12, 14, 12));
+        auto* card = new ui::NasCard(makeHomeTileContent(load[i], icons[i], int(width) - kTilePadding, _staleNotice.has_value()),
+                                     [this] { _openApp("monitor"); }, QMargins(14, 12, 14, 12));
         card->setObjectName(QStringLiteral("loadTile:%1").arg(i));
         card->setFixedWidth(int(width));
         tiles.push_back(card);
@@ -233,8 +253,9 @@ QWidget* HomePage::buildDisks(double w) {
     const double width = homeTileWidth(w, columns, 150);
     std::vector<QWidget*> tiles;
     for (const Json& disk : _status.disks) {
-        auto* card = new ui::NasCard(makeHomeTileContent(homeDiskTile(disk), ui::NasIcon::storageBox), {},
-                                     QMargins(14, 12, 14, 12));
+        auto* card = new ui::NasCard(makeHomeTileContent(homeDiskTile(disk), ui::NasIcon::storageBox, int(width) - kTilePadding,
+                                                         _staleNotice.has_value()),
+                                     {}, QMargins(14, 12, 14, 12));
         card->setObjectName("diskTile");
         card->setFixedWidth(int(width));
         tiles.push_back(card);

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "features/home/home_model.h"
+#include "nas_ui/scope/nas_poll_timer.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace nas {
 
@@ -15,7 +17,7 @@ class ApiSession;
 class SettingsStore;
 
 // The first page of the shell: greeting, the applications (reorderable), the server's load and its disks,
-// refreshed every 5 seconds while the page lives.
+// refreshed every 5 seconds while the page is shown.
 class HomePage : public QScrollArea {
     Q_OBJECT
 public:
@@ -26,6 +28,12 @@ public:
              std::chrono::milliseconds refreshInterval = kRefreshInterval, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
+    // A status request is under way; timer ticks meanwhile send nothing.
+    bool refreshing() const { return _polls->isPolling(); }
+    // What the page says about figures that the last refresh could not renew; none after a success.
+    const std::optional<QString>& staleNotice() const { return _staleNotice; }
+    // When the shown figures arrived; none before the first answer.
+    const std::optional<QDateTime>& lastUpdated() const { return _updatedAt; }
     const HomeStatus& status() const { return _status; }
     const QString& viewMode() const { return _viewMode; }
     void setViewMode(const QString& mode);
@@ -33,7 +41,7 @@ public:
     QString greeting() const;
     // Drops `dragged` on `target`.
     void moveApp(const QString& dragged, const QString& target);
-    // One status request (also the pull-to-refresh action).
+    // One status request (also the pull-to-refresh action); none while one is under way.
     void refresh();
     // Whether the available width puts the page in its compact arrangement.
     bool isCompact() const;
@@ -54,9 +62,11 @@ private:
     std::function<void(const QString&)> _openApp;
     bool _loading = true;
     HomeStatus _status;
+    std::optional<QDateTime> _updatedAt;
+    std::optional<QString> _staleNotice;
     QString _viewMode = QStringLiteral("grid");
     QStringList _savedOrder;
-    QTimer _timer;
+    ui::NasPollTimer* _polls;
     bool _rebuildPending = false;
     int _builtWidth = -1;
 };

@@ -33,7 +33,18 @@ void HomeRatioBar::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(0, 0, width() * _ratio, height()), 2, 2);
 }
 
-QWidget* makeHomeTileContent(const HomeTile& tile, ui::NasIcon icon) {
+int homeValuePixelSize(const QString& text, int width, int preferred, int floor) {
+    if (width <= 0) return preferred;
+    QFont font;
+    font.setWeight(QFont::Bold);
+    for (int size = preferred; size > floor; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width) return size;
+    }
+    return floor;
+}
+
+QWidget* makeHomeTileContent(const HomeTile& tile, ui::NasIcon icon, int contentWidth, bool stale) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +56,8 @@ QWidget* makeHomeTileContent(const HomeTile& tile, ui::NasIcon icon) {
     head->addWidget(ui::makeLabel(tile.label, 13, QFont::Medium, ui::NasTextColor::secondary()), 1);
     if (!tile.share.isEmpty()) head->addWidget(ui::makeLabel(tile.share, 13, QFont::Bold, ui::NasTextColor::onSurface()));
     column->addLayout(head);
-    auto* value = ui::makeLabel(tile.value, 18, QFont::Bold, ui::NasTextColor::onSurface());
+    auto* value = ui::makeLabel(tile.value, homeValuePixelSize(tile.value, contentWidth), QFont::Bold,
+                                stale ? ui::NasTextColor::secondary() : ui::NasTextColor::onSurface());
     value->setObjectName("tileValue");
     column->addWidget(value);
     if (tile.ratio) column->addWidget(new HomeRatioBar(*tile.ratio));

@@ -26,8 +26,11 @@ private:
     double _ratio;
 };
 
-// The content of a load or disk tile: label row, value, and the bar or the caption.
-QWidget* makeHomeTileContent(const HomeTile& tile, ui::NasIcon icon);
+// The content of a load or disk tile: label row, value, and the bar or the caption. The value's type shrinks (down
+// to a floor) until it fits `contentWidth` when that is given; stale figures are drawn in the secondary colour.
+QWidget* makeHomeTileContent(const HomeTile& tile, ui::NasIcon icon, int contentWidth = 0, bool stale = false);
+// The largest pixel size from `preferred` down to `floor` at which `text` in bold fits `width`.
+int homeValuePixelSize(const QString& text, int width, int preferred = 18, int floor = 11);
 
 // An application tile: tinted icon box and name; a tap opens the app. In grid mode a press held for 500 ms
 // starts dragging its id, and a drop of another app's id asks to move that app here.

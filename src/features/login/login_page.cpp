@@ -4,12 +4,14 @@
 #include "core/server_address.h"
 #include "features/login/login_rules.h"
 #include "features/login/server_picker_dialog.h"
+#include "nas_core/api/errors.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -37,7 +39,9 @@ QString t(const char* key, const char* param, const QString& value) {
 }
 
 QLabel* textLine(const QString& text, QWidget* parent, double scale = 1.0) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    ui::usePlainText(label);  // error lines carry server messages
+    label->setText(text);
     label->setWordWrap(true);
     if (scale != 1.0) {
         QFont font = label->font();
@@ -71,6 +75,7 @@ QWidget* fieldRow(const QString& caption, QLabel** captionOut, QLineEdit* field,
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(caption, row);
+    ui::usePlainText(label);
     if (captionOut) *captionOut = label;
     layout->addWidget(label);
     auto* line = new QHBoxLayout;
@@ -79,6 +84,11 @@ QWidget* fieldRow(const QString& caption, QLabel** captionOut, QLineEdit* field,
     if (trailing) line->addWidget(trailing);
     layout->addLayout(line);
     return row;
+}
+
+// An answer without a token signs nobody in: a failure to tell, not a success.
+void throwUnlessSignedIn(const ApiSession& session) {
+    if (!session.loggedIn()) throw FormatError(QStringLiteral("the sign-in answer holds no token"));
 }
 
 Json setupBody(const QString& userName, const QString& password) {
@@ -165,6 +175,7 @@ QWidget* LoginPage::buildAuthStage() {
 
     auto* serverRow = new QHBoxLayout;
     _connectedTo = new QLabel(stage);
+    ui::usePlainText(_connectedTo);
     _connectedTo->setObjectName(QStringLiteral("secondary"));
     _connectedTo->setMinimumWidth(0);
     _connectedTo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -251,6 +262,8 @@ QCoro::Task<void> LoginPage::open() {
         _passwordPrefilled = true;
     }
     _autoSignIn = havePassword || !session.autoLoginDisabled();
+    // Why start-up could not sign in by itself; it stays while the page's own connect runs.
+    if (auto problem = session.takeRestoreProblem()) _serverError = std::move(problem);
     refresh();
     runDetached([](QPointer<LoginPage> page, ApiSession& s) -> QCoro::Task<void> {
         co_await s.loadServerInfo();
@@ -274,7 +287,7 @@ QCoro::Task<void> LoginPage::connectServer(bool automatic) {
         co_return;
     }
     _connecting = true;
-    _serverError.reset();
+    if (!automatic) _serverError.reset();
     _authError.reset();
     refresh();
     ApiSession& session = _services.session;
@@ -290,6 +303,7 @@ QCoro::Task<void> LoginPage::connectServer(bool automatic) {
         _stage = Stage::auth;
         _connecting = _autoConnecting = false;
         _serverHint.reset();
+        _serverError.reset();
         refresh();
         if (automatic && !_needsSetup && _autoSignIn && !_userField->text().trimmed().isEmpty() && !_passwordField->text().isEmpty())
             co_await submitSignIn();
@@ -301,7 +315,8 @@ QCoro::Task<void> LoginPage::connectServer(bool automatic) {
     qDebug().noquote() << "[login] connect failed: " + why.text;
     if (!self) co_return;
     _connecting = _autoConnecting = false;
-    _serverError = automatic ? std::nullopt : std::optional(describeLoginFailure(why));
+    // Told also after the connect at opening: otherwise a server that is down or failing leaves the page mute.
+    _serverError = describeLoginFailure(why);
     runDetached(_services.settings.setString(kServerKey, address));
     refresh();
     if (_portMatched) co_return;
@@ -393,16 +408,25 @@ QCoro::Task<void> LoginPage::submitSignIn() {
         const QString code = _twoFactor ? _totpField->text().trimmed() : QString();
         const std::optional<QString> totp = code.isEmpty() ? std::nullopt : std::optional(code);
         co_await session.login(_userField->text().trimmed(), _passwordField->text(), totp);
+        if (!self) co_return;
+        throwUnlessSignedIn(session);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         const LoginFailure why = LoginFailure::of(failure);
+        qDebug().noquote() << "[login] sign-in failed: " + why.text;
         if (!self) co_return;
-        _authError = describeLoginFailure(why);
+        const QString message = describeLoginFailure(why);
+        _authError = message;
         if (why.needsTotp()) _twoFactor = true;
         refresh();
-        if (why.isConnectionProblem()) co_await connectServer(false);
+        if (why.isConnectionProblem()) {
+            // Re-checks the server; what the user is told is still why the sign-in failed.
+            co_await connectServer(false);
+            if (!self) co_return;
+            _authError = message;
+        }
     }
     if (!self) co_return;
     _busy = false;
@@ -437,11 +461,17 @@ QCoro::Task<void> LoginPage::submitSetup() {
         co_await session.client().authBootstrap(setupBody(userName, password));
         co_await session.setAutoLoginEnabled(_autoSignIn);
         co_await session.login(userName, password);
+        if (!self) co_return;
+        throwUnlessSignedIn(session);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) onSetupFailed(LoginFailure::of(failure));
+    if (failure) {
+        const LoginFailure why = LoginFailure::of(failure);
+        qDebug().noquote() << "[login] set-up failed: " + why.text;
+        onSetupFailed(why);
+    }
     _busy = false;
     refresh();
 }
@@ -451,10 +481,9 @@ void LoginPage::onSetupFailed(const LoginFailure& failure) {
         _needsSetup = false;
         _authInfo = t("setup.alreadyDone");
         _authError.reset();
-    } else if (failure.isConnectionProblem()) {
-        _authError = t("setup.failed");
     } else {
-        _authError = t("setup.failed") + QStringLiteral("：") + failure.text;
+        // A connection problem is told too: "Set-up failed" alone does not say what to do about it.
+        _authError = t("setup.failed") + QStringLiteral("：") + failure.message;
     }
 }
 
@@ -505,7 +534,7 @@ void LoginPage::refresh() {
     const QString shownHost = host.isEmpty() ? _serverField->text().trimmed() : host;
     _connectedTo->setText(_connectedTo->fontMetrics().elidedText(t("login.connectedTo", "host", shownHost), Qt::ElideRight,
                                                                   qMax(80, _connectedTo->width())));
-    _connectedTo->setToolTip(shownHost);
+    ui::setPlainToolTip(_connectedTo, shownHost);
     _changeServerButton->setEnabled(!_busy);
     _userLabel->setText(_needsSetup ? t("setup.username") : t("login.username"));
     _passwordLabel->setText(_needsSetup ? t("setup.password") : t("login.password"));

@@ -1,5 +1,6 @@
 #include "features/login/login_rules.h"
 
+#include "core/display_labels.h"
 #include "nas_core/api/api_error.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/i18n.h"
@@ -18,19 +19,28 @@ QUrl parsedAddress(const QString& address) {
 }  // namespace
 
 LoginFailure LoginFailure::of(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiError& e) {
-        return {e.toString(), int(e.status()), false};
-    } catch (const TransportError& e) {
-        return {e.toString(), 0, true};
-    } catch (const Error& e) {
-        return {e.toString(), 0, false};
-    } catch (const std::exception& e) {
-        return {QString::fromUtf8(e.what()), 0, false};
-    } catch (...) {
-        return {QStringLiteral("unknown error"), 0, false};
-    }
+    LoginFailure failure = [&]() -> LoginFailure {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ApiError& e) {
+            return {e.toString(), int(e.status()), false};
+        } catch (const TransportError& e) {
+            return {e.toString(), 0, true};
+        } catch (const Error& e) {
+            return {e.toString(), 0, false};
+        } catch (const std::exception& e) {
+            return {QString::fromUtf8(e.what()), 0, false};
+        } catch (...) {
+            return {QStringLiteral("unknown error"), 0, false};
+        }
+    }();
+    failure.message = errorMessageOf(error);
+    return failure;
+}
+
+bool LoginFailure::wrongCode() const {
+    const QString lower = text.toLower();
+    return lower.contains(QStringLiteral("totp_invalid")) || lower.contains(QStringLiteral("invalid code"));
 }
 
 bool LoginFailure::isConnectionProblem() const {
@@ -39,9 +49,10 @@ bool LoginFailure::isConnectionProblem() const {
 
 QString describeLoginFailure(const LoginFailure& failure) {
     if (failure.needsTotp()) return tr(QStringLiteral("ui.login.h1b8cb2"));
+    if (failure.wrongCode()) return tr(QStringLiteral("login.totpWrong"));
     if (failure.status == 401 || failure.text.contains(QStringLiteral("unauthorized")))
         return tr(QStringLiteral("ui.login.hfbaa29"));
-    return tr(QStringLiteral("login.failed"), {{QStringLiteral("reason"), failure.text}});
+    return tr(QStringLiteral("login.failed"), {{QStringLiteral("reason"), failure.message}});
 }
 
 bool isLocalAddress(const QString& address) {

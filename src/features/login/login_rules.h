@@ -8,16 +8,19 @@ namespace nas {
 
 // What the sign-in page needs to know of a failed call.
 struct LoginFailure {
-    QString text;        // the error's text form ("ApiError(401 unauthorized): ...")
+    QString text;        // the error's text form ("ApiError(401 unauthorized): ..."), for markers and the log
     int status = 0;      // HTTP status of a server answer, 0 when there was none
     bool transport = false;  // no answer at all (refused, time-out, broken stream)
+    QString message;     // what the user is told of it (errorMessageOf)
 
     static LoginFailure of(std::exception_ptr error);
     bool needsTotp() const { return text.contains(QStringLiteral("totp_required")); }
+    // The account's password was right but its one-time code was not.
+    bool wrongCode() const;
     bool isConnectionProblem() const;
 };
 
-// The message for a failed connect or sign-in: a missing code, wrong credentials, or the error itself.
+// The message for a failed connect or sign-in: a missing or wrong code, wrong credentials, or what went wrong.
 QString describeLoginFailure(const LoginFailure& failure);
 
 // Loopback names and addresses, which get a silent port search even after an automatic connect.

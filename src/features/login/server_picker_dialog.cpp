@@ -2,11 +2,11 @@
 
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
+#include "nas_ui/paint/plain_text.h"
 
 #include <QListWidget>
-#include <QPointer>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace nas {
 
@@ -17,7 +17,7 @@ ServerPickerDialog::ServerPickerDialog(std::vector<DiscoveredServer> servers, QW
     auto* list = new QListWidget(this);
     for (const DiscoveredServer& server : _servers) {
         auto* item = new QListWidgetItem(server.label() + QLatin1Char('\n') + server.url, list);
-        item->setToolTip(server.url);
+        item->setToolTip(ui::plainToolTip(server.url));
     }
     connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) { choose(list->row(item)); });
     layout->addWidget(list);
@@ -32,11 +32,10 @@ void ServerPickerDialog::choose(int row) {
 }
 
 QCoro::Task<std::optional<DiscoveredServer>> pickServer(QWidget* parent, std::vector<DiscoveredServer> servers) {
-    QPointer<ServerPickerDialog> dialog = new ServerPickerDialog(std::move(servers), parent);
+    auto* dialog = new ServerPickerDialog(std::move(servers), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) co_return std::nullopt;
+    // None when the window went away with the dialog.
+    if (!co_await ui::awaitNasDialog(dialog)) co_return std::nullopt;
     const std::optional<DiscoveredServer> chosen = dialog->chosen();
     dialog->deleteLater();
     co_return chosen;

@@ -4,6 +4,8 @@
 #include "core/appearance_settings.h"
 #include "core/audio_background.h"
 #include "core/client_logger.h"
+#include "core/player/mpv_handle_reaper.h"
+#include "core/player/mpv_player.h"
 #include "features/feature_pages.h"
 #include "features/login/login_page.h"
 #include "features/sync/engine/sync_tray_bridge.h"
@@ -11,13 +13,17 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
+#include "nas_ui/paint/icons.h"
 #include "shell/app_shell.h"
 #include "shell/desktop_tray.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace nas {
 
@@ -58,8 +64,11 @@ StartupServices StartupServices::process() {
     services.session = &ApiSession::instance();
     services.initTranslation = [] { return initI18n(); };
     services.installErrorReporting = [] { ClientLogger::instance().install(QStringLiteral("full")); };
-    // The playback back-end starts with the players that use it.
-    services.initPlayback = []() -> QCoro::Task<void> { co_return; };
+    // Each player makes its own engine; what they share is the C number format that libmpv needs.
+    services.initPlayback = []() -> QCoro::Task<void> {
+        nas::initPlayback();
+        co_return;
+    };
     services.activateBackgroundAudio = [] { return audioBackground().activate(tr(QStringLiteral("audio.channelName"))); };
     services.tray = &DesktopTray::instance();
     services.syncTray = &syncTrayBridge();
@@ -73,20 +82,24 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     ApiSession& session = *services.session;
     co_await step("settings", [&appearance] { return appearance.load(); });
     co_await step("translation", services.initTranslation);
+    // The window comes before anything that may wait on the server: it shows the spinner until the restore ends.
+    auto* root = new VidiZovApp(mode, services.pages, session, appearance, /*awaitingRestore=*/true);
+    QPointer<VidiZovApp> guard(root);
+    root->setAttribute(Qt::WA_DeleteOnClose, false);
+    root->resize(1200, 800);
+    root->show();
     const bool restored = co_await step("session restore", [&session]() -> QCoro::Task<void> { co_await session.restore(); });
     // After an unexpected restore error nobody stays half signed in.
     if (!restored) co_await step("sign-out", [&session] { return session.logout(); });
+    if (guard) root->restoreSettled();
     co_await step("error reporting", [&services]() -> QCoro::Task<void> {
         if (services.installErrorReporting) services.installErrorReporting();
         co_return;
     });
     co_await step("playback", services.initPlayback);
     co_await step("background audio", services.activateBackgroundAudio);
-    // The tray intercepts the close of the root view's window; the window exists before the tray is set up.
-    auto* root = new VidiZovApp(mode, services.pages, session, appearance);
-    root->setAttribute(Qt::WA_DeleteOnClose, false);
-    root->resize(1200, 800);
-    if (services.tray) {
+    // From here on, closing the window only hides it.
+    if (services.tray && guard) {
         DesktopTray* tray = services.tray;
         tray->setWindow(root);
         co_await step("tray", [tray] { return tray->init(); });
@@ -98,19 +111,33 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
             co_await bridge->refresh();
         });
     }
-    root->show();
-    co_return root;
+    co_return guard.data();
 }
 
 int runVidizovApp(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VidiZovOs"));
+    const LaunchArguments launch = parseLaunchArguments(QApplication::arguments());
+    if (launch.help || !launch.ok()) {
+        const QByteArray usage = launchUsage().toLocal8Bit();
+        if (launch.help) {
+            std::fputs(usage.constData(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "%s\n\n%s", launch.error.toLocal8Bit().constData(), usage.constData());
+        return 2;
+    }
+    ui::loadNasIconFont();  // a missing font is reported now rather than at the first icon
     // Closing the window only hides it while the tray is up; without a tray the last window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
     VidiZovApp* root = nullptr;
-    runDetached([](VidiZovApp** out) -> QCoro::Task<void> { *out = co_await startVidizovApp(StartupServices::process()); }(&root));
+    runDetached([](VidiZovApp** out, AppLaunchMode mode) -> QCoro::Task<void> {
+        *out = co_await startVidizovApp(StartupServices::process(), mode);
+    }(&root, launch.mode));
     const int code = QApplication::exec();
     delete root;
+    // Players close on threads of their own; the program ends after them (an engine that hangs is not waited for long).
+    waitForMpvHandlesDestroyed(std::chrono::seconds(5));
     return code;
 }
 

@@ -31,12 +31,14 @@ struct StartupServices {
     static StartupServices process();
 };
 
-// Steps 2 to 10 of start-up: settings, translation, session restore, error reporting, playback, background
-// audio, tray, sync tray bridge, then the root view (returned, shown). A failing step is written to the debug
-// output and start-up goes on: it always ends with a window.
+// Start-up: settings and translation, then the root view at once (shown, with its spinner), then the session
+// restore (which waits a bounded time for the server), error reporting, playback, background audio, tray and sync
+// tray bridge. Returns the root view. A failing step is written to the debug output and start-up goes on: it always
+// ends with a window.
 QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode mode = AppLaunchMode::full);
 
-// The program: the UI toolkit, start-up, then the event loop until the tray's "quit".
+// The program: the UI toolkit, the command line (--launch-mode; a mistake prints the usage and ends with 2),
+// start-up, then the event loop until the tray's "quit".
 int runVidizovApp(int argc, char** argv);
 
 // The signed-in page of each launch mode; modes whose feature is not built yet get an empty page.

@@ -15,7 +15,7 @@
 namespace nas {
 
 SyncAutoDialog::SyncAutoDialog(SyncAutoChoices initial, std::function<QCoro::Task<void>()> runCheck, QWidget* parent)
-    : SyncPageDialog(nas::tr("sync.auto.title"), parent), _choices(initial), _runCheck(std::move(runCheck)) {
+    : ui::NasTitledDialog(nas::tr("sync.auto.title"), parent), _choices(initial), _runCheck(std::move(runCheck)) {
     setObjectName("syncAutoDialog");
     setMinimumWidth(460);
     auto* body = new QWidget;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sync/sync_page_dialog.h"
+#include "nas_ui/feedback/nas_titled_dialog.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -26,7 +26,7 @@ struct SyncAutoChoices {
 
 // The automatic-sync and start-with-the-system settings. The switches and the drop-down change only the dialog's
 // copies; "save" accepts, "cancel" and Escape reject. "Check now" runs one scheduler pass and leaves the dialog open.
-class SyncAutoDialog : public SyncPageDialog {
+class SyncAutoDialog : public ui::NasTitledDialog {
     Q_OBJECT
 public:
     static inline const std::vector<qint64> kIntervals = {15, 30, 60, 180, 720};

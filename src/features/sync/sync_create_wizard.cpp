@@ -1,8 +1,11 @@
 #include "features/sync/sync_create_wizard.h"
 
+#include "features/sync/engine/sync_local_folders.h"
+
 #include "core/api_session.h"
 #include "features/sync/engine/sync_scheduler.h"
 #include "features/sync/sync_filter_dialog.h"
+#include "features/sync/engine/sync_local_folders.h"
 #include "features/sync/sync_remote_dir_picker.h"
 #include "features/sync/sync_wizard_rules.h"
 #include "nas_core/api/client.h"
@@ -100,7 +103,7 @@ QWidget* column(std::initializer_list<QWidget*> widgets, int spacing = 12) {
 }  // namespace
 
 SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs, QWidget* parent)
-    : SyncDialogFrame(parent, inputs.editing ? t("sync.editTask") : t("sync.createTask")), _session(session), _in(std::move(inputs)) {
+    : ui::NasDialogFrame(parent, inputs.editing ? t("sync.editTask") : t("sync.createTask")), _session(session), _in(std::move(inputs)) {
     setObjectName(QStringLiteral("syncCreateWizard"));
     _thisDeviceId = _in.deviceId;
     const SyncTask* task = _in.editing ? &*_in.editing : nullptr;
@@ -308,7 +311,7 @@ void SyncCreateWizard::applyPreset(const QString& preset) {
 
 void SyncCreateWizard::reject() {
     if (_saving) return;
-    SyncDialogFrame::reject();
+    ui::NasDialogFrame::reject();
 }
 
 QCoro::Task<void> SyncCreateWizard::resolveThisDevice() {
@@ -376,6 +379,12 @@ QCoro::Task<void> SyncCreateWizard::runSave() {
         failure = syncFailureText(e);
     }
     if (!self) co_return;
+    if (!failure && _in.settings) {
+        // The user chose this folder here: runs of the task may use it on this device.
+        SyncLocalFolders folders(*_in.settings);
+        co_await folders.add(localDir);
+        if (!self) co_return;
+    }
     _saveRunning = false;
     _saving = false;
     if (!failure) {
@@ -450,7 +459,7 @@ void SyncCreateWizard::updateFilterSummary() { _filterSummary->setText(syncFilte
 void SyncCreateWizard::updatePathSummary() { _pathSummary->setText(syncPathSummary(_localDir->text(), _remoteDir->text())); }
 
 QCoro::Task<bool> runSyncCreateWizard(SyncCreateWizard* wizard) {
-    const std::optional<int> code = co_await awaitSyncDialog(wizard);
+    const std::optional<int> code = co_await ui::awaitNasDialog(wizard);
     if (!code) co_return false;
     wizard->deleteLater();
     co_return *code == QDialog::Accepted;
@@ -459,7 +468,8 @@ QCoro::Task<bool> runSyncCreateWizard(SyncCreateWizard* wizard) {
 QCoro::Task<bool> showSyncCreateWizard(QWidget* parent, ApiSession& session, std::optional<SyncTask> editing, QString deviceId,
                                        QString deviceName) {
     SyncWizardInputs inputs{.editing = std::move(editing), .deviceId = std::move(deviceId), .deviceName = std::move(deviceName),
-                            .defaultIntervalMin = syncDefaultIntervalMin(SettingsStore::instance()), .fs = IoSyncFs()};
+                            .defaultIntervalMin = syncDefaultIntervalMin(SettingsStore::instance()), .fs = IoSyncFs(),
+                            .settings = &SettingsStore::instance()};
     co_return co_await runSyncCreateWizard(new SyncCreateWizard(session, std::move(inputs), parent));
 }
 

@@ -3,6 +3,7 @@
 #include "features/sync/engine/io_sync_fs.h"
 #include "features/sync/engine/sync_task.h"
 #include "features/sync/sync_wizard_widgets.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -17,6 +18,7 @@ class QPlainTextEdit;
 namespace nas {
 
 class ApiSession;
+class SettingsStore;
 
 // What the sync page hands to the wizard.
 struct SyncWizardInputs {
@@ -25,11 +27,12 @@ struct SyncWizardInputs {
     QString deviceName;
     qint64 defaultIntervalMin = 30;   // proposed interval of a new task
     IoSyncFs fs;                      // resolves this computer's id and name when the page did not
+    SettingsStore* settings = nullptr;  // where the chosen local folder is recorded once the task is saved
 };
 
 // Creates or edits a sync task in three steps (device, rules, folders), probes the server folder and saves the task.
 // Closes accepted once the task was saved.
-class SyncCreateWizard : public SyncDialogFrame {
+class SyncCreateWizard : public ui::NasDialogFrame {
     Q_OBJECT
 public:
     SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs, QWidget* parent);

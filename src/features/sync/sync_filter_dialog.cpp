@@ -22,7 +22,7 @@ QString sizeText(qint64 size) { return size < 1 ? QString() : QString::number(si
 }  // namespace
 
 SyncFilterDialog::SyncFilterDialog(const SyncFilterConfig& filter, QWidget* parent)
-    : SyncDialogFrame(parent, nas::tr(QStringLiteral("sync.wizard.filterTitle"))), _copy(filter) {
+    : ui::NasDialogFrame(parent, nas::tr(QStringLiteral("sync.wizard.filterTitle"))), _copy(filter) {
     setObjectName(QStringLiteral("syncFilterDialog"));
     auto* content = new QWidget;
     content->setFixedWidth(560);
@@ -94,7 +94,7 @@ SyncFilterConfig SyncFilterDialog::result() const {
 
 QCoro::Task<std::optional<SyncFilterConfig>> editSyncFilter(QWidget* parent, SyncFilterConfig filter) {
     auto* dialog = new SyncFilterDialog(filter, parent);
-    const std::optional<int> code = co_await awaitSyncDialog(dialog);
+    const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     if (!code) co_return std::nullopt;
     std::optional<SyncFilterConfig> edited;
     if (*code == QDialog::Accepted) edited = dialog->result();

@@ -2,6 +2,7 @@
 
 #include "features/sync/engine/sync_task.h"
 #include "features/sync/sync_wizard_widgets.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -13,7 +14,7 @@ namespace nas {
 
 // Edits a copy of a task's file filter. Switches and units change the copy at once; the typed sizes and extensions
 // are read when Save is pressed.
-class SyncFilterDialog : public SyncDialogFrame {
+class SyncFilterDialog : public ui::NasDialogFrame {
     Q_OBJECT
 public:
     SyncFilterDialog(const SyncFilterConfig& filter, QWidget* parent);

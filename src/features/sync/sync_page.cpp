@@ -1,5 +1,6 @@
 #include "features/sync/sync_page.h"
 
+#include "core/display_labels.h"
 #include "core/api_session.h"
 #include "features/sync/engine/io_sync_auto_start.h"
 #include "features/sync/engine/sync_run_state.h"
@@ -44,9 +45,15 @@ ui::NasConfirmDialog::Texts otherDeviceTexts(const QString& device) {
 
 ui::NasConfirmDialog::Texts massDeletionTexts(const SyncTask& task, const SyncMassDeletion& held) {
     const QString where = held.local ? task.localDir : QStringLiteral("NAS: ") + task.remoteDir;
-    const QVariantMap params = {{QStringLiteral("count"), held.count}, {QStringLiteral("folder"), where}};
+    const TrParams params = {{QStringLiteral("count"), held.count}, {QStringLiteral("folder"), where}};
     return {nas::tr("sync.massDelete.title"), held.message() + QStringLiteral("\n\n") + nas::tr("sync.massDelete.confirmBody", params),
             nas::tr("sync.massDelete.confirm", params), nas::tr("common.cancel")};
+}
+
+ui::NasConfirmDialog::Texts chooseFolderTexts(const SyncTask& task) {
+    const TrParams params = {{QStringLiteral("name"), task.name}, {QStringLiteral("folder"), task.localDir}};
+    return {nas::tr("sync.folderConfirm.title"), nas::tr("sync.folderConfirm.body", params), nas::tr("sync.folderConfirm.confirm"),
+            nas::tr("common.cancel")};
 }
 
 ui::NasConfirmDialog::Texts deleteTexts() {
@@ -165,7 +172,7 @@ QCoro::Task<void> SyncPage::load() {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) _error = describeFailure(failure);
+    if (failure) _error = errorMessageOf(failure);
     else _tasks = std::move(loaded);
     _loading = false;
     redraw();
@@ -186,8 +193,22 @@ QCoro::Task<void> SyncPage::run(SyncTask task) {
     SyncEngine& engine = _services.engine;
     const bool go = co_await confirmOtherDevice(task);
     if (!self || !go) co_return;
-    const SyncRunResult result = co_await engine.run(task);
+    SyncRunResult result = co_await engine.run(task);
     if (!self) co_return;
+    if (result.unchosenFolder) {
+        // The folder came from the server: the user says once that it is theirs to sync.
+        const ui::NasConfirmDialog::Texts texts = chooseFolderTexts(task);
+        const bool chosen = co_await ui::NasConfirmDialog::show(this, texts);
+        if (!self) co_return;
+        if (!chosen) {
+            ui::NasSnack::showOn(host, syncRunResultText(result));
+            co_await load();
+            co_return;
+        }
+        co_await engine.localFolders().add(task.localDir);
+        result = co_await engine.run(task);
+        if (!self) co_return;
+    }
     if (result.massDeletion) {
         co_await offerMassDeletion(task, result, host);
         co_return;
@@ -229,7 +250,7 @@ QCoro::Task<void> SyncPage::remove(SyncTask task) {
     }
     if (!self) co_return;
     if (failure) {
-        ui::NasSnack::showOn(host, describeFailure(failure));
+        ui::NasSnack::showOn(host, errorMessageOf(failure));
         co_return;
     }
     co_await load();

@@ -1,5 +1,6 @@
 #include "features/sync/sync_record_dialog.h"
 
+#include "core/display_labels.h"
 #include "core/api_session.h"
 #include "features/sync/engine/sync_run_state.h"
 #include "features/sync/sync_widgets.h"
@@ -8,6 +9,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -19,7 +21,7 @@
 namespace nas {
 
 SyncRecordDialog::SyncRecordDialog(ApiSession& session, SyncTask task, QWidget* parent)
-    : SyncPageDialog(nas::tr("sync.records"), parent), _session(session), _task(std::move(task)) {
+    : ui::NasTitledDialog(nas::tr("sync.records"), parent), _session(session), _task(std::move(task)) {
     setObjectName("syncRecordDialog");
     resize(720, 440);
     auto* close = new ui::NasButton(nas::tr("common.close"), ui::NasButton::Variant::text, [this] { reject(); });
@@ -51,7 +53,7 @@ QCoro::Task<void> SyncRecordDialog::load() {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) _error = describeFailure(failure);
+    if (failure) _error = errorMessageOf(failure);
     else _runs = readSyncRunRecords(answer);
     _loading = false;
     redraw();
@@ -123,7 +125,7 @@ QWidget* SyncRecordDialog::buildRow(const SyncRunRecord& run) {
         error->setObjectName("syncRunError");
         error->setWrapping(true);
         error->setMaximumHeight(error->fontMetrics().lineSpacing() * 2 + 2);
-        error->setToolTip(run.error);
+        ui::setPlainToolTip(error, run.error);
         texts->addWidget(error);
     }
     layout->addLayout(texts, 1);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/sync/engine/sync_task.h"
-#include "features/sync/sync_page_dialog.h"
 #include "features/sync/sync_run_record.h"
+#include "nas_ui/feedback/nas_titled_dialog.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,7 +14,7 @@ namespace nas {
 class ApiSession;
 
 // The last runs the server recorded for one task (at most 50), loaded when the dialog opens.
-class SyncRecordDialog : public SyncPageDialog {
+class SyncRecordDialog : public ui::NasTitledDialog {
     Q_OBJECT
 public:
     SyncRecordDialog(ApiSession& session, SyncTask task, QWidget* parent);

@@ -100,7 +100,7 @@ QWidget* scrolledRows(const std::vector<QWidget*>& rows) {
 }  // namespace
 
 SyncRemoteDirDialog::SyncRemoteDirDialog(ClientSource client, QString initial, QWidget* parent)
-    : SyncDialogFrame(parent, nas::tr(QStringLiteral("sync.picker.title"))), _client(std::move(client)), _initial(std::move(initial)) {
+    : ui::NasDialogFrame(parent, nas::tr(QStringLiteral("sync.picker.title"))), _client(std::move(client)), _initial(std::move(initial)) {
     setObjectName(QStringLiteral("syncRemoteDirPicker"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 14, 16, 12);
@@ -288,7 +288,7 @@ QWidget* SyncRemoteDirDialog::dirsView() {
 }
 
 QCoro::Task<std::optional<QString>> runSyncRemoteDirPicker(SyncRemoteDirDialog* dialog) {
-    const std::optional<int> code = co_await awaitSyncDialog(dialog);
+    const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     if (!code) co_return std::nullopt;
     std::optional<QString> chosen;
     if (*code == QDialog::Accepted) chosen = dialog->current();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/sync/sync_wizard_widgets.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_core/api/models/files.h"
 
 #include <qcoro/qcorotask.h>
@@ -19,7 +20,7 @@ class ApiClient;
 class ApiSession;
 
 // Browses the server's roots and folders level by level and answers the chosen folder in "/" form.
-class SyncRemoteDirDialog : public SyncDialogFrame {
+class SyncRemoteDirDialog : public ui::NasDialogFrame {
     Q_OBJECT
 public:
     using ClientSource = std::function<std::shared_ptr<const ApiClient>()>;

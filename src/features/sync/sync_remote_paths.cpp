@@ -58,10 +58,7 @@ std::vector<SyncPickerCrumb> syncPickerCrumbs(const QString& current) {
 }
 
 QString describeSyncPickerFailure(const std::exception& failure) {
-    QString reason = syncFailureText(failure);
-    const qsizetype at = reason.indexOf(QStringLiteral("ApiError"));
-    if (at >= 0) reason.remove(at, 8);
-    return tr(QStringLiteral("sync.picker.loadFailed"), {{QStringLiteral("reason"), reason.trimmed()}});
+    return tr(QStringLiteral("sync.picker.loadFailed"), {{QStringLiteral("reason"), syncFailureText(failure)}});
 }
 
 }  // namespace nas

@@ -12,13 +12,6 @@
 
 namespace nas {
 
-void discardWidget(QWidget* widget) {
-    if (!widget) return;
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
-}
-
 void discardLayoutItems(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         discardWidget(item->widget());

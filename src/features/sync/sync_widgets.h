@@ -2,6 +2,7 @@
 
 #include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/child_slot.h"
 
 #include <QLayout>
 #include <QScrollArea>
@@ -11,8 +12,7 @@
 
 namespace nas {
 
-// Takes a replaced widget out of the tree at once and deletes it later (one of its buttons may be the caller).
-void discardWidget(QWidget* widget);
+using ui::discardWidget;
 // Empties a layout, discarding its widgets.
 void discardLayoutItems(QLayout* layout);
 

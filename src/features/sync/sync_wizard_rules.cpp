@@ -1,5 +1,6 @@
 #include "features/sync/sync_wizard_rules.h"
 
+#include "core/display_labels.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/i18n.h"
 
@@ -82,10 +83,7 @@ QString syncFilterSummary(const SyncFilterConfig& filter) {
     return tr(QStringLiteral("sync.wizard.filterSummary"), {{QStringLiteral("summary"), parts.join(QStringLiteral(" · "))}});
 }
 
-QString syncFailureText(const std::exception& failure) {
-    if (const auto* error = dynamic_cast<const Error*>(&failure)) return error->toString();
-    return QString::fromUtf8(failure.what());
-}
+QString syncFailureText(const std::exception& failure) { return errorMessageOf(failure); }
 
 QString syncPathSummary(const QString& localDir, const QString& remoteDir) {
     const QString local = localDir.trimmed();

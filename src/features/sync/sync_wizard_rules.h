@@ -32,7 +32,7 @@ QStringList parseSyncExtensions(const QString& text);
 // The one-line description of a file filter shown on the rules step.
 QString syncFilterSummary(const SyncFilterConfig& filter);
 
-// A failure's text form: "ApiError(<status> <code>): <message>" for a server error, the error's own text otherwise.
+// A failure as the user is told it (errorMessageOf).
 QString syncFailureText(const std::exception& failure);
 
 // The folder pair line of the paths step.

@@ -13,48 +13,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace nas {
 
 using ui::makeLabel;
 using ui::NasTextColor;
-
-SyncDialogFrame::SyncDialogFrame(QWidget* parent, const QString& title) : QDialog(parent) {
-    setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_WindowPropagation);  // the window's theme palette and font reach the dialog
-    if (parent) {
-        setPalette(ui::nasTheme(parent).palette());
-        setFont(parent->font());
-    }
-}
-
-void SyncDialogFrame::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), ui::nasTheme(this).dialog.color);
-}
-
-namespace {
-
-// Carries a dialog's end out of it; it outlives the dialog.
-class DialogEndRelay : public QObject {
-    Q_OBJECT
-signals:
-    void ended(std::optional<int> code);
-};
-
-}  // namespace
-
-QCoro::Task<std::optional<int>> awaitSyncDialog(SyncDialogFrame* dialog) {
-    auto* relay = new DialogEndRelay;
-    QObject::connect(dialog, &QDialog::finished, relay, [relay](int code) { emit relay->ended(code); });
-    QObject::connect(dialog, &QObject::destroyed, relay, [relay] { emit relay->ended(std::nullopt); });
-    dialog->open();
-    const std::optional<int> code = co_await qCoro(relay, &DialogEndRelay::ended);
-    relay->deleteLater();
-    co_return code;
-}
 
 SyncSegmented::SyncSegmented(const std::vector<Segment>& segments, const QString& value,
                              std::function<void(const QString&)> onChanged, QWidget* parent)
@@ -238,5 +201,3 @@ protected:
 QWidget* syncDivider(QWidget* parent) { return new Divider(parent); }
 
 }  // namespace nas
-
-#include "sync_wizard_widgets.moc"

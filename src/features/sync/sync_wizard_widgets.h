@@ -3,10 +3,9 @@
 #include "nas_ui/paint/icons.h"
 
 #include <QColor>
-#include <QDialog>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <map>
@@ -24,20 +23,6 @@ class NasButton;
 class NasChip;
 class NasElidedLabel;
 }
-
-// A window-modal dialog drawn in the theme of the window it opens over.
-class SyncDialogFrame : public QDialog {
-    Q_OBJECT
-public:
-    SyncDialogFrame(QWidget* parent, const QString& title);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// Opens `dialog` and waits until it closes: its result code, or none when it was destroyed without closing (its
-// window went away). The caller deletes a dialog that closed.
-QCoro::Task<std::optional<int>> awaitSyncDialog(SyncDialogFrame* dialog);
 
 // Exactly one selected segment out of a fixed row.
 class SyncSegmented : public QWidget {

@@ -1,6 +1,5 @@
 #include "features/transfer/local_upload_task.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace nas {
@@ -11,15 +10,6 @@ qint64 PickedFile::length() const {
     const QFileInfo info(_path);
     if (!info.exists() || !info.isFile()) throw TransferReadError(QStringLiteral("cannot read %1").arg(_path));
     return info.size();
-}
-
-QByteArray PickedFile::read(qint64 start, qint64 end) const {
-    QFile file(_path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(start))
-        throw TransferReadError(QStringLiteral("cannot read %1").arg(_path));
-    QByteArray bytes = file.read(end - start);
-    if (bytes.size() != end - start) throw TransferReadError(QStringLiteral("short read from %1").arg(_path));
-    return bytes;
 }
 
 QString LocalUploadTask::remotePath() const {

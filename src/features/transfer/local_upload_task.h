@@ -15,7 +15,7 @@ public:
     using Error::Error;
 };
 
-// A local file picked for upload. Its bytes are read one range at a time, never whole.
+// A local file picked for upload (its bytes are read by the chunked upload, one chunk at a time).
 class PickedFile {
 public:
     explicit PickedFile(QString path);
@@ -24,8 +24,6 @@ public:
     const QString& name() const { return _name; }
     // The current length on disk; raises TransferReadError when the file cannot be read.
     qint64 length() const;
-    // The bytes [start, end); raises TransferReadError on a failed or short read.
-    QByteArray read(qint64 start, qint64 end) const;
 
 private:
     QString _path;

@@ -1,6 +1,7 @@
 #include "features/transfer/transfer_manager.h"
 
 #include "core/api_session.h"
+#include "core/chunked_upload.h"
 #include "features/transfer/transfer_identity.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/files.h"
@@ -15,21 +16,13 @@ namespace nas {
 
 namespace {
 
-qint64 chunkCount(qint64 size, qint64 chunkSize) { return (size + chunkSize - 1) / chunkSize; }
-
 // Request bodies are built outside the coroutines: GCC 12 mishandles braced initialisers in coroutine bodies.
 TransferIdBody idBody(const QString& id) { return TransferIdBody{.id = id}; }
 
 TransferBeginBody beginBody(const LocalUploadTask& task, const QString& id) {
     return TransferBeginBody{.id = id, .path = task.remotePath(), .size = task.size,
-                             .totalChunks = task.size > 0 ? chunkCount(task.size, TransferManager::kDefaultChunkSize) : 0,
+                             .totalChunks = ChunkedUpload::chunkCountFor(task.size, TransferManager::kDefaultChunkSize, false),
                              .origin = transferOrigin, .device = detectTransferDeviceName()};
-}
-
-FilesCheckBody checkBody(const LocalUploadTask& task) { return FilesCheckBody{.path = task.remotePath(), .size = task.size}; }
-
-FilesMergeBody mergeBody(const LocalUploadTask& task) {
-    return FilesMergeBody{.path = task.remotePath(), .total = task.totalChunks, .size = task.size};
 }
 
 using SessionCall = TransferManager::SessionCall;
@@ -138,24 +131,29 @@ QCoro::Task<void> TransferManager::runUpload(TaskPtr task) {
         const QString draftId = newTransferSessionId();
         const TransferBeginBody begin = beginBody(*task, draftId);
         co_await client->transferBegin(begin);
-        const FilesCheckBody check0 = checkBody(*task);
-        const FilesCheckResponse check = co_await client->filesCheck(check0);
+        const ChunkedUploadOptions options = uploadOptions(task);
+        ChunkedUpload sending(client, options);
+        co_await sending.check();
         if (!self) co_return;
-        task->sessionId = check.sessionId.value_or(draftId);
-        if (check.exists) {
+        task->sessionId = sending.checkAnswer().sessionId.value_or(draftId);
+        if (sending.checkAnswer().exists) {
             task->completed = true;
             co_return;
         }
         unstore(task);
         store(task->sessionId, task);
         revision.bump();
-        const qint64 chunkSize = check.chunkSize >= 1 ? check.chunkSize : kDefaultChunkSize;
-        task->totalChunks = task->size > 0 ? chunkCount(task->size, chunkSize) : 1;
-        const std::vector<qint64> held = check.uploaded.toVector();
-        co_await sendChunks(client, task, chunkSize, held);
+        task->size = sending.size();
+        task->totalChunks = sending.chunkCount();
+        sending.setSessionId(task->sessionId);
+        const bool sent = co_await sending.sendChunks();
+        if (!sent) {
+            // Cancel wins over pause when both were asked for.
+            co_await sessionCall(client, task->cancelled ? &ApiClient::transferCancel : &ApiClient::transferPause, task->sessionId);
+            co_return;
+        }
         if (!self || task->cancelled || task->paused) co_return;
-        const FilesMergeBody merge = mergeBody(*task);
-        co_await client->filesMerge(merge);
+        co_await sending.merge();
         co_await sessionCall(client, &ApiClient::transferFinish, task->sessionId);
         if (!self) co_return;
         task->completed = true;
@@ -172,27 +170,20 @@ QCoro::Task<void> TransferManager::runUpload(TaskPtr task) {
     if (self) refreshDetached();
 }
 
-// Sends the chunks the server does not hold, one after another; pause and cancel are honoured between chunks.
-QCoro::Task<void> TransferManager::sendChunks(std::shared_ptr<const ApiClient> client, TaskPtr task, qint64 chunkSize,
-                                              std::vector<qint64> held) {
+// Chunks of the server's size (4 MiB when it names none); an empty file goes out as one empty chunk. Pause and
+// cancel are honoured between chunks; each chunk, sent or held by the server, bumps the revision.
+ChunkedUploadOptions TransferManager::uploadOptions(const TaskPtr& task) {
     QPointer<TransferManager> self(this);
-    for (qint64 i = 0; i < task->totalChunks; ++i) {
-        if (task->cancelled) {
-            co_await sessionCall(client, &ApiClient::transferCancel, task->sessionId);
-            co_return;
-        }
-        if (task->paused) {
-            co_await sessionCall(client, &ApiClient::transferPause, task->sessionId);
-            co_return;
-        }
-        if (std::find(held.begin(), held.end(), i) == held.end()) {
-            const qint64 start = i * chunkSize;
-            QByteArray bytes = task->file.read(start, std::min(task->size, start + chunkSize));
-            co_await client->filesChunk(std::move(bytes), i, task->remotePath(), task->totalChunks, task->sessionId);
-        }
-        if (!self) co_return;
-        revision.bump();
-    }
+    ChunkedUploadOptions options;
+    options.localPath = task->file.path();
+    options.serverPath = task->remotePath();
+    options.fallbackChunkSize = kDefaultChunkSize;
+    options.emptyFileAsOneChunk = true;
+    options.stopRequested = [task] { return task->cancelled || task->paused; };
+    options.onProgress = [self](qint64) {
+        if (self) self->revision.bump();
+    };
+    return options;
 }
 
 QCoro::Task<void> TransferManager::pause(QString id) {

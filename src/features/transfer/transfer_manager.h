@@ -19,6 +19,7 @@
 namespace nas {
 
 class ApiClient;
+struct ChunkedUploadOptions;
 
 // Uploads picked files into server folders, two at a time, each with a transfer session on the server, and keeps
 // the server's session list current. The queue lives in memory only.
@@ -72,8 +73,7 @@ signals:
 private:
     QCoro::Task<void> upload(TaskPtr task);
     QCoro::Task<void> runUpload(TaskPtr task);
-    QCoro::Task<void> sendChunks(std::shared_ptr<const ApiClient> client, TaskPtr task, qint64 chunkSize,
-                                 std::vector<qint64> held);
+    ChunkedUploadOptions uploadOptions(const TaskPtr& task);
     int queueFiles(const QStringList& files, const QString& destination);
     // Changes the local task stored under `id` (if any), then tells the server and reads the list again.
     QCoro::Task<void> rowAction(QString id, SessionCall call, std::function<void(LocalUploadTask&)> change);

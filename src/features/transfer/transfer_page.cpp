@@ -233,8 +233,9 @@ void TransferPage::rebuildList() {
 
 QCoro::Task<void> TransferPage::pickFiles() {
     QPointer<TransferPage> self(this);
-    const QString title = nas::tr("ui.transfer.002");
-    const QStringList files = co_await nativeDialogs().pickFiles(this, title);
+    // A named value: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    const OpenFileOptions options{.title = nas::tr("ui.transfer.002")};
+    const QStringList files = co_await nativeDialogs().pickFiles(this, options);
     if (files.isEmpty() || !self) co_return;
     const QString destination = _destination->text().trimmed();
     const int added = co_await _manager.addFiles(files, destination);

@@ -1,8 +1,8 @@
 #include "features/transmission/torrent_dialogs.h"
 
-#include "features/transmission/themed_check_box.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
@@ -36,7 +36,7 @@ ui::NasConfirmDialog* openRemovalQuestion(QWidget* context, const std::shared_pt
     const ui::NasConfirmDialog::Texts texts{nas::tr(QStringLiteral("transmission.batchRemove")), nas::tr(QStringLiteral("transmission.removeConfirm")),
                                             nas::tr(QStringLiteral("common.confirm")), nas::tr(QStringLiteral("common.cancel"))};
     ui::NasConfirmDialog* dialog = ui::NasConfirmDialog::open(context, texts);
-    QCheckBox* box = makeThemedCheckBox(nas::tr(QStringLiteral("transmission.removeFiles")), ui::nasTheme(context).colors);
+    QCheckBox* box = ui::makeNasCheckBox(nas::tr(QStringLiteral("transmission.removeFiles")), ui::nasTheme(context).colors);
     box->setObjectName(QStringLiteral("removeFilesCheck"));
     QObject::connect(box, &QCheckBox::toggled, box, [deleteData](bool on) { *deleteData = on; });
     // Above the buttons, which are the panel's last row.

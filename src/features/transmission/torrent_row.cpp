@@ -1,12 +1,12 @@
 #include "features/transmission/torrent_row.h"
 
-#include "features/transmission/themed_check_box.h"
 #include "features/transmission/torrent_addresses.h"
 #include "features/transmission/torrent_texts.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/images/nas_cover_image.h"
+#include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -77,7 +77,7 @@ QWidget* TorrentRow::buildLeading(const TorrentItem& torrent, const Context& con
     auto* layout = new QHBoxLayout(leading);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    check_ = makeThemedCheckBox(QString(), context.colors);
+    check_ = ui::makeNasCheckBox(QString(), context.colors);
     check_->setObjectName(QStringLiteral("torrentCheck:") + torrent.hash);
     check_->setChecked(selected_);
     connect(check_, &QCheckBox::clicked, this, [this] { actions_.toggleSelected(); });

@@ -2,7 +2,6 @@
 
 #include "core/api_session.h"
 #include "core/platform/native_dialogs.h"
-#include "features/transmission/pull_to_refresh.h"
 #include "features/transmission/torrent_addresses.h"
 #include "features/transmission/torrent_dialogs.h"
 #include "features/transmission/torrent_row.h"
@@ -13,6 +12,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -93,7 +93,11 @@ TransmissionPage::TransmissionPage(ApiSession& session, std::chrono::millisecond
     rebuild();
     refresh();
     _timer.setInterval(refreshInterval);
-    connect(&_timer, &QTimer::timeout, this, [this] { runDetached(load(true)); });
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        // A tick while a listing is under way waits for the next one: on a slow server, listings that overtake
+        // each other would drop every answer.
+        if (_listingsInFlight == 0) runDetached(load(true));
+    });
     _timer.start();
 }
 
@@ -101,27 +105,26 @@ void TransmissionPage::refresh() { runDetached(load(false)); }
 
 QCoro::Task<void> TransmissionPage::load(bool silent) {
     QPointer<TransmissionPage> self(this);
-    const quint64 serial = ++_listingsStarted;
+    const ui::LatestAnswerGuard::Ticket listing = _listings.next();
+    ++_listingsInFlight;
     if (!silent) {
         _loading = true;
         _error.clear();
         scheduleRebuild();
     }
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::optional<TorrentListing> listed;
     QString failure;
     try {
-        const Json answer = co_await client->ptTorrents();
-        if (!self) co_return;
-        // Listings overlap; one that an answer of a later listing overtook is dropped.
-        if (serial < _listingApplied) co_return;
-        _listingApplied = serial;
-        apply(TorrentListing::fromAnswer(answer));
-        co_return;
+        listed = TorrentListing::fromAnswer(co_await client->ptTorrents());
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
-    if (!self || serial < _listingApplied) co_return;
-    _listingApplied = serial;
+    if (!self) co_return;
+    --_listingsInFlight;
+    // A listing started after this one (a refresh, an action's re-read) has the last word.
+    if (!_listings.isLatest(listing)) co_return;
+    if (listed) co_return apply(std::move(*listed));
     _error = failure;
     _loading = false;
     scheduleRebuild();
@@ -296,7 +299,7 @@ QWidget* TransmissionPage::buildContent() {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("torrentScroll"));
     ui::makeTransparentScroll(scroll, buildList());
-    PullToRefresh::install(scroll, [this] { refresh(); });
+    ui::PullToRefresh::install(scroll, [this] { refresh(); });
     // Once laid out, so that the refresh keeps the reader's place.
     QTimer::singleShot(0, scroll, [scroll, at = _scroll] { scroll->verticalScrollBar()->setValue(at); });
     return scroll;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/transmission/torrent_listing.h"
+#include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -81,8 +82,8 @@ private:
     QString _modeLabel;
     QStringList _selection;
     QSet<QString> _completed;
-    quint64 _listingsStarted = 0;
-    quint64 _listingApplied = 0;
+    ui::LatestAnswerGuard _listings;
+    int _listingsInFlight = 0;
     QTimer _timer;
     bool _rebuildPending = false;
     bool _builtCompact = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_core/api/json/json_value.h"
+#include "nas_core/api/transport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,6 +47,11 @@ public:
     ApiRequest& jsonBody(Json body);
     ApiRequest& emptyObjectBody() { return jsonBody(Json::object()); }
     ApiRequest& bytesBody(QByteArray bytes);
+    // Raises (or lowers) the longest answer this call may hold in memory; the transport's default otherwise.
+    ApiRequest& maxAnswerBytes(qint64 bytes) {
+        _limits.maxBodyBytes = bytes;
+        return *this;
+    }
 
     const QString& method() const { return _method; }
     const QString& pathText() const { return _path; }
@@ -54,6 +60,7 @@ public:
     bool hasBytesBody() const { return _bytes.has_value(); }
     const std::optional<Json>& json() const { return _json; }
     const std::optional<QByteArray>& bytes() const { return _bytes; }
+    const SendLimits& limits() const { return _limits; }
     // Raises the first argument error, if any.
     void throwIfInvalid() const;
 
@@ -66,6 +73,7 @@ private:
     Query _query;
     std::optional<Json> _json;
     std::optional<QByteArray> _bytes;
+    SendLimits _limits;
     std::exception_ptr _error;
 };
 

@@ -74,7 +74,7 @@ QCoro::Task<Json> ApiClient::execute(ContextPtr ctx, ApiRequest request) {
     if (request.hasBytesBody()) body = *request.bytes();
     else if (request.hasJsonBody()) body = writeJsonBytes(*request.json());
     Headers headers = co_await buildHeaders(ctx, request.hasJsonBody(), request.hasBytesBody());
-    const ApiResponse response = co_await ctx->transport->send(request.method(), uri, std::move(headers), std::move(body));
+    const ApiResponse response = co_await ctx->transport->send(request.method(), uri, std::move(headers), std::move(body), request.limits());
     co_return _asMap(_decode(response));
 }
 

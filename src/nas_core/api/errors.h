@@ -40,10 +40,11 @@ public:
     QString toString() const override { return QStringLiteral("ArgumentError: ") + message(); }
 };
 
-// No answer could be had: the connection failed, a time-out expired, or the stream broke.
+// No answer could be had: the connection failed, a time-out expired, the stream broke, or the answer was longer
+// than the call allows.
 class TransportError : public Error {
 public:
-    enum class Kind { ConnectionFailed, HeadTimeout, BodyTimeout, BrokenStream, Other };
+    enum class Kind { ConnectionFailed, HeadTimeout, BodyTimeout, BrokenStream, BodyTooLarge, Other };
     TransportError(Kind kind, QString message) : Error(std::move(message)), _kind(kind) {}
     Kind kind() const { return _kind; }
     bool isTimeout() const { return _kind == Kind::HeadTimeout || _kind == Kind::BodyTimeout; }

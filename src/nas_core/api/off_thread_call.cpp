@@ -13,7 +13,7 @@ QCoro::Task<ApiResponse> sendChecked(const ApiClient& client, ApiRequest request
     else if (request.hasJsonBody()) body = writeJsonBytes(*request.json());
     const TransportPtr transport = client.transport();
     Headers headers = co_await client._headers(request.hasJsonBody(), request.hasBytesBody());
-    ApiResponse response = co_await transport->send(request.method(), uri, std::move(headers), std::move(body));
+    ApiResponse response = co_await transport->send(request.method(), uri, std::move(headers), std::move(body), request.limits());
     if (response.status() < 200 || response.status() >= 300) throw ApiError::from(response);
     co_return response;
 }

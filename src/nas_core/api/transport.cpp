@@ -16,11 +16,12 @@ Json ApiResponse::json() const {
     return parseJson(textUtf8());
 }
 
-QCoro::Task<ApiResponse> CallbackTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body) {
+QCoro::Task<ApiResponse> CallbackTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body,
+                                                 SendLimits limits) {
     // Keep both fields alive for the whole exchange even if the decorator itself goes away meanwhile.
     auto inner = _inner;
     auto onResponse = _onResponse;
-    ApiResponse response = co_await inner->send(std::move(method), std::move(uri), std::move(headers), std::move(body));
+    ApiResponse response = co_await inner->send(std::move(method), std::move(uri), std::move(headers), std::move(body), limits);
     if (onResponse) onResponse(response);
     co_return response;
 }

@@ -37,13 +37,20 @@ private:
     QByteArray _body;
 };
 
+// What one exchange may cost the client.
+struct SendLimits {
+    static constexpr qint64 kDefaultMaxBodyBytes = 64LL * 1024 * 1024;
+    // The largest answer body held in memory; a longer answer fails the call with a TransportError.
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
+};
+
 // Carries one HTTP exchange. Completes with the response for every status; fails with TransportError only when
-// no response could be had.
+// no response could be had or the answer is longer than the limits allow.
 class Transport {
 public:
     virtual ~Transport() = default;
     virtual QCoro::Task<ApiResponse> send(QString method, QUrl uri, Headers headers,
-                                          std::optional<QByteArray> body = std::nullopt) = 0;
+                                          std::optional<QByteArray> body = std::nullopt, SendLimits limits = {}) = 0;
 };
 
 using TransportPtr = std::shared_ptr<Transport>;
@@ -56,7 +63,7 @@ public:
         : _inner(std::move(inner)), _onResponse(std::move(onResponse)) {}
 
     QCoro::Task<ApiResponse> send(QString method, QUrl uri, Headers headers,
-                                  std::optional<QByteArray> body = std::nullopt) override;
+                                  std::optional<QByteArray> body = std::nullopt, SendLimits limits = {}) override;
 
 private:
     const TransportPtr _inner;

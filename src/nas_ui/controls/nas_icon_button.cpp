@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -12,7 +13,7 @@ NasIconButton::NasIconButton(NasIcon icon, Look look, const QString& tooltip, st
                              QWidget* parent)
     : NasPressable(std::move(onPressed), parent), icon_(icon), look_(std::move(look)) {
     setFixedSize(look_.box, look_.box);
-    setToolTip(tooltip);
+    setPlainToolTip(this, tooltip);
     setFocusPolicy(Qt::TabFocus);
 }
 

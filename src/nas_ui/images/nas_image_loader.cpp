@@ -1,7 +1,8 @@
 #include "nas_ui/images/nas_image_loader.h"
 
 #include "core/api_session.h"
-#include "nas_ui/images/image_origin.h"
+#include "core/client_headers.h"
+#include "core/url_origin.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
 #include <map>
 
 namespace nas::ui {
@@ -24,6 +26,7 @@ struct NasImageLoader::Job {
     std::map<quint64, Callback> waiters;
     QPointer<QNetworkReply> reply;
     bool started = false;
+    bool tooLong = false;
 };
 
 class NasImageLoader::Ticket : public NasImageTicket {
@@ -41,22 +44,37 @@ private:
 
 namespace {
 
-QImage decodeAtWidth(const QByteArray& bytes, int width) {
+// The size to decode at: `width` wide when asked (keeping the aspect), then shrunk to the pixel budget.
+QSize decodeSize(QSize natural, int width, qint64 maxPixels) {
+    if (!natural.isValid() || natural.isEmpty()) return {};
+    QSizeF size = natural;
+    if (width > 0) size = QSizeF(width, std::max(1.0, std::round(size.height() * width / size.width())));
+    const double pixels = size.width() * size.height();
+    if (maxPixels > 0 && pixels > double(maxPixels)) size *= std::sqrt(double(maxPixels) / pixels);
+    return QSize(std::max(1, int(std::round(size.width()))), std::max(1, int(std::round(size.height()))));
+}
+
+QImage decode(const QByteArray& bytes, int width, qint64 maxPixels, int allocationLimitMb) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    reader.setAllocationLimit(allocationLimitMb);
     const QSize natural = reader.size();
-    if (width > 0 && natural.isValid() && natural.width() > 0) {
-        const int height = std::max(1, qRound(double(natural.height()) * width / natural.width()));
-        reader.setScaledSize(QSize(width, height));
-    }
+    const QSize target = decodeSize(natural, width, maxPixels);
+    if (target.isValid() && target != natural) reader.setScaledSize(target);
     QImage image = reader.read();
-    if (!image.isNull() && width > 0 && image.width() != width) {
-        image = image.scaledToWidth(width, Qt::SmoothTransformation);
+    // Some formats ignore the scaled size.
+    if (!image.isNull() && target.isValid() && image.size() != target) {
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image;
+}
+
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
 }
 
 }  // namespace
@@ -95,6 +113,11 @@ void NasImageLoader::clearCache() { cache_.clear(); }
 
 std::shared_ptr<NasImageTicket> NasImageLoader::load(const QUrl& url, const QMap<QString, QString>& headers,
                                                      int decodeWidth, Callback callback) {
+    // Server data names the images: never let it reach local files, resources or inline data.
+    if (!isWebAddress(url)) {
+        callback(QImage());
+        return nullptr;
+    }
     const QString key = keyOf(url, decodeWidth);
     if (const QImage* hit = cache_.object(key)) {
         callback(*hit);
@@ -126,6 +149,7 @@ void NasImageLoader::pump() {
 
 void NasImageLoader::start(const std::shared_ptr<Job>& job) {
     QNetworkRequest request(job->url);
+    setClientHeaders(request);
     request.setTransferTimeout(options_.timeoutMs);
     const Session session = session_ ? session_() : Session{};
     // Credentials go only to the session's own server, never to a host a server-given URL points at,
@@ -144,7 +168,18 @@ void NasImageLoader::start(const std::shared_ptr<Job>& job) {
     ++networkRequests_;
     QNetworkReply* reply = network_->get(request);
     job->reply = reply;
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, job, reply] { cutOffIfTooLong(job, reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, job, reply] { cutOffIfTooLong(job, reply); });
     connect(reply, &QNetworkReply::finished, this, [this, job, reply] { finishNetwork(job, reply); });
+}
+
+void NasImageLoader::cutOffIfTooLong(const std::shared_ptr<Job>& job, QNetworkReply* reply) {
+    if (job->tooLong) return;
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    if ((declared.isValid() && declared.toLongLong() > options_.maxBodyBytes) || reply->bytesAvailable() > options_.maxBodyBytes) {
+        job->tooLong = true;
+        reply->abort();  // finishes the reply, which then fails the load
+    }
 }
 
 void NasImageLoader::finishNetwork(const std::shared_ptr<Job>& job, QNetworkReply* reply) {
@@ -152,7 +187,8 @@ void NasImageLoader::finishNetwork(const std::shared_ptr<Job>& job, QNetworkRepl
     --running_;
     pump();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 && !job->tooLong &&
+                    reply->bytesAvailable() <= options_.maxBodyBytes;
     if (jobs_.value(job->key) != job) return;  // cancelled meanwhile
     if (!ok) {
         deliver(job->key, QImage());
@@ -167,7 +203,7 @@ void NasImageLoader::finishNetwork(const std::shared_ptr<Job>& job, QNetworkRepl
         if (!image.isNull()) cache_.insert(job->key, new QImage(image), image.sizeInBytes());
         deliver(job->key, image);
     });
-    watcher->setFuture(QtConcurrent::run(decodeAtWidth, bytes, job->decodeWidth));
+    watcher->setFuture(QtConcurrent::run(decode, bytes, job->decodeWidth, options_.maxDecodePixels, options_.decodeAllocationLimitMb));
 }
 
 void NasImageLoader::deliver(const QString& key, const QImage& image) {

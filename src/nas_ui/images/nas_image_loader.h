@@ -25,7 +25,8 @@ public:
 
 // The one shared loader of server images: bounded concurrency, a byte-budgeted memory cache keyed by URL and
 // decode width, decoding at the requested width off the UI thread, and cancellation. Authorisation headers are
-// sent only to URLs of the session's own origin.
+// sent only to URLs of the session's own origin. Only http and https addresses are fetched, the body read is
+// capped, and large images are decoded scaled down to a pixel budget.
 class NasImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +38,12 @@ public:
         int maxConcurrent = 6;
         qint64 cacheBytes = 96LL * 1024 * 1024;
         int timeoutMs = 30000;
+        // An image file longer than this is not read (the load fails).
+        qint64 maxBodyBytes = 64LL * 1024 * 1024;
+        // Images are decoded to at most this many pixels, scaled down when larger (8K UHD fits).
+        qint64 maxDecodePixels = 7680LL * 4320;
+        // What one decode may allocate; formats that cannot decode scaled fail above it instead.
+        int decodeAllocationLimitMb = 256;
     };
     // A null image means the load failed.
     using Callback = std::function<void(const QImage&)>;
@@ -47,8 +54,9 @@ public:
     // The process-wide loader, bound to the signed-in session.
     static NasImageLoader& shared();
 
-    // Loads `url` decoded `decodeWidth` pixels wide (0: natural size). A cache hit calls back at once and
-    // returns null; otherwise the callback comes later unless the ticket is dropped first.
+    // Loads `url` decoded `decodeWidth` pixels wide (0: natural size). A cache hit, and an address that is not
+    // http(s), call back at once (the latter with a null image) and return null; otherwise the callback comes
+    // later unless the ticket is dropped first.
     std::shared_ptr<NasImageTicket> load(const QUrl& url, const QMap<QString, QString>& headers, int decodeWidth,
                                          Callback callback);
     QImage cached(const QUrl& url, int decodeWidth) const;
@@ -68,6 +76,7 @@ private:
     void pump();
     void start(const std::shared_ptr<Job>& job);
     void finishNetwork(const std::shared_ptr<Job>& job, QNetworkReply* reply);
+    void cutOffIfTooLong(const std::shared_ptr<Job>& job, QNetworkReply* reply);
     void deliver(const QString& key, const QImage& image);
     void drop(const QString& key, quint64 waiterId);
 

@@ -3,6 +3,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -12,11 +13,38 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace nas::ui {
 
 namespace {
 
 constexpr double kIndicatorWidth = 2.5;
+// From a tile's left edge to its label: the indicator, a gap, the icon and a gap (the indicator width is always
+// reserved so content does not shift on selection).
+constexpr double kTileTextInset = kIndicatorWidth + 8 + 20 + 8;
+constexpr double kTileTextEnd = 8;
+// The column's own margins around the tiles.
+constexpr int kColumnMargin = 4;
+// A nav that fits its labels grows no wider than this; longer labels are elided.
+constexpr double kMaxFittedWidth = 240;
+
+QFont labelFont(QFont font, bool selected) {
+    font.setPixelSize(14);
+    font.setWeight(selected ? QFont::DemiBold : QFont::Medium);
+    return font;
+}
+
+// Width that shows every label whole (measured in the heavier, selected weight).
+double widthForLabels(const std::vector<NasNavGroup>& groups, const QFont& base) {
+    const QFontMetricsF metrics(labelFont(base, true));
+    double widest = 0;
+    for (const auto& group : groups) {
+        for (const auto& entry : group.entries) widest = std::max(widest, metrics.horizontalAdvance(entry.label));
+    }
+    return std::ceil(kTileTextInset + widest + kTileTextEnd) + 2 * kColumnMargin;
+}
 
 // One entry row; selected rows get a tinted fill and a primary line along the left edge.
 class NavTile : public QWidget {
@@ -27,7 +55,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setFixedHeight(20 + 16);
-        if (collapsed) setToolTip(entry.label);
+        if (collapsed) setPlainToolTip(this, entry.label);
         setAccessibleName(entry.label);
         setProperty("selected", selected);
     }
@@ -37,6 +65,7 @@ public:
     }
     QColor iconColor() const { return selected_ ? nasTheme(this).colors.primary : textColor(); }
     bool isSelected() const { return selected_; }
+    QRectF labelRect() const { return QRectF(kTileTextInset, 0, width() - kTileTextInset - kTileTextEnd, height()); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -58,20 +87,22 @@ protected:
             painter.fillRect(QRectF(0, 0, kIndicatorWidth, height()), c.primary);
             painter.restore();
         }
-        // The indicator width is always reserved so content does not shift on selection.
-        const double left = kIndicatorWidth + (collapsed_ ? 0 : 8);
-        const double iconX = collapsed_ ? (width() + kIndicatorWidth - 20) / 2.0 : left;
+        const double iconX = collapsed_ ? (width() + kIndicatorWidth - 20) / 2.0 : kTileTextInset - 28;
         paintIcon(painter, entry_.icon, QRectF(iconX, (height() - 20) / 2.0, 20, 20), iconColor());
         if (collapsed_) return;
-        QFont f = font();
-        f.setPixelSize(14);
-        f.setWeight(selected_ ? QFont::DemiBold : QFont::Medium);
-        painter.setFont(f);
+        painter.setFont(labelFont(font(), selected_));
         painter.setPen(textColor());
-        const QRectF text(left + 20 + 8, 0, width() - (left + 28) - 8, height());
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                         QFontMetrics(f).elidedText(entry_.label, Qt::ElideRight, int(text.width())));
+        painter.drawText(labelRect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shownLabel());
     }
+
+public:
+    // The label as painted at the current width: elided when it does not fit; empty on the icon rail.
+    QString shownLabel() const {
+        if (collapsed_) return {};
+        return QFontMetrics(labelFont(font(), selected_)).elidedText(entry_.label, Qt::ElideRight, int(labelRect().width()));
+    }
+
+protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
     }
@@ -93,13 +124,17 @@ private:
 }  // namespace
 
 NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), params_(std::move(params)) {
-    setFixedWidth(int(params_.width));
+    double width = params_.width;
+    if (params_.fitLabels && !params_.collapsed) {
+        width = std::clamp(widthForLabels(params_.groups, font()), width, std::max(width, kMaxFittedWidth));
+    }
+    setFixedWidth(int(std::ceil(width)));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 8, 4, 8);
+    column->setContentsMargins(kColumnMargin, 8, kColumnMargin, 8);
     column->setSpacing(0);
     buildHeader(column);
     if (params_.header) column->addWidget(params_.header);
@@ -158,6 +193,11 @@ void NasSideNav::buildHeader(QVBoxLayout* column) {
 
 QWidget* NasSideNav::rowFor(const QString& entryId) const {
     return widget()->findChild<QWidget*>(QStringLiteral("nav:%1/%2").arg(params_.keyScope, entryId));
+}
+
+QString NasSideNav::shownLabel(const QString& entryId) const {
+    const auto* tile = dynamic_cast<const NavTile*>(rowFor(entryId));
+    return tile ? tile->shownLabel() : QString();
 }
 
 }  // namespace nas::ui

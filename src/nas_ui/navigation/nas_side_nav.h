@@ -23,6 +23,8 @@ public:
         std::optional<QString> selectedId;
         std::function<void(const QString&)> onSelect;
         double width = 128;
+        // Grows past `width` so that every label shows whole, up to a limit (not on the icon rail).
+        bool fitLabels = false;
         bool collapsed = false;
         QWidget* header = nullptr;
         QWidget* footer = nullptr;
@@ -37,6 +39,8 @@ public:
 
     // The row of an entry (its object name is "nav:" + keyScope + "/" + id), or null.
     QWidget* rowFor(const QString& entryId) const;
+    // An entry's label as its row paints it now (elided when the row is too narrow), or empty.
+    QString shownLabel(const QString& entryId) const;
     // The built-in collapse button, or null when the header is not shown.
     NasIconButton* toggleButton() const { return toggle_; }
     // Group titles as shown (upper case), empty for spacers.

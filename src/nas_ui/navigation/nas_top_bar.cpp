@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_panel.h"
 #include "nas_ui/theme/style_scope.h"
@@ -51,7 +52,7 @@ NasIconAction::NasIconAction(NasIcon icon, std::function<void()> onPressed, cons
           },
           std::move(onPressed), parent) {
     setFixedSize(36, 36);
-    setToolTip(tooltip);
+    setPlainToolTip(this, tooltip);
     setFocusRingRadius(8);
 }
 

@@ -4,77 +4,101 @@
 #include <QIcon>
 #include <QRectF>
 
+#include <span>
+
 class QPainter;
 
 namespace nas::ui {
 
-// The kit's glyphs, identified by their code points in the Material icon font (the bulk-bar signature uses
-// them). Each is drawn as crisp vector strokes.
+// The kit's glyphs: name and code point in the Material Icons font, from which every glyph is drawn.
+#define NAS_ICON_TABLE(X) \
+    X(folder, 0xe2c7) \
+    X(image, 0xe3f4) \
+    X(movie, 0xe02c) \
+    X(equalizer, 0xe01d) \
+    X(document, 0xe873) \
+    X(storageBox, 0xe1a1) \
+    X(code, 0xe86f) \
+    X(blankFile, 0xe24d) \
+    X(refresh, 0xe5d5) \
+    X(search, 0xe8b6) \
+    X(clear, 0xe14c) \
+    X(close, 0xe5cd) \
+    X(checkCircle, 0xe92d) \
+    X(errorOutline, 0xe001) \
+    X(infoOutline, 0xe88f) \
+    X(block, 0xe14b) \
+    X(home, 0xe88a) \
+    X(arrowBack, 0xe5c4) \
+    X(chevronRight, 0xe5cc) \
+    X(chevronLeft, 0xe5cb) \
+    X(doubleArrowRight, 0xeac9) \
+    X(doubleArrowLeft, 0xeac3) \
+    X(dropDown, 0xe5c5) \
+    X(deleteIcon, 0xe872) \
+    X(download, 0xf090) \
+    X(share, 0xe80d) \
+    X(moreHoriz, 0xe5d3) \
+    X(star, 0xe838) \
+    X(settings, 0xe8b8) \
+    X(musicNote, 0xe405) \
+    X(edit, 0xe3c9) \
+    X(copy, 0xe14d) \
+    X(inbox, 0xe156) \
+    X(arrowUpward, 0xe5d8) \
+    X(folderOpen, 0xe2c8) \
+    X(starFilled, 0xf0ec) \
+    X(history, 0xe889) \
+    X(viewList, 0xe896) \
+    X(gridView, 0xe9b0) \
+    X(createNewFolder, 0xe2cc) \
+    X(sweep, 0xf0ff) \
+    X(manageSearch, 0xf02f) \
+    X(upload, 0xf09b) \
+    X(add, 0xe145) \
+    X(pause, 0xe034) \
+    X(playArrow, 0xe037) \
+    X(swapVert, 0xe8d5) \
+    X(speed, 0xe9e4) \
+    X(computer, 0xe30a) \
+    X(dns, 0xe875) \
+    X(syncAlt, 0xea18) \
+    X(tune, 0xe429) \
+    X(openInNew, 0xe89e) \
+    X(selectAll, 0xe162) \
+    X(stop, 0xe047) \
+    X(schedule, 0xe8b5) \
+    X(warning, 0xe002) \
+    X(sync, 0xe627) \
+    X(devices, 0xe1b1) \
+    X(memory, 0xe322) \
+    X(developerBoard, 0xe30d) \
+    X(storage, 0xe1db)
+
 enum class NasIcon : char32_t {
     none = 0,
-    folder = 0xe2c7,
-    image = 0xe3f4,
-    movie = 0xe02c,
-    equalizer = 0xe01d,
-    document = 0xe873,
-    storageBox = 0xe1a1,
-    code = 0xe86f,
-    blankFile = 0xe24d,
-    refresh = 0xe5d5,
-    search = 0xe8b6,
-    clear = 0xe14c,
-    close = 0xe5cd,
-    checkCircle = 0xe92d,
-    errorOutline = 0xe001,
-    infoOutline = 0xe88f,
-    block = 0xe14b,
-    home = 0xe88a,
-    arrowBack = 0xe5c4,
-    chevronRight = 0xe5cc,
-    doubleArrowRight = 0xeac9,
-    doubleArrowLeft = 0xeac3,
-    dropDown = 0xe5c5,
-    deleteIcon = 0xe872,
-    download = 0xf090,
-    share = 0xe80d,
-    moreHoriz = 0xe5d3,
-    star = 0xe838,
-    settings = 0xe8b8,
-    musicNote = 0xe405,
-    edit = 0xe3c9,
-    copy = 0xe14d,
-    inbox = 0xe156,
-    arrowUpward = 0xe5d8,
-    folderOpen = 0xe2c8,
-    starFilled = 0xf0ec,
-    history = 0xe889,
-    viewList = 0xe896,
-    gridView = 0xe9b0,
-    createNewFolder = 0xe2cc,
-    sweep = 0xf0ff,
-    manageSearch = 0xf02f,
-    upload = 0xf09b,
-    add = 0xe145,
-    pause = 0xe034,
-    playArrow = 0xe037,
-    swapVert = 0xe8d5,
-    speed = 0xe9e4,
-    computer = 0xe30a,
-    dns = 0xe875,
-    syncAlt = 0xea18,
-    tune = 0xe429,
-    openInNew = 0xe89e,
-    selectAll = 0xe162,
-    stop = 0xe047,
-    schedule = 0xe8b5,
-    warning = 0xe002,
-    sync = 0xe627,
-    devices = 0xe1b1,
+#define NAS_ICON_ENUMERATOR(name, codePoint) name = codePoint,
+    NAS_ICON_TABLE(NAS_ICON_ENUMERATOR)
+#undef NAS_ICON_ENUMERATOR
 };
 
 inline uint nasIconCodePoint(NasIcon icon) { return static_cast<uint>(icon); }
 
-// Draws `icon` centred in `box` at the box's size.
+struct NasIconName {
+    const char* name;
+    NasIcon icon;
+};
+// Every named glyph of the kit, in table order.
+std::span<const NasIconName> nasIconTable();
+
+// Where the icon font is read from (Debian's fonts-material-design-icons-iconfont).
+inline constexpr const char* kNasIconFontPath =
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+// Loads the icon font into the font database once; false, with one error on the debug output, when it is
+// missing (icons then draw nothing). Painting loads it on first use; start-up calls it to report early.
+bool loadNasIconFont();
+
+// Draws the glyph of `icon` (any code point of the font) centred in `box` at the box's size.
 void paintIcon(QPainter& painter, NasIcon icon, const QRectF& box, const QColor& color);
 
 // The glyph as a QIcon for stock widgets (tooltips, menus).

@@ -1,6 +1,7 @@
 #include "nas_ui/paint/text_label.h"
 
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -14,7 +15,9 @@ QColor NasTextColor::resolve(const QWidget* widget) const {
 }
 
 NasElidedLabel::NasElidedLabel(const QString& text, NasTextColor color, QWidget* parent)
-    : QLabel(text, parent), color_(std::move(color)) {
+    : QLabel(parent), color_(std::move(color)) {
+    usePlainText(this);
+    setText(text);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // One-line labels keep their text height instead of spreading out in tall rows.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

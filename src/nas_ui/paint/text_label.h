@@ -28,6 +28,7 @@ private:
 };
 
 // A label with the kit's text settings: pixel size, weight, colour; one line with an ellipsis unless it wraps.
+// Its text is always plain text.
 class NasElidedLabel : public QLabel {
     Q_OBJECT
 public:

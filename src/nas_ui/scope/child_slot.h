@@ -5,11 +5,20 @@
 
 namespace nas::ui {
 
-// Puts `next` in place of the widget in `slot` inside `host`'s layout; the old one is deleted later.
+// Takes a replaced widget out of the tree at once (so that nothing finds or shows it any more) and deletes it
+// later (one of its buttons may be the caller).
+inline void discardWidget(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+// Puts `next` in place of the widget in `slot` inside `host`'s layout; the old one is discarded.
 inline void replaceChild(QWidget* host, QWidget*& slot, QWidget* next) {
     if (slot) {
         host->layout()->removeWidget(slot);
-        slot->deleteLater();
+        discardWidget(slot);
     }
     slot = next;
     if (slot) host->layout()->addWidget(slot);

@@ -44,6 +44,32 @@ TEST(ErrorMessage, PrefixesAndKnownTextsPerLanguage) {
     useLocale("zh-CN");
 }
 
+TEST(ErrorMessage, SaysWhatHappenedWhereTheServerGaveNoWordsOfItsOwn) {
+    useLocale("en-US");
+    const auto status = [](const char* key, const char* code) { return tr(QString::fromLatin1(key), {{"status", code}}); };
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+        QString expected;
+    } cases[] = {
+        {"server message", std::make_exception_ptr(ApiError(409, "conflict", "the name is taken")), "the name is taken"},
+        {"bare 500", std::make_exception_ptr(ApiError::from(ApiResponse(500, {}))), status("error.server", "500")},
+        {"HTML error page", std::make_exception_ptr(ApiError::from(ApiResponse(502, "<html><body><h1>502 Bad Gateway</h1></body></html>"))),
+         status("error.server", "502")},
+        {"bare 404", std::make_exception_ptr(ApiError::from(ApiResponse(404, "{}"))), status("error.refused", "404")},
+        {"refused", std::make_exception_ptr(TransportError(TransportError::Kind::ConnectionFailed, "cannot connect to x")),
+         tr("error.cannotConnect")},
+        {"no head", std::make_exception_ptr(TransportError(TransportError::Kind::HeadTimeout, "no answer")), tr("error.timeout")},
+        {"slow body", std::make_exception_ptr(TransportError(TransportError::Kind::BodyTimeout, "body")), tr("error.timeout")},
+        {"cut", std::make_exception_ptr(TransportError(TransportError::Kind::BrokenStream, "broke")), tr("error.connectionLost")},
+        {"other", std::make_exception_ptr(TransportError(TransportError::Kind::Other, "odd")), tr("error.network")},
+        {"not JSON", std::make_exception_ptr(FormatError("unexpected '<'")), tr("error.badAnswer")},
+        {"wrong record", std::make_exception_ptr(RecordTypeError("items is not a list")), tr("error.badAnswer")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorMessageOf(c.error), c.expected) << c.name;
+    useLocale("zh-CN");
+}
+
 TEST(DisplayLabels, ChineseLabelsOrTheValueUnchanged) {
     useLocale("zh-CN");
     EXPECT_EQ(subscriptionStatusLabel(" Running "), QString::fromUtf8("已启用"));

@@ -1,4 +1,5 @@
 #include "features/files/files_page_fixture.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "testserver/file_tree.h"
 
@@ -72,7 +73,7 @@ TEST_F(FilesBrowseTest, FailedListingShowsErrorAndRetryKeepsEntries) {
     const QStringList before = shownNames();
     browseTo("/nowhere");
     ASSERT_TRUE(page->error());
-    EXPECT_TRUE(page->error()->startsWith("ApiError(404 not_found)"));
+    EXPECT_EQ(*page->error(), "no such folder");  // the server's words, not our debug form
     EXPECT_EQ(shownNames(), before);
     auto* error = find<ui::NasErrorState>("filesError");
     ASSERT_TRUE(error);
@@ -120,7 +121,7 @@ TEST_F(FilesBrowseTest, SwitchesBetweenGridAndList) {
     click(find("filesViewSegment:grid"));
     ASSERT_TRUE(spinUntil([&] { return find("filesGrid") != nullptr; }));
 
-    // Compact: one toggle button.
+    // Compact: one toggle button. The wide layout's parts leave the window with the rebuild, not some time later.
     window->resize(420, 760);
     ASSERT_TRUE(spinUntil([&] { return page->isCompact(); }));
     EXPECT_FALSE(find("filesViewSegment:list"));
@@ -172,7 +173,7 @@ TEST_F(FilesBrowseTest, GridSheetRunsTheChosenAction) {
     ui::NasFileTile* tile = tileOf("music");
     ASSERT_TRUE(tile);
     QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
-    auto* sheet = waitDialog<FilesActionSheet>();
+    auto* sheet = waitDialog<ui::NasActionSheet>();
     QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
     spinFor(500ms);
     EXPECT_EQ(page->currentPath(), "/share");

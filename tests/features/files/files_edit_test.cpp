@@ -84,12 +84,12 @@ TEST_F(FilesEditTest, RenameSendsTheRelativePathAndNewName) {
               parseJson(R"({"path":"share/docs/readme.txt","name":"read-me.txt"})"));
 }
 
-TEST_F(FilesEditTest, ServerRefusalIsShownAsItsTextForm) {
+TEST_F(FilesEditTest, ServerRefusalIsShownInTheServersWords) {
     openPage();
     browseTo("/share/docs");
     page->_rename(entry("readme.txt"));
     answerPrompt("notes 2024.md");
-    EXPECT_EQ(nextSnack(), "ApiError(409 conflict): the name is taken: /share/docs/notes 2024.md");
+    EXPECT_EQ(nextSnack(), "the name is taken: /share/docs/notes 2024.md");
     EXPECT_TRUE(snacks->currentOptions().error);
 }
 

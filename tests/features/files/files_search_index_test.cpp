@@ -1,5 +1,6 @@
 #include "features/files/files_page_fixture.h"
 
+#include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
 
 #include <QLabel>
@@ -55,7 +56,7 @@ TEST_F(FilesSearchIndexTest, SearchAnswerWithoutItemsIsEmptyAndABadOneIsAnError)
     server.addKnob({.pathRegex = "/api/v1/files/search", .status = 200, .body = R"({"items":"none"})"});
     page->_search();
     answerPrompt("x");
-    EXPECT_TRUE(nextSnack().startsWith("Error\uFF1AFormatError"));
+    EXPECT_EQ(nextSnack(), "Error\uFF1A" + tr("error.badAnswer"));
 }
 
 TEST_F(FilesSearchIndexTest, IndexReportsTheTaskOrThatOneIsRunning) {
@@ -72,7 +73,7 @@ TEST_F(FilesSearchIndexTest, IndexReportsTheTaskOrThatOneIsRunning) {
     openPage();
     server.addKnob({.pathRegex = "/api/v1/files/index", .status = 500, .body = R"({"code":"x","message":"down"})"});
     page->_index();
-    EXPECT_EQ(nextSnack(), "Error\uFF1AApiError(500 x): down");
+    EXPECT_EQ(nextSnack(), "Error\uFF1Adown");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "features/files/files_page_fixture.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/mobile/nas_app_scaffold.h"
 #include "nas_ui/mobile/nas_tab_bar.h"
 
@@ -50,20 +51,20 @@ struct ForgetCase {
     const char* name;
     std::function<void(testserver::TestServer&)> breakListing;
     bool kept;
-    const char* errorStart;
+    QString errorStart;
 };
 
 TEST_F(FilesShortcutsTest, OnlyAFolderTheServerSaysIsGoneIsForgotten) {
     const ForgetCase cases[] = {
-        {"not found", [](testserver::TestServer&) {}, false, "ApiError(404 not_found)"},
+        {"not found", [](testserver::TestServer&) {}, false, "no such folder"},
         {"unavailable",
          [](testserver::TestServer& s) {
              s.addKnob({.pathRegex = "/api/v1/files/list", .status = 503, .body = R"({"code":"busy","message":"later"})"});
          },
-         true, "ApiError(503 busy)"},
+         true, "later"},
         {"broken answer", [](testserver::TestServer& s) { s.addKnob({.pathRegex = "/api/v1/files/list", .cutBody = true}); },
-         true, "TransportError"},
-        {"offline", [](testserver::TestServer& s) { s.stop(); }, true, "TransportError"},
+         true, tr("error.connectionLost")},
+        {"offline", [](testserver::TestServer& s) { s.stop(); }, true, tr("error.cannotConnect")},
     };
     for (const ForgetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +76,7 @@ TEST_F(FilesShortcutsTest, OnlyAFolderTheServerSaysIsGoneIsForgotten) {
         c.breakListing(server);
         page->_openShortcut(shortcut);
         const QString message = nextSnack();
-        EXPECT_TRUE(message.startsWith("Error\uFF1A" + QString::fromUtf8(c.errorStart))) << message.toStdString();
+        EXPECT_EQ(message, "Error\uFF1A" + c.errorStart);
         spinFor(50ms);
         EXPECT_EQ(shortcuts->isFavorite(shortcut.path), c.kept);
         EXPECT_EQ(shortcuts->hasRecent(), c.kept);

@@ -235,15 +235,105 @@ TEST_F(LoginPageTest, SwitchingAutomaticSignInOffDeletesTheSavedPasswordAtOnce) 
     EXPECT_EQ(settings.store.getBool("auth.autoLoginDisabled"), true);
 }
 
+// A knob on the sign-in request.
+testserver::RouteKnob onSignIn(testserver::RouteKnob knob) {
+    knob.pathRegex = "/api/v1/auth/login";
+    knob.method = "POST";
+    return knob;
+}
+
+QString signInFailed(const QString& reason) { return tr("login.failed", {{"reason", reason}}); }
+QString statusError(const char* key, int status) { return tr(QString::fromLatin1(key), {{"status", QString::number(status)}}); }
+
+TEST_F(LoginPageTest, EverySignInFailureIsToldAndEndsTheBusyState) {
+    using namespace std::chrono_literals;
+    server.createUser("ann", "pw-ann-123", true);
+    server.createUser("bob", "pw-bob-123", true);
+    enableTotp("bob", testserver::newTotpSecret());
+    struct Case {
+        const char* name;
+        std::function<void()> breakServer;
+        QString user, password, code, expected;
+    };
+    const QString proxyPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+    const Case cases[] = {
+        {"times out",
+         [&] {
+             session->setRequestTimeout(1s);  // for the client the sign-in builds
+             server.addKnob(onSignIn({.stallHeadMs = 60000}));
+         },
+         "ann", "pw-ann-123", "", signInFailed(tr("error.timeout"))},
+        {"connection dropped", [&] { server.addKnob(onSignIn({.dropConnection = true})); }, "ann", "pw-ann-123", "",
+         signInFailed(tr("error.connectionLost"))},
+        {"web page instead of the answer",
+         [&] { server.addKnob(onSignIn({.status = 200, .body = "<html><body>Welcome</body></html>", .contentType = "text/html"})); },
+         "ann", "pw-ann-123", "", signInFailed(tr("error.badAnswer"))},
+        {"bare server error", [&] { server.addKnob(onSignIn({.status = 500, .body = ""})); }, "ann", "pw-ann-123", "",
+         signInFailed(statusError("error.server", 500))},
+        {"proxy error page", [&] { server.addKnob(onSignIn({.status = 502, .body = proxyPage.toStdString(), .contentType = "text/html"})); },
+         "ann", "pw-ann-123", "", signInFailed(statusError("error.server", 502))},
+        {"wrong password", [] {}, "ann", "not-it", "", tr("ui.login.hfbaa29")},
+        {"wrong one-time code", [] {}, "bob", "pw-bob-123", "12345", tr("login.totpWrong")},
+        {"server gone", [&] { server.stop(); }, "ann", "pw-ann-123", "", signInFailed(tr("error.cannotConnect"))},
+    };
+    auto page = openPage();
+    ASSERT_EQ(page->stage(), Stage::auth);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearKnobs();
+        session->setRequestTimeout(ApiSession::kTimeout);
+        c.breakServer();
+        type(page->userField(), c.user);
+        type(page->passwordField(), c.password);
+        if (page->twoFactor() != !c.code.isEmpty()) page->twoFactorBox()->click();
+        type(page->totpField(), c.code);
+        runTask(page->submit());
+        settle(*page);
+        EXPECT_EQ(page->authError(), c.expected);
+        EXPECT_EQ(page->stage(), Stage::auth);
+        EXPECT_FALSE(page->busy());
+        EXPECT_TRUE(page->submitButton()->isEnabled());
+        EXPECT_FALSE(session->loggedIn());
+    }
+}
+
+TEST_F(LoginPageTest, AConnectThatFailsWhenThePageOpensIsToldToo) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakServer;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"set-up check answers 500",
+         [&] { server.addKnob({.pathRegex = "/api/v1/auth/bootstrap", .method = "GET", .status = 500, .body = ""}); },
+         signInFailed(statusError("error.server", 500))},
+        {"nothing listens", [&] { runTask(settings.store.setString("auth.server", "http://127.0.0.1:1")); },
+         signInFailed(tr("error.cannotConnect"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakServer();
+        auto page = openPage();
+        EXPECT_EQ(page->stage(), Stage::server);
+        EXPECT_EQ(page->serverError(), c.expected);
+        EXPECT_FALSE(page->busy());
+        server.clearKnobs();
+    }
+}
+
 TEST(LoginRules, FailureDescriptionsFollowTheMarkersAndTheStatus) {
     struct Case { LoginFailure failure; QString expected; };
     const Case cases[] = {
         {{"ApiError(401 totp_required): totp_required: a one-time code is needed", 401}, tr("ui.login.h1b8cb2")},
         {{"ApiError(401 invalid_credentials): wrong user name or password", 401}, tr("ui.login.hfbaa29")},
         {{"ApiError(403 unauthorized): nope", 403}, tr("ui.login.hfbaa29")},
-        // A 401 is told by the status, not by digits that happen to be in the text.
-        {{"ApiError(500 internal): listening on :4010 failed", 500}, tr("login.failed", {{"reason", "ApiError(500 internal): listening on :4010 failed"}})},
-        {{"TransportError: Connection refused", 0, true}, tr("login.failed", {{"reason", "TransportError: Connection refused"}})},
+        // A wrong one-time code is not a wrong password.
+        {{"ApiError(401 totp_invalid): wrong one-time code", 401}, tr("login.totpWrong")},
+        {{"ApiError(401 UNKNOWN): Invalid code", 401}, tr("login.totpWrong")},
+        // A 401 is told by the status, not by digits that happen to be in the text; the reason is the user's text.
+        {{"ApiError(500 internal): listening on :4010 failed", 500, false, "listening on :4010 failed"},
+         tr("login.failed", {{"reason", "listening on :4010 failed"}})},
+        {{"TransportError: Connection refused", 0, true, tr("error.cannotConnect")}, tr("login.failed", {{"reason", tr("error.cannotConnect")}})},
     };
     for (const Case& c : cases) EXPECT_EQ(describeLoginFailure(c.failure), c.expected) << c.failure.text.toStdString();
 }

@@ -1,6 +1,7 @@
 #include "features/startup/vidizov_startup.h"
 #include "features/sync/sync_page.h"
 #include "login_fixture.h"
+#include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/layout_mode.h"
 
@@ -41,6 +42,16 @@ protected:
 
     LoginPage* loginPage() const { return qobject_cast<LoginPage*>(root->homePage()); }
 
+    // A first start that signs in (remembering the account), then the next start of the program, not yet run.
+    void signInThenStartAgain() {
+        server.createUser("ann", "pw-ann-123", true);
+        start(testServices());
+        signInThroughThePage();
+        ASSERT_EQ(root->home(), Home::signedIn);
+        root.reset();
+        restartSession();
+    }
+
     void signInThroughThePage(bool remember = true) {
         LoginPage* page = loginPage();
         ASSERT_TRUE(page);
@@ -63,13 +74,7 @@ TEST_F(StartupTest, FirstStartShowsSignInThenTheSignedInPage) {
 }
 
 TEST_F(StartupTest, NextStartRestoresTheSessionAndSignOutReturnsToAFreshSignInPage) {
-    server.createUser("ann", "pw-ann-123", true);
-    start(testServices());
-    signInThroughThePage();
-    ASSERT_EQ(root->home(), Home::signedIn);
-    root.reset();
-
-    restartSession();
+    ASSERT_NO_FATAL_FAILURE(signInThenStartAgain());
     start(testServices());
     EXPECT_EQ(root->home(), Home::signedIn);
     EXPECT_FALSE(session->restoring());
@@ -82,6 +87,39 @@ TEST_F(StartupTest, NextStartRestoresTheSessionAndSignOutReturnsToAFreshSignInPa
     EXPECT_TRUE(loginPage());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(signedInPage);  // the signed-in tree went with its state
+}
+
+VidiZovApp* shownRootView() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* root = qobject_cast<VidiZovApp*>(w); root && root->isVisible()) return root;
+    return nullptr;
+}
+
+TEST_F(StartupTest, TheWindowComesFirstAndASilentServerEndsOnTheSignInPageWithAMessage) {
+    using namespace std::chrono_literals;
+    ASSERT_NO_FATAL_FAILURE(signInThenStartAgain());
+    session->setRestoreWait(300ms);
+    server.addKnob({.pathRegex = ".*", .stallHeadMs = 60000});  // the server takes connections and says nothing
+    bool finished = false;
+    runDetached([](auto* test, bool* done) -> QCoro::Task<void> {
+        test->root.reset(co_await startVidizovApp(test->testServices()));
+        *done = true;
+    }(this, &finished));
+    // Up before the restore has ended, with the spinner and no sign-in page that would sign in beside it.
+    ASSERT_TRUE(spinUntil([&] { return shownRootView() != nullptr; }));
+    EXPECT_EQ(shownRootView()->home(), Home::spinner);
+    EXPECT_FALSE(finished);
+
+    ASSERT_TRUE(spinUntil([&] { return finished; }));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->home(), Home::signIn);
+    LoginPage* page = loginPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->serverError(), tr("startup.restoreTimeout", {{"server", server.baseUrl()}, {"seconds", "1"}}));
+    EXPECT_EQ(page->serverField()->text(), server.baseUrl());
+    EXPECT_EQ(page->userField()->text(), "ann");
+    EXPECT_EQ(keychain.values.value(kPasswordCredential), "pw-ann-123");
+    EXPECT_FALSE(session->loggedIn());
 }
 
 TEST_F(StartupTest, SyncLaunchModeShowsTheSyncPageAloneAfterSignIn) {

@@ -9,6 +9,7 @@
 #include "testserver/test_server.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -104,6 +105,66 @@ TEST_F(HomePageTest, AFailureBeforeAnySuccessEndsLoadingWithEmptyValues) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tileValue(*page, i), "\u2014");
     EXPECT_NE(page->findChild<QWidget*>("homeNoDisks"), nullptr);
     EXPECT_EQ(page->findChild<QWidget*>("homeSpinner"), nullptr);
+    EXPECT_EQ(page->staleNotice(), tr("home.statusFailed", {{"reason", "down"}}));
+}
+
+TEST_F(HomePageTest, ASlowStatusAnswerIsNotAskedForAgainWhileItIsAwaited) {
+    server.addKnob({.pathRegex = "/api/v1/system/monitor", .method = "GET", .latencyMs = 400});
+    auto page = makePage(10ms);
+    ASSERT_TRUE(spinUntil([&] { return monitorRequests(server) == 1; }));
+    // The answer cannot come within 400 ms of the request; meanwhile the 10 ms timer ticks many times.
+    spinFor(150ms);
+    EXPECT_EQ(monitorRequests(server), 1);
+    EXPECT_TRUE(page->refreshing());
+    // Once it has come, polling goes on.
+    ASSERT_TRUE(spinUntil([&] { return monitorRequests(server) >= 2; }));
+}
+
+TEST_F(HomePageTest, FiguresThatAFailedRefreshCouldNotRenewAreMarkedStale) {
+    const char* answer = R"({"cpu":{"usagePercent":12},"mem":{"used":1,"total":4,"free":3},"disks":[]})";
+    server.addKnob({"/api/v1/system/monitor", "GET", 0, 200, answer});
+    auto page = makePage();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    spinFor(5ms);
+    EXPECT_FALSE(page->staleNotice());
+    EXPECT_EQ(page->findChild<QWidget*>("homeStale"), nullptr);
+
+    server.clearKnobs();
+    server.addKnob({.pathRegex = "/api/v1/system/monitor", .method = "GET", .status = 500, .body = ""});
+    page->refresh();
+    ASSERT_TRUE(spinUntil([&] { return page->staleNotice().has_value(); }));
+    spinFor(5ms);
+    ASSERT_TRUE(page->lastUpdated());
+    const QString since = QLocale().toString(page->lastUpdated()->time(), QLocale::ShortFormat);
+    EXPECT_EQ(page->staleNotice(), tr("home.stale", {{"time", since}, {"reason", tr("error.server", {{"status", "500"}})}}));
+    auto* notice = page->findChild<QLabel*>("homeStale");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), *page->staleNotice());
+    EXPECT_EQ(tileValue(*page, 0), "12%");  // the old figure stays, marked
+
+    server.clearKnobs();
+    server.addKnob({"/api/v1/system/monitor", "GET", 0, 200, answer});
+    page->refresh();
+    ASSERT_TRUE(spinUntil([&] { return !page->staleNotice(); }));
+    spinFor(5ms);
+    EXPECT_EQ(page->findChild<QWidget*>("homeStale"), nullptr);
+}
+
+TEST_F(HomePageTest, ValuesFitTheirTilesInADesktopWindow) {
+    // 8.8 GB of 15.5 GB: the longest memory value of a usual machine.
+    server.addKnob({"/api/v1/system/monitor", "GET", 0, 200,
+                    R"({"cpu":{"usagePercent":37},"mem":{"used":9448928051,"total":16642998272,"free":7194070221},"disks":[]})"});
+    // The page's width in the shell of a 1200-pixel window (side navigation and gaps taken off).
+    auto page = makePage(1h, 1068);
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    spinFor(5ms);
+    for (int i = 0; i < 3; ++i) {
+        auto* tile = page->findChild<QWidget*>(QStringLiteral("loadTile:%1").arg(i));
+        ASSERT_NE(tile, nullptr);
+        auto* value = tile->findChild<QLabel*>("tileValue");
+        EXPECT_LE(value->fontMetrics().horizontalAdvance(value->text()), value->contentsRect().width()) << value->text().toStdString();
+    }
+    EXPECT_TRUE(tileValue(*page, 2).contains(" / "));
 }
 
 TEST_F(HomePageTest, TilesOpenTheirAppsAndTheLoadTilesOpenTheMonitor) {

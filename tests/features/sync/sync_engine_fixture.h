@@ -5,6 +5,7 @@
 #include "nas_core/api/json/json_parse.h"
 #include "support/live_server.h"
 #include "support/run_task.h"
+#include "support/temp_settings.h"
 #include "sync_fixture.h"
 #include "testserver/file_tree.h"
 
@@ -17,10 +18,12 @@ namespace nas::test {
 
 // The engine against the stand-in server, with a local folder and a task whose server folder is /home/admin/sync.
 class SyncEngineTest : public LiveServerTest {
-protected:
+public:
     static constexpr const char* kRemoteDir = "/home/admin/sync";
 
     LocalTree local;
+    TempSettings settings;
+    SyncLocalFolders folders{settings.store};
     std::unique_ptr<SyncEngine> engine;
 
     void SetUp() override {
@@ -32,11 +35,14 @@ protected:
 
     void makeEngine(SyncEngineOptions options) {
         engine = std::make_unique<SyncEngine>([this] { return std::optional<SyncConnection>(SyncConnection{client(), token.value_or(QString())}); },
-                                              IoSyncFs(), options);
+                                              folders, IoSyncFs(), options);
     }
+    // Records the folder as chosen on this device, as the task editor does.
+    void choose(const QString& folder) { runTask(folders.add(folder)); }
 
-    // Creates the task on the server and reads it back as the scheduler would.
+    // Creates the task on the server (its local folder chosen here) and reads it back as the scheduler would.
     SyncTask makeTask(Json extra = Json::object()) {
+        choose(local.root());
         Json body{{"name", "t"}, {"localDir", local.root().toStdString()}, {"remoteDir", kRemoteDir}};
         for (auto it = extra.begin(); it != extra.end(); ++it) body[it.key()] = it.value();
         runTask(client().syncTaskUpsert(body));

@@ -138,7 +138,7 @@ TEST_F(SyncEngineRun, FailuresBeforeTheActionsFailTheRun) {
         SyncTask task;
         const char* errorPart;
     } cases[] = {
-        {"missing folder", [] {}, [&] { SyncTask t = task; t.localDir = local.path("absent"); return t; }(), "absent"},
+        {"missing folder", [&] { choose(local.path("absent")); }, [&] { SyncTask t = task; t.localDir = local.path("absent"); return t; }(), "absent"},
         {"plan refused", [&] { server.addKnob({.pathRegex = "/api/v1/sync/plan", .status = 500, .body = R"({"code":"boom","message":"planner down"})"}); },
          task, "ApiError(500 boom): planner down"},
         // Only the engine's own cancellation reads as one: a server text about "cancel" is an ordinary failure.

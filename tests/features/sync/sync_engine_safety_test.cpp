@@ -188,12 +188,13 @@ TEST_F(SyncEngineSafety, ATaskFolderThatIsItselfALinkStillSyncs) {
     seedRemote("in/new.txt", "hello");
     SyncTask task = makeTask();
     task.localDir = linked;
+    choose(linked);
     scriptPlan(Json::array({action("download", "in/new.txt", 5)}));
     EXPECT_TRUE(run(task).ok);
     EXPECT_EQ(real.read("in/new.txt"), "hello");
 }
 
-TEST_F(SyncEngineSafety, PlansThatWouldEmptyAFolderNeedTheUsersConfirmation) {
+TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
     struct Case {
         const char* name;
         int localFiles;
@@ -202,16 +203,22 @@ TEST_F(SyncEngineSafety, PlansThatWouldEmptyAFolderNeedTheUsersConfirmation) {
         bool held;
     } cases[] = {
         {"every local file deleted", 20, "deleteLocal", 20, true},
-        {"nineteen local files", 19, "deleteLocal", 19, false},
+        {"nineteen of nineteen local files", 19, "deleteLocal", 19, true},
+        {"twenty-four of twenty-five local files", 25, "deleteLocal", 24, true},
+        {"twelve of forty-four local files", 44, "deleteLocal", 12, true},
+        {"eleven of forty-four: a quarter, not more", 44, "deleteLocal", 11, false},
+        {"ten of ten: not more than ten files", 10, "deleteLocal", 10, false},
         {"empty folder, twenty remote deletes", 0, "deleteRemote", 20, true},
         {"empty folder, nineteen remote deletes", 0, "deleteRemote", 19, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool local = std::string(c.kind) == "deleteLocal";
         test::LocalTree folder;
         for (int i = 0; i < c.localFiles; ++i) folder.write(QString("f%1.txt").arg(i), "x");
         SyncTask task = makeTask();
         task.localDir = folder.root();
+        choose(folder.root());
         Json actions = Json::array();
         for (int i = 0; i < c.actions; ++i) actions.push_back(action(c.kind, "f" + std::to_string(i) + ".txt"));
         server.clearKnobs();
@@ -219,12 +226,12 @@ TEST_F(SyncEngineSafety, PlansThatWouldEmptyAFolderNeedTheUsersConfirmation) {
         scriptPlan(actions);
         const SyncRunResult result = run(task);
         EXPECT_EQ(result.ok, !c.held);
-        EXPECT_EQ(requestsTo("/api/v1/sync/deleteRemote").empty(), c.held || std::string(c.kind) != "deleteRemote");
+        EXPECT_EQ(requestsTo("/api/v1/sync/deleteRemote").empty(), c.held || local);
         if (c.held) {
             ASSERT_TRUE(result.error);
-            const QString key = c.localFiles > 0 ? "sync.massDelete.local" : "sync.massDelete.remote";
-            EXPECT_EQ(*result.error, tr(key, {{"count", std::max(c.localFiles, c.actions)}}));
-            EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = c.localFiles > 0, .count = std::max(c.localFiles, c.actions)}));
+            const SyncMassDeletion expected{.local = local, .count = c.actions, .total = local ? c.localFiles : 0};
+            EXPECT_EQ(result.massDeletion, expected);
+            EXPECT_EQ(*result.error, expected.message());
             EXPECT_FALSE(result.error->contains('{'));
             EXPECT_EQ(lastReport()["error"], result.error->toStdString());
             EXPECT_EQ(result.del, 0);
@@ -233,14 +240,18 @@ TEST_F(SyncEngineSafety, PlansThatWouldEmptyAFolderNeedTheUsersConfirmation) {
             const SyncRunResult confirmed = run(task, {.allowMassDeletion = true});
             EXPECT_TRUE(confirmed.ok) << confirmed.errors.join("\n").toStdString();
         }
-        EXPECT_EQ(takeFromTrash(folder.root() + "/"), c.localFiles);  // deleted by the confirmed or unguarded run
+        EXPECT_EQ(takeFromTrash(folder.root() + "/"), local ? c.actions : 0);  // deleted by the confirmed or unguarded run
     }
+    // A part of the folder is named as such; the whole folder keeps its own text.
+    EXPECT_EQ((SyncMassDeletion{.local = true, .count = 24, .total = 25}).message(), tr("sync.massDelete.localShare", {{"count", 24}, {"total", 25}}));
+    EXPECT_EQ((SyncMassDeletion{.local = true, .count = 20, .total = 20}).message(), tr("sync.massDelete.local", {{"count", 20}}));
 }
 
 TEST_F(SyncEngineSafety, AConfirmedMassDeletionAllowsNoMoreFilesThanConfirmedOnThatSide) {
     test::LocalTree folder;  // empty: the plan only deletes on the server
     SyncTask task = makeTask();
     task.localDir = folder.root();
+    choose(folder.root());
     Json actions = Json::array();
     for (int i = 0; i < 25; ++i) {
         seedRemote("r" + std::to_string(i) + ".txt", "x");

@@ -62,7 +62,7 @@ protected:
         const auto connection = [this] {
             return std::optional<SyncConnection>(SyncConnection{session->client(), session->token().value_or(QString())});
         };
-        engine = std::make_unique<SyncEngine>(connection, deviceFs());
+        engine = std::make_unique<SyncEngine>(connection, SyncLocalFolders(settings.store), deviceFs());
         scheduler = std::make_unique<SyncScheduler>(*engine, settings.store, connection, deviceFs(), watchers,
                                                     SyncScheduler::Options{.tickInterval = std::chrono::hours(1),
                                                                            .debounce = std::chrono::milliseconds(100),
@@ -121,11 +121,14 @@ protected:
     }
     void settle() { spinFor(std::chrono::milliseconds(30)); }
 
-    // A task of ann's, stored on the server; `extra` overrides or adds fields.
-    SyncTask addTask(Json extra = Json::object(), const QString& localDir = {}) {
+    // A task of ann's, stored on the server, whose local folder was chosen on this device unless `chosen` is
+    // false; `extra` overrides or adds fields.
+    SyncTask addTask(Json extra = Json::object(), const QString& localDir = {}, bool chosen = true) {
+        const QString folder = localDir.isEmpty() ? local.root() : localDir;
+        if (chosen) runTask(SyncLocalFolders(settings.store).add(folder));
         Json body{{"name", "docs"},
                   {"deviceId", "host-nas-pc"},
-                  {"localDir", (localDir.isEmpty() ? local.root() : localDir).toStdString()},
+                  {"localDir", folder.toStdString()},
                   {"remoteDir", kRemoteDir}};
         for (auto it = extra.begin(); it != extra.end(); ++it) body[it.key()] = it.value();
         const Json answer = runTask(session->client().syncTaskUpsert(body));

@@ -154,7 +154,7 @@ TEST_F(SyncPageFlows, DeleteAsksFirstAndReportsAFailure) {
     click(child(card(), "syncDeleteButton"));
     confirmation()->confirmButton()->click();
     ASSERT_TRUE(waitForSnack());
-    EXPECT_EQ(snack(), "ApiError(500 internal): disk busy");
+    EXPECT_EQ(snack(), "disk busy");
     EXPECT_EQ(page->cards().size(), 1);
 
     server.clearKnobs();
@@ -197,6 +197,33 @@ TEST_F(SyncPageFlows, ATaskOfAnotherDeviceRunsOnlyAfterAConfirmationNamingIt) {
         ASSERT_TRUE(spinUntil([&] { return requestCount("POST", "/api/v1/sync/report") == 1; }));
         ASSERT_TRUE(spinUntil([&] { return !engine->isRunning(task.id); }));
     }
+}
+
+TEST_F(SyncPageFlows, AFolderNotChosenHereRunsOnlyAfterTheUserConfirmsItOnce) {
+    test::LocalTree elsewhere;
+    elsewhere.write("private.txt", "not for the server");
+    const SyncTask task = addTask(Json::object(), elsewhere.root(), false);  // the server named this folder
+    openPage();
+    click(child(card(), "syncRunButton"));
+    ui::NasConfirmDialog* ask = confirmation();
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(dialogText(ask).contains(tr("sync.folderConfirm.body", {{"name", "docs"}, {"folder", elsewhere.root()}})));
+    ask->cancelButton()->click();
+    ASSERT_TRUE(waitForSnack());
+    EXPECT_EQ(snack(), tr("sync.run.failed", {{"error", tr("sync.folderNotChosen", {{"folder", elsewhere.root()}})}}));
+    EXPECT_EQ(requestCount("POST", "/api/v1/sync/plan"), 0u);  // not even listed
+    ASSERT_TRUE(idle());
+
+    click(child(card(), "syncRunButton"));
+    confirmation()->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return remote("private.txt").has_value(); }));
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(SyncLocalFolders(settings.store).contains(elsewhere.root()));
+    // Chosen once: the next run asks nothing.
+    server.clearRequests();
+    page->runTask(task);
+    ASSERT_TRUE(spinUntil([&] { return requestCount("POST", "/api/v1/sync/report") == 1; }));
+    for (const auto* dialog : window->findChildren<ui::NasConfirmDialog*>()) EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(SyncPageFlows, AHeldMassDeletionRunsOnceAfterTheUserConfirmsCountAndFolder) {
@@ -265,7 +292,7 @@ TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {
     settle();
     auto* error = dialog->findChild<ui::NasErrorState*>();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), "ApiError(503 busy): later");
+    EXPECT_EQ(error->message(), "later");
     server.clearKnobs();
     error->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !dialog->loading() && !dialog->error(); }));

@@ -78,7 +78,7 @@ TEST_F(SyncPickerTest, StartsAtTheTypedFolderBelowHome) {
 
 TEST_F(SyncPickerTest, UnlistableFolderShowsErrorAndRefreshTriesAgain) {
     SyncRemoteDirDialog* picker = open(QStringLiteral("later"));
-    EXPECT_EQ(picker->error(), QString("Could not load: (404 not_found): no such folder"));
+    EXPECT_EQ(picker->error(), QString("Could not load: no such folder"));
     EXPECT_EQ(child<QLabel>(picker, "error")->text(), *picker->error());
     EXPECT_FALSE(picker->current().has_value());
     EXPECT_FALSE(child(picker, "crumb:computer")->isEnabled());
@@ -109,7 +109,7 @@ TEST_F(SyncPickerTest, UnlistableFolderShowsErrorAndRefreshTriesAgain) {
 TEST_F(SyncPickerTest, FailedRootsCallShowsTheReason) {
     server.addKnob({.pathRegex = "/api/v1/files/roots", .method = "GET", .status = 503, .body = R"({"code":"busy","message":"later"})"});
     SyncRemoteDirDialog* picker = open(QString());
-    EXPECT_EQ(picker->error(), QString("Could not load: (503 busy): later"));
+    EXPECT_EQ(picker->error(), QString("Could not load: later"));
     server.clearKnobs();
     click(picker, "retry");
     waitIdle(picker);

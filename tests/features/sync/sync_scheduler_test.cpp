@@ -16,7 +16,6 @@ constexpr qint64 kNow = 1800000000000;  // ms
 
 class SyncSchedulerTest : public test::SyncEngineTest {
 protected:
-    test::TempSettings settings;
     std::shared_ptr<FakeCommandRunner> runner = std::make_shared<FakeCommandRunner>();
     std::shared_ptr<FakeRecursiveWatcher> watchers = std::make_shared<FakeRecursiveWatcher>();
     bool signedIn = true;
@@ -76,6 +75,24 @@ TEST_F(SyncSchedulerTest, RunsTheDueTasksOfThisDeviceOneAfterAnother) {
     (void)almost, (void)off, (void)other, (void)upper;
 }
 
+TEST(SyncTaskDue, LastRunTimesOutOfRangeStayInRange) {
+    struct Case {
+        const char* name;
+        Json lastRunAt;
+        bool due;
+    } cases[] = {
+        {"an hour ago", kNow / 1000 - 3600, true},
+        {"far in the future", 9.3e15, false},
+        {"past the 64-bit range", 1.8e19, false},
+        {"far before 1970", -9.3e15, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SyncTask task = SyncTask::fromJson(Json{{"id", "t"}, {"lastRunAt", c.lastRunAt}, {"syncConfig", {{"intervalMinutes", 30}}}});
+        EXPECT_EQ(isSyncTaskDue(task, kNow), c.due);
+    }
+}
+
 TEST_F(SyncSchedulerTest, TicksWatchWithoutAutoSyncAndDoNothingWhenSignedOut) {
     const SyncTask rt = addTask("realtime", {{"syncConfig", interval(5, true)}});
     signedIn = false;
@@ -102,15 +119,17 @@ TEST_F(SyncSchedulerTest, TicksWatchWithoutAutoSyncAndDoNothingWhenSignedOut) {
 TEST_F(SyncSchedulerTest, ChangesStartOneDebouncedRunOfTasksOfThisDeviceOnly) {
     const SyncTask rt = addTask("realtime", {{"syncConfig", interval(0, true)}});
     test::LocalTree otherFolder;
-    SyncTask foreign = addTask("foreign", {{"deviceId", "win-elsewhere"}, {"localDir", otherFolder.root().toStdString()},
+    const SyncTask foreign = addTask("foreign", {{"deviceId", "win-elsewhere"}, {"localDir", otherFolder.root().toStdString()},
                                            {"syncConfig", interval(0, true)}});
+    // A task of this device whose folder the server named and nobody chose here.
+    test::LocalTree unchosenFolder;
+    const SyncTask unchosen = addTask("unchosen", {{"localDir", unchosenFolder.root().toStdString()}, {"syncConfig", interval(0, true)}});
     runTask(scheduler->_tick());
     ASSERT_TRUE(watchers->isWatching(rt.localDir));
     ASSERT_TRUE(watchers->isWatching(foreign.localDir));  // watched, but never run here
 
     for (int i = 0; i < 10; ++i) {
-        watchers->fireChange(rt.localDir);
-        watchers->fireChange(foreign.localDir);
+        for (const SyncTask* t : {&rt, &foreign, &unchosen}) watchers->fireChange(t->localDir);
         spinFor(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(plannedTasks().empty());  // still inside the debounce window
@@ -118,6 +137,7 @@ TEST_F(SyncSchedulerTest, ChangesStartOneDebouncedRunOfTasksOfThisDeviceOnly) {
     spinFor(std::chrono::milliseconds(250));
     EXPECT_EQ(requestsTo("/api/v1/sync/plan").size(), 1u);
     EXPECT_EQ(plannedTasks(), std::set<std::string>{rt.id.toStdString()});
+    EXPECT_EQ(requestsTo("/api/v1/sync/report").size(), 1u);  // no refused run of the unchosen folder either
 }
 
 TEST_F(SyncSchedulerTest, ADebounceThatExpiresDuringARunDoesNothing) {

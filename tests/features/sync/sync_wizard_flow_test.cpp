@@ -243,7 +243,7 @@ TEST_F(SyncWizardTest, FailedProbeDoesNotBlockAndFailedUpsertCanBeRetried) {
     SyncCreateWizard* wizard = openWizard(newTask(), answer);
     fillAndSave(wizard, "t", "/l", "r");
     ASSERT_TRUE(spinUntil([&] { return wizard->errorText().has_value(); }));
-    EXPECT_EQ(*wizard->errorText(), "ApiError(500 db): disk full");
+    EXPECT_EQ(*wizard->errorText(), "disk full");
     EXPECT_EQ(wizard->step(), 2);
     EXPECT_FALSE(wizard->saving());
     EXPECT_TRUE(child(wizard, "save")->isEnabled());
@@ -301,7 +301,9 @@ TEST_F(SyncWizardTest, CreatedTaskRunsAndFilesAppearOnBothSides) {
     const SyncTask task = storedTasks().at(0);
     EXPECT_EQ(task.deviceId, runTask(IoSyncFs().resolveDeviceId()));
 
-    SyncEngine engine([this] { return std::optional<SyncConnection>(SyncConnection{client(), token.value_or(QString())}); }, IoSyncFs(), {});
+    // The wizard recorded the folder as chosen here, so the task runs.
+    SyncEngine engine([this] { return std::optional<SyncConnection>(SyncConnection{client(), token.value_or(QString())}); },
+                      SyncLocalFolders::instance(), IoSyncFs(), {});
     const SyncRunResult result = runTask(engine.run(task), std::chrono::seconds(30));
     EXPECT_TRUE(result.ok) << result.error.value_or(QString()).toStdString();
     EXPECT_EQ(local.read("theirs.txt"), "from the server");

@@ -112,9 +112,10 @@ TEST(SyncPickerPaths, CrumbsOpenTheFolderTheyName) {
 
 TEST_F(SyncWizardRules, FailureTexts) {
     const ApiError server(404, "not_found", "no such folder");
-    EXPECT_EQ(syncFailureText(server), "ApiError(404 not_found): no such folder");
-    EXPECT_EQ(describeSyncPickerFailure(server), "Could not load: (404 not_found): no such folder");
-    EXPECT_EQ(describeSyncPickerFailure(TransportError(TransportError::Kind::ConnectionFailed, "connection refused")), "Could not load: TransportError: connection refused");
+    EXPECT_EQ(syncFailureText(server), "no such folder");
+    EXPECT_EQ(describeSyncPickerFailure(server), "Could not load: no such folder");
+    EXPECT_EQ(describeSyncPickerFailure(TransportError(TransportError::Kind::ConnectionFailed, "connection refused")),
+              "Could not load: " + tr("error.cannotConnect"));
     EXPECT_EQ(describeSyncPickerFailure(std::runtime_error("boom")), "Could not load: boom");
 }
 

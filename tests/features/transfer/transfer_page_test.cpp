@@ -79,7 +79,7 @@ TEST_F(TransferPageTest, PickedFilesAreQueuedForTheTrimmedFolderAndListed) {
     EXPECT_EQ(page->findChild<QLabel*>("transferStats")->text(), QStringLiteral("0 active · 0 done · 0 failed"));
     EXPECT_TRUE(manager->isPolling());
 
-    dialogs->nextFiles = {localFile("one.txt", 5), localFile("two.txt", 7)};
+    dialogs->fileAnswers.push_back({localFile("one.txt", 5), localFile("two.txt", 7)});
     page->destinationField()->setText(QStringLiteral("  /home/ann/up  "));
     click(page->findChild<QAbstractButton*>("transferAdd"));
     ASSERT_TRUE(spinUntil([&] { return snacks->currentText() == QStringLiteral("2 files added to the upload queue"); }));
@@ -95,11 +95,11 @@ TEST_F(TransferPageTest, PickedFilesAreQueuedForTheTrimmedFolderAndListed) {
     }
     EXPECT_TRUE(spinUntil([&] { return page->findChild<QLabel*>("transferStats")->text() == QStringLiteral("0 active · 2 done · 0 failed"); }));
 
-    // A cancelled chooser queues nothing.
-    dialogs->nextFiles = {};
-    const int picks = dialogs->filePicks;
+    // A cancelled chooser (no answer queued) queues nothing.
+    ASSERT_TRUE(dialogs->fileAnswers.empty());
+    const size_t picks = dialogs->fileRequests.size();
     click(page->findChild<QAbstractButton*>("transferUpload"));
-    EXPECT_TRUE(spinUntil([&] { return dialogs->filePicks == picks + 1; }));
+    EXPECT_TRUE(spinUntil([&] { return dialogs->fileRequests.size() == picks + 1; }));
     EXPECT_EQ(manager->taskKeys().size(), 2);
 
     delete page;
@@ -110,7 +110,7 @@ TEST_F(TransferPageTest, RowActionsPauseResumeCancelAndRetry) {
     setChunkSize(4);
     slowChunks(150);
     open();
-    dialogs->nextFiles = {localFile("keep.bin", 80), localFile("drop.bin", 80)};
+    dialogs->fileAnswers.push_back({localFile("keep.bin", 80), localFile("drop.bin", 80)});
     runTask(page->pickFiles());
     ASSERT_TRUE(spinUntil([&] { return !keyOf("keep.bin").startsWith("draft:") && !keyOf("drop.bin").startsWith("draft:"); }));
     const QString keep = keyOf(QStringLiteral("keep.bin")), drop = keyOf(QStringLiteral("drop.bin"));
@@ -135,7 +135,7 @@ TEST_F(TransferPageTest, RowActionsPauseResumeCancelAndRetry) {
     // A refused chunk fails the session; retry uploads the file again.
     server.clearKnobs();
     failNextChunks(1);
-    dialogs->nextFiles = {localFile("late.bin", 9)};
+    dialogs->fileAnswers.push_back({localFile("late.bin", 9)});
     runTask(page->pickFiles());
     ASSERT_TRUE(spinUntil([&] { return idle(); }));
     const QString late = keyOf(QStringLiteral("late.bin"));

@@ -376,6 +376,30 @@ TEST_F(TransmissionPageTest, RefreshesOnItsIntervalUntilItIsGone) {
     EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), after);
 }
 
+TEST_F(TransmissionPageTest, ASlowListingHoldsBackTicksAndLosesToANewerRefresh) {
+    script({torrent("aa", 4, 0.5)});
+    open(40ms);
+    // The next listing answers late, with what the daemon had before.
+    server.addKnob({.pathRegex = "/api/v1/pt/torrents", .method = "GET", .latencyMs = 1500, .status = 200,
+                    .body = R"({"ok":true,"items":[{"hash":"old","name":"Old","status":4,"percent":0.1}]})"});
+    const int before = requestsTo("/api/v1/pt/torrents");
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") == before + 1; }));
+    spinFor(200ms);  // five ticks' worth: none starts another listing while that one is under way
+    EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), before + 1);
+
+    server.clearKnobs();
+    script({torrent("new", 4, 0.9)});
+    page->refresh();
+    ASSERT_TRUE(spinUntil([&] { return row("new") != nullptr; }));
+    // Ticks start again only once the slow listing has answered; the one that follows it hangs, so what is
+    // shown then is what that answer left.
+    server.addKnob({.pathRegex = "/api/v1/pt/torrents", .method = "GET", .latencyMs = 3000});
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") == before + 3; }));
+    spinFor(30ms);
+    EXPECT_TRUE(row("new"));
+    EXPECT_FALSE(row("old"));
+}
+
 TEST_F(TransmissionPageTest, FailedListingShowsRetryOnlyWhileNothingIsListed) {
     server.addKnob({.pathRegex = "/api/v1/pt/torrents", .method = "GET", .status = 500,
                     .body = R"({"code":"internal","message":"daemon crashed"})"});

@@ -1,4 +1,5 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/off_thread_call.h"
 #include "nas_core/api/record_codec.h"
 #include "support/fake_transport.h"
 #include "support/run_task.h"
@@ -131,6 +132,16 @@ TEST(ClientOperation, ArgumentErrorsStopTheCallBeforeSending) {
     expectRefused(ApiRequest::post("/api/v1/x").jsonBody(Json{{"v", -INFINITY}}));
     for (const char* id : {"", ".", ".."}) expectRefused(ApiRequest::get("/api/v1/tasks/").segment(QString::fromUtf8(id)));
     EXPECT_TRUE(f.transport->calls.empty());
+}
+
+TEST(ClientOperation, AnswerLimitTravelsWithTheCall) {
+    FakeClient f;
+    runTask(f.client.callJson(ApiRequest::get("/api/v1/x")));
+    EXPECT_EQ(f.transport->last().limits.maxBodyBytes, SendLimits::kDefaultMaxBodyBytes);
+    runTask(f.client.callJson(ApiRequest::get("/api/v1/x").maxAnswerBytes(256LL * 1024 * 1024)));
+    EXPECT_EQ(f.transport->last().limits.maxBodyBytes, 256LL * 1024 * 1024);
+    runTask(callOffThread(f.client, ApiRequest::get("/api/v1/x").maxAnswerBytes(1000), [](const Json&) { return 0; }));
+    EXPECT_EQ(f.transport->last().limits.maxBodyBytes, 1000);
 }
 
 TEST(ClientOperation, QueryValueConversions) {

@@ -1,6 +1,7 @@
 #include "live_server_fixture.h"
 #include "nas_core/api/models/music.h"
 #include "nas_core/api/url_join.h"
+#include "testserver/data/media_clips.h"
 #include "testserver/routes/signed_links.h"
 
 namespace nas::test {
@@ -26,9 +27,9 @@ TEST_F(MusicServer, BrowsePagesFavouritesPlaylistsAndLyrics) {
     EXPECT_EQ(qint64(seen.size()), stats.tracks);
     EXPECT_GE(pages, 2);
 
-    const auto search = runTask(client->musicList("desc", "year", QStringLiteral("mlib-1"), QStringLiteral("lin qiao")));
+    const auto search = runTask(client->musicList("desc", "year", QStringLiteral("mlib-1"), QStringLiteral("lanterna vey")));
     ASSERT_FALSE(search.items.empty());
-    for (const auto& t : search.items) EXPECT_EQ(t.artist, QStringLiteral("Lin Qiao"));
+    for (const auto& t : search.items) EXPECT_EQ(t.artist, QStringLiteral("Lanterna Vey"));
 
     const QString trackId = search.items.front().id;
     EXPECT_TRUE(runTask(client->musicFavorite({.id = trackId, .favorite = true})).ok);
@@ -53,10 +54,12 @@ TEST_F(MusicServer, StreamLinkPlaysWithoutAuthorizationAndSupportsRanges) {
     EXPECT_GT(link.expiresInSec, 0);
     const QString url = joinServerUrl(client->baseUrl(), link.url);
 
+    // A real MP3 of the track's three seconds.
+    const std::string* clip = testserver::mediaClip("tone-3s.mp3");
+    ASSERT_NE(clip, nullptr) << "no media clips in " << testserver::mediaClipDir() << ": ffmpeg is missing (scripts/setup)";
     const ApiResponse whole = fetch(url);
     ASSERT_EQ(whole.status(), 200);
-    EXPECT_TRUE(whole.body().startsWith("RIFF"));
-    EXPECT_GT(whole.body().size(), 22050);  // a real tone of a few seconds
+    EXPECT_EQ(whole.body(), QByteArray::fromStdString(*clip));
 
     const ApiResponse part = fetch(url, {{QStringLiteral("range"), QStringLiteral("bytes=0-43")}});
     EXPECT_EQ(part.status(), 206);

@@ -9,6 +9,7 @@
 #include "nas_core/api/video_large_lists.h"
 #include "nas_core/api/video_server_fixture.h"
 #include "support/run_task.h"
+#include "testserver/data/video_library.h"
 
 #include <QImage>
 
@@ -96,8 +97,8 @@ TEST_F(VideoLibraryE2E, SeriesGapsDuplicatesAndDeletionTask) {
     EXPECT_EQ(night.missing[0].season, 2);
     EXPECT_EQ(night.missing[0].episodes.toVector(), (std::vector<qint64>{3, 4}));
     EXPECT_EQ(runTask(viewer->videoSeriesFavorites()).items.size(), 1u);
-    EXPECT_FALSE(runTask(viewer->videoActors(QStringLiteral("Li")))["items"].empty());
-    EXPECT_EQ(runTask(viewer->videoActorAvatars(Json{{"names", {"Li Wei"}}}))["items"].size(), 1u);
+    EXPECT_FALSE(runTask(viewer->videoActors(QStringLiteral("Quill")))["items"].empty());
+    EXPECT_EQ(runTask(viewer->videoActorAvatars(Json{{"names", {"Quill Ambersmith"}}}))["items"].size(), 1u);
 
     const auto duplicates = runTask(viewer->videoDuplicates(QStringLiteral("lib-movie")));
     ASSERT_EQ(duplicates.groups.size(), 1u);
@@ -205,12 +206,12 @@ TEST_F(VideoLibraryE2E, CatalogueListsPerformersWorksAndRankings) {
     const Json performers = runTask(viewer->videoJpActorList({.libraryId = QStringLiteral("lib-jp")}));
     ASSERT_EQ(performers["items"].size(), 4u);
     const std::string key = performers["items"][0]["key"];
-    const auto works = runTask(videoJpActorWorksOffThread(*viewer, QStringLiteral("Aoi Sora"), {}, QString::fromStdString(key)));
+    const auto works = runTask(videoJpActorWorksOffThread(*viewer, QString::fromUtf8(testserver::VideoLibrary::kBigPerformer), {}, QString::fromStdString(key)));
     EXPECT_EQ(works.items.size(), 2000u);
     EXPECT_EQ(works.answer.value("total", 0), 2000);
     EXPECT_FALSE(works.answer.contains("items"));
-    EXPECT_TRUE(runTask(viewer->videoJpActorFavorite(Json{{"name", "Rin Aoki"}, {"favorite", true}})).value("ok", false));
-    EXPECT_TRUE(runTask(viewer->videoJpActorProfile(Json{{"name", "Rin Aoki"}})).contains("profile"));
+    EXPECT_TRUE(runTask(viewer->videoJpActorFavorite(Json{{"name", "Hinata Sakuramochi"}, {"favorite", true}})).value("ok", false));
+    EXPECT_TRUE(runTask(viewer->videoJpActorProfile(Json{{"name", "Hinata Sakuramochi"}})).contains("profile"));
     EXPECT_TRUE(runTask(admin->videoJpActorRebuild()).value("ok", false));
     const Json daily = runTask(viewer->videoJpRankMovie(Json{{"period", "daily"}}));
     ASSERT_EQ(daily["items"].size(), 10u);

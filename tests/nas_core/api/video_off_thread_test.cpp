@@ -5,10 +5,9 @@
 #include "nas_core/api/video_server_fixture.h"
 #include "support/fake_transport.h"
 #include "support/run_task.h"
+#include "testserver/data/video_library.h"
 
-#include <QElapsedTimer>
 #include <QThread>
-#include <QTimer>
 
 #include <atomic>
 
@@ -64,35 +63,12 @@ TEST(VideoOffThreadErrors, ReadErrorsComeBackToTheCaller) {
     EXPECT_EQ(fake.transport->calls[0].target(), QStringLiteral("/api/v1/video/list?limit=24"));
 }
 
-// The longest lateness of a 1 ms probe timer while `task` runs.
-template <class T>
-std::pair<T, qint64> withLongestStall(QCoro::Task<T> task) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longest = 0;
-    QTimer probe;
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last - 1);
-        last = now;
-    });
-    probe.start();
-    T value = runTask(std::move(task));
-    return {std::move(value), longest};
-}
-
-TEST_F(VideoOffThread, ReadingTwoThousandItemsKeepsTheLoopResponsive) {
-    // Warm the server's generated library and the worker pool first, so that the steady state is measured.
-    runTask(videoListOffThread(*viewer, std::nullopt, 1));
-    const auto [works, worksStall] = withLongestStall(videoJpActorWorksOffThread(*viewer, QStringLiteral("Aoi Sora")));
-    ASSERT_EQ(works.items.size(), 2000u);
-    const auto [page, listStall] = withLongestStall(videoListOffThread(*viewer, QStringLiteral("lib-jp"), 2000));
-    ASSERT_EQ(page.items.size(), 2000u);
-    std::printf("longest event-loop stall: works %lld ms, list %lld ms\n", static_cast<long long>(worksStall), static_cast<long long>(listStall));
-    // The goal is a frame (16 ms); the bound leaves room for a loaded machine.
-    EXPECT_LT(worksStall, 100);
-    EXPECT_LT(listStall, 100);
+// Both large answers arrive whole; how long they stall the event loop is measured by bench_video_list.
+TEST_F(VideoOffThread, ReadsTwoThousandItemsOfEachLargeList) {
+    const auto works = runTask(videoJpActorWorksOffThread(*viewer, QString::fromUtf8(testserver::VideoLibrary::kBigPerformer)));
+    EXPECT_EQ(works.items.size(), 2000u);
+    const auto page = runTask(videoListOffThread(*viewer, QStringLiteral("lib-jp"), 2000));
+    EXPECT_EQ(page.items.size(), 2000u);
 }
 
 }  // namespace

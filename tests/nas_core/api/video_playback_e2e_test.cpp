@@ -2,6 +2,7 @@
 #include "nas_core/api/models/video_playback.h"
 #include "nas_core/api/video_server_fixture.h"
 #include "support/run_task.h"
+#include "testserver/data/media_clips.h"
 
 namespace nas::test {
 namespace {
@@ -20,9 +21,11 @@ TEST_F(VideoPlaybackE2E, StreamUrlIsJoinedToTheServerAndServesRanges) {
     const auto part = runTask(viewer->transport()->send(QStringLiteral("GET"), QUrl(url), {{QStringLiteral("range"), QStringLiteral("bytes=0-99")}}));
     EXPECT_EQ(part.status(), 206);
     EXPECT_EQ(part.body().size(), 100);
-    EXPECT_TRUE(part.body().startsWith("VZV0"));
+    const std::string* clip = testserver::mediaClip("video.mp4");
+    ASSERT_NE(clip, nullptr) << "no media clips in " << testserver::mediaClipDir() << ": ffmpeg is missing (scripts/setup)";
+    EXPECT_EQ(part.body(), QByteArray::fromStdString(clip->substr(0, 100)));
     const auto whole = runTask(viewer->transport()->send(QStringLiteral("GET"), QUrl(url), {}));
-    EXPECT_GT(whole.body().size(), 4000);
+    EXPECT_EQ(whole.body().size(), qsizetype(clip->size()));
 
     QString forged = url;
     forged.replace(QStringLiteral("id=m1"), QStringLiteral("id=m2"));

@@ -63,6 +63,16 @@ TEST(EventPoller, FailuresBackOffToTheCeilingAndSuccessResets) {
     EXPECT_EQ(f.feed->pendingDelay(), 4ms);
 }
 
+TEST(EventPoller, AWebPageInsteadOfTheFeedBacksOffLikeAFailure) {
+    FeedFixture f;
+    f.transport->respond(200, "<html><body>Router login</body></html>");
+    f.transport->respond(200, "<html><body>Router login</body></html>");
+    f.feed->start();
+    ASSERT_TRUE(spinUntil([&] { return f.feed->failures() == 2; }, 2s));
+    EXPECT_EQ(f.feed->pendingDelay(), 16ms);
+    EXPECT_TRUE(f.delivered.empty());
+}
+
 TEST(EventPoller, ForbiddenOrUnauthorizedStopsPolling) {
     for (int status : {401, 403}) {
         FeedFixture f;
@@ -78,6 +88,41 @@ TEST(EventPoller, ForbiddenOrUnauthorizedStopsPolling) {
         EXPECT_EQ(f.transport->calls[1].target(), "/api/v1/events/recent?since=0&limit=64");
         f.feed->stop();
     }
+}
+
+int freeListenerCalls = 0;
+void countingListener(const QString&, const Json&) { ++freeListenerCalls; }
+
+TEST(EventPoller, AListenerAlreadyRegisteredIsNotAddedAgain) {
+    FeedFixture f;
+    freeListenerCalls = 0;
+    int sharedCalls = 0, separateCalls = 0;
+    const EventListener shared = [&](const QString&, const Json&) { ++sharedCalls; };
+    const auto sharedId = f.feed->addListener(shared);
+    EXPECT_EQ(f.feed->addListener(EventListener(shared)), sharedId);  // a copy is the same listener
+    const auto freeId = f.feed->addListener(countingListener);
+    EXPECT_EQ(f.feed->addListener(&countingListener), freeId);
+    // Two lambdas are two listeners, even when they read alike.
+    EXPECT_NE(f.feed->addListener([&](const QString&, const Json&) { ++separateCalls; }),
+              f.feed->addListener([&](const QString&, const Json&) { ++separateCalls; }));
+
+    f.answer({{"nextSeq", 0}});
+    f.answer({{"items", {{{"seq", 1}, {"topic", "a"}}}}, {"nextSeq", 1}});
+    f.feed->start();
+    ASSERT_TRUE(spinUntil([&] { return f.delivered.size() == 1; }));
+    EXPECT_EQ(sharedCalls, 1);
+    EXPECT_EQ(freeListenerCalls, 1);
+    EXPECT_EQ(separateCalls, 2);
+
+    // Removing by the listener itself works as removing by id.
+    f.feed->removeListener(shared);
+    f.feed->removeListener(countingListener);
+    f.answer({{"items", {{{"seq", 2}, {"topic", "b"}}}}, {"nextSeq", 2}});
+    ASSERT_TRUE(spinUntil([&] { return f.delivered.size() == 2; }));
+    EXPECT_EQ(sharedCalls, 1);
+    EXPECT_EQ(freeListenerCalls, 1);
+    EXPECT_EQ(separateCalls, 4);
+    f.feed->stop();
 }
 
 TEST(EventPoller, ListenerRemovedIsNotCalled) {

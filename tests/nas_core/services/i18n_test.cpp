@@ -52,6 +52,47 @@ TEST_F(I18nTest, LooksUpCurrentThenChineseThenKey) {
     EXPECT_EQ(tr("a.count", {{"m", 3}}), "{n} items, {n} total");
 }
 
+TEST_F(I18nTest, ParametersApplyInTheCallersOrder) {
+    locales.files["zh-CN"]["a.seq"] = "{a}";
+    runTask(I18n::instance().load("zh-CN"));
+    // Each replacement runs over the text the previous one left: "{a}" -> "{b}", and "{b}" was already done.
+    EXPECT_EQ(tr("a.seq", {{"b", "x"}, {"a", "{b}"}}), "{b}");
+    EXPECT_EQ(tr("a.seq", {{"a", "{b}"}, {"b", "x"}}), "x");
+    TrParams built;
+    built.add("b", 1).add("a", "{b}");
+    EXPECT_EQ(tr("a.seq", built), "{b}");
+}
+
+TEST_F(I18nTest, KeyMissingInChineseFallsBackToEnglishThenToTheKeyReportedOnce) {
+    locales.files["en-US"]["a.onlyEn"] = "English only";
+    QStringList reported;
+    I18n::instance().setMissingKeyReporter([&](const QString& key) { reported << key; });
+    EXPECT_EQ(tr("a.unloaded"), "a.unloaded");  // nothing loaded yet: keys stand for themselves, unreported
+    runTask(I18n::instance().load("zh-CN"));
+    EXPECT_EQ(locales.reads, (QStringList{"zh-CN", "en-US"}));
+    EXPECT_EQ(tr("a.title"), QStringLiteral("标题"));
+    EXPECT_EQ(tr("a.onlyEn"), "English only");
+    EXPECT_EQ(tr("a.missing"), "a.missing");
+    EXPECT_EQ(tr("a.missing"), "a.missing");
+    EXPECT_EQ(reported, QStringList{"a.missing"});
+
+    // English already loaded as the current locale serves as the last resort without another read.
+    locales.reads.clear();
+    I18n::instance().reset();
+    I18n::instance().setLoader(locales.loader());
+    runTask(I18n::instance().load("en-US"));
+    runTask(I18n::instance().load("zh-CN"));
+    EXPECT_EQ(locales.reads, (QStringList{"zh-CN", "en-US"}));
+    EXPECT_EQ(tr("a.onlyEn"), "English only");
+}
+
+TEST_F(I18nTest, UnreadableEnglishOnlyLosesTheLastResort) {
+    locales.files.remove("en-US");
+    runTask(I18n::instance().load("zh-CN"));
+    EXPECT_EQ(I18n::instance().locale(), "zh-CN");
+    EXPECT_EQ(tr("a.title"), QStringLiteral("标题"));
+}
+
 TEST_F(I18nTest, SwitchingToChineseReusesTheFallbackMap) {
     runTask(I18n::instance().load("en-US"));
     locales.reads.clear();

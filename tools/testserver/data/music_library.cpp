@@ -1,6 +1,9 @@
 #include "testserver/data/music_library.h"
 
+#include "testserver/data/media_clips.h"
 #include "testserver/data/media_files.h"
+
+#include <algorithm>
 
 namespace testserver {
 namespace {
@@ -14,9 +17,9 @@ struct AlbumSeed {
 };
 
 constexpr AlbumSeed kAlbums[] = {
-    {"Lin Qiao", "城市之光", "Pop", 2019, "mlib-1"},       {"Lin Qiao", "Night Drive", "Pop", 2021, "mlib-1"},
+    {"Lanterna Vey", "城市之光", "Pop", 2019, "mlib-1"},       {"Lanterna Vey", "Night Drive", "Pop", 2021, "mlib-1"},
     {"The Static Birds", "Low Tide", "Rock", 2008, "mlib-1"}, {"Aurelia Quartet", "Strings in Autumn", "Classical", 1997, "mlib-1"},
-    {"Mo Tian", "山海", "Folk", 2016, "mlib-2"},           {"", "Field Recordings", "", 0, "mlib-2"},
+    {"Moss Tidewell", "山海", "Folk", 2016, "mlib-2"},           {"", "Field Recordings", "", 0, "mlib-2"},
 };
 constexpr const char* kWords[] = {"Morning", "River", "Echo", "Glass", "Paper", "Lantern", "Harbor", "Signal", "Velvet", "Orbit"};
 
@@ -37,9 +40,9 @@ MusicLibrary::MusicLibrary() {
             t.trackNo = a.artist[0] ? i + 1 : 0;
             t.year = a.year;
             t.durationMs = 2000 + (n % 3) * 1000;
-            t.codec = n % 4 == 0 ? "flac" : "mp3";
+            t.codec = n % 4 == 0 ? "flac" : n % 4 == 2 ? "aac" : "mp3";
             t.hasCover = a.artist[0] != '\0';
-            t.path = std::string(a.library == std::string("mlib-1") ? "/music/" : "/recordings/") + a.album + "/" + t.title + "." + t.codec;
+            t.path = std::string(a.library == std::string("mlib-1") ? "/music/" : "/recordings/") + a.album + "/" + t.title + "." + (t.codec == "aac" ? "m4a" : t.codec);
             t.size = 3'000'000 + n * 10'007;
             t.hasLyrics = n % 5 != 4;
             t.syncedLyrics = n % 2 == 0;
@@ -82,7 +85,22 @@ nlohmann::ordered_json MusicLibrary::lyricsJson(const MusicTrackEntry& t, const 
     return out;
 }
 
+namespace {
+
+std::string clipOf(const MusicTrackEntry& t) {
+    const auto seconds = std::clamp<std::int64_t>(t.durationMs / 1000, 2, 4);
+    return "tone-" + std::to_string(seconds) + "s." + (t.codec == "aac" ? "m4a" : t.codec);
+}
+
+}  // namespace
+
+std::string MusicLibrary::audioType(const MusicTrackEntry& t) {
+    if (!mediaClip(clipOf(t))) return "audio/wav";
+    return t.codec == "flac" ? "audio/flac" : t.codec == "aac" ? "audio/mp4" : "audio/mpeg";
+}
+
 const std::string& MusicLibrary::audio(const MusicTrackEntry& t) {
+    if (const std::string* clip = mediaClip(clipOf(t))) return *clip;
     auto& bytes = audioCache[t.id];
     if (bytes.empty()) bytes = makeWav(double(t.durationMs) / 1000.0, 220.0 + 40.0 * double(t.trackNo));
     return bytes;

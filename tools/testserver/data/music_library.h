@@ -54,13 +54,15 @@ public:
     std::vector<MusicPlaylistEntry> playlists;
     std::set<std::string> favorites;
     std::map<std::string, int> plays;
-    std::map<std::string, std::string> audioCache;  // track id -> WAV bytes, made on first request
+    std::map<std::string, std::string> audioCache;  // track id -> WAV bytes, made on first request when there are no clips
 
     const MusicTrackEntry* find(const std::string& id) const;
     // The client's track record (keys in the client's order).
     static nlohmann::ordered_json trackJson(const MusicTrackEntry& t);
     nlohmann::ordered_json lyricsJson(const MusicTrackEntry& t, const std::string& lang) const;
+    // The track's sound: the media clip of its format and length, or a WAV tone of its length without clips.
     const std::string& audio(const MusicTrackEntry& t);
+    static std::string audioType(const MusicTrackEntry& t);
 };
 
 }  // namespace testserver

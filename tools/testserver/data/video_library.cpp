@@ -11,9 +11,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kGenres[] = {"Drama", "Comedy", "Action", "Sci-Fi", "Documentary", "Romance"};
 constexpr const char* kRegions[] = {"CN", "US", "JP", "FR", "KR"};
-constexpr const char* kActors[] = {"Li Wei", "Anna Berg", "Tom Hale", "Mei Lin", "Jon Park"};
-constexpr const char* kDirectors[] = {"Zhang Yi", "R. Ortega", "K. Mori"};
-constexpr const char* kPerformers[] = {VideoLibrary::kBigPerformer, "Yui Hatano", "Rin Aoki", "Mio Kana"};
+constexpr const char* kActors[] = {"Quill Ambersmith", "Tamsin Vellowby", "Orrin Fenwhistle", "Suri Paddlewick", "Bram Marrowind"};
+constexpr const char* kDirectors[] = {"Ivo Brackenfeld", "R. Quillon", "K. Tamarind"};
+constexpr const char* kPerformers[] = {VideoLibrary::kBigPerformer, "Nanami Kumodango", "Hinata Sakuramochi", "Momo Amanattou"};
 
 Json baseItem(const std::string& id, const std::string& libraryId, const std::string& path, const std::string& title, int i) {
     const bool uhd = i % 5 == 0;

@@ -61,7 +61,7 @@ public:
     std::vector<const Json*> worksOf(const std::string& performer) const;
     std::vector<std::string> performers() const;
 
-    static constexpr const char* kBigPerformer = "Aoi Sora";
+    static constexpr const char* kBigPerformer = "Akari Tsukimochi";
     static constexpr int kBigPerformerWorks = 2000;
 };
 

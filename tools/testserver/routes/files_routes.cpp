@@ -1,5 +1,6 @@
 // The file tree: roots, listing, search, folders, renames, deletes, the operation log, chunked upload, download
 // with ranges and thumbnails.
+#include "testserver/data/media_clips.h"
 #include "testserver/data/media_files.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/file_tree.h"
@@ -292,6 +293,9 @@ TESTSERVER_ROUTES(files) {
             return;
         }
         const PhotoEntry* photo = photoAt(c, path);
+        // A photo library video plays the video clip, when there are clips.
+        const std::string* clip = photo && photo->mediaKind == "video" ? mediaClip("video.mp4") : nullptr;
+        if (clip) return c.bytes(*clip, "video/mp4");
         if (!photo || photo->mediaKind != "image") c.fail(404, "not_found", "no such file");
         c.bytes(imageOf(c, path, std::min(photo->width, 1600)), mimeOf(path));
     });

@@ -153,7 +153,8 @@ TESTSERVER_ROUTES(music) {
     router.get("/api/v1/music/stream/([^/]+)", [](RouteContext& c) {
         requireSignedLink(c);
         auto& lib = c.state.slot<MusicLibrary>();
-        c.bytes(lib.audio(trackOr404(c, lib, c.param(1))), "audio/wav");
+        const MusicTrackEntry& track = trackOr404(c, lib, c.param(1));
+        c.bytes(lib.audio(track), MusicLibrary::audioType(track));
     }, Access::Public);
 
     router.get("/api/v1/music/cover/([^/]+)", [](RouteContext& c) {

@@ -1,4 +1,5 @@
 // Direct streams, transcode sessions (whose transcoded length grows with the clock), audio tracks and subtitles.
+#include "testserver/data/media_clips.h"
 #include "testserver/routes/video_route_helpers.h"
 #include "testserver/tokens.h"
 
@@ -72,7 +73,7 @@ TESTSERVER_ROUTES(video_playback) {
         const std::int64_t expires = c.queryInt("exp", 0);
         if (expires < nowSeconds() || c.query("sig") != library(c).streamSignature(id, expires)) c.fail(403, "FORBIDDEN", "invalid or expired stream url");
         itemOf(c, id);
-        c.bytes(videoStreamBytes(), "video/mp4");
+        c.bytes(mediaClipOr("video.mp4", videoStreamBytes()), "video/mp4");
     }, Access::Public);
 
     router.post("/api/v1/player/sessions", [](RouteContext& c) {
@@ -112,7 +113,7 @@ TESTSERVER_ROUTES(video_playback) {
 
     router.get("/api/v1/player/sessions/([^/]+)/seg-([0-9]+)\\.ts", [](RouteContext& c) {
         sessionOf(c, c.param(1));
-        c.bytes(videoStreamBytes(), "video/mp2t");
+        c.bytes(mediaClipOr("segment.ts", videoStreamBytes()), "video/mp2t");
     });
 
     router.get("/api/v1/video/audio-tracks", [](RouteContext& c) {

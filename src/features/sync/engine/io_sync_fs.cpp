@@ -48,6 +48,12 @@ QCoro::Task<std::vector<SyncLocalEntry>> IoSyncFs::scan(QString root, QStringLis
     co_return std::move(std::get<0>(outcome));
 }
 
+QCoro::Task<int> IoSyncFs::removeTemporaries(QString root) const {
+    QFuture<int> removing = QtConcurrent::run(&removeTemporaryFiles, root);
+    const int removed = co_await removing;
+    co_return removed;
+}
+
 std::optional<qint64> IoSyncFs::sizeOf(const QString& path) const {
     const auto st = statLocal(path);
     if (!st) return std::nullopt;

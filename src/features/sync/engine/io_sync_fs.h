@@ -38,6 +38,8 @@ public:
     // Raises SyncFsError when the path is not a regular file or cannot be removed.
     void deleteLocal(const QString& path) const;
     QCoro::Task<void> download(SyncDownloadRequest request) const { return downloadToFile(std::move(request)); }
+    // Removes the temporary download files left below the task folder, off the event loop; returns how many.
+    QCoro::Task<int> removeTemporaries(QString root) const;
 
     // This computer's id for the sync service: "win-<guid>" when the registry query matches, else "host-<name>".
     QCoro::Task<QString> resolveDeviceId() const;

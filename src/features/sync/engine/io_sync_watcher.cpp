@@ -68,6 +68,8 @@ void IoSyncWatcher::_fire(const QString& id) {
     if (it == _tasks.end()) return;
     const SyncTask& task = it->second;
     if (_engine.isRunning(id) || !runsOnThisDevice(task, _deviceId())) return;
+    // A folder not chosen on this device would only fail the run at every change; the page asks the user.
+    if (!_engine.localFolders().contains(task.localDir)) return;
     runDetached(_engine.run(task));
 }
 

@@ -1,10 +1,10 @@
 #include "features/sync/engine/sync_download.h"
 
+#include "core/client_headers.h"
+#include "features/sync/engine/sync_download_target.h"
 #include "features/sync/engine/sync_local_entry.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -58,17 +58,6 @@ private:
     QString _expired;
 };
 
-// Removes the temporary file unless it was moved into place.
-struct TempFileGuard {
-    QFile& file;
-    bool keep = false;
-    ~TempFileGuard() {
-        if (keep) return;
-        if (file.isOpen()) file.close();
-        QFile::remove(file.fileName());
-    }
-};
-
 }  // namespace
 
 bool replaceFile(const QString& source, const QString& target) {
@@ -82,14 +71,14 @@ bool replaceFile(const QString& source, const QString& target) {
 }
 
 QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
-    const QString tempPath = request.target + kSyncTempSuffix;
-    if (!QDir().mkpath(QFileInfo(request.target).absolutePath()))
-        throw SyncFsError(QStringLiteral("cannot create the folder of %1").arg(request.target), request.target);
-    QFile::remove(tempPath);  // a stale leftover of an interrupted run
+    SyncDownloadTarget target(request.root, request.rel);
+    const QString tempPath = target.tempPath();
+    target.prepare();
 
     QNetworkAccessManager client;
     client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkRequest httpRequest(request.url);
+    setClientHeaders(httpRequest);
     httpRequest.setRawHeader("authorization", "Bearer " + request.token.toUtf8());
     httpRequest.setRawHeader("accept", "*/*");
     httpRequest.setTransferTimeout(0);  // our own limits below
@@ -97,8 +86,7 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
     reply->setReadBufferSize(1 << 20);  // the network waits for the disk instead of piling up in memory
     ReplyPump pump(reply.get(), request.limits);
 
-    QFile temp(tempPath);
-    TempFileGuard guard{temp};
+    QFile temp;
     bool headChecked = false;
     qint64 received = 0;
     for (;;) {
@@ -106,8 +94,7 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
             headChecked = true;
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (status.isValid() && status.toInt() != 200) throw Error(QStringLiteral("HTTP %1").arg(status.toInt()));
-            if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw SyncFsError(QStringLiteral("cannot write %1: %2").arg(tempPath, temp.errorString()), tempPath);
+            target.openTemp(temp);
         }
         if (headChecked && reply->bytesAvailable() > 0) {
             const QByteArray block = reply->read(256 * 1024);
@@ -126,12 +113,8 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != received)
         throw Error(QStringLiteral("download incomplete: %1 of %2 bytes").arg(received).arg(length.toLongLong()));
-    if (!temp.flush()) throw SyncFsError(QStringLiteral("cannot write %1").arg(tempPath), tempPath);
-    temp.close();
     if (request.beforeReplace) request.beforeReplace();
-    if (!replaceFile(tempPath, request.target))
-        throw SyncFsError(QStringLiteral("cannot replace %1").arg(request.target), request.target);
-    guard.keep = true;
+    target.commit(temp, request.mtimeMs);
 }
 
 }  // namespace nas

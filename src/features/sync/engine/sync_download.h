@@ -11,7 +11,8 @@ namespace nas {
 
 struct SyncDownloadLimits {
     std::chrono::milliseconds connect = std::chrono::seconds(30);
-    std::chrono::milliseconds head = std::chrono::seconds(1800);
+    // A server that answers nothing at all must not hold a download (and every later action) for long.
+    std::chrono::milliseconds head = std::chrono::seconds(120);
     // Longest wait for the next body bytes: a stalled body fails instead of holding up every later action.
     std::chrono::milliseconds bodyStall = std::chrono::seconds(120);
 };
@@ -19,7 +20,11 @@ struct SyncDownloadLimits {
 struct SyncDownloadRequest {
     QUrl url;
     QString token;
-    QString target;
+    // The task folder and the checked relative path of the file below it.
+    QString root;
+    QString rel;
+    // Set as the file's modification time when > 0 (milliseconds since the epoch).
+    qint64 mtimeMs = 0;
     SyncDownloadLimits limits;
     // Raises to stop the download (checked before each block is written).
     std::function<void()> checkCancel;
@@ -28,8 +33,9 @@ struct SyncDownloadRequest {
     std::function<void()> beforeReplace;
 };
 
-// Streams the body into "<target>.synctmp" and moves it over the target only when the whole body arrived.
-// Any failure removes the temporary file and leaves the target as it was.
+// Streams the body into "<rel>.synctmp" and moves it over the file only when the whole body arrived; folders and
+// files are created without following links (see SyncDownloadTarget). Any failure removes the temporary file and
+// leaves the target as it was.
 QCoro::Task<void> downloadToFile(SyncDownloadRequest request);
 
 // Replaces `target` with `source` in one step (no moment without a target).

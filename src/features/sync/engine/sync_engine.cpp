@@ -1,12 +1,14 @@
 #include "features/sync/engine/sync_engine.h"
 
 #include "core/api_session.h"
+#include "core/chunked_upload.h"
+#include "core/saturating.h"
 #include "features/sync/engine/sync_plan.h"
 #include "nas_core/api/models/files.h"
 
-#include <QDateTime>
 #include <QDebug>
-#include <QFile>
+
+#include <type_traits>
 
 namespace nas {
 namespace {
@@ -26,30 +28,40 @@ const QString kCancelled = QStringLiteral("sync_cancelled");
 
 std::exception_ptr notSignedIn() { return std::make_exception_ptr(Error(QStringLiteral("not signed in"))); }
 
-std::optional<SyncMassDeletion> heldMassDeletion(const std::exception_ptr& failure) {
+// What a failure of type E carries; none for any other failure.
+template <class E, class Get>
+auto carriedBy(const std::exception_ptr& failure, Get get) -> std::optional<std::invoke_result_t<Get, const E&>> {
     try {
         std::rethrow_exception(failure);
-    } catch (const SyncMassDeletionRefused& refused) {
-        return refused.deletion;
+    } catch (const E& e) {
+        return get(e);
     } catch (...) {
         return std::nullopt;
     }
+}
+
+std::optional<SyncMassDeletion> heldMassDeletion(const std::exception_ptr& failure) {
+    return carriedBy<SyncMassDeletionRefused>(failure, [](const auto& e) { return e.deletion; });
+}
+std::optional<QString> unchosenFolder(const std::exception_ptr& failure) {
+    return carriedBy<SyncFolderNotChosen>(failure, [](const auto& e) { return e.folder; });
+}
+
+bool sameOrNested(const QString& a, const QString& b) {
+    const QString x = SyncLocalFolders::normalized(a), y = SyncLocalFolders::normalized(b);
+    if (x == y) return true;
+    const auto inside = [](const QString& inner, const QString& outer) { return inner.startsWith(outer.endsWith(u'/') ? outer : outer + u'/'); };
+    return inside(x, y) || inside(y, x);
 }
 QStringList singleLine(const QString& line) { return QStringList{line}; }
 void logReportFailure(const std::exception_ptr& failure) {
     qDebug().noquote() << "[sync] report failed:" << describeFailure(failure);
 }
 
-void setModificationTime(const QString& path, qint64 mtimeMs) {
-    QFile file(path);
-    if (file.open(QIODevice::Append))
-        file.setFileTime(QDateTime::fromMSecsSinceEpoch(mtimeMs, Qt::UTC), QFileDevice::FileModificationTime);
-}
-
 }  // namespace
 
-SyncEngine::SyncEngine(ConnectionSource connection, IoSyncFs fs, SyncEngineOptions options)
-    : _connection(std::move(connection)), _fs(std::move(fs)), _options(options) {}
+SyncEngine::SyncEngine(ConnectionSource connection, SyncLocalFolders folders, IoSyncFs fs, SyncEngineOptions options)
+    : _connection(std::move(connection)), _folders(folders), _fs(std::move(fs)), _options(options) {}
 
 std::optional<SyncConnection> SyncEngine::sessionConnection() {
     ApiSession& session = ApiSession::instance();
@@ -59,7 +71,7 @@ std::optional<SyncConnection> SyncEngine::sessionConnection() {
 }
 
 SyncEngine& SyncEngine::instance() {
-    static SyncEngine engine(&SyncEngine::sessionConnection);
+    static SyncEngine engine(&SyncEngine::sessionConnection, SyncLocalFolders::instance());
     return engine;
 }
 
@@ -89,13 +101,15 @@ void SyncEngine::checkCancel(const QString& taskId) const {
 QCoro::Task<SyncRunResult> SyncEngine::run(SyncTask task, SyncRunOptions options) {
     const QString id = task.id;
     if (_running.contains(id)) co_return SyncRunResult::alreadyRunning();
-    _running.insert(id);
+    _running.insert(id, task.localDir);
     _cancelRequested.remove(id);
 
     SyncRunState run{.task = std::move(task), .options = options, .connection = _connection()};
     std::exception_ptr failure;
     if (!run.connection) {
         failure = notSignedIn();
+    } else if (!_folders.contains(run.task.localDir)) {
+        failure = std::make_exception_ptr(SyncFolderNotChosen(run.task.localDir));
     } else {
         try {
             co_await execute(run);
@@ -114,6 +128,7 @@ QCoro::Task<SyncRunResult> SyncEngine::run(SyncTask task, SyncRunOptions options
         result.ok = false;
         result.error = error;
         result.massDeletion = heldMassDeletion(failure);
+        result.unchosenFolder = unchosenFolder(failure);
     }
     result.errors = run.errors;
     _running.remove(id);
@@ -125,6 +140,9 @@ QCoro::Task<SyncRunResult> SyncEngine::run(SyncTask task, SyncRunOptions options
 QCoro::Task<void> SyncEngine::execute(SyncRunState& run) {
     const SyncTask& task = run.task;
     storeStep(run, kScanning, {});
+    // Leftovers of a download that was cut short (the client was killed); a run in the same folder may be
+    // writing its own right now.
+    if (!sharesFolderWithOtherRun(task.id, task.localDir)) co_await _fs.removeTemporaries(task.localDir);
     run.setScanned(co_await _fs.scan(task.localDir, task.exclude, task.filterConfig, task.include));
     checkCancel(task.id);
     run.total = qint64(run.scanned.size());
@@ -150,9 +168,17 @@ QCoro::Task<void> SyncEngine::execute(SyncRunState& run) {
     co_await report(run);
 }
 
+bool SyncEngine::sharesFolderWithOtherRun(const QString& taskId, const QString& folder) const {
+    for (auto it = _running.constBegin(); it != _running.constEnd(); ++it)
+        if (it.key() != taskId && sameOrNested(it.value(), folder)) return true;
+    return false;
+}
+
 QCoro::Task<void> SyncEngine::applyAction(SyncRunState& run, const SyncPlanAction& action) {
     std::exception_ptr failure;
-    if (action.kind == kUpload) {
+    if (action.malformed) {
+        run.recordMalformed(action);
+    } else if (action.kind == kUpload) {
         storeStep(run, kTransferring, action.path);
         bool sent = false;
         try {
@@ -185,47 +211,32 @@ QCoro::Task<void> SyncEngine::applyAction(SyncRunState& run, const SyncPlanActio
 
 QCoro::Task<bool> SyncEngine::upload(SyncRunState& run, const SyncPlanAction& action) {
     const QString local = run.checkedLocalPath(action, _options.nameRules);
-    const QString serverPath = run.serverPath(action);
     const auto before = statLocal(local);
     if (!before || !before->regular) throw SyncFsError(QString::fromUtf8("cannot read %1").arg(local), local);
-    const qint64 size = before->size;
+    const std::shared_ptr<const ApiClient> client = std::make_shared<const ApiClient>(run.client());
+    const ChunkedUploadOptions options = uploadOptions(run, action, local);
+    ChunkedUpload sending(client, options);
+    const ChunkedUploadOutcome outcome = co_await sending.run();
+    if (outcome == ChunkedUploadOutcome::Stopped) throw SyncCancelled();
+    co_return outcome == ChunkedUploadOutcome::Merged;
+}
 
-    FilesCheckBody checkBody;
-    checkBody.path = serverPath;
-    checkBody.size = size;
-    const FilesCheckResponse check = co_await run.client().filesCheck(checkBody);
-    if (check.exists) co_return false;
-    const qint64 chunkSize = std::max<qint64>(1, check.chunkSize);
-    const std::vector<qint64> heldList = check.uploaded.toVector();
-    const QSet<qint64> held(heldList.begin(), heldList.end());
-    const qint64 count = size == 0 ? 0 : std::max<qint64>(1, (size + chunkSize - 1) / chunkSize);
-
-    for (qint64 i = 0; i < count; ++i) {
-        checkCancel(run.task.id);
-        const qint64 start = i * chunkSize;
-        const qint64 end = std::min(size, start + chunkSize);
-        if (end <= start) continue;
-        if (held.contains(i)) {
-            run.bytesDone += end - start;
-        } else {
-            const QByteArray bytes = _fs.readChunk(local, start, end);
-            if (bytes.size() != end - start) throw SyncFsError(QString::fromUtf8("short read from %1").arg(local), local);
-            co_await run.client().filesChunk(bytes, i, serverPath, count);
-            run.bytesDone += bytes.size();
-        }
-        storeStep(run, kTransferring, action.path);
-    }
-    // A file edited while its chunks went out would be merged as a mix of two versions.
-    const auto after = statLocal(local);
-    if (!after || after->size != before->size || after->mtimeMs != before->mtimeMs)
-        throw SyncFsError(QString::fromUtf8("%1 changed during the upload; not merged").arg(local), local);
-    FilesMergeBody merge;
-    merge.path = serverPath;
-    merge.total = count;
-    merge.size = size;
-    merge.mtimeMs = double(action.mtimeMs);
-    co_await run.client().filesMerge(merge);
-    co_return true;
+// Chunks go out without a transfer session; the server's chunk size is used as given (at least 1 byte), and the
+// merge carries the time of the file that was read.
+ChunkedUploadOptions SyncEngine::uploadOptions(SyncRunState& run, const SyncPlanAction& action, const QString& local) {
+    const QString taskId = run.task.id;
+    const QString rel = action.path;
+    ChunkedUploadOptions options;
+    options.localPath = local;
+    options.serverPath = run.serverPath(action);
+    options.fallbackChunkSize = 1;
+    options.sendModificationTime = true;
+    options.stopRequested = [this, taskId] { return _cancelRequested.contains(taskId); };
+    options.onProgress = [this, &run, rel](qint64 bytes) {
+        run.bytesDone = saturatingAdd(run.bytesDone, bytes);
+        storeStep(run, kTransferring, rel);
+    };
+    return options;
 }
 
 QCoro::Task<void> SyncEngine::download(SyncRunState& run, const SyncPlanAction& action) {
@@ -234,7 +245,6 @@ QCoro::Task<void> SyncEngine::download(SyncRunState& run, const SyncPlanAction& 
         throw Error(QString::fromUtf8("refused path: another download differs only in case"));
     run.ensureUnchangedSinceScan(action.path, local);
     co_await _fs.download(downloadRequest(run, action, local));
-    if (action.remoteMtimeMs > 0) setModificationTime(local, action.remoteMtimeMs);  // a failure here is ignored
 }
 
 SyncDownloadRequest SyncEngine::downloadRequest(SyncRunState& run, const SyncPlanAction& action, const QString& local) {
@@ -243,11 +253,13 @@ SyncDownloadRequest SyncEngine::downloadRequest(SyncRunState& run, const SyncPla
     SyncDownloadRequest request;
     request.url = run.downloadUrl(action);
     request.token = run.connection->token;
-    request.target = local;
+    request.root = run.task.localDir;
+    request.rel = rel;
+    request.mtimeMs = action.remoteMtimeMs;
     request.limits = _options.downloadLimits;
     request.checkCancel = [this, taskId] { checkCancel(taskId); };
     request.onProgress = [this, &run, rel](qint64 bytes) {
-        run.bytesDone += bytes;
+        run.bytesDone = saturatingAdd(run.bytesDone, bytes);
         storeStep(run, kTransferring, rel);
     };
     request.beforeReplace = [&run, rel, local] { run.ensureUnchangedSinceScan(rel, local); };

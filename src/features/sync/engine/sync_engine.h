@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/sync/engine/io_sync_fs.h"
+#include "features/sync/engine/sync_local_folders.h"
 #include "features/sync/engine/sync_path_guard.h"
 #include "features/sync/engine/sync_run_state.h"
 #include "features/sync/engine/sync_run_types.h"
@@ -15,6 +16,8 @@
 
 namespace nas {
 
+struct ChunkedUploadOptions;
+
 struct SyncEngineOptions {
     SyncDownloadLimits downloadLimits;
     SyncNameRules nameRules = platformNameRules();
@@ -28,7 +31,8 @@ public:
     // None while signed out.
     using ConnectionSource = std::function<std::optional<SyncConnection>()>;
 
-    explicit SyncEngine(ConnectionSource connection, IoSyncFs fs = {}, SyncEngineOptions options = {});
+    // A run starts only in a local folder that `folders` holds.
+    SyncEngine(ConnectionSource connection, SyncLocalFolders folders, IoSyncFs fs = {}, SyncEngineOptions options = {});
     SyncEngine(const SyncEngine&) = delete;
     SyncEngine& operator=(const SyncEngine&) = delete;
 
@@ -41,6 +45,8 @@ public:
     QCoro::Task<SyncRunResult> run(SyncTask task, SyncRunOptions options = {});
     void cancel(const QString& taskId);
     bool isRunning(const QString& taskId) const { return _running.contains(taskId); }
+    // The local folders chosen on this device; the sync page adds one that the user confirms.
+    SyncLocalFolders& localFolders() { return _folders; }
     std::optional<SyncProgress> progressOf(const QString& taskId) const;
 
     const IoSyncFs& fs() const { return _fs; }
@@ -51,6 +57,9 @@ private:
     QCoro::Task<void> execute(SyncRunState& run);
     QCoro::Task<void> applyAction(SyncRunState& run, const SyncPlanAction& action);
     QCoro::Task<bool> upload(SyncRunState& run, const SyncPlanAction& action);
+    ChunkedUploadOptions uploadOptions(SyncRunState& run, const SyncPlanAction& action, const QString& local);
+    // Whether another run under way works in the same folder, or in one inside or around it.
+    bool sharesFolderWithOtherRun(const QString& taskId, const QString& folder) const;
     QCoro::Task<void> download(SyncRunState& run, const SyncPlanAction& action);
     SyncDownloadRequest downloadRequest(SyncRunState& run, const SyncPlanAction& action, const QString& local);
     void deleteLocal(SyncRunState& run, const SyncPlanAction& action);
@@ -63,10 +72,11 @@ private:
     void checkCancel(const QString& taskId) const;
 
     ConnectionSource _connection;
+    SyncLocalFolders _folders;
     IoSyncFs _fs;
     SyncEngineOptions _options;
     QHash<QString, SyncProgress> _progress;
-    QSet<QString> _running;
+    QHash<QString, QString> _running;  // task id -> its local folder
     QSet<QString> _cancelRequested;
 };
 

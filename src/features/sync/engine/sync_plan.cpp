@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace nas {
 
 std::vector<SyncPlanAction> readPlanActions(const Json& plan) {
@@ -19,7 +21,7 @@ std::vector<SyncPlanAction> readPlanActions(const Json& plan) {
 qint64 readPlanBytes(const Json& plan) {
     auto stats = plan.find("stats");
     if (stats == plan.end() || !stats->is_object()) return 0;
-    return lenient::optionalInteger(*stats, "bytes").value_or(0);
+    return std::max<qint64>(0, lenient::optionalInteger(*stats, "bytes").value_or(0));
 }
 
 qint64 readRemovedCount(const Json& answer) { return lenient::optionalInteger(answer, "removed").value_or(0); }
@@ -30,15 +32,16 @@ std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>
     qsizetype remoteDeletes = 0;
     bool onlyRemoteDeletes = true;
     for (const SyncPlanAction& a : actions) {
+        if (a.malformed) continue;  // never carried out
         if (a.kind == u"deleteLocal") deletedLocal.insert(a.path);
         if (a.kind == u"deleteRemote") ++remoteDeletes;
         else onlyRemoteDeletes = false;
     }
     const qsizetype localCount = qsizetype(scanned.size());
-    if (localCount >= minimum) {
-        const bool all = std::all_of(scanned.begin(), scanned.end(), [&](const SyncLocalEntry& e) { return deletedLocal.contains(e.path); });
-        if (all) return SyncMassDeletion{.local = true, .count = localCount};
-    }
+    const qsizetype deleting = std::count_if(scanned.begin(), scanned.end(), [&](const SyncLocalEntry& e) { return deletedLocal.contains(e.path); });
+    const bool wholeFolder = localCount >= minimum && deleting == localCount;
+    const bool largeShare = deleting > kMassDeletionShareFiles && deleting * 4 > localCount;
+    if (localCount > 0 && (wholeFolder || largeShare)) return SyncMassDeletion{.local = true, .count = deleting, .total = localCount};
     if (localCount == 0 && remoteDeletes >= minimum && onlyRemoteDeletes)
         return SyncMassDeletion{.local = false, .count = remoteDeletes};
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "features/sync/engine/sync_run_state.h"
 
+#include "core/saturating.h"
 #include "features/sync/engine/sync_patterns.h"
 #include "features/sync/engine/sync_plan.h"
 
@@ -41,7 +42,7 @@ void SyncRunState::recordUpload(const SyncPlanAction& action, const std::excepti
         fail(action.path, "upload", describeFailure(failure), true);
     } else if (sent) {
         ++up;
-        movedBytes += action.size;
+        movedBytes = saturatingAdd(movedBytes, action.size);
         applied.push_back(appliedEntry(action.path, "upload", true));
     } else {
         ++skip;  // the server had it already
@@ -53,7 +54,7 @@ void SyncRunState::recordDownload(const SyncPlanAction& action, const std::excep
         fail(action.path, "download", describeFailure(failure), true);
     } else {
         ++down;
-        movedBytes += action.remoteSize;
+        movedBytes = saturatingAdd(movedBytes, action.remoteSize);
         applied.push_back(appliedEntry(action.path, "download", true));
     }
 }
@@ -65,6 +66,11 @@ void SyncRunState::recordDeleteLocal(const SyncPlanAction& action, const std::ex
         ++del;
         applied.push_back(appliedEntry(action.path, "deleteLocal", true));
     }
+}
+
+void SyncRunState::recordMalformed(const SyncPlanAction& action) {
+    errors.push_back((action.path.isEmpty() ? QStringLiteral("?") : action.path) + QStringLiteral(": ") + *action.malformed);
+    ++failures;
 }
 
 void SyncRunState::recordOtherKind(const SyncPlanAction& action) {

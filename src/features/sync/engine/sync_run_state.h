@@ -56,6 +56,8 @@ struct SyncRunState {
     void recordDownload(const SyncPlanAction& action, const std::exception_ptr& failure);
     void recordDeleteLocal(const SyncPlanAction& action, const std::exception_ptr& failure);
     void recordOtherKind(const SyncPlanAction& action);
+    // An action that cannot be carried out: an error line and a failure, nothing in "applied".
+    void recordMalformed(const SyncPlanAction& action);
     void recordDeleteRemote(const std::exception_ptr& failure, const Json& answer);
     void recordReportFailure(const std::exception_ptr& failure);
 

@@ -15,9 +15,13 @@ double SyncProgress::percent() const {
 }
 
 QString SyncMassDeletion::message() const {
-    return tr(local ? QStringLiteral("sync.massDelete.local") : QStringLiteral("sync.massDelete.remote"),
-              {{QStringLiteral("count"), count}});
+    if (!local) return tr(QStringLiteral("sync.massDelete.remote"), {{QStringLiteral("count"), count}});
+    if (count < total) return tr(QStringLiteral("sync.massDelete.localShare"), {{QStringLiteral("count"), count}, {QStringLiteral("total"), total}});
+    return tr(QStringLiteral("sync.massDelete.local"), {{QStringLiteral("count"), count}});
 }
+
+SyncFolderNotChosen::SyncFolderNotChosen(QString folder)
+    : Error(tr(QStringLiteral("sync.folderNotChosen"), {{QStringLiteral("folder"), folder}})), folder(std::move(folder)) {}
 
 SyncRunResult SyncRunResult::alreadyRunning() {
     SyncRunResult r;
@@ -25,14 +29,25 @@ SyncRunResult SyncRunResult::alreadyRunning() {
     return r;
 }
 
+namespace {
+
+bool isSaneTime(qint64 ms) { return ms >= -kLatestSyncTimeMs && ms <= kLatestSyncTimeMs; }
+
+}  // namespace
+
 SyncPlanAction SyncPlanAction::fromJson(const Json& map) {
     SyncPlanAction a;
     a.kind = lenient::textOr(map, "kind", QStringLiteral("null"));
-    a.path = lenient::textOr(map, "path", QStringLiteral("null"));
+    const auto path = map.find("path");
+    const bool hasPath = path != map.end() && !path->is_null();
+    if (hasPath) a.path = lenient::jsonText(*path);
     a.size = lenient::optionalInteger(map, "size").value_or(0);
     a.mtimeMs = lenient::optionalInteger(map, "mtimeMs").value_or(0);
     a.remoteSize = lenient::optionalInteger(map, "remoteSize").value_or(0);
     a.remoteMtimeMs = lenient::optionalInteger(map, "remoteMtimeMs").value_or(0);
+    if (!hasPath) a.malformed = QStringLiteral("malformed plan action: no path");
+    else if (a.size < 0 || a.remoteSize < 0) a.malformed = QStringLiteral("malformed plan action: negative size");
+    else if (!isSaneTime(a.mtimeMs) || !isSaneTime(a.remoteMtimeMs)) a.malformed = QStringLiteral("malformed plan action: time out of range");
     return a;
 }
 

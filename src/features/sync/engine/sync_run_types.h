@@ -25,13 +25,14 @@ struct SyncProgress {
     bool operator==(const SyncProgress&) const = default;
 };
 
-// A plan held back because it would empty a folder: every local file deleted, or, with an empty local folder,
-// only deletions on the server.
+// A plan held back because it would delete too much: every local file of a large folder or a large share of them,
+// or, with an empty local folder, only deletions on the server.
 struct SyncMassDeletion {
     bool local = true;  // the local folder; else the server folder
     qint64 count = 0;
+    qint64 total = 0;  // the local files scanned, for a local deletion
 
-    // The translated refusal ("sync.massDelete.local" / "sync.massDelete.remote").
+    // The translated refusal ("sync.massDelete.local", "sync.massDelete.localShare" / "sync.massDelete.remote").
     QString message() const;
     // Whether a user who confirmed this deletion also confirmed `other` (same side, no more files).
     bool covers(const SyncMassDeletion& other) const { return local == other.local && other.count <= count; }
@@ -48,6 +49,8 @@ struct SyncRunResult {
     QStringList errors;
     // Set when the run stopped before a mass deletion that needs the user's confirmation.
     std::optional<SyncMassDeletion> massDeletion;
+    // Set when the run did not start because the user never chose the task's local folder on this device.
+    std::optional<QString> unchosenFolder;
 
     static SyncRunResult alreadyRunning();
 };
@@ -60,15 +63,27 @@ struct SyncPlanAction {
     qint64 mtimeMs = 0;
     qint64 remoteSize = 0;
     qint64 remoteMtimeMs = 0;
+    // Why the action cannot be carried out (no path, a negative size, a time out of range); none when it can.
+    std::optional<QString> malformed;
 
     // Raises RecordTypeError for a number key holding another type.
     static SyncPlanAction fromJson(const Json& map);
 };
 
+// The latest modification time a plan may name: the end of the year 9999, in milliseconds since the epoch.
+inline constexpr qint64 kLatestSyncTimeMs = 253402300799999;
+
 // Raised when a run notices that its cancellation was asked for.
 class SyncCancelled : public Error {
 public:
     SyncCancelled() : Error(QStringLiteral("sync_cancelled")) {}
+};
+
+// Raised when a task's local folder was not chosen on this device.
+class SyncFolderNotChosen : public Error {
+public:
+    explicit SyncFolderNotChosen(QString folder);
+    QString folder;
 };
 
 // Raised when a run holds back a mass deletion.

@@ -65,4 +65,19 @@ std::vector<SyncLocalEntry> scanTree(const QString& root, const QStringList& exc
     return entries;
 }
 
+int removeTemporaryFiles(const QString& root) {
+    int removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(toNative(root), fs::directory_options::none, ec);
+    const fs::recursive_directory_iterator end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code statError;
+        if (!fs::is_regular_file(it->symlink_status(statError)) || statError) continue;
+        if (!fromNative(it->path().filename()).endsWith(kSyncTempSuffix)) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
 }  // namespace nas

@@ -15,4 +15,8 @@ namespace nas {
 std::vector<SyncLocalEntry> scanTree(const QString& root, const QStringList& exclude, const SyncFilterConfig& filter,
                                      const QStringList& include);
 
+// Removes every temporary download file below `root` (links never followed); returns how many. Errors of the
+// listing end it quietly: what is left goes at the next run.
+int removeTemporaryFiles(const QString& root);
+
 }  // namespace nas

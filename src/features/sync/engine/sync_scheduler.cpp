@@ -1,5 +1,6 @@
 #include "features/sync/engine/sync_scheduler.h"
 
+#include "core/saturating.h"
 #include "features/sync/engine/sync_detached.h"
 #include "nas_core/settings_store.h"
 
@@ -44,7 +45,7 @@ bool isSyncTaskDue(const SyncTask& task, qint64 nowMs) {
     const qint64 interval = task.syncConfig.intervalMinutes;
     if (interval < 1) return false;
     if (!task.lastRunAt) return true;
-    return nowMs - *task.lastRunAt * 1000 >= interval * 60000;
+    return saturatingSub(nowMs, saturatingMul(*task.lastRunAt, 1000)) >= interval * 60000;
 }
 
 SyncScheduler::SyncScheduler(SyncEngine& engine, SettingsStore& settings, SyncEngine::ConnectionSource connection,

@@ -10,6 +10,8 @@ using namespace nas::lenient;
 
 namespace {
 
+constexpr qint64 kLatestRunAtSeconds = 253402300799;  // the end of the year 9999
+
 QString unitOr(const Json& map, const char* key, const QString& fallback) {
     auto it = map.find(key);
     if (it == map.end() || !it->is_string()) return fallback;
@@ -100,7 +102,8 @@ SyncTask SyncTask::fromJson(const Json& map) {
     t.exclude = textList(map, "exclude");
     t.filterConfig = SyncFilterConfig::fromJson(objectOrEmpty(map, "filterConfig"));
     t.syncConfig = SyncTaskConfig::fromJson(objectOrEmpty(map, "syncConfig"));
-    t.lastRunAt = optionalInteger(map, "lastRunAt");
+    // Seconds since the epoch, kept within the years 1970..9999 so that later arithmetic stays in range.
+    if (const auto last = optionalInteger(map, "lastRunAt")) t.lastRunAt = std::clamp<qint64>(*last, 0, kLatestRunAtSeconds);
     // Validated only: the server keeps these.
     optionalInteger(map, "createdAt");
     optionalInteger(map, "updatedAt");

@@ -1,6 +1,6 @@
-#include "nas_ui/images/image_origin.h"
+#include "core/url_origin.h"
 
-namespace nas::ui {
+namespace nas {
 
 namespace {
 
@@ -18,4 +18,4 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
 }
 
-}  // namespace nas::ui
+}  // namespace nas

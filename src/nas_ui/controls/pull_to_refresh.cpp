@@ -1,10 +1,10 @@
-#include "features/transmission/pull_to_refresh.h"
+#include "nas_ui/controls/pull_to_refresh.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
-namespace nas {
+namespace nas::ui {
 
 PullToRefresh::PullToRefresh(QScrollArea* area, std::function<void()> onPull) : QObject(area), area_(area), onPull_(std::move(onPull)) {
     area->viewport()->installEventFilter(this);
@@ -28,4 +28,4 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace nas
+}  // namespace nas::ui

@@ -1,8 +1,8 @@
-#include "features/transmission/themed_check_box.h"
+#include "nas_ui/inputs/nas_check_box.h"
 
-namespace nas {
+namespace nas::ui {
 
-QCheckBox* makeThemedCheckBox(const QString& text, const ui::NasColorScheme& colors) {
+QCheckBox* makeNasCheckBox(const QString& text, const NasColorScheme& colors) {
     auto* box = new QCheckBox(text);
     QPalette palette = box->palette();
     palette.setColor(QPalette::WindowText, colors.onSurface);
@@ -13,4 +13,4 @@ QCheckBox* makeThemedCheckBox(const QString& text, const ui::NasColorScheme& col
     return box;
 }
 
-}  // namespace nas
+}  // namespace nas::ui

@@ -4,9 +4,9 @@
 
 #include <QCheckBox>
 
-namespace nas {
+namespace nas::ui {
 
 // A stock check box in the theme's colours, built before it joins the styled window.
-QCheckBox* makeThemedCheckBox(const QString& text, const ui::NasColorScheme& colors);
+QCheckBox* makeNasCheckBox(const QString& text, const NasColorScheme& colors);
 
-}  // namespace nas
+}  // namespace nas::ui

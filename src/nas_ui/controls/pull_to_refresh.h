@@ -6,7 +6,7 @@
 
 class QScrollArea;
 
-namespace nas {
+namespace nas::ui {
 
 // Pull-to-refresh for a desktop scroll area: scrolling further up while the list is already at its top (a wheel
 // or touchpad pull of two notches) calls `onPull` once per pull.
@@ -29,4 +29,4 @@ private:
     int pulled_ = 0;
 };
 
-}  // namespace nas
+}  // namespace nas::ui

@@ -1,15 +1,15 @@
-#include "features/files/files_long_press.h"
+#include "nas_ui/controls/nas_long_press.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace nas {
+namespace nas::ui {
 
-FilesLongPress::FilesLongPress(QWidget* target, std::function<void()> onLongPress)
+NasLongPress::NasLongPress(QWidget* target, std::function<void()> onLongPress, std::chrono::milliseconds hold)
     : QObject(target), _onLongPress(std::move(onLongPress)) {
     _timer.setSingleShot(true);
-    _timer.setInterval(500);
+    _timer.setInterval(hold);
     connect(&_timer, &QTimer::timeout, this, [this] {
         _fired = true;
         _onLongPress();
@@ -17,7 +17,7 @@ FilesLongPress::FilesLongPress(QWidget* target, std::function<void()> onLongPres
     target->installEventFilter(this);
 }
 
-bool FilesLongPress::eventFilter(QObject*, QEvent* event) {
+bool NasLongPress::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -41,4 +41,4 @@ bool FilesLongPress::eventFilter(QObject*, QEvent* event) {
     return false;
 }
 
-}  // namespace nas
+}  // namespace nas::ui

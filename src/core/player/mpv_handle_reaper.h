@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+
+struct mpv_handle;
+
+namespace nas {
+
+// Destroys a libmpv handle on a thread of its own: tearing a player down can block for a while (a network read
+// that has to time out, an audio device that drains), and the UI thread must not wait for it.
+void destroyMpvHandleLater(mpv_handle* handle);
+
+// Handles made and not yet destroyed, in this process.
+int liveMpvHandles();
+void noteMpvHandleCreated();
+
+// Waits until every handle given to destroyMpvHandleLater is gone; false when `limit` passed first.
+// The program calls it before it exits.
+bool waitForMpvHandlesDestroyed(std::chrono::milliseconds limit);
+
+}  // namespace nas

@@ -1,0 +1,77 @@
+#include "nas_ui/feedback/nas_date_dialog.h"
+
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/icons.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QTextCharFormat>
+#include <QToolButton>
+
+namespace nas::ui {
+
+namespace {
+
+// The stock calendar in the theme: header and weekend days in the theme's colours instead of the platform's.
+void theme(QCalendarWidget* calendar, const NasTheme& theme) {
+    const NasColorScheme& c = theme.colors;
+    QPalette palette = theme.palette();
+    palette.setColor(QPalette::Base, theme.dialog.color);
+    palette.setColor(QPalette::AlternateBase, theme.dialog.color);
+    palette.setColor(QPalette::Button, theme.dialog.color);
+    calendar->setPalette(palette);
+    QTextCharFormat header;
+    header.setForeground(c.onSurfaceVariantOrOnSurface());
+    header.setBackground(theme.dialog.color);
+    calendar->setHeaderTextFormat(header);
+    QTextCharFormat weekend;
+    weekend.setForeground(c.primary);
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    // The month bar paints with the highlight roles; a light tint of the primary colour instead of a solid band.
+    if (auto* bar = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette barPalette = palette;
+        barPalette.setColor(QPalette::Highlight, compositeOver(withOpacity(c.primary, 0.12), theme.dialog.color));
+        barPalette.setColor(QPalette::HighlightedText, c.onSurface);
+        bar->setPalette(barPalette);
+        for (auto* button : bar->findChildren<QToolButton*>()) button->setPalette(barPalette);
+    }
+    const std::pair<const char*, NasIcon> arrows[] = {{"qt_calendar_prevmonth", NasIcon::chevronLeft},
+                                                      {"qt_calendar_nextmonth", NasIcon::chevronRight}};
+    for (const auto& [name, icon] : arrows)
+        if (auto* button = calendar->findChild<QToolButton*>(QLatin1String(name))) button->setIcon(nasQIcon(icon, c.onSurface, 20));
+}
+
+}  // namespace
+
+NasDateDialog::NasDateDialog(const Options& options, QWidget* parent) : NasTitledDialog(options.title, parent) {
+    setObjectName("dateDialog");
+    _calendar = new QCalendarWidget;
+    _calendar->setObjectName("dateCalendar");
+    _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    _calendar->setGridVisible(false);
+    if (options.minimum.isValid()) _calendar->setMinimumDate(options.minimum);
+    if (options.maximum.isValid()) _calendar->setMaximumDate(options.maximum);
+    _calendar->setSelectedDate(options.initial.isValid() ? options.initial : QDate::currentDate());
+    theme(_calendar, nasTheme(parent ? parent : this));
+    connect(_calendar, &QCalendarWidget::activated, this, [this] { accept(); });
+    setBody(_calendar);
+    _cancel = new NasButton(nas::tr(QStringLiteral("common.cancel")), NasButton::Variant::text, [this] { reject(); });
+    _cancel->setObjectName("dateCancel");
+    _confirm = new NasButton(nas::tr(QStringLiteral("common.confirm")), NasButton::Variant::filled, [this] { accept(); });
+    _confirm->setObjectName("dateConfirm");
+    actions()->addWidget(_cancel);
+    actions()->addWidget(_confirm);
+    _calendar->setFocus();
+}
+
+QCoro::Task<std::optional<QDate>> NasDateDialog::pick(QWidget* parent, Options options) {
+    auto* dialog = new NasDateDialog(options, parent);
+    if (co_await awaitNasDialog(dialog) != QDialog::Accepted) co_return std::nullopt;
+    co_return dialog->calendar()->selectedDate();
+}
+
+}  // namespace nas::ui

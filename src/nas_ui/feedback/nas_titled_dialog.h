@@ -1,0 +1,30 @@
+#pragma once
+
+#include "nas_ui/feedback/nas_dialog_frame.h"
+
+#include <QPointer>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace nas::ui {
+
+// A window-modal dialog in the theme's dialog colours: a title, a body and a row of actions at its right end.
+// Opened with `open()` or `awaitNasDialog`, deleted when closed; Escape closes it with no answer (rejected).
+class NasTitledDialog : public NasDialogFrame {
+    Q_OBJECT
+public:
+    NasTitledDialog(const QString& title, QWidget* parent);
+
+    // Replaces the body (the old one is deleted).
+    void setBody(QWidget* body);
+    QWidget* body() const { return _body; }
+    QHBoxLayout* actions() const { return _actions; }
+
+private:
+    QVBoxLayout* _column;
+    QPointer<QWidget> _body;
+    QHBoxLayout* _actions;
+};
+
+}  // namespace nas::ui

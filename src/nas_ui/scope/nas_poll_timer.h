@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+
+class QWidget;
+
+namespace nas::ui {
+
+// The periodic poll of a page: it ticks only while the page is shown (not hidden, not in a hidden stack page,
+// not minimised) and keeps at most one poll in flight: a tick while the previous poll is still running is
+// skipped. When a tick fell due while the page was hidden, the page polls as soon as it is shown again.
+// The timer belongs to the page and ends with it; a poll under way then finishes on its own.
+class NasPollTimer : public QObject {
+    Q_OBJECT
+public:
+    using Poll = std::function<QCoro::Task<void>()>;
+
+    NasPollTimer(QWidget* page, std::chrono::milliseconds interval, Poll poll);
+
+    void setInterval(std::chrono::milliseconds interval) { _timer.setInterval(interval); }
+    std::chrono::milliseconds interval() const { return _timer.intervalAsDuration(); }
+    bool isShown() const { return _shown; }
+    bool isPolling() const { return _polling; }
+    // Polls at once unless a poll is under way; false when it was skipped.
+    bool pollNow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void tick();
+    void updateShown();
+    QCoro::Task<void> run();
+
+    QPointer<QWidget> _page;
+    QPointer<QWidget> _window;
+    Poll _poll;
+    QTimer _timer;
+    bool _shown = false;
+    bool _polling = false;
+    bool _due = false;
+};
+
+}  // namespace nas::ui

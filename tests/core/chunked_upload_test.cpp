@@ -1,0 +1,155 @@
+#include "core/chunked_upload.h"
+#include "nas_core/api/client.h"
+#include "support/live_server.h"
+#include "support/run_task.h"
+#include "testserver/file_tree.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace nas {
+namespace {
+
+using test::runTask;
+
+class ChunkedUploadTest : public test::LiveServerTest {
+protected:
+    QTemporaryDir dir;
+
+    void SetUp() override {
+        LiveServerTest::SetUp();
+        server.createUser("admin", "secret-pass", true);
+        token = server.tokenFor("admin");
+    }
+    QString localFile(const QByteArray& content) {
+        const QString path = dir.filePath("up.bin");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(content);
+        return path;
+    }
+    testserver::FileTree& tree() { return server.state().slot<testserver::FileTree>(); }
+    std::optional<std::string> stored(const std::string& path) {
+        const auto* node = tree().find(path);
+        return node ? std::optional<std::string>(node->data) : std::nullopt;
+    }
+    std::vector<std::string> chunkTargets() {
+        std::vector<std::string> out;
+        for (const auto& r : server.requests())
+            if (r.target.rfind("/api/v1/files/chunk", 0) == 0) out.push_back(r.target);
+        return out;
+    }
+    ChunkedUploadOptions options(const QString& local, qint64 fallback = 4) {
+        ChunkedUploadOptions o;
+        o.localPath = local;
+        o.serverPath = "/home/admin/up.bin";
+        o.fallbackChunkSize = fallback;
+        return o;
+    }
+    ChunkedUploadOutcome upload(ChunkedUploadOptions o) {
+        ChunkedUpload up(std::make_shared<const ApiClient>(client()), std::move(o));
+        return runTask(up.run());
+    }
+};
+
+TEST_F(ChunkedUploadTest, ChunkLayoutFollowsTheServerAndTheEmptyFileRule) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        qint64 serverChunkSize;
+        bool emptyAsOne;
+        size_t chunks;
+    } cases[] = {
+        {"server size", "0123456789", 4, false, 3},
+        {"no server size: the caller's fallback", "0123456789", 0, false, 3},
+        {"one chunk", "0123", 4, false, 1},
+        {"empty file, no chunk", "", 4, false, 0},
+        {"empty file as one empty chunk", "", 4, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        if (tree().find("/home/admin/up.bin")) tree().remove("/home/admin/up.bin");
+        tree().chunkSize = c.serverChunkSize;
+        ChunkedUploadOptions o = options(localFile(c.content));
+        o.emptyFileAsOneChunk = c.emptyAsOne;
+        qint64 progress = 0;
+        o.onProgress = [&](qint64 bytes) { progress += bytes; };
+        EXPECT_EQ(upload(o), ChunkedUploadOutcome::Merged);
+        EXPECT_EQ(chunkTargets().size(), c.chunks);
+        EXPECT_EQ(stored("/home/admin/up.bin"), c.content.toStdString());
+        EXPECT_EQ(progress, c.content.size());
+    }
+    EXPECT_EQ(upload(options(localFile(""))), ChunkedUploadOutcome::AlreadyOnServer);
+}
+
+TEST_F(ChunkedUploadTest, HeldChunksAreNotSentAgainButCountAsDone) {
+    tree().chunkSize = 4;
+    tree().chunks["/home/admin/up.bin"][0] = "0123";
+    tree().chunks["/home/admin/up.bin"][2] = "89";
+    ChunkedUploadOptions o = options(localFile("0123456789"));
+    qint64 progress = 0;
+    o.onProgress = [&](qint64 bytes) { progress += bytes; };
+    EXPECT_EQ(upload(o), ChunkedUploadOutcome::Merged);
+    ASSERT_EQ(chunkTargets().size(), 1u);
+    EXPECT_NE(chunkTargets()[0].find("index=1"), std::string::npos);
+    EXPECT_EQ(progress, 10);
+    EXPECT_EQ(stored("/home/admin/up.bin"), "0123456789");
+}
+
+TEST_F(ChunkedUploadTest, StoppingBeforeAChunkSkipsTheRestAndTheMerge) {
+    tree().chunkSize = 4;
+    ChunkedUploadOptions o = options(localFile("0123456789"));
+    int asked = 0;
+    o.stopRequested = [&] { return ++asked == 2; };
+    EXPECT_EQ(upload(o), ChunkedUploadOutcome::Stopped);
+    EXPECT_EQ(chunkTargets().size(), 1u);
+    EXPECT_FALSE(stored("/home/admin/up.bin"));
+}
+
+TEST_F(ChunkedUploadTest, AnswersOutsideWhatTheClientCanFollowFailTheUpload) {
+    struct Case {
+        const char* name;
+        const char* route;
+        const char* body;
+        const char* errorPart;
+    } cases[] = {
+        {"chunk size above 64 MiB", "/api/v1/files/check",
+         R"({"path": "p", "exists": false, "uploadId": "u", "uploaded": [], "chunkSize": 67108865})", "67108865"},
+        {"largest chunk size", "/api/v1/files/check",
+         R"({"path": "p", "exists": false, "uploadId": "u", "uploaded": [], "chunkSize": 9223372036854775807})", "9223372036854775807"},
+        {"merge stored another size", "/api/v1/files/merge", R"({"ok": true, "path": "p", "size": 3, "skipped": false})", "stored 3 bytes of 10"},
+    };
+    tree().chunkSize = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearKnobs();
+        server.addKnob({.pathRegex = c.route, .status = 200, .body = c.body});
+        try {
+            upload(options(localFile("0123456789")));
+            ADD_FAILURE() << "no error";
+        } catch (const UploadProtocolError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.errorPart))) << e.message().toStdString();
+        }
+    }
+    EXPECT_THROW(upload(options(dir.filePath("missing.bin"))), UploadFileError);
+}
+
+TEST_F(ChunkedUploadTest, TheMergeCarriesTheTimeOfTheFileThatWasRead) {
+    tree().chunkSize = 4;
+    const QString local = localFile("0123456789");
+    QFile file(local);
+    file.open(QIODevice::ReadWrite);
+    file.setFileTime(QDateTime::fromMSecsSinceEpoch(1650000000123, Qt::UTC), QFileDevice::FileModificationTime);
+    file.close();
+    ChunkedUploadOptions o = options(local);
+    o.sendModificationTime = true;
+    EXPECT_EQ(upload(o), ChunkedUploadOutcome::Merged);
+    EXPECT_EQ(tree().find("/home/admin/up.bin")->mtimeMs, 1650000000123);
+}
+
+}  // namespace
+}  // namespace nas

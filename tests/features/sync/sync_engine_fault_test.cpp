@@ -1,0 +1,268 @@
+// The engine against a hostile or broken server and racing local changes. Each case lays out a fault; afterwards
+// the same rules must hold for all: nothing outside the task folder changed, no temporary download file is left,
+// the server holds the old or the new content of an uploaded file and never a mix, and (where the case says so)
+// the task folder is exactly as before.
+#include "sync_engine_fixture.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+
+#include <limits>
+#include <map>
+
+namespace nas {
+namespace {
+
+using test::spinUntil;
+
+// A digest of a folder: every entry's relative path, kind, and a file's content or a link's target. Links are
+// recorded, never followed.
+QByteArray treeHash(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) entries << it.next().mid(root.size());
+    entries.sort();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& rel : entries) {
+        const QFileInfo info(root + rel);
+        hash.addData(rel.toUtf8());
+        if (info.isSymLink()) {
+            hash.addData("-> " + info.symLinkTarget().toUtf8());
+        } else if (info.isFile()) {
+            QFile file(info.filePath());
+            file.open(QIODevice::ReadOnly);
+            hash.addData(file.readAll());
+        }
+    }
+    return hash.result().toHex();
+}
+
+QStringList temporaryFiles(const QString& root) {
+    QStringList found;
+    QDirIterator it(root, {"*.synctmp"}, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+}
+
+class SyncEngineFaults;
+
+struct FaultCase {
+    const char* name;
+    // Lays out files, scripts the server and returns the task to run.
+    std::function<SyncTask(SyncEngineFaults&)> arrange;
+    // Runs it, interfering as the fault needs.
+    std::function<SyncRunResult(SyncEngineFaults&, const SyncTask&)> act;
+    // What this fault must leave besides the common rules.
+    std::function<void(SyncEngineFaults&, const SyncRunResult&)> check;
+    bool folderUnchanged = false;
+};
+
+class SyncEngineFaults : public test::SyncEngineTest, public ::testing::WithParamInterface<FaultCase> {
+public:
+    test::LocalTree outside;
+    // Uploaded files and the contents the server may hold for each afterwards (besides nothing).
+    std::map<std::string, std::vector<std::string>> versions;
+
+    void knob(testserver::RouteKnob k) { server.addKnob(std::move(k)); }
+    bool requested(const std::string& prefix) { return !requestsTo(prefix).empty(); }
+
+    // Starts the run, does `meanwhile` once a request to `prefix` went out, and waits for the end.
+    SyncRunResult runInterrupted(const SyncTask& task, const std::string& prefix, const std::function<void()>& meanwhile) {
+        auto running = engine->run(task);
+        EXPECT_TRUE(spinUntil([&] { return requested(prefix); }));
+        meanwhile();
+        return test::runTask(std::move(running), std::chrono::seconds(30));
+    }
+};
+
+Json actionWithout(const char* kind) { return Json{{"kind", kind}, {"size", 5}, {"remoteSize", 5}}; }
+
+const FaultCase kFaults[] = {
+    {"FolderSwappedForALinkDuringADownload",
+     [](SyncEngineFaults& f) {
+         f.outside.write("mine.txt", "outside the task folder");
+         f.local.write("sub/keep.txt", "k");
+         f.seedRemote("sub/new.txt", std::string(4096, 'n'));
+         f.scriptPlan(Json::array({SyncEngineFaults::action("download", "sub/new.txt", 4096)}));
+         f.knob({.pathRegex = "/api/v1/files/download", .latencyMs = 600});
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) {
+         return f.runInterrupted(task, "/api/v1/files/download", [&] {
+             ASSERT_TRUE(QDir().rename(f.local.path("sub"), f.local.path("sub-moved")));
+             ASSERT_TRUE(QFile::link(f.outside.root(), f.local.path("sub")));
+         });
+     },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.down, 0);
+         ASSERT_EQ(result.errors.size(), 1);
+         EXPECT_TRUE(result.errors[0].startsWith("sub/new.txt: ")) << result.errors[0].toStdString();
+         EXPECT_FALSE(f.outside.exists("new.txt"));
+         EXPECT_FALSE(f.local.exists("sub-moved/new.txt"));
+     }},
+
+    {"SameSizeEditThatRestoresTheTimeDuringAnUpload",
+     [](SyncEngineFaults& f) {
+         f.tree().chunkSize = 4;
+         f.local.write("doc.txt", "0123456789ABCDEFGHIJ", 1650000000000);
+         f.versions["doc.txt"] = {"0123456789ABCDEFGHIJ", "ZYXWVUTSRQPONMLKJIHG"};
+         f.scriptPlan(Json::array({SyncEngineFaults::action("upload", "doc.txt", 20)}));
+         f.knob({.pathRegex = "/api/v1/files/chunk", .latencyMs = 150});
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) {
+         return f.runInterrupted(task, "/api/v1/files/chunk", [&] { f.local.write("doc.txt", "ZYXWVUTSRQPONMLKJIHG", 1650000000000); });
+     },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.up, 0);
+         ASSERT_EQ(result.errors.size(), 1);
+         EXPECT_TRUE(result.errors[0].startsWith("doc.txt: ")) << result.errors[0].toStdString();
+         EXPECT_TRUE(f.requestsTo("/api/v1/files/merge").empty());
+     }},
+
+    {"PlanDeletingMostOfTheFolder",
+     [](SyncEngineFaults& f) {
+         Json actions = Json::array();
+         for (int i = 0; i < 25; ++i) f.local.write(QString("f%1.txt").arg(i), "x");
+         for (int i = 0; i < 24; ++i) actions.push_back(SyncEngineFaults::action("deleteLocal", "f" + std::to_string(i) + ".txt"));
+         f.scriptPlan(actions);
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults&, const SyncRunResult& result) {
+         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = true, .count = 24, .total = 25}));
+         EXPECT_EQ(result.del, 0);
+     },
+     true},
+
+    {"PlanSizesPastTheSixtyFourBitRange",
+     [](SyncEngineFaults& f) {
+         f.local.write("a.txt", "a");
+         f.local.write("b.txt", "b");
+         f.versions["a.txt"] = {"a"};
+         f.versions["b.txt"] = {"b"};
+         const qint64 huge = std::numeric_limits<qint64>::max();
+         f.scriptPlan(Json::array({SyncEngineFaults::action("upload", "a.txt", huge), SyncEngineFaults::action("upload", "b.txt", huge)}), huge);
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_TRUE(result.ok) << result.errors.join("\n").toStdString();
+         EXPECT_EQ(f.lastReport()["bytes"], std::numeric_limits<qint64>::max());  // the sum stops at the limit
+         EXPECT_EQ(f.remote("a.txt"), "a");
+     }},
+
+    {"ChunkSizePastTheRange",
+     [](SyncEngineFaults& f) {
+         f.local.write("a.txt", "abc");
+         f.versions["a.txt"] = {"abc"};
+         f.scriptPlan(Json::array({SyncEngineFaults::action("upload", "a.txt", 3)}));
+         f.knob({.pathRegex = "/api/v1/files/check", .status = 200,
+                 .body = R"({"path": "x", "exists": false, "uploadId": "u", "uploaded": [], "chunkSize": 9223372036854775807})"});
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.up, 0);
+         ASSERT_EQ(result.errors.size(), 1);
+         EXPECT_TRUE(result.errors[0].contains("9223372036854775807")) << result.errors[0].toStdString();
+         EXPECT_TRUE(f.requestsTo("/api/v1/files/chunk").empty());
+     },
+     true},
+
+    {"PlanActionsWithoutAPath",
+     [](SyncEngineFaults& f) {
+         f.local.write("null", "a local file that happens to be called null");
+         f.seedRemote("null", "server");
+         f.scriptPlan(Json::array({actionWithout("download"), actionWithout("deleteLocal"), actionWithout("upload")}));
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.errors, QStringList(3, "?: malformed plan action: no path"));
+         EXPECT_EQ(result.up + result.down + result.del, 0);
+         EXPECT_EQ(f.remote("null"), "server");
+         EXPECT_TRUE(f.requestsTo("/api/v1/files/download").empty());
+     },
+     true},
+
+    {"DownloadWhoseAnswerNeverStarts",
+     [](SyncEngineFaults& f) {
+         EXPECT_LE(SyncDownloadLimits{}.head, std::chrono::minutes(2));  // the wait a real run gets
+         f.makeEngine({.downloadLimits = {.head = std::chrono::milliseconds(300)}});
+         f.local.write("up.txt", "u");
+         f.versions["up.txt"] = {"u"};
+         f.seedRemote("silent.txt", "never sent");
+         f.scriptPlan(Json::array({SyncEngineFaults::action("download", "silent.txt", 10), SyncEngineFaults::action("upload", "up.txt", 1)}));
+         f.knob({.pathRegex = "/api/v1/files/download", .stallHeadMs = 3000});
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.up, 1);  // the run went on
+         ASSERT_EQ(result.errors.size(), 1);
+         EXPECT_TRUE(result.errors[0].startsWith("silent.txt: ") && result.errors[0].contains("response head")) << result.errors[0].toStdString();
+         EXPECT_FALSE(f.local.exists("silent.txt"));
+     }},
+
+    {"TemporaryFilesOfAKilledClient",
+     [](SyncEngineFaults& f) {
+         f.local.write("a.txt", "a");
+         f.local.write("a.txt.synctmp", "half of a download");
+         f.local.write("deep/er/b.txt.synctmp", "another half");
+         f.scriptPlan(Json::array());
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_TRUE(result.ok);
+         EXPECT_EQ(f.local.read("a.txt"), "a");
+     }},
+
+    {"TaskPointedAtAFolderNotChosenHere",
+     [](SyncEngineFaults& f) {
+         f.outside.write("private.txt", "not for the server");
+         f.scriptPlan(Json::array({SyncEngineFaults::action("deleteLocal", "private.txt")}));
+         SyncTask task = f.makeTask();
+         task.localDir = f.outside.root();  // as a server could send it
+         return task;
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_FALSE(result.ok);
+         EXPECT_EQ(result.unchosenFolder, f.outside.root());
+         EXPECT_TRUE(f.requestsTo("/api/v1/sync/plan").empty());  // not even listed to the server
+         EXPECT_EQ(f.lastReport()["status"], "failed");
+     },
+     true},
+};
+
+TEST_P(SyncEngineFaults, LeavesNothingOutsideTheFolderAndNoMixedOrPartialFiles) {
+    const FaultCase& fault = GetParam();
+    const SyncTask task = fault.arrange(*this);
+    const QByteArray outsideBefore = treeHash(outside.root());
+    const QByteArray folderBefore = treeHash(local.root());
+
+    const SyncRunResult result = fault.act(*this, task);
+    fault.check(*this, result);
+
+    EXPECT_EQ(treeHash(outside.root()), outsideBefore) << "something outside the task folder changed";
+    EXPECT_EQ(temporaryFiles(local.root()), QStringList());
+    EXPECT_EQ(temporaryFiles(outside.root()), QStringList());
+    if (fault.folderUnchanged) {
+        EXPECT_EQ(treeHash(local.root()), folderBefore);
+    }
+    for (const auto& [rel, allowed] : versions) {
+        const auto held = remote(rel);
+        if (held) {
+            EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), *held) != allowed.end()) << rel << " holds " << *held;
+        }
+    }
+    EXPECT_FALSE(engine->isRunning(task.id));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SyncEngineFaults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nas

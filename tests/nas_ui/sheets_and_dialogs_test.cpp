@@ -1,0 +1,214 @@
+// The kit's action sheet, dialog frame and date dialog; screenshots go to <test program dir>/screenshots.
+#include "support/run_task.h"
+#include "ui_fixture.h"
+
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_date_dialog.h"
+#include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/menus/nas_action_sheet.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using namespace nas::ui;
+using namespace nas::ui::test;
+using nas::test::runTask;
+using nas::test::spinUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Screenshots show the English texts.
+struct EnglishTexts {
+    EnglishTexts() {
+        nas::I18n::instance().setLoader(nas::loadLocaleAsset);
+        runTask(nas::I18n::instance().load(QStringLiteral("en-US")));
+    }
+    ~EnglishTexts() { nas::I18n::instance().reset(); }
+};
+
+void saveScreenshot(QWidget& widget, const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(widget.grab().save(QStringLiteral("%1/%2.png").arg(dir, name))) << name.toStdString();
+}
+
+QString brightnessName(NasBrightness brightness) { return brightness == NasBrightness::dark ? "dark" : "light"; }
+
+// Starts `task` and keeps it running on the event loop while the test drives the dialog it opened.
+template <class T>
+struct Pending {
+    std::optional<T> value;
+    bool done = false;
+    QCoro::Task<void> runner;
+
+    explicit Pending(QCoro::Task<T> task) : runner(run(std::move(task))) {}
+    QCoro::Task<void> run(QCoro::Task<T> task) {
+        value = co_await std::move(task);
+        done = true;
+    }
+};
+
+template <class D>
+D* openDialog(QWidget* window) {
+    D* found = nullptr;
+    spinUntil([&] {
+        for (D* d : window->findChildren<D*>())
+            if (d->isVisible()) found = d;
+        return found != nullptr;
+    }, 3s);
+    return found;
+}
+
+TEST(ActionSheet, ChoosingARowClosesTheSheetThenRunsItsEntry) {
+    StyledWindow w;
+    w.show();
+    QStringList ran;
+    bool closedFirst = false;
+    QPointer<NasActionSheet> sheet = NasActionSheet::openOver(
+        {{"Rename", NasIcon::edit, [&] { ran << "rename"; }},
+         NasMenuEntry::divider(),
+         {"Unavailable", NasIcon::block, {}},
+         {"Delete", NasIcon::deleteIcon, [&] {
+              closedFirst = sheet && !sheet->isVisible();
+              ran << "delete";
+          }, true}},
+        w.window.get());
+    ASSERT_TRUE(spinUntil([&] { return sheet->isVisible(); }));
+    // The divider is left out; the entry without an action is there but does nothing.
+    ASSERT_EQ(sheet->rowCount(), 3u);
+    EXPECT_TRUE(sheet->findChild<QWidget*>("sheetRow:2"));
+    sheet->choose(1);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(ran.isEmpty());
+
+    sheet->choose(2);
+    EXPECT_EQ(ran, QStringList{"delete"});
+    EXPECT_TRUE(closedFirst);
+    EXPECT_TRUE(spinUntil([&] { return sheet.isNull(); }));  // it deletes itself once closed
+}
+
+TEST(ActionSheet, Screenshots) {
+    EnglishTexts english;
+    for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+        StyledWindow w("aurora", brightness, {420, 320});
+        w.show();
+        NasActionSheet sheet({{"Add to favorites", NasIcon::star, [] {}},
+                              {"Rename", NasIcon::edit, [] {}},
+                              {"Delete", NasIcon::deleteIcon, [] {}, true}},
+                             w.window.get(), "holiday-notes.txt");
+        sheet.adjustSize();
+        saveScreenshot(sheet, "kit_action_sheet_" + brightnessName(brightness));
+    }
+}
+
+TEST(DialogFrame, AwaitingGivesTheResultOrNoneWhenTheWindowGoes) {
+    struct Case {
+        const char* name;
+        std::function<void(QDialog*, std::unique_ptr<QWidget>&)> end;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {"accepted", [](QDialog* d, auto&) { d->accept(); }, QDialog::Accepted},
+        {"rejected", [](QDialog* d, auto&) { d->reject(); }, QDialog::Rejected},
+        {"window closed", [](QDialog*, auto& window) { window.reset(); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        StyledWindow w;
+        w.show();
+        QPointer<NasDialogFrame> dialog = new NasDialogFrame(w.window.get(), "Question");
+        Pending<std::optional<int>> pending(awaitNasDialog(dialog));
+        ASSERT_TRUE(spinUntil([&] { return dialog->isVisible(); })) << c.name;
+        EXPECT_TRUE(dialog->isModal()) << c.name;
+        EXPECT_EQ(dialog->palette().color(QPalette::WindowText), w.theme().colors.onSurface) << c.name;
+        c.end(dialog, w.window);
+        ASSERT_TRUE(spinUntil([&] { return pending.done; })) << c.name;
+        EXPECT_EQ(*pending.value, c.expected) << c.name;
+        delete dialog;
+    }
+}
+
+TEST(TitledDialog, ReplacingTheBodyRemovesTheOldOneAtOnce) {
+    StyledWindow w;
+    w.show();
+    QPointer<NasTitledDialog> dialog = new NasTitledDialog("Automatic sync", w.window.get());
+    EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), "Automatic sync");
+    QPointer<QWidget> first = new QLabel("first");
+    dialog->setBody(first);
+    dialog->setBody(new QLabel("second"));
+    EXPECT_FALSE(first && first->parent());  // out of the dialog before it is deleted
+    QStringList shown;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) shown << label->text();
+    EXPECT_TRUE(shown.contains("second"));
+    EXPECT_FALSE(shown.contains("first"));
+    dialog->open();
+    dialog->reject();
+    // Deletions asked for outside any event handler wait for an explicit flush here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST(DateDialog, GivesThePickedDayOrNoneWhenCancelled) {
+    struct Case {
+        const char* name;
+        QDate initial, minimum, maximum;
+        QDate click;       // selected before answering; null keeps the initial day
+        const char* answer;  // "confirm", "cancel", "enter" or "escape"
+        std::optional<QDate> expected;
+    };
+    const QDate day(2024, 5, 17);
+    const Case cases[] = {
+        {"confirm", day, {}, {}, QDate(2024, 5, 3), "confirm", QDate(2024, 5, 3)},
+        {"enter on a day", day, {}, {}, QDate(2024, 6, 1), "enter", QDate(2024, 6, 1)},
+        {"initial day kept", day, {}, {}, {}, "confirm", day},
+        {"cancel", day, {}, {}, QDate(2024, 5, 3), "cancel", std::nullopt},
+        {"escape", day, {}, {}, {}, "escape", std::nullopt},
+        {"clamped to the range", day, QDate(2024, 5, 10), QDate(2024, 5, 20), QDate(2024, 5, 1), "confirm", QDate(2024, 5, 10)},
+    };
+    for (const Case& c : cases) {
+        StyledWindow w;
+        w.show();
+        Pending<std::optional<QDate>> pending(
+            NasDateDialog::pick(w.window.get(), {.title = "Taken on", .initial = c.initial, .minimum = c.minimum, .maximum = c.maximum}));
+        NasDateDialog* dialog = openDialog<NasDateDialog>(w.window.get());
+        ASSERT_TRUE(dialog) << c.name;
+        EXPECT_EQ(dialog->calendar()->selectedDate(), c.initial) << c.name;
+        if (c.click.isValid()) dialog->calendar()->setSelectedDate(c.click);
+        const std::string answer = c.answer;
+        if (answer == "confirm") QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        else if (answer == "cancel") QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        else if (answer == "enter") emit dialog->calendar()->activated(dialog->calendar()->selectedDate());
+        else QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(spinUntil([&] { return pending.done; })) << c.name;
+        EXPECT_EQ(*pending.value, c.expected) << c.name;
+    }
+}
+
+TEST(DateDialog, NoneWhenTheWindowGoesFirst) {
+    auto w = std::make_unique<StyledWindow>();
+    w->show();
+    Pending<std::optional<QDate>> pending(NasDateDialog::pick(w->window.get(), {.title = "Taken on"}));
+    ASSERT_TRUE(openDialog<NasDateDialog>(w->window.get()));
+    w.reset();
+    ASSERT_TRUE(spinUntil([&] { return pending.done; }));
+    EXPECT_EQ(*pending.value, std::nullopt);
+}
+
+TEST(DateDialog, Screenshots) {
+    EnglishTexts english;
+    for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+        StyledWindow w("aurora", brightness, {520, 520});
+        w.show();
+        NasDateDialog dialog({.title = "Taken on", .initial = QDate(2024, 5, 17)}, w.window.get());
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog.resize(400, 380);
+        saveScreenshot(dialog, "kit_date_dialog_" + brightnessName(brightness));
+    }
+}
+
+}  // namespace

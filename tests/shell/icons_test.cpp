@@ -1,0 +1,74 @@
+// Every glyph the kit and the shell draw comes from the icon font and shows.
+#include "nas_ui/paint/icons.h"
+#include "shell/app_visuals.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace nas {
+namespace {
+
+using ui::NasIcon;
+
+QImage painted(NasIcon icon, int size, const QColor& color) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    ui::paintIcon(painter, icon, QRectF(0, 0, size, size), color);
+    return image;
+}
+
+// The box around the pixels that are mostly covered.
+QRect inkBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+int inkedPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += qAlpha(image.pixel(x, y)) > 128;
+    return n;
+}
+
+TEST(Icons, TheFontIsThere) { ASSERT_TRUE(ui::loadNasIconFont()) << ui::kNasIconFontPath; }
+
+TEST(Icons, EveryGlyphOfTheKitAndTheShellShows) {
+    std::vector<std::pair<QString, NasIcon>> used;
+    for (const ui::NasIconName& entry : ui::nasIconTable()) used.emplace_back(QLatin1String(entry.name), entry.icon);
+    for (const QString& key : AppVisuals::iconKeys()) used.emplace_back("shell:" + key, AppVisuals::iconFor(key));
+    used.emplace_back("shell:appsGrid", AppVisuals::kAppsGrid);
+    used.emplace_back("shell:circleOutline", AppVisuals::kCircleOutline);
+    used.emplace_back("shell:dashboard", AppVisuals::kDashboard);
+    ASSERT_EQ(AppVisuals::iconKeys().size(), 71);
+
+    QStringList blank;
+    for (const auto& [name, icon] : used) {
+        // Even the thinnest glyph (a rule, a chevron) covers a few dozen of the 48 x 48 pixels.
+        if (inkedPixels(painted(icon, 48, Qt::black)) < 24) blank << name;
+    }
+    EXPECT_TRUE(blank.isEmpty()) << blank.join(", ").toStdString();
+    // A code point the font lacks draws nothing rather than the font's box for a missing glyph.
+    EXPECT_EQ(inkedPixels(painted(static_cast<NasIcon>(0xe2dc), 48, Qt::black)), 0);
+}
+
+TEST(Icons, DrawnCentredAtAnySizeInTheGivenColour) {
+    // "stop" is a centred square: its ink must sit in the middle of the box at every size.
+    for (const int size : {16, 24, 48, 96}) {
+        const QImage image = painted(NasIcon::stop, size, QColor(0x12, 0x34, 0x56));
+        const QRect box = inkBox(image);
+        ASSERT_FALSE(box.isEmpty()) << size;
+        EXPECT_NEAR(box.center().x() + 0.5, size / 2.0, 1.0) << size;
+        EXPECT_NEAR(box.center().y() + 0.5, size / 2.0, 1.0) << size;
+        EXPECT_NEAR(box.width(), size / 2.0, size / 8.0 + 1) << size;
+        const QColor middle = QColor::fromRgba(image.pixel(size / 2, size / 2));
+        EXPECT_EQ(middle.rgb(), QColor(0x12, 0x34, 0x56).rgb()) << size;
+    }
+}
+
+}  // namespace
+}  // namespace nas
