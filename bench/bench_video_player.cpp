@@ -15,6 +15,7 @@
 #include "features/video/player/cue_index.h"
 #include "features/video/player/player_page.h"
 #include "features/video/player/player_page_state.h"
+#include "features/video/player_stand_in_args.h"
 #include "nas_core/i18n.h"
 #include "shell/full_window_route.h"
 #include "support/bench_main.h"
@@ -73,24 +74,11 @@ struct Stage {
         return env;
     }
 
-    nas::PlayerPageArgs directArgs(const QString& itemId) {
-        const auto stream = nas::test::runTask(session->client().videoStreamUrl(itemId));
-        const auto item = nas::test::runTask(session->client().videoItem(itemId));
-        nas::PlayerPageArgs args;
-        args.url = server.baseUrl() + stream.url;
-        args.title = item.title;
-        args.itemId = itemId;
-        args.durationMs = item.durationMs;
-        args.sourceHeight = item.height;
-        args.size = item.size;
-        if (stream.compat) args.compat = stream.compat->json();
-        return args;
+    nas::PlayerPageArgs directArgs(const QString& itemId) { return nas::test::directPlayerArgs(*session, server.baseUrl(), itemId); }
+    std::optional<nas::PlayerPageArgs> sessionArgs(const QString& itemId) {
+        return nas::test::sessionPlayerArgs(*session, server.baseUrl(), itemId);
     }
-
-    // A session made the way the transcode dialog makes it, polled until it left "pending".
-    nas::PlayerPageArgs sessionArgs(const QString& itemId) {
-        nas::PlayerPageArgs args = directArgs(itemId);
-        nas::PlayerSessionCreateBody body{.id = itemId, .preset = QStringLiteral("480p_1m"), .codec = QStringLiteral("h264"), .leadMinutes = 3};
+};
         const auto created = nas::test::runTask(session->client().playerSessionCreate(body));
         waitUntil([&] { return nas::test::runTask(session->client().playerSessionGet(created.id)).status != nas::Json("pending"); }, 10s);
         args.url = server.baseUrl() + created.url;
@@ -168,7 +156,9 @@ void BM_FirstFrame(benchmark::State& state, bool session) {
     std::vector<double> samples;
     for (auto _ : state) {
         // What the caller had before it opened the page is not counted.
-        const nas::PlayerPageArgs args = session ? s.sessionArgs(QStringLiteral("m8")) : s.directArgs(QStringLiteral("m8"));
+        const std::optional<nas::PlayerPageArgs> made = session ? s.sessionArgs(QStringLiteral("m8")) : s.directArgs(QStringLiteral("m8"));
+        if (!made) return nas::bench::failBench(state, "the session stayed pending");
+        const nas::PlayerPageArgs& args = *made;
         QElapsedTimer clock;
         clock.start();
         auto* page = new nas::PlayerPage(args, s.environment(true), &window);

@@ -8,6 +8,7 @@
 #include "core/player/mpv_player.h"
 #include "features/video/player/player_page.h"
 #include "features/video/player/player_page_state.h"
+#include "features/video/player_stand_in_args.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "support/page_fixture.h"
 #include "testserver/data/media_clips.h"
@@ -64,19 +65,7 @@ protected:
     }
 
     // The arguments of the detail page's direct play of `itemId`.
-    PlayerPageArgs directArgs(const QString& itemId) {
-        const auto stream = runTask(session->client().videoStreamUrl(itemId));
-        const auto item = runTask(session->client().videoItem(itemId));
-        PlayerPageArgs args;
-        args.url = server.baseUrl() + stream.url;
-        args.title = item.title;
-        args.itemId = itemId;
-        args.durationMs = item.durationMs;
-        args.sourceHeight = item.height;
-        args.size = item.size;
-        if (stream.compat) args.compat = stream.compat->json();
-        return args;
-    }
+    PlayerPageArgs directArgs(const QString& itemId) { return directPlayerArgs(*session, server.baseUrl(), itemId); }
 
     // A page shown in the test window; it starts playing once shown.
     PlayerPage* open(PlayerPageArgs args, QSize size = QSize(1280, 720)) {

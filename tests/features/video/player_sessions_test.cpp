@@ -10,8 +10,11 @@ class PlayerSessions : public PlayerPageTest {
 protected:
     // A page opened the way the transcode dialog opens it: with a session the caller created and polled.
     PlayerPage* openSession(const QString& itemId, std::optional<QString> burned = std::nullopt) {
-        PlayerSessionCreateBody body{.id = itemId, .preset = QStringLiteral("480p_1m"), .codec = QStringLiteral("h264"), .subtitle = burned,
-                                     .leadMinutes = 3};
+        const auto args = sessionPlayerArgs(*session, server.baseUrl(), itemId, burned);
+        EXPECT_TRUE(args.has_value());
+        return open(args.value_or(directArgs(itemId)));
+    }
+};
         const auto created = runTask(session->client().playerSessionCreate(body));
         EXPECT_TRUE(waitFor([&] { return runTask(session->client().playerSessionGet(created.id)).status != Json("pending"); }));
         const auto item = runTask(session->client().videoItem(itemId));

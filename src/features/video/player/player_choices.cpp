@@ -6,6 +6,8 @@
 #include "core/player/mpv_player.h"
 #include "core/related_files.h"
 #include "core/subtitles.h"
+#include "nas_core/api/models/video_catalogue.h"
+#include "nas_core/api/models/video_series.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 
@@ -138,14 +140,8 @@ QCoro::Task<void> PlayerPageState::chooseAudio(qint64 value) {
     const quint64 generation = nextGeneration();
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::optional<QString>> create = _ensureTranscode(_preset, _codec, position, generation);
-        const std::optional<QString> url = co_await std::move(create);
-        if (!url || !self || !current(generation)) co_return;
-        _transcoding = true;
-        emit changed();
-        // A fresh session stream may not be readable at once: tried like every other new session.
-        QCoro::Task<void> open = _openUrl(*url, std::nullopt, 3, true, generation);
-        co_await std::move(open);
+        QCoro::Task<bool> play = _playSession(position, generation);
+        co_await std::move(play);
     } catch (...) {
         failure = std::current_exception();
     }

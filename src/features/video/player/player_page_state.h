@@ -147,6 +147,9 @@ private:
     QCoro::Task<void> _benignReopen(quint64 generation);
     // Creates a session and answers its stream url; none when a newer open took over meanwhile.
     QCoro::Task<std::optional<QString>> _ensureTranscode(QString presetId, QString codecId, qint64 startMs, quint64 generation);
+    // Creates a session from `startMs` with the current preset and codec and plays it; false when a newer open took
+    // over. Throws when the session cannot be made.
+    QCoro::Task<bool> _playSession(qint64 startMs, quint64 generation);
     QCoro::Task<void> _watchSession(QString id);
     QCoro::Task<void> _jumpTo(qint64 targetMs);
     QCoro::Task<void> _loadSubtitles();

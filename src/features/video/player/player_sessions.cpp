@@ -57,6 +57,20 @@ QCoro::Task<std::optional<QString>> PlayerPageState::_ensureTranscode(QString pr
     co_return url;
 }
 
+QCoro::Task<bool> PlayerPageState::_playSession(qint64 startMs, quint64 generation) {
+    QPointer<PlayerPageState> self(this);
+    QCoro::Task<std::optional<QString>> create = _ensureTranscode(_preset, _codec, startMs, generation);
+    const std::optional<QString> url = co_await std::move(create);
+    if (!url || !self || !current(generation)) co_return false;
+    _preparing = false;
+    _transcoding = true;
+    emit changed();
+    // A fresh session stream may not be readable at once: it is tried four times.
+    QCoro::Task<void> open = _openUrl(*url, std::nullopt, 3, true, generation);
+    co_await std::move(open);
+    co_return self && current(generation);
+}
+
 QCoro::Task<void> PlayerPageState::_watchSession(QString id) {
     QPointer<PlayerPageState> self(this);
     for (;;) {
@@ -165,14 +179,9 @@ QCoro::Task<void> PlayerPageState::_jumpTo(qint64 targetMs) {
     emit changed();
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::optional<QString>> create = _ensureTranscode(_preset, _codec, targetMs, generation);
-        const std::optional<QString> url = co_await std::move(create);
-        if (url && self && current(generation)) {
-            // The new stream begins at the target.
-            QCoro::Task<void> open = _openUrl(*url, std::nullopt, 3, true, generation);
-            co_await std::move(open);
-            if (self && current(generation)) emit poked();
-        }
+        // The new stream begins at the target.
+        QCoro::Task<bool> play = _playSession(targetMs, generation);
+        if (co_await std::move(play)) emit poked();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -188,14 +197,8 @@ QCoro::Task<void> PlayerPageState::_prepareCompatible(quint64 generation) {
     emit changed();
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::optional<QString>> create = _ensureTranscode(_preset, _codec, 0, generation);
-        const std::optional<QString> url = co_await std::move(create);
-        if (!url || !self || !current(generation)) co_return;
-        _preparing = false;
-        _transcoding = true;
-        emit changed();
-        QCoro::Task<void> open = _openUrl(*url, std::nullopt, 3, true, generation);
-        co_await std::move(open);
+        QCoro::Task<bool> play = _playSession(0, generation);
+        co_await std::move(play);
     } catch (...) {
         failure = std::current_exception();
     }
