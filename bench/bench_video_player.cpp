@@ -79,15 +79,6 @@ struct Stage {
         return nas::test::sessionPlayerArgs(*session, server.baseUrl(), itemId);
     }
 };
-        const auto created = nas::test::runTask(session->client().playerSessionCreate(body));
-        waitUntil([&] { return nas::test::runTask(session->client().playerSessionGet(created.id)).status != nas::Json("pending"); }, 10s);
-        args.url = server.baseUrl() + created.url;
-        args.compat.reset();
-        args.preset = body.preset;
-        args.sessionId = created.id;
-        return args;
-    }
-};
 
 Stage& stage() {
     static Stage* instance = new Stage;

@@ -15,22 +15,6 @@ protected:
         return open(args.value_or(directArgs(itemId)));
     }
 };
-        const auto created = runTask(session->client().playerSessionCreate(body));
-        EXPECT_TRUE(waitFor([&] { return runTask(session->client().playerSessionGet(created.id)).status != Json("pending"); }));
-        const auto item = runTask(session->client().videoItem(itemId));
-        PlayerPageArgs args;
-        args.url = server.baseUrl() + created.url;
-        args.title = item.title;
-        args.itemId = itemId;
-        args.durationMs = item.durationMs;
-        args.sourceHeight = item.height;
-        args.size = item.size;
-        args.preset = QStringLiteral("480p_1m");
-        args.sessionId = created.id;
-        args.burnedSubtitle = burned;
-        return open(args);
-    }
-};
 
 TEST_F(PlayerSessions, TheWatchReportsThePositionAsARealNumberEachTick) {
     freezeTranscoding(12000);
