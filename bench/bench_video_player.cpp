@@ -122,6 +122,12 @@ public:
         _timer.start();
     }
     double longestMs() const { return std::max<qint64>(0, _longest - 1'000'000) / 1e6; }
+    // The longest gap since the last call, then starts over.
+    double takeLongestMs() {
+        const double longest = longestMs();
+        _longest = 0;
+        return longest;
+    }
 
 private:
     QTimer _timer;
@@ -167,11 +173,11 @@ void BM_FirstFrame(benchmark::State& state, bool session) {
     reportSamples(state, samples);
 }
 
-void BM_LoopStallsWhileSeekingSwitchingAndClosing(benchmark::State& state) {
+// The counters are the longest stall of each phase; the goal is a frame, 16 ms.
+void BM_LoopStallsWhileSeekingSwitchingAndClosing(benchmark::State& state, bool picture) {
     if (!prepared(state)) return;
+    if (picture && !hasOpenGl()) return nas::bench::failBench(state, "no OpenGL: run under xvfb-run -a");
     Stage& s = stage();
-    const bool picture = hasOpenGl();
-    state.SetLabel(picture ? "OpenGL picture" : "no picture output (no OpenGL)");
     QWidget window;
     window.resize(1280, 720);
     window.show();
@@ -183,24 +189,28 @@ void BM_LoopStallsWhileSeekingSwitchingAndClosing(benchmark::State& state) {
         page->show();
         nas::PlayerPageState& p = page->state();
         if (!waitUntil([&] { return playing(*page); }, 30s)) return nas::bench::failBench(state, "the direct stream did not play");
+        state.counters["open_ms"] = probe.takeLongestMs();
         std::mt19937 random(7);
         for (int i = 0; i < 20; ++i) {
             const qint64 target = std::uniform_int_distribution<qint64>(0, 110'000)(random);
             nas::test::runTask(p.seekTo(target));
             waitUntil([&] { return std::abs(p.absPositionMs() - target) < 1500; }, 3s);
         }
+        state.counters["seeks_ms"] = probe.takeLongestMs();
         nas::test::runTask(p.switchQuality(QStringLiteral("480p_1m")));
         if (!waitUntil([&] { return p.transcoding() && playing(*page); }, 30s)) return nas::bench::failBench(state, "the switch did not play");
+        state.counters["switch_ms"] = probe.takeLongestMs();
         for (const qint64 target : {100'000, 20'000, 80'000, 40'000, 60'000}) {
             s.nowMs += 2500;
             nas::test::runTask(p.seekTo(target));
             if (!waitUntil([&] { return !p.jumping() && playing(*page); }, 30s)) return nas::bench::failBench(state, "a far seek did not play");
         }
+        state.counters["jumps_ms"] = probe.takeLongestMs();
         delete page;
         QElapsedTimer settle;
         settle.start();
         waitUntil([&] { return settle.elapsed() > 300; }, 1s);
-        state.counters["longest_stall_ms"] = probe.longestMs();
+        state.counters["close_ms"] = probe.takeLongestMs();
         nas::waitForMpvHandlesDestroyed(30s);
     }
 }
@@ -320,7 +330,8 @@ void BM_PeakMemoryOfTenMinutes(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BM_FirstFrame, direct_mp4, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_FirstFrame, session_stream, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LoopStallsWhileSeekingSwitchingAndClosing)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LoopStallsWhileSeekingSwitchingAndClosing, picture, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LoopStallsWhileSeekingSwitchingAndClosing, no_picture, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NextPlaylistEntry)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ActiveCueText)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CueSearchPerKeystroke)->Arg(20000)->Unit(benchmark::kMillisecond);

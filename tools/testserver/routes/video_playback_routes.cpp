@@ -25,7 +25,9 @@ Json sessionJson(RouteContext& c, VideoSession& s) {
     const std::int64_t total = item ? durationOf(*item) - s.startedMs : 0;
     const std::int64_t grown = library(c).frozenTranscodedMs.value_or((elapsed - 200) * kTranscodeSpeed);
     const std::int64_t transcoded = std::clamp<std::int64_t>(grown, 0, std::max<std::int64_t>(total, 0));
-    const char* status = !item ? "failed" : elapsed < 200 ? "pending" : transcoded >= total ? "done" : "running";
+    // Pending until the first segment can be read, as a player opening the stream needs it.
+    const bool started = elapsed >= 200 && (transcoded >= kSegmentMs || transcoded >= total);
+    const char* status = !item ? "failed" : !started ? "pending" : transcoded >= total ? "done" : "running";
     Json j = {{"id", s.id}, {"itemId", s.itemId}, {"preset", s.preset}, {"codec", s.codec}, {"container", "hls"},
               {"subtitle", s.subtitle ? Json(*s.subtitle) : Json(nullptr)}, {"status", status}, {"segments", transcoded / kSegmentMs},
               {"transcodedMs", s.startedMs + transcoded}, {"leadMs", std::max<std::int64_t>(0, s.startedMs + transcoded - s.lastPos)},
