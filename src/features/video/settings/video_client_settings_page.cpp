@@ -117,6 +117,14 @@ void VideoClientSettingsPage::setDownmix(bool on) {
     runDetached(store(&_settings, [on](PlayPreferences& p) { return p.saveAudio(std::nullopt, on); }));
 }
 
+void VideoClientSettingsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_builtInScope) return;
+    _builtInScope = true;
+    // Made before it was placed in its window, the page read the application's theme: once shown, its own.
+    rebuild();
+}
+
 void VideoClientSettingsPage::rebuild() {
     // Rebuilt after a choice: later, so that the control that reported it is not deleted inside its own signal.
     while (QLayoutItem* item = _column->takeAt(0)) {
@@ -124,7 +132,7 @@ void VideoClientSettingsPage::rebuild() {
         delete item;
     }
     const QColor secondary = ui::nasTextSecondary(this);
-    const QColor primary = palette().color(QPalette::WindowText);
+    const QColor primary = ui::nasTheme(this).colors.onSurface;
 
     auto* note = new QWidget();
     auto* noteRow = new QHBoxLayout(note);

@@ -39,8 +39,12 @@ public:
     int shownLead() const;
     QStringList leadLabels() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
+    bool _builtInScope = false;  // rebuilt once shown, with the colours of the window's theme
 
     SettingsStore& _settings;
     QString _preset;
