@@ -34,10 +34,14 @@ endfunction()
 
 include(GoogleTest)
 
-# nas_test(<area> DIR <dir> DEPS <targets...>): one GoogleTest executable per area, registered with CTest.
+# nas_test(<area> DIR <dir> [EXCLUDE <subdir>...] DEPS <targets...>): one GoogleTest executable per area,
+# registered with CTest.
 function(nas_test area)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${ex}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
