@@ -7,11 +7,16 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <qcoro/qcorosignal.h>
+
+#include <coroutine>
 
 namespace nas::music {
 
 // One exchange: the reply, the head and idle timers, and why it ended early (cancelled or stalled).
+//
+// A reader waits with `co_await stream->progress()`. The wake-up is posted to the stream itself, at most one at a
+// time: the reply emits several signals in a row, and a queued resumption per signal would resume a reader that has
+// already moved on (QCoro's signal awaiter does exactly that). Posted to the stream, it also dies with the stream.
 class ReplyStream : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +34,7 @@ public:
         connect(_reply, &QNetworkReply::readyRead, this, &ReplyStream::onProgress);
         connect(_reply, &QNetworkReply::finished, this, [this] {
             _timer.stop();
-            emit progressed();
+            progressed();
         });
         if (_token) connect(_token.get(), &CancelToken::cancelled, this, [this] {
             if (!_reply->isFinished()) _reply->abort();
@@ -61,13 +66,37 @@ public:
         if (!_reply->isFinished()) _reply->abort();
     }
 
-signals:
-    void progressed();
+    struct Progress {
+        ReplyStream* stream;
+        std::coroutine_handle<> handle;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) noexcept {
+            handle = h;
+            stream->_waiter = h;
+        }
+        void await_resume() noexcept { handle = {}; }
+        ~Progress() {
+            if (handle && stream->_waiter == handle) stream->_waiter = {};  // the reader's frame went away
+        }
+    };
+    // Completes after the next sign of progress (head, bytes, end, cancel).
+    Progress progress() { return Progress{this, {}}; }
 
 private:
     void onProgress() {
         if (!_reply->isFinished()) _timer.start(_idle);
-        emit progressed();
+        progressed();
+    }
+    void progressed() {
+        if (!_waiter || _wakePosted) return;
+        _wakePosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _wakePosted = false;
+                if (auto h = std::exchange(_waiter, {})) h.resume();
+            },
+            Qt::QueuedConnection);
     }
 
     QNetworkReply* _reply;
@@ -75,6 +104,8 @@ private:
     CancelTokenPtr _token;
     QTimer _timer;
     bool _stalled = false;
+    std::coroutine_handle<> _waiter;
+    bool _wakePosted = false;
 };
 
 void CancelToken::cancel() {
@@ -106,7 +137,7 @@ QCoro::Task<std::optional<QByteArray>> ResponseBody::next() {
             if (auto failure = stream->failure()) throw *failure;
             co_return std::nullopt;
         }
-        co_await qCoro(stream.get(), &ReplyStream::progressed);
+        co_await stream->progress();
     }
 }
 
@@ -134,7 +165,7 @@ QCoro::Task<LiteHttpResponse> LiteHttpClient::get(QString url, LiteHttpOptions o
     for (auto it = options.headers.begin(); it != options.headers.end(); ++it)
         if (it.value()) request.setRawHeader(it.key().toUtf8(), it.value()->toUtf8());
     auto stream = std::make_shared<ReplyStream>(_manager->get(request), _headTimeout, _idleTimeout, cancelToken);
-    while (!stream->headArrived() && !stream->reply()->isFinished()) co_await qCoro(stream.get(), &ReplyStream::progressed);
+    while (!stream->headArrived() && !stream->reply()->isFinished()) co_await stream->progress();
     if (!stream->headArrived()) {
         auto failure = stream->failure();
         throw failure ? *failure : LiteHttpError(QStringLiteral("no answer"), LiteHttpErrorType::connectionError);

@@ -70,7 +70,8 @@ QCoro::Task<LiteHttpResponse> AudioCacheDownloader::_request(const AudioCacheTra
     co_return co_await std::move(asked);
 }
 
-QCoro::Task<void> AudioCacheDownloader::_streamToFile(const AudioCacheTransfer& job, qint64 startBytes, QString url) {
+QCoro::Task<std::optional<LiteHttpResponse>> AudioCacheDownloader::_streamToFile(const AudioCacheTransfer& job, qint64 startBytes,
+                                                                                   QString url) {
     QDir().mkpath(QFileInfo(job.partFile).absolutePath());
     QCoro::Task<LiteHttpResponse> first = _request(job, url, startBytes);
     LiteHttpResponse response = co_await std::move(first);
@@ -88,6 +89,7 @@ QCoro::Task<void> AudioCacheDownloader::_streamToFile(const AudioCacheTransfer& 
     }
     if (response.statusCode != 200 && response.statusCode != 206) {
         if (response.data) response.data->close();
+        if (response.statusCode == 401 || response.statusCode == 403) co_return response;  // the caller may try again
         throw LiteHttpError(std::nullopt, LiteHttpErrorType::badResponse, response);
     }
     const qint64 total = announcedTotal(response, startBytes);
@@ -140,31 +142,27 @@ QCoro::Task<void> AudioCacheDownloader::_streamToFile(const AudioCacheTransfer& 
     }
     if (QFile::exists(job.finalFile) && !QFile::remove(job.finalFile)) throw failed(QStringLiteral("cannot replace the cached file"));
     if (!QFile::rename(job.partFile, job.finalFile)) throw failed(QStringLiteral("cannot rename the part file"));
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> AudioCacheDownloader::transfer(AudioCacheTransfer job) {
-    std::optional<LiteHttpError> refused;
-    try {
-        QCoro::Task<QString> providing = job.urlProvider();
-        const QString url = (co_await std::move(providing)).trimmed();
-        QCoro::Task<void> streaming = _streamToFile(job, job.startBytes, url);
-        co_await std::move(streaming);
-        co_return;
-    } catch (const LiteHttpError& e) {
-        const int status = e.response() ? e.response()->statusCode : 0;
-        if (status != 401 && status != 403) throw;
-        refused = e;
-    }
+    QCoro::Task<QString> providing = job.urlProvider();
+    QString url = (co_await std::move(providing)).trimmed();
+    QCoro::Task<std::optional<LiteHttpResponse>> streaming = _streamToFile(job, job.startBytes, url);
+    std::optional<LiteHttpResponse> refused = co_await std::move(streaming);
+    if (!refused) co_return;
+    // Refused (401 or 403): once more with a fresh token, when one can be had.
     bool refreshed = false;
     if (job.refreshToken) {
         QCoro::Task<bool> refreshing = job.refreshToken();
         refreshed = co_await std::move(refreshing);
     }
-    if (!refreshed) throw *refused;
-    QCoro::Task<QString> providing = job.urlProvider();
-    const QString url = (co_await std::move(providing)).trimmed();
-    QCoro::Task<void> again = _streamToFile(job, fileLength(job.partFile), url);
-    co_await std::move(again);
+    if (!refreshed) throw LiteHttpError(std::nullopt, LiteHttpErrorType::badResponse, std::move(refused));
+    QCoro::Task<QString> providingAgain = job.urlProvider();
+    url = (co_await std::move(providingAgain)).trimmed();
+    QCoro::Task<std::optional<LiteHttpResponse>> again = _streamToFile(job, fileLength(job.partFile), url);
+    refused = co_await std::move(again);
+    if (refused) throw LiteHttpError(std::nullopt, LiteHttpErrorType::badResponse, std::move(refused));
 }
 
 }  // namespace nas::music

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace nas::music {
 
@@ -37,7 +38,9 @@ public:
     // Completes once the complete file is in place; throws on failure or cancellation (the part file is closed by then).
     QCoro::Task<void> transfer(AudioCacheTransfer job);
 
-    QCoro::Task<void> _streamToFile(const AudioCacheTransfer& job, qint64 startBytes, QString url);
+    // Streams into the part file and renames it once whole; answers the response when it was refused (401 or 403),
+    // throws on any other failure.
+    QCoro::Task<std::optional<LiteHttpResponse>> _streamToFile(const AudioCacheTransfer& job, qint64 startBytes, QString url);
     QCoro::Task<LiteHttpResponse> _request(const AudioCacheTransfer& job, const QString& url, qint64 startBytes);
     // The progress total: the expected size, else the announced length.
     static qint64 _totalLength(const LiteHttpResponse& response, qint64 expectedSize, qint64 startBytes);

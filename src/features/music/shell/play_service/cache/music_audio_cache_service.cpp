@@ -97,11 +97,29 @@ QCoro::Task<CacheArtifact> MusicAudioCacheService::_resolve(CacheSourceRequest r
 }
 
 QCoro::Task<void> MusicAudioCacheService::cancelActiveDownload() {
-    std::shared_ptr<CacheDownloadJob> job = std::exchange(_active, nullptr);
-    if (!job) co_return;
-    job->token->cancel();
-    // One writer per part file: the job's file is closed before anyone measures, opens or deletes it.
-    if (!job->ended) co_await qCoro(job.get(), &CacheDownloadJob::finished);
+    if (std::shared_ptr<CacheDownloadJob> job = std::exchange(_active, nullptr)) {
+        job->token->cancel();
+        _ending.push_back(std::move(job));
+    }
+    // One writer per part file: every cancelled job's file is closed before anyone measures, opens or deletes it,
+    // also when a second caller arrives while the first still waits.
+    QPointer<MusicAudioCacheService> self(this);
+    while (self) {
+        std::erase_if(_ending, [](const auto& job) { return job->ended; });
+        if (_ending.empty()) break;
+        std::shared_ptr<CacheDownloadJob> waiting = _ending.front();
+        co_await qCoro(waiting.get(), &CacheDownloadJob::finished);
+    }
+}
+
+MusicAudioCacheStats MusicAudioCacheService::getStats() { return _ledger.stats(); }
+
+QCoro::Task<void> MusicAudioCacheService::clearAll() {
+    QPointer<MusicAudioCacheService> self(this);
+    // The running download's file is closed before the folder goes.
+    QCoro::Task<void> cancelling = cancelActiveDownload();
+    co_await std::move(cancelling);
+    if (self) _ledger.clear();
 }
 
 QCoro::Task<void> MusicAudioCacheService::_spawn(CacheSourceRequest request, QString filename, QString directory, QString hash) {

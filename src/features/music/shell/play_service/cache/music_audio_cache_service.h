@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace nas::music {
 
@@ -55,6 +56,7 @@ private:
     AudioCacheIndex _ledger;
     AudioCacheDownloader _downloader;
     std::shared_ptr<CacheDownloadJob> _active;
+    std::vector<std::shared_ptr<CacheDownloadJob>> _ending;  // cancelled, their files not yet closed
     quint64 _spawnSeq = 0;
 };
 
