@@ -64,40 +64,46 @@ QCoro::Task<ApiResponse<Json>> MusicListApiService::refreshHistory(QString path,
     co_return co_await std::move(sent);
 }
 
+namespace {
+
+struct PagingState {
+    MusicListPagingQuery query;
+    int page;
+    int pageSize;
+    bool hasMore;
+};
+
+// A coroutine of its own that holds the state: the paging's function may be replaced while a page is on its way.
+QCoro::Task<std::vector<MusicListItem>> fetchNextPage(std::shared_ptr<PagingState> state) {
+    if (!state->hasMore) co_return std::vector<MusicListItem>{};
+    const MusicListPagingQuery& q = state->query;
+    MusicListRequest request;
+    request.sourceList = q.sourceList;
+    request.sortOrder = q.sortOrder;
+    request.sortBy = q.sortField;
+    request.seriesIndexId = q.seriesIndexId;
+    request.search = q.search;
+    request.listType = q.listType;
+    request.listId = q.listId;
+    request.isHistory = q.isHistory;
+    request.isFavorite = q.isFavorite;
+    request.genres = q.genres;
+    request.artists = q.artists;
+    request.albums = q.albums;
+    const auto service = MusicListApiService::instance();
+    QCoro::Task<MusicListPagedResult> asked = service->listPaged(state->page + 1, state->pageSize, std::move(request));
+    MusicListPagedResult result = co_await std::move(asked);
+    state->page = int(result.pagination.page);
+    state->pageSize = int(result.pagination.limit);
+    state->hasMore = result.pagination.hasNextPage;
+    co_return std::move(result.items);
+}
+
+}  // namespace
+
 MusicPlaylistPaging MusicPlaylistPaging::fromQuery(const MusicListPagingQuery& query) {
-    struct State {
-        MusicListPagingQuery query;
-        int page;
-        int pageSize;
-        bool hasMore;
-    };
-    auto state = std::make_shared<State>(State{query, query.page, query.pageSize, query.hasMore});
-    MusicPlaylistPaging paging;
-    paging.fetchNext = [state]() -> QCoro::Task<std::vector<MusicListItem>> {
-        if (!state->hasMore) co_return std::vector<MusicListItem>{};
-        const MusicListPagingQuery& q = state->query;
-        MusicListRequest request;
-        request.sourceList = q.sourceList;
-        request.sortOrder = q.sortOrder;
-        request.sortBy = q.sortField;
-        request.seriesIndexId = q.seriesIndexId;
-        request.search = q.search;
-        request.listType = q.listType;
-        request.listId = q.listId;
-        request.isHistory = q.isHistory;
-        request.isFavorite = q.isFavorite;
-        request.genres = q.genres;
-        request.artists = q.artists;
-        request.albums = q.albums;
-        const auto service = MusicListApiService::instance();
-        QCoro::Task<MusicListPagedResult> asked = service->listPaged(state->page + 1, state->pageSize, std::move(request));
-        MusicListPagedResult result = co_await std::move(asked);
-        state->page = int(result.pagination.page);
-        state->pageSize = int(result.pagination.limit);
-        state->hasMore = result.pagination.hasNextPage;
-        co_return std::move(result.items);
-    };
-    return paging;
+    auto state = std::make_shared<PagingState>(PagingState{query, query.page, query.pageSize, query.hasMore});
+    return MusicPlaylistPaging{[state] { return fetchNextPage(state); }};
 }
 
 }  // namespace nas::music
