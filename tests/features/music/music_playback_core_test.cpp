@@ -1,12 +1,11 @@
 // The playback core over a scripted engine: previous, the end of a track, stall recovery, quick jumps, failures.
 #include "features/music/playback/playback_controller.h"
+#include "scripted_engine.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace nas::music {
 namespace {
@@ -14,47 +13,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::runTask;
 using test::spinUntil;
-
-// One held open, released by the test.
-class OpenGate : public QObject {
-    Q_OBJECT
-public:
-    void release() { emit released(); }
-signals:
-    void released();
-};
-
-class ScriptedEngine : public PlaybackEngine {
-    Q_OBJECT
-public:
-    struct Open {
-        QString uri;
-        Micros start;
-    };
-    std::vector<Open> opens;
-    std::vector<Micros> seeks;
-    int plays = 0;
-    int pauses = 0;
-    bool holdOpens = false;
-    QSet<QString> failing;  // addresses whose open throws
-    std::vector<std::shared_ptr<OpenGate>> gates;
-
-    QCoro::Task<void> open(QString uri, Micros start) override {
-        opens.push_back({uri, start});
-        if (holdOpens) {
-            auto gate = std::make_shared<OpenGate>();
-            gates.push_back(gate);
-            co_await qCoro(gate.get(), &OpenGate::released);
-        }
-        if (failing.contains(uri)) throw std::runtime_error("cannot open");
-    }
-    void play() override { ++plays; }
-    void pause() override { ++pauses; }
-    void seek(Micros position) override { seeks.push_back(position); }
-    void setRate(double) override {}
-    void setVolume(double) override {}
-    void setLoop(PlaybackLoop) override {}
-};
 
 Track trackNamed(const QString& id, std::optional<Micros> duration = 10s) { return Track{id, Track::uriOf(id), id, duration, nullptr}; }
 
@@ -213,5 +171,3 @@ TEST_F(PlaybackCoreTest, AJumpToTheHeldTrackRestartsItWithoutLoading) {
 
 }  // namespace
 }  // namespace nas::music
-
-#include "music_playback_core_test.moc"

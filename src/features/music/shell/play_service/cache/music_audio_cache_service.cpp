@@ -50,8 +50,10 @@ MusicAudioCacheService::~MusicAudioCacheService() {
 
 bool MusicAudioCacheService::downloading() const { return _active && !_active->ended; }
 
+QString MusicAudioCacheService::folder() const { return QDir(_root).absoluteFilePath(QStringLiteral("music_audio_cache")); }
+
 QCoro::Task<void> MusicAudioCacheService::init() {
-    const QString dir = QDir(_root).filePath(QStringLiteral("music_audio_cache"));
+    const QString dir = folder();
     if (!QDir().mkpath(dir)) co_return;
     _directory = QDir(dir).absolutePath();
     QPointer<MusicAudioCacheService> self(this);

@@ -35,6 +35,8 @@ public:
     MusicAudioCacheStats getStats();
     QCoro::Task<void> clearAll();
 
+    // The folder of the cached files, made by init(); directory() is set once it exists.
+    QString folder() const;
     const std::optional<QString>& directory() const { return _directory; }
     AudioCacheIndex& ledger() { return _ledger; }
     AudioCacheDownloader& downloader() { return _downloader; }

@@ -8,8 +8,6 @@
 #include "features/music/shell/play_service/controller/music_new_core_adapter.h"
 #include "nas_core/detached_task.h"
 
-#include <QDir>
-#include <QStandardPaths>
 
 namespace nas::music {
 namespace {
@@ -23,10 +21,10 @@ const QString kCacheMaxItems = QStringLiteral("music_audio_cache_max_items");
 
 CacheManager& store() { return CacheManager::instance(); }
 
-PlaybackEngine* defaultEngine(QObject* parent) {
+// libmpv, allowed to open the session's server and the files of this player's own cache.
+PlaybackEngine* defaultEngine(QObject* parent, const QString& cacheFolder) {
     MpvPlaybackEngine::Options options;
-    const QString root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    options.cacheFolders = {QDir(root).filePath(QStringLiteral("music_audio_cache"))};
+    options.cacheFolders = {cacheFolder};
     options.serverOrigin = [] { return musicBaseUrl(); };
     return new MpvPlaybackEngine(std::move(options), parent);
 }
@@ -43,8 +41,10 @@ MusicPlayServiceController& MusicPlayServiceController::instance() {
 
 MusicPlayServiceController::MusicPlayServiceController(EngineFactory engine, std::unique_ptr<MusicAudioCacheService> cache,
                                                        QObject* parent)
-    : QObject(parent), _engineFactory(engine ? std::move(engine) : EngineFactory(defaultEngine)),
-      _cache(cache ? std::move(cache) : std::make_unique<MusicAudioCacheService>()) {}
+    : QObject(parent), _engineFactory(std::move(engine)),
+      _cache(cache ? std::move(cache) : std::make_unique<MusicAudioCacheService>()) {
+    if (!_engineFactory) _engineFactory = [this](QObject* owner) { return defaultEngine(owner, _cache->folder()); };
+}
 
 MusicPlayServiceController::~MusicPlayServiceController() {
     _closed = true;
