@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -35,7 +36,10 @@ public:
         QPalette palette = _label->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
         _label->setPalette(palette);
-        _label->setMaximumWidth(std::max(120, window->width() - 48));
+        const int widest = std::max(120, window->width() - 48);
+        _label->setMaximumWidth(widest);
+        // A wrapping label asks for little width: a short message keeps to one line.
+        _label->setMinimumWidth(std::min(widest, QFontMetrics(font).horizontalAdvance(message) + 32 + 2));
         row->addStretch(1);
         row->addWidget(_label);
         row->addStretch(1);
