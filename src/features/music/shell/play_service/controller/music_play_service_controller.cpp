@@ -88,6 +88,19 @@ void MusicPlayServiceController::_setPlaylist(std::vector<MusicListItem> items) 
     emit playlistChanged();
 }
 
+// Grows the list in place: a long list is neither copied nor indexed again.
+void MusicPlayServiceController::_appendToPlaylist(std::vector<MusicListItem> items) {
+    const bool indexed = !_firstIndexById.isEmpty();
+    const int first = int(_playlist.size());
+    _playlist.insert(_playlist.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    if (indexed)
+        for (int i = first; i < int(_playlist.size()); ++i) {
+            const QString id = _playlist[std::size_t(i)].trackId();
+            if (!_firstIndexById.contains(id)) _firstIndexById.insert(id, i);
+        }
+    emit playlistChanged();
+}
+
 int MusicPlayServiceController::_firstIndexOfTrackId(const QString& trackId) const {
     if (_firstIndexById.isEmpty() && !_playlist.empty()) {
         auto& map = const_cast<QHash<QString, int>&>(_firstIndexById);

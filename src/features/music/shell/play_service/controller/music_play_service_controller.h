@@ -115,6 +115,7 @@ private:
     void _emptyPlayer();
     void _runStartup();
     void _setPlaylist(std::vector<MusicListItem> items);
+    void _appendToPlaylist(std::vector<MusicListItem> items);
     void _setCurrentIndex(int index);
     void _setPosition(Micros position);
     void _setDuration(Micros duration);

@@ -61,28 +61,28 @@ QCoro::Task<void> MusicPlayServiceController::_requestFocus() {
 
 QCoro::Task<void> MusicPlayServiceController::playFromList(std::vector<MusicListItem> items, MusicListItem clicked,
                                                            std::optional<MusicPlaylistPaging> paging) {
-    std::vector<MusicListItem> playable;
-    std::vector<int> playableAt(items.size(), -1);  // index in `items` -> index in `playable`
+    // The clicked entry, or when it cannot play the first playable entry after it; then the playable entries are
+    // moved (not copied) into the new list.
+    int start = 0;
+    int playableCount = 0;
+    const int found = indexOfItem(items, clicked);
+    bool startFound = found < 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i].isPlayable()) continue;
-        playableAt[i] = int(playable.size());
-        playable.push_back(items[i]);
+        if (!startFound && int(i) >= found) {
+            start = playableCount;
+            startFound = true;
+        }
+        ++playableCount;
     }
-    if (playable.empty()) {
+    if (playableCount == 0) {
         _emptyPlayer();
         co_return;
     }
-    int start = 0;
-    const int found = indexOfItem(items, clicked);
-    if (found >= 0) {
-        // Not playable itself: the first playable entry at or after it.
-        for (std::size_t i = std::size_t(found); i < items.size(); ++i) {
-            if (playableAt[i] >= 0) {
-                start = playableAt[i];
-                break;
-            }
-        }
-    }
+    std::vector<MusicListItem> playable;
+    playable.reserve(std::size_t(playableCount));
+    for (MusicListItem& item : items)
+        if (item.isPlayable()) playable.push_back(std::move(item));
     QCoro::Task<void> starting = setPlaylist(std::move(playable), std::move(paging), start);
     co_await std::move(starting);
 }
@@ -90,9 +90,13 @@ QCoro::Task<void> MusicPlayServiceController::playFromList(std::vector<MusicList
 QCoro::Task<void> MusicPlayServiceController::setPlaylist(std::vector<MusicListItem> items, std::optional<MusicPlaylistPaging> paging,
                                                           int startIndex) {
     std::vector<MusicListItem> playable;
-    playable.reserve(items.size());
-    for (auto& item : items)
-        if (item.isPlayable()) playable.push_back(std::move(item));
+    if (std::all_of(items.begin(), items.end(), [](const MusicListItem& item) { return item.isPlayable(); })) {
+        playable = std::move(items);
+    } else {
+        playable.reserve(items.size());
+        for (auto& item : items)
+            if (item.isPlayable()) playable.push_back(std::move(item));
+    }
     if (playable.empty()) {
         _emptyPlayer();
         co_return;
@@ -240,18 +244,17 @@ QCoro::Task<void> MusicPlayServiceController::_loadMoreAndAppendInPlace() {
         std::vector<MusicListItem> page = co_await std::move(fetching);
         if (!self || _closed || epoch != _loadMoreEpoch || page.empty()) co_return;
         QSet<QString> known;
-        known.reserve(qsizetype(_playlist.size()));
+        known.reserve(qsizetype(_playlist.size() + page.size()));
         for (const MusicListItem& item : _playlist) known.insert(item.playablePath());
-        std::vector<MusicListItem> grown = _playlist;
-        std::size_t added = 0;
+        std::vector<MusicListItem> added;
         for (MusicListItem& item : page) {
             if (item.isSeries()) continue;
             const QString path = item.playablePath();
             if (path.isEmpty() || known.contains(path)) continue;
-            grown.push_back(std::move(item));
-            ++added;
+            known.insert(path);
+            added.push_back(std::move(item));
         }
-        if (added > 0) _setPlaylist(std::move(grown));
+        if (!added.empty()) _appendToPlaylist(std::move(added));
     } catch (...) {
         // A failed continuation ends it quietly, for good.
         if (self && epoch == _loadMoreEpoch) _paging.reset();
