@@ -125,6 +125,8 @@ private:
     void _applyCacheOptions();
     void _onCacheProgress(const QString& fileHash, const MusicAudioCacheProgress& progress);
     QCoro::Task<void> _requestFocus();
+    // Plays a list whose entries are all playable (at least one).
+    QCoro::Task<void> _startPlaylist(std::vector<MusicListItem> playable, std::optional<MusicPlaylistPaging> paging, int startIndex);
     MusicListItem _mergeDetail(const MusicListItem& detail, const MusicListItem& entry) const;
     QCoro::Task<void> _tryAutoSetLyricIfNoLyric(QString path, MusicListItem entry);
     int _firstIndexOfTrackId(const QString& trackId) const;

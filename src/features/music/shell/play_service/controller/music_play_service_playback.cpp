@@ -61,46 +61,43 @@ QCoro::Task<void> MusicPlayServiceController::_requestFocus() {
 
 QCoro::Task<void> MusicPlayServiceController::playFromList(std::vector<MusicListItem> items, MusicListItem clicked,
                                                            std::optional<MusicPlaylistPaging> paging) {
-    // The clicked entry, or when it cannot play the first playable entry after it; then the playable entries are
-    // moved (not copied) into the new list.
-    int start = 0;
-    int playableCount = 0;
+    // The clicked entry, or when it cannot play the first playable entry after it; the playable entries are moved
+    // (not copied) into the new list, each entry judged once.
+    std::vector<char> playableAt(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) playableAt[i] = items[i].isPlayable();
     const int found = indexOfItem(items, clicked);
-    bool startFound = found < 0;
+    int start = -1;
+    std::vector<MusicListItem> playable;
+    playable.reserve(std::size_t(std::count(playableAt.begin(), playableAt.end(), 1)));
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].isPlayable()) continue;
-        if (!startFound && int(i) >= found) {
-            start = playableCount;
-            startFound = true;
-        }
-        ++playableCount;
+        if (!playableAt[i]) continue;
+        if (start < 0 && found >= 0 && int(i) >= found) start = int(playable.size());
+        playable.push_back(std::move(items[i]));
     }
-    if (playableCount == 0) {
+    if (playable.empty()) {
         _emptyPlayer();
         co_return;
     }
-    std::vector<MusicListItem> playable;
-    playable.reserve(std::size_t(playableCount));
-    for (MusicListItem& item : items)
-        if (item.isPlayable()) playable.push_back(std::move(item));
-    QCoro::Task<void> starting = setPlaylist(std::move(playable), std::move(paging), start);
+    QCoro::Task<void> starting = _startPlaylist(std::move(playable), std::move(paging), std::max(start, 0));
     co_await std::move(starting);
 }
 
 QCoro::Task<void> MusicPlayServiceController::setPlaylist(std::vector<MusicListItem> items, std::optional<MusicPlaylistPaging> paging,
                                                           int startIndex) {
     std::vector<MusicListItem> playable;
-    if (std::all_of(items.begin(), items.end(), [](const MusicListItem& item) { return item.isPlayable(); })) {
-        playable = std::move(items);
-    } else {
-        playable.reserve(items.size());
-        for (auto& item : items)
-            if (item.isPlayable()) playable.push_back(std::move(item));
-    }
+    playable.reserve(items.size());
+    for (auto& item : items)
+        if (item.isPlayable()) playable.push_back(std::move(item));
     if (playable.empty()) {
         _emptyPlayer();
         co_return;
     }
+    QCoro::Task<void> starting = _startPlaylist(std::move(playable), std::move(paging), startIndex);
+    co_await std::move(starting);
+}
+
+QCoro::Task<void> MusicPlayServiceController::_startPlaylist(std::vector<MusicListItem> playable, std::optional<MusicPlaylistPaging> paging,
+                                                             int startIndex) {
     const quint64 request = ++_playRequestSeq;
     _paging = std::move(paging);
     ++_loadMoreEpoch;
