@@ -59,6 +59,13 @@ TEST_F(MusicHttpTest, AStallIsAConnectionErrorAndACancelIsACancel) {
     QTimer::singleShot(50, token.get(), &music::CancelToken::cancel);
     EXPECT_EQ(errorOf(readAll(held)), LiteHttpErrorType::cancel);
     EXPECT_EQ(errorOf(patient.get(url("/stall-body"), {}, token)), LiteHttpErrorType::cancel);
+
+    // The client goes while a body is read: the reader ends with a connection error.
+    auto closing = std::make_unique<LiteHttpClient>();
+    const auto orphan = runTask(closing->get(url("/stall-body")));
+    auto reading = readAll(orphan);
+    closing.reset();
+    EXPECT_EQ(errorOf(std::move(reading)), LiteHttpErrorType::connectionError);
 }
 
 TEST_F(MusicHttpTest, RefusesRedirectsOtherSchemesAndBadStatuses) {

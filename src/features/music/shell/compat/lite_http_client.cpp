@@ -23,39 +23,45 @@ public:
     static constexpr qint64 kReadBuffer = 256 * 1024;
 
     ReplyStream(QNetworkReply* reply, std::chrono::milliseconds head, std::chrono::milliseconds idle, CancelTokenPtr token)
-        : _reply(reply), _idle(idle), _token(std::move(token)) {
+        : _reply(reply), _host(reply->url().host()), _idle(idle), _token(std::move(token)) {
         _reply->setReadBufferSize(kReadBuffer);  // a fast server cannot fill memory faster than the body is read
         _timer.setSingleShot(true);
         connect(&_timer, &QTimer::timeout, this, [this] {
             _stalled = true;
-            _reply->abort();
+            if (_reply) _reply->abort();
         });
         connect(_reply, &QNetworkReply::metaDataChanged, this, &ReplyStream::onProgress);
         connect(_reply, &QNetworkReply::readyRead, this, &ReplyStream::onProgress);
+        // A reader waiting when the client goes (and deletes its replies) wakes to a closed connection.
+        connect(_reply, &QObject::destroyed, this, [this] { progressed(); });
         connect(_reply, &QNetworkReply::finished, this, [this] {
             _timer.stop();
             progressed();
         });
         if (_token) connect(_token.get(), &CancelToken::cancelled, this, [this] {
-            if (!_reply->isFinished()) _reply->abort();
+            if (_reply && !_reply->isFinished()) _reply->abort();
         });
         _timer.start(head);
     }
     ~ReplyStream() override {
+        if (!_reply) return;
         if (!_reply->isFinished()) _reply->abort();
         _reply->deleteLater();
     }
 
     QNetworkReply* reply() const { return _reply; }
-    bool headArrived() const { return _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid(); }
+    bool headArrived() const { return _reply && _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid(); }
+    // The reply has ended, or is gone with its client.
+    bool ended() const { return !_reply || _reply->isFinished(); }
     bool cancelled() const { return _token && _token->isCancelled(); }
 
     // The error of an exchange that ended early, or none.
     std::optional<LiteHttpError> failure() const {
         if (cancelled()) return LiteHttpError(QStringLiteral("canceled"), LiteHttpErrorType::cancel);
         if (_stalled)
-            return LiteHttpError(QStringLiteral("no data from %1 within %2 s").arg(_reply->url().host()).arg(_idle.count() / 1000.0),
+            return LiteHttpError(QStringLiteral("no data from %1 within %2 s").arg(_host).arg(_idle.count() / 1000.0),
                                  LiteHttpErrorType::connectionError);
+        if (!_reply) return LiteHttpError(QStringLiteral("the client was closed"), LiteHttpErrorType::connectionError);
         if (_reply->error() != QNetworkReply::NoError)
             return LiteHttpError(_reply->errorString(), LiteHttpErrorType::connectionError);
         return std::nullopt;
@@ -63,7 +69,7 @@ public:
 
     void close() {
         _timer.stop();
-        if (!_reply->isFinished()) _reply->abort();
+        if (_reply && !_reply->isFinished()) _reply->abort();
     }
 
     struct Progress {
@@ -99,7 +105,8 @@ private:
             Qt::QueuedConnection);
     }
 
-    QNetworkReply* _reply;
+    QPointer<QNetworkReply> _reply;  // the client deletes its replies when it goes
+    QString _host;
     std::chrono::milliseconds _idle;
     CancelTokenPtr _token;
     QTimer _timer;
@@ -132,8 +139,8 @@ QCoro::Task<std::optional<QByteArray>> ResponseBody::next() {
     while (true) {
         if (stream->cancelled()) throw LiteHttpError(QStringLiteral("canceled"), LiteHttpErrorType::cancel);
         QNetworkReply* reply = stream->reply();
-        if (reply->bytesAvailable() > 0) co_return reply->read(ReplyStream::kReadBuffer);
-        if (reply->isFinished()) {
+        if (reply && reply->bytesAvailable() > 0) co_return reply->read(ReplyStream::kReadBuffer);
+        if (stream->ended()) {
             if (auto failure = stream->failure()) throw *failure;
             co_return std::nullopt;
         }
@@ -165,7 +172,7 @@ QCoro::Task<LiteHttpResponse> LiteHttpClient::get(QString url, LiteHttpOptions o
     for (auto it = options.headers.begin(); it != options.headers.end(); ++it)
         if (it.value()) request.setRawHeader(it.key().toUtf8(), it.value()->toUtf8());
     auto stream = std::make_shared<ReplyStream>(_manager->get(request), _headTimeout, _idleTimeout, cancelToken);
-    while (!stream->headArrived() && !stream->reply()->isFinished()) co_await stream->progress();
+    while (!stream->headArrived() && !stream->ended()) co_await stream->progress();
     if (!stream->headArrived()) {
         auto failure = stream->failure();
         throw failure ? *failure : LiteHttpError(QStringLiteral("no answer"), LiteHttpErrorType::connectionError);
