@@ -3,6 +3,8 @@
 #include "features/music/shell/compat/format_util.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/paged_list_loader.h"
+#include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,44 @@ TEST(MusicHostKitTest, RegistryByTypeAndTag) {
     EXPECT_TRUE(registry.remove<Page>("albums"));
     EXPECT_FALSE(registry.remove<Page>("albums"));
     EXPECT_EQ(player->n, 7);  // the caller's reference stays valid
+}
+
+QCoro::Task<std::optional<ListPage<QString>>> pageOf(std::vector<QString> rows, bool fail) {
+    if (fail) throw std::runtime_error("no answer");
+    co_return ListPage<QString>{std::move(rows), 1, 3, 5, true};
+}
+
+TEST(MusicHostKitTest, PagedLoaderReplacesAppendsNewRowsAndAlwaysClearsLoading) {
+    std::vector<QString> rows;
+    bool loading = false;
+    int loadingChanges = 0;
+    std::vector<QString> next = {"a", "b", "a"};
+    bool fail = false;
+    PagedListLoader<QString> loader;
+    loader.request = [&](int) { return pageOf(next, fail); };
+    loader.isBusy = [&] { return loading; };
+    loader.setLoading = [&](bool on) {
+        loading = on;
+        ++loadingChanges;
+    };
+    loader.items = [&]() -> const std::vector<QString>& { return rows; };
+    loader.assignItems = [&](std::vector<QString> all) { rows = std::move(all); };
+    loader.appendItem = [&](const QString& row) { rows.push_back(row); };
+    loader.applyPage = [](const ListPage<QString>&) {};
+    loader.keyOf = [](const QString& row) { return row; };
+
+    test::runTask(loader.load(false, 1));
+    EXPECT_EQ(rows, std::vector<QString>({"a", "b", "a"}));  // a first page is taken as it is
+    next = {"b", "c", "c", "d"};
+    test::runTask(loader.load(true, 2));
+    EXPECT_EQ(rows, std::vector<QString>({"a", "b", "a", "c", "d"}));
+    fail = true;
+    EXPECT_THROW(test::runTask(loader.load(true, 3)), std::runtime_error);
+    EXPECT_FALSE(loading);
+    loading = true;  // busy: a second load does not start
+    const int before = loadingChanges;
+    test::runTask(loader.load(true, 3));
+    EXPECT_EQ(loadingChanges, before);
 }
 
 }  // namespace
