@@ -1,5 +1,7 @@
 #include "testserver/test_server.h"
 
+#include "testserver/router.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -64,10 +66,10 @@ std::string RecordedRequest::header(const std::string& name) const {
     return {};
 }
 
-TestServer::TestServer(ServerOptions options) : _options(std::move(options)) {
+TestServer::TestServer(ServerOptions options) : _options(std::move(options)), _router(std::make_unique<Router>()) {
     _state.dataDir = _options.dataDir;
     _state.load();
-    for (const auto& [name, family] : routeFamilies()) family(_router);
+    for (const auto& [name, family] : routeFamilies()) family(*_router);
 }
 
 TestServer::~TestServer() { stop(); }
@@ -128,9 +130,11 @@ bool TestServer::applyKnobs(const httplib::Request& req, httplib::Response& res)
     std::optional<RouteKnob> knob;
     {
         std::lock_guard lock(_logMutex);
-        for (const auto& k : _knobs) {
+        for (auto& k : _knobs) {
             if (!k.method.empty() && k.method != req.method) continue;
+            if (k.times > 0 && k.used >= k.times) continue;
             if (std::regex_match(req.path, std::regex(k.pathRegex))) {
+                ++k.used;
                 knob = k;
                 break;
             }
@@ -186,7 +190,7 @@ void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
     const std::string rawPath = req.target.substr(0, req.target.find('?'));
     std::lock_guard lock(_state.mutex);
     const User* user = authenticate(req);
-    for (const Route& route : _router.routes()) {
+    for (const Route& route : _router->routes()) {
         std::smatch matches;
         if (route.method != req.method || !std::regex_match(rawPath, matches, route.regex)) continue;
         if (route.access != Access::Public && !user) return failWith(res, 401, "unauthorized", "missing, unknown or expired token");

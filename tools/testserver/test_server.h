@@ -1,6 +1,5 @@
 #pragma once
 
-#include "testserver/router.h"
 #include "testserver/server_state.h"
 
 #include <QString>
@@ -15,9 +14,13 @@
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace testserver {
+
+class Router;
 
 struct RecordedRequest {
     std::string method;
@@ -41,6 +44,8 @@ struct RouteKnob {
     int stallBodyMs = 0;              // send the head and half the body, then nothing for this long
     std::vector<std::pair<std::string, std::string>> headers;  // sent with `status` (e.g. a redirect's Location)
     bool dropConnection = false;      // read the request, then close the connection without answering
+    int times = 0;                    // acts on the first `times` matching requests only (0: on every one)
+    int used = 0;                     // matching requests acted on so far (kept by the server)
 };
 
 struct ServerOptions {
@@ -92,7 +97,8 @@ private:
     int _port = 0;
     std::atomic<bool> _stopping{false};
     ServerState _state;
-    Router _router;
+    // Apart, so that the tests that start a server need not compile the router and the HTTP library.
+    std::unique_ptr<Router> _router;
 
     mutable std::mutex _logMutex;
     std::vector<RecordedRequest> _requests;
