@@ -120,12 +120,16 @@ AccountInfoCard::AccountInfoCard(const Json& user, Actions actions, QWidget* par
     auto* toggle = new ui::NasButton(nas::tr(disabled ? "ui.accounts.007" : "ui.accounts.008"), ui::NasButton::Variant::text,
                                      std::move(actions.toggleDisabled));
     toggle->setObjectName("cardToggleDisabled");
-    row->addWidget(toggle, 0, Qt::AlignTop);
-    row->addWidget(cardIcon(ui::NasIcon::edit, "accounts.edit", "cardEdit", std::move(actions.edit)), 0, Qt::AlignTop);
-    row->addWidget(cardIcon(ui::NasIcon::deleteIcon, "common.delete", "cardDelete", std::move(actions.remove)), 0, Qt::AlignTop);
+    // The actions sit close together so that the card still fits the detail pane of the narrowest two-pane window.
+    auto* trailing = new QHBoxLayout;
+    trailing->setSpacing(0);
+    trailing->addWidget(toggle, 0, Qt::AlignTop);
+    trailing->addWidget(cardIcon(ui::NasIcon::edit, "accounts.edit", "cardEdit", std::move(actions.edit)), 0, Qt::AlignTop);
+    trailing->addWidget(cardIcon(ui::NasIcon::deleteIcon, "common.delete", "cardDelete", std::move(actions.remove)), 0, Qt::AlignTop);
     auto* refresh = new ui::NasRefreshButton(std::move(actions.refresh));
     refresh->setObjectName("cardRefresh");
-    row->addWidget(refresh, 0, Qt::AlignTop);
+    trailing->addWidget(refresh, 0, Qt::AlignTop);
+    row->addLayout(trailing);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 8);

@@ -242,7 +242,7 @@ void AccountsPage::buildDetail(const QString& uid) {
                                            t("accounts.tab.tokens")},
                                           0, [this](int index) { selectTab(index); }, true);
     tabs->setObjectName("accountTabs");
-    tabRow->addWidget(tabs, 0, Qt::AlignLeft);
+    tabRow->addWidget(tabs);
     column->addLayout(tabRow);
     column->addWidget(accountsDivider());
     auto* pages = new QStackedWidget;

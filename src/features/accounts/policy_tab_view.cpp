@@ -5,6 +5,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
@@ -81,7 +82,7 @@ QWidget* PolicyTabView::content(const PolicyState& state, bool canSave, const Ac
     restrict->setObjectName("policyRestrict");
     restrict->setChecked(state.restrictApps);
     connect(restrict, &QCheckBox::clicked, this, [set = actions.setRestrict](bool on) { set(on); });
-    column->addWidget(restrict);
+    column->addWidget(restrict, 0, Qt::AlignLeft);
     if (state.restrictApps) {
         auto* chips = new QWidget;
         chips->setObjectName("policyApps");

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QScrollArea;
+
 namespace nas {
 
 // The policy tab as drawn from the page's policy state: the app restriction with its chips, the path rules and
@@ -31,7 +33,7 @@ public:
 
 private:
     QWidget* content(const PolicyState& state, bool canSave, const Actions& actions);
-    class QScrollArea* _scroll = nullptr;
+    QScrollArea* _scroll = nullptr;
 };
 
 // The add-path dialog: a typed path and read-only or read-write; the rule, trimmed, when confirmed with a path.
