@@ -10,6 +10,7 @@
 #include "features/accounts/user_list_model.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/api/off_thread_call.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
@@ -79,7 +80,8 @@ QCoro::Task<void> AccountsPage::_loadUsers() {
     std::optional<std::vector<Json>> loaded;
     std::exception_ptr failure;
     try {
-        loaded = accountItems(co_await client->userList());
+        // A long user list is decoded on a worker thread so that the page stays responsive.
+        loaded = co_await callOffThread(*client, ApiRequest::get("/api/v1/accounts/users"), [](const Json& answer) { return accountItems(answer); });
     } catch (...) {
         failure = std::current_exception();
     }
