@@ -111,26 +111,12 @@ QCoro::Task<void> IpRulesDialog::_add() {
     if (!confirmed || !self || !input) co_return;
     const QString rule = input->text().trimmed();
     if (rule.isEmpty()) co_return;
-    _busy = true;
-    present();
-    QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
-    std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    std::exception_ptr failure;
-    try {
-        Json body = Json::object();
-        body["rule"] = jsonOf(rule);
-        co_await client->securityIpAdd(std::move(body));
-        co_await _reload();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) ui::NasSnack::showOn(host, nas::tr("accounts.joinFailed", {{QStringLiteral("error"), accountsFailure(failure)}}), {.error = true});
-    if (!self) co_return;
-    _busy = false;
-    present();
+    co_await _change(rule, true);
 }
 
-QCoro::Task<void> IpRulesDialog::_remove(QString rule) {
+QCoro::Task<void> IpRulesDialog::_remove(QString rule) { return _change(std::move(rule), false); }
+
+QCoro::Task<void> IpRulesDialog::_change(QString rule, bool add) {
     QPointer<IpRulesDialog> self(this);
     _busy = true;
     present();
@@ -140,12 +126,15 @@ QCoro::Task<void> IpRulesDialog::_remove(QString rule) {
     try {
         Json body = Json::object();
         body["rule"] = jsonOf(rule);
-        co_await client->securityIpRemove(std::move(body));
+        QCoro::Task<Json> call = add ? client->securityIpAdd(std::move(body)) : client->securityIpRemove(std::move(body));
+        co_await std::move(call);
         co_await _reload();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) ui::NasSnack::showOn(host, nas::tr("accounts.removeFailed", {{QStringLiteral("error"), accountsFailure(failure)}}), {.error = true});
+    if (failure)
+        ui::NasSnack::showOn(host, nas::tr(add ? "accounts.joinFailed" : "accounts.removeFailed", {{QStringLiteral("error"), accountsFailure(failure)}}),
+                             {.error = true});
     if (!self) co_return;
     _busy = false;
     present();

@@ -30,6 +30,8 @@ public:
 
     QCoro::Task<void> _add();
     QCoro::Task<void> _remove(QString rule);
+    // Adds or removes one rule, then reloads the list; a refusal is shown by snack.
+    QCoro::Task<void> _change(QString rule, bool add);
 
 private:
     QCoro::Task<void> _reload();
