@@ -77,11 +77,20 @@ QCoro::Task<void> AccountsPage::_loadUsers() {
     _usersError.reset();
     refreshList();
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    std::optional<std::vector<Json>> loaded;
+    struct Loaded {
+        std::vector<Json> users;
+        UserListModel::Rows rows;
+    };
+    std::optional<Loaded> loaded;
     std::exception_ptr failure;
     try {
-        // A long user list is decoded on a worker thread so that the page stays responsive.
-        loaded = co_await callOffThread(*client, ApiRequest::get("/api/v1/accounts/users"), [](const Json& answer) { return accountItems(answer); });
+        // A long user list is decoded and its rows prepared on a worker thread, so that the page stays responsive.
+        const auto read = [](const Json& answer) {
+            std::vector<Json> users = accountItems(answer);
+            UserListModel::Rows rows = UserListModel::rowsOf(users);
+            return Loaded{std::move(users), std::move(rows)};
+        };
+        loaded = co_await callOffThread(*client, ApiRequest::get("/api/v1/accounts/users"), read);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -93,8 +102,8 @@ QCoro::Task<void> AccountsPage::_loadUsers() {
         refreshList();
         co_return;
     }
-    _users = std::move(*loaded);
-    _userModel->setUsers(_users);
+    _users = std::move(loaded->users);
+    _userModel->setRows(std::move(loaded->rows));
     if (_selectedId && !_selectedUser()) setSelectedId(std::nullopt);  // the selected user has gone
     refreshList();
     refreshDetail();

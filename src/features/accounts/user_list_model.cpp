@@ -10,17 +10,22 @@
 
 namespace nas {
 
-void UserListModel::setUsers(const std::vector<Json>& users) {
-    beginResetModel();
-    _rows.clear();
-    _folded.clear();
-    _rows.reserve(users.size());
-    _folded.reserve(users.size());
+UserListModel::Rows UserListModel::rowsOf(const std::vector<Json>& users) {
+    Rows out;
+    out.rows.reserve(users.size());
+    out.folded.reserve(users.size());
     for (const Json& user : users) {
         Row row{accountIdText(user), accountText(user, "username"), userListSubtitle(user), lenient::isTrue(user, "disabled")};
-        _folded.push_back(row.name.toLower());
-        _rows.push_back(std::move(row));
+        out.folded.push_back(row.name.toLower());
+        out.rows.push_back(std::move(row));
     }
+    return out;
+}
+
+void UserListModel::setRows(Rows rows) {
+    beginResetModel();
+    _rows = std::move(rows.rows);
+    _folded = std::move(rows.folded);
     _shown = matchUserNames(_folded, _query);
     endResetModel();
 }

@@ -23,9 +23,16 @@ public:
         bool disabled = false;
     };
 
+    // The rows of a loaded list with their search keys; pure, so a long list can be prepared on a worker thread.
+    struct Rows {
+        std::vector<Row> rows;
+        std::vector<QString> folded;
+    };
+    static Rows rowsOf(const std::vector<Json>& users);
+
     using QAbstractListModel::QAbstractListModel;
 
-    void setUsers(const std::vector<Json>& users);
+    void setRows(Rows rows);
     void setQuery(const QString& query);
     void setSelectedId(const std::optional<QString>& id);
 
