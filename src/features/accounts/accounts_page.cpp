@@ -310,6 +310,7 @@ QCoro::Task<void> AccountsPage::_disable2fa(Json user) {
 
 QCoro::Task<void> AccountsPage::_loadRules() {
     QPointer<AccountsPage> self(this);
+    const ui::LatestAnswerGuard::Ticket ticket = _ruleLoads.next();
     _ipRulesLoading = true;
     refreshIpEntry();
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
@@ -319,7 +320,7 @@ QCoro::Task<void> AccountsPage::_loadRules() {
     } catch (...) {
         // The entry keeps the count it had; nothing is said.
     }
-    if (!self) co_return;
+    if (!self || !_ruleLoads.isLatest(ticket)) co_return;
     if (loaded) _ipRules = std::move(*loaded);
     _ipRulesLoading = false;
     refreshIpEntry();

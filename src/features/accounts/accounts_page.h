@@ -117,6 +117,7 @@ private:
     PolicyState _policy;
     ui::LatestAnswerGuard _userLoads;
     ui::LatestAnswerGuard _policyLoads;
+    ui::LatestAnswerGuard _ruleLoads;
 
     // The views.
     bool _twoPane = true;

@@ -142,10 +142,11 @@ QCoro::Task<void> IpRulesDialog::_change(QString rule, bool add) {
 
 QCoro::Task<void> IpRulesDialog::_reload() {
     QPointer<IpRulesDialog> self(this);
+    const ui::LatestAnswerGuard::Ticket ticket = _reloads.next();
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::vector<Json> rules = accountItems(co_await client->securityIpList());
-    // A closed dialog hands nothing back: the page keeps the list it had.
-    if (!self) co_return;
+    // A closed dialog hands nothing back: the page keeps the list it had. Only the newest reading is shown.
+    if (!self || !_reloads.isLatest(ticket)) co_return;
     _rules = std::move(rules);
     if (_onChanged) _onChanged(_rules);
     present();

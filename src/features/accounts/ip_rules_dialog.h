@@ -2,6 +2,7 @@
 
 #include "nas_core/api/json/json_value.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/scope/latest_answer_guard.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -39,6 +40,7 @@ private:
 
     ApiSession& _session;
     std::vector<Json> _rules;
+    ui::LatestAnswerGuard _reloads;
     std::function<void(const std::vector<Json>&)> _onChanged;
     bool _busy = false;
     ui::NasElidedLabel* _count;
