@@ -97,13 +97,15 @@ void requireStage(benchmark::State& state) {
     if (!stage().ok) nas::bench::failBench(state, "the stand-in server or the page did not come up");
 }
 
-void BM_LoadAndShowUsers(benchmark::State& state) {
+// Runs `step` once per iteration, then shows the window; reports the longest stall seen.
+template <class Step>
+void measureStalls(benchmark::State& state, Step step) {
     requireStage(state);
     if (!stage().ok) return;
     qint64 longest = 0, ticks = 0;
     for (auto _ : state) {
         StallProbe probe;
-        nas::test::runTask(stage().page->_loadUsers(), 60s);
+        step();
         stage().window->repaint();
         nas::test::spinFor(20ms);
         longest = std::max(longest, probe.longest);
@@ -111,6 +113,10 @@ void BM_LoadAndShowUsers(benchmark::State& state) {
     }
     if (ticks == 0) nas::bench::failBench(state, "the probe timer never ran");
     state.counters["longest_stall_ms"] = double(longest);
+}
+
+void BM_LoadAndShowUsers(benchmark::State& state) {
+    measureStalls(state, [] { nas::test::runTask(stage().page->_loadUsers(), 60s); });
 }
 
 void BM_SearchKeystroke(benchmark::State& state) {
@@ -132,22 +138,12 @@ void BM_SearchKeystroke(benchmark::State& state) {
 }
 
 void BM_OpenUser(benchmark::State& state) {
-    requireStage(state);
-    if (!stage().ok) return;
-    qint64 longest = 0, ticks = 0;
     int n = 0;
-    for (auto _ : state) {
-        StallProbe probe;
+    measureStalls(state, [&n] {
         const nas::Json user = stage().page->users()[size_t(n++ * 37 % kUsers)];
         stage().page->_selectUser(user);
         nas::test::spinUntil([&] { return !stage().page->policy().loading; }, 20s);
-        stage().window->repaint();
-        nas::test::spinFor(20ms);
-        longest = std::max(longest, probe.longest);
-        ticks += probe.ticks;
-    }
-    if (ticks == 0) nas::bench::failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    });
 }
 
 }  // namespace

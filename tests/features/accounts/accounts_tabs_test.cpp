@@ -38,6 +38,17 @@ protected:
         spinFor(20ms);
         return tab;
     }
+    // The file log of "bea", who has `operations` seeded file operations.
+    FileLogTab* openFileLog(int operations) {
+        addUser("bea");
+        if (operations > 0) {
+            std::lock_guard lock(server.state().mutex);
+            testserver::seedFileOperations(server.state(), "bea", operations);
+        }
+        open();
+        select("bea");
+        return openTab<FileLogTab>(AccountsPage::logsTab);
+    }
     QStringList rowTitles(QWidget* tab) {
         QStringList titles;
         for (auto* row : tab->findChildren<AccountRow*>()) titles << row->title();
@@ -231,19 +242,8 @@ TEST_F(AccountsTabsTest, SignInsListSuccessesAndFailures) {
 }
 
 TEST_F(AccountsTabsTest, FileLogPagesFiltersAndResetsOnSwitch) {
-    addUser("bea");
-    {
-        std::lock_guard lock(server.state().mutex);
-        testserver::seedFileOperations(server.state(), "bea", 120);
-    }
-    open();
-    select("bea");
-    page->selectTab(AccountsPage::logsTab);
-    FileLogTab* log = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        log = window->findChild<FileLogTab*>();
-        return log && !log->loading();
-    }));
+    FileLogTab* log = openFileLog(120);
+    ASSERT_TRUE(log);
     spinFor(20ms);
     EXPECT_EQ(requestsTo("/api/v1/files/op-logs").back().target,
               QStringLiteral("/api/v1/files/op-logs?uid=%1&limit=50&offset=0").arg(idOf("bea")).toStdString());
@@ -295,19 +295,8 @@ TEST_F(AccountsTabsTest, FileLogPagesFiltersAndResetsOnSwitch) {
 }
 
 TEST_F(AccountsTabsTest, FileLogFailuresKeepThePagerAndAMissingKeyFails) {
-    addUser("bea");
-    {
-        std::lock_guard lock(server.state().mutex);
-        testserver::seedFileOperations(server.state(), "bea", 60);
-    }
-    open();
-    select("bea");
-    page->selectTab(AccountsPage::logsTab);
-    FileLogTab* log = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        log = window->findChild<FileLogTab*>();
-        return log && !log->loading();
-    }));
+    FileLogTab* log = openFileLog(60);
+    ASSERT_TRUE(log);
     server.addKnob({.pathRegex = "/api/v1/files/op-logs", .status = 200, .body = R"({"items": [], "total": 3, "limit": 50})"});
     click(log, "fileLogNext");
     ASSERT_TRUE(spinUntil([&] { return !log->loading(); }));
@@ -318,16 +307,8 @@ TEST_F(AccountsTabsTest, FileLogFailuresKeepThePagerAndAMissingKeyFails) {
 }
 
 TEST_F(AccountsTabsTest, AnEmptyFileLog) {
-    addUser("bea");
-    open();
-    select("bea");
-    page->selectTab(AccountsPage::logsTab);
-    FileLogTab* log = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        log = window->findChild<FileLogTab*>();
-        return log && !log->loading();
-    }));
-    spinFor(20ms);
+    FileLogTab* log = openFileLog(0);
+    ASSERT_TRUE(log);
     EXPECT_TRUE(log->findChild<ui::NasEmptyState*>("listEmpty"));
     EXPECT_EQ(log->findChild<QLabel*>("fileLogTotal")->text(), "0 in total");
     EXPECT_FALSE(log->findChild<QLabel*>("fileLogRange")->isVisible());
