@@ -58,13 +58,14 @@ function(nas_library target)
   nas_use_pch(${target} ${ARG_PCH})
 endfunction()
 
-# nas_feature(<area> [DEPS <targets...>] [EXCLUDE <subdir>...]): the library feature_<area> from src/features/<area>
-# (sub-folders included), linking the shell. Areas never include one another's headers; what two areas share moves
-# down into nas_ui, core or shell. The registration glue (src/features) links every area declared this way.
+# nas_feature(<area> [DEPS <targets...>] [EXCLUDE <subdir>...] [EXCLUDE_FILES <file>...]): the library
+# feature_<area> from src/features/<area> (sub-folders included), linking the shell. Areas never include one
+# another's headers; what two areas share moves down into nas_ui, core or shell. The registration glue
+# (src/features) links every area declared this way.
 function(nas_feature area)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  nas_library(feature_${area} DIR ${PROJECT_SOURCE_DIR}/src/features/${area} RECURSE EXCLUDE ${ARG_EXCLUDE} PCH ui
-    DEPS shell ${ARG_DEPS})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;EXCLUDE_FILES" ${ARGN})
+  nas_library(feature_${area} DIR ${PROJECT_SOURCE_DIR}/src/features/${area} RECURSE EXCLUDE ${ARG_EXCLUDE}
+    EXCLUDE_FILES ${ARG_EXCLUDE_FILES} PCH ui DEPS shell ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY NAS_FEATURE_AREAS feature_${area})
 endfunction()
 
