@@ -1,5 +1,6 @@
 #include "features/feature_pages.h"
 
+#include "features/accounts/accounts_page.h"
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
 #include "features/sync/engine/sync_scheduler.h"
@@ -18,6 +19,7 @@ void registerFeaturePages() {
         return new HomePage(context.session, context.settings, context.openApp);
     });
     AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
+    AppPageTable::setFactory("accounts", [](const AppPageContext& c) -> QWidget* { return new AccountsPage(c.session); });
     AppPageTable::setFactory("transmission", [](const AppPageContext& c) -> QWidget* { return new TransmissionPage(c.session); });
     AppPageTable::setFactory("sync", [](const AppPageContext& c) -> QWidget* { return new SyncPage(SyncPageServices::process(c.session, c.settings)); });
     ShellStartChores::startSyncScheduler() = [] { SyncScheduler::instance().start(); };

@@ -1,9 +1,11 @@
 // The stand-in NAS server for trying the client: testserver [--host 127.0.0.1] [--port 7788] [--data DIR]
+#include "testserver/routes/accounts_book.h"
 #include "testserver/test_server.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -22,6 +24,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     testserver::TestServer server(options);
+    {
+        // Ordinary users with some history to try the administration pages with; the administrator is still the
+        // one the client sets up.
+        std::lock_guard lock(server.state().mutex);
+        testserver::seedDemoAccounts(server.state());
+    }
     std::printf("testserver: listening on http://%s:%d\n", options.host.c_str(), options.port);
     std::fflush(stdout);
     if (!server.listenBlocking()) {

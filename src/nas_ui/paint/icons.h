@@ -74,6 +74,17 @@ namespace nas::ui {
     X(memory, 0xe322) \
     X(developerBoard, 0xe30d) \
     X(storage, 0xe1db) \
+    X(person, 0xe7fd) \
+    X(personOff, 0xe510) \
+    X(personAdd, 0xe7fe) \
+    X(manageAccounts, 0xf02e) \
+    X(people, 0xe7fb) \
+    X(verifiedUser, 0xe8e8) \
+    X(shield, 0xe9e0) \
+    X(vpnKey, 0xe0da) \
+    X(receipt, 0xe8b0) \
+    X(login, 0xea77) \
+    X(error, 0xe000) \
     X(check, 0xe5ca) \
     X(subtitles, 0xe048) \
     X(subtitlesOff, 0xef72) \

@@ -6,6 +6,7 @@
 #include "testserver/data/photo_library.h"
 #include "testserver/file_tree.h"
 #include "testserver/router.h"
+#include "testserver/routes/accounts_book.h"
 #include "testserver/tokens.h"
 #include "testserver/transfer_book.h"
 
@@ -193,6 +194,8 @@ TESTSERVER_ROUTES(files) {
     router.get("/api/v1/files/op-logs", [](RouteContext& c) {
         FileTree& tree = treeOf(c);
         std::string uid = c.query("uid");
+        // The accounts pages name users by their account id; the log keeps names.
+        if (const auto name = accountNameOf(c.state, uid)) uid = name->toStdString();
         if (!c.user->admin) {
             if (!uid.empty() && uid != userOf(c)) c.fail(403, "forbidden", "administrator rights are needed");
             uid = userOf(c);
