@@ -2,6 +2,7 @@
 
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
+#include "features/photo/photo_shell_page.h"
 #include "features/sync/sync_page.h"
 #include "features/sync/sync_scheduler.h"
 #include "features/sync/sync_tray_bridge.h"
@@ -17,6 +18,7 @@ void registerFeaturePages() {
     AppPageTable::setFactory(AppPageTable::kHome, [](const AppPageContext& context) -> QWidget* {
         return new HomePage(context.session, context.settings, context.openApp);
     });
+    AppPageTable::setFactory("photo", [](const AppPageContext& c) -> QWidget* { return new PhotoShellPage(PhotoContext(c.session), c.settings); });
     AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
     AppPageTable::setFactory("transmission", [](const AppPageContext& c) -> QWidget* { return new TransmissionPage(c.session); });
     AppPageTable::setFactory("sync", [](const AppPageContext& c) -> QWidget* { return new SyncPage(SyncPageServices::process(c.session, c.settings)); });
