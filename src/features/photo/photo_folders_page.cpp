@@ -163,7 +163,7 @@ PhotoFoldersPage::PhotoFoldersPage(PhotoContext context, QWidget* parent)
     // The shell's back walks up the folders before it leaves the page.
     _scope = new SubPageScope(inner, false, [this] { up(); });
     layout->addWidget(_scope);
-    _grid = new ui::NasTileGrid(context.loader());
+    _grid = new ui::NasTileGrid(context.loader(), this);
     _grid->setObjectName(QStringLiteral("folderGrid"));
     _grid->setModel(_model);
     _grid->setDelegate(std::make_shared<FolderTileDelegate>(_grid, _model));
@@ -281,7 +281,9 @@ QCoro::Task<void> PhotoFoldersPage::fetchDir(QString path) {
     try {
         // A folder of thousands of files is decoded on a worker, not on the event loop.
         auto read = [](Json answer) { return PhotoFolderList::fromJson(answer); };
-        PhotoFolderList answer = co_await callOffThread(*client, ApiRequest::get(QStringLiteral("/api/v1/photo/folders")).query("path", path), read);
+        ApiRequest request = ApiRequest::get("/api/v1/photo/folders").query("path", path);
+        QCoro::Task<PhotoFolderList> listing = callOffThread(*client, std::move(request), std::move(read));
+        PhotoFolderList answer = co_await std::move(listing);
         // Only the folder asked for last is shown, whatever order the answers come in.
         if (!self || !_loads.isLatest(ticket)) co_return;
         _list = std::move(answer);

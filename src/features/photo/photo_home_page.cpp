@@ -9,10 +9,13 @@
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/pull_to_refresh.h"
+#include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_cover_image.h"
+#include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
@@ -21,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -61,7 +65,8 @@ void PhotoHomePage::navigate(const QString& id) {
     if (_onNavigate) _onNavigate(id);
 }
 
-int PhotoHomePage::contentWidth() const { return width() - 2 * kMargin; }
+// The list's own width: the page less the scroll bar (always shown) and the margins.
+int PhotoHomePage::contentWidth() const { return width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2 * kMargin; }
 
 QCoro::Task<void> PhotoHomePage::load() {
     QPointer<PhotoHomePage> self(this);
@@ -146,7 +151,14 @@ QWidget* PhotoHomePage::buildBody() {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(kMargin, 16, kMargin, 24);
     column->setSpacing(14);
-    column->addWidget(new PhotoHomeSearchBar([this] { navigate(QStringLiteral("timeline")); }));
+    // The wheel pull of the list refreshes, and so does this button.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(new PhotoHomeSearchBar([this] { navigate(QStringLiteral("timeline")); }), 1);
+    auto* refresh = new ui::NasRefreshButton([this] { reload(); });
+    refresh->setObjectName(QStringLiteral("homeRefresh"));
+    top->addWidget(refresh);
+    column->addLayout(top);
     if (s.library.photos == 0) {
         column->addWidget(emptyCard());
         column->addStretch(1);

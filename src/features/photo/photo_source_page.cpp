@@ -175,8 +175,9 @@ QCoro::Task<void> PhotoSourcePage::add() {
     if (!self || !path || path->isEmpty()) co_return;
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     PhotoLibraryItem created;
+    const PhotoLibraryCreateBody body{libraryNameOf(*path), *path};
     try {
-        created = co_await client->photoLibraryCreate({libraryNameOf(*path), *path});
+        created = co_await client->photoLibraryCreate(body);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (self) ui::NasSnack::show(this, isExistsFailure(failure) ? t("photo.source.exists") : errorMessageOf(failure), true);
@@ -185,7 +186,8 @@ QCoro::Task<void> PhotoSourcePage::add() {
     if (!self) co_return;
     ui::NasSnack::show(this, t("photo.source.added"));
     co_await load();
-    if (self) co_await scan(created.id);
+    const std::optional<QString> newId = created.id;
+    if (self) co_await scan(newId);
 }
 
 QCoro::Task<void> PhotoSourcePage::remove(PhotoLibraryItem library) {
@@ -194,8 +196,9 @@ QCoro::Task<void> PhotoSourcePage::remove(PhotoLibraryItem library) {
     const bool yes = co_await ui::NasConfirmDialog::show(this, texts);
     if (!yes || !self) co_return;
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
+    const PhotoLibraryRemoveBody body{library.id};
     try {
-        co_await client->photoLibraryRemove({library.id});
+        co_await client->photoLibraryRemove(body);
     } catch (...) {
         if (self) ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
         co_return;
@@ -264,8 +267,9 @@ QCoro::Task<void> PhotoSourcePage::uploadPhotos() {
     int ok = 0, failed = 0;
     for (const QString& file : files) {
         // Streamed from disk: a large video never sits in memory whole.
+        const QString name = QFileInfo(file).fileName();
         try {
-            co_await uploader.uploadFile(file, QFileInfo(file).fileName(), target);
+            co_await uploader.uploadFile(file, name, target);
             ++ok;
         } catch (...) {
             ++failed;

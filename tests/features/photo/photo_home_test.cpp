@@ -76,11 +76,14 @@ TEST_F(PhotoHomeTest, VideosAloneCountAsAnEmptyLibrary) {
 
 TEST_F(PhotoHomeTest, FootprintAndPeopleSitSideBySideFrom860Pixels) {
     serveSummary(summaryJson(10, 0));
-    // The content is the page less 20 px on each side.
-    PhotoHomePage* page = open(QSize(900, 900));
-    EXPECT_EQ(page->contentWidth(), 860);
+    PhotoHomePage* page = open(QSize(1000, 900));
+    // The content is the page less the margins and the scroll bar.
+    const int overhead = page->width() - page->contentWidth();
+    window->resize(860 + overhead, 900);
+    ASSERT_TRUE(spinUntil([&] { return page->contentWidth() == 860; }));
+    spinFor(30ms);
     EXPECT_TRUE(page->findChild<QWidget*>("footPeopleRow"));
-    window->resize(899, 900);
+    window->resize(859 + overhead, 900);
     spinFor(30ms);
     EXPECT_EQ(page->contentWidth(), 859);
     ASSERT_TRUE(spinUntil([&] { return page->findChild<QWidget*>("footPeopleColumn") != nullptr; }));

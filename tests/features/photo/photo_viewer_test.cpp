@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
+
 namespace nas::test {
 namespace {
 
@@ -279,10 +282,12 @@ TEST(PhotoInfoRows, MissingOddAndNonFiniteValues) {
         {R"({"size":"big","iso":"800","fNumber":true,"latitude":"N 30","longitude":120,"lens":{"mm":35}})",
          {{"photo.info.size", "big"}, {"photo.info.lens", R"({"mm":35})"}, {"photo.info.iso", "800"}, {"photo.info.aperture", "true"},
           {"photo.info.gps", "N 30, 120.000000"}}},
-        // A number too large for a double is left out, the size row included.
-        {R"({"size":1e999,"focalLengthMm":1e999,"width":1e999,"height":10})", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(photoInfoRows(Json::parse(c.json)), c.rows) << c.json;
+    // Numbers that are not finite are left out, the size row included.
+    const double inf = std::numeric_limits<double>::infinity();
+    const Json odd = {{"size", inf}, {"focalLengthMm", -inf}, {"width", std::nan("")}, {"height", 10}, {"iso", 100}};
+    EXPECT_EQ(photoInfoRows(odd), (std::vector<PhotoInfoRow>{{"photo.info.iso", "ISO 100"}}));
 }
 
 TEST(PhotoInfoRows, ShutterTimes) {

@@ -96,8 +96,9 @@ QCoro::Task<void> FolderPickerDialog::fetch(QString path) {
     const ui::LatestAnswerGuard::Ticket ticket = _listings.next();
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::optional<PhotoFsList> answer;
+    const std::optional<QString> asked = path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     try {
-        answer = co_await client->photoFsList(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+        answer = co_await client->photoFsList(asked);
     } catch (...) {
     }
     // A listing the user has navigated away from is dropped, whenever it arrives.

@@ -17,6 +17,7 @@
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
 #include "shell/full_window_route.h"
 
 #include <QAbstractButton>
@@ -238,17 +239,14 @@ void PhotoViewerPage::refresh(int direction) {
     static_cast<ViewerArrow*>(_previousArrow)->setAvailable(any && _index > 0);
     static_cast<ViewerArrow*>(_nextArrow)->setAvailable(any && _index < int(_items.size()) - 1);
     _stage->setNeighbours(any && _index > 0, any && _index < int(_items.size()) - 1);
-    if (any) _stage->show(_index, slideOf(_index), direction);
+    if (any) _stage->showPage(_index, slideOf(_index), direction);
     else _stage->clear();
     rebuildActions();
 }
 
 void PhotoViewerPage::rebuildActions() {
     while (QLayoutItem* item = _actions->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+        ui::discardWidget(item->widget());
         delete item;
     }
     // An empty viewer only closes.
@@ -324,8 +322,12 @@ QCoro::Task<void> PhotoViewerPage::saveItem(ViewerPhoto item) {
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     std::optional<QString> saved;
     QString failure;
+    const QUrl url(_context.media().file(item.path));
+    const QString name = item.fileName();
     try {
-        saved = co_await PhotoDownload::save(this, *_context.session, item.fileName(), QUrl(_context.media().file(item.path)));
+        // The task is made before the co_await (see the note in core/audio_focus.h on GCC 12 and temporaries).
+        QCoro::Task<std::optional<QString>> saving = PhotoDownload::save(this, *_context.session, name, url);
+        saved = co_await std::move(saving);
     } catch (...) {
         failure = describeSaveFailure(std::current_exception());
     }

@@ -65,7 +65,7 @@ PhotoViewerStage::PhotoViewerStage(ui::NasImageLoader& loader, QMap<QString, QSt
 
 PhotoViewerStage::~PhotoViewerStage() = default;
 
-void PhotoViewerStage::show(int index, const PhotoViewerSlide& slide, int direction) {
+void PhotoViewerStage::showPage(int index, const PhotoViewerSlide& slide, int direction) {
     const bool samePage = index == _index && direction == 0;
     if (samePage && slide.url == _slideInfo.url) return;
     if (direction != 0) {

@@ -45,7 +45,7 @@ public:
 
     // Shows page `index`. `direction` is +1 (coming from the right), -1 (from the left) or 0 (in place: the same
     // page with another address keeps its picture until the new one is there).
-    void show(int index, const PhotoViewerSlide& slide, int direction);
+    void showPage(int index, const PhotoViewerSlide& slide, int direction);
     void clear();
     // Which neighbours exist, for swipes.
     void setNeighbours(bool previous, bool next);

@@ -1,0 +1,76 @@
+// Saving a large server file (1 GiB; PHOTO_BENCH_MIB changes it) with PhotoDownload against curl fetching the same
+// address from the same stand-in server (a program of its own on loopback), and the saver's peak memory.
+#include "features/photo/shared/photo_download_io.h"
+#include "nas_core/api/errors.h"
+#include "support/bench_main.h"
+#include "support/bench_peer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using nas::bench::failBench;
+using nas::bench::Peer;
+
+qint64 benchBytes() {
+    const qint64 mib = qEnvironmentVariableIntValue("PHOTO_BENCH_MIB");
+    return (mib > 0 ? mib : 1024) * 1024 * 1024;
+}
+
+void BM_PhotoDownload(benchmark::State& state) {
+    const qint64 size = benchBytes();
+    Peer peer;
+    if (!peer.start()) return failBench(state, "the stand-in server did not start");
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath("big.bin"));
+        if (!file.open(QIODevice::WriteOnly)) return failBench(state, "cannot write the source file");
+        const QByteArray block(4 << 20, 'p');
+        for (qint64 written = 0; written < size; written += block.size()) file.write(block.constData(), std::min<qint64>(block.size(), size - written));
+    }
+    // The file reaches the server as one chunk and a merge.
+    if (!peer.curlUploadSeconds(dir.filePath("big.bin"), "home%2Fadmin%2Fbig.bin")) return failBench(state, "the upload of the source file failed");
+    const nas::ApiClient client = peer.client();
+    try {
+        nas::test::runTask(client.filesMerge({QStringLiteral("/home/admin/big.bin"), 1, size}), std::chrono::minutes(10));
+    } catch (const std::exception& e) {
+        return failBench(state, "the merge of the source file failed");
+    }
+    const QUrl url(peer.base + QStringLiteral("/api/v1/files/download?path=%2Fhome%2Fadmin%2Fbig.bin"));
+    const QMap<QString, QString> headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + peer.token}};
+    const double mib = double(size) / (1 << 20);
+
+    for (auto _ : state) {
+        const QString target = dir.filePath("saved.bin");
+        QFile::remove(target);
+        const qint64 baseline = nas::bench::statusBytes("VmRSS:");
+        nas::bench::resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            QCoro::waitFor(nas::PhotoDownload::download(url, QUrl(peer.base), headers, target));
+        } catch (const nas::Error& e) {
+            std::fprintf(stderr, "download failed: %s\n", qPrintable(e.message()));
+            return failBench(state, "the download failed");
+        }
+        const double seconds = nas::bench::seconds(clock);
+        const qint64 peak = nas::bench::statusBytes("VmHWM:") - baseline;
+        if (QFile(target).size() != size) return failBench(state, "the saved file has the wrong length");
+        const std::optional<double> curl = peer.curlDownloadSeconds("home%2Fadmin%2Fbig.bin");
+        if (!curl) return failBench(state, "the curl reference failed; no ratio measured");
+        state.counters["MBps"] = mib / seconds;
+        state.counters["curl_MBps"] = mib / *curl;
+        state.counters["time_vs_curl"] = seconds / *curl;
+        state.counters["peak_MiB"] = double(peak) / (1 << 20);
+        std::printf("download %.0f MiB/s, curl %.0f MiB/s (%.2fx curl's time), peak +%.1f MiB\n", mib / seconds, mib / *curl, seconds / *curl,
+                    double(peak) / (1 << 20));
+    }
+}
+BENCHMARK(BM_PhotoDownload)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+NAS_BENCHMARK_MAIN()
