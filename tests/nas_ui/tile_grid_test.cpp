@@ -16,7 +16,7 @@ namespace nas::ui {
 namespace {
 
 using namespace std::chrono_literals;
-using test::spinUntil;
+using nas::test::spinUntil;
 
 // N rows whose thumbnails are "<base>/tile/<row>.png"; the first `lead` rows are full-width rows without one.
 class TileModel : public QAbstractListModel {
@@ -84,7 +84,7 @@ protected:
         grid->setModel(model.get());
         window.column->setContentsMargins(0, 0, 0, 0);
         window.show();
-        test::spinFor(30ms);
+        nas::test::spinFor(30ms);
     }
     int thumbRequests() {
         int n = 0;
@@ -128,7 +128,7 @@ TEST_F(TileGridTest, LoadsOfCellsThatScrollAwayAreDropped) {
     const int heldAtTop = grid->heldThumbnails();
     EXPECT_EQ(heldAtTop, grid->visibleRows().second + 1);
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
-    test::spinFor(20ms);
+    nas::test::spinFor(20ms);
     const auto [first, last] = grid->visibleRows();
     EXPECT_EQ(last, 4999);
     EXPECT_EQ(grid->heldThumbnails(), last - first + 1);

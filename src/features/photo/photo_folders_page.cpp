@@ -33,6 +33,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,7 +53,7 @@ class FolderTileDelegate : public ui::NasTileDelegate {
 public:
     FolderTileDelegate(QWidget* host, PhotoFolderModel* model) : _host(host), _model(model) {}
 
-    void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override {
+    void paint(QPainter& painter, const QModelIndex& /*index*/, const ui::NasTileCell& cell) const override {
         if (!_host) return;
         const ui::NasColorScheme& c = ui::nasTheme(_host).colors;
         painter.setRenderHint(QPainter::Antialiasing);

@@ -23,6 +23,7 @@
 #include "nas_ui/surfaces/nas_hoverable.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QScrollArea>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -22,6 +22,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "shell/shell_back.h"
 
+#include <QScrollArea>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -167,7 +168,10 @@ QCoro::Task<void> PhotoTrashPage::loadItems(QString key) {
     if (!self || !_listings.isLatest(ticket)) co_return;
     _itemsLoading = false;
     // A listing applies only while its batch is still the open one.
-    if (_openBatchId != key) return rebuild();
+    if (_openBatchId != key) {
+        rebuild();
+        co_return;
+    }
     if (failure) {
         _error = failure;
     } else {

@@ -4,6 +4,7 @@
 // with a snack host, and helpers to reach the server's photo library and what it was asked.
 
 #include "features/photo/shared/photo_context.h"
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/images/nas_image_loader.h"

@@ -14,6 +14,7 @@
 #include "nas_ui/surfaces/nas_hoverable.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QScrollArea>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPointer>

@@ -18,12 +18,14 @@ class ApiSession;
 // ("<target>.part", or a numbered variant when that name is taken) and replaces the target in one step once it is
 // complete, so an older file there stays whole until then; any failure removes that file and leaves the target
 // as it was. Files this did not create are never emptied or deleted.
+struct PhotoDownloadOptions {
+    // Longest wait for the answer's head and then for each further piece of the body.
+    std::chrono::milliseconds stallTimeout = std::chrono::seconds(60);
+};
+
 class PhotoDownload {
 public:
-    struct Options {
-        // Longest wait for the answer's head and then for each further piece of the body.
-        std::chrono::milliseconds stallTimeout = std::chrono::seconds(60);
-    };
+    using Options = PhotoDownloadOptions;
 
     // Asks for the target (proposing `suggestedName` made safe as a file name), then downloads `url` with the
     // session's authorisation. The saved path, or none when the user cancelled the dialog (nothing is sent then).
