@@ -15,8 +15,8 @@ protected:
         host(new QWidget);
     }
     FolderPickerDialog* open(FolderPickerDialog::Params params) {
+        // Owned by the window, so that what it chose can still be read after it closed.
         auto* dialog = new FolderPickerDialog(*session, std::move(params), window.get());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         EXPECT_TRUE(spinUntil([&] { return !dialog->loading(); }));
         return dialog;
@@ -55,7 +55,6 @@ TEST_F(FolderPickerTest, WalksFromTheRootsAndPicksTheFolderShown) {
     EXPECT_EQ(d->path(), "") << "above a top folder lie the roots";
 
     go(d, "/photos/phone");
-    QPointer<FolderPickerDialog> guard(d);
     click(d, "pickerPick");
     EXPECT_EQ(d->chosen(), "/photos/phone");
     EXPECT_EQ(d->result(), QDialog::Accepted);

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(PhotoFoldersTest, WalksFromTheSourcesIntoFoldersAndBackUp) {
     PhotoFoldersPage* page = open();
-    EXPECT_EQ(page->titleText(), "Files");
+    EXPECT_EQ(page->titleText(), "Browse");
     ASSERT_EQ(page->roots().size(), 2u);
     EXPECT_FALSE(page->findChild<QAbstractButton*>("foldersUp")->isEnabled());
     EXPECT_FALSE(page->backScope()->isActive());
@@ -89,7 +89,7 @@ TEST(PhotoFoldersPaths, UpAndTheShownPathUseSlashesAndNeverLeaveTheSource) {
         {"/photos/family/", "/photos/family", std::nullopt, "/"},
         {"D:\\Photos\\", "D:\\Photos\\2024\\May", "D:/Photos/2024", "/2024/May"},
         {"D:\\Photos", "D:\\Photos\\2024", "D:/Photos", "/2024"},
-        {"/photos/family", "/elsewhere/x", "/elsewhere", "/elsewhere/x"},
+        {"/photos/family", "/elsewhere/x", "/photos/family", "/elsewhere/x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
