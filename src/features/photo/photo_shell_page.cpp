@@ -77,6 +77,9 @@ PhotoShellPage::PhotoShellPage(PhotoContext context, SettingsStore& settings, QW
     layout->addWidget(_nav);
 }
 
+// The navigation watches the selection until it is gone, so it goes first.
+PhotoShellPage::~PhotoShellPage() { delete _nav; }
+
 QWidget* PhotoShellPage::_content(const QString& id) {
     const PhotoRouteArgs args{_context, _settings, [selection = QPointer<NavSelection>(_selection)](const QString& next) {
                                   if (selection) selection->select(next);

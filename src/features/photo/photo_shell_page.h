@@ -26,6 +26,7 @@ class PhotoShellPage : public QWidget {
     Q_OBJECT
 public:
     PhotoShellPage(PhotoContext context, SettingsStore& settings, QWidget* parent = nullptr);
+    ~PhotoShellPage() override;
 
     NavSelection* selection() const { return _selection; }
     AppNavShell* nav() const { return _nav; }
