@@ -60,20 +60,25 @@ protected:
         return edit(server.state().slot<testserver::photo::PhotoState>());
     }
 
-    int requestsTo(const std::string& prefix) {
-        int n = 0;
-        for (const auto& r : server.requests()) n += r.target.rfind(prefix, 0) == 0;
-        return n;
+    // Whether `target` is a request to `path`: the same path with any query, or, when `path` has a query
+    // itself, any target that starts with it ("/photo/scan" is not "/photo/scan-policy").
+    static bool targets(const std::string& target, const std::string& path) {
+        if (target.rfind(path, 0) != 0) return false;
+        return target.size() == path.size() || target[path.size()] == '?' || path.find('?') != std::string::npos;
     }
-    std::vector<testserver::RecordedRequest> requestsMatching(const std::string& prefix) {
+    int requestsTo(const std::string& path) { return int(requestsMatching(path).size()); }
+    std::vector<testserver::RecordedRequest> requestsMatching(const std::string& path) {
         std::vector<testserver::RecordedRequest> out;
         for (const auto& r : server.requests())
-            if (r.target.rfind(prefix, 0) == 0) out.push_back(r);
+            if (targets(r.target, path)) out.push_back(r);
         return out;
     }
-    Json lastBody(const std::string& prefix) {
-        const auto all = requestsMatching(prefix);
-        return all.empty() ? Json() : Json::parse(all.back().body);
+    // The body of the last request to `path` that carried one.
+    Json lastBody(const std::string& path) {
+        const auto all = requestsMatching(path);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (!it->body.empty()) return Json::parse(it->body);
+        return Json();
     }
 
     void click(QWidget* root, const QString& name) {

@@ -96,9 +96,9 @@ TEST_F(PhotoSourceTest, RemovingAsksFirst) {
     click(page->findChild<QWidget*>("sourceCard:lib-2"), "sourceRemove");
     ASSERT_TRUE(spinUntil([&] { return confirmDialog() != nullptr; }));
     confirmDialog()->confirmButton()->click();
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/libraries/remove") == 1 && !page->loading(); }));
+    EXPECT_TRUE(spinUntil([&] { return libraryIds(page) == QStringList{"lib-1"}; })) << "the list is read again";
+    EXPECT_EQ(requestsTo("/api/v1/photo/libraries/remove"), 1);
     EXPECT_EQ(lastBody("/api/v1/photo/libraries/remove"), (Json{{"id", "lib-2"}}));
-    EXPECT_EQ(libraryIds(page), QStringList{"lib-1"});
 }
 
 TEST_F(PhotoSourceTest, ScansReportTheirResultOrFailureAndOnlyOneRunsAtATime) {

@@ -88,17 +88,15 @@ TEST_F(PhotoTrashTest, TickedPhotosRestoreByIdAndBatchesByTheirId) {
     page->toggleSelected(ids[0]);
     EXPECT_EQ(page->selected(), (QStringList{ids[2], ids[0]}));
     click(page, "trashRestoreSelected");
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/trash/restore") == 1; }));
-    settle(page);
+    EXPECT_TRUE(spinUntil([&] { return itemIds(page) == QStringList{ids[1]}; }));
+    EXPECT_EQ(requestsTo("/api/v1/photo/trash/restore"), 1);
     EXPECT_EQ(lastBody("/api/v1/photo/trash/restore"), (Json{{"ids", Json::array({ids[2].toStdString(), ids[0].toStdString()})}}));
-    EXPECT_EQ(itemIds(page), QStringList{ids[1]});
     EXPECT_TRUE(page->selected().isEmpty());
 
     click(page, "restoreBatch:" + QString::fromStdString(batch));
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/trash/restore") == 2; }));
-    settle(page);
+    EXPECT_TRUE(spinUntil([&] { return page->batches().empty(); }));
+    EXPECT_EQ(requestsTo("/api/v1/photo/trash/restore"), 2);
     EXPECT_EQ(lastBody("/api/v1/photo/trash/restore"), (Json{{"batchId", batch}}));
-    EXPECT_TRUE(page->batches().empty());
 }
 
 TEST_F(PhotoTrashTest, EmptyingAsksFirstAndSendsTheBatchOrAnEmptyObject) {
@@ -117,16 +115,15 @@ TEST_F(PhotoTrashTest, EmptyingAsksFirstAndSendsTheBatchOrAnEmptyObject) {
     confirmDialog()->confirmButton()->click();
     ASSERT_TRUE(waitSnack("Trash emptied"));
     EXPECT_EQ(lastBody("/api/v1/photo/trash/empty"), (Json{{"batchId", first}}));
+    EXPECT_TRUE(spinUntil([&] { return page->batches().size() == 1u; }));
     settle(page);
-    EXPECT_EQ(page->batches().size(), 1u);
 
     click(page, "trashEmptyAll");
     ASSERT_TRUE(spinUntil([&] { return confirmDialog() != nullptr; }));
     confirmDialog()->confirmButton()->click();
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/trash/empty") == 2; }));
+    EXPECT_TRUE(spinUntil([&] { return page->batches().empty(); }));
+    EXPECT_EQ(requestsTo("/api/v1/photo/trash/empty"), 2);
     EXPECT_EQ(lastBody("/api/v1/photo/trash/empty"), Json::object());
-    settle(page);
-    EXPECT_TRUE(page->batches().empty());
 }
 
 TEST_F(PhotoTrashTest, BackClosesTheOpenBatchBeforeLeaving) {
@@ -137,7 +134,7 @@ TEST_F(PhotoTrashTest, BackClosesTheOpenBatchBeforeLeaving) {
     ASSERT_EQ(ShellBack::depth(QStringLiteral("photo")), 1);
     ShellBack::handlerFor(QStringLiteral("photo"))();
     EXPECT_FALSE(page->openBatch());
-    EXPECT_EQ(ShellBack::depth(QStringLiteral("photo")), 0) << "the next back leaves the page";
+    EXPECT_TRUE(spinUntil([] { return ShellBack::depth(QStringLiteral("photo")) == 0; })) << "the next back leaves the page";
 }
 
 TEST_F(PhotoTrashTest, AListingForABatchThatIsNoLongerOpenIsDropped) {
