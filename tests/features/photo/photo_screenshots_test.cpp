@@ -66,7 +66,7 @@ TEST_F(PhotoScreenshots, PagesInBothThemes) {
             shoot(QStringLiteral("photo_home_%1_%2").arg(QLatin1String(layout), t));
         }
 
-        auto* viewer = host(new PhotoViewerPage(context(), {.items = items(6), .initialIndex = 2}), QSize(1100, 760), brightness);
+        auto* viewer = host(new PhotoViewerPage(context(), {.items = items(6), .initialIndex = 4}), QSize(1100, 760), brightness);
         ASSERT_TRUE(spinUntil([&] { return viewer->stage()->state() == PhotoViewerStage::State::loaded; }));
         viewer->showInfo();
         PhotoInfoSheet* sheet = nullptr;
