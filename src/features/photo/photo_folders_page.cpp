@@ -5,6 +5,7 @@
 #include "features/photo/shared/photo_viewer_page.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_albums.h"
 #include "nas_core/api/off_thread_call.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"

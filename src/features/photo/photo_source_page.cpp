@@ -7,6 +7,7 @@
 #include "features/photo/shared/folder_picker.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_albums.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"

@@ -6,6 +6,7 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/api/models/photo_cleanup.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
