@@ -2,6 +2,7 @@
 // address from the same stand-in server (a program of its own on loopback), and the saver's peak memory.
 #include "features/photo/shared/photo_download_io.h"
 #include "nas_core/api/errors.h"
+#include "nas_core/api/models/files.h"
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
 
@@ -35,8 +36,9 @@ void BM_PhotoDownload(benchmark::State& state) {
     if (!peer.curlUploadSeconds(dir.filePath("big.bin"), "home%2Fadmin%2Fbig.bin")) return failBench(state, "the upload of the source file failed");
     const nas::ApiClient client = peer.client();
     try {
-        nas::test::runTask(client.filesMerge({QStringLiteral("/home/admin/big.bin"), 1, size}), std::chrono::minutes(10));
-    } catch (const std::exception& e) {
+        const nas::FilesMergeBody merge{QStringLiteral("/home/admin/big.bin"), 1, size, std::nullopt};
+        nas::test::runTask(client.filesMerge(merge), std::chrono::minutes(10));
+    } catch (const std::exception&) {
         return failBench(state, "the merge of the source file failed");
     }
     const QUrl url(peer.base + QStringLiteral("/api/v1/files/download?path=%2Fhome%2Fadmin%2Fbig.bin"));

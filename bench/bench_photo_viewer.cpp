@@ -12,7 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTest>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -77,7 +77,8 @@ void BM_ViewerCachedNeighbourOnScreen(benchmark::State& state) {
         if (!nas::bench::waitUntil([&] { return cached(next); }, 30s)) return failBench(state, "the neighbour did not load ahead");
         QElapsedTimer clock;
         clock.start();
-        QTest::keyClick(shown.page, Qt::Key_Right);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(shown.page, &press);
         const bool onScreen = shown.loaded();
         shown.window.repaint();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
