@@ -26,17 +26,28 @@ void BM_PhotoDownload(benchmark::State& state) {
     Peer peer;
     if (!peer.start()) return failBench(state, "the stand-in server did not start");
     QTemporaryDir dir;
-    {
-        QFile file(dir.filePath("big.bin"));
-        if (!file.open(QIODevice::WriteOnly)) return failBench(state, "cannot write the source file");
-        const QByteArray block(4 << 20, 'p');
-        for (qint64 written = 0; written < size; written += block.size()) file.write(block.constData(), std::min<qint64>(block.size(), size - written));
+    // The server takes a body of at most 512 MiB: the file reaches it in chunks of 256 MiB and a merge.
+    constexpr qint64 kChunk = 256 << 20;
+    const qint64 chunks = (size + kChunk - 1) / kChunk;
+    const QByteArray block(4 << 20, 'p');
+    for (qint64 i = 0; i < chunks; ++i) {
+        const QString part = dir.filePath(QStringLiteral("chunk.bin"));
+        {
+            QFile file(part);
+            if (!file.open(QIODevice::WriteOnly)) return failBench(state, "cannot write the source file");
+            const qint64 length = std::min(kChunk, size - i * kChunk);
+            for (qint64 written = 0; written < length; written += block.size())
+                file.write(block.constData(), std::min<qint64>(block.size(), length - written));
+        }
+        const QString address = peer.base + QStringLiteral("/api/v1/files/chunk?path=home%2Fadmin%2Fbig.bin&index=") + QString::number(i) +
+                                QStringLiteral("&total=") + QString::number(chunks);
+        if (!Peer::curlSeconds({"-H", "Authorization: Bearer " + peer.token, "-H", "content-type: application/octet-stream", "-X", "POST", "-T",
+                                part, address}))
+            return failBench(state, "the upload of the source file failed");
     }
-    // The file reaches the server as one chunk and a merge.
-    if (!peer.curlUploadSeconds(dir.filePath("big.bin"), "home%2Fadmin%2Fbig.bin")) return failBench(state, "the upload of the source file failed");
     const nas::ApiClient client = peer.client();
     try {
-        const nas::FilesMergeBody merge{QStringLiteral("/home/admin/big.bin"), 1, size, std::nullopt};
+        const nas::FilesMergeBody merge{QStringLiteral("/home/admin/big.bin"), chunks, size, std::nullopt};
         nas::test::runTask(client.filesMerge(merge), std::chrono::minutes(10));
     } catch (const std::exception&) {
         return failBench(state, "the merge of the source file failed");
