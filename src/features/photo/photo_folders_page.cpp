@@ -486,16 +486,8 @@ QWidget* PhotoFoldersPage::buildRoots() {
         auto* line = new QHBoxLayout(body);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(14);
-        QWidget* cover = nullptr;
-        if (root.coverPath) {
-            cover = new ui::NasCoverImage({.url = _context.media().thumbnail(*root.coverPath, 320), .headers = _context.authHeaders(),
-                                           .icon = ui::NasIcon::image, .cacheWidth = 320, .radius = 10},
-                                          &_context.loader());
-        } else {
-            cover = new PhotoIcon(ui::NasIcon::folder, 40);
-        }
-        cover->setFixedSize(64, 64);
-        line->addWidget(cover);
+        line->addWidget(photoThumbSquare(_context, root.coverPath,
+                                         {.edge = 64, .radius = 10, .emptyIcon = ui::NasIcon::folder, .emptyIconSize = 40}));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(ui::makeLabel(root.name, 15, QFont::DemiBold, ui::NasTextColor::onSurface()));

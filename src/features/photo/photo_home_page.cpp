@@ -325,16 +325,10 @@ QWidget* PhotoHomePage::peopleCard() {
             const PhotoHomePerson& person = people.items[i];
             auto* cell = new QVBoxLayout;
             cell->setSpacing(2);
-            QWidget* avatar = nullptr;
-            if (person.coverPath) {
-                avatar = new ui::NasCoverImage({.url = _context.media().thumbnail(*person.coverPath, 480), .headers = _context.authHeaders(),
-                                                .icon = ui::NasIcon::personOutline, .cacheWidth = 52, .radius = 26},
-                                               &_context.loader());
-            } else {
-                avatar = new PhotoIcon(ui::NasIcon::personOutline, 52);
-            }
-            avatar->setFixedSize(52, 52);
-            cell->addWidget(avatar, 0, Qt::AlignHCenter);
+            cell->addWidget(photoThumbSquare(_context, person.coverPath,
+                                             {.edge = 52, .fetchSize = 480, .decodeWidth = 52, .radius = 26, .failedIcon = ui::NasIcon::personOutline,
+                                              .emptyIcon = ui::NasIcon::personOutline, .emptyIconSize = 52}),
+                            0, Qt::AlignHCenter);
             ui::NasElidedLabel* name = ui::makeLabel(person.name.value_or(t("photo.home.unnamed")), 12, QFont::Medium, ui::NasTextColor::onSurface());
             name->setObjectName(QStringLiteral("personName"));
             name->setAlignment(Qt::AlignHCenter);

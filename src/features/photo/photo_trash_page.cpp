@@ -300,16 +300,9 @@ QWidget* PhotoTrashPage::batchCard(const PhotoTrashBatch& batch) {
     auto* row = new QHBoxLayout(headContent);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    QWidget* cover = nullptr;
-    if (batch.coverPath) {
-        cover = new ui::NasCoverImage({.url = _context.media().thumbnail(*batch.coverPath, 96), .headers = _context.authHeaders(),
-                                       .icon = ui::NasIcon::brokenImage, .cacheWidth = 96, .radius = 8},
-                                      &_context.loader());
-    } else {
-        cover = new PhotoIcon(ui::NasIcon::deleteIcon, 28);
-    }
-    cover->setFixedSize(48, 48);
-    row->addWidget(cover);
+    row->addWidget(photoThumbSquare(_context, batch.coverPath,
+                                    {.edge = 48, .fetchSize = 96, .decodeWidth = 96, .radius = 8, .failedIcon = ui::NasIcon::brokenImage,
+                                     .emptyIcon = ui::NasIcon::deleteIcon, .emptyIconSize = 28}));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     ui::NasElidedLabel* title =

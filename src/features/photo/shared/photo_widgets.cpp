@@ -1,5 +1,7 @@
 #include "features/photo/shared/photo_widgets.h"
 
+#include "features/photo/shared/photo_context.h"
+#include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
@@ -137,6 +139,19 @@ QWidget* photoCentred(QWidget* child) {
     column->addWidget(child, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;
+}
+
+QWidget* photoThumbSquare(const PhotoContext& context, const std::optional<QString>& path, const PhotoThumbLook& look) {
+    QWidget* square = nullptr;
+    if (path) {
+        square = new ui::NasCoverImage({.url = context.media().thumbnail(*path, look.fetchSize), .headers = context.authHeaders(),
+                                        .icon = look.failedIcon, .cacheWidth = look.decodeWidth, .radius = look.radius},
+                                       &context.loader());
+    } else {
+        square = new PhotoIcon(look.emptyIcon, look.emptyIconSize);
+    }
+    square->setFixedSize(look.edge, look.edge);
+    return square;
 }
 
 }  // namespace nas

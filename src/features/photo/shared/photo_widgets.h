@@ -16,6 +16,8 @@ class QScrollArea;
 
 namespace nas {
 
+struct PhotoContext;
+
 // A text button with a leading icon, in the primary colour (or `color`); dimmed and inert without a callback.
 class PhotoTextButton : public ui::NasPressable {
     Q_OBJECT
@@ -89,5 +91,18 @@ QScrollArea* photoScroll(QWidget* content);
 
 // A widget that centres `child` in the space it is given.
 QWidget* photoCentred(QWidget* child);
+
+// A square of `edge` pixels with the thumbnail of a server path (fetched at `fetchSize`, decoded `decodeWidth`
+// wide; `failedIcon` when it cannot be shown), or the glyph `emptyIcon` when there is no path.
+struct PhotoThumbLook {
+    int edge = 64;
+    int fetchSize = 320;
+    int decodeWidth = 320;
+    double radius = 8;
+    ui::NasIcon failedIcon = ui::NasIcon::image;
+    ui::NasIcon emptyIcon = ui::NasIcon::image;
+    int emptyIconSize = 40;
+};
+QWidget* photoThumbSquare(const PhotoContext& context, const std::optional<QString>& path, const PhotoThumbLook& look);
 
 }  // namespace nas
