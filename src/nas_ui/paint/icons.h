@@ -74,13 +74,35 @@ namespace nas::ui {
     X(memory, 0xe322) \
     X(developerBoard, 0xe30d) \
     X(storage, 0xe1db) \
+    X(check, 0xe5ca) \
+    X(subtitles, 0xe048) \
+    X(subtitlesOff, 0xef72) \
+    X(hd, 0xe052) \
+    X(audiotrack, 0xe3a1) \
+    X(playlistPlay, 0xe05f) \
+    X(helpOutline, 0xe8fd) \
+    X(fullscreen, 0xe5d0) \
+    X(fullscreenExit, 0xe5d1) \
+    X(lock, 0xe897) \
+    X(replay10, 0xe059) \
+    X(forward30, 0xe057) \
+    X(skipPrevious, 0xe045) \
+    X(skipNext, 0xe044) \
+    X(repeat, 0xe040) \
+    X(repeatOne, 0xe041) \
+    X(formatListNumbered, 0xe242) \
+    X(volumeOff, 0xe04f) \
+    X(volumeDown, 0xe04d) \
+    X(volumeUp, 0xe050) \
+    X(pauseCircleOutline, 0xe035) \
+    X(playCircleOutline, 0xe039) \
+    X(theaters, 0xe8da) \
+    X(moreVert, 0xe5d4) \
     X(brokenImage, 0xe3ad) \
     X(construction, 0xea3c) \
     X(playCircle, 0xe1c4) \
     X(motionPhoto, 0xe9c1) \
-    X(hd, 0xe052) \
     X(photoLibrary, 0xe413) \
-    X(replay10, 0xe059) \
     X(event, 0xe878) \
     X(insights, 0xf092) \
     X(place, 0xe55f) \

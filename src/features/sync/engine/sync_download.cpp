@@ -1,6 +1,7 @@
 #include "features/sync/engine/sync_download.h"
 
 #include "core/client_headers.h"
+#include "core/coalesced_wake.h"
 #include "features/sync/engine/sync_download_target.h"
 #include "features/sync/engine/sync_local_entry.h"
 
@@ -8,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
-#include <qcoro/qcorosignal.h>
 
 #include <filesystem>
 #include <memory>
@@ -18,7 +18,6 @@ namespace {
 
 // Wakes the download loop on any reply event and aborts the reply when a time limit passes.
 class ReplyPump : public QObject {
-    Q_OBJECT
 public:
     ReplyPump(QNetworkReply* reply, const SyncDownloadLimits& limits) : _reply(reply), _limits(limits) {
         _timer.setSingleShot(true);
@@ -30,19 +29,18 @@ public:
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] { bodyActivity(); });
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             bodyActivity();
-            emit wake();
+            _wake.poke();
         });
         connect(reply, &QNetworkReply::finished, this, [this] {
             _timer.stop();
-            emit wake();
+            _wake.poke();
         });
         arm(QStringLiteral("connection"), _limits.connect);
     }
     // Empty unless a limit expired.
     const QString& expired() const { return _expired; }
-
-signals:
-    void wake();
+    // Completes after the reply's next event.
+    CoalescedWake::Awaiter next() { return _wake.next(); }
 
 private:
     void arm(const QString& stage, std::chrono::milliseconds limit) {
@@ -56,6 +54,7 @@ private:
     QTimer _timer;
     QString _stage;
     QString _expired;
+    CoalescedWake _wake;
 };
 
 }  // namespace
@@ -106,7 +105,7 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
             continue;
         }
         if (reply->isFinished()) break;
-        co_await qCoro(&pump, &ReplyPump::wake);
+        co_await pump.next();
     }
     if (!pump.expired().isEmpty()) throw Error(QStringLiteral("download timed out waiting for the %1").arg(pump.expired()));
     if (reply->error() != QNetworkReply::NoError) throw Error(QStringLiteral("download failed: %1").arg(reply->errorString()));
@@ -119,4 +118,3 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
 
 }  // namespace nas
 
-#include "sync_download.moc"

@@ -1,5 +1,6 @@
 #include "features/music/shell/compat/lite_http_client.h"
 
+#include "core/coalesced_wake.h"
 #include "core/log_redaction.h"
 
 #include <QNetworkAccessManager>
@@ -8,15 +9,12 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <coroutine>
-
 namespace nas::music {
 
 // One exchange: the reply, the head and idle timers, and why it ended early (cancelled or stalled).
 //
-// A reader waits with `co_await stream->progress()`. The wake-up is posted to the stream itself, at most one at a
-// time: the reply emits several signals in a row, and a queued resumption per signal would resume a reader that has
-// already moved on (QCoro's signal awaiter does exactly that). Posted to the stream, it also dies with the stream.
+// A reader waits with `co_await stream->progress()`: one coalesced wake-up for the reply's several signals in a row,
+// dropped with the stream.
 class ReplyStream : public QObject {
     Q_OBJECT
 public:
@@ -72,38 +70,15 @@ public:
         if (_reply && !_reply->isFinished()) _reply->abort();
     }
 
-    struct Progress {
-        ReplyStream* stream;
-        std::coroutine_handle<> handle;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) noexcept {
-            handle = h;
-            stream->_waiter = h;
-        }
-        void await_resume() noexcept { handle = {}; }
-        ~Progress() {
-            if (handle && stream->_waiter == handle) stream->_waiter = {};  // the reader's frame went away
-        }
-    };
     // Completes after the next sign of progress (head, bytes, end, cancel).
-    Progress progress() { return Progress{this, {}}; }
+    CoalescedWake::Awaiter progress() { return _wake.next(); }
 
 private:
     void onProgress() {
         if (!_reply->isFinished()) _timer.start(_idle);
         progressed();
     }
-    void progressed() {
-        if (!_waiter || _wakePosted) return;
-        _wakePosted = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                _wakePosted = false;
-                if (auto h = std::exchange(_waiter, {})) h.resume();
-            },
-            Qt::QueuedConnection);
-    }
+    void progressed() { _wake.poke(); }
 
     QPointer<QNetworkReply> _reply;  // the client deletes its replies when it goes
     QString _host;
@@ -111,8 +86,7 @@ private:
     CancelTokenPtr _token;
     QTimer _timer;
     bool _stalled = false;
-    std::coroutine_handle<> _waiter;
-    bool _wakePosted = false;
+    CoalescedWake _wake;
 };
 
 void CancelToken::cancel() {
