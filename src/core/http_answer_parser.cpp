@@ -72,9 +72,9 @@ void HttpAnswerParser::run() {
 
 bool HttpAnswerParser::parseHead() {
     // The head ends at the first empty line; lines end in CRLF or a bare LF.
-    qsizetype lineStart = 0;
+    qsizetype lineStart = _headScan;  // lines before it were read already and are not empty
     qsizetype end = -1;
-    for (qsizetype nl = _pending.indexOf('\n'); nl >= 0; nl = _pending.indexOf('\n', lineStart)) {
+    for (qsizetype nl = _pending.indexOf('\n', lineStart); nl >= 0; nl = _pending.indexOf('\n', lineStart)) {
         const QByteArrayView line = trimmed(QByteArrayView(_pending).sliced(lineStart, nl - lineStart));
         lineStart = nl + 1;
         if (line.isEmpty()) {
@@ -84,9 +84,11 @@ bool HttpAnswerParser::parseHead() {
         if (lineStart > kMaxHeadBytes) break;
     }
     if (end < 0) {
+        _headScan = lineStart;
         if (_pending.size() > kMaxHeadBytes) return fail(Fault::Malformed, QStringLiteral("the answer head is longer than 64 KiB"));
         return false;
     }
+    _headScan = 0;
     const QByteArrayView head = QByteArrayView(_pending).first(end);
     const qsizetype firstEnd = head.indexOf('\n');
     const QByteArrayView statusLine = trimmed(head.first(firstEnd));

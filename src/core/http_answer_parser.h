@@ -54,6 +54,7 @@ private:
     qint64 _remaining = 0;  // of the declared length, or of the current chunk
     ChunkStep _chunkStep = ChunkStep::Size;
     QByteArray _pending;  // received and not yet consumed
+    qsizetype _headScan = 0;  // where the search for the end of the head goes on
     QByteArray _body;
 };
 
