@@ -63,14 +63,12 @@ void OneShotExchange::start() {
     const bool tls = _request.url.scheme() == QLatin1String("https");
     const QString host = _request.url.host(QUrl::FullyEncoded);
     _timer.start(_request.timeout);
-    if (tls) {
-        auto* socket = new QSslSocket(this);
-        _socket = socket;
-        connect(socket, &QSslSocket::encrypted, this, &OneShotExchange::sendRequest);
-    } else {
-        _socket = new QTcpSocket(this);
-        connect(_socket, &QTcpSocket::connected, this, &OneShotExchange::sendRequest);
-    }
+    if (tls) _socket = new QSslSocket(this);
+    else _socket = new QTcpSocket(this);
+    // Every write goes out at once, not held back until the previous one is acknowledged.
+    connect(_socket, &QTcpSocket::connected, this, [this] { _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+    if (tls) connect(static_cast<QSslSocket*>(_socket), &QSslSocket::encrypted, this, &OneShotExchange::sendRequest);
+    else connect(_socket, &QTcpSocket::connected, this, &OneShotExchange::sendRequest);
     connect(_socket, &QTcpSocket::readyRead, this, &OneShotExchange::onReadable);
     connect(_socket, &QTcpSocket::disconnected, this, &OneShotExchange::onClosed);
     connect(_socket, &QTcpSocket::errorOccurred, this, &OneShotExchange::onSocketError);
@@ -84,8 +82,6 @@ void OneShotExchange::abort() { failWith(TransportError::Kind::BrokenStream, QSt
 void OneShotExchange::sendRequest() {
     if (_finished || _sent) return;
     _sent = true;
-    // The head goes out at once and the body right behind it, not held back for an acknowledgement.
-    _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QByteArray head;
     head.reserve(512);
     head += _request.method + ' ' + requestTarget(_request.url) + " HTTP/1.1\r\nHost: " + hostHeader(_request.url) + "\r\n";
