@@ -2,9 +2,9 @@
 
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
+#include "features/sync/engine/sync_scheduler.h"
+#include "features/sync/engine/sync_tray_bridge.h"
 #include "features/sync/sync_page.h"
-#include "features/sync/sync_scheduler.h"
-#include "features/sync/sync_tray_bridge.h"
 #include "features/transfer/transfer_page.h"
 #include "features/transmission/transmission_page.h"
 #include "nas_core/detached_task.h"

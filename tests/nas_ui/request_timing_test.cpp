@@ -135,8 +135,10 @@ TEST(PollTimer, ATickWhileAPollIsUnderWayIsSkipped) {
     EXPECT_TRUE(f.timer->isPolling());
     EXPECT_FALSE(f.timer->pollNow());
 
+    // The next tick may start the next poll in the same turn of the loop that ends this one, so the end is read
+    // from the count of finished polls rather than from the timer's state.
     emit f.polls.released();
-    ASSERT_TRUE(spinUntil([&] { return !f.timer->isPolling(); }));
+    ASSERT_TRUE(spinUntil([&] { return f.polls.finished == 1; }));
     ASSERT_TRUE(spinUntil([&] { return f.polls.started == 2; }));
     EXPECT_EQ(f.polls.finished, 1);
     emit f.polls.released();
