@@ -4,7 +4,7 @@
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
-#include "support/run_task.h"
+#include "video_test_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,9 @@ protected:
     void TearDown() override { I18n::instance().reset(); }
 
     static void useMessages(Messages english) {
-        I18n::instance().reset();
-        Messages base = english;
-        base.insert(QStringLiteral("video.detail.minutes"), QStringLiteral("{count} min"));
-        base.insert(QStringLiteral("video.card.rankDetail"), QStringLiteral("{daily}/{weekly}/{monthly}"));
-        I18n::instance().setLoader([base](QString) -> QCoro::Task<Messages> { co_return base; });
-        test::runTask(I18n::instance().load(QStringLiteral("en-US")));
+        english.insert(QStringLiteral("video.detail.minutes"), QStringLiteral("{count} min"));
+        english.insert(QStringLiteral("video.card.rankDetail"), QStringLiteral("{daily}/{weekly}/{monthly}"));
+        test::useMessages(std::move(english));
     }
 };
 
