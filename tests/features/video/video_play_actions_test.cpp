@@ -1,18 +1,28 @@
-// Play from the detail page: the stream answer becomes a full-window player, or a snack when it cannot.
-#include "features/video/detail/video_open_player.h"
+// Play and copy from the detail page: the stream answer becomes a full-window player or a copied link, or a snack when it cannot.
+#include "core/platform/native_dialogs.h"
+#include "features/video/detail/video_play_actions.h"
 #include "player_page_fixture.h"
 #include "shell/full_window_route.h"
 
 namespace nas::test {
 namespace {
 
-class VideoOpenPlayer : public PlayerPageTest {
+class VideoPlayActions : public PlayerPageTest {
 protected:
+    std::shared_ptr<FakeNativeDialogs> dialogs = std::make_shared<FakeNativeDialogs>();
+    void SetUp() override {
+        PlayerPageTest::SetUp();
+        setNativeDialogs(dialogs);
+    }
+    void TearDown() override {
+        setNativeDialogs(nullptr);
+        PlayerPageTest::TearDown();
+    }
     VideoItem item(const QString& id) { return runTask(session->client().videoItem(id)); }
     PlayerPage* shownPlayer() const { return window->findChild<PlayerPage*>(); }
 };
 
-TEST_F(VideoOpenPlayer, PlaysDirectlyWithTheItemsFactsAndWaitsForTheClose) {
+TEST_F(VideoPlayActions, PlaysDirectlyWithTheItemsFactsAndWaitsForTheClose) {
     auto* detail = new QWidget(window.get());
     const VideoItem film = item(QStringLiteral("m8"));
     bool closed = false;
@@ -41,7 +51,7 @@ TEST_F(VideoOpenPlayer, PlaysDirectlyWithTheItemsFactsAndWaitsForTheClose) {
     EXPECT_TRUE(waitFor([&] { return closed; }));
 }
 
-TEST_F(VideoOpenPlayer, AFailedOrUnusableAnswerIsToldAndOpensNothing) {
+TEST_F(VideoPlayActions, AFailedOrUnusableAnswerIsToldAndOpensNothing) {
     struct Case {
         int status;
         const char* body;
@@ -58,6 +68,9 @@ TEST_F(VideoOpenPlayer, AFailedOrUnusableAnswerIsToldAndOpensNothing) {
         frame.show();
         runTask(openDirectPlayer(detail, item(QStringLiteral("m8")), environment()));
         EXPECT_EQ(frame.findChild<PlayerPage*>(), nullptr) << c.body;
+        runTask(copyPlayUrl(detail, item(QStringLiteral("m8")), *session));
+        EXPECT_TRUE(dialogs->clipboard.isEmpty()) << c.body;
+        ASSERT_EQ(host->queued(), 1u) << "copying tells the same failure";
         const QString told = host->currentText();
         const QString failed = tr(QStringLiteral("video.playUrlFailed"), {{QStringLiteral("error"), QString()}});
         EXPECT_TRUE(told.startsWith(failed.trimmed())) << told.toStdString();
@@ -68,7 +81,16 @@ TEST_F(VideoOpenPlayer, AFailedOrUnusableAnswerIsToldAndOpensNothing) {
     }
 }
 
-TEST_F(VideoOpenPlayer, NothingHappensWhenThePageWentAwayMeanwhile) {
+TEST_F(VideoPlayActions, CopyingPutsTheJoinedLinkOnTheClipboard) {
+    server.addKnob({.pathRegex = "^/api/v1/video/stream-url", .status = 200,
+                    .body = R"({"url":"/api/v1/video/stream?id=m8&sig=x","expiresInSec":5400})"});
+    auto* detail = new QWidget(window.get());
+    runTask(copyPlayUrl(detail, item(QStringLiteral("m8")), *session));
+    EXPECT_EQ(dialogs->clipboard, QStringList{server.baseUrl() + "/api/v1/video/stream?id=m8&sig=x"});
+    EXPECT_EQ(snackText(), tr(QStringLiteral("video.copyUrl"), {{QStringLiteral("hours"), 2}}));
+}
+
+TEST_F(VideoPlayActions, NothingHappensWhenThePageWentAwayMeanwhile) {
     server.addKnob({.pathRegex = "^/api/v1/video/stream-url", .latencyMs = 300});
     QPointer<QWidget> detail = new QWidget(window.get());
     QCoro::Task<void> open = openDirectPlayer(detail, item(QStringLiteral("m8")), environment());
