@@ -1,4 +1,5 @@
-// Play and copy from the detail page: the stream answer becomes a full-window player or a copied link, or a snack when it cannot.
+// Play and copy from the detail page: the stream answer becomes a full-window player or a copied link, or a snack
+// tells why not.
 #include "core/platform/native_dialogs.h"
 #include "features/video/detail/video_play_actions.h"
 #include "player_page_fixture.h"
