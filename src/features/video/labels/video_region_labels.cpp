@@ -1,7 +1,6 @@
 #include "features/video/labels/video_region_labels.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -93,9 +92,13 @@ void addDistinct(QStringList& list, const QString& text) {
 }  // namespace
 
 QString normalizedRegion(const QString& raw) {
-    static const QRegularExpression joiners(QStringLiteral("[\\s\\x{00A0}·・._\\-]+"));
-    static const QRegularExpression separators(QStringLiteral("[,，、/;；]+"));
-    return raw.trimmed().toLower().remove(joiners).remove(separators);
+    // Joiners and separators are both simply dropped, so one pass over the characters does.
+    static const QString dropped = QString::fromUtf8("\u00A0·・._-,，、/;；");
+    QString out;
+    out.reserve(raw.size());
+    for (const QChar c : raw.trimmed().toLower())
+        if (!c.isSpace() && !dropped.contains(c)) out += c;
+    return out;
 }
 
 std::vector<RegionOption> groupRegions(const QStringList& rawValues, const QString& localeCode) {
