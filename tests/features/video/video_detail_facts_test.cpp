@@ -1,6 +1,7 @@
 // What the detail page derives from an item: people, avatars, person lines, episode order and media facts.
 #include "features/video/detail/video_detail_facts.h"
 #include "nas_core/api/models/video_items.h"
+#include "video_test_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,30 @@ TEST(VideoDetailFacts, EpisodesSortBySeasonThenNumberWithMissingAsZero) {
                                                  episode("none", {}, {}), episode("s1e1", 1, 1), episode("s1x", 1, {})}))
         order << item.id;
     EXPECT_EQ(order, (QStringList{"none", "s1x", "s1e1", "s1e3", "s1e10", "s2e1"}));
+}
+
+TEST(VideoDetailFacts, HeadFactsAndBadgesKeepTheStoredTexts) {
+    test::useMessages({{"video.detail.minutes", "{count} min"}});
+    VideoItem item;
+    EXPECT_EQ(videoHeadFactsLine(item), QString());
+    EXPECT_TRUE(videoHeadBadges(item).isEmpty());
+    item.year = 2011;
+    item.genres = LazyList<QString>::fromJson(Json::parse(R"(["Sci-Fi & Fantasy", 4, "剧情片", "Drama", "Noir"])"));
+    item.regions = LazyList<QString>::of({QStringLiteral("Hong Kong, China"), QStringLiteral("USA")});
+    item.runtimeMin = 97;
+    EXPECT_EQ(videoHeadFactsLine(item), QString::fromUtf8("2011 · Sci-Fi & Fantasy · 剧情片 · Drama · Hong Kong, China · 97 min"));
+    item.year = 0;
+    item.runtimeMin = -3;
+    item.genres = {};
+    EXPECT_EQ(videoHeadFactsLine(item), QStringLiteral("Hong Kong, China"));
+
+    item.code = QStringLiteral("ABC-123");
+    item.is4k = true;
+    item.hdr10 = true;
+    EXPECT_EQ(videoHeadBadges(item), (QStringList{"ABC-123", "4K", "HDR"}));
+    item.code = QString();
+    EXPECT_EQ(videoHeadBadges(item), (QStringList{"4K", "HDR"}));
+    I18n::instance().reset();
 }
 
 TEST(VideoDetailFacts, BitRateAndResolutionClass) {

@@ -1,12 +1,15 @@
 #include "features/video/detail/video_detail_facts.h"
 
+#include "features/video/cards/video_card_facts.h"
 #include "nas_core/api/models/video_items.h"
+#include "nas_core/i18n.h"
 
 #include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace nas {
 namespace {
@@ -18,10 +21,19 @@ std::optional<QString> textMember(const Json& info, const char* key) {
     return QString::fromStdString(found->get<std::string>());
 }
 
+// The first `count` elements that are texts, skipping any of another shape.
+QStringList firstTexts(const LazyList<QString>& list, qsizetype count = std::numeric_limits<qsizetype>::max()) {
+    QStringList out;
+    for (const Json& value : list.json()) {
+        if (out.size() == count) break;
+        if (value.is_string()) out << QString::fromStdString(value.get<std::string>());
+    }
+    return out;
+}
+
 void appendPeople(std::vector<VideoPerson>& out, const LazyList<QString>& names, const QString& kind) {
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (!names.json().at(std::size_t(i)).is_string()) continue;
-        const QString name = cleanPersonName(names.at(i));
+    for (const QString& raw : firstTexts(names)) {
+        const QString name = cleanPersonName(raw);
         if (!name.isEmpty()) out.push_back({kind, name});
     }
 }
@@ -81,6 +93,21 @@ std::vector<VideoItem> sortedEpisodes(std::vector<VideoItem> episodes) {
         return std::pair(a.season.value_or(0), a.episode.value_or(0)) < std::pair(b.season.value_or(0), b.episode.value_or(0));
     });
     return episodes;
+}
+
+QString videoHeadFactsLine(const VideoItem& item) {
+    QStringList facts;
+    if (item.year && *item.year > 0) facts << QString::number(*item.year);
+    facts << firstTexts(item.genres, 3) << firstTexts(item.regions, 1);
+    if (item.runtimeMin && *item.runtimeMin > 0)
+        facts << tr(QStringLiteral("video.detail.minutes"), {{QStringLiteral("count"), *item.runtimeMin}});
+    return facts.join(QStringLiteral(" · "));
+}
+
+QStringList videoHeadBadges(const VideoItem& item) {
+    QStringList badges;
+    if (item.code && !item.code->isEmpty()) badges << *item.code;
+    return badges << videoFlagsOf(item);
 }
 
 double videoBitRateMbps(const VideoItem& item) {

@@ -43,6 +43,12 @@ PersonSecondLine personSecondLine(const Json& info, const QString& roleLabel);
 // The episodes by season, then episode number; a missing number counts as 0.
 std::vector<VideoItem> sortedEpisodes(std::vector<VideoItem> episodes);
 
+// The head's facts: year, the first three genres and the first region as stored, the scraped
+// running time; " · " between.
+QString videoHeadFactsLine(const VideoItem& item);
+// The head's badges: the code, then the technical flags.
+QStringList videoHeadBadges(const VideoItem& item);
+
 // Mbps from size and duration; 0 when either is missing or below 1.
 double videoBitRateMbps(const VideoItem& item);
 // "4K", "1080P", "720P", or "—" without a height.
