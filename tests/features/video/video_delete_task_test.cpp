@@ -1,6 +1,9 @@
-// Reading a deletion task's start, progress and end.
+// Reading a deletion task's start, progress and end, and waiting for it.
 #include "features/video/duplicates/video_delete_task.h"
+#include "nas_core/api/client.h"
 #include "nas_core/api/errors.h"
+#include "nas_core/api/models/video_series.h"
+#include "support/page_fixture.h"
 #include "video_test_messages.h"
 
 #include <gtest/gtest.h>
@@ -69,3 +72,59 @@ TEST(VideoDeleteTask, OutcomeCountsAndMessages) {
 
 }  // namespace
 }  // namespace nas
+
+// The wait for a deletion task against the stand-in server.
+namespace nas::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class VideoDeleteTaskWait : public SignedInPageTest {
+protected:
+    static constexpr TaskWaitTiming kQuick{20ms, 20s};
+    std::vector<DeleteProgress> published;
+
+    DeleteTaskStart start() {
+        const Json answer = runTask(session->client().videoItemsDeleteTask({.ids = {QStringLiteral("m8")}, .permanent = false}));
+        return readDeleteTaskStart(answer, 1);
+    }
+    std::function<void(const DeleteProgress&)> publisher() {
+        return [this](const DeleteProgress& p) { published.push_back(p); };
+    }
+};
+
+TEST_F(VideoDeleteTaskWait, PublishesEachPollUntilTheTaskEnds) {
+    const DeleteTaskStart task = start();
+    const Json end = runTask(awaitDeleteTask(session->clientPtr(), task.taskId, task.total, publisher(), [] { return true; }, kQuick));
+    EXPECT_EQ(end.value("state", ""), "done");
+    ASSERT_FALSE(published.empty());
+    EXPECT_EQ(published.back().state, "done");
+    EXPECT_EQ(published.back().done, 1);
+    EXPECT_EQ(readDeleteOutcome(end, 1).failed, 0);
+}
+
+TEST_F(VideoDeleteTaskWait, AClosedPageOrTheLimitCancelsTheWait) {
+    const DeleteTaskStart task = start();
+    bool alive = true;
+    auto closeAfterFirst = [&](const DeleteProgress& p) {
+        published.push_back(p);
+        alive = false;
+    };
+    const Json closed = runTask(awaitDeleteTask(session->clientPtr(), task.taskId, task.total, closeAfterFirst, [&] { return alive; }, kQuick));
+    EXPECT_EQ(closed, Json({{"state", "canceled"}}));
+    EXPECT_EQ(published.size(), 1u);
+
+    const Json late = runTask(awaitDeleteTask(session->clientPtr(), task.taskId, task.total, publisher(), [] { return true; },
+                                              TaskWaitTiming{20ms, 0ms}));
+    EXPECT_EQ(late, Json({{"state", "canceled"}}));
+}
+
+TEST_F(VideoDeleteTaskWait, AFailedPollEndsTheWaitWithItsFailure) {
+    const DeleteTaskStart task = start();
+    server.addKnob({.pathRegex = "/api/v1/tasks/.*", .status = 500, .body = R"({"error":"boom"})"});
+    EXPECT_ANY_THROW(runTask(awaitDeleteTask(session->clientPtr(), task.taskId, task.total, publisher(), [] { return true; }, kQuick)));
+    EXPECT_TRUE(published.empty());
+}
+
+}  // namespace
+}  // namespace nas::test

@@ -1,8 +1,12 @@
 #include "features/video/duplicates/video_delete_task.h"
 
+#include "nas_core/api/client.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/i18n.h"
+
+#include <QElapsedTimer>
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -56,6 +60,23 @@ DeleteOutcome readDeleteOutcome(const Json& task, qint64 idCount) {
     }
     outcome.failed = std::clamp<qint64>(idCount - outcome.done, 0, idCount);
     return outcome;
+}
+
+QCoro::Task<Json> awaitDeleteTask(std::shared_ptr<const ApiClient> client, QString taskId, qint64 total,
+                                  std::function<void(const DeleteProgress&)> publish, std::function<bool()> alive,
+                                  TaskWaitTiming timing) {
+    QElapsedTimer clock;
+    clock.start();
+    while (alive() && clock.elapsed() < timing.limit.count()) {
+        co_await QCoro::sleepFor(timing.interval);
+        if (!alive()) break;  // nothing more to ask for a page that is gone
+        QCoro::Task<Json> asking = client->tasksGet(taskId);
+        Json task = co_await std::move(asking);
+        const DeleteProgress progress = readDeleteProgress(task, total);
+        publish(progress);
+        if (deleteTaskEnded(progress.state)) co_return task;
+    }
+    co_return Json{{"state", "canceled"}};
 }
 
 }  // namespace nas

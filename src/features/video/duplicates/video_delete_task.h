@@ -2,10 +2,13 @@
 
 // Reading the answers of a deletion task: its start, its progress and its end.
 
+#include "core/task_waiter.h"
 #include "nas_core/api/json/json_value.h"
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace nas {
@@ -39,5 +42,13 @@ struct DeleteOutcome {
 };
 // What the final task map means for `idCount` ids.
 DeleteOutcome readDeleteOutcome(const Json& task, qint64 idCount);
+
+// Polls the task every `timing.interval`, publishing each progress, until it ends (its map is returned), `alive`
+// turns false or `timing.limit` passes (then a map whose state is "canceled"). Unlike `waitTask`, a failed poll ends
+// the wait with that failure: the caller reports it.
+inline constexpr TaskWaitTiming kDeleteTaskTiming{std::chrono::milliseconds(700), std::chrono::seconds(900)};
+QCoro::Task<Json> awaitDeleteTask(std::shared_ptr<const ApiClient> client, QString taskId, qint64 total,
+                                  std::function<void(const DeleteProgress&)> publish, std::function<bool()> alive,
+                                  TaskWaitTiming timing = kDeleteTaskTiming);
 
 }  // namespace nas
