@@ -1,4 +1,8 @@
 // The stand-in NAS server for trying the client: testserver [--host 127.0.0.1] [--port 7788] [--data DIR]
+//
+// The given port is the terminal front: WebSocket requests for the web terminal go to a fake shell, every other
+// connection passes through to the HTTP server, which listens on a port of its own choosing on the same host.
+#include "testserver/terminal/terminal_front.h"
 #include "testserver/test_server.h"
 
 #include <QGuiApplication>
@@ -11,22 +15,28 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     testserver::ServerOptions options;
-    options.port = 7788;
+    int port = 7788;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--host")) options.host = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--port")) options.port = std::stoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--port")) port = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--data")) options.dataDir = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (!testserver::isLoopbackHost(options.host)) {
         std::fprintf(stderr, "testserver: refusing to listen on %s (loopback addresses only)\n", options.host.c_str());
         return 2;
     }
+    options.port = 0;
     testserver::TestServer server(options);
-    std::printf("testserver: listening on http://%s:%d\n", options.host.c_str(), options.port);
-    std::fflush(stdout);
-    if (!server.listenBlocking()) {
-        std::fprintf(stderr, "testserver: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+    if (!server.start()) {
+        std::fprintf(stderr, "testserver: cannot start the HTTP server on %s\n", options.host.c_str());
         return 1;
     }
-    return 0;
+    testserver::TerminalFront front(server.state(), server.port(), options.host, port);
+    if (!front.start()) {
+        std::fprintf(stderr, "testserver: cannot listen on %s:%d\n", options.host.c_str(), port);
+        return 1;
+    }
+    std::printf("testserver: listening on http://%s:%d\n", options.host.c_str(), port);
+    std::fflush(stdout);
+    return app.exec();
 }

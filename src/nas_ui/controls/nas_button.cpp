@@ -23,15 +23,27 @@ void NasButton::setBackground(std::optional<QColor> background) {
     update();
 }
 
+void NasButton::setLeadingIcon(NasIcon icon) {
+    icon_ = icon;
+    updateGeometry();
+    update();
+}
+
+namespace {
+constexpr int kIconSize = 18;
+constexpr int kIconGap = 8;
+}  // namespace
+
 QColor NasButton::effectiveBackground() const {
-    if (variant_ == Variant::text) return Qt::transparent;
+    if (variant_ != Variant::filled) return Qt::transparent;
     return background_.value_or(nasTheme(this).colors.primary);
 }
 
 QSize NasButton::sizeHint() const {
     const QMarginsF pad = variant_ == Variant::filled ? nasTheme(this).filledButton.padding : QMarginsF(12, 8, 12, 8);
     const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
-    return {text.width() + int(pad.left() + pad.right()), std::max(36, text.height() + int(pad.top() + pad.bottom()))};
+    const int icon = icon_ == NasIcon::none ? 0 : kIconSize + (this->text().isEmpty() ? 0 : kIconGap);
+    return {text.width() + icon + int(pad.left() + pad.right()), std::max(36, text.height() + int(pad.top() + pad.bottom()))};
 }
 
 void NasButton::paintEvent(QPaintEvent*) {
@@ -40,7 +52,8 @@ void NasButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool filled = variant_ == Variant::filled;
-    const double radius = filled ? theme.filledButton.radius : theme.textButtonRadius;
+    const bool outlined = variant_ == Variant::outlined;
+    const double radius = filled ? theme.filledButton.radius : outlined ? theme.outlinedButton.radius : theme.textButtonRadius;
     QColor fill = effectiveBackground();
     QColor text = filled ? (background_ ? QColor(Qt::white) : c.onPrimary) : c.primary;
     if (!isEnabled()) {
@@ -50,11 +63,24 @@ void NasButton::paintEvent(QPaintEvent*) {
         const QColor overlay = withOpacity(filled ? text : c.primary, 0.08 * hoverValue() + (isDown() ? 0.1 : 0));
         fill = filled ? compositeOver(overlay, fill) : overlay;
     }
-    paintRoundedBox(painter, rect(), radius, fill, Qt::transparent);
+    QColor border = Qt::transparent;
+    if (outlined) border = isEnabled() ? theme.outlinedButton.outline : withOpacity(c.onSurface, 0.12);
+    paintRoundedBox(painter, rect(), radius, fill, border);
     if (hasFocus() && isEnabled()) paintFocusRing(painter, rect(), radius, withOpacity(c.primary, 0.6));
     painter.setPen(text);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, this->text());
+    if (icon_ == NasIcon::none) {
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, this->text());
+        return;
+    }
+    // Icon and label centred together.
+    const int labelWidth = fontMetrics().horizontalAdvance(this->text());
+    const int gap = this->text().isEmpty() ? 0 : kIconGap;
+    const double left = (width() - (kIconSize + gap + labelWidth)) / 2.0;
+    paintIcon(painter, icon_, QRectF(left, (height() - kIconSize) / 2.0, kIconSize, kIconSize), text);
+    painter.setPen(text);
+    painter.drawText(QRectF(left + kIconSize + gap, 0, labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     this->text());
 }
 
 }  // namespace nas::ui

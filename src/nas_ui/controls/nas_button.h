@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_ui/controls/nas_pressable.h"
+#include "nas_ui/paint/icons.h"
 
 #include <QColor>
 
@@ -9,16 +10,20 @@
 
 namespace nas::ui {
 
-// The kit's push button: filled (primary, or a given background) or text. Disabled without a callback.
+// The kit's push button: filled (primary, or a given background), outlined or text, optionally with an icon before
+// its label. Disabled without a callback.
 class NasButton : public NasPressable {
     Q_OBJECT
 public:
-    enum class Variant { filled, text };
+    enum class Variant { filled, text, outlined };
 
     NasButton(const QString& label, Variant variant, std::function<void()> onPressed = {},
               QWidget* parent = nullptr);
 
     void setBackground(std::optional<QColor> background);
+    // A glyph before the label, in the label's colour; none removes it.
+    void setLeadingIcon(NasIcon icon);
+    NasIcon leadingIcon() const { return icon_; }
     QColor effectiveBackground() const;
     QSize sizeHint() const override;
 
@@ -28,6 +33,7 @@ protected:
 private:
     Variant variant_;
     std::optional<QColor> background_;
+    NasIcon icon_ = NasIcon::none;
 };
 
 }  // namespace nas::ui

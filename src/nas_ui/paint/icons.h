@@ -73,7 +73,24 @@ namespace nas::ui {
     X(devices, 0xe1b1) \
     X(memory, 0xe322) \
     X(developerBoard, 0xe30d) \
-    X(storage, 0xe1db)
+    X(storage, 0xe1db) \
+    X(link, 0xe157) \
+    X(palette, 0xe40a) \
+    X(receiptLong, 0xef6e) \
+    X(darkMode, 0xe51c) \
+    X(lightMode, 0xe518) \
+    X(brightnessAuto, 0xe1ab) \
+    X(tv, 0xe333) \
+    X(helpOutline, 0xe8fd) \
+    X(restartAlt, 0xf053) \
+    X(systemUpdate, 0xe62a) \
+    X(logout, 0xe9ba) \
+    X(visibility, 0xe8f4) \
+    X(visibilityOff, 0xe8f5) \
+    X(autorenew, 0xe863) \
+    X(expandMore, 0xe5cf) \
+    X(expandLess, 0xe5ce) \
+    X(uploadFile, 0xe9fc)
 
 enum class NasIcon : char32_t {
     none = 0,

@@ -62,9 +62,13 @@ void NasPollTimer::updateShown() {
     const bool shown = _page->isVisible() && !(window->windowState() & Qt::WindowMinimized);
     if (shown == _shown) return;
     _shown = shown;
-    if (!_shown) return;
+    if (!_shown) {
+        _wasHidden = true;
+        return;
+    }
     if (!_timer.isActive()) _timer.start();
-    if (std::exchange(_due, false)) pollNow();
+    const bool back = std::exchange(_wasHidden, false) && _pollWhenShownAgain;
+    if (std::exchange(_due, false) || back) pollNow();
 }
 
 QCoro::Task<void> NasPollTimer::run() {
