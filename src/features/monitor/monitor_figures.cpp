@@ -4,6 +4,7 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 
 #include <algorithm>

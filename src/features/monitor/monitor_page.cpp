@@ -51,7 +51,7 @@ MonitorPage::MonitorPage(ApiSession& session, std::chrono::milliseconds refreshI
     _poll->setPollWhenShownAgain(true);
     connect(&I18nRevision::instance(), &I18nRevision::changed, this, [this] {
         rebuildHeader();
-        if (_data) apply(*_data);
+        if (_data) render(*_data);
     });
     showState();
     refresh();
@@ -70,7 +70,7 @@ QWidget* MonitorPage::buildFigures() {
     auto* cores = new QVBoxLayout(_coresBox);
     cores->setContentsMargins(0, 8, 0, 0);
     cores->setSpacing(6);
-    auto* caption = ui::makeLabel(tr(QStringLiteral("monitor.perCore")), 12, QFont::Normal, ui::NasTextColor::secondary());
+    auto* caption = ui::makeLabel(nas::tr(QStringLiteral("monitor.perCore")), 12, QFont::Normal, ui::NasTextColor::secondary());
     caption->setObjectName(QStringLiteral("monitorPerCoreCaption"));
     cores->addWidget(caption);
     _cores = new MonitorCoreGrid;
@@ -101,9 +101,9 @@ QWidget* MonitorPage::buildFigures() {
 
 void MonitorPage::rebuildHeader() {
     _builtCompact = isCompactWidth(this);
-    auto* reload = new ui::NasRefreshButton([this] { refresh(); }, std::nullopt, tr(QStringLiteral("common.refresh")));
+    auto* reload = new ui::NasRefreshButton([this] { refresh(); }, std::nullopt, nas::tr(QStringLiteral("common.refresh")));
     reload->setObjectName(QStringLiteral("monitorRefresh"));
-    QWidget* header = nasPageAppBar(this, tr(QStringLiteral("ui.monitor.001")), {reload});
+    QWidget* header = nasPageAppBar(this, nas::tr(QStringLiteral("ui.monitor.001")), {reload});
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (_header) {
         column->removeWidget(_header);
@@ -145,17 +145,22 @@ QCoro::Task<void> MonitorPage::load() {
     --_inFlight;
     if (!_answers.isLatest(ticket)) co_return;
     if (answer) {
-        _error.reset();
-        _data = std::move(*answer);
-        apply(*_data);
-    } else {
-        // After the first success a failed refresh leaves the last figures without a word.
-        _error = failure;
+        showStatus(*answer);
+        co_return;
     }
+    // After the first success a failed refresh leaves the last figures without a word.
+    _error = failure;
     showState();
 }
 
-void MonitorPage::apply(const Json& status) {
+void MonitorPage::showStatus(const Json& status) {
+    _error.reset();
+    _data = status;
+    render(status);
+    showState();
+}
+
+void MonitorPage::render(const Json& status) {
     const MonitorView view = monitorViewOf(status);
     _cpu->setFigure(view.cpu);
     _coresBox->setVisible(!view.perCore.empty());
@@ -164,7 +169,7 @@ void MonitorPage::apply(const Json& status) {
     _memory->setFigure(view.memory);
     _disk->setFigure(view.disk);
     _uptime->setText(view.uptime);
-    if (auto* caption = findChild<QLabel*>(QStringLiteral("monitorPerCoreCaption"))) caption->setText(tr(QStringLiteral("monitor.perCore")));
+    if (auto* caption = findChild<QLabel*>(QStringLiteral("monitorPerCoreCaption"))) caption->setText(nas::tr(QStringLiteral("monitor.perCore")));
 }
 
 void MonitorPage::showState() {

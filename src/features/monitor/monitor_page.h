@@ -42,6 +42,8 @@ public:
 
     // One refresh (the refresh button).
     void refresh();
+    // Shows a status answer (what a refresh does with the newest one).
+    void showStatus(const Json& status);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -49,7 +51,7 @@ protected:
 private:
     QCoro::Task<void> load();
     QCoro::Task<void> tick();
-    void apply(const Json& status);
+    void render(const Json& status);
     void showState();
     void rebuildHeader();
     QWidget* buildFigures();

@@ -48,7 +48,7 @@ QString loadText(const Json& cpu) {
 MonitorFigure gpuFigure(const Json& status) {
     const Json* gpu = member(status, "gpu");
     if (!gpu || !gpu->is_object())
-        return {tr(QStringLiteral("home.gpu")), QStringLiteral("—"), tr(QStringLiteral("home.gpuUnavailable")), 0};
+        return {nas::tr(QStringLiteral("home.gpu")), QStringLiteral("—"), nas::tr(QStringLiteral("home.gpuUnavailable")), 0};
     QStringList parts;
     parts << lenient::textOr(*gpu, "name", QStringLiteral("GPU"));
     const double used = number(*gpu, "memUsed");
@@ -56,7 +56,7 @@ MonitorFigure gpuFigure(const Json& status) {
     parts << (std::trunc(total) > 0 ? monitorBytes(used) + QStringLiteral(" / ") + monitorBytes(total) : monitorBytes(used));
     const QString driver = lenient::textOr(*gpu, "driverVersion", QString());
     if (!driver.isEmpty()) parts << QStringLiteral("v") + driver;
-    return {tr(QStringLiteral("home.gpu")), numberText(*gpu, "usagePercent") + QStringLiteral("%"), parts.join(QStringLiteral(" · ")),
+    return {nas::tr(QStringLiteral("home.gpu")), numberText(*gpu, "usagePercent") + QStringLiteral("%"), parts.join(QStringLiteral(" · ")),
             clampRatio(number(*gpu, "usagePercent") / 100)};
 }
 
@@ -64,7 +64,7 @@ MonitorFigure spaceFigure(const QString& label, const Json& space) {
     const double used = number(space, "used");
     const double total = number(space, "total");
     return {label, monitorBytes(used) + QStringLiteral(" / ") + monitorBytes(total),
-            tr(QStringLiteral("monitor.free"), {{QStringLiteral("bytes"), monitorBytes(number(space, "free"))}}),
+            nas::tr(QStringLiteral("monitor.free"), {{QStringLiteral("bytes"), monitorBytes(number(space, "free"))}}),
             total == 0 ? 0.0 : clampRatio(used / total)};
 }
 
@@ -89,7 +89,7 @@ MonitorView monitorViewOf(const Json& status) {
     MonitorView view;
     const Json& cpu = group(status, "cpu");
     view.cpu = {QStringLiteral("CPU"), numberText(cpu, "usagePercent") + QStringLiteral("%"),
-                tr(QStringLiteral("monitor.cpu"), {{QStringLiteral("cores"), numberText(cpu, "cores")}, {QStringLiteral("load"), loadText(cpu)}}),
+                nas::tr(QStringLiteral("monitor.cpu"), {{QStringLiteral("cores"), numberText(cpu, "cores")}, {QStringLiteral("load"), loadText(cpu)}}),
                 clampRatio(number(cpu, "usagePercent") / 100)};
     if (const Json* cores = member(cpu, "perCore"); cores && cores->is_array()) {
         view.perCore.reserve(std::min(cores->size(), MonitorView::kMaxCores));
@@ -99,10 +99,10 @@ MonitorView monitorViewOf(const Json& status) {
         }
     }
     view.gpu = gpuFigure(status);
-    view.memory = spaceFigure(tr(QStringLiteral("ui.monitor.002")), group(status, "mem"));
-    view.disk = spaceFigure(tr(QStringLiteral("ui.monitor.003")), group(status, "disk"));
+    view.memory = spaceFigure(nas::tr(QStringLiteral("ui.monitor.002")), group(status, "mem"));
+    view.disk = spaceFigure(nas::tr(QStringLiteral("ui.monitor.003")), group(status, "disk"));
     const double uptime = number(status, "uptimeSec");
-    view.uptime = tr(QStringLiteral("monitor.uptime"), {{QStringLiteral("hours"), QString::number(qint64(std::clamp(std::trunc(uptime / 3600), -9e18, 9e18)))},
+    view.uptime = nas::tr(QStringLiteral("monitor.uptime"), {{QStringLiteral("hours"), QString::number(qint64(std::clamp(std::trunc(uptime / 3600), -9e18, 9e18)))},
                                                         {QStringLiteral("platform"), lenient::textOr(status, "platform", QString())},
                                                         {QStringLiteral("arch"), lenient::textOr(status, "arch", QString())}});
     return view;

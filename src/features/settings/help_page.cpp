@@ -91,23 +91,23 @@ HelpPage::HelpPage(QWidget* parent) : QWidget(parent) {
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(8, 8, 16, 8);
-    auto* back = new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 40, .iconSize = 22, .radius = 20}, tr(QStringLiteral("common.back")),
+    auto* back = new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 40, .iconSize = 22, .radius = 20}, nas::tr(QStringLiteral("common.back")),
                                        [this] { FullWindowRoute::closeRouteOf(this); });
     back->setObjectName(QStringLiteral("helpBack"));
     headerRow->addWidget(back);
-    headerRow->addWidget(ui::makeLabel(tr(QStringLiteral("help.title")), 20, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
+    headerRow->addWidget(ui::makeLabel(nas::tr(QStringLiteral("help.title")), 20, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
     outer->addWidget(header);
 
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
-    auto* subtitle = ui::makeLabel(tr(QStringLiteral("help.subtitle")), 12, QFont::Normal, ui::NasTextColor::secondary());
+    auto* subtitle = ui::makeLabel(nas::tr(QStringLiteral("help.subtitle")), 12, QFont::Normal, ui::NasTextColor::secondary());
     subtitle->setWrapping(true);
     column->addWidget(subtitle);
     column->addSpacing(24);
     for (const QString& id : topicIds()) {
-        column->addWidget(new HelpTopicTile(id, tr(QStringLiteral("help.%1.title").arg(id)), tr(QStringLiteral("help.%1.body").arg(id))));
+        column->addWidget(new HelpTopicTile(id, nas::tr(QStringLiteral("help.%1.title").arg(id)), nas::tr(QStringLiteral("help.%1.body").arg(id))));
         column->addSpacing(8);
     }
     column->addStretch(1);

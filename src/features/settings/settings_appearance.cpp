@@ -6,6 +6,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
+#include "nas_ui/paint/text_label.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/surfaces/nas_wrap_layout.h"
@@ -20,7 +21,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return tr(QLatin1String(key)); }
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
 // The small round swatch of a colour scheme's chip.
 class SchemeDot : public QWidget {
@@ -115,14 +116,14 @@ QWidget* SettingsPage::appearanceSection() {
     card.column->addSpacing(8);
     card.column->addWidget(settingsCaption(t("settings.font")));
     std::vector<ChipChoice> fonts;
-    for (const QString& font : AppSettings::kFonts) fonts.push_back({font, tr(QStringLiteral("settings.font.") + font), QColor()});
+    for (const QString& font : AppSettings::kFonts) fonts.push_back({font, nas::tr(QStringLiteral("settings.font.") + font), QColor()});
     card.column->addWidget(chipRow(QStringLiteral("fontChips"), fonts, appearance.font(), 8,
                                    [&appearance](const QString& id) { runDetached(appearance.setFont(id)); }));
 
     card.column->addSpacing(8);
     card.column->addWidget(settingsCaption(t("style.title")));
     std::vector<ChipChoice> styles;
-    for (const QString& style : kStyleIds) styles.push_back({style, tr(QStringLiteral("style.") + style), QColor()});
+    for (const QString& style : kStyleIds) styles.push_back({style, nas::tr(QStringLiteral("style.") + style), QColor()});
     card.column->addWidget(chipRow(QStringLiteral("styleChips"), styles, appearance.style(), 8,
                                    [&appearance](const QString& id) { runDetached(appearance.setStyle(id)); }));
     card.column->addWidget(settingsButton(t("style.preview"), ui::NasButton::Variant::text, ui::NasIcon::gridView,
@@ -142,7 +143,7 @@ QWidget* SettingsPage::languageSection() {
     auto* language = new ui::NasDropdown({.value = QVariant(I18n::instance().locale()),
                                           .items = locales,
                                           .onChanged = [&settings](const QVariant& v) {
-                                              if (v.isValid() && !v.toString().isEmpty()) runDetached(setLocale(v.toString(), settings));
+                                              if (v.isValid() && !v.toString().isEmpty()) runDetached(nas::setLocale(v.toString(), settings));
                                           }});
     language->setObjectName(QStringLiteral("localeDropdown"));
     card.column->addWidget(language, 0, Qt::AlignLeft);

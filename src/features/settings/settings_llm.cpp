@@ -3,6 +3,7 @@
 #include "features/settings/settings_page.h"
 #include "features/settings/settings_widgets.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/paint/text_label.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 
@@ -13,7 +14,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return tr(QLatin1String(key)); }
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
 }  // namespace
 

@@ -25,7 +25,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return tr(QLatin1String(key)); }
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
 // The tinted box the lines sit in.
 class LogBox : public QWidget {
@@ -134,7 +134,7 @@ QWidget* SettingsPage::logsSection() {
         file->setObjectName(QStringLiteral("logsFile"));
         header->addWidget(file, 1);
         if (_logs->truncated) {
-            auto* truncated = ui::makeLabel(tr(QStringLiteral("settings.logsTruncated"), {{QStringLiteral("lines"), _logs->lines.size()}}), 12,
+            auto* truncated = ui::makeLabel(nas::tr(QStringLiteral("settings.logsTruncated"), {{QStringLiteral("lines"), _logs->lines.size()}}), 12,
                                             QFont::Normal, ui::NasTextColor::secondary());
             truncated->setObjectName(QStringLiteral("logsTruncated"));
             header->addWidget(truncated);
@@ -143,7 +143,7 @@ QWidget* SettingsPage::logsSection() {
     card.column->addLayout(header);
 
     std::vector<ui::NasDropdownItem> filters;
-    for (const LogFilterChoice& choice : logFilterChoices()) filters.push_back({choice.id, tr(choice.labelKey)});
+    for (const LogFilterChoice& choice : logFilterChoices()) filters.push_back({choice.id, nas::tr(choice.labelKey)});
     auto* filter = new ui::NasDropdown({.value = QVariant(_logLevel),
                                         .items = filters,
                                         .onChanged = [this](const QVariant& v) { chooseLogLevel(v.toString()); },
@@ -159,7 +159,7 @@ QWidget* SettingsPage::logsSection() {
 
     auto* pager = new QHBoxLayout;
     std::vector<ui::NasDropdownItem> sizes;
-    for (const int size : kLogPageSizes) sizes.push_back({size, tr(QStringLiteral("blog.episodes.perPage"), {{QStringLiteral("count"), size}})});
+    for (const int size : kLogPageSizes) sizes.push_back({size, nas::tr(QStringLiteral("blog.episodes.perPage"), {{QStringLiteral("count"), size}})});
     auto* pageSize = new ui::NasDropdown({.value = QVariant(_logPageSize),
                                           .items = sizes,
                                           .onChanged = [this](const QVariant& v) { chooseLogPageSize(v.toInt()); },

@@ -23,10 +23,10 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return tr(QLatin1String(key)); }
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
 QString errorWith(const std::exception_ptr& failure) {
-    return tr(QStringLiteral("common.errorWith"), {{QStringLiteral("error"), settingsHint(failure)}});
+    return nas::tr(QStringLiteral("common.errorWith"), {{QStringLiteral("error"), settingsHint(failure)}});
 }
 
 // The row that opens the help page.
@@ -70,13 +70,13 @@ QWidget* actionRow(const QString& title, QFont::Weight weight, const std::option
 }  // namespace
 
 QString SettingsPage::cacheUsageText() const {
-    return tr(QStringLiteral("settings.cacheUsage"), {{QStringLiteral("size"), ui::formatBytes(_cacheInfo ? _cacheInfo->bytes : 0)},
+    return nas::tr(QStringLiteral("settings.cacheUsage"), {{QStringLiteral("size"), ui::formatBytes(_cacheInfo ? _cacheInfo->bytes : 0)},
                                                       {QStringLiteral("files"), QString::number(_cacheInfo ? _cacheInfo->files : 0)}});
 }
 
 QCoro::Task<bool> SettingsPage::confirm(const QString& titleKey, const QString& message, const QString& yesKey) {
     QPointer<SettingsPage> self(this);
-    const ui::NasConfirmDialog::Texts texts{tr(titleKey), message, tr(yesKey), t("common.cancel")};
+    const ui::NasConfirmDialog::Texts texts{nas::tr(titleKey), message, nas::tr(yesKey), t("common.cancel")};
     const bool yes = co_await ui::NasConfirmDialog::show(this, texts);
     co_return yes && self;
 }
@@ -109,7 +109,7 @@ QCoro::Task<void> SettingsPage::clearCache() {
         const SystemCacheClearResponse answer = co_await client->systemCacheClear();
         if (self) co_await loadCache();
         // Told also when the page has been left meanwhile.
-        ui::NasSnack::showOn(host, tr(QStringLiteral("settings.cacheCleared"), {{QStringLiteral("size"), ui::formatBytes(answer.freedBytes)}}));
+        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("settings.cacheCleared"), {{QStringLiteral("size"), ui::formatBytes(answer.freedBytes)}}));
     } catch (...) {
         ui::NasSnack::showOn(host, errorWith(std::current_exception()), {.error = true});
     }
@@ -134,7 +134,7 @@ QCoro::Task<void> SettingsPage::compactDb() {
     }
     if (!self) co_return;
     if (answer) {
-        ui::NasSnack::showOn(host, tr(QStringLiteral("settings.dbCompacted"), {{QStringLiteral("size"), ui::formatBytes(answer->freedBytes)}}));
+        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("settings.dbCompacted"), {{QStringLiteral("size"), ui::formatBytes(answer->freedBytes)}}));
     } else {
         ui::NasSnack::showOn(host, errorWith(failure), {.error = true});
     }
@@ -170,7 +170,7 @@ QCoro::Task<void> SettingsPage::checkUpdate() {
     std::optional<QString> text;
     try {
         const SystemUpdateCheckResponse answer = co_await client->systemUpdateCheck();
-        text = answer.hasUpdate ? tr(QStringLiteral("settings.updateAvailable"),
+        text = answer.hasUpdate ? nas::tr(QStringLiteral("settings.updateAvailable"),
                                      {{QStringLiteral("version"), QString::number(answer.latestVersion.value_or(0))}})
                                 : t("settings.updateNone");
     } catch (...) {
@@ -209,7 +209,7 @@ QWidget* SettingsPage::maintenanceSection() {
 
 QWidget* SettingsPage::aboutSection() {
     SettingsCard card = settingsCard(t("settings.about"), QStringLiteral("aboutCard"));
-    card.column->addWidget(ui::makeLabel(tr(QStringLiteral("settings.version"), {{QStringLiteral("version"), kClientVersion}}), 16,
+    card.column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("settings.version"), {{QStringLiteral("version"), kClientVersion}}), 16,
                                          QFont::Normal, ui::NasTextColor::onSurface()));
     card.column->addWidget(settingsNote(t("ui.settings.h4b0e3b")));
     auto* buttons = new QWidget;

@@ -102,22 +102,22 @@ QWidget* SettingsPage::buildWideFrame(QWidget* body) {
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* refresh = new ui::NasRefreshButton([this] { refreshCurrent(); }, std::nullopt, tr(QStringLiteral("common.refresh")));
+    auto* refresh = new ui::NasRefreshButton([this] { refreshCurrent(); }, std::nullopt, nas::tr(QStringLiteral("common.refresh")));
     refresh->setObjectName(QStringLiteral("settingsRefresh"));
-    column->addWidget(nasPageAppBar(this, tr(QStringLiteral("ui.settings.017")), {refresh}));
+    column->addWidget(nasPageAppBar(this, nas::tr(QStringLiteral("ui.settings.017")), {refresh}));
 
     std::vector<ui::NasNavEntry> entries;
-    for (const TabEntry& e : tabEntries()) entries.push_back({e.id, tr(QLatin1String(e.labelKey)), e.icon});
+    for (const TabEntry& e : tabEntries()) entries.push_back({e.id, nas::tr(QLatin1String(e.labelKey)), e.icon});
     ui::NasSideNav::Params nav;
     nav.groups = {{QString(), entries}};
     nav.selectedId = _tab;
     nav.onSelect = [this](const QString& id) { selectTab(id); };
     nav.width = _navCollapsed ? 56 : 128;
     nav.collapsed = _navCollapsed;
-    nav.title = tr(QStringLiteral("ui.settings.017"));
+    nav.title = nas::tr(QStringLiteral("ui.settings.017"));
     nav.onToggleCollapsed = [this] { toggleNavCollapsed(); };
-    nav.expandTooltip = tr(QStringLiteral("nav.expand"));
-    nav.collapseTooltip = tr(QStringLiteral("nav.collapse"));
+    nav.expandTooltip = nas::tr(QStringLiteral("nav.expand"));
+    nav.collapseTooltip = nas::tr(QStringLiteral("nav.collapse"));
     nav.keyScope = QStringLiteral("settings");
     auto* sideNav = new ui::NasSideNav(nav);
     sideNav->setObjectName(QStringLiteral("settingsSideNav"));
@@ -134,16 +134,16 @@ QWidget* SettingsPage::buildWideFrame(QWidget* body) {
 
 QWidget* SettingsPage::buildCompactFrame(QWidget* body) {
     ui::NasAppScaffold::Params params;
-    params.title = tr(QStringLiteral("ui.settings.017"));
+    params.title = nas::tr(QStringLiteral("ui.settings.017"));
     params.body = body;
-    for (const TabEntry& e : tabEntries()) params.tabs.push_back({e.id, tr(QLatin1String(e.labelKey)), e.icon});
+    for (const TabEntry& e : tabEntries()) params.tabs.push_back({e.id, nas::tr(QLatin1String(e.labelKey)), e.icon});
     params.currentId = _tab;
     params.onTabSelected = [this](const QString& id) { selectTab(id); };
     params.onHome = AppShell::goHome();
-    auto* refresh = new ui::NasMobileAction(ui::NasIcon::refresh, tr(QStringLiteral("common.refresh")), [this] { refreshCurrent(); });
+    auto* refresh = new ui::NasMobileAction(ui::NasIcon::refresh, nas::tr(QStringLiteral("common.refresh")), [this] { refreshCurrent(); });
     refresh->setObjectName(QStringLiteral("settingsRefresh"));
     params.actions = {refresh};
-    params.homeLabel = tr(QStringLiteral("nav.home"));
+    params.homeLabel = nas::tr(QStringLiteral("nav.home"));
     auto* scaffold = new ui::NasAppScaffold(std::move(params));
     scaffold->setObjectName(QStringLiteral("settingsCompactFrame"));
     return scaffold;

@@ -24,7 +24,7 @@ bool isForbidden(const std::exception_ptr& failure) {
 }
 
 QString settingsHint(const std::exception_ptr& failure) {
-    return isForbidden(failure) ? tr(QStringLiteral("settings.needAdmin")) : errorMessageOf(failure);
+    return isForbidden(failure) ? nas::tr(QStringLiteral("settings.needAdmin")) : errorMessageOf(failure);
 }
 
 std::optional<qint64> typedInteger(const QString& text) {

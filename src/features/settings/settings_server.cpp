@@ -28,7 +28,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return tr(QLatin1String(key)); }
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
 QLineEdit* numberField(ui::NasTextController& controller, const QString& name) {
     QLineEdit* field = settingsLineEdit(controller, name);
@@ -39,11 +39,11 @@ QLineEdit* numberField(ui::NasTextController& controller, const QString& name) {
 // The whole file as UTF-8 text; a file that cannot be read or is not UTF-8 fails.
 QString readUtf8File(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(tr(QStringLiteral("settings.tlsReadFailed"), {{QStringLiteral("file"), path}}));
+    if (!file.open(QIODevice::ReadOnly)) throw Error(nas::tr(QStringLiteral("settings.tlsReadFailed"), {{QStringLiteral("file"), path}}));
     const QByteArray bytes = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
-    if (decoder.hasError()) throw Error(tr(QStringLiteral("settings.tlsNotText"), {{QStringLiteral("file"), path}}));
+    if (decoder.hasError()) throw Error(nas::tr(QStringLiteral("settings.tlsNotText"), {{QStringLiteral("file"), path}}));
     return text;
 }
 
@@ -175,9 +175,9 @@ QWidget* SettingsPage::serverForm() {
                           0, Qt::AlignBottom);
     tlsRow->addStretch(1);
     column->addLayout(tlsRow);
-    const QString certLine = hasCert ? tr(QStringLiteral("settings.tlsSubject"), {{QStringLiteral("subject"), _tlsInfo->subject}}) +
+    const QString certLine = hasCert ? nas::tr(QStringLiteral("settings.tlsSubject"), {{QStringLiteral("subject"), _tlsInfo->subject}}) +
                                            QLatin1Char('\n') +
-                                           tr(QStringLiteral("settings.tlsValid"),
+                                           nas::tr(QStringLiteral("settings.tlsValid"),
                                               {{QStringLiteral("from"), _tlsInfo->validFrom}, {QStringLiteral("to"), _tlsInfo->validTo}})
                                      : t("settings.tlsNone");
     column->addWidget(settingsNote(certLine, QStringLiteral("tlsLine")));
@@ -188,7 +188,7 @@ QWidget* SettingsPage::serverForm() {
     if (_proxyEnabled)
         column->addWidget(settingsField(QStringLiteral("http://127.0.0.1:7890"), settingsLineEdit(_proxyCtrl, QStringLiteral("proxyField"))));
     const QString proxyLine = _activeProxy.isEmpty() ? t("settings.proxyOff")
-                                                     : tr(QStringLiteral("settings.proxyActive"), {{QStringLiteral("proxy"), _activeProxy}});
+                                                     : nas::tr(QStringLiteral("settings.proxyActive"), {{QStringLiteral("proxy"), _activeProxy}});
     column->addWidget(settingsNote(proxyLine, QStringLiteral("proxyLine")));
 
     ui::NasButton* save = settingsButton(t("common.save"), ui::NasButton::Variant::filled, ui::NasIcon::none, QStringLiteral("serverSave"),
@@ -239,7 +239,7 @@ QCoro::Task<void> SettingsPage::saveServer() {
         _proxyCtrl.setText(answer->settings.proxy);
         ui::NasSnack::showOn(host, t("settings.saved"));
     } else {
-        ui::NasSnack::showOn(host, tr(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), settingsHint(failure)}}), {.error = true});
+        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), settingsHint(failure)}}), {.error = true});
     }
     _savingServer = false;
     refreshCard(Card::server);
@@ -247,9 +247,12 @@ QCoro::Task<void> SettingsPage::saveServer() {
 
 QCoro::Task<void> SettingsPage::uploadTls() {
     QPointer<SettingsPage> self(this);
-    const QString certPath = co_await pickOne(this, QStringLiteral("cert"), {QStringLiteral("pem"), QStringLiteral("crt"), QStringLiteral("cer")});
+    // Named lists: a braced temporary inside a co_await expression is destroyed twice by GCC 12.
+    const QStringList certTypes{QStringLiteral("pem"), QStringLiteral("crt"), QStringLiteral("cer")};
+    const QString certPath = co_await pickOne(this, QStringLiteral("cert"), certTypes);
     if (!self || certPath.isEmpty()) co_return;
-    const QString keyPath = co_await pickOne(this, QStringLiteral("key"), {QStringLiteral("pem"), QStringLiteral("key")});
+    const QStringList keyTypes{QStringLiteral("pem"), QStringLiteral("key")};
+    const QString keyPath = co_await pickOne(this, QStringLiteral("key"), keyTypes);
     if (!self || keyPath.isEmpty()) co_return;
     const QPointer<ui::NasSnackHost> host = snackHost();
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
@@ -265,7 +268,7 @@ QCoro::Task<void> SettingsPage::uploadTls() {
     }
     if (!self) co_return;
     if (!answer) {
-        ui::NasSnack::showOn(host, tr(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), settingsHint(failure)}}), {.error = true});
+        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), settingsHint(failure)}}), {.error = true});
         co_return;
     }
     _httpsPortCtrl.setText(QString::number(answer->port));
@@ -301,7 +304,7 @@ QWidget* SettingsPage::connectionSection() {
                    0, Qt::AlignBottom);
     card.column->addLayout(row);
     const QString name = _session.userName().value_or(t("settings.notLoggedIn"));
-    auto* account = settingsCaption(tr(QStringLiteral("settings.account"), {{QStringLiteral("name"), name}}));
+    auto* account = settingsCaption(nas::tr(QStringLiteral("settings.account"), {{QStringLiteral("name"), name}}));
     account->setObjectName(QStringLiteral("accountLine"));
     card.column->addWidget(account);
     return card.widget;
@@ -323,13 +326,12 @@ QCoro::Task<void> SettingsPage::saveBaseUrl() {
         // The same server: the session, its token and its user stay.
         session.configure(typed);
         _baseUrlCtrl.setText(session.baseUrl());
-        ui::NasSnack::showOn(host, tr(QStringLiteral("settings.switched"), {{QStringLiteral("url"), session.baseUrl()}}));
+        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("settings.switched"), {{QStringLiteral("url"), session.baseUrl()}}));
         co_return;
     }
     // Another server must never see this server's token: sign out first, then sign in there.
-    const bool yes = co_await confirm(QStringLiteral("settings.switchTitle"),
-                                      tr(QStringLiteral("settings.switchConfirm"), {{QStringLiteral("url"), typed}}),
-                                      QStringLiteral("ui.settings.011"));
+    const QString question = nas::tr(QStringLiteral("settings.switchConfirm"), {{QStringLiteral("url"), typed}});
+    const bool yes = co_await confirm(QStringLiteral("settings.switchTitle"), question, QStringLiteral("ui.settings.011"));
     if (!yes || !self) co_return;
     SettingsStore& settings = _settings;
     // The sign-in page that follows the sign-out offers this address.

@@ -50,7 +50,7 @@ public:
         QFont f = font();
         f.setPixelSize(11);
         setFont(f);
-        _text = tr(QStringLiteral("style.apply"));
+        _text = nas::tr(QStringLiteral("style.apply"));
     }
     QSize sizeHint() const override {
         const QFontMetrics m(font());
@@ -139,18 +139,18 @@ StyleCard::StyleCard(const QString& styleId, bool selected, AppSettings& appeara
     column->addWidget(new StyleThumb(styleId));
     column->addSpacing(16);
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(ui::makeLabel(tr(QStringLiteral("style.") + styleId), 18, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
+    nameRow->addWidget(ui::makeLabel(nas::tr(QStringLiteral("style.") + styleId), 18, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
     if (selected) nameRow->addWidget(new AppliedBadge, 0, Qt::AlignVCenter);
     column->addLayout(nameRow);
     column->addSpacing(4);
-    auto* description = ui::makeLabel(tr(QStringLiteral("style.") + styleId + QStringLiteral(".desc")), 12, QFont::Normal,
+    auto* description = ui::makeLabel(nas::tr(QStringLiteral("style.") + styleId + QStringLiteral(".desc")), 12, QFont::Normal,
                                       ui::NasTextColor::secondary());
     description->setWrapping(true);
     column->addWidget(description);
     column->addSpacing(16);
     std::function<void()> apply;
     if (!selected) apply = [&appearance, styleId] { runDetached(appearance.setStyle(styleId)); };
-    auto* button = new ui::NasButton(tr(QStringLiteral("style.apply")), selected ? ui::NasButton::Variant::outlined : ui::NasButton::Variant::filled,
+    auto* button = new ui::NasButton(nas::tr(QStringLiteral("style.apply")), selected ? ui::NasButton::Variant::outlined : ui::NasButton::Variant::filled,
                                      std::move(apply));
     button->setObjectName(QStringLiteral("styleApply"));
     column->addWidget(button);
@@ -174,14 +174,14 @@ StylePreviewPage::StylePreviewPage(AppSettings& appearance, QWidget* parent) : Q
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    auto* back = new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 40, .iconSize = 22, .radius = 20}, tr(QStringLiteral("common.close")),
+    auto* back = new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 40, .iconSize = 22, .radius = 20}, nas::tr(QStringLiteral("common.close")),
                                        [this] { FullWindowRoute::closeRouteOf(this); });
     back->setObjectName(QStringLiteral("stylePreviewBack"));
     header->addWidget(back, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(ui::makeLabel(tr(QStringLiteral("style.preview")), 24, QFont::Bold, ui::NasTextColor::onSurface()));
-    auto* hint = ui::makeLabel(tr(QStringLiteral("style.previewHint")), 14, QFont::Normal, ui::NasTextColor::secondary());
+    titles->addWidget(ui::makeLabel(nas::tr(QStringLiteral("style.preview")), 24, QFont::Bold, ui::NasTextColor::onSurface()));
+    auto* hint = ui::makeLabel(nas::tr(QStringLiteral("style.previewHint")), 14, QFont::Normal, ui::NasTextColor::secondary());
     hint->setWrapping(true);
     titles->addWidget(hint);
     header->addLayout(titles, 1);

@@ -2,7 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
-#include "core/terminal_socket.h"
+#include "core/terminal/terminal_socket.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -37,7 +37,7 @@ public:
     }
     void setConnected(bool connected) {
         _connected = connected;
-        _text = tr(connected ? QStringLiteral("ui.terminal.005") : QStringLiteral("ui.terminal.006"));
+        _text = nas::tr(connected ? QStringLiteral("ui.terminal.005") : QStringLiteral("ui.terminal.006"));
         updateGeometry();
         update();
     }
@@ -126,22 +126,22 @@ PtyTerminal::~PtyTerminal() { dropSocket(); }
 
 QWidget* PtyTerminal::buildHeader() {
     auto* reconnectButton = new ui::NasIconButton(ui::NasIcon::link, {.box = 36, .iconSize = 20, .radius = 18},
-                                                  tr(QStringLiteral("ui.terminal.004")), [this] { reconnect(); });
+                                                  nas::tr(QStringLiteral("ui.terminal.004")), [this] { reconnect(); });
     reconnectButton->setObjectName(QStringLiteral("terminalReconnect"));
     auto* clearButton = new ui::NasIconButton(ui::NasIcon::sweep, {.box = 36, .iconSize = 20, .radius = 18},
-                                              tr(QStringLiteral("ui.terminal.002")), [this] { clear(); });
+                                              nas::tr(QStringLiteral("ui.terminal.002")), [this] { clear(); });
     clearButton->setObjectName(QStringLiteral("terminalClear"));
     _badge = new TerminalStatusBadge;
     _badge->setConnected(_connected);
     _builtCompact = isCompactWidth(this);
-    if (_builtCompact) return nasPageAppBar(this, tr(QStringLiteral("ui.terminal.001")), {_badge, reconnectButton, clearButton});
+    if (_builtCompact) return nasPageAppBar(this, nas::tr(QStringLiteral("ui.terminal.001")), {_badge, reconnectButton, clearButton});
 
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("terminalHeader"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 8, 8, 8);
     row->setSpacing(0);
-    auto* title = ui::makeLabel(tr(QStringLiteral("ui.terminal.001")), 20, QFont::DemiBold, ui::NasTextColor::onSurface());
+    auto* title = ui::makeLabel(nas::tr(QStringLiteral("ui.terminal.001")), 20, QFont::DemiBold, ui::NasTextColor::onSurface());
     title->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     row->addWidget(title);
     row->addSpacing(8);
@@ -167,7 +167,7 @@ QWidget* PtyTerminal::buildInputRow() {
                                             [this] { send(QString(QChar(0x03))); });
     interrupt->setObjectName(QStringLiteral("terminalInterrupt"));
     layout->addWidget(interrupt);
-    auto* run = new ui::NasButton(tr(QStringLiteral("ui.photo.008")), ui::NasButton::Variant::filled, [this] { submit(); });
+    auto* run = new ui::NasButton(nas::tr(QStringLiteral("ui.photo.008")), ui::NasButton::Variant::filled, [this] { submit(); });
     run->setObjectName(QStringLiteral("terminalRun"));
     run->setLeadingIcon(ui::NasIcon::playArrow);
     layout->addWidget(run);
@@ -213,7 +213,7 @@ void PtyTerminal::openSocket() {
     // Connected only once the server has taken the connection.
     connect(_socket, &TerminalSocket::connected, this, [this] {
         _connected = true;
-        append(tr(QStringLiteral("ui.terminal.005")) + QLatin1Char('\n'));
+        append(nas::tr(QStringLiteral("ui.terminal.005")) + QLatin1Char('\n'));
         refreshStatus();
     });
     connect(_socket, &TerminalSocket::exit, this, [this](std::optional<int> code) {

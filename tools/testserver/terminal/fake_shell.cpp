@@ -23,8 +23,8 @@ QString floodLine(qint64 n) {
 
 }  // namespace
 
-FakeShellSession::FakeShellSession(QWebSocket* socket, QString userName)
-    : QObject(socket), _socket(socket), _user(std::move(userName)), _floodTimer(new QTimer(this)) {
+FakeShellSession::FakeShellSession(QWebSocket* socket, QString userName, InputLog log)
+    : QObject(socket), _socket(socket), _user(std::move(userName)), _log(std::move(log)), _floodTimer(new QTimer(this)) {
     _floodTimer->setInterval(0);
     connect(_floodTimer, &QTimer::timeout, this, &FakeShellSession::floodStep);
     connect(socket, &QWebSocket::textMessageReceived, this, &FakeShellSession::onText);
@@ -46,7 +46,9 @@ void FakeShellSession::sendPrompt() { sendData(kEsc + QStringLiteral("[1;34m~\x1
 void FakeShellSession::onText(const QString& frame) {
     Json message = Json::parse(frame.toStdString(), nullptr, false);
     if (!message.is_object() || message.value("type", "") != "input" || !message["data"].is_string()) return;
-    onInput(QString::fromStdString(message["data"].get<std::string>()));
+    const QString data = QString::fromStdString(message["data"].get<std::string>());
+    if (_log) _log(data);
+    onInput(data);
 }
 
 void FakeShellSession::onInput(const QString& data) {

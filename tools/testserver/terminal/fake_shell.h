@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QWebSocket;
 class QTimer;
 
@@ -22,8 +24,10 @@ namespace testserver {
 class FakeShellSession : public QObject {
     Q_OBJECT
 public:
-    // Takes the socket over; the session deletes itself when the connection ends.
-    FakeShellSession(QWebSocket* socket, QString userName);
+    using InputLog = std::function<void(const QString& data)>;
+
+    // Takes the socket over; the session deletes itself when the connection ends. `log` hears every input frame.
+    FakeShellSession(QWebSocket* socket, QString userName, InputLog log = {});
 
     static constexpr qint64 kFloodFrameBytes = 64 * 1024;
 
@@ -38,6 +42,7 @@ private:
 
     QWebSocket* _socket;
     QString _user;
+    InputLog _log;
     QString _line;
     QTimer* _floodTimer;
     qint64 _floodLeft = 0;

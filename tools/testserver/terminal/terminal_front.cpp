@@ -72,7 +72,8 @@ void pipe(QTcpSocket* client, const QHostAddress& httpHost, int httpPort) {
 
 class TerminalFrontWorker : public QObject {
 public:
-    TerminalFrontWorker(ServerState& state, int httpPort) : _state(state), _httpPort(httpPort) {
+    TerminalFrontWorker(ServerState& state, int httpPort, FakeShellSession::InputLog log)
+        : _state(state), _httpPort(httpPort), _log(std::move(log)) {
         QObject::connect(_tcp, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = _tcp->nextPendingConnection()) accept(socket);
         });
@@ -80,7 +81,7 @@ public:
             while (QWebSocket* socket = _shells->nextPendingConnection()) {
                 socket->setParent(this);
                 const QString token = QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
-                new FakeShellSession(socket, adminFor(token).value_or(QString()));
+                new FakeShellSession(socket, adminFor(token).value_or(QString()), _log);
             }
         });
     }
@@ -131,6 +132,7 @@ private:
 
     ServerState& _state;
     int _httpPort;
+    FakeShellSession::InputLog _log;
     QHostAddress _host;
     QTcpServer* _tcp = new QTcpServer(this);
     QWebSocketServer* _shells = new QWebSocketServer(QStringLiteral("test shell"), QWebSocketServer::NonSecureMode, this);
@@ -146,7 +148,10 @@ QString TerminalFront::baseUrl() const { return QStringLiteral("http://%1:%2").a
 bool TerminalFront::start() {
     if (!isLoopbackHost(_host) || _thread) return false;
     _thread = std::make_unique<QThread>();
-    _worker = new TerminalFrontWorker(_state, _httpPort);
+    _worker = new TerminalFrontWorker(_state, _httpPort, [this](const QString& data) {
+        std::lock_guard lock(_inputsMutex);
+        _inputs << data;
+    });
     _worker->moveToThread(_thread.get());
     QObject::connect(_thread.get(), &QThread::finished, _worker, &QObject::deleteLater);
     _thread->start();
@@ -159,6 +164,11 @@ bool TerminalFront::start() {
     }
     _port = bound;
     return true;
+}
+
+QStringList TerminalFront::inputs() const {
+    std::lock_guard lock(_inputsMutex);
+    return _inputs;
 }
 
 void TerminalFront::stop() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <mutex>
 
 #include <memory>
 #include <string>
@@ -33,6 +36,8 @@ public:
 
     int port() const { return _port; }
     QString baseUrl() const;
+    // The data of every input frame the fake shells received, in order (for tests).
+    QStringList inputs() const;
 
 private:
     ServerState& _state;
@@ -41,6 +46,8 @@ private:
     int _port;
     std::unique_ptr<QThread> _thread;
     TerminalFrontWorker* _worker = nullptr;
+    mutable std::mutex _inputsMutex;
+    QStringList _inputs;
 };
 
 }  // namespace testserver

@@ -1,4 +1,4 @@
-#include "core/terminal_socket.h"
+#include "core/terminal/terminal_socket.h"
 
 #include "core/log_redaction.h"
 #include "nas_core/api/errors.h"
@@ -63,9 +63,9 @@ TerminalSocket::TerminalSocket(QObject* parent) : QObject(parent), _socket(new Q
         _connected = true;
         emitLater([this] { emit connected(); });
     });
+    // The server speaks in text frames only; anything binary is not meant for this view and is not listened to.
     QObject::connect(_socket, &QWebSocket::textMessageReceived, this, &TerminalSocket::onText);
-    // The server speaks in text frames only; anything binary is not meant for this view.
-    QObject::connect(_socket, &QWebSocket::errorOccurred, this, &TerminalSocket::onError);
+    QObject::connect(_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, &TerminalSocket::onError);
     QObject::connect(_socket, &QWebSocket::disconnected, this, [this] { finish(std::nullopt); });
 }
 
