@@ -135,8 +135,10 @@ TEST(PollTimer, ATickWhileAPollIsUnderWayIsSkipped) {
     EXPECT_TRUE(f.timer->isPolling());
     EXPECT_FALSE(f.timer->pollNow());
 
+    // The next tick may start the next poll in the same turn of the loop that ends this one, so the end is read
+    // from the count of finished polls rather than from the timer's state.
     emit f.polls.released();
-    ASSERT_TRUE(spinUntil([&] { return !f.timer->isPolling(); }));
+    ASSERT_TRUE(spinUntil([&] { return f.polls.finished == 1; }));
     ASSERT_TRUE(spinUntil([&] { return f.polls.started == 2; }));
     EXPECT_EQ(f.polls.finished, 1);
     emit f.polls.released();
@@ -157,6 +159,29 @@ TEST(PollTimer, PollsWhenShownAgainOnlyWhenAskedTo) {
         EXPECT_EQ(f.polls.started, asked ? 1 : 0) << asked;
         emit f.polls.released();
     }
+}
+
+TEST(PollTimer, APageBuiltOnItsOwnAndPlacedLaterStillStopsWhenHidden) {
+    // Pages make their timer in their constructor, before the shell places them.
+    QWidget window;
+    auto* stack = new QStackedWidget;
+    auto* page = new QWidget;
+    auto* other = new QWidget;
+    HeldPolls polls;
+    auto* timer = new NasPollTimer(page, 15ms, [&polls] { return polls.poll(); });
+    stack->addWidget(page);
+    stack->addWidget(other);
+    (new QVBoxLayout(&window))->addWidget(stack);
+    window.resize(200, 200);
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return polls.started == 1; }));
+    stack->setCurrentWidget(other);
+    ASSERT_TRUE(spinUntil([&] { return !timer->isShown(); }));
+    emit polls.released();
+    const int hiddenAt = polls.started;
+    spinFor(120ms);
+    EXPECT_EQ(polls.started, hiddenAt);
+    emit polls.released();
 }
 
 TEST(PollTimer, EndsWithItsPageWhileAPollFinishesOnItsOwn) {

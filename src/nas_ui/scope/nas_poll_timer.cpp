@@ -55,7 +55,8 @@ void NasPollTimer::updateShown() {
     QWidget* window = _page->window();
     if (window != _window) {
         // Minimising reaches only the window.
-        if (_window) _window->removeEventFilter(this);
+        // The page keeps its own filter: it was its own window while it had no parent yet.
+        if (_window && _window != _page) _window->removeEventFilter(this);
         _window = window;
         if (window != _page) window->installEventFilter(this);
     }

@@ -28,7 +28,8 @@ TEST(TerminalOutput, BoundedTailKeepsTheLastLinesAndCharacters) {
         {"a\nb\nc", 2, 100, "b\nc"},
         {"a\nb\nc\n", 2, 100, "b\nc\n"},
         {"a\nb\nc", 5, 100, "a\nb\nc"},
-        {"first line\nsecond\nthird", 10, 12, "third"},       // the character bound cuts at a line start
+        {"first line\nsecond\nthird", 10, 12, "second\nthird"},  // the character bound falls on a line start
+        {"first line\nsecond\nthird", 10, 11, "third"},          // else it moves on to the next line start
         {"0123456789", 10, 4, "6789"},                         // one long line is cut inside
         {"", 3, 3, ""},
     };
@@ -162,7 +163,7 @@ TEST_F(TerminalPageTest, AFloodStaysWithinTheBoundAndRepaintsAtMostEvery120Ms) {
     // The flood ends with the prompt after its last line.
     ASSERT_TRUE(spinUntil([&] {
         const QString shown = terminal->shownText();
-        return shown.endsWith("~ $ ") && shown.contains("line 000") && !shown.contains("Welcome");
+        return shown.endsWith("~ $ ") && shown.contains("quick brown fox") && !shown.contains("Welcome");
     }, 60s));
     const qint64 elapsed = clock.elapsed();
     QTextDocument* document = terminal->outputView()->document();
@@ -179,7 +180,7 @@ TEST_F(TerminalPageTest, LeavingThePageClosesTheShell) {
     open();
     ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }));
     type(QStringLiteral("flood 4"));
-    ASSERT_TRUE(spinUntil([&] { return terminal->shownText().contains("line 0000"); }));
+    ASSERT_TRUE(spinUntil([&] { return terminal->shownText().contains("quick brown fox"); }));
     window.reset();  // the page goes while output still arrives
     spinFor(300ms);  // nothing touches the gone page
     SUCCEED();
