@@ -60,8 +60,10 @@ QCoro::Task<void> SettingsPage::loadLogs(bool resetPage) {
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::optional<SystemLogsResponse> answer;
     std::exception_ptr failure;
+    // Named first: a temporary inside a co_await expression is destroyed twice by GCC 12.
+    const QString level = logLevelFor(_logLevel);
     try {
-        answer = co_await client->systemLogs(logLevelFor(_logLevel), _logPageSize, qint64(_logPageSize) * _logPage);
+        answer = co_await client->systemLogs(level, _logPageSize, qint64(_logPageSize) * _logPage);
     } catch (...) {
         failure = std::current_exception();
     }

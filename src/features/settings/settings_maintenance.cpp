@@ -100,7 +100,9 @@ QCoro::Task<void> SettingsPage::loadCache() {
 
 QCoro::Task<void> SettingsPage::clearCache() {
     QPointer<SettingsPage> self(this);
-    if (!co_await confirm(QStringLiteral("settings.cacheClear"), cacheUsageText(), QStringLiteral("settings.cacheClear"))) co_return;
+    // Named first: a temporary inside a co_await expression is destroyed twice by GCC 12.
+    const QString question = cacheUsageText();
+    if (!co_await confirm(QStringLiteral("settings.cacheClear"), question, QStringLiteral("settings.cacheClear"))) co_return;
     _clearingCache = true;
     refreshCard(Card::maintenance);
     const QPointer<ui::NasSnackHost> host = snackHost();
@@ -120,7 +122,9 @@ QCoro::Task<void> SettingsPage::clearCache() {
 
 QCoro::Task<void> SettingsPage::compactDb() {
     QPointer<SettingsPage> self(this);
-    if (!co_await confirm(QStringLiteral("settings.dbCompact"), t("settings.dbCompactHint"), QStringLiteral("settings.dbCompact"))) co_return;
+    // Named first: a temporary inside a co_await expression is destroyed twice by GCC 12.
+    const QString question = t("settings.dbCompactHint");
+    if (!co_await confirm(QStringLiteral("settings.dbCompact"), question, QStringLiteral("settings.dbCompact"))) co_return;
     _compacting = true;
     refreshCard(Card::maintenance);
     const QPointer<ui::NasSnackHost> host = snackHost();
@@ -144,7 +148,9 @@ QCoro::Task<void> SettingsPage::compactDb() {
 
 QCoro::Task<void> SettingsPage::restart() {
     QPointer<SettingsPage> self(this);
-    if (!co_await confirm(QStringLiteral("settings.restart"), t("settings.restartConfirm"), QStringLiteral("settings.restart"))) co_return;
+    // Named first: a temporary inside a co_await expression is destroyed twice by GCC 12.
+    const QString question = t("settings.restartConfirm");
+    if (!co_await confirm(QStringLiteral("settings.restart"), question, QStringLiteral("settings.restart"))) co_return;
     _restarting = true;
     refreshCard(Card::maintenance);
     const QPointer<ui::NasSnackHost> host = snackHost();

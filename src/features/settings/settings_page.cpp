@@ -182,6 +182,8 @@ void SettingsPage::refreshCard(Card card) {
     if (it == _cards.end()) return;
     QWidget* next = buildCard(card);
     _sectionColumn->replaceWidget(it->second, next);
+    // At once rather than on the layout's next turn, so that the card never leaves a gap.
+    next->show();
     ui::discardWidget(it->second);
     it->second = next;
 }

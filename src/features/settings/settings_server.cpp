@@ -335,7 +335,9 @@ QCoro::Task<void> SettingsPage::saveBaseUrl() {
     if (!yes || !self) co_return;
     SettingsStore& settings = _settings;
     // The sign-in page that follows the sign-out offers this address.
-    co_await settings.setString(QStringLiteral("auth.server"), typed.endsWith(QLatin1Char('/')) ? typed.chopped(1) : typed);
+    const QString key = QStringLiteral("auth.server");
+    const QString offered = typed.endsWith(QLatin1Char('/')) ? typed.chopped(1) : typed;
+    co_await settings.setString(key, offered);
     try {
         co_await session.logout();
     } catch (...) {
