@@ -49,7 +49,7 @@ TEST(TerminalSocket, AddressFollowsTheServerAndEncodesTheToken) {
         {"http://h", QStringLiteral("-_.!~*'() x"), "ws://h/api/v1/system/terminal/ws?token=-_.!~*'()%20x&cols=100&rows=30"},
         {"ftp://h", QStringLiteral("t"), "ftp://h/api/v1/system/terminal/ws?token=t&cols=100&rows=30"},
     };
-    for (const Case& c : cases) EXPECT_EQ(TerminalSocket::address(c.base, c.token), c.address) << c.base.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(TerminalSocket::address(c.base, c.token).toStdString(), c.address.toStdString());
     // Only a ws(s) address with a host can be opened.
     for (const QString base : {"ftp://h", "no address", "http://"}) {
         EXPECT_THROW(TerminalSocket::open(base, QStringLiteral("t")), ArgumentError) << base.toStdString();

@@ -33,12 +33,17 @@ TEST(Button, OutlinedDrawsItsBorderAndAnIconWidensIt) {
     EXPECT_EQ(outlined->effectiveBackground(), QColor(Qt::transparent));
     EXPECT_GT(withIcon->sizeHint().width(), outlined->sizeHint().width() + 18);
 
-    // The border is drawn inside the edge, in the theme's outline colour; the middle stays unfilled.
+    // The border is drawn inside the edge, in the theme's outline colour over what lies beneath; the middle stays
+    // unfilled. (No focus, so that no focus ring covers the border.)
+    outlined->clearFocus();
+    withIcon->clearFocus();
     const QImage image = outlined->grab().toImage();
-    const QColor outline = nasTheme(outlined).outlinedButton.outline;
+    const QColor inside = image.pixelColor(image.width() / 2, 2);
+    const QColor outline = compositeOver(nasTheme(outlined).outlinedButton.outline, inside);
     const QColor edge = image.pixelColor(image.width() / 2, image.height() - 1);
-    EXPECT_LT(std::abs(edge.red() - outline.red()) + std::abs(edge.green() - outline.green()) + std::abs(edge.blue() - outline.blue()), 60);
-    EXPECT_NE(image.pixelColor(image.width() / 2, 2), edge);
+    EXPECT_LT(std::abs(edge.red() - outline.red()) + std::abs(edge.green() - outline.green()) + std::abs(edge.blue() - outline.blue()), 60)
+        << edge.name().toStdString() << " " << outline.name().toStdString();
+    EXPECT_NE(inside, edge);
 }
 
 TEST(Switch, ClicksReportTheNewStateAndSettingDoesNot) {

@@ -51,10 +51,9 @@ QString TerminalSocket::address(const QString& baseUrl, const std::optional<QStr
     }
     // Everything but letters, digits and - _ . ! ~ * ' ( ) is escaped, so "+", "/" and "=" of a token survive.
     const QByteArray encoded = QUrl::toPercentEncoding(token.value_or(QString()), "!*'()");
-    return QStringLiteral("%1/api/v1/system/terminal/ws?token=%2&cols=%3&rows=%4")
-        .arg(base, QString::fromLatin1(encoded))
-        .arg(kColumns)
-        .arg(kRows);
+    // Joined piece by piece: the encoded token holds "%2B" and the like, which a later arg() would take for its own.
+    return base + QStringLiteral("/api/v1/system/terminal/ws?token=") + QString::fromLatin1(encoded) + QStringLiteral("&cols=") +
+           QString::number(kColumns) + QStringLiteral("&rows=") + QString::number(kRows);
 }
 
 TerminalSocket::TerminalSocket(QObject* parent) : QObject(parent), _socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
