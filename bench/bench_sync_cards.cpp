@@ -1,5 +1,5 @@
 // Redrawing the sync page's task cards, which happens once per event-loop turn while a run reports progress.
-#include "features/sync/sync_engine.h"
+#include "features/sync/engine/sync_engine.h"
 #include "features/sync/sync_task_card.h"
 #include "nas_core/settings_store.h"
 

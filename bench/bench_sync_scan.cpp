@@ -1,5 +1,5 @@
 // Scan of a generated tree (100,000 files in 5,000 folders, 10 exclude patterns) against `find` on the same tree.
-#include "features/sync/sync_scan.h"
+#include "features/sync/engine/sync_scan.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Upload and download of one large file (1 GiB; SYNC_BENCH_MIB changes it) through the sync engine to the stand-in
 // server on loopback, against curl moving the same bytes to and from the same server, with the engine's peak memory.
 #include "core/http_transport.h"
-#include "features/sync/sync_engine.h"
+#include "features/sync/engine/sync_engine.h"
 #include "nas_core/settings_store.h"
 #include "support/run_task.h"
 

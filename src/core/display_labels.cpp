@@ -88,6 +88,7 @@ QString transportLabel(TransportError::Kind kind) {
     case TransportError::Kind::HeadTimeout:
     case TransportError::Kind::BodyTimeout: return tr(QStringLiteral("error.timeout"));
     case TransportError::Kind::BrokenStream: return tr(QStringLiteral("error.connectionLost"));
+    case TransportError::Kind::BodyTooLarge:
     case TransportError::Kind::Other: break;
     }
     return tr(QStringLiteral("error.network"));

@@ -1,5 +1,6 @@
 #include "live_server.h"
 
+#include "nas_core/api/models/files.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/file_tree.h"
 

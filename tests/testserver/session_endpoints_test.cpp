@@ -1,4 +1,5 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/json/json_parse.h"
 #include "support/live_server.h"
 #include "support/run_task.h"
 #include "testserver/tokens.h"
@@ -40,7 +41,7 @@ TEST_F(SessionEndpoints, FirstAdministratorThenSignIn) {
     // The payload of the token carries an integer expiry claim.
     const QList<QByteArray> parts = token->toLatin1().split('.');
     ASSERT_EQ(parts.size(), 3);
-    const Json payload = Json::parse(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding).toStdString());
+    const Json payload = parseJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding).toStdString());
     EXPECT_TRUE(payload["exp"].is_number_integer());
     EXPECT_GT(payload["exp"].get<qint64>(), testserver::nowSeconds());
     EXPECT_EQ(runTask(api.tasksList())["items"], Json::array());

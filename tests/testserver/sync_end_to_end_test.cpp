@@ -1,4 +1,5 @@
 #include "live_server.h"
+#include "nas_core/api/models/files.h"
 
 namespace nas {
 namespace {

@@ -1,5 +1,6 @@
 #include "live_server.h"
 
+#include "nas_core/api/models/system.h"
 #include "testserver/client_log_book.h"
 
 namespace nas {

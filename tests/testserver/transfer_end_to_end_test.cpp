@@ -1,4 +1,6 @@
 #include "live_server.h"
+#include "nas_core/api/models/files.h"
+#include "nas_core/api/models/transfer.h"
 
 namespace nas {
 namespace {

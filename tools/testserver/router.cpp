@@ -13,6 +13,11 @@ RouteRegistration::RouteRegistration(const char* name, RouteFamily family) { fam
 
 const std::vector<std::pair<const char*, RouteFamily>>& routeFamilies() { return familyList(); }
 
+void Router::add(const char* method, std::string pattern, Handler h, Access a) {
+    std::regex regex(pattern);
+    _routes.push_back({method, std::move(pattern), std::move(h), a, std::move(regex)});
+}
+
 Json RouteContext::body() const {
     if (request.body.empty()) return Json::object();
     Json j = Json::parse(request.body, nullptr, false);

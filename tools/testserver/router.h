@@ -72,10 +72,8 @@ public:
     const std::vector<Route>& routes() const { return _routes; }
 
 private:
-    void add(const char* method, std::string pattern, Handler h, Access a) {
-        std::regex regex(pattern);
-        _routes.push_back({method, std::move(pattern), std::move(h), a, std::move(regex)});
-    }
+    // Out of line: compiling std::regex is costly, and every route family's unit would pay for it.
+    void add(const char* method, std::string pattern, Handler h, Access a);
     std::vector<Route> _routes;
 };
 

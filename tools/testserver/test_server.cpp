@@ -1,5 +1,7 @@
 #include "testserver/test_server.h"
 
+#include "testserver/router.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -64,10 +66,10 @@ std::string RecordedRequest::header(const std::string& name) const {
     return {};
 }
 
-TestServer::TestServer(ServerOptions options) : _options(std::move(options)) {
+TestServer::TestServer(ServerOptions options) : _options(std::move(options)), _router(std::make_unique<Router>()) {
     _state.dataDir = _options.dataDir;
     _state.load();
-    for (const auto& [name, family] : routeFamilies()) family(_router);
+    for (const auto& [name, family] : routeFamilies()) family(*_router);
 }
 
 TestServer::~TestServer() { stop(); }
@@ -186,7 +188,7 @@ void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
     const std::string rawPath = req.target.substr(0, req.target.find('?'));
     std::lock_guard lock(_state.mutex);
     const User* user = authenticate(req);
-    for (const Route& route : _router.routes()) {
+    for (const Route& route : _router->routes()) {
         std::smatch matches;
         if (route.method != req.method || !std::regex_match(rawPath, matches, route.regex)) continue;
         if (route.access != Access::Public && !user) return failWith(res, 401, "unauthorized", "missing, unknown or expired token");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "testserver/router.h"
 #include "testserver/server_state.h"
 
 #include <QString>
@@ -15,9 +14,13 @@
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace testserver {
+
+class Router;
 
 struct RecordedRequest {
     std::string method;
@@ -92,7 +95,8 @@ private:
     int _port = 0;
     std::atomic<bool> _stopping{false};
     ServerState _state;
-    Router _router;
+    // Apart, so that the tests that start a server need not compile the router and the HTTP library.
+    std::unique_ptr<Router> _router;
 
     mutable std::mutex _logMutex;
     std::vector<RecordedRequest> _requests;

@@ -7,6 +7,7 @@
 #include "features/files/files_shortcut_list.h"
 #include "features/files/files_view_switch.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/files.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"

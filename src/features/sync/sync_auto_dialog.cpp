@@ -1,7 +1,7 @@
 #include "features/sync/sync_auto_dialog.h"
 
-#include "features/sync/io_sync_auto_start.h"
-#include "features/sync/sync_scheduler.h"
+#include "features/sync/engine/io_sync_auto_start.h"
+#include "features/sync/engine/sync_scheduler.h"
 #include "features/sync/sync_widgets.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"

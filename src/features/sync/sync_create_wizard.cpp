@@ -1,12 +1,12 @@
 #include "features/sync/sync_create_wizard.h"
 
-#include "features/sync/sync_local_folders.h"
+#include "features/sync/engine/sync_local_folders.h"
 
 #include "core/api_session.h"
+#include "features/sync/engine/sync_scheduler.h"
 #include "features/sync/sync_filter_dialog.h"
-#include "features/sync/sync_local_folders.h"
+#include "features/sync/engine/sync_local_folders.h"
 #include "features/sync/sync_remote_dir_picker.h"
-#include "features/sync/sync_scheduler.h"
 #include "features/sync/sync_wizard_rules.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"

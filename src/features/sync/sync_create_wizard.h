@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/sync/io_sync_fs.h"
-#include "features/sync/sync_task.h"
+#include "features/sync/engine/io_sync_fs.h"
+#include "features/sync/engine/sync_task.h"
 #include "features/sync/sync_wizard_widgets.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
 

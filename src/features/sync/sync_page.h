@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/sync/engine/sync_task.h"
 #include "features/sync/sync_auto_dialog.h"
 #include "features/sync/sync_page_services.h"
-#include "features/sync/sync_task.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "features/sync/sync_page_model.h"
 
-#include "features/sync/sync_engine.h"
+#include "features/sync/engine/sync_engine.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"

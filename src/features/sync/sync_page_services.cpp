@@ -1,9 +1,9 @@
 #include "features/sync/sync_page_services.h"
 
-#include "features/sync/io_sync_auto_start.h"
+#include "features/sync/engine/io_sync_auto_start.h"
+#include "features/sync/engine/sync_scheduler.h"
+#include "features/sync/engine/sync_tray_bridge.h"
 #include "features/sync/sync_create_wizard.h"
-#include "features/sync/sync_scheduler.h"
-#include "features/sync/sync_tray_bridge.h"
 
 namespace nas {
 

@@ -2,7 +2,7 @@
 
 #include "core/display_labels.h"
 #include "core/api_session.h"
-#include "features/sync/sync_run_state.h"
+#include "features/sync/engine/sync_run_state.h"
 #include "features/sync/sync_widgets.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"

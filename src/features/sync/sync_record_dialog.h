@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/sync/engine/sync_task.h"
 #include "features/sync/sync_run_record.h"
-#include "features/sync/sync_task.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 
 #include <qcoro/qcorotask.h>

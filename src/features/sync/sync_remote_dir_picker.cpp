@@ -4,6 +4,7 @@
 #include "features/sync/sync_remote_paths.h"
 #include "features/sync/sync_widgets.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/files.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"

@@ -1,6 +1,6 @@
 #include "features/sync/sync_task_card.h"
 
-#include "features/sync/sync_engine.h"
+#include "features/sync/engine/sync_engine.h"
 #include "features/sync/sync_page_model.h"
 #include "features/sync/sync_widgets.h"
 #include "nas_core/i18n.h"

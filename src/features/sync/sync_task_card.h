@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/sync/sync_run_types.h"
-#include "features/sync/sync_task.h"
+#include "features/sync/engine/sync_run_types.h"
+#include "features/sync/engine/sync_task.h"
 
 #include <QPointer>
 #include <QWidget>

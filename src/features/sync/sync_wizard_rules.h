@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sync/sync_task.h"
+#include "features/sync/engine/sync_task.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,6 +4,8 @@
 #include "core/chunked_upload.h"
 #include "features/transfer/transfer_identity.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/files.h"
+#include "nas_core/api/models/transfer.h"
 #include "nas_core/detached_task.h"
 
 #include <QPointer>

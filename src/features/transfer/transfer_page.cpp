@@ -4,6 +4,7 @@
 #include "core/platform/native_dialogs.h"
 #include "features/transfer/transfer_manager.h"
 #include "features/transfer/transfer_row.h"
+#include "nas_core/api/models/transfer.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"

@@ -1,5 +1,6 @@
 #include "features/transfer/transfer_row.h"
 
+#include "nas_core/api/models/transfer.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"

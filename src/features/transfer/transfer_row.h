@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/transfer/transfer_rows.h"
+#include "nas_core/api/models/transfer.h"
 
 #include <QWidget>
 

@@ -1,5 +1,6 @@
 #include "features/transfer/transfer_rows.h"
 
+#include "nas_core/api/models/transfer.h"
 #include "nas_core/i18n.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 
 #include "core/api_session.h"
 #include "core/platform/native_dialogs.h"
-#include "features/sync/sync_run_state.h"
 #include "features/transmission/torrent_addresses.h"
 #include "features/transmission/torrent_dialogs.h"
 #include "features/transmission/torrent_row.h"

@@ -2,16 +2,7 @@
 
 #include "nas_core/api/api_error.h"
 #include "nas_core/api/api_request.h"
-#include "nas_core/api/models/files.h"
-#include "nas_core/api/models/system.h"
-#include "nas_core/api/models/transfer.h"
-#include "nas_core/api/models/photo_intelligence.h"
-#include "nas_core/api/models/photo_library_records.h"
-#include "nas_core/api/models/video.h"
-#include "nas_core/api/models/blog.h"
-#include "nas_core/api/models/discover.h"
-#include "nas_core/api/models/music.h"
-#include "nas_core/api/models/pt.h"
+#include "nas_core/api/models/video_catalogue.h"
 #include "nas_core/api/record.h"
 #include "nas_core/api/transport.h"
 
@@ -23,6 +14,116 @@
 #include <optional>
 
 namespace nas {
+
+// The records of the operations' answers and bodies, declared only: a caller includes the model headers of the
+// families it uses (nas_core/api/models/<family>.h), so that no unit pays for records it does not touch.
+
+// blog
+struct BlogAudioUrlResponse; struct BlogEpisodeListResponse; struct BlogGenerateBody; struct BlogGenerateResponse;
+struct BlogMtModelResponse; struct BlogOkResponse; struct BlogPreviewBody; struct BlogPreviewResponse;
+struct BlogRemoveBody; struct BlogResynthBody; struct BlogResynthResponse; struct BlogScriptResponse;
+struct BlogSettingsBody; struct BlogSettingsResponse; struct BlogStatusResponse; struct BlogTtsModelResponse;
+struct BlogVoiceListResponse; struct BlogVoiceUploadBody; struct BlogVoiceUploadResponse; struct BlogWarmupResponse;
+// discover
+struct DiscoverCatalogResponse; struct DiscoverDetailResponse; struct DiscoverFavoriteBody;
+struct DiscoverFavoriteResponse; struct DiscoverSettings; struct DiscoverSettingsBody;
+// files
+struct FilesCheckBody; struct FilesCheckResponse; struct FilesChunkResponse; struct FilesDeleteBody;
+struct FilesListResponse; struct FilesMergeBody; struct FilesMergeResponse; struct FilesMkdirResponse;
+struct FilesOpLogListResponse; struct FilesOpPathBody; struct FilesOpResult; struct FilesRenameBody;
+struct FilesRenameResponse; struct FilesRootsResponse;
+// music
+struct MusicFavoriteBody; struct MusicLibraryListResponse; struct MusicListResponse; struct MusicLyricsResponse;
+struct MusicOkResponse; struct MusicPlaylistListResponse; struct MusicPlaylistMembersBody; struct MusicStateOk;
+struct MusicStatsResponse; struct MusicStreamUrlResponse; struct MusicTrackRefBody;
+// photo ai
+struct PhotoAiConfig; struct PhotoAiConfigBody; struct PhotoAiOpResponse; struct PhotoAiPhotoRefList;
+struct PhotoAiQueuePauseBody; struct PhotoAiResetBody; struct PhotoAiScanResponse; struct PhotoAiSettings;
+struct PhotoAiTuningBody; struct PhotoAiTuningResponse; struct PhotoAskBody; struct PhotoAskResponse;
+struct PhotoMcpConfigBody; struct PhotoMcpStatus; struct PhotoMcpTokenResponse; struct PhotoModelApi;
+struct PhotoModelApiBody; struct PhotoModelApiTestBody; struct PhotoModelApiTestResult; struct PhotoModelList;
+// photo albums
+struct PhotoAlbum; struct PhotoAlbumCreateBody; struct PhotoAlbumDeleteBody; struct PhotoAlbumListResponse;
+struct PhotoAlbumMembersBody; struct PhotoAlbumUpdateBody; struct PhotoDeleteBody; struct PhotoDeleteResponse;
+struct PhotoFavoriteBody; struct PhotoFavoriteResponse; struct PhotoOkResponse;
+// photo backup
+struct PhotoBackupCheckContentBody; struct PhotoBackupCheckContentResponse; struct PhotoBackupCommitBody;
+struct PhotoBackupCommitResponse;
+// photo cleanup
+struct PhotoCleanupApplyBody; struct PhotoCleanupApplyResponse; struct PhotoCleanupBatchList; struct PhotoCleanupOk;
+struct PhotoCleanupPreviewBody; struct PhotoCleanupPreviewResponse; struct PhotoCleanupUndoBody;
+struct PhotoCleanupUndoResponse; struct PhotoPhashScanResponse; struct PhotoPhashStatus;
+// photo days
+struct PhotoCalendarResponse; struct PhotoDayFrameList; struct PhotoTicketResponse; struct PhotoYearCoversResponse;
+// photo faces
+struct PhotoFaceBackfillResponse; struct PhotoFaceClusterList; struct PhotoFaceCoverBody;
+struct PhotoFaceCoverResponse; struct PhotoFaceDissolveBody; struct PhotoFaceList; struct PhotoFaceMergeBody;
+struct PhotoFaceMergeCandidateBody; struct PhotoFaceMergeCandidateList; struct PhotoFaceMergeResponse;
+struct PhotoFaceMergeUndoResponse; struct PhotoFaceMoveBody; struct PhotoFaceMoveResponse; struct PhotoFaceNameBody;
+struct PhotoFaceOk;
+// photo geo
+struct PhotoGeoReferenceList; struct PhotoGeoSetBody; struct PhotoGeoSetResponse; struct PhotoGeoVisionApplyBody;
+struct PhotoGeoVisionList; struct PhotoGeoVisionRejectBody; struct PhotoGeoVisionStatus;
+// photo home
+struct PhotoHomeSummary;
+// photo items
+struct PhotoFilterBody; struct PhotoFilterResponse; struct PhotoHybridSearchResponse; struct PhotoSearchHotResponse;
+struct PhotoStatsResponse; struct PhotoTimelineResponse;
+// photo libraries
+struct PhotoFolderList; struct PhotoFolderRoots; struct PhotoFsList; struct PhotoLibraryCreateBody;
+struct PhotoLibraryItem; struct PhotoLibraryListResponse; struct PhotoLibraryRemoveBody; struct PhotoScanBody;
+struct PhotoScanPolicy; struct PhotoScanPolicyUpdateBody; struct PhotoScanResponse; struct PhotoScanTask;
+// photo maps
+struct PhotoMapBoundsResponse; struct PhotoMapCellsResponse; struct PhotoMapJourneyResponse;
+struct PhotoMapPlaceResponse; struct PhotoMapTileServerList;
+// photo memories
+struct PhotoMemoryList; struct PhotoMemorySaveBody; struct PhotoMemoryTargetBody; struct PhotoOnThisDayResponse;
+// photo report
+struct PhotoChapterBook; struct PhotoYearReport;
+// photo rules
+struct PhotoSmartRule; struct PhotoSmartRuleCreateBody; struct PhotoSmartRuleDeleteBody;
+struct PhotoSmartRuleListResponse; struct PhotoSmartRuleUpdateBody;
+// photo semantic
+struct PhotoSceneSummary; struct PhotoSceneTagList; struct PhotoSceneTagSummary; struct PhotoSemanticParse;
+struct PhotoSemanticSearchResponse;
+// pt
+struct PtDownloadSettingsBody; struct PtDownloadSettingsResponse;
+// system
+struct SystemCacheClearResponse; struct SystemCacheInfoResponse; struct SystemDbCompactResponse;
+struct SystemLogsResponse; struct SystemRestartResponse; struct SystemSettingsBody; struct SystemSettingsResponse;
+struct SystemTlsInfoResponse; struct SystemTlsUploadBody; struct SystemUpdateCheckResponse;
+// transfer
+struct TransferBeginBody; struct TransferBeginResponse; struct TransferIdBody; struct TransferOkResponse;
+struct TransferSessionsResponse;
+// video browse
+struct VideoBrowseResponse; struct VideoImageFolderDeleteBody; struct VideoImageFolderDeleteResponse;
+struct VideoImageFolderResponse;
+// video collections
+struct VideoCollection; struct VideoCollectionIdBody; struct VideoCollectionItemsBody;
+struct VideoCollectionItemsResponse; struct VideoCollectionListResponse; struct VideoCollectionUpsertBody;
+struct VideoSmartAlbumListResponse;
+// video items
+struct VideoFacetsResponse; struct VideoHomeResponse; struct VideoItem; struct VideoListCountResponse;
+struct VideoListResponse; struct VideoOkResponse; struct VideoProgress; struct VideoStatsResponse;
+// video libraries
+struct VideoLibraryCreateBody; struct VideoLibraryFlagsBody; struct VideoLibraryItem;
+struct VideoLibraryListResponse; struct VideoLibraryRemoveBody; struct VideoLibraryUpdateBody;
+struct VideoSourceProbeBody; struct VideoSourceProbeResponse;
+// video playback
+struct PlayerSessionCreateBody; struct PlayerSessionCreated; struct PlayerSessionItem;
+struct VideoAudioTracksResponse; struct VideoStreamUrlResponse; struct VideoSubtitleListResponse;
+struct VideoSubtitleResponse;
+// video scrape
+struct VideoMatchNfoBody; struct VideoScrapeBatchBody; struct VideoScrapeBatchResponse; struct VideoScrapeBody;
+struct VideoScrapeCleanupBody; struct VideoScrapeCleanupResponse; struct VideoScrapeResponse;
+struct VideoTmdbSearchBody; struct VideoTmdbSearchResponse; struct VideoTmdbSettings; struct VideoTmdbSettingsBody;
+// video series
+struct VideoDeleteItemsBody; struct VideoDeleteItemsResponse; struct VideoDuplicatesResponse;
+struct VideoSeriesFavoriteListResponse; struct VideoSeriesItemsResponse; struct VideoSeriesListResponse;
+// video state
+struct VideoFavoriteBody; struct VideoFavoriteResponse; struct VideoProgressBody; struct VideoProgressClearBody;
+struct VideoProgressClearResponse; struct VideoProgressListResponse; struct VideoWatchBody;
+struct VideoWatchResponse;
 
 // The typed client of the server's REST interface: one asynchronous operation per endpoint. It keeps no state but
 // its base address, its transport and its token source; it never retries, catches or logs.
@@ -466,7 +567,7 @@ private:
     template <RecordType R>
     static QCoro::Task<R> executeRecord(ContextPtr ctx, ApiRequest request) {
         const Json object = co_await execute(std::move(ctx), std::move(request));
-        co_return readRecord<R>(object);
+        co_return R::fromJson(object);
     }
 
     ContextPtr _ctx;

@@ -1,4 +1,6 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_cleanup.h"
+#include "nas_core/api/models/photo_libraries.h"
 
 namespace nas {
 

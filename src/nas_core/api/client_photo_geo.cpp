@@ -1,4 +1,6 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_geo.h"
+#include "nas_core/api/models/photo_items.h"
 
 namespace nas {
 

@@ -1,4 +1,5 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_home.h"
 
 namespace nas {
 

@@ -1,4 +1,7 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_albums.h"
+#include "nas_core/api/models/photo_items.h"
+#include "nas_core/api/models/photo_rules.h"
 
 namespace nas {
 

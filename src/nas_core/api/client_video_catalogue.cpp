@@ -1,4 +1,5 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/video_catalogue.h"
 #include "nas_core/api/video_requests.h"
 
 namespace nas {

@@ -1,4 +1,6 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/video_items.h"
+#include "nas_core/api/models/video_libraries.h"
 
 namespace nas {
 

@@ -1,4 +1,5 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/video_playback.h"
 
 namespace nas {
 

@@ -1,5 +1,7 @@
 #include "nas_core/api/face_paging.h"
 
+#include "nas_core/api/models/photo_faces.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_faces.h"
 
 #include <functional>
 #include <vector>

@@ -81,4 +81,16 @@ private:
     Json _json;
 };
 
+// The element types that lists use are compiled once, in record.cpp.
+#define NAS_LAZY_ELEMENT_(T)                                                               \
+    extern template T readLazyElement<T>(const Json&, qsizetype);                          \
+    extern template Json writeLazyElement<T>(const T&);
+NAS_LAZY_ELEMENT_(QString)
+NAS_LAZY_ELEMENT_(qint64)
+NAS_LAZY_ELEMENT_(double)
+NAS_LAZY_ELEMENT_(bool)
+NAS_LAZY_ELEMENT_(JsonObject)
+NAS_LAZY_ELEMENT_(Json)
+#undef NAS_LAZY_ELEMENT_
+
 }  // namespace nas

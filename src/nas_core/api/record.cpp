@@ -1,4 +1,4 @@
-#include "nas_core/api/record.h"
+#include "nas_core/api/record_codec.h"
 
 #include "nas_core/api/json/json_writer.h"
 
@@ -39,3 +39,20 @@ void appendDebugValue(QString& out, const Json& value) {
 }
 
 }  // namespace nas::record_detail
+
+namespace nas {
+
+template QString readLazyElement<QString>(const Json&, qsizetype);
+template qint64 readLazyElement<qint64>(const Json&, qsizetype);
+template double readLazyElement<double>(const Json&, qsizetype);
+template bool readLazyElement<bool>(const Json&, qsizetype);
+template JsonObject readLazyElement<JsonObject>(const Json&, qsizetype);
+template Json readLazyElement<Json>(const Json&, qsizetype);
+template Json writeLazyElement<QString>(const QString&);
+template Json writeLazyElement<qint64>(const qint64&);
+template Json writeLazyElement<double>(const double&);
+template Json writeLazyElement<bool>(const bool&);
+template Json writeLazyElement<JsonObject>(const JsonObject&);
+template Json writeLazyElement<Json>(const Json&);
+
+}  // namespace nas

@@ -1,6 +1,9 @@
 #include "nas_core/api/video_large_lists.h"
 
+#include "nas_core/api/models/video_catalogue.h"
+#include "nas_core/api/models/video_items.h"
 #include "nas_core/api/off_thread_call.h"
+#include "nas_core/api/record_codec.h"
 #include "nas_core/api/video_requests.h"
 
 namespace nas {

@@ -3,6 +3,8 @@
 // The video answers that can hold thousands of items, decoded and read on a worker thread (see callOffThread).
 
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/video_catalogue.h"
+#include "nas_core/api/models/video_items.h"
 
 namespace nas {
 

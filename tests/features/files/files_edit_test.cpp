@@ -10,7 +10,7 @@ using test::spinUntil;
 
 using FilesEditTest = test::FilesPageTest;
 
-Json bodyOf(const testserver::RecordedRequest& request) { return Json::parse(request.body); }
+Json bodyOf(const testserver::RecordedRequest& request) { return parseJson(request.body); }
 
 TEST_F(FilesEditTest, NewFolderIsCreatedInTheCurrentFolderAndListed) {
     openPage();
@@ -22,7 +22,7 @@ TEST_F(FilesEditTest, NewFolderIsCreatedInTheCurrentFolderAndListed) {
     EXPECT_TRUE(prompt->field()->text().isEmpty());
     answerPrompt("  plans  ");
     ASSERT_TRUE(spinUntil([&] { return page->entries().size() == 3 && !page->loading(); }));
-    EXPECT_EQ(bodyOf(requestsOf("/api/v1/files/mkdir").at(0)), Json::parse(R"({"path":"share/docs/plans"})"));
+    EXPECT_EQ(bodyOf(requestsOf("/api/v1/files/mkdir").at(0)), parseJson(R"({"path":"share/docs/plans"})"));
     EXPECT_TRUE(entry("plans").dir);
 }
 
@@ -31,7 +31,7 @@ TEST_F(FilesEditTest, AtTheRootTheBareNameIsSent) {
     page->_mkdir();
     answerPrompt("top");
     ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/mkdir") == 1; }));
-    EXPECT_EQ(bodyOf(requestsOf("/api/v1/files/mkdir").at(0)), Json::parse(R"({"path":"top"})"));
+    EXPECT_EQ(bodyOf(requestsOf("/api/v1/files/mkdir").at(0)), parseJson(R"({"path":"top"})"));
 }
 
 TEST_F(FilesEditTest, BlankCancelledAndUnchangedNamesSendNothing) {
@@ -81,7 +81,7 @@ TEST_F(FilesEditTest, RenameSendsTheRelativePathAndNewName) {
     QTest::keyClick(prompt->field(), Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return shownNames().contains("read-me.txt") && !page->loading(); }));
     EXPECT_EQ(bodyOf(requestsOf("/api/v1/files/rename").at(0)),
-              Json::parse(R"({"path":"share/docs/readme.txt","name":"read-me.txt"})"));
+              parseJson(R"({"path":"share/docs/readme.txt","name":"read-me.txt"})"));
 }
 
 TEST_F(FilesEditTest, ServerRefusalIsShownInTheServersWords) {
@@ -107,7 +107,7 @@ TEST_F(FilesEditTest, DeleteAsksFirstAndMovesToTrash) {
     answerConfirm(true);
     EXPECT_EQ(nextSnack(), "Moved to the trash");
     ASSERT_TRUE(spinUntil([&] { return shownNames() == QStringList{"notes 2024.md"} && !page->loading(); }));
-    EXPECT_EQ(bodyOf(requestsOf("/api/v1/files/delete").at(0)), Json::parse(R"({"paths":["share/docs/readme.txt"]})"));
+    EXPECT_EQ(bodyOf(requestsOf("/api/v1/files/delete").at(0)), parseJson(R"({"paths":["share/docs/readme.txt"]})"));
 }
 
 TEST_F(FilesEditTest, DeleteWithPerPathFailureShowsItAndListsAgain) {

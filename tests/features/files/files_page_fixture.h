@@ -3,10 +3,11 @@
 #include "core/file_shortcuts.h"
 #include "features/files/files_dialogs.h"
 #include "features/files/files_page.h"
+#include "nas_core/api/models/files.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
-#include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/files/nas_file_tile.h"
 #include "support/page_fixture.h"
 

@@ -1,6 +1,7 @@
 #include "features/files/files_paths.h"
 #include "nas_core/api/api_error.h"
 #include "nas_core/api/errors.h"
+#include "nas_core/api/json/json_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(FilesPaths, OnlyPlainNamesAreAccepted) {
 }
 
 TEST(FilesPaths, SearchHitsFromAnAnswer) {
-    const Json answer = Json::parse(R"({"items": [
+    const Json answer = parseJson(R"({"items": [
         {"path": "/a/x.txt", "size": 12},
         {"path": "/b", "size": 3.9},
         7,
@@ -50,8 +51,8 @@ TEST(FilesPaths, SearchHitsFromAnAnswer) {
     ]})");
     EXPECT_EQ(filesSearchHitsOf(answer),
               (std::vector<FilesSearchHit>{{"/a/x.txt", 12}, {"/b", 3}, {"", 0}, {"5", 0}}));
-    EXPECT_TRUE(filesSearchHitsOf(Json::parse(R"({"q": "x"})")).empty());
-    EXPECT_THROW(filesSearchHitsOf(Json::parse(R"({"items": {"path": "/a"}})")), FormatError);
+    EXPECT_TRUE(filesSearchHitsOf(parseJson(R"({"q": "x"})")).empty());
+    EXPECT_THROW(filesSearchHitsOf(parseJson(R"({"items": {"path": "/a"}})")), FormatError);
 }
 
 TEST(FilesPaths, IndexMessage) {
@@ -65,7 +66,7 @@ TEST(FilesPaths, IndexMessage) {
         {R"({})", "Index\uFF1A"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(filesIndexMessageOf(Json::parse(c.answer), "busy", "Index"), QString::fromUtf8(c.message)) << c.answer;
+        EXPECT_EQ(filesIndexMessageOf(parseJson(c.answer), "busy", "Index"), QString::fromUtf8(c.message)) << c.answer;
     }
 }
 

@@ -1,6 +1,6 @@
-#include "features/sync/io_sync_auto_start.h"
-#include "features/sync/io_sync_fs.h"
-#include "features/sync/sync_tray_bridge.h"
+#include "features/sync/engine/io_sync_auto_start.h"
+#include "features/sync/engine/io_sync_fs.h"
+#include "features/sync/engine/sync_tray_bridge.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "features/sync/sync_engine.h"
-#include "features/sync/sync_plan.h"
+#include "features/sync/engine/sync_engine.h"
+#include "features/sync/engine/sync_plan.h"
+#include "nas_core/api/json/json_parse.h"
 #include "support/live_server.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
@@ -80,7 +81,7 @@ public:
     }
     Json lastReport() {
         const auto reports = requestsTo("/api/v1/sync/report");
-        return reports.empty() ? Json() : Json::parse(reports.back().body);
+        return reports.empty() ? Json() : parseJson(reports.back().body);
     }
 
     static int takeFromTrash(const QString& original) { return test::takeFromTrash(original); }

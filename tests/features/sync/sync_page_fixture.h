@@ -2,10 +2,10 @@
 
 #include "core/platform/autostart.h"
 #include "core/platform/fake_recursive_watcher.h"
-#include "features/sync/io_sync_auto_start.h"
+#include "features/sync/engine/io_sync_auto_start.h"
+#include "features/sync/engine/sync_scheduler.h"
+#include "features/sync/engine/sync_tray_bridge.h"
 #include "features/sync/sync_page.h"
-#include "features/sync/sync_scheduler.h"
-#include "features/sync/sync_tray_bridge.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"

@@ -1,5 +1,6 @@
 #include "features/sync/sync_page_model.h"
 #include "features/sync/sync_run_record.h"
+#include "nas_core/api/json/json_parse.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
 
@@ -126,7 +127,7 @@ TEST(SyncPageModel, ClaimedCount) {
 }
 
 TEST(SyncRunRecords, RowsReadTheServersRecords) {
-    const Json answer = Json::parse(R"({"items": [
+    const Json answer = parseJson(R"({"items": [
         {"status": "partial", "finishedAt": 0, "uploaded": 2, "downloaded": 1, "deletedLocal": 3, "deletedRemote": 2,
          "skipped": 4, "conflicts": 0, "failed": 0, "bytes": 2048, "error": "   "},
         7,

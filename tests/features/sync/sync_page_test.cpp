@@ -2,6 +2,7 @@
 #include "features/sync/sync_record_dialog.h"
 #include "features/sync/sync_task_card.h"
 #include "features/sync/sync_widgets.h"
+#include "nas_core/api/json/json_parse.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/inputs/nas_dropdown.h"
@@ -381,7 +382,7 @@ TEST_F(SyncPageFlows, TasksWithoutADeviceAreClaimedForThisOneAndTheListReloads) 
     EXPECT_EQ(page->tasks().at(0).deviceId, "host-nas-pc");
     for (const auto& r : server.requests()) {
         if (r.target == "/api/v1/sync/device/claimLegacy") {
-            EXPECT_EQ(Json::parse(r.body), (Json{{"deviceId", "host-nas-pc"}}));
+            EXPECT_EQ(parseJson(r.body), (Json{{"deviceId", "host-nas-pc"}}));
         }
     }
 

@@ -1,4 +1,4 @@
-#include "features/sync/sync_patterns.h"
+#include "features/sync/engine/sync_patterns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/platform/native_dialogs.h"
-#include "features/sync/io_sync_fs.h"
+#include "features/sync/engine/io_sync_fs.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>

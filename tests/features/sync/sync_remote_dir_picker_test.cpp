@@ -1,3 +1,4 @@
+#include "nas_core/api/models/files.h"
 #include "support/fake_transport.h"
 #include "sync_wizard_fixture.h"
 

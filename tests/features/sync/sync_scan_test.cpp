@@ -1,7 +1,7 @@
-#include "features/sync/io_sync_fs.h"
+#include "features/sync/engine/io_sync_fs.h"
 #include "nas_core/i18n.h"
-#include "sync_fixture.h"
 #include "support/run_task.h"
+#include "sync_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "core/platform/fake_recursive_watcher.h"
-#include "features/sync/sync_scheduler.h"
+#include "features/sync/engine/sync_scheduler.h"
+#include "nas_core/api/json/json_parse.h"
 #include "support/temp_settings.h"
 #include "sync_engine_fixture.h"
 #include "testserver/sync_planner.h"
@@ -43,7 +44,7 @@ protected:
     }
     std::set<std::string> plannedTasks() {
         std::set<std::string> ids;
-        for (const auto& r : requestsTo("/api/v1/sync/plan")) ids.insert(Json::parse(r.body)["taskId"].get<std::string>());
+        for (const auto& r : requestsTo("/api/v1/sync/plan")) ids.insert(parseJson(r.body)["taskId"].get<std::string>());
         return ids;
     }
     void enableAuto() { runTask(settings.store.setBool("sync.auto", true)); }

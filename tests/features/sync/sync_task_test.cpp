@@ -1,4 +1,4 @@
-#include "features/sync/sync_task.h"
+#include "features/sync/engine/sync_task.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_parse.h"
 

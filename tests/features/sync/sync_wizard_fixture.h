@@ -3,6 +3,7 @@
 #include "features/sync/sync_create_wizard.h"
 #include "features/sync/sync_filter_dialog.h"
 #include "features/sync/sync_remote_dir_picker.h"
+#include "nas_core/api/json/json_parse.h"
 #include "support/page_fixture.h"
 #include "testserver/file_tree.h"
 
@@ -92,7 +93,7 @@ protected:
     Json lastUpsertBody() {
         Json body;
         for (const auto& r : server.requests())
-            if (r.target == "/api/v1/sync/tasks/upsert") body = Json::parse(r.body);
+            if (r.target == "/api/v1/sync/tasks/upsert") body = parseJson(r.body);
         return body;
     }
     int requestCount(const std::string& prefix) {

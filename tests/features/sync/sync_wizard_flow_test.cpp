@@ -1,5 +1,6 @@
-#include "features/sync/sync_engine.h"
+#include "features/sync/engine/sync_engine.h"
 #include "features/sync/sync_wizard_widgets.h"
+#include "nas_core/api/json/json_parse.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "sync_fixture.h"
@@ -108,7 +109,7 @@ TEST_F(SyncWizardTest, CreatesTaskThroughAllStepsWithFilterPresetsAndBothFolderC
     for (const auto& r : server.requests())
         if (r.target == "/api/v1/sync/probe") {
             ++probes;
-            EXPECT_EQ(Json::parse(r.body), (Json{{"remoteDir", home().substr(1) + "/sync"}}));
+            EXPECT_EQ(parseJson(r.body), (Json{{"remoteDir", home().substr(1) + "/sync"}}));
         }
     EXPECT_EQ(probes, 1);
 }

@@ -1,6 +1,7 @@
 #include "transfer_fixture.h"
 
 #include "features/transfer/transfer_identity.h"
+#include "nas_core/api/json/json_parse.h"
 
 
 #include <QDir>
@@ -16,7 +17,7 @@ using test::TransferTest;
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-Json bodyJson(const std::string& body) { return Json::parse(body); }
+Json bodyJson(const std::string& body) { return parseJson(body); }
 
 // The "sid" of every chunk request, in order.
 std::vector<std::string> chunkSids(const std::vector<testserver::RecordedRequest>& requests) {

@@ -1,6 +1,7 @@
 #include "features/transmission/torrent_addresses.h"
 #include "features/transmission/torrent_listing.h"
 #include "features/transmission/torrent_texts.h"
+#include "nas_core/api/json/json_parse.h"
 #include "nas_core/i18n.h"
 #include "support/run_task.h"
 
@@ -49,7 +50,7 @@ TEST_F(TorrentTexts, DaemonErrors) {
 }
 
 TEST_F(TorrentTexts, ListingIsReadLeniently) {
-    const Json answer = Json::parse(R"({
+    const Json answer = parseJson(R"({
         "items": [
             {"hash": "a", "title": "  Shown  ", "name": "raw", "status": 4.9, "percent": 0.5, "sizeBytes": "big", "posterPath": " /p/1.jpg "},
             7, "text", null,
@@ -74,7 +75,7 @@ TEST_F(TorrentTexts, ListingIsReadLeniently) {
     EXPECT_FALSE(listing.webReady);  // only the JSON true
     EXPECT_TRUE(listing.ok);         // only the JSON false clears it
 
-    const TorrentListing bare = TorrentListing::fromAnswer(Json::parse(R"({"ok": false, "webReady": true})"));
+    const TorrentListing bare = TorrentListing::fromAnswer(parseJson(R"({"ok": false, "webReady": true})"));
     EXPECT_TRUE(bare.torrents.empty());
     EXPECT_FALSE(bare.ok);
     EXPECT_TRUE(bare.webReady);

@@ -1,5 +1,6 @@
 #include "features/transmission/torrent_row.h"
 #include "features/transmission/transmission_page.h"
+#include "nas_core/api/json/json_parse.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
@@ -59,7 +60,7 @@ protected:
     std::vector<Json> actionBodies() {
         std::vector<Json> out;
         for (const auto& r : server.requests())
-            if (r.target == "/api/v1/pt/torrents/action") out.push_back(Json::parse(r.body));
+            if (r.target == "/api/v1/pt/torrents/action") out.push_back(parseJson(r.body));
         return out;
     }
 
@@ -170,7 +171,7 @@ TEST_F(TransmissionPageTest, SelectAllTakesOnlyShownTorrentsSoRemovalWithDataSpa
     dialog()->findChild<QCheckBox*>("removeFilesCheck")->click();
     QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return actionBodies().size() == 1 && page->selection().isEmpty(); }));
-    EXPECT_EQ(actionBodies().at(0), Json::parse(R"({"hashes":["d1","p1","u1"],"action":"remove","deleteLocalData":true})"));
+    EXPECT_EQ(actionBodies().at(0), parseJson(R"({"hashes":["d1","p1","u1"],"action":"remove","deleteLocalData":true})"));
     ASSERT_TRUE(spinUntil([&] { return page->torrents().size() == 1; }));
     EXPECT_EQ(page->torrents().at(0).hash, "hidden");
     EXPECT_FALSE(page->findChild<QWidget*>("torrentBatchBar"));
@@ -204,7 +205,7 @@ TEST_F(TransmissionPageTest, RemovalAsksFirstAndKeepsDataUnlessTicked) {
     ASSERT_TRUE(dialog());
     QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return page->torrents().size() == 1; }));
-    EXPECT_EQ(actionBodies().at(0), Json::parse(R"({"hashes":["d1"],"action":"remove","deleteLocalData":false})"));
+    EXPECT_EQ(actionBodies().at(0), parseJson(R"({"hashes":["d1"],"action":"remove","deleteLocalData":false})"));
     EXPECT_TRUE(row("d2"));
 }
 
@@ -243,8 +244,8 @@ TEST_F(TransmissionPageTest, PauseAndResumeRowsClearTheSelection) {
     EXPECT_EQ(rowsIn("paused"), QStringList{"r4"});
     click("torrentPlayPause:r4");
     ASSERT_TRUE(spinUntil([&] { return rowsIn("downloading") == QStringList{"r4"}; }));
-    EXPECT_EQ(actionBodies().at(0), Json::parse(R"({"hashes":["r4"],"action":"pause"})"));
-    EXPECT_EQ(actionBodies().at(1), Json::parse(R"({"hashes":["r4"],"action":"resume"})"));
+    EXPECT_EQ(actionBodies().at(0), parseJson(R"({"hashes":["r4"],"action":"pause"})"));
+    EXPECT_EQ(actionBodies().at(1), parseJson(R"({"hashes":["r4"],"action":"resume"})"));
 
     // The bar acts on the selection in the order it was picked.
     page->toggleSelected("r3");
@@ -252,7 +253,7 @@ TEST_F(TransmissionPageTest, PauseAndResumeRowsClearTheSelection) {
     spinFor(30ms);
     click("batchPause");
     ASSERT_TRUE(spinUntil([&] { return actionBodies().size() == 3 && page->selection().isEmpty(); }));
-    EXPECT_EQ(actionBodies().at(2), Json::parse(R"({"hashes":["r3","r4"],"action":"pause"})"));
+    EXPECT_EQ(actionBodies().at(2), parseJson(R"({"hashes":["r3","r4"],"action":"pause"})"));
 }
 
 TEST_F(TransmissionPageTest, FailedActionsAreReportedAndTheListIsReread) {

@@ -1,4 +1,5 @@
 #include "live_server_fixture.h"
+#include "nas_core/api/models/blog.h"
 #include "nas_core/api/url_join.h"
 #include "testserver/data/news_podcast.h"
 

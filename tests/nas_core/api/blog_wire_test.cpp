@@ -1,3 +1,4 @@
+#include "nas_core/api/models/blog.h"
 #include "support/wire_check.h"
 
 namespace nas::test {

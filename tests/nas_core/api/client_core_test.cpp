@@ -1,5 +1,6 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/off_thread_call.h"
+#include "nas_core/api/record_codec.h"
 #include "support/fake_transport.h"
 #include "support/run_task.h"
 
@@ -106,6 +107,8 @@ struct NothingRequired {
     std::optional<QString> id;
     NAS_RECORD(NothingRequired, field("id", &NothingRequired::id))
 };
+NAS_DEFINE_RECORD(NeedsId)
+NAS_DEFINE_RECORD(NothingRequired)
 
 TEST(ClientOperation, NonObjectAnswersReadAsEmptyObject) {
     FakeClient f;

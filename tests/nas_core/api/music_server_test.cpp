@@ -1,4 +1,5 @@
 #include "live_server_fixture.h"
+#include "nas_core/api/models/music.h"
 #include "nas_core/api/url_join.h"
 #include "testserver/data/media_clips.h"
 #include "testserver/routes/signed_links.h"

@@ -1,3 +1,4 @@
+#include "nas_core/api/models/music.h"
 #include "support/wire_check.h"
 
 namespace nas::test {

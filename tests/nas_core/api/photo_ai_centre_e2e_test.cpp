@@ -1,3 +1,4 @@
+#include "nas_core/api/models/photo_ai.h"
 #include "photo_ai_server_fixture.h"
 
 namespace nas {

@@ -1,3 +1,4 @@
+#include "nas_core/api/models/photo_albums.h"
 #include "photo_server_fixture.h"
 
 namespace nas {

@@ -1,4 +1,6 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_albums.h"
+#include "nas_core/api/models/photo_items.h"
 #include "photo_test_fixtures.h"
 
 namespace nas {

@@ -1,3 +1,5 @@
+#include "nas_core/api/models/photo_backup.h"
+#include "nas_core/api/models/photo_items.h"
 #include "photo_server_fixture.h"
 
 #include <QCryptographicHash>

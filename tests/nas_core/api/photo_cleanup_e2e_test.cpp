@@ -1,3 +1,6 @@
+#include "nas_core/api/models/photo_ai.h"
+#include "nas_core/api/models/photo_cleanup.h"
+#include "nas_core/api/models/photo_items.h"
 #include "photo_server_fixture.h"
 
 #include <QElapsedTimer>

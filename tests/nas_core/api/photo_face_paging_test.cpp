@@ -1,4 +1,5 @@
 #include "nas_core/api/face_paging.h"
+#include "nas_core/api/models/photo_faces.h"
 #include "photo_test_fixtures.h"
 
 #include <QUrlQuery>

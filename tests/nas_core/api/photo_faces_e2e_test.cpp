@@ -1,4 +1,6 @@
 #include "nas_core/api/face_paging.h"
+#include "nas_core/api/models/photo_ai.h"
+#include "nas_core/api/models/photo_home.h"
 #include "photo_ai_server_fixture.h"
 
 namespace nas {

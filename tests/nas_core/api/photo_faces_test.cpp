@@ -1,4 +1,6 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_ai.h"
+#include "nas_core/api/models/photo_faces.h"
 #include "photo_test_fixtures.h"
 
 namespace nas {

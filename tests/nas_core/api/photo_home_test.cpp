@@ -1,4 +1,5 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_home.h"
 #include "photo_test_fixtures.h"
 
 namespace nas {

@@ -1,6 +1,9 @@
 #include "photo_server_fixture.h"
 
+#include "nas_core/api/models/photo_albums.h"
 #include "nas_core/api/models/photo_cleanup.h"
+#include "nas_core/api/models/photo_items.h"
+#include "nas_core/api/models/photo_libraries.h"
 
 namespace nas {
 namespace {

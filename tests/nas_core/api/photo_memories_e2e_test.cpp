@@ -1,3 +1,8 @@
+#include "nas_core/api/models/photo_ai.h"
+#include "nas_core/api/models/photo_days.h"
+#include "nas_core/api/models/photo_home.h"
+#include "nas_core/api/models/photo_memories.h"
+#include "nas_core/api/models/photo_report.h"
 #include "photo_ai_server_fixture.h"
 
 #include <QDateTime>

@@ -1,3 +1,6 @@
+#include "nas_core/api/models/photo_albums.h"
+#include "nas_core/api/models/photo_items.h"
+#include "nas_core/api/models/photo_rules.h"
 #include "photo_server_fixture.h"
 
 namespace nas {

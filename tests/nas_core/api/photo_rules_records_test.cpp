@@ -1,3 +1,4 @@
+#include "nas_core/api/models/photo_items.h"
 #include "nas_core/api/models/photo_rules.h"
 #include "photo_test_fixtures.h"
 

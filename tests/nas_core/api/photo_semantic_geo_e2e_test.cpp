@@ -1,3 +1,7 @@
+#include "nas_core/api/models/photo_ai.h"
+#include "nas_core/api/models/photo_geo.h"
+#include "nas_core/api/models/photo_items.h"
+#include "nas_core/api/models/photo_semantic.h"
 #include "photo_ai_server_fixture.h"
 #include "support/run_task.h"
 

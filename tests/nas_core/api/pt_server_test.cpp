@@ -1,5 +1,6 @@
 #include "live_server_fixture.h"
 #include "nas_core/api/json/json_writer.h"
+#include "nas_core/api/models/pt.h"
 
 namespace nas::test {
 namespace {

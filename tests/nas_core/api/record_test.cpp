@@ -1,6 +1,6 @@
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
-#include "nas_core/api/record.h"
+#include "nas_core/api/record_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,10 @@ struct SampleBody {
              field("flag", &SampleBody::flag), field("always", &SampleBody::always, kWriteNull), field("ids", &SampleBody::ids),
              fixed("version", qint64(2)))
 };
+
+NAS_DEFINE_RECORD(SamplePlace)
+NAS_DEFINE_RECORD(SampleRecord)
+NAS_DEFINE_BODY(SampleBody)
 
 const char* kValid = R"({"id":7,"score":3,"on":true,"name":"n","count":null,"place":{"latitude":31},
   "places":[{"latitude":1.5,"radiusKm":2}],"tags":["a",5],"rows":[{"x":1},"bad"],"raw":{"k":[1]},"any":[1,"two"],

@@ -1,3 +1,4 @@
+#include "nas_core/api/models/transfer.h"
 #include "support/wire_check.h"
 
 namespace nas {

@@ -1,7 +1,14 @@
 // Readers and writers of the video records beyond the item: what passes, what fails, and what is written back.
-#include "nas_core/api/models/video.h"
+#include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
+#include "nas_core/api/models/video_browse.h"
+#include "nas_core/api/models/video_collections.h"
+#include "nas_core/api/models/video_libraries.h"
+#include "nas_core/api/models/video_playback.h"
+#include "nas_core/api/models/video_scrape.h"
+#include "nas_core/api/models/video_series.h"
+#include "nas_core/api/models/video_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The video item record: strict reading, the written-then-read round trip, and the page records around it.
 #include "nas_core/api/models/video_items.h"
+#include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
 

@@ -1,7 +1,14 @@
 // The video library families end to end against the stand-in server over real HTTP.
+#include "nas_core/api/models/video_browse.h"
+#include "nas_core/api/models/video_collections.h"
+#include "nas_core/api/models/video_items.h"
+#include "nas_core/api/models/video_libraries.h"
+#include "nas_core/api/models/video_scrape.h"
+#include "nas_core/api/models/video_series.h"
+#include "nas_core/api/models/video_state.h"
 #include "nas_core/api/video_large_lists.h"
-#include "support/run_task.h"
 #include "nas_core/api/video_server_fixture.h"
+#include "support/run_task.h"
 #include "testserver/data/video_library.h"
 
 #include <QImage>

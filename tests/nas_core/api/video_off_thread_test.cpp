@@ -1,9 +1,10 @@
 // Large video answers are decoded and read on a worker thread, after the response hook, without stalling the loop.
+#include "nas_core/api/models/video_items.h"
 #include "nas_core/api/off_thread_call.h"
 #include "nas_core/api/video_large_lists.h"
+#include "nas_core/api/video_server_fixture.h"
 #include "support/fake_transport.h"
 #include "support/run_task.h"
-#include "nas_core/api/video_server_fixture.h"
 #include "testserver/data/video_library.h"
 
 #include <QThread>

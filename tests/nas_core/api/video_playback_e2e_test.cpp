@@ -1,6 +1,7 @@
 // Streams, transcode sessions, audio tracks and subtitles end to end against the stand-in server.
-#include "support/run_task.h"
+#include "nas_core/api/models/video_playback.h"
 #include "nas_core/api/video_server_fixture.h"
+#include "support/run_task.h"
 #include "testserver/data/media_clips.h"
 
 namespace nas::test {

@@ -1,4 +1,12 @@
 // What every video operation puts on the wire: method, path and query in order, body and headers.
+#include "nas_core/api/models/video_browse.h"
+#include "nas_core/api/models/video_collections.h"
+#include "nas_core/api/models/video_items.h"
+#include "nas_core/api/models/video_libraries.h"
+#include "nas_core/api/models/video_playback.h"
+#include "nas_core/api/models/video_scrape.h"
+#include "nas_core/api/models/video_series.h"
+#include "nas_core/api/models/video_state.h"
 #include "support/fake_transport.h"
 #include "support/run_task.h"
 

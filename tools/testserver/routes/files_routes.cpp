@@ -2,6 +2,7 @@
 // with ranges and thumbnails.
 #include "testserver/data/media_clips.h"
 #include "testserver/data/media_files.h"
+#include "testserver/data/music_compat_library.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/file_tree.h"
 #include "testserver/router.h"
@@ -292,6 +293,9 @@ TESTSERVER_ROUTES(files) {
             c.bytes(node->data, mimeOf(path));
             return;
         }
+        // The music library's songs.
+        auto& music = c.state.slot<MusicCompatLibrary>();
+        if (const CompatTrack* song = music.byPath(path)) return c.bytes(music.audioOf(*song), MusicCompatLibrary::mimeOf(*song));
         const PhotoEntry* photo = photoAt(c, path);
         // A photo library video plays the video clip, when there are clips.
         const std::string* clip = photo && photo->mediaKind == "video" ? mediaClip("video.mp4") : nullptr;

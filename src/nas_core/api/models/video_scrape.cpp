@@ -1,6 +1,7 @@
 #include "nas_core/api/models/video_scrape.h"
 
 #include "nas_core/api/json/json_writer.h"
+#include "nas_core/api/record_codec.h"
 
 #include <array>
 #include <string_view>
@@ -36,5 +37,18 @@ QString videoSettingsDebugString(const Json& settings) {
         return QStringLiteral("<unprintable>");
     }
 }
+
+NAS_DEFINE_BODY(VideoScrapeBody)
+NAS_DEFINE_BODY(VideoScrapeBatchBody)
+NAS_DEFINE_BODY(VideoMatchNfoBody)
+NAS_DEFINE_BODY(VideoScrapeCleanupBody)
+NAS_DEFINE_BODY(VideoTmdbSearchBody)
+NAS_DEFINE_BODY(VideoTmdbSettingsBody)
+NAS_DEFINE_RECORD(VideoScrapeResponse)
+NAS_DEFINE_RECORD(VideoScrapeBatchResponse)
+NAS_DEFINE_RECORD(VideoScrapeCleanupResponse)
+NAS_DEFINE_RECORD(VideoTmdbCandidate)
+NAS_DEFINE_RECORD(VideoTmdbSearchResponse)
+NAS_DEFINE_RECORD(VideoTmdbSettings)
 
 }  // namespace nas

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "features/music/playback/playback_engine.h"
+#include "features/music/playback/playback_queue.h"
+#include "features/music/playback/playback_state.h"
+
+#include <QObject>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace nas::music {
+
+// The music player's core: a state machine over a queue and one engine. It opens tracks, follows the engine,
+// decides what happens at the end of a track and recovers from buffering stalls. What to open and where more
+// tracks come from it asks its owner through two hooks. Every change of state, queue or volume emits `changed`.
+class PlaybackController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kStallTimeout{12000};
+    static constexpr Micros kRestartThreshold{3'000'000};
+
+    using ResolveUri = std::function<QCoro::Task<std::optional<QString>>(Track track)>;
+    using LoadMore = std::function<QCoro::Task<bool>()>;
+
+    explicit PlaybackController(PlaybackEngine* engine, QObject* parent = nullptr);
+
+    void setResolveUri(ResolveUri hook) { _resolveUri = std::move(hook); }
+    void setLoadMore(LoadMore hook) { _loadMore = std::move(hook); }
+    void setStallTimeout(std::chrono::milliseconds timeout) { _stallTimer.setInterval(timeout); }
+    void setRandom(PlaybackQueue::Random random) { _random = std::move(random); }
+
+    const PlaybackState& state() const { return _state; }
+    const PlaybackQueue& queue() const { return _queue; }
+    double volume() const { return _volume; }
+    bool isPlaying() const { return std::holds_alternative<PlaybackReady>(_state); }
+    const Track* currentTrack() const { return trackOf(_state); }
+    Micros duration() const;
+    quint64 openGeneration() const { return _openGeneration; }
+    const std::optional<QString>& loadedUri() const { return _loadedUri; }
+    bool stallWatchdogRunning() const { return _stallTimer.isActive(); }
+
+    // Replace the queue and open its current track; complete once that open has ended (or was superseded).
+    QCoro::Task<void> playAll(PlaybackQueue::TrackList tracks, PlaybackLoop loop, int index);
+    QCoro::Task<void> jumpTo(int index);
+    QCoro::Task<void> next();
+    QCoro::Task<void> previous();
+    void seek(Micros position);
+    QCoro::Task<void> togglePlayPause();
+    void stop();
+    void setLoop(PlaybackLoop loop);
+    void setShuffle(bool on);
+    void setVolume(double volume);
+    void appendToQueue(PlaybackQueue::TrackList tracks);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> _openCurrent(bool forceReload);
+    QCoro::Task<void> _handleEnd();
+    void _recoverStall();
+    void setState(PlaybackState state);
+
+    void onPlaying(bool playing);
+    void onPosition(Micros position);
+    void onDuration(Micros duration);
+    void onBuffered(Micros buffered);
+    void onBuffering(bool buffering);
+    void onCompleted();
+    void onError(const PlaybackError& error);
+
+    PlaybackEngine* _engine;
+    PlaybackState _state = PlaybackIdle{};
+    PlaybackQueue _queue;
+    ResolveUri _resolveUri;
+    LoadMore _loadMore;
+    quint64 _openGeneration = 0;
+    std::optional<QString> _loadedUri;
+    Micros _resumePosition{0};
+    QTimer _stallTimer;
+    double _volume = 1.0;
+    PlaybackQueue::Random _random;
+};
+
+}  // namespace nas::music

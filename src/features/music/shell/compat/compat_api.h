@@ -1,0 +1,54 @@
+#pragma once
+
+#include "nas_core/api/errors.h"
+#include "nas_core/api/json/json_value.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace nas {
+class Transport;
+}
+
+namespace nas::music {
+
+// A failure of the music request adapter itself: no server, an error status, an answer of the wrong shape.
+class CompatError : public Error {
+public:
+    using Error::Error;
+    QString toString() const override { return QStringLiteral("Bad state: ") + message(); }
+};
+
+// Where an old-vocabulary request goes on the server's music compatibility interface.
+struct CompatTarget {
+    QString path;
+    std::optional<Json> body;
+    std::vector<std::pair<QString, QString>> query;
+};
+
+// The music area's only road to the server: rewrites "/api/music/..." paths onto "/api/v1/music/compat/...", adds
+// the session's bearer token and sends the request with the shared transport (time-outs, no redirects, an answer
+// cap). A 401 is an ordinary failure here: the session is not touched.
+class CompatApi {
+public:
+    static constexpr std::chrono::seconds kTimeout{30};
+    static constexpr qint64 kMaxAnswerBytes = 32LL * 1024 * 1024;
+
+    // The decoded JSON answer ({} for an empty or non-JSON body below 400). Throws CompatError, or the transport's
+    // errors when no answer came.
+    static QCoro::Task<Json> send(QString method, QString path, std::optional<Json> body = std::nullopt);
+
+    static CompatTarget _targetOf(const QString& path, const std::optional<Json>& body);
+    // The authorisation header, or none while the session holds no token.
+    static std::vector<std::pair<QString, QString>> _authHeaders();
+
+    // The wait for the head and again for the body; tests shorten it.
+    static void setTimeout(std::chrono::milliseconds timeout);
+};
+
+}  // namespace nas::music

@@ -1,0 +1,20 @@
+#include "features/music/shell/compat/music_session.h"
+
+#include "core/api_session.h"
+
+namespace nas::music {
+namespace {
+ApiSession* g_session = nullptr;
+}
+
+ApiSession& musicSession() { return g_session ? *g_session : ApiSession::instance(); }
+
+void setMusicSession(ApiSession* session) { g_session = session; }
+
+QString musicBaseUrl() { return musicSession().baseUrl(); }
+
+QString musicRawToken() { return musicSession().token().value_or(QString()); }
+
+QString musicToken() { return musicSession().token().value_or(QString()).trimmed(); }
+
+}  // namespace nas::music

@@ -1,0 +1,148 @@
+#include "features/music/shell/compat/ui/dialog_util.h"
+
+#include "features/music/shell/compat/ui/music_host_window.h"
+#include "features/music/shell/compat/ui/toast_util.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/paint/text_label.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace nas::music {
+namespace {
+
+// Stays until the code that opened it closes it: Escape and the window's close do nothing.
+class LoadingDialog : public ui::NasTitledDialog {
+public:
+    LoadingDialog(const QString& message, QWidget* parent) : ui::NasTitledDialog(QString(), parent) {
+        setObjectName(QStringLiteral("musicLoadingDialog"));
+        if (QWidget* heading = findChild<QWidget*>(QStringLiteral("dialogTitle"))) heading->hide();
+        auto* body = new QWidget;
+        auto* row = new QHBoxLayout(body);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        row->addWidget(new ui::NasSpinner(20, 2));
+        row->addWidget(ui::makeLabel(message, 14, QFont::Normal, ui::NasTextColor::onSurface()), 1);
+        setBody(body);
+    }
+    void finishNow() {
+        _closing = true;
+        done(QDialog::Accepted);
+    }
+
+protected:
+    void reject() override {
+        if (_closing) ui::NasTitledDialog::reject();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) return event->accept();
+        ui::NasTitledDialog::keyPressEvent(event);
+    }
+
+private:
+    bool _closing = false;
+};
+
+QPointer<LoadingDialog>& loading() {
+    static QPointer<LoadingDialog> dialog;
+    return dialog;
+}
+
+ui::NasElidedLabel* messageLabel(const QString& message) {
+    ui::NasElidedLabel* label = ui::makeLabel(message, 14, QFont::Normal, ui::NasTextColor::secondary());
+    label->setWrapping(true);
+    return label;
+}
+
+// A button action that closes the dialog (set once it is built) with `code`.
+std::function<void()> closer(const std::shared_ptr<QPointer<QDialog>>& holder, int code) {
+    return [holder, code] {
+        if (QDialog* dialog = *holder) dialog->done(code);
+    };
+}
+
+}  // namespace
+
+void DialogUtil::showLoading(const QString& message) {
+    QWidget* window = musicHostWindow();
+    if (!window) return;
+    dismissLoading();
+    auto* dialog = new LoadingDialog(message, window);
+    loading() = dialog;
+    dialog->open();
+}
+
+void DialogUtil::dismissLoading() {
+    if (LoadingDialog* dialog = loading()) dialog->finishNow();
+    loading() = nullptr;
+}
+
+QDialog* DialogUtil::loadingDialog() { return loading(); }
+
+ui::NasTitledDialog* DialogUtil::createAlertDialog(QWidget* content, const QString& title, const QList<QWidget*>& actions,
+                                                   std::optional<QSize> maximumSize) {
+    auto* dialog = new ui::NasTitledDialog(title, musicHostWindow());
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    dialog->setBody(scroll);
+    for (QWidget* action : actions) dialog->actions()->addWidget(action);
+    dialog->setMinimumWidth(360);
+    if (maximumSize) dialog->setMaximumSize(*maximumSize);
+    return dialog;
+}
+
+QCoro::Task<bool> DialogUtil::showConfirmDialog(QString title, QString message, QString confirmText, QString cancelText,
+                                                std::function<void()> onConfirm) {
+    if (!musicHostWindow()) co_return false;
+    auto* content = messageLabel(message);
+    auto holder = std::make_shared<QPointer<QDialog>>();
+    auto* cancel = new ui::NasButton(cancelText, ui::NasButton::Variant::text, closer(holder, QDialog::Rejected));
+    auto* confirm = new ui::NasButton(confirmText, ui::NasButton::Variant::filled, closer(holder, QDialog::Accepted));
+    cancel->setObjectName(QStringLiteral("musicDialogCancel"));
+    confirm->setObjectName(QStringLiteral("musicDialogConfirm"));
+    ui::NasTitledDialog* dialog = createAlertDialog(content, title, {cancel, confirm});
+    *holder = dialog;
+    dialog->setObjectName(QStringLiteral("musicConfirmDialog"));
+    QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);
+    const std::optional<int> code = co_await std::move(shown);
+    const bool confirmed = code && *code == QDialog::Accepted;
+    if (confirmed && onConfirm) onConfirm();
+    co_return confirmed;
+}
+
+QCoro::Task<void> DialogUtil::showInfoDialog(QString title, QString message, std::optional<QString> buttonText) {
+    if (!musicHostWindow()) co_return;
+    auto* content = message.isEmpty() ? new QWidget : static_cast<QWidget*>(messageLabel(message));
+    auto holder = std::make_shared<QPointer<QDialog>>();
+    auto* ok = new ui::NasButton(buttonText.value_or(MusicCompatTr::tr(QStringLiteral("ok"))), ui::NasButton::Variant::text,
+                                 closer(holder, QDialog::Accepted));
+    ok->setObjectName(QStringLiteral("musicDialogOk"));
+    ui::NasTitledDialog* dialog = createAlertDialog(content, title, {ok});
+    *holder = dialog;
+    dialog->setObjectName(QStringLiteral("musicInfoDialog"));
+    QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);
+    co_await std::move(shown);
+}
+
+bool DeviceUtils::isPhone(const QWidget* context) {
+    const QWidget* window = context ? context->window() : nullptr;
+    return window && window->width() < 600;
+}
+
+void notifySuccess() { ToastUtil::show(MusicCompatTr::tr(QStringLiteral("operation_success"))); }
+
+void notifyFailure(const std::optional<QString>& message) {
+    ToastUtil::show(message.value_or(MusicCompatTr::tr(QStringLiteral("operation_failed"))));
+}
+
+}  // namespace nas::music

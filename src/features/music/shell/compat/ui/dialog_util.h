@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace nas::ui {
+class NasTitledDialog;
+}
+
+namespace nas::music {
+
+// The music area's stock dialogs, window-modal over the host window. Without a host window nothing is shown.
+class DialogUtil {
+public:
+    // A loading dialog that neither Escape nor a click outside closes; one at a time.
+    static void showLoading(const QString& message);
+    // Closes the loading dialog that showLoading opened (never another dialog).
+    static void dismissLoading();
+    static QDialog* loadingDialog();  // tests
+
+    // True only when the confirm button closed it; `onConfirm` is started before the answer is delivered.
+    static QCoro::Task<bool> showConfirmDialog(QString title, QString message, QString confirmText, QString cancelText,
+                                               std::function<void()> onConfirm = {});
+    static QCoro::Task<void> showInfoDialog(QString title, QString message, std::optional<QString> buttonText = std::nullopt);
+    // Builds (does not show) a titled dialog with `content` as its scrolling body and the given action buttons.
+    static ui::NasTitledDialog* createAlertDialog(QWidget* content, const QString& title, const QList<QWidget*>& actions = {},
+                                                  std::optional<QSize> maximumSize = std::nullopt);
+};
+
+// The phone-width test of the music views: below 600 logical pixels.
+struct DeviceUtils {
+    static bool isPhone(const QWidget* context);
+};
+
+// Mutation feedback: the loading dialog around an action, and the outcome as a toast.
+template <class T>
+QCoro::Task<T> withLoadingDialog(std::function<QCoro::Task<T>()> action);
+void notifySuccess();
+void notifyFailure(const std::optional<QString>& message = std::nullopt);
+
+}  // namespace nas::music
+
+#include "features/music/shell/compat/music_text_table.h"
+
+namespace nas::music {
+
+template <class T>
+QCoro::Task<T> withLoadingDialog(std::function<QCoro::Task<T>()> action) {
+    DialogUtil::showLoading(MusicCompatTr::tr(QStringLiteral("loading")));
+    try {
+        QCoro::Task<T> running = action();
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(running);
+            DialogUtil::dismissLoading();
+        } else {
+            T value = co_await std::move(running);
+            DialogUtil::dismissLoading();
+            co_return value;
+        }
+    } catch (...) {
+        DialogUtil::dismissLoading();
+        throw;
+    }
+}
+
+}  // namespace nas::music

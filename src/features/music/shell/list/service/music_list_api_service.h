@@ -1,0 +1,42 @@
+#pragma once
+
+#include "features/music/shell/compat/base_api_service.h"
+#include "features/music/shell/list/service/music_list_records.h"
+
+#include <QStringList>
+
+namespace nas::music {
+
+// The named parameters of a list request.
+struct MusicListRequest {
+    std::optional<QString> listType;
+    std::optional<qint64> listId;
+    std::optional<qint64> seriesIndexId;
+    bool isFavorite = false;
+    bool isHistory = false;
+    std::optional<QString> search;
+    std::optional<QStringList> artists;
+    std::optional<QStringList> albums;
+    std::optional<QStringList> genres;
+    std::optional<QStringList> sourceList;
+    std::optional<QString> sortBy;
+    std::optional<QString> sortOrder;
+    bool dedupe = false;
+};
+
+// Songs of the music library through the request adapter.
+class MusicListApiService : public BaseApiService {
+public:
+    static std::shared_ptr<MusicListApiService> instance();
+
+    // One page; the empty result on any failure.
+    QCoro::Task<MusicListPagedResult> listPaged(int page, int pageSize, MusicListRequest request = {}) const;
+    // The track ("item") and its lyrics ("lyrics") of a file path.
+    QCoro::Task<ApiResponse<Json>> getDetailByPath(QString path) const;
+    // Records a play in the server's history.
+    QCoro::Task<ApiResponse<Json>> refreshHistory(QString path, std::optional<qint64> indexId) const;
+
+    static Json _listQueryBody(int page, int pageSize, const MusicListRequest& request);
+};
+
+}  // namespace nas::music

@@ -1,0 +1,33 @@
+#include "features/sync/engine/sync_local_entry.h"
+
+#include <QFile>
+#include <QDateTime>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace nas {
+
+std::optional<SyncFileStat> statLocal(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    SyncFileStat out;
+    out.regular = S_ISREG(st.st_mode);
+    out.size = st.st_size;
+    out.mtimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return out;
+#else
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return std::nullopt;
+    SyncFileStat out;
+    out.regular = info.isFile() && !info.isSymLink() && !info.isJunction();
+    out.size = info.size();
+    out.mtimeMs = info.lastModified().toMSecsSinceEpoch();
+    return out;
+#endif
+}
+
+}  // namespace nas

@@ -1,0 +1,60 @@
+#include "features/sync/engine/sync_plan.h"
+
+#include "nas_core/api/json/lenient_json.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace nas {
+
+std::vector<SyncPlanAction> readPlanActions(const Json& plan) {
+    std::vector<SyncPlanAction> actions;
+    auto it = plan.find("actions");
+    if (it == plan.end() || it->is_null()) return actions;
+    if (!it->is_array()) throw RecordTypeError(QStringLiteral("actions: expected list"));
+    for (const Json& element : *it)
+        if (element.is_object()) actions.push_back(SyncPlanAction::fromJson(element));
+    return actions;
+}
+
+qint64 readPlanBytes(const Json& plan) {
+    auto stats = plan.find("stats");
+    if (stats == plan.end() || !stats->is_object()) return 0;
+    return std::max<qint64>(0, lenient::optionalInteger(*stats, "bytes").value_or(0));
+}
+
+qint64 readRemovedCount(const Json& answer) { return lenient::optionalInteger(answer, "removed").value_or(0); }
+
+std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
+                                          const std::vector<SyncPlanAction>& actions, qsizetype minimum) {
+    QSet<QString> deletedLocal;
+    qsizetype remoteDeletes = 0;
+    bool onlyRemoteDeletes = true;
+    for (const SyncPlanAction& a : actions) {
+        if (a.malformed) continue;  // never carried out
+        if (a.kind == u"deleteLocal") deletedLocal.insert(a.path);
+        if (a.kind == u"deleteRemote") ++remoteDeletes;
+        else onlyRemoteDeletes = false;
+    }
+    const qsizetype localCount = qsizetype(scanned.size());
+    const qsizetype deleting = std::count_if(scanned.begin(), scanned.end(), [&](const SyncLocalEntry& e) { return deletedLocal.contains(e.path); });
+    const bool wholeFolder = localCount >= minimum && deleting == localCount;
+    const bool largeShare = deleting > kMassDeletionShareFiles && deleting * 4 > localCount;
+    if (localCount > 0 && (wholeFolder || largeShare)) return SyncMassDeletion{.local = true, .count = deleting, .total = localCount};
+    if (localCount == 0 && remoteDeletes >= minimum && onlyRemoteDeletes)
+        return SyncMassDeletion{.local = false, .count = remoteDeletes};
+    return std::nullopt;
+}
+
+QSet<QString> caseCollidingDownloads(const std::vector<SyncPlanAction>& actions) {
+    QHash<QString, QSet<QString>> byFolded;
+    for (const SyncPlanAction& a : actions)
+        if (a.kind == u"download") byFolded[a.path.toCaseFolded()].insert(a.path);
+    QSet<QString> out;
+    for (const QSet<QString>& spellings : std::as_const(byFolded))
+        if (spellings.size() > 1) out.unite(spellings);
+    return out;
+}
+
+}  // namespace nas

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "features/sync/engine/sync_local_entry.h"
+#include "features/sync/engine/sync_run_types.h"
+
+#include <QSet>
+
+#include <optional>
+#include <vector>
+
+namespace nas {
+
+// The plan's "actions": absent or null is empty, non-map elements are skipped, any other non-list fails.
+std::vector<SyncPlanAction> readPlanActions(const Json& plan);
+// "stats"."bytes" as an integer; 0 when missing.
+qint64 readPlanBytes(const Json& plan);
+// "removed" of a remote-delete answer; 0 when absent.
+qint64 readRemovedCount(const Json& answer);
+
+// More local deletions than this, when they are also more than a quarter of the scanned files, need confirming.
+inline constexpr qsizetype kMassDeletionShareFiles = 10;
+
+// Why a plan must not be applied without the user's confirmation: it would delete every local file of a folder
+// that holds at least `minimum` files, or more than kMassDeletionShareFiles local files that are more than a
+// quarter of the scanned ones, or, after finding no local file, it only deletes at least `minimum` remote files.
+// None when the plan is fine.
+std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
+                                          const std::vector<SyncPlanAction>& actions, qsizetype minimum);
+
+// Download paths that another download of the plan names with different case only.
+QSet<QString> caseCollidingDownloads(const std::vector<SyncPlanAction>& actions);
+
+}  // namespace nas

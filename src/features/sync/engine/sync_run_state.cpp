@@ -1,0 +1,159 @@
+#include "features/sync/engine/sync_run_state.h"
+
+#include "core/saturating.h"
+#include "features/sync/engine/sync_patterns.h"
+#include "features/sync/engine/sync_plan.h"
+
+#include <QUrlQuery>
+
+namespace nas {
+namespace {
+
+Json appliedEntry(const QString& path, const char* kind, bool ok) {
+    return Json{{"path", path.toStdString()}, {"kind", kind}, {"ok", ok}};
+}
+
+}  // namespace
+
+
+bool isSyncCancellation(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncCancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void SyncRunState::setScanned(std::vector<SyncLocalEntry> entries) {
+    scanned = std::move(entries);
+    for (const SyncLocalEntry& e : scanned) scanIndex.insert(e.path, e);
+}
+
+void SyncRunState::fail(const QString& path, const char* kind, const QString& error, bool addApplied) {
+    errors.push_back(path + QStringLiteral(": ") + error);
+    if (addApplied) applied.push_back(appliedEntry(path, kind, false));
+    ++failures;
+}
+
+void SyncRunState::recordUpload(const SyncPlanAction& action, const std::exception_ptr& failure, bool sent) {
+    if (failure) {
+        fail(action.path, "upload", describeFailure(failure), true);
+    } else if (sent) {
+        ++up;
+        movedBytes = saturatingAdd(movedBytes, action.size);
+        applied.push_back(appliedEntry(action.path, "upload", true));
+    } else {
+        ++skip;  // the server had it already
+    }
+}
+
+void SyncRunState::recordDownload(const SyncPlanAction& action, const std::exception_ptr& failure) {
+    if (failure) {
+        fail(action.path, "download", describeFailure(failure), true);
+    } else {
+        ++down;
+        movedBytes = saturatingAdd(movedBytes, action.remoteSize);
+        applied.push_back(appliedEntry(action.path, "download", true));
+    }
+}
+
+void SyncRunState::recordDeleteLocal(const SyncPlanAction& action, const std::exception_ptr& failure) {
+    if (failure) {
+        fail(action.path, "deleteLocal", describeFailure(failure), false);
+    } else {
+        ++del;
+        applied.push_back(appliedEntry(action.path, "deleteLocal", true));
+    }
+}
+
+void SyncRunState::recordMalformed(const SyncPlanAction& action) {
+    errors.push_back((action.path.isEmpty() ? QStringLiteral("?") : action.path) + QStringLiteral(": ") + *action.malformed);
+    ++failures;
+}
+
+void SyncRunState::recordOtherKind(const SyncPlanAction& action) {
+    if (action.kind == u"deleteRemote") {
+        remoteDeletes.push_back(action.path);  // sent together after the other actions
+    } else if (action.kind == u"conflict") {
+        applied.push_back(appliedEntry(action.path, "conflict", false));
+        ++conflicts;
+    } else {
+        applied.push_back(appliedEntry(action.path, "skip", true));
+        ++skip;
+    }
+}
+
+void SyncRunState::recordDeleteRemote(const std::exception_ptr& failure, const Json& answer) {
+    if (failure) {
+        errors.push_back(QStringLiteral("deleteRemote: ") + describeFailure(failure));
+        failures += remoteDeletes.size();
+        return;
+    }
+    del += readRemovedCount(answer);
+    for (const QString& p : remoteDeletes) applied.push_back(appliedEntry(p, "deleteRemote", true));
+}
+
+void SyncRunState::recordReportFailure(const std::exception_ptr& failure) {
+    errors.push_back(QStringLiteral("report: ") + describeFailure(failure));
+}
+
+Json SyncRunState::planBody() const {
+    Json local = Json::array();
+    for (const SyncLocalEntry& e : scanned) local.push_back(e.toJson());
+    return Json{{"taskId", task.id.toStdString()}, {"local", std::move(local)}};
+}
+
+Json SyncRunState::deleteRemoteBody() const {
+    Json list = Json::array();
+    for (const QString& p : remoteDeletes) list.push_back(p.toStdString());
+    return Json{{"taskId", task.id.toStdString()}, {"paths", std::move(list)}};
+}
+
+QString SyncRunState::reportStatus() const {
+    if (failures > 0) return QStringLiteral("failed");
+    return conflicts >= 1 ? QStringLiteral("partial") : QStringLiteral("done");
+}
+
+Json SyncRunState::reportBody(const QString& status, const QStringList& errorLines) const {
+    Json body{{"taskId", task.id.toStdString()}, {"applied", applied}, {"bytes", movedBytes}, {"status", status.toStdString()}};
+    if (!errorLines.isEmpty()) body["error"] = syncErrorText(errorLines).toStdString();
+    return body;
+}
+
+QString SyncRunState::serverPath(const SyncPlanAction& action) const { return joinPosix({task.remoteDir, action.path}); }
+
+QUrl SyncRunState::downloadUrl(const SyncPlanAction& action) const {
+    QUrl url(client().baseUrl() + QStringLiteral("/api/v1/files/download"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("path"), QString::fromLatin1(QUrl::toPercentEncoding(serverPath(action))));
+    url.setQuery(query);
+    return url;
+}
+
+QString SyncRunState::localPath(const QString& rel) const {
+    QString root = task.localDir;
+    while (root.endsWith(u'/') || root.endsWith(u'\\')) root.chop(1);
+    return root + u'/' + rel;
+}
+
+QString SyncRunState::checkedLocalPath(const SyncPlanAction& action, SyncNameRules rules) const {
+    if (auto why = refusedPlanPath(action.path, rules)) throw Error(QStringLiteral("refused path: ") + *why);
+    const QString local = localPath(action.path);
+    if (auto why = escapesRoot(task.localDir, local)) throw Error(QStringLiteral("refused path: ") + *why);
+    return local;
+}
+
+void SyncRunState::ensureUnchangedSinceScan(const QString& rel, const QString& local) const {
+    const auto now = statLocal(local);
+    auto seen = scanIndex.constFind(rel);
+    if (seen == scanIndex.constEnd()) {
+        if (now) throw Error(QStringLiteral("local file appeared or is not synced; left alone"));
+        return;
+    }
+    if (!now || !now->regular || now->size != seen->size || now->mtimeMs != seen->mtimeMs)
+        throw Error(QStringLiteral("local file changed since the scan; left alone"));
+}
+
+}  // namespace nas

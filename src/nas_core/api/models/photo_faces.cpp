@@ -1,0 +1,30 @@
+#include "nas_core/api/models/photo_faces.h"
+
+#include "nas_core/api/record_codec.h"
+
+namespace nas {
+
+NAS_DEFINE_BODY(PhotoFaceNameBody)
+NAS_DEFINE_BODY(PhotoFaceCoverBody)
+NAS_DEFINE_BODY(PhotoFaceMoveBody)
+NAS_DEFINE_BODY(PhotoFaceMergeBody)
+NAS_DEFINE_BODY(PhotoFaceDissolveBody)
+NAS_DEFINE_BODY(PhotoFaceMergeCandidateBody)
+NAS_DEFINE_BODY(PhotoFaceMergeUndoBody)
+NAS_DEFINE_BODY(PhotoFaceMergeSimilarBody)
+NAS_DEFINE_BODY(PhotoFaceRescanBody)
+NAS_DEFINE_BODY(PhotoFaceBackfillBody)
+NAS_DEFINE_RECORD(PhotoFaceClusterItem)
+NAS_DEFINE_RECORD(PhotoFaceClusterList)
+NAS_DEFINE_RECORD(PhotoFaceItem)
+NAS_DEFINE_RECORD(PhotoFaceList)
+NAS_DEFINE_RECORD(PhotoFaceOk)
+NAS_DEFINE_RECORD(PhotoFaceCoverResponse)
+NAS_DEFINE_RECORD(PhotoFaceMoveResponse)
+NAS_DEFINE_RECORD(PhotoFaceMergeResponse)
+NAS_DEFINE_RECORD(PhotoFaceMergeCandidate)
+NAS_DEFINE_RECORD(PhotoFaceMergeCandidateList)
+NAS_DEFINE_RECORD(PhotoFaceMergeUndoResponse)
+NAS_DEFINE_RECORD(PhotoFaceBackfillResponse)
+
+}  // namespace nas

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "features/music/shell/compat/api_controller.h"
+#include "features/music/shell/compat/cache_manager.h"
+#include "features/music/shell/compat/music_session.h"
+#include "support/page_fixture.h"
+#include "testserver/data/music_compat_library.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <mutex>
+
+namespace nas::test {
+
+// A signed-in session that the music area reads, over the stand-in's music library, and a fresh folder.
+class MusicServerTest : public SignedInPageTest {
+protected:
+    QTemporaryDir folder;
+
+    void SetUp() override {
+        SignedInPageTest::SetUp();
+        music::setMusicSession(session.get());
+        music::CacheManager::instance().clear();
+    }
+    void TearDown() override {
+        music::setMusicSession(nullptr);
+        music::CacheManager::instance().clear();
+        SignedInPageTest::TearDown();
+    }
+
+    // Runs `f` on the stand-in's music library with the server's lock held.
+    template <class F>
+    auto withLibrary(F f) {
+        std::lock_guard lock(server.state().mutex);
+        return f(server.state().slot<testserver::MusicCompatLibrary>());
+    }
+    // The bytes the stand-in serves for the song at `index` of its library.
+    QByteArray audioOf(int index) {
+        return withLibrary([&](auto& lib) { return QByteArray::fromStdString(lib.audioOf(lib.tracks[std::size_t(index)])); });
+    }
+    QString pathOf(int index) {
+        return withLibrary([&](auto& lib) { return QString::fromStdString(lib.tracks[std::size_t(index)].fullPath()); });
+    }
+    QString hashOf(int index) { return QString::fromStdString(testserver::MusicCompatLibrary::hashOf(pathOf(index).toStdString())); }
+    QString streamUrl(int index) { return music::ApiController::instance().getRawFileUrl(pathOf(index)); }
+
+    static QByteArray fileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // Requests whose target contains `part`.
+    std::vector<testserver::RecordedRequest> requestsTo(const std::string& part) {
+        std::vector<testserver::RecordedRequest> out;
+        for (auto& r : server.requests())
+            if (r.target.find(part) != std::string::npos) out.push_back(r);
+        return out;
+    }
+};
+
+}  // namespace nas::test

@@ -1,0 +1,173 @@
+// The playback core over a scripted engine: previous, the end of a track, stall recovery, quick jumps, failures.
+#include "features/music/playback/playback_controller.h"
+#include "scripted_engine.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace nas::music {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runTask;
+using test::spinUntil;
+
+Track trackNamed(const QString& id, std::optional<Micros> duration = 10s) { return Track{id, Track::uriOf(id), id, duration, nullptr}; }
+
+PlaybackQueue::TrackList threeTracks() { return {trackNamed("a"), trackNamed("b"), trackNamed("c")}; }
+
+QCoro::Task<std::optional<QString>> resolveToSelf(Track track) { co_return "http://127.0.0.1/" + track.id; }
+
+class PlaybackCoreTest : public ::testing::Test {
+protected:
+    ScriptedEngine engine;
+    PlaybackController core{&engine};
+
+    void SetUp() override {
+        core.setResolveUri([](Track track) { return resolveToSelf(std::move(track)); });
+    }
+    QString currentId() const { return core.currentTrack() ? core.currentTrack()->id : QString(); }
+    // Plays the queue from `index`, the engine reporting playback at `position`.
+    void playingAt(int index, Micros position, PlaybackLoop loop = PlaybackLoop::none) {
+        runTask(core.playAll(threeTracks(), loop, index));
+        emit engine.playingChanged(true);
+        emit engine.positionChanged(position);
+        ASSERT_TRUE(core.isPlaying());
+    }
+};
+
+TEST_F(PlaybackCoreTest, PreviousGoesBackUntilThreeSecondsThenRestarts) {
+    struct Case {
+        const char* name;
+        int index;
+        Micros position;
+        QString openedNext;  // the track opened by previous, or "" when it seeks to 0 instead
+    };
+    const Case cases[] = {
+        {"3.0 s: the previous track", 1, 3'000'000us, "a"},
+        {"3.1 s: the current track from its start", 1, 3'100'000us, ""},
+        {"first track, 1 s: restarts it", 0, 1s, ""},
+    };
+    for (const auto& c : cases) {
+        playingAt(c.index, c.position);
+        const std::size_t opensBefore = engine.opens.size();
+        engine.seeks.clear();
+        runTask(core.previous());
+        if (c.openedNext.isEmpty()) {
+            EXPECT_EQ(engine.opens.size(), opensBefore) << c.name;
+            EXPECT_EQ(engine.seeks, std::vector<Micros>({0us})) << c.name;
+        } else {
+            ASSERT_EQ(engine.opens.size(), opensBefore + 1) << c.name;
+            EXPECT_EQ(engine.opens.back().uri, "http://127.0.0.1/" + c.openedNext) << c.name;
+            EXPECT_EQ(currentId(), c.openedNext) << c.name;
+        }
+    }
+}
+
+TEST_F(PlaybackCoreTest, TheEndOfATrackOpensTheNextOrAsksForMore) {
+    playingAt(1, 9s);
+    emit engine.completed();
+    ASSERT_TRUE(spinUntil([&] { return currentId() == "c"; }));
+    EXPECT_EQ(engine.opens.back().uri, "http://127.0.0.1/c");
+
+    // At the end of the queue the owner is asked for more; what it adds plays.
+    int asked = 0;
+    core.setLoadMore([&]() -> QCoro::Task<bool> {
+        ++asked;
+        core.appendToQueue({trackNamed("d")});
+        co_return true;
+    });
+    emit engine.playingChanged(true);
+    emit engine.completed();
+    ASSERT_TRUE(spinUntil([&] { return currentId() == "d"; }));
+    EXPECT_EQ(asked, 1);
+
+    // Nothing more: the state stays completed and nothing is opened.
+    core.setLoadMore([]() -> QCoro::Task<bool> { co_return false; });
+    const std::size_t opens = engine.opens.size();
+    emit engine.playingChanged(true);
+    emit engine.completed();
+    test::spinFor(50ms);
+    EXPECT_TRUE(std::holds_alternative<PlaybackCompleted>(core.state()));
+    EXPECT_EQ(engine.opens.size(), opens);
+    EXPECT_EQ(core.queue().count(), 4);
+
+    // Looping one track: the engine's copy starts again, nothing is loaded.
+    playingAt(0, 9s, PlaybackLoop::one);
+    const std::size_t looped = engine.opens.size();
+    engine.seeks.clear();
+    emit engine.completed();
+    ASSERT_TRUE(spinUntil([&] { return !engine.seeks.empty(); }));
+    EXPECT_EQ(engine.seeks, std::vector<Micros>({0us}));
+    EXPECT_EQ(engine.opens.size(), looped);
+    EXPECT_EQ(currentId(), "a");
+}
+
+TEST_F(PlaybackCoreTest, AStallReloadsTheTrackWhereItStood) {
+    core.setStallTimeout(30ms);
+    playingAt(0, 4s);
+    const std::size_t opens = engine.opens.size();
+    // Buffering that ends in time changes nothing.
+    emit engine.bufferingChanged(true);
+    EXPECT_TRUE(core.stallWatchdogRunning());
+    emit engine.bufferingChanged(false);
+    EXPECT_FALSE(core.stallWatchdogRunning());
+    test::spinFor(60ms);
+    EXPECT_EQ(engine.opens.size(), opens);
+
+    emit engine.bufferingChanged(true);
+    ASSERT_TRUE(spinUntil([&] { return engine.opens.size() == opens + 1; }));
+    EXPECT_EQ(engine.opens.back().uri, "http://127.0.0.1/a");
+    EXPECT_EQ(engine.opens.back().start, 4s);
+}
+
+TEST_F(PlaybackCoreTest, OnlyTheLatestOfQuickJumpsEndsReady) {
+    runTask(core.playAll(threeTracks(), PlaybackLoop::none, 0));
+    engine.holdOpens = true;
+    auto first = core.jumpTo(1);
+    auto second = core.jumpTo(2);
+    ASSERT_EQ(engine.gates.size(), 2u);
+    engine.gates[1]->release();
+    runTask(std::move(second));
+    engine.gates[0]->release();  // the older open finishes last
+    runTask(std::move(first));
+    EXPECT_TRUE(std::holds_alternative<PlaybackReady>(core.state()));
+    EXPECT_EQ(currentId(), "c");
+    EXPECT_EQ(core.loadedUri(), Track::uriOf("c"));
+}
+
+TEST_F(PlaybackCoreTest, ABadStreamFailsTheTrackAndKeepsTheQueue) {
+    engine.failing.insert("http://127.0.0.1/b");
+    runTask(core.playAll(threeTracks(), PlaybackLoop::none, 1));
+    EXPECT_TRUE(std::holds_alternative<PlaybackFailed>(core.state()));
+    EXPECT_EQ(core.queue().count(), 3);
+    EXPECT_EQ(core.queue().index(), 1);
+
+    // Play after a failure loads the track again.
+    engine.failing.clear();
+    runTask(core.togglePlayPause());
+    EXPECT_TRUE(std::holds_alternative<PlaybackReady>(core.state()));
+    EXPECT_EQ(engine.opens.size(), 2u);
+
+    // A benign network error is left to the watchdog; any other error fails the track.
+    emit engine.errorOccurred(PlaybackError::fromEngine("tcp: ffurl_read returned 0xdfb9b0bb (EOF)"));
+    EXPECT_TRUE(std::holds_alternative<PlaybackReady>(core.state()));
+    emit engine.errorOccurred(PlaybackError::fromEngine("audio decoder failed"));
+    EXPECT_TRUE(std::holds_alternative<PlaybackFailed>(core.state()));
+}
+
+TEST_F(PlaybackCoreTest, AJumpToTheHeldTrackRestartsItWithoutLoading) {
+    playingAt(0, 5s);
+    engine.seeks.clear();
+    runTask(core.jumpTo(0));
+    EXPECT_EQ(engine.opens.size(), 1u);
+    EXPECT_EQ(engine.seeks, std::vector<Micros>({0us}));
+    core.stop();
+    EXPECT_TRUE(std::holds_alternative<PlaybackIdle>(core.state()));
+    EXPECT_TRUE(core.queue().isEmpty());
+}
+
+}  // namespace
+}  // namespace nas::music

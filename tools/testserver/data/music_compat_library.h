@@ -1,0 +1,71 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+struct CompatTrack {
+    std::int64_t id = 0;  // 0: a row of the file browser, reached by path
+    std::string folder;   // e.g. "/music/Night Drive"
+    std::string filename;
+    std::string title;
+    std::string artist;
+    std::string album;
+    std::string genre;
+    std::string year;
+    std::string ext;
+    std::string showType;  // "", "series" or "file_browser"
+    std::string firstFilePath;  // series rows
+    std::int64_t musicCount = 0;
+    std::int64_t durationSec = 0;
+    std::string clip;  // the media clip served ("tone-3s.mp3"), or "" for a made-up WAV of the duration
+
+    std::string fullPath() const { return folder + "/" + filename; }
+};
+
+// The music library as the older request vocabulary sees it (integer ids, snake_case keys), with the knobs that
+// the client's failure tests turn. Routes keep it in ServerState::slot<MusicCompatLibrary>().
+class MusicCompatLibrary {
+public:
+    MusicCompatLibrary();
+
+    std::vector<CompatTrack> tracks;
+    std::set<std::int64_t> favorites;
+    std::map<std::string, std::string> lyrics;  // full path -> stored lyric
+    std::vector<std::string> history;           // full paths, most recent last
+    std::vector<nlohmann::ordered_json> scrobbles;
+    std::vector<std::int64_t> favoriteCalls;
+
+    // Knobs.
+    std::int64_t bulkTracks = 0;        // above 0: the list holds this many made-up tracks instead
+    std::int64_t cutStreamAfter = -1;   // at or above 0: each stream body is cut after this many bytes
+    int cutStreams = 0;                 // how many stream answers are cut (then the knob rests)
+    bool ignoreRange = false;           // answer 200 with the whole file to a range request
+    int refuseStreams = 0;              // the next N stream requests answer 401
+    std::int64_t extraBytes = 0;        // bytes sent beyond the announced length (a lying server)
+    std::int64_t bigFileBytes = 100LL * 1024 * 1024;
+
+    const CompatTrack* byPath(const std::string& fullPath) const;
+    const CompatTrack* byId(std::int64_t id) const;
+    // The list's rows (the bulk knob's made-up rows when it is set).
+    std::vector<CompatTrack> rows() const;
+    // The bytes served for a track's file; the same every time.
+    const std::string& audioOf(const CompatTrack& track);
+    static std::string mimeOf(const CompatTrack& track);
+    static std::string hashOf(const std::string& fullPath);
+    nlohmann::ordered_json itemJson(const CompatTrack& track);
+    // The big file of the download benchmark: "/music/big/big.bin".
+    const std::string& bigFile();
+
+private:
+    std::map<std::string, std::string> _audio;
+    std::string _big;
+};
+
+}  // namespace testserver
