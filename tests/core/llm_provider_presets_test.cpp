@@ -41,7 +41,9 @@ TEST(LlmProviderPresets, TableOrderLabelsAndWhatEachPresetFills) {
         EXPECT_EQ(fields.model, c.model) << c.id.toStdString();
         EXPECT_EQ(fields.webSearch, c.webSearchAfter) << c.id.toStdString();
         EXPECT_EQ(fields.baseUrl != "https://typed.example/v1", c.baseChanged) << c.id.toStdString();
-        if (c.baseChanged) EXPECT_TRUE(fields.baseUrl.startsWith("https://")) << c.id.toStdString();
+        if (c.baseChanged) {
+            EXPECT_TRUE(fields.baseUrl.startsWith("https://")) << c.id.toStdString();
+        }
     }
     I18n::instance().reset();
 }
