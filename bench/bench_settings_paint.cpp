@@ -5,6 +5,7 @@
 #include "support/bench_main.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,9 +30,11 @@ void BM_LogPageLayoutAndPaint(benchmark::State& state) {
     (new QVBoxLayout(&window))->addWidget(view);
     window.resize(1000, 800);
     window.show();
+    // Painted into an image: a repaint() of an offscreen window may paint nothing at all.
+    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         view->setLines(rows);
-        window.repaint();
+        window.render(&target);
     }
 }
 
@@ -41,8 +44,8 @@ void BM_StyleMiniatures(benchmark::State& state) {
     for (const QString& id : nas::kStyleIds) row->addWidget(new nas::StyleThumb(id));
     window.resize(3 * 360, 240);
     window.show();
-    window.repaint();
-    for (auto _ : state) window.repaint();
+    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) window.render(&target);
 }
 
 }  // namespace

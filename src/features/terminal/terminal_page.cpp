@@ -81,6 +81,8 @@ PtyTerminal::PtyTerminal(ApiSession& session, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("ptyTerminal"));
     _flushTimer.setSingleShot(true);
     _flushTimer.setInterval(kFlushDelay);
+    // Precise: a coarse timer may fire up to 5 % early, and two repaints must stay a whole delay apart.
+    _flushTimer.setTimerType(Qt::PreciseTimer);
     connect(&_flushTimer, &QTimer::timeout, this, &PtyTerminal::flush);
 
     auto* column = new QVBoxLayout(this);
