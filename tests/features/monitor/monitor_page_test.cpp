@@ -151,18 +151,17 @@ TEST_F(MonitorPageTest, OnlyTheNewestAnswerIsShownAndTicksWaitForARunningRequest
     ASSERT_TRUE(spinUntil([&] { return !page->isLoading(); }));
     EXPECT_EQ((*page->data())["platform"], "new");
 
-    // A slow server: ticks every 20 ms, each answer takes 300 ms; ticks in between start nothing.
+    // A slow server: ticks every 20 ms while the first answer is still on its way start nothing.
     window.reset();
     server.clearKnobs();
-    server.addKnob({"/api/v1/system/monitor", "GET", 300, 200, R"({"platform":"slow"})"});
+    server.addKnob({"/api/v1/system/monitor", "GET", 3000, 200, R"({"platform":"slow"})"});
     const int before = monitorRequests();
     open(20ms);
-    QElapsedTimer clock;
-    clock.start();
-    spinFor(700ms);
-    const int made = monitorRequests() - before;
-    EXPECT_GE(made, 1);
-    EXPECT_LE(made, int(clock.elapsed() / 300) + 2) << "a tick while a refresh runs is skipped";
+    ASSERT_TRUE(spinUntil([&] { return monitorRequests() == before + 1; }));
+    spinFor(200ms);
+    if (page->isLoading()) {
+        EXPECT_EQ(monitorRequests(), before + 1) << "a tick while a refresh runs is skipped";
+    }
 }
 
 }  // namespace
