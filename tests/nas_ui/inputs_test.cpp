@@ -6,6 +6,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/inputs/nas_search_field.h"
+#include "nas_ui/inputs/nas_segmented.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/paint/color_math.h"
@@ -44,6 +45,21 @@ TEST(Button, OutlinedDrawsItsBorderAndAnIconWidensIt) {
     EXPECT_LT(std::abs(edge.red() - outline.red()) + std::abs(edge.green() - outline.green()) + std::abs(edge.blue() - outline.blue()), 60)
         << edge.name().toStdString() << " " << outline.name().toStdString();
     EXPECT_NE(inside, edge);
+}
+
+TEST(Segmented, OneSegmentStaysSelectedAndOnlyAChangeIsReported) {
+    StyledWindow w;
+    std::vector<QString> reports;
+    auto* segmented = w.add(new NasSegmented({{"a", "A"}, {"b", "B", NasIcon::refresh}, {"c", "C"}}, "a",
+                                             [&](const QString& v) { reports.push_back(v); }));
+    w.show();
+    for (const char* tap : {"b", "b", "a"}) QTest::mouseClick(segmented->segment(tap), Qt::LeftButton);
+    EXPECT_EQ(reports, (std::vector<QString>{"b", "a"}));
+    EXPECT_EQ(segmented->value(), "a");
+    EXPECT_TRUE(segmented->segment("a")->isSelected());
+    EXPECT_FALSE(segmented->segment("b")->isSelected());
+    EXPECT_EQ(segmented->findChild<NasChip*>("segment:c"), segmented->segment("c"));
+    EXPECT_EQ(segmented->segment("none"), nullptr);
 }
 
 TEST(Switch, ClicksReportTheNewStateAndSettingDoesNot) {

@@ -71,7 +71,7 @@ QWidget* SettingsPage::appearanceSection() {
     SettingsCard card = settingsCard(t("settings.appearance"), QStringLiteral("appearanceCard"));
     AppSettings& appearance = _appearance;
 
-    auto* mode = new SettingsSegmented({{QStringLiteral("dark"), t("ui.settings.005"), ui::NasIcon::darkMode},
+    auto* mode = new ui::NasSegmented({{QStringLiteral("dark"), t("ui.settings.005"), ui::NasIcon::darkMode},
                                         {QStringLiteral("light"), t("ui.settings.006"), ui::NasIcon::lightMode},
                                         {QStringLiteral("system"), t("ui.settings.007"), ui::NasIcon::brightnessAuto}},
                                        themeModeName(appearance.themeMode()), [&appearance](const QString& value) {

@@ -59,32 +59,6 @@ void SettingsSwitchTile::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) _switch->click();
 }
 
-SettingsSegmented::SettingsSegmented(const std::vector<Segment>& segments, const QString& value,
-                                     std::function<void(const QString&)> onChanged, QWidget* parent)
-    : QWidget(parent), _value(value) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    for (const Segment& s : segments) {
-        QWidget* icon = s.icon == ui::NasIcon::none ? nullptr : new ui::NasIconView(s.icon, 16);
-        auto* chip = new ui::NasChip(s.label, s.value == value, [this, v = s.value, onChanged](bool) {
-            for (auto& [id, c] : _chips) c->setSelected(id == v);
-            if (v == _value) return;
-            _value = v;
-            if (onChanged) onChanged(v);
-        }, icon);
-        chip->setObjectName(QStringLiteral("segment:") + s.value);
-        _chips[s.value] = chip;
-        row->addWidget(chip);
-    }
-    row->addStretch(1);
-}
-
-ui::NasChip* SettingsSegmented::segment(const QString& value) const {
-    const auto it = _chips.find(value);
-    return it == _chips.end() ? nullptr : it->second;
-}
-
 QLineEdit* settingsLineEdit(ui::NasTextController& controller, const QString& objectName) {
     auto* field = new QLineEdit(controller.text());
     field->setObjectName(objectName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/inputs/nas_segmented.h"
 #include "nas_ui/paint/icons.h"
 
 #include <QString>
@@ -46,25 +47,6 @@ protected:
 
 private:
     ui::NasSwitch* _switch;
-};
-
-// Exactly one selected segment out of a fixed row of chips.
-class SettingsSegmented : public QWidget {
-    Q_OBJECT
-public:
-    struct Segment {
-        QString value;
-        QString label;
-        ui::NasIcon icon = ui::NasIcon::none;
-    };
-    SettingsSegmented(const std::vector<Segment>& segments, const QString& value, std::function<void(const QString&)> onChanged,
-                      QWidget* parent = nullptr);
-    const QString& value() const { return _value; }
-    ui::NasChip* segment(const QString& value) const;
-
-private:
-    QString _value;
-    std::map<QString, ui::NasChip*> _chips;
 };
 
 // A one-line input bound both ways to `controller`, named `objectName`.

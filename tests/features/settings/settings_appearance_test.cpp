@@ -39,14 +39,14 @@ protected:
 
 TEST_F(SettingsAppearanceTest, EveryChoiceAppliesAndIsStoredAtOnce) {
     openOnAppearance();
-    auto* mode = find<SettingsSegmented>("themeMode");
+    auto* mode = find<ui::NasSegmented>("themeMode");
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->value(), "dark");
     QTest::mouseClick(mode->segment("light"), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return stored("theme.mode") == "light"; }));
     EXPECT_EQ(appearance->themeMode(), ThemeMode::light);
     // Exactly one segment is selected, also after the card was rebuilt.
-    mode = find<SettingsSegmented>("themeMode");
+    mode = find<ui::NasSegmented>("themeMode");
     int selected = 0;
     for (const char* m : {"dark", "light", "system"}) selected += mode->segment(m)->isSelected();
     EXPECT_EQ(selected, 1);
