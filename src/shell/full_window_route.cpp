@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
 
 namespace nas {
 
@@ -75,6 +76,30 @@ void FullWindowRoute::dismiss() {
     emit dismissed();
     // Later: the page may be closing itself from inside one of its own handlers.
     deleteLater();
+}
+
+void FullWindowRoute::replacePage(QWidget* page) {
+    if (_dismissed || !page) return;
+    QPointer<QWidget> old = _page;
+    if (old) {
+        disconnect(old, nullptr, this, nullptr);
+        old->removeEventFilter(this);
+        layout()->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    _page = page;
+    layout()->addWidget(page);
+    page->installEventFilter(this);
+    connect(page, &QObject::destroyed, this, [this] { dismiss(); });
+    page->show();
+    if (page->focusPolicy() != Qt::NoFocus || page->focusProxy()) page->setFocus(Qt::OtherFocusReason);
+}
+
+QCoro::Task<void> pushFullWindowPage(QWidget* opener, QWidget* page) {
+    QPointer<FullWindowRoute> route = FullWindowRoute::open(opener, page);
+    auto closed = qCoro(route.data(), &FullWindowRoute::dismissed);
+    co_await std::move(closed);
 }
 
 bool FullWindowRoute::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 namespace nas {
 
@@ -36,6 +37,9 @@ public:
     const std::optional<QString>& appId() const { return _appId; }
     // Closes the route: hides it, gives back the focus, then deletes it with its page. Safe to call twice.
     void dismiss();
+    // Shows `page` in place of the current one, which is deleted later (it may be the caller). Whoever waits for
+    // the route waits on until the new page closes.
+    void replacePage(QWidget* page);
 
 signals:
     // Once, when the route starts closing.
@@ -60,5 +64,7 @@ private:
 
 // Shows `page` over the window of `opener` (see FullWindowRoute).
 inline FullWindowRoute* openFullWindowPage(QWidget* opener, QWidget* page) { return FullWindowRoute::open(opener, page); }
+// The same, completing when the route closes (with whatever page replaced `page` meanwhile).
+QCoro::Task<void> pushFullWindowPage(QWidget* opener, QWidget* page);
 
 }  // namespace nas

@@ -131,6 +131,40 @@ TEST(FullWindowRoute, APageClosingOrDeletingItselfEndsItsRoute) {
     EXPECT_EQ(ShellBack::depth(appId), 0);
 }
 
+TEST(FullWindowRoute, AReplacedPageGoesAndWhoeverPushedWaitsForTheLastOne) {
+    const QString appId = "route-replace";
+    AppWindow app(appId);
+    QPointer<QWidget> first = detailPage("first");
+    bool done = false;
+    auto waiting = [&]() -> QCoro::Task<void> {
+        QCoro::Task<void> push = pushFullWindowPage(app.field, first);
+        co_await std::move(push);
+        done = true;
+    };
+    QCoro::Task<void> running = waiting();
+    QPointer<FullWindowRoute> route = FullWindowRoute::of(first);
+    ASSERT_NE(route, nullptr);
+
+    // The replaced page may be the caller: it goes on the next pass, the route stays.
+    QPointer<QWidget> second = detailPage("second");
+    route->replacePage(second);
+    EXPECT_EQ(route->page(), second);
+    EXPECT_EQ(FullWindowRoute::of(second), route);
+    flushDeletions();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(route.isNull());
+    EXPECT_FALSE(done);
+    EXPECT_EQ(ShellBack::depth(appId), 1);
+
+    // Closing the new page ends the route and the wait.
+    FullWindowRoute::closeRouteOf(second);
+    ASSERT_TRUE(spinUntil([&] { return done; }, 2s));
+    flushDeletions();
+    EXPECT_TRUE(route.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(ShellBack::depth(appId), 0);
+}
+
 TEST(FullWindowRoute, OutsideEveryAppEscapeStillCloses) {
     QWidget window;
     auto* opener = new QWidget(&window);

@@ -130,9 +130,11 @@ bool TestServer::applyKnobs(const httplib::Request& req, httplib::Response& res)
     std::optional<RouteKnob> knob;
     {
         std::lock_guard lock(_logMutex);
-        for (const auto& k : _knobs) {
+        for (auto& k : _knobs) {
             if (!k.method.empty() && k.method != req.method) continue;
+            if (k.times > 0 && k.used >= k.times) continue;
             if (std::regex_match(req.path, std::regex(k.pathRegex))) {
+                ++k.used;
                 knob = k;
                 break;
             }

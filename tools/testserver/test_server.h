@@ -44,6 +44,8 @@ struct RouteKnob {
     int stallBodyMs = 0;              // send the head and half the body, then nothing for this long
     std::vector<std::pair<std::string, std::string>> headers;  // sent with `status` (e.g. a redirect's Location)
     bool dropConnection = false;      // read the request, then close the connection without answering
+    int times = 0;                    // acts on the first `times` matching requests only (0: on every one)
+    int used = 0;                     // matching requests acted on so far (kept by the server)
 };
 
 struct ServerOptions {

@@ -13,6 +13,7 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <algorithm>
 #include <clocale>
 
 namespace nas {
@@ -41,6 +42,8 @@ enum Observed : quint64 {
     kPausedForCache,
     kCacheTime,
     kCoreIdle,
+    kVideoWidth,
+    kVideoHeight,
 };
 
 struct ObservedProperty {
@@ -56,6 +59,7 @@ constexpr ObservedProperty kObserved[] = {
     {kMute, "mute", MPV_FORMAT_FLAG},                   {kSpeed, "speed", MPV_FORMAT_DOUBLE},
     {kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG}, {kCacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE},
     {kCoreIdle, "core-idle", MPV_FORMAT_FLAG},
+    {kVideoWidth, "width", MPV_FORMAT_INT64},          {kVideoHeight, "height", MPV_FORMAT_INT64},
 };
 
 QByteArray yesNo(bool on) { return on ? QByteArrayLiteral("yes") : QByteArrayLiteral("no"); }
@@ -417,6 +421,7 @@ bool MpvPlayer::handleProperty(const mpv_event& event) {
     // A property that is unavailable (no file open) reads as zero or off.
     const double real = p->format == MPV_FORMAT_DOUBLE ? *static_cast<const double*>(p->data) : 0.0;
     const bool flag = p->format == MPV_FORMAT_FLAG && *static_cast<const int*>(p->data) != 0;
+    const int whole = p->format == MPV_FORMAT_INT64 ? int(std::clamp<int64_t>(*static_cast<const int64_t*>(p->data), 0, 1 << 16)) : 0;
     QPointer<MpvPlayer> self(this);
     auto update = [&](auto& field, auto value, auto signal) {
         if (field == value) return;
@@ -434,6 +439,16 @@ bool MpvPlayer::handleProperty(const mpv_event& event) {
     case kPausedForCache: update(_buffering, flag, &MpvPlayer::bufferingChanged); break;
     case kCacheTime: update(_cachedSeconds, real, &MpvPlayer::cachedSecondsChanged); break;
     case kCoreIdle: update(_coreIdle, flag, &MpvPlayer::coreIdleChanged); break;
+    case kVideoWidth:
+        if (_videoSize.width() == whole) break;
+        _videoSize.setWidth(whole);
+        emit videoSizeChanged(_videoSize);
+        break;
+    case kVideoHeight:
+        if (_videoSize.height() == whole) break;
+        _videoSize.setHeight(whole);
+        emit videoSizeChanged(_videoSize);
+        break;
     case kTrackList: {
         QList<MpvTrack> tracks = p->format == MPV_FORMAT_NODE ? tracksFromNode(*static_cast<const mpv_node*>(p->data)) : QList<MpvTrack>{};
         if (tracks == _tracks) break;

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QSize>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
@@ -80,6 +81,8 @@ public:
     bool isMuted() const { return _muted; }
     double speed() const { return _speed; }
     const QList<MpvTrack>& tracks() const { return _tracks; }
+    // The decoded picture's size; (0, 0) until a video track plays.
+    QSize videoSize() const { return _videoSize; }
     // Whether a file is open and loaded (between fileLoaded and its end).
     bool isLoaded() const { return _loaded; }
 
@@ -103,6 +106,7 @@ signals:
     void mutedChanged(bool muted);
     void speedChanged(double speed);
     void tracksChanged();
+    void videoSizeChanged(QSize size);
     // A refused address, a file that failed to open, or an error the engine reports while playing.
     void errorOccurred(const QString& message);
     // Emitted first in the destructor, while the handle still exists.
@@ -158,6 +162,7 @@ private:
     double _speed = 1;
     bool _loaded = false;
     QList<MpvTrack> _tracks;
+    QSize _videoSize{0, 0};
 };
 
 // The start-up step of playback: libmpv needs the C number format, which the UI toolkit's start-up replaces.

@@ -74,6 +74,30 @@ namespace nas::ui {
     X(memory, 0xe322) \
     X(developerBoard, 0xe30d) \
     X(storage, 0xe1db) \
+    X(check, 0xe5ca) \
+    X(subtitles, 0xe048) \
+    X(subtitlesOff, 0xef72) \
+    X(hd, 0xe052) \
+    X(audiotrack, 0xe3a1) \
+    X(playlistPlay, 0xe05f) \
+    X(helpOutline, 0xe8fd) \
+    X(fullscreen, 0xe5d0) \
+    X(fullscreenExit, 0xe5d1) \
+    X(lock, 0xe897) \
+    X(replay10, 0xe059) \
+    X(forward30, 0xe057) \
+    X(skipPrevious, 0xe045) \
+    X(skipNext, 0xe044) \
+    X(repeat, 0xe040) \
+    X(repeatOne, 0xe041) \
+    X(formatListNumbered, 0xe242) \
+    X(volumeOff, 0xe04f) \
+    X(volumeDown, 0xe04d) \
+    X(volumeUp, 0xe050) \
+    X(pauseCircleOutline, 0xe035) \
+    X(playCircleOutline, 0xe039) \
+    X(theaters, 0xe8da) \
+    X(moreVert, 0xe5d4) \
     X(link, 0xe157) \
     X(palette, 0xe40a) \
     X(receiptLong, 0xef6e) \
@@ -81,7 +105,6 @@ namespace nas::ui {
     X(lightMode, 0xe518) \
     X(brightnessAuto, 0xe1ab) \
     X(tv, 0xe333) \
-    X(helpOutline, 0xe8fd) \
     X(restartAlt, 0xf053) \
     X(systemUpdate, 0xe62a) \
     X(logout, 0xe9ba) \

@@ -56,7 +56,8 @@ TEST_F(VideoPlaybackE2E, AudioTracksSubtitlesAndCues) {
     ASSERT_EQ(tracks.items.size(), 2u);
     EXPECT_TRUE(tracks.items[0].isDefault);
     const auto subtitles = runTask(viewer->videoSubtitles(QStringLiteral("m1")));
-    ASSERT_EQ(subtitles.items.size(), 2u);
+    ASSERT_EQ(subtitles.items.size(), 3u);
+    EXPECT_EQ(subtitles.items[2].name, QStringLiteral("#embedded:0"));
     const auto cues = runTask(viewer->videoSubtitle(QStringLiteral("m1"), subtitles.items[0].name));
     EXPECT_EQ(cues.cues.size(), 5u);
     EXPECT_TRUE(cues.vtt.startsWith(QStringLiteral("WEBVTT")));

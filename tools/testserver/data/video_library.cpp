@@ -1,8 +1,11 @@
 #include "testserver/data/video_library.h"
 
+#include "testserver/data/media_clips.h"
+
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <tuple>
 
 namespace testserver {
 namespace {
@@ -121,6 +124,21 @@ VideoLibrary::VideoLibrary() {
             item["audioCodec"] = nullptr;
         }
         add(std::move(item), false);
+    }
+    // Two movies are the real two-minute film (640x360, two AAC tracks, a text subtitle): one in H.264 that plays
+    // directly, its HEVC twin that the client asks to have transcoded.
+    for (const auto& [id, clip, codec] : {std::tuple("m8", "film.mp4", "h264"), std::tuple("m7", "film-hevc.mp4", "hevc")}) {
+        Json& item = *find(id);
+        item["durationMs"] = kFilmMs;
+        item["width"] = 640;
+        item["height"] = 360;
+        item["videoCodec"] = codec;
+        item["audioCodec"] = "aac";
+        item["container"] = "mp4";
+        item["hasSubtitle"] = true;
+        item["is4k"] = item["hdr10"] = item["dolbyVision"] = false;
+        if (const std::string* bytes = mediaClip(clip)) item["size"] = std::int64_t(bytes->size());
+        clips[id] = clip;
     }
     auto count = [this](const char* lib) {
         return std::int64_t(std::count_if(items.begin(), items.end(), [lib](const Json& j) { return j["libraryId"] == lib; }));

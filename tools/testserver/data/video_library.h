@@ -51,6 +51,14 @@ public:
     std::int64_t sessionCounter = 0;
     std::int64_t libraryCounter = 0;
     std::string streamKey;  // signs stream urls; random per run
+    std::map<std::string, std::string> clips;  // item id -> the media clip its stream serves (video.mp4 otherwise)
+
+    // Tests fix how far every session has been transcoded (none: it grows with the clock).
+    std::optional<std::int64_t> frozenTranscodedMs;
+
+    static constexpr std::int64_t kFilmMs = 120000;     // length of the film clip
+    static constexpr std::int64_t kFilmSegmentMs = 6000;  // its transcode segments
+    static constexpr int kFilmSegments = 20;
 
     // The signature of a stream url for an item and expiry time.
     std::string streamSignature(const std::string& itemId, std::int64_t expires) const;

@@ -40,3 +40,23 @@ for seconds in 2 3 4; do
   run "${tone[@]}" -c:a flac "$out/tone-${seconds}s.flac"
   run "${tone[@]}" -c:a aac -b:a 48k "$out/tone-${seconds}s.m4a"
 done
+
+# A 2-minute film at 640x360 with keyframes every 2 s, two AAC tracks (Mandarin, the default, and English) and a text
+# subtitle; an HEVC twin; and the film cut into the 6-second transport-stream segments of a transcode session.
+film_picture=(-f lavfi -i "testsrc2=size=640x360:rate=15:duration=120")
+film_tones=(-f lavfi -i "sine=frequency=300:sample_rate=44100:duration=120" -f lavfi -i "sine=frequency=600:sample_rate=44100:duration=120")
+awk 'BEGIN { for (i = 0; i < 40; ++i) { s = i * 3; printf "%d\n00:%02d:%02d,000 --> 00:%02d:%02d,500\nCaption %d\n\n", i + 1, s / 60, s % 60, s / 60, s % 60 + 2, i + 1 } }' \
+  > "$work/film.srt"
+film_tracks=(-map 0:v -map 1:a -map 2:a -map 3:s
+  -metadata:s:a:0 language=chi -metadata:s:a:0 title=Mandarin -disposition:a:0 default
+  -metadata:s:a:1 language=eng -metadata:s:a:1 title=English -disposition:a:1 0
+  -metadata:s:s:0 language=eng -metadata:s:s:0 title=Captions)
+keyframes=(-g 30 -keyint_min 30 -sc_threshold 0 -force_key_frames "expr:gte(t,n_forced*2)")
+run "${film_picture[@]}" "${film_tones[@]}" -i "$work/film.srt" "${film_tracks[@]}" \
+  -c:v libx264 -preset ultrafast -crf 40 -pix_fmt yuv420p "${keyframes[@]}" -c:a aac -b:a 32k -c:s mov_text \
+  -movflags +faststart "$out/film.mp4"
+run "${film_picture[@]}" "${film_tones[@]}" -i "$work/film.srt" "${film_tracks[@]}" \
+  -c:v libx265 -preset ultrafast -crf 40 -pix_fmt yuv420p -tag:v hvc1 -x265-params log-level=error:keyint=30:min-keyint=30:scenecut=0 \
+  -c:a aac -b:a 32k -c:s mov_text -movflags +faststart "$out/film-hevc.mp4"
+run -i "$out/film.mp4" -map 0:v -map 0:a:0 -c copy -f segment -segment_time 6 -segment_format mpegts \
+  -segment_list_type flat -segment_list "$work/film-segments.txt" "$out/film-seg-%03d.ts"

@@ -3,6 +3,7 @@
 #include "core/player/mpv_player.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 
 #include <mpv/render_gl.h>
 
@@ -53,7 +54,14 @@ void MpvVideoSurface::onUpdate(void* self) {
 }
 
 void MpvVideoSurface::paintGL() {
-    if (!_context) return;
+    if (!_context) {
+        // No picture (no engine, or one without a picture output): black, never what the buffer held before.
+        if (QOpenGLContext* gl = QOpenGLContext::currentContext()) {
+            gl->functions()->glClearColor(0, 0, 0, 1);
+            gl->functions()->glClear(GL_COLOR_BUFFER_BIT);
+        }
+        return;
+    }
     const bool newFrame = (mpv_render_context_update(_context) & MPV_RENDER_UPDATE_FRAME) != 0;
     const qreal ratio = devicePixelRatioF();
     mpv_opengl_fbo fbo{int(defaultFramebufferObject()), int(width() * ratio), int(height() * ratio), 0};

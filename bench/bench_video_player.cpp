@@ -1,0 +1,349 @@
+// The video player page against the stand-in server on loopback:
+// - the first frame drawn after the page is opened (direct file and transcode session; OpenGL, so run it under
+//   xvfb-run -a), median and worst of 20;
+// - the longest event-loop stall while the page takes 20 seeks, a quality switch, 5 far seeks that start new
+//   sessions, and closes;
+// - moving to the next playlist entry: the first engine is paused before the second opens, and gone after;
+// - the active cue text among 20,000 cues per position report, and a search per keystroke;
+// - the peak memory of 10 minutes of playback next to the demuxer's cap.
+#include "core/api_session.h"
+#include "core/audio_focus.h"
+#include "core/credential_store.h"
+#include "core/player/mpv_handle_reaper.h"
+#include "core/player/mpv_player.h"
+#include "core/player/surface/mpv_video_surface.h"
+#include "features/video/player/cue_index.h"
+#include "features/video/player/player_page.h"
+#include "features/video/player/player_page_state.h"
+#include "features/video/player_stand_in_args.h"
+#include "nas_core/i18n.h"
+#include "shell/full_window_route.h"
+#include "support/bench_main.h"
+#include "support/bench_peer.h"
+#include "support/run_task.h"
+#include "support/temp_settings.h"
+#include "testserver/data/media_clips.h"
+#include "testserver/test_server.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using nas::bench::waitUntil;
+
+// The stand-in server with a signed-in user, shared by every benchmark of the program.
+struct Stage {
+    testserver::TestServer server;
+    nas::test::TempSettings settings;
+    nas::MemoryCredentialStore keychain;
+    std::unique_ptr<nas::ApiSession> session;
+    nas::AudioFocus focus;
+    qint64 nowMs = 1'000'000;  // the page's clock: far seeks are spaced by it
+    bool ready = false;
+
+    Stage() {
+        if (!server.start()) return;
+        server.createUser(QStringLiteral("bench"), QStringLiteral("bench-pass-1"), true);
+        settings.loadFrom(R"({"guide.seen.v1":true})");
+        session = std::make_unique<nas::ApiSession>(settings.store, keychain);
+        session->configure(server.baseUrl());
+        nas::test::runTask(session->login(QStringLiteral("bench"), QStringLiteral("bench-pass-1")));
+        nas::I18n::instance().setLoader(nas::loadLocaleAsset);
+        nas::test::runTask(nas::I18n::instance().load(QStringLiteral("en-US")));
+        ready = true;
+    }
+
+    nas::PlayerEnvironment environment(bool picture) {
+        nas::PlayerEnvironment env;
+        env.engine = nas::PlayerEnvironment::applicationEngine();
+        env.session = session.get();
+        env.settings = &settings.store;
+        env.focus = &focus;
+        env.engine.videoOutput = picture ? QStringLiteral("libmpv") : QStringLiteral("null");
+        env.engine.audioOutput = QStringLiteral("null");
+        env.clockMs = [this] { return nowMs; };
+        return env;
+    }
+
+    nas::PlayerPageArgs directArgs(const QString& itemId) { return nas::test::directPlayerArgs(*session, server.baseUrl(), itemId); }
+    std::optional<nas::PlayerPageArgs> sessionArgs(const QString& itemId) {
+        return nas::test::sessionPlayerArgs(*session, server.baseUrl(), itemId);
+    }
+};
+
+Stage& stage() {
+    static Stage* instance = new Stage;
+    return *instance;
+}
+
+bool prepared(benchmark::State& state) {
+    if (!testserver::mediaClip("film.mp4")) {
+        nas::bench::failBench(state, "no media clips: ffmpeg is missing (scripts/setup)");
+        return false;
+    }
+    if (!stage().ready) {
+        nas::bench::failBench(state, "the stand-in server did not start");
+        return false;
+    }
+    return true;
+}
+
+bool hasOpenGl() {
+    QOpenGLContext probe;
+    return probe.create();
+}
+
+bool playing(const nas::PlayerPage& page) {
+    const nas::MpvPlayer* p = page.state().player();
+    return p->isLoaded() && p->position() > 0.2;
+}
+
+// The longest gap between the ticks of a 1 ms timer on the event loop, less the 1 ms it asked for.
+class StallProbe {
+public:
+    StallProbe() {
+        _timer.setInterval(1);
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const qint64 now = _clock.nsecsElapsed();
+            if (_last >= 0) _longest = std::max(_longest, now - _last);
+            _last = now;
+        });
+        _clock.start();
+        _timer.start();
+    }
+    double longestMs() const { return std::max<qint64>(0, _longest - 1'000'000) / 1e6; }
+    // The longest gap since the last call, then starts over.
+    double takeLongestMs() {
+        const double longest = longestMs();
+        _longest = 0;
+        return longest;
+    }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _last = -1;
+    qint64 _longest = 0;
+};
+
+void reportSamples(benchmark::State& state, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+}
+
+void BM_FirstFrame(benchmark::State& state, bool session) {
+    if (!prepared(state)) return;
+    if (!hasOpenGl()) return nas::bench::failBench(state, "no OpenGL: run under xvfb-run -a");
+    Stage& s = stage();
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        // What the caller had before it opened the page is not counted.
+        const std::optional<nas::PlayerPageArgs> made = session ? s.sessionArgs(QStringLiteral("m8")) : s.directArgs(QStringLiteral("m8"));
+        if (!made) return nas::bench::failBench(state, "the session stayed pending");
+        const nas::PlayerPageArgs& args = *made;
+        QElapsedTimer clock;
+        clock.start();
+        auto* page = new nas::PlayerPage(args, s.environment(true), &window);
+        page->setGeometry(window.rect());
+        page->show();
+        auto* surface = page->findChild<nas::MpvVideoSurface*>();
+        if (!surface) return nas::bench::failBench(state, "the page has no video surface");
+        if (!waitUntil([&] { return surface->framesDrawn() > 0; }, 30s)) return nas::bench::failBench(state, "no frame was drawn");
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1000);
+        delete page;
+        nas::waitForMpvHandlesDestroyed(30s);
+    }
+    reportSamples(state, samples);
+}
+
+// The counters are the longest stall of each phase; the goal is a frame, 16 ms.
+void BM_LoopStallsWhileSeekingSwitchingAndClosing(benchmark::State& state, bool picture) {
+    if (!prepared(state)) return;
+    if (picture && !hasOpenGl()) return nas::bench::failBench(state, "no OpenGL: run under xvfb-run -a");
+    Stage& s = stage();
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    for (auto _ : state) {
+        const nas::PlayerPageArgs args = s.directArgs(QStringLiteral("m8"));
+        StallProbe probe;
+        auto* page = new nas::PlayerPage(args, s.environment(picture), &window);
+        page->setGeometry(window.rect());
+        page->show();
+        nas::PlayerPageState& p = page->state();
+        if (!waitUntil([&] { return playing(*page); }, 30s)) return nas::bench::failBench(state, "the direct stream did not play");
+        state.counters["open_ms"] = probe.takeLongestMs();
+        std::mt19937 random(7);
+        for (int i = 0; i < 20; ++i) {
+            const qint64 target = std::uniform_int_distribution<qint64>(0, 110'000)(random);
+            nas::test::runTask(p.seekTo(target));
+            waitUntil([&] { return std::abs(p.absPositionMs() - target) < 1500; }, 3s);
+        }
+        state.counters["seeks_ms"] = probe.takeLongestMs();
+        nas::test::runTask(p.switchQuality(QStringLiteral("480p_1m")));
+        if (!waitUntil([&] { return p.transcoding() && playing(*page); }, 30s)) return nas::bench::failBench(state, "the switch did not play");
+        state.counters["switch_ms"] = probe.takeLongestMs();
+        for (const qint64 target : {100'000, 20'000, 80'000, 40'000, 60'000}) {
+            s.nowMs += 2500;
+            nas::test::runTask(p.seekTo(target));
+            if (!waitUntil([&] { return !p.jumping() && playing(*page); }, 30s)) return nas::bench::failBench(state, "a far seek did not play");
+        }
+        state.counters["jumps_ms"] = probe.takeLongestMs();
+        delete page;
+        QElapsedTimer settle;
+        settle.start();
+        waitUntil([&] { return settle.elapsed() > 300; }, 1s);
+        state.counters["close_ms"] = probe.takeLongestMs();
+        nas::waitForMpvHandlesDestroyed(30s);
+    }
+}
+
+void BM_NextPlaylistEntry(benchmark::State& state) {
+    if (!prepared(state)) return;
+    Stage& s = stage();
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    auto* opener = new QWidget(&window);
+    opener->setGeometry(window.rect());
+    opener->show();
+    for (auto _ : state) {
+        auto* page = new nas::PlayerPage(s.directArgs(QStringLiteral("m8")), s.environment(false));
+        nas::FullWindowRoute* route = nas::openFullWindowPage(opener, page);
+        if (!waitUntil([&] { return playing(*page) && page->state().hasPlaylist(); }, 30s))
+            return nas::bench::failBench(state, "the first entry did not play");
+        QElapsedTimer clock;
+        clock.start();
+        qint64 pausedAt = -1, goneAt = -1, nextOpenAt = -1;
+        int handlesAtNextOpen = 0;
+        bool firstPausedAtNextOpen = false;
+        nas::MpvPlayer* first = page->state().player();
+        QObject::connect(first, &nas::MpvPlayer::pausedChanged, [&](bool paused) {
+            if (paused && pausedAt < 0) pausedAt = clock.nsecsElapsed();
+        });
+        QObject::connect(page, &QObject::destroyed, [&] {
+            firstPausedAtNextOpen = pausedAt >= 0;
+            goneAt = clock.nsecsElapsed();
+        });
+        page->state().playAdjacent(+1);
+        if (!waitUntil([&] { return route->page() != page; }, 30s)) return nas::bench::failBench(state, "the page was not replaced");
+        auto* next = qobject_cast<nas::PlayerPage*>(route->page());
+        QObject::connect(next->state().player(), &nas::MpvPlayer::fileStarted, [&] {
+            if (nextOpenAt >= 0) return;
+            nextOpenAt = clock.nsecsElapsed();
+            handlesAtNextOpen = nas::liveMpvHandles();
+        });
+        if (!waitUntil([&] { return playing(*next); }, 30s)) return nas::bench::failBench(state, "the next entry did not play");
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        // 1 when the order held: the first engine paused, then its page went, then the second opened.
+        state.counters["paused_before_next_opens"] = pausedAt >= 0 && nextOpenAt > pausedAt && firstPausedAtNextOpen;
+        state.counters["first_page_gone_before_next_opens"] = goneAt >= 0 && nextOpenAt > goneAt;
+        state.counters["engines_alive_at_next_open"] = handlesAtNextOpen;
+        state.counters["next_first_position_ms"] = clock.nsecsElapsed() / 1e6;
+        route->dismiss();
+        nas::waitForMpvHandlesDestroyed(30s);
+    }
+}
+
+std::vector<nas::VideoSubtitleCue> manyCues(int count) {
+    std::vector<nas::VideoSubtitleCue> cues;
+    cues.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const qint64 start = qint64(i) * 2000;
+        // Every tenth line overlaps the next one, as karaoke and sign lines do.
+        cues.push_back({start, start + (i % 10 == 0 ? 3500 : 1800), QStringLiteral("Line %1 of a rather long film, said by someone").arg(i)});
+    }
+    std::shuffle(cues.begin(), cues.end(), std::mt19937(3));
+    return cues;
+}
+
+void BM_ActiveCueText(benchmark::State& state) {
+    const nas::CueIndex index(manyCues(int(state.range(0))));
+    std::mt19937 random(5);
+    std::uniform_int_distribution<qint64> at(0, state.range(0) * 2000);
+    for (auto _ : state) benchmark::DoNotOptimize(index.activeText(at(random)));
+}
+
+void BM_CueSearchPerKeystroke(benchmark::State& state) {
+    const nas::CueIndex index(manyCues(int(state.range(0))));
+    const QString typed = QStringLiteral("line 1234 of");
+    int length = 0;
+    for (auto _ : state) {
+        length = length % typed.size() + 1;
+        benchmark::DoNotOptimize(index.search(typed.left(length)));
+    }
+}
+
+void BM_PeakMemoryOfTenMinutes(benchmark::State& state) {
+    if (!prepared(state)) return;
+    Stage& s = stage();
+    const nas::PlayerEnvironment env = s.environment(false);
+    for (auto _ : state) {
+        const nas::PlayerPageArgs args = s.directArgs(QStringLiteral("m8"));
+        nas::bench::resetPeak();
+        const qint64 before = nas::bench::statusBytes("VmRSS:");
+        QWidget window;
+        window.resize(640, 360);
+        window.show();
+        auto* page = new nas::PlayerPage(args, env, &window);
+        page->setGeometry(window.rect());
+        page->show();
+        nas::PlayerPageState& p = page->state();
+        if (!waitUntil([&] { return playing(*page); }, 30s)) return nas::bench::failBench(state, "the stream did not play");
+        // Ten minutes of the 2-minute film, looped, played fast.
+        nas::test::runTask(p.setLoop(nas::PlayerLoopMode::single));
+        nas::test::runTask(p.setRate(16));
+        double played = 0, last = p.player()->position();
+        QObject::connect(p.player(), &nas::MpvPlayer::positionChanged, [&](double now) {
+            if (now > last) played += now - last;
+            last = now;
+        });
+        if (!waitUntil([&] { return played >= 600; }, 300s)) return nas::bench::failBench(state, "ten minutes did not play");
+        const qint64 peak = nas::bench::statusBytes("VmHWM:");
+        nas::test::runTask(p.setRate(1));
+        delete page;
+        nas::waitForMpvHandlesDestroyed(30s);
+        state.counters["played_s"] = played;
+        state.counters["peak_growth_MB"] = double(peak - before) / (1024.0 * 1024.0);
+        state.counters["demuxer_cap_MB"] = double(env.engine.demuxerCacheBytes + env.engine.demuxerBackBytes) / (1024.0 * 1024.0);
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_FirstFrame, direct_mp4, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_FirstFrame, session_stream, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoopStallsWhileSeekingSwitchingAndClosing, picture, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LoopStallsWhileSeekingSwitchingAndClosing, no_picture, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NextPlaylistEntry)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ActiveCueText)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CueSearchPerKeystroke)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryOfTenMinutes)->Unit(benchmark::kSecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    // A real display when there is one (Xvfb), for the OpenGL picture; offscreen otherwise.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    nas::waitForMpvHandlesDestroyed(30s);
+    return nas::bench::benchFailed() ? 1 : 0;
+}

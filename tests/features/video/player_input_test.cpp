@@ -1,0 +1,158 @@
+// Keys, pointer gestures, the control hide timer and the menus of the player page.
+#include "features/video/player_page_fixture.h"
+
+#include "features/video/player/player_gesture_area.h"
+
+#include <QTest>
+
+namespace nas::test {
+namespace {
+
+class PlayerInput : public PlayerPageTest {
+protected:
+    PlayerPage* page = nullptr;
+
+    void SetUp() override {
+        PlayerPageTest::SetUp();
+        page = open(directArgs(QStringLiteral("m8")), QSize(1000, 600));
+        ASSERT_TRUE(waitFor([&] { return playing(page); }));
+        page->state().player()->pause();
+        page->state().player()->seek(60);
+        ASSERT_TRUE(waitFor([&] { return std::abs(page->state().player()->position() - 60) < 0.5; }));
+        page->setFocus();
+    }
+
+    double position() const { return page->state().player()->position(); }
+    bool near(double seconds) const { return std::abs(position() - seconds) < 0.6; }
+};
+
+TEST_F(PlayerInput, KeysSeekToggleAndMute) {
+    QTest::keyClick(page, Qt::Key_Right);
+    ASSERT_TRUE(waitFor([&] { return near(90); }));
+    QTest::keyClick(page, Qt::Key_Left);
+    ASSERT_TRUE(waitFor([&] { return near(80); }));
+    QTest::keyClick(page, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !page->state().player()->isPaused(); }));
+    QTest::keyClick(page, Qt::Key_M);
+    ASSERT_TRUE(waitFor([&] { return page->state().volume() == 0; }));
+    QTest::keyClick(page, Qt::Key_M);
+    ASSERT_TRUE(waitFor([&] { return page->state().volume() == 100; }));
+
+    QTest::keyClick(page, Qt::Key_F);
+    EXPECT_TRUE(page->immersive());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(page, &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_FALSE(page->immersive());
+    // Not immersive: Escape is left to the route.
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(page, &again);
+    EXPECT_FALSE(again.isAccepted());
+}
+
+TEST_F(PlayerInput, DoubleTapZonesSkipOrToggle) {
+    struct Case {
+        double fraction;
+        double expect;  // seconds after the tap; negative: play/pause toggles
+    };
+    for (const Case& c : {Case{0.6, 70}, Case{0.4, 60}, Case{0.5, -1}}) {
+        const bool paused = page->state().player()->isPaused();
+        page->doubleTap(QPointF(page->width() * c.fraction, 100));
+        if (c.expect < 0) {
+            ASSERT_TRUE(waitFor([&] { return page->state().player()->isPaused() != paused; })) << c.fraction;
+        } else {
+            ASSERT_TRUE(waitFor([&] { return near(c.expect); })) << c.fraction << " at " << position();
+            EXPECT_TRUE(page->flashText().has_value());
+        }
+    }
+    EXPECT_EQ(*page->flashText(), tr(QStringLiteral("player.seekBack"), {{QStringLiteral("n"), QStringLiteral("10")}}));
+    ASSERT_TRUE(waitFor([&] { return !page->flashText(); }));
+}
+
+TEST_F(PlayerInput, ADragSeeksAQuarterOfTheVideoAcrossTheWidthWithinItsBounds) {
+    // 2 minutes: a full-width drag moves the 60 s floor.
+    page->seekDragStart();
+    ASSERT_TRUE(page->dragging());
+    page->seekDragUpdate(page->width() / 2.0);
+    EXPECT_EQ(page->seekPreviewText(), QStringLiteral("01:30  +00:30"));
+    page->seekDragEnd();
+    EXPECT_FALSE(page->dragging());
+    ASSERT_TRUE(waitFor([&] { return near(90); }));
+
+    // Less than a second does not seek, but the preview goes.
+    page->seekDragStart();
+    page->seekDragUpdate(page->width() * 0.999 / 60.0);
+    page->seekDragEnd();
+    spinFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(near(90));
+
+    // Past the end: the preview keeps the raw offset, the seek goes to the end.
+    page->seekDragStart();
+    page->seekDragUpdate(page->width() * 2.0);
+    EXPECT_EQ(page->seekPreviewText(), QStringLiteral("02:00  +02:00"));
+    page->seekDragEnd();
+    ASSERT_TRUE(waitFor([&] { return position() > 118; }));
+}
+
+TEST_F(PlayerInput, ALockedScreenIgnoresTapsAndDragsButNotKeysOrTheLongPress) {
+    page->setLocked(true);
+    const bool visible = page->controlsVisible();
+    page->toggleControls();
+    EXPECT_EQ(page->controlsVisible(), visible);
+    page->seekDragStart();
+    EXPECT_FALSE(page->dragging());
+    QTest::keyClick(page, Qt::Key_Right);
+    ASSERT_TRUE(waitFor([&] { return near(90); }));
+
+    // A held press plays at 2x without changing the chosen rate.
+    PlayerGestureArea* area = page->gestureArea();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(300, 300));
+    ASSERT_TRUE(waitFor([&] { return page->state().speedBoost(); }));
+    ASSERT_TRUE(waitFor([&] { return page->state().player()->speed() == 2.0; }));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_FALSE(page->state().speedBoost());
+    ASSERT_TRUE(waitFor([&] { return page->state().player()->speed() == 1.0; }));
+    EXPECT_EQ(page->state().rate(), 1.0);
+}
+
+TEST_F(PlayerInput, ControlsHideAfterTheTimerAndATapShowsThem) {
+    page->poke();
+    ASSERT_TRUE(waitFor([&] { return !page->controlsVisible(); }));
+    page->toggleControls();
+    EXPECT_TRUE(page->controlsVisible());
+    page->toggleControls();
+    EXPECT_FALSE(page->controlsVisible());
+}
+
+TEST_F(PlayerInput, MenusMarkTheCurrentChoices) {
+    const auto rates = page->rateMenu();
+    ASSERT_EQ(rates.size(), 6u);
+    EXPECT_EQ(rates[2].label, QStringLiteral("1.0x"));
+    EXPECT_TRUE(rates[2].checked);
+
+    // A 360-line source offers the original and the 480P preset, then the codecs.
+    const auto quality = page->qualityMenu();
+    std::vector<QString> rows;
+    for (const auto& r : quality) rows.push_back(r.divider ? QStringLiteral("-") : r.label);
+    EXPECT_EQ(rows, (std::vector<QString>{tr(QStringLiteral("player.qualityHint"), {{QStringLiteral("preset"), QStringLiteral("480P 1Mbps")}}),
+                                          QStringLiteral("原画"), QStringLiteral("480P 1Mbps"), QStringLiteral("-"), QStringLiteral("H.264 / AVC"),
+                                          QStringLiteral("H.265 / HEVC"), QStringLiteral("AV1")}));
+    EXPECT_FALSE(quality[0].run);
+
+    runTask(page->state().setLoop(PlayerLoopMode::loop, true));
+    EXPECT_EQ(page->loopIcon(), ui::NasIcon::repeat);
+    const auto loops = page->loopMenu();
+    EXPECT_EQ(std::count_if(loops.begin(), loops.end(), [](const PlayerMenuRow& r) { return r.checked; }), 1);
+    EXPECT_TRUE(loops[3].checked);
+    loops[0].run();
+    EXPECT_FALSE(page->state().shuffle());
+    EXPECT_EQ(page->loopIcon(), ui::NasIcon::formatListNumbered);
+
+    const auto audio = page->audioMenu();
+    ASSERT_EQ(audio.size(), 2u);
+    EXPECT_EQ(audio[0].label, QStringLiteral("1 · Mandarin · AAC 5.1"));
+    EXPECT_TRUE(audio[0].checked);
+}
+
+}  // namespace
+}  // namespace nas::test

@@ -1,0 +1,170 @@
+// Opening, preparing, renewing and retrying: the player page's playback core against the stand-in with real libmpv.
+#include "features/video/player_page_fixture.h"
+
+#include "core/quality_presets.h"
+
+namespace nas::test {
+namespace {
+
+using PlayerPlayback = PlayerPageTest;
+
+TEST_F(PlayerPlayback, ADirectItemPlaysItsStreamWithoutASession) {
+    PlayerPage* page = open(directArgs(QStringLiteral("m8")));
+    ASSERT_TRUE(waitFor([&] { return playing(page); })) << page->state().error().value_or(QString()).toStdString();
+    const PlayerPageState& s = page->state();
+    EXPECT_FALSE(s.transcoding());
+    EXPECT_FALSE(s.error());
+    EXPECT_EQ(s.timelineDurationMs(), 120000);  // the library's length, not the engine's
+    EXPECT_EQ(sessionsCreated(), 0u);
+    EXPECT_TRUE(focus.holds(s.player()));
+    // The stream is opened as issued: no bearer header goes with it.
+    for (const auto& r : requestsTo("GET", "/api/v1/video/stream?")) EXPECT_EQ(r.header("authorization"), "");
+}
+
+TEST_F(PlayerPlayback, ASourceThatNeedsTranscodingPlaysAClampedSessionAfterPreparing) {
+    runTask(settings.store.setString(QStringLiteral("player.preset"), QStringLiteral("original")));
+    PlayerPage* page = open(directArgs(QStringLiteral("m7")));
+    ASSERT_TRUE(waitFor([&] { return page->state().preparing() || sessionsCreated() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return playing(page); })) << page->state().error().value_or(QString()).toStdString();
+    const Json body = lastSessionBody();
+    // "original" cannot play here: the 1080p preset at 3 Mbps, brought down to the 360-line source.
+    EXPECT_EQ(body["preset"], clampPresetForSource(QStringLiteral("1080p_3m"), 360, QStringLiteral("h264")).toStdString());
+    EXPECT_NE(body["preset"], "original");
+    EXPECT_EQ(body["id"], "m7");
+    EXPECT_FALSE(body.contains("startMs"));
+    EXPECT_FALSE(page->state().preparing());
+    EXPECT_TRUE(page->state().transcoding());
+    EXPECT_TRUE(page->state().url().contains(QStringLiteral("/index.m3u8?exp=")));
+}
+
+TEST_F(PlayerPlayback, TryingTheOriginalDuringASlowPreparationNeverOpensTheLateSession) {
+    server.addKnob({.pathRegex = "/api/v1/player/sessions", .method = "POST", .latencyMs = 1500});
+    PlayerPage* page = open(directArgs(QStringLiteral("m7")));
+    ASSERT_TRUE(waitFor([&] { return page->state().preparing(); }));
+    page->state().tryOriginal();
+    ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    const QString direct = page->state().url();
+    EXPECT_TRUE(direct.contains(QStringLiteral("/api/v1/video/stream?")));
+    // The session answer arrives later and is dropped.
+    ASSERT_TRUE(waitFor([&] { return sessionsCreated() == 1; }));
+    spinFor(std::chrono::milliseconds(2500));
+    EXPECT_EQ(page->state().url(), direct);
+    EXPECT_FALSE(page->state().transcoding());
+    EXPECT_FALSE(page->state().sessionId());
+    EXPECT_TRUE(requestsTo("GET", "/api/v1/player/sessions/").empty());
+}
+
+TEST_F(PlayerPlayback, AnExpiredStreamIsRenewedAtThePositionAtMostThreeTimes) {
+    PlayerPage* page = open(directArgs(QStringLiteral("m8")));
+    PlayerPageState& s = page->state();
+    ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    s.player()->seek(40);
+    ASSERT_TRUE(waitFor([&] { return s.player()->position() > 40; }));
+    const size_t asked = requestsTo("GET", "/api/v1/video/stream-url").size();
+
+    // The engine reports that the signed url expired: a fresh one is asked for and opened where playback was.
+    emit s.player()->errorOccurred(QStringLiteral("http: HTTP error 403 Forbidden"));
+    ASSERT_TRUE(waitFor([&] { return s.renewCount() == 1 && !s.error() && s.player()->position() > 39; }));
+    EXPECT_EQ(requestsTo("GET", "/api/v1/video/stream-url").size(), asked + 1);
+
+    for (int renewal = 2; renewal <= 3; ++renewal) {
+        emit s.player()->errorOccurred(QStringLiteral("http: HTTP error 403 Forbidden"));
+        ASSERT_TRUE(waitFor([&] { return s.renewCount() == renewal && !s.error(); })) << renewal;
+    }
+    // The fourth stays on screen.
+    emit s.player()->errorOccurred(QStringLiteral("http: HTTP error 403 Forbidden"));
+    spinFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(s.renewCount(), 3);
+    ASSERT_TRUE(s.error());
+    EXPECT_TRUE(s.error()->contains(QStringLiteral("403")));
+    EXPECT_EQ(requestsTo("GET", "/api/v1/video/stream-url").size(), asked + 3);
+}
+
+TEST_F(PlayerPlayback, AForbiddenStreamCarriesItsStatusAndIsRenewed) {
+    server.addKnob({.pathRegex = "/api/v1/video/stream", .method = "GET", .status = 403, .body = "{}", .times = 1});
+    PlayerPage* page = open(directArgs(QStringLiteral("m8")));
+    ASSERT_TRUE(waitFor([&] { return page->state().renewCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return playing(page) && !page->state().error(); }));
+}
+
+TEST_F(PlayerPlayback, HarmlessErrorsReopenAtTheLastPositionTwiceAndTheThirdIsShown) {
+    PlayerPage* page = open(directArgs(QStringLiteral("m8")));
+    PlayerPageState& s = page->state();
+    ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    s.player()->seek(30);
+    ASSERT_TRUE(waitFor([&] { return s.player()->position() > 30; }));
+    const QString cut = QStringLiteral("tcp: ffurl_read returned 0xffffff99");
+    for (int retry = 1; retry <= 2; ++retry) {
+        const quint64 before = s.generation();
+        s.player()->pause();  // the engine stopped at the cut
+        ASSERT_TRUE(waitFor([&] { return s.player()->isPaused(); }));
+        emit s.player()->errorOccurred(cut);
+        // Reopened where it was, not at the start.
+        ASSERT_TRUE(waitFor([&] { return s.generation() > before && s.player()->isLoaded() && s.player()->position() > 29; })) << retry;
+        EXPECT_FALSE(s.error());
+    }
+    emit s.player()->errorOccurred(cut);
+    ASSERT_TRUE(waitFor([&] { return s.error().has_value(); }));
+    EXPECT_EQ(*s.error(), cut);
+}
+
+TEST_F(PlayerPlayback, OnlyHttpAddressesReachTheEngine) {
+    struct Case {
+        const char* url;
+        bool plays;
+    };
+    for (const Case& c : {Case{"ftp://127.0.0.1/x.mp4", false}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false}}) {
+        PlayerPageArgs args = directArgs(QStringLiteral("m8"));
+        args.url = QString::fromLatin1(c.url);
+        PlayerPage* page = open(args);
+        ASSERT_TRUE(waitFor([&] { return page->state().error().has_value(); })) << c.url;
+        EXPECT_EQ(*page->state().error(), tr(QStringLiteral("player.urlRefused"))) << c.url;
+        EXPECT_FALSE(page->state().player()->isLoaded());
+        delete page;
+    }
+}
+
+TEST_F(PlayerPlayback, MalformedCompatReadsAsNothingAndUnknownPresetsStayAsGiven) {
+    struct Case {
+        const char* compat;  // null: none given
+        const char* preset;  // null: none given
+        bool needTranscode;
+        int sourceHeight;
+        const char* expectPreset;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false, 0, "1080p_3m"},
+        {R"("needTranscode")", nullptr, false, 0, "1080p_3m"},
+        {R"([true])", nullptr, false, 0, "1080p_3m"},
+        {R"({"needTranscode":"true","height":"720"})", nullptr, false, 0, "1080p_3m"},
+        {R"({"needTranscode":1,"height":-360})", nullptr, false, 0, "1080p_3m"},
+        {R"({"needTranscode":true,"height":1e12})", nullptr, true, 0, "1080p_3m"},
+        {R"({"needTranscode":true,"height":360})", nullptr, true, 360, "480p_1m"},
+        {nullptr, "no-such-preset", false, 0, "no-such-preset"},
+    };
+    for (const Case& c : cases) {
+        PlayerPageArgs args{.url = server.baseUrl() + QStringLiteral("/x.mp4")};
+        if (c.compat) args.compat = Json::parse(c.compat, nullptr, false);
+        if (c.preset) args.preset = QString::fromLatin1(c.preset);
+        const PlayerPageState state(args, environment());
+        EXPECT_EQ(state.needTranscode(), c.needTranscode) << (c.compat ? c.compat : "-");
+        EXPECT_EQ(state.sourceHeight(), c.sourceHeight) << (c.compat ? c.compat : "-");
+        EXPECT_EQ(state.preset(), QString::fromLatin1(c.expectPreset)) << (c.compat ? c.compat : "-");
+        EXPECT_TRUE(state.reasons().isEmpty());
+    }
+}
+
+TEST_F(PlayerPlayback, AStreamThatIsNoVideoIsShownAsAnErrorAndBackStillWorks) {
+    PlayerPageArgs args = directArgs(QStringLiteral("m8"));
+    args.url = server.baseUrl() + QStringLiteral("/health");  // a JSON answer, not a film
+    PlayerPage* page = open(args);
+    ASSERT_TRUE(waitFor([&] { return page->state().error().has_value(); }));
+    EXPECT_FALSE(page->state().error()->isEmpty());
+    EXPECT_EQ(page->state().renewCount(), 0);
+    QPointer<PlayerPage> alive(page);
+    delete page;
+    EXPECT_TRUE(alive.isNull());
+}
+
+}  // namespace
+}  // namespace nas::test
