@@ -3,6 +3,14 @@
 #include "features/music/shell/compat/music_registry.h"
 
 namespace nas::music {
+QCoro::Task<ApiResponse<Json>> MusicListApiService::deleteEntries(QStringList paths, bool toRecycle) const {
+    Json list = Json::array();
+    for (const QString& p : paths) list.push_back(jsonOf(p));
+    Json body = {{"paths", std::move(list)}, {"recycle", toRecycle}};
+    QCoro::Task<ApiResponse<Json>> sent = apiPost(QStringLiteral("/api/music/delete"), std::move(body), AnswerShape::any);
+    co_return co_await std::move(sent);
+}
+
 namespace {
 
 Json textList(const QStringList& values) {
