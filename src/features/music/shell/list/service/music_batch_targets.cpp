@@ -75,6 +75,12 @@ qint64 removeRowsWithPaths(std::vector<MusicListItem>& rows, const QStringList& 
     });
 }
 
+void dropDeletedRows(std::vector<MusicListItem>& rows, qint64& total, const QStringList& deletedPaths) {
+    QStringList sorted = deletedPaths;
+    sorted.sort();
+    total = lowerMusicTotal(total, removeRowsWithPaths(rows, sorted));
+}
+
 qint64 removeRowsWithIds(std::vector<MusicListItem>& rows, const std::vector<qint64>& ids) {
     return eraseRows(rows, [&](const MusicListItem& row) { return std::find(ids.begin(), ids.end(), row.id) != ids.end(); });
 }

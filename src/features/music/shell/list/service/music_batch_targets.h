@@ -32,9 +32,11 @@ QString musicDeletionQuestion(const QStringList& paths);
 // A shown total after `removed` rows left it, kept within 0 and 2^30.
 qint64 lowerMusicTotal(qint64 total, qint64 removed);
 
-// Drops the rows whose file is one of `paths` (a deleted file leaves the list whether or not it had an index id);
+// Drops the rows whose file is one of `paths` (sorted ascending) (a deleted file leaves the list whether or not it had an index id);
 // answers how many left.
 qint64 removeRowsWithPaths(std::vector<MusicListItem>& rows, const QStringList& paths);
+// After a delete: drops the rows of the deleted files and lowers the total by as many.
+void dropDeletedRows(std::vector<MusicListItem>& rows, qint64& total, const QStringList& deletedPaths);
 // Drops the rows whose id is one of `ids`; answers how many left.
 qint64 removeRowsWithIds(std::vector<MusicListItem>& rows, const std::vector<qint64>& ids);
 
