@@ -165,6 +165,12 @@ TEST_F(MusicBatchServerTest, DeleteSendsThePathsAndTheRecycleChoice) {
     EXPECT_EQ(calls[0]["recycle"], false);
     EXPECT_EQ(withLibrary([&](auto& lib) { return lib.byPath(path.toStdString()); }), nullptr);
 
+    server.clearRequests();
+    EXPECT_FALSE(runTask(music::MusicListApiService::instance()->deleteEntries({"  ", ""}, true)).isSuccess);
+    EXPECT_TRUE(requestsTo("/compat/delete").empty());
+    EXPECT_TRUE(runTask(music::MusicListApiService::instance()->deleteEntries({" /m/b.mp3 ", "/m/a.mp3"}, true)).isSuccess);
+    EXPECT_EQ(withLibrary([](auto& lib) { return lib.deleteCalls.back()["paths"]; }), Json::parse(R"(["/m/a.mp3","/m/b.mp3"])"));
+
     server.addKnob({.pathRegex = ".*/compat/delete", .status = 500, .body = R"({"message":"disk busy"})"});
     EXPECT_FALSE(runTask(music::MusicListApiService::instance()->deleteEntries({pathOf(2)}, true)).isSuccess);
 }

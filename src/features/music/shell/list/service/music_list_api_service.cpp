@@ -4,8 +4,13 @@
 
 namespace nas::music {
 QCoro::Task<ApiResponse<Json>> MusicListApiService::deleteEntries(QStringList paths, bool toRecycle) const {
+    QStringList kept;
+    for (const QString& p : paths)
+        if (const QString t = p.trimmed(); !t.isEmpty()) kept.append(t);
+    if (kept.isEmpty()) co_return ApiResponse<Json>::failure(QStringLiteral("network_failure"));
+    kept.sort();
     Json list = Json::array();
-    for (const QString& p : paths) list.push_back(jsonOf(p));
+    for (const QString& p : kept) list.push_back(jsonOf(p));
     Json body = {{"paths", std::move(list)}, {"recycle", toRecycle}};
     QCoro::Task<ApiResponse<Json>> sent = apiPost(QStringLiteral("/api/music/delete"), std::move(body), AnswerShape::any);
     co_return co_await std::move(sent);
