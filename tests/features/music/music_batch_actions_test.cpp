@@ -95,6 +95,7 @@ TEST_F(MusicBatchActionsTest, ADeleteRemovesTheRowsOfItsFilesAndAFailureKeepsThe
     auto refused = music::performMusicDeletion({pathOf(2)}, false, remove);
     QDialog* error = shownDialog(QStringLiteral("musicInfoDialog"));
     ASSERT_TRUE(error);
+    EXPECT_TRUE(error->findChild<QLabel*>() != nullptr);
     click(error, QStringLiteral("musicDialogOk"));
     EXPECT_FALSE(runTask(std::move(refused)));
     EXPECT_EQ(rows.size(), 1u);
@@ -113,6 +114,40 @@ TEST_F(MusicBatchActionsTest, FavouritesToastTheOutcome) {
     EXPECT_FALSE(runTask(music::applyBatchFavorite({5}, false, [&](qint64 id, bool) { updated.push_back(id); })));
     EXPECT_EQ(updated.size(), 2u);
     EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+}
+
+TEST_F(MusicBatchActionsTest, PlaylistPickAddAndRemove) {
+    EXPECT_EQ(runTask(music::pickMusicPlayList()), std::nullopt);  // no picker registered
+    music::PlayListItem chosen;
+    chosen.id = 1;
+    music::setMusicPlayListPicker([&]() -> QCoro::Task<std::optional<music::PlayListItem>> { co_return chosen; });
+    const auto picked = runTask(music::pickMusicPlayList());
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->id, 1);
+    music::setMusicPlayListPicker({});
+
+    EXPECT_TRUE(runTask(music::addIndexesToPlayList({7, 8}, picked->id)));
+    EXPECT_EQ(toastText(), QStringLiteral("操作成功"));
+    EXPECT_FALSE(runTask(music::addIndexesToPlayList({0}, picked->id)));
+    EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+
+    // Two ids leave the playlist, one of them shown: the total drops by one.
+    std::vector<music::MusicListItem> rows(2);
+    rows[0].id = 7;
+    rows[1].id = 5;
+    qint64 total = 5;
+    int done = 0;
+    const auto remove = [&](const std::vector<qint64>& ids) { total = music::lowerMusicTotal(total, music::removeRowsWithIds(rows, ids)); };
+    EXPECT_TRUE(runTask(music::removeIndexesFromPlayList({7, 8}, picked->id, remove, [&] { ++done; })));
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(total, 4);
+    EXPECT_EQ(done, 1);
+
+    server.addKnob({.pathRegex = ".*/playlist/index/remove", .status = 400, .body = R"({"message":"歌单已锁定"})"});
+    EXPECT_FALSE(runTask(music::removeIndexesFromPlayList({5}, picked->id, remove, [&] { ++done; })));
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(toastText(), QStringLiteral("歌单已锁定"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "features/music/shell/list/service/music_batch_targets.h"
 #include "features/music/shell/list/service/music_favorite_api_service.h"
 #include "features/music/shell/list/service/music_list_api_service.h"
+#include "features/music/shell/playlist/service/play_list_api_service.h"
+#include "core/display_labels.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/inputs/nas_check_box.h"
@@ -22,6 +24,23 @@ namespace nas::music {
 namespace {
 
 QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+
+MusicPlayListPicker& picker() {
+    static MusicPlayListPicker registered;
+    return registered;
+}
+
+// The failure as the user reads it: the server's message without the error kind in front, or "操作失败" when
+// there is none ("network_failure" is the services' word for none).
+QString shownFailure(const std::optional<QString>& message) {
+    const QString text = message ? errorMessageOf(*message) : QString();
+    return text.trimmed().isEmpty() || text == QLatin1String("network_failure") ? MusicCompatTr::tr(QStringLiteral("operation_failed")) : text;
+}
+
+void toastOutcome(const ApiResponse<bool>& answer) {
+    if (answer.isSuccess) return notifySuccess();
+    notifyFailure(shownFailure(answer.message));
+}
 
 }  // namespace
 
@@ -76,8 +95,7 @@ QCoro::Task<bool> performMusicDeletion(QStringList paths, bool toRecycle, std::f
     QCoro::Task<ApiResponse<Json>> sent = service->deleteEntries(paths, toRecycle);
     const ApiResponse<Json> answer = co_await std::move(sent);
     if (!answer.isSuccess) {
-        const QString message = answer.message && !answer.message->trimmed().isEmpty() ? *answer.message : text("operation_failed");
-        QCoro::Task<void> told = DialogUtil::showInfoDialog(text("error"), message);
+        QCoro::Task<void> told = DialogUtil::showInfoDialog(text("error"), shownFailure(answer.message));
         co_await std::move(told);
         co_return false;
     }
@@ -85,6 +103,34 @@ QCoro::Task<bool> performMusicDeletion(QStringList paths, bool toRecycle, std::f
     ToastUtil::show(text("delete_success"));
     if (onRemoved) onRemoved();
     co_return true;
+}
+
+void setMusicPlayListPicker(MusicPlayListPicker chooser) { picker() = std::move(chooser); }
+
+QCoro::Task<std::optional<PlayListItem>> pickMusicPlayList() {
+    if (!musicHostWindow() || !picker()) co_return std::nullopt;
+    const MusicPlayListPicker chooser = picker();
+    QCoro::Task<std::optional<PlayListItem>> shown = chooser();
+    co_return co_await std::move(shown);
+}
+
+QCoro::Task<bool> addIndexesToPlayList(std::vector<qint64> ids, qint64 playListId) {
+    const auto service = PlayListApiService::instance();
+    QCoro::Task<ApiResponse<bool>> sent = service->addIndexes(std::move(ids), playListId);
+    const ApiResponse<bool> answer = co_await std::move(sent);
+    toastOutcome(answer);
+    co_return answer.isSuccess;
+}
+
+QCoro::Task<bool> removeIndexesFromPlayList(std::vector<qint64> ids, qint64 playListId,
+                                            std::function<void(const std::vector<qint64>&)> removeRows, std::function<void()> onDone) {
+    const auto service = PlayListApiService::instance();
+    QCoro::Task<ApiResponse<bool>> sent = service->removeIndexes(ids, playListId);
+    const ApiResponse<bool> answer = co_await std::move(sent);
+    if (answer.isSuccess && removeRows) removeRows(ids);
+    toastOutcome(answer);
+    if (answer.isSuccess && onDone) onDone();
+    co_return answer.isSuccess;
 }
 
 }  // namespace nas::music

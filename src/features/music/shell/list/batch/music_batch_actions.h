@@ -1,5 +1,8 @@
 #pragma once
 
+#include "features/music/shell/compat/music_list_item.h"
+#include "features/music/shell/playlist/service/play_list_records.h"
+
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -26,5 +29,18 @@ QCoro::Task<std::optional<bool>> confirmMusicDeletion(QStringList paths);
 // changes nothing. No paths answer false without a request.
 QCoro::Task<bool> performMusicDeletion(QStringList paths, bool toRecycle, std::function<void(const QStringList&)> removeDeleted,
                                        std::function<void()> onRemoved = {});
+
+// The playlist picker: the playlists page in select mode, in a dialog over the music window. The page registers
+// how it is shown; without one (or when dismissed) the answer is none.
+using MusicPlayListPicker = std::function<QCoro::Task<std::optional<PlayListItem>>()>;
+void setMusicPlayListPicker(MusicPlayListPicker picker);
+QCoro::Task<std::optional<PlayListItem>> pickMusicPlayList();
+
+// Adds index entries to a playlist: "操作成功", or the server's message ("操作失败" without one).
+QCoro::Task<bool> addIndexesToPlayList(std::vector<qint64> ids, qint64 playListId);
+// Removes index entries from a playlist; on success their rows leave `rows` (through `removeRows`, which answers
+// how many left, see removeRowsWithIds), then `onDone` runs. Feedback as for adding.
+QCoro::Task<bool> removeIndexesFromPlayList(std::vector<qint64> ids, qint64 playListId,
+                                            std::function<void(const std::vector<qint64>&)> removeRows, std::function<void()> onDone = {});
 
 }  // namespace nas::music
