@@ -10,12 +10,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nas::music {
 
 QCoro::Task<std::optional<QString>> askMusicName(MusicNameFormTexts texts) {
     if (!musicHostWindow()) co_return std::nullopt;
     auto* content = new QWidget;
-    content->setFixedWidth(420);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     auto* field = new QLineEdit(texts.initialValue);
@@ -37,6 +38,8 @@ QCoro::Task<std::optional<QString>> askMusicName(MusicNameFormTexts texts) {
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, texts.title, {cancel, confirm});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicNameDialog"));
+    // Room for a 420 wide field beside the dialog's side padding.
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), 468));
     field->setFocus();
     const QPointer<QLineEdit> kept = field;
     QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);
