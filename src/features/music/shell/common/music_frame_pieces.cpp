@@ -2,6 +2,7 @@
 
 #include "features/music/shell/compat/music_text_table.h"
 #include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 
