@@ -15,37 +15,12 @@
 namespace nas::test {
 namespace {
 
-class MusicBatchActionsTest : public MusicServerTest {
+class MusicBatchActionsTest : public MusicWindowTest {
 protected:
-    std::unique_ptr<QWidget> window;
-
-    void SetUp() override {
-        MusicServerTest::SetUp();
-        window = hostPage(new QWidget, ui::NasBrightness::light, QSize(900, 640));
-        music::setMusicHostWindow(window.get());
-    }
-    void TearDown() override {
-        music::setMusicHostWindow(nullptr);
-        window.reset();
-        MusicServerTest::TearDown();
-    }
-    QDialog* shownDialog(const QString& name) {
-        QDialog* found = nullptr;
-        spinUntil([&] {
-            found = window->findChild<QDialog*>(name);
-            return found && found->isVisible();
-        });
-        return found;
-    }
     void click(QDialog* dialog, const QString& button) {
         auto* b = dialog->findChild<ui::NasButton*>(button);
         ASSERT_TRUE(b) << button.toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QString toastText() {
-        QWidget* toast = music::ToastUtil::current();
-        auto* label = toast ? toast->findChild<QLabel*>(QStringLiteral("musicToastText")) : nullptr;
-        return label ? label->text() : QString();
     }
 };
 

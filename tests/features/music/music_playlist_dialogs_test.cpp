@@ -15,33 +15,10 @@
 namespace nas::test {
 namespace {
 
-class MusicNameDialogTest : public MusicServerTest {
+class MusicNameDialogTest : public MusicWindowTest {
 protected:
-    std::unique_ptr<QWidget> window;
-
-    void SetUp() override {
-        MusicServerTest::SetUp();
-        window = hostPage(new QWidget, ui::NasBrightness::dark, QSize(900, 640));
-        music::setMusicHostWindow(window.get());
-    }
-    void TearDown() override {
-        music::setMusicHostWindow(nullptr);
-        window.reset();
-        MusicServerTest::TearDown();
-    }
-    QDialog* nameDialog() {
-        QDialog* found = nullptr;
-        spinUntil([&] {
-            found = window->findChild<QDialog*>(QStringLiteral("musicNameDialog"));
-            return found && found->isVisible();
-        });
-        return found;
-    }
-    QString toastText() {
-        QWidget* toast = music::ToastUtil::current();
-        auto* label = toast ? toast->findChild<QLabel*>(QStringLiteral("musicToastText")) : nullptr;
-        return label ? label->text() : QString();
-    }
+    ui::NasBrightness brightness() const override { return ui::NasBrightness::dark; }
+    QDialog* nameDialog() { return shownDialog(QStringLiteral("musicNameDialog")); }
 };
 
 TEST_F(MusicNameDialogTest, DismissingCallsNoSubmitAndNoneToastsTheFailure) {

@@ -24,17 +24,12 @@ QCoro::Task<std::optional<QString>> askMusicName(MusicNameFormTexts texts) {
     field->setPlaceholderText(texts.hint);
     column->addWidget(field);
 
-    auto holder = std::make_shared<QPointer<QDialog>>();
-    const auto closeWith = [holder](int code) {
-        return [holder, code] {
-            if (QDialog* dialog = *holder) dialog->done(code);
-        };
-    };
-    auto* cancel = new ui::NasButton(texts.cancel, ui::NasButton::Variant::text, closeWith(QDialog::Rejected));
-    auto* confirm = new ui::NasButton(texts.confirm, ui::NasButton::Variant::filled, closeWith(QDialog::Accepted));
+    const DialogHolder holder = std::make_shared<QPointer<QDialog>>();
+    auto* cancel = new ui::NasButton(texts.cancel, ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected));
+    auto* confirm = new ui::NasButton(texts.confirm, ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted));
     cancel->setObjectName(QStringLiteral("musicDialogCancel"));
     confirm->setObjectName(QStringLiteral("musicDialogConfirm"));
-    QObject::connect(field, &QLineEdit::returnPressed, confirm, closeWith(QDialog::Accepted));
+    QObject::connect(field, &QLineEdit::returnPressed, confirm, closeDialogWith(holder, QDialog::Accepted));
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, texts.title, {cancel, confirm});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicNameDialog"));

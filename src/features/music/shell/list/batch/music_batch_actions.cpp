@@ -68,14 +68,9 @@ QCoro::Task<std::optional<bool>> confirmMusicDeletion(QStringList paths) {
     recycle->setChecked(true);
     column->addWidget(recycle);
 
-    auto holder = std::make_shared<QPointer<QDialog>>();
-    const auto closeWith = [holder](int code) {
-        return [holder, code] {
-            if (QDialog* dialog = *holder) dialog->done(code);
-        };
-    };
-    auto* cancel = new ui::NasButton(text("cancel"), ui::NasButton::Variant::text, closeWith(QDialog::Rejected));
-    auto* ok = new ui::NasButton(text("ok"), ui::NasButton::Variant::filled, closeWith(QDialog::Accepted));
+    const DialogHolder holder = std::make_shared<QPointer<QDialog>>();
+    auto* cancel = new ui::NasButton(text("cancel"), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected));
+    auto* ok = new ui::NasButton(text("ok"), ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted));
     cancel->setObjectName(QStringLiteral("musicDialogCancel"));
     ok->setObjectName(QStringLiteral("musicDialogConfirm"));
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, text("need_confirm"), {cancel, ok});
