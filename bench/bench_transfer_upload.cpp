@@ -44,6 +44,7 @@ void BM_TransferUpload(benchmark::State& state) {
     for (auto _ : state) {
         const qint64 baseline = nas::bench::statusBytes("VmRSS:");
         nas::bench::resetPeak();
+        const double cpuBefore = nas::bench::processCpuSeconds();
         QElapsedTimer clock;
         clock.start();
         // A folder per round, so that the server never holds the file already.
@@ -51,6 +52,7 @@ void BM_TransferUpload(benchmark::State& state) {
         nas::test::runTask(manager.addFiles({path}, folder));
         const bool ended = nas::bench::waitUntil([&] { return manager.activeUploads() == 0; }, kUploadLimit);
         const double elapsed = nas::bench::seconds(clock);
+        const double cpu = nas::bench::processCpuSeconds() - cpuBefore;
         const qint64 peak = nas::bench::statusBytes("VmHWM:") - baseline;
         nas::TransferManager::TaskPtr done;
         for (const QString& key : manager.taskKeys())
@@ -68,8 +70,9 @@ void BM_TransferUpload(benchmark::State& state) {
         state.counters["upload_MBps"] = mib / elapsed;
         state.counters["upload_vs_curl"] = elapsed / *curl;
         state.counters["upload_peak_MiB"] = double(peak) / (1 << 20);
-        std::printf("transfer upload %.0f MiB/s (%.2fx curl's time), peak +%.1f MiB for a %.0f MiB file\n", mib / elapsed,
-                    elapsed / *curl, double(peak) / (1 << 20), mib);
+        state.counters["upload_client_cpu_s"] = cpu;
+        std::printf("transfer upload %.0f MiB/s (%.2fx curl's time), %.2f s of client CPU, peak +%.1f MiB for a %.0f MiB file\n",
+                    mib / elapsed, elapsed / *curl, cpu, double(peak) / (1 << 20), mib);
     }
 }
 BENCHMARK(BM_TransferUpload)->Unit(benchmark::kSecond)->Iterations(1);

@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace nas::bench {
 inline namespace bench_peer {
 
@@ -33,6 +35,15 @@ inline qint64 statusBytes(const char* key) {
     return 0;
 }
 inline void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// User and system CPU seconds of this process, every thread included (the stand-in server and curl are other
+// processes and not counted).
+inline double processCpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return secs(usage.ru_utime) + secs(usage.ru_stime);
+}
 
 inline int freePort() {
     QTcpServer probe;

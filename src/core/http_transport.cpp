@@ -1,14 +1,13 @@
 #include "core/http_transport.h"
 
 #include "core/client_headers.h"
+#include "core/one_shot_exchange.h"
 #include "nas_core/api/errors.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
-
-#include <cstring>
 
 namespace nas {
 namespace {
@@ -72,34 +71,9 @@ private:
     Outcome _outcome = Outcome::Pending;
 };
 
-// A request body that can be read once. Qt re-sends a request whose connection closed before an answer came by
-// reading its body again; with this body it cannot, and the request fails with ContentReSendError instead.
-class OnceBody final : public QIODevice {
-public:
-    explicit OnceBody(QByteArray bytes) : _bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return _bytes.size() - _read + QIODevice::bytesAvailable(); }
-    bool reset() override { return false; }
-    bool seek(qint64) override { return false; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        if (_read >= _bytes.size()) return -1;
-        const qint64 n = std::min<qint64>(maxSize, _bytes.size() - _read);
-        std::memcpy(data, _bytes.constData() + _read, size_t(n));
-        _read += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    const QByteArray _bytes;
-    qint64 _read = 0;
-};
-
 bool isBroken(QNetworkReply::NetworkError error) {
     return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ProtocolFailure ||
-           error == QNetworkReply::OperationCanceledError || error == QNetworkReply::ContentReSendError;
+           error == QNetworkReply::OperationCanceledError;
 }
 
 TransportError errorFor(QNetworkReply* reply, const QUrl& uri) {
@@ -117,9 +91,6 @@ TransportError errorFor(QNetworkReply* reply, const QUrl& uri) {
     case E::OperationCanceledError:
     case E::ProtocolFailure:
         return {TransportError::Kind::BrokenStream, QStringLiteral("connection to %1 broke: %2").arg(where, reply->errorString())};
-    case E::ContentReSendError:
-        return {TransportError::Kind::BrokenStream,
-                QStringLiteral("connection to %1 broke before the answer; the request was not sent again").arg(where)};
     default:
         return {TransportError::Kind::Other, QStringLiteral("request to %1 failed: %2").arg(where, reply->errorString())};
     }
@@ -128,17 +99,17 @@ TransportError errorFor(QNetworkReply* reply, const QUrl& uri) {
 }  // namespace
 
 HttpTransport::HttpTransport(std::chrono::milliseconds timeout)
-    : _timeout(timeout), _client(std::make_unique<QNetworkAccessManager>()), _onceClient(std::make_unique<QNetworkAccessManager>()) {
+    : _timeout(timeout), _client(std::make_unique<QNetworkAccessManager>()), _exchanges(std::make_unique<QObject>()) {
     _client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    _onceClient->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 void HttpTransport::abortAll() {
     // Replies are children of the manager that made them. Aborted from the event loop, so that the callers
     // waiting on them do not resume inside the caller of this function.
-    for (QNetworkAccessManager* manager : {_client.get(), _onceClient.get()})
-        for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
-            if (!reply->isFinished()) QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    for (QNetworkReply* reply : _client->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+        if (!reply->isFinished()) QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    for (OneShotExchange* exchange : _exchanges->findChildren<OneShotExchange*>(Qt::FindDirectChildrenOnly))
+        if (!exchange->finished()) QMetaObject::invokeMethod(exchange, &OneShotExchange::abort, Qt::QueuedConnection);
 }
 
 bool HttpTransport::mayResend(const QString& method) {
@@ -153,26 +124,17 @@ std::shared_ptr<HttpTransport> HttpTransport::create(std::chrono::milliseconds t
 QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body,
                                              SendLimits limits) {
     auto self = shared_from_this();  // the manager must outlive the reply, whoever drops the transport meanwhile
+    QByteArray payload = body.value_or(QByteArray());
+    if (!mayResend(method)) {
+        ApiResponse answer = co_await self->sendOnce(method, uri, headers, std::move(payload), limits);
+        co_return answer;
+    }
     QNetworkRequest request(uri);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     setClientHeaders(request);
     for (const auto& [name, value] : headers) request.setRawHeader(name.toUtf8(), value.toUtf8());
-    const QByteArray payload = body.value_or(QByteArray());
-
-    QNetworkReply* sent = nullptr;
-    if (mayResend(method)) {
-        sent = self->_client->sendCustomRequest(request, method.toLatin1(), payload);
-    } else {
-        // A connection that was idle may have been closed by the server just now; on a fresh one that closes
-        // after the answer, a broken connection means the server really dropped this request.
-        request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
-        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
-        auto* once = new OnceBody(payload);
-        sent = self->_onceClient->sendCustomRequest(request, method.toLatin1(), once);
-        once->setParent(sent);
-    }
+    QNetworkReply* sent = self->_client->sendCustomRequest(request, method.toLatin1(), payload);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(sent, [](QNetworkReply* r) { r->deleteLater(); });
     ReplyWatch watch(reply.get(), self->_timeout, limits.maxBodyBytes);
     if (!reply->isFinished()) co_await qCoro(&watch, &ReplyWatch::done);
@@ -196,6 +158,24 @@ QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers h
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isBroken(reply->error())) throw errorFor(reply.get(), uri);
     co_return ApiResponse(status.toLongLong(), reply->readAll());
+}
+
+QCoro::Task<ApiResponse> HttpTransport::sendOnce(const QString& method, const QUrl& uri, const Headers& headers, QByteArray body,
+                                                 SendLimits limits) {
+    OneShotExchange::Request request;
+    request.method = method.toLatin1();
+    request.url = uri;
+    OneShotExchange::setHeader(request.headers, QByteArrayLiteral("User-Agent"), clientUserAgent());
+    OneShotExchange::setHeader(request.headers, QByteArrayLiteral("Accept-Language"), clientAcceptLanguage());
+    for (const auto& [name, value] : headers) OneShotExchange::setHeader(request.headers, name.toUtf8(), value.toUtf8());
+    request.body = std::move(body);
+    request.timeout = _timeout;
+    request.maxBodyBytes = limits.maxBodyBytes;
+    std::unique_ptr<OneShotExchange, void (*)(OneShotExchange*)> exchange(new OneShotExchange(std::move(request), _exchanges.get()),
+                                                                          [](OneShotExchange* e) { e->deleteLater(); });
+    exchange->start();
+    co_await qCoro(exchange.get(), &OneShotExchange::done);
+    co_return exchange->result();
 }
 
 }  // namespace nas

@@ -1,7 +1,9 @@
 #include "features/feature_pages.h"
 
+#include "features/accounts/accounts_page.h"
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
+#include "features/photo/photo_shell_page.h"
 #include "features/sync/engine/sync_scheduler.h"
 #include "features/sync/engine/sync_tray_bridge.h"
 #include "features/sync/sync_page.h"
@@ -17,7 +19,9 @@ void registerFeaturePages() {
     AppPageTable::setFactory(AppPageTable::kHome, [](const AppPageContext& context) -> QWidget* {
         return new HomePage(context.session, context.settings, context.openApp);
     });
+    AppPageTable::setFactory("photo", [](const AppPageContext& c) -> QWidget* { return new PhotoShellPage(PhotoContext(c.session), c.settings); });
     AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
+    AppPageTable::setFactory("accounts", [](const AppPageContext& c) -> QWidget* { return new AccountsPage(c.session); });
     AppPageTable::setFactory("transmission", [](const AppPageContext& c) -> QWidget* { return new TransmissionPage(c.session); });
     AppPageTable::setFactory("sync", [](const AppPageContext& c) -> QWidget* { return new SyncPage(SyncPageServices::process(c.session, c.settings)); });
     ShellStartChores::startSyncScheduler() = [] { SyncScheduler::instance().start(); };

@@ -139,3 +139,27 @@ TEST(FloatingChips, SelectionTapsAndWidths) {
     // Scrollable chips keep their natural widths.
     EXPECT_LT(outside->chips()[0]->width(), equal->chips()[0]->width());
 }
+
+TEST(FloatingChips, AChipAtItsNaturalWidthShowsItsWholeLabel) {
+    StyledWindow w("aurora", NasBrightness::light, {600, 200});
+    auto* tabs = w.add(new NasFloatingChips({"Two-factor sign-in", "Access policy", "API tokens"}, -1, {}, true));
+    w.show();
+    // The ink of the label: an elided one ("API toke…") has clearly less than the whole one drawn with room to spare.
+    const auto ink = [](QAbstractButton* chip) {
+        const QImage image = chip->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor background = image.pixelColor(0, 0);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
+        return n;
+    };
+    for (QAbstractButton* chip : tabs->chips()) {
+        const QSize natural = chip->sizeHint();
+        chip->resize(natural);
+        const int tight = ink(chip);
+        chip->resize(natural.width() + 40, natural.height());
+        const int roomy = ink(chip);
+        EXPECT_GT(tight, 0);
+        EXPECT_NEAR(tight, roomy, roomy / 20) << chip->text().toStdString();
+    }
+}

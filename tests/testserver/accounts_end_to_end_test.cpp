@@ -1,8 +1,11 @@
 #include "live_server.h"
 
 #include "nas_core/api/models/files.h"
+#include "testserver/routes/accounts_book.h"
 #include "testserver/tokens.h"
 #include "testserver/totp.h"
+
+#include <set>
 
 namespace nas {
 namespace {
@@ -102,6 +105,73 @@ TEST(AccountsEndToEnd, ApiTokensWorkUntilRevoked) {
     runTask(bobClient.apiTokenRevoke(Json{{"id", listed["items"][0]["id"]}, {"uid", bob}}));
     EXPECT_EQ(statusOf(live.clientWithToken(token).filesRoots()), 401);
     EXPECT_EQ(runTask(bobClient.apiTokenList(QString::fromStdString(bob)))["items"][0]["revoked"], true);
+}
+
+TEST(AccountsEndToEnd, RefusedSignInsAreRecordedAndTokenUseIsNoted) {
+    LiveServer live;
+    ASSERT_TRUE(live.started);
+    const ApiClient root = live.clientFor(QStringLiteral("root"));
+    const std::string bob = idOf(runTask(root.userList()), "bob");
+    EXPECT_EQ(statusOf(live.anonymous().authLogin(Json{{"username", "bob"}, {"password", "wrong"}})), 401);
+    EXPECT_EQ(statusOf(live.anonymous().authLogin(Json{{"username", "nobody"}, {"password", "wrong"}})), 401);
+    runTask(live.anonymous().authLogin(Json{{"username", "bob"}, {"password", "bob-pass"}}));
+
+    const Json records = runTask(root.userLoginRecords(QString::fromStdString(bob)));
+    std::vector<std::string> types;
+    for (const auto& r : records.at("items")) types.push_back(r.at("type"));
+    EXPECT_EQ(std::count(types.begin(), types.end(), "login_failed"), 1);
+    for (const auto& r : records.at("items")) {
+        if (r.at("type") == "login_failed") {
+            EXPECT_EQ(r.at("detail"), "wrong password");
+            EXPECT_EQ(r.at("ip"), "127.0.0.1");
+        }
+    }
+    // The last sign-in counts successful ones only.
+    const Json users = runTask(root.userList());
+    for (const auto& u : users.at("items")) {
+        if (u.at("username") == "bob") {
+            EXPECT_TRUE(u.at("lastLoginAt").is_number());
+        }
+    }
+
+    const Json made = runTask(root.apiTokenCreate(Json{{"uid", bob}, {"name", "nightly"}, {"scopes", Json::array()}, {"expiresInDays", 0}}));
+    EXPECT_TRUE(runTask(root.apiTokenList(QString::fromStdString(bob)))["items"][0]["lastUsedAt"].is_null());
+    runTask(live.clientWithToken(QString::fromStdString(made.at("token"))).filesRoots());
+    EXPECT_TRUE(runTask(root.apiTokenList(QString::fromStdString(bob)))["items"][0]["lastUsedAt"].is_number());
+    EXPECT_EQ(statusOf(root.apiTokenCreate(Json{{"uid", bob}, {"name", "x"}, {"expiresInDays", 1.5}})), 400);
+}
+
+TEST(AccountsEndToEnd, SeededFileOperationsPageByAccountId) {
+    LiveServer live;
+    ASSERT_TRUE(live.started);
+    const ApiClient root = live.clientFor(QStringLiteral("root"));
+    const std::string bob = idOf(runTask(root.userList()), "bob");
+    {
+        std::lock_guard lock(live.server.state().mutex);
+        testserver::seedFileOperations(live.server.state(), QStringLiteral("bob"), 120);
+    }
+    const FilesOpLogListResponse first = runTask(root.filesOpLogs(QString::fromStdString(bob), std::nullopt, std::nullopt, std::nullopt, 0));
+    EXPECT_EQ(first.total, 120);
+    ASSERT_EQ(first.items.size(), 50u);
+    EXPECT_GT(first.items[0].createdAt, first.items[49].createdAt);  // newest first
+    const FilesOpLogListResponse failed = runTask(root.filesOpLogs(QString::fromStdString(bob), std::nullopt, QStringLiteral("failed"), std::nullopt, 0));
+    EXPECT_GT(failed.total, 0);
+    EXPECT_LT(failed.total, 120);
+    std::set<QString> actions;
+    for (const auto& item : first.items) actions.insert(item.action);
+    EXPECT_GE(actions.size(), 5u);
+    EXPECT_EQ(runTask(root.filesOpLogs(QStringLiteral("bob"), std::nullopt, std::nullopt, std::nullopt, 100)).items.size(), 20u);
+}
+
+TEST(AccountsEndToEnd, DemoAccountsSeedAFreshStateOnly) {
+    testserver::ServerState fresh;
+    testserver::seedDemoAccounts(fresh);
+    EXPECT_GE(fresh.users.size(), 3u);
+    EXPECT_FALSE(fresh.hasAdmin());  // the administrator is still the client's to set up
+    testserver::ServerState used;
+    used.addUser(QStringLiteral("root"), QStringLiteral("root-pass"), true);
+    testserver::seedDemoAccounts(used);
+    EXPECT_EQ(used.users.size(), 1u);
 }
 
 TEST(AccountsEndToEnd, IpBlacklistAndAdministratorOnlyRoutes) {

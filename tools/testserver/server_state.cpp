@@ -56,6 +56,7 @@ const User* ServerState::userForToken(const QString& token) {
     }
     const auto user = users.find(it->second.first);
     if (user == users.end() || user->second.disabled) return nullptr;
+    tokenLastUse[token] = nowSeconds();
     return &user->second;
 }
 

@@ -54,6 +54,7 @@ public:
     std::map<QString, User> users;
     std::map<QString, std::pair<QString, std::int64_t>> tokens;  // token -> (user, exp seconds)
     std::int64_t tokenLifetimeSeconds = 7 * 24 * 3600;
+    std::map<QString, std::int64_t> tokenLastUse;  // token -> seconds of its last accepted use
     std::vector<Event> events;
     std::int64_t lastSeq = 0;
     std::map<std::string, Task> tasks;
@@ -69,7 +70,7 @@ public:
     bool checkPassword(const User& user, const QString& password) const;
     void setPassword(User& user, const QString& password);
     QString issueToken(const QString& user);
-    // The user of a valid, unexpired token.
+    // The user of a valid, unexpired token; notes the token's use.
     const User* userForToken(const QString& token);
 
     std::int64_t publish(const std::string& topic, Json data = Json::object());

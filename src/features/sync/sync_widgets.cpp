@@ -183,48 +183,4 @@ void SyncToggleRow::paintEvent(QPaintEvent*) {
     painter.drawEllipse(centre, knob / 2, knob / 2);
 }
 
-SyncFlowLayout::~SyncFlowLayout() {
-    for (QLayoutItem* item : _items) delete item;
-}
-
-QLayoutItem* SyncFlowLayout::itemAt(int index) const {
-    return index >= 0 && index < count() ? _items[size_t(index)] : nullptr;
-}
-
-QLayoutItem* SyncFlowLayout::takeAt(int index) {
-    if (index < 0 || index >= count()) return nullptr;
-    QLayoutItem* item = _items[size_t(index)];
-    _items.erase(_items.begin() + index);
-    return item;
-}
-
-void SyncFlowLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
-}
-
-QSize SyncFlowLayout::minimumSize() const {
-    QSize size;
-    for (QLayoutItem* item : _items) size = size.expandedTo(item->minimumSize());
-    return size;
-}
-
-int SyncFlowLayout::arrange(const QRect& rect, bool apply) const {
-    int x = rect.x();
-    int y = rect.y();
-    int lineHeight = 0;
-    for (QLayoutItem* item : _items) {
-        const QSize hint = item->sizeHint();
-        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-            x = rect.x();
-            y += lineHeight + _gap;
-            lineHeight = 0;
-        }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + _gap;
-        lineHeight = std::max(lineHeight, hint.height());
-    }
-    return y + lineHeight - rect.y();
-}
-
 }  // namespace nas

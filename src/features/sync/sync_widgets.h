@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_ui/controls/nas_pressable.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/scope/child_slot.h"
 
@@ -104,28 +105,7 @@ private:
     QString _subtitle;
 };
 
-// Lays its items out left to right, wrapping onto new lines.
-class SyncFlowLayout : public QLayout {
-public:
-    explicit SyncFlowLayout(int gap, QWidget* parent = nullptr) : QLayout(parent), _gap(gap) { setContentsMargins(0, 0, 0, 0); }
-    ~SyncFlowLayout() override;
-
-    void addItem(QLayoutItem* item) override { _items.push_back(item); }
-    int count() const override { return int(_items.size()); }
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override;
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override;
-
-private:
-    int arrange(const QRect& rect, bool apply) const;
-
-    std::vector<QLayoutItem*> _items;
-    int _gap;
-};
+// The chip rows of the sync cards wrap with the kit's flow layout.
+using SyncFlowLayout = ui::NasFlowLayout;
 
 }  // namespace nas

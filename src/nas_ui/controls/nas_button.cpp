@@ -8,6 +8,10 @@
 
 namespace nas::ui {
 
+namespace {
+constexpr int kIconGap = 6;
+}  // namespace
+
 NasButton::NasButton(const QString& label, Variant variant, std::function<void()> onPressed, QWidget* parent)
     : NasPressable(std::move(onPressed), parent), variant_(variant) {
     setText(label);
@@ -23,6 +27,13 @@ void NasButton::setBackground(std::optional<QColor> background) {
     update();
 }
 
+void NasButton::setLeadingIcon(NasIcon icon, int size) {
+    icon_ = icon;
+    iconSize_ = size;
+    updateGeometry();
+    update();
+}
+
 QColor NasButton::effectiveBackground() const {
     if (variant_ == Variant::text) return Qt::transparent;
     return background_.value_or(nasTheme(this).colors.primary);
@@ -31,7 +42,8 @@ QColor NasButton::effectiveBackground() const {
 QSize NasButton::sizeHint() const {
     const QMarginsF pad = variant_ == Variant::filled ? nasTheme(this).filledButton.padding : QMarginsF(12, 8, 12, 8);
     const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
-    return {text.width() + int(pad.left() + pad.right()), std::max(36, text.height() + int(pad.top() + pad.bottom()))};
+    const int icon = icon_ == NasIcon::none ? 0 : iconSize_ + kIconGap;
+    return {icon + text.width() + int(pad.left() + pad.right()), std::max(36, text.height() + int(pad.top() + pad.bottom()))};
 }
 
 void NasButton::paintEvent(QPaintEvent*) {
@@ -52,9 +64,20 @@ void NasButton::paintEvent(QPaintEvent*) {
     }
     paintRoundedBox(painter, rect(), radius, fill, Qt::transparent);
     if (hasFocus() && isEnabled()) paintFocusRing(painter, rect(), radius, withOpacity(c.primary, 0.6));
-    painter.setPen(text);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, this->text());
+    QRect label = rect();
+    if (icon_ != NasIcon::none) {
+        // Icon and label are centred together.
+        const int width = iconSize_ + kIconGap + fontMetrics().horizontalAdvance(this->text());
+        const int left = rect().center().x() - width / 2;
+        paintIcon(painter, icon_, QRectF(left, rect().center().y() - iconSize_ / 2.0, iconSize_, iconSize_), text);
+        label.setLeft(left + iconSize_ + kIconGap);
+        painter.setPen(text);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, this->text());
+        return;
+    }
+    painter.setPen(text);
+    painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, this->text());
 }
 
 }  // namespace nas::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_ui/controls/nas_pressable.h"
+#include "nas_ui/paint/icons.h"
 
 #include <QColor>
 
@@ -19,6 +20,9 @@ public:
               QWidget* parent = nullptr);
 
     void setBackground(std::optional<QColor> background);
+    // A glyph before the label, in the label's colour (none removes it).
+    void setLeadingIcon(NasIcon icon, int size = 16);
+    NasIcon leadingIcon() const { return icon_; }
     QColor effectiveBackground() const;
     QSize sizeHint() const override;
 
@@ -28,6 +32,8 @@ protected:
 private:
     Variant variant_;
     std::optional<QColor> background_;
+    NasIcon icon_ = NasIcon::none;
+    int iconSize_ = 16;
 };
 
 }  // namespace nas::ui

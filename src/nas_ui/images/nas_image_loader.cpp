@@ -50,7 +50,11 @@ QSize decodeSize(QSize natural, int width, qint64 maxPixels) {
     QSizeF size = natural;
     if (width > 0) size = QSizeF(width, std::max(1.0, std::round(size.height() * width / size.width())));
     const double pixels = size.width() * size.height();
-    if (maxPixels > 0 && pixels > double(maxPixels)) size *= std::sqrt(double(maxPixels) / pixels);
+    if (maxPixels > 0 && pixels > double(maxPixels)) {
+        // Rounded down, so that the shrunk size stays within the budget.
+        size *= std::sqrt(double(maxPixels) / pixels);
+        return QSize(std::max(1, int(std::floor(size.width()))), std::max(1, int(std::floor(size.height()))));
+    }
     return QSize(std::max(1, int(std::round(size.width()))), std::max(1, int(std::round(size.height()))));
 }
 

@@ -66,6 +66,8 @@ public:
     int running() const { return running_; }
     int queued() const { return int(queue_.size()); }
     int cancelled() const { return cancelled_; }
+    // Bytes of decoded images held by the cache (at most Options::cacheBytes).
+    qint64 cachedBytes() const { return cache_.totalCost(); }
 
 private:
     struct Job;

@@ -38,7 +38,9 @@ protected:
         if (selected) paintRoundedBox(painter, rect(), 16, c.primary, Qt::transparent);
         else if (underMouse()) paintRoundedBox(painter, rect(), 16, withOpacity(c.onSurface, 0.06), Qt::transparent);
         painter.setPen(selected ? c.onPrimary : c.onSurface);
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width() - 24);
+        // Measured as sizeHint() measures, so that a chip at its natural width is never elided by rounding.
+        const int room = width() - 24;
+        const QString shown = fontMetrics().horizontalAdvance(text()) <= room ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, room);
         painter.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
 

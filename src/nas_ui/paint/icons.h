@@ -74,6 +74,17 @@ namespace nas::ui {
     X(memory, 0xe322) \
     X(developerBoard, 0xe30d) \
     X(storage, 0xe1db) \
+    X(person, 0xe7fd) \
+    X(personOff, 0xe510) \
+    X(personAdd, 0xe7fe) \
+    X(manageAccounts, 0xf02e) \
+    X(people, 0xe7fb) \
+    X(verifiedUser, 0xe8e8) \
+    X(shield, 0xe9e0) \
+    X(vpnKey, 0xe0da) \
+    X(receipt, 0xe8b0) \
+    X(login, 0xea77) \
+    X(error, 0xe000) \
     X(check, 0xe5ca) \
     X(subtitles, 0xe048) \
     X(subtitlesOff, 0xef72) \
@@ -97,7 +108,29 @@ namespace nas::ui {
     X(pauseCircleOutline, 0xe035) \
     X(playCircleOutline, 0xe039) \
     X(theaters, 0xe8da) \
-    X(moreVert, 0xe5d4)
+    X(moreVert, 0xe5d4) \
+    X(brokenImage, 0xe3ad) \
+    X(construction, 0xea3c) \
+    X(playCircle, 0xe1c4) \
+    X(motionPhoto, 0xe9c1) \
+    X(photoLibrary, 0xe413) \
+    X(event, 0xe878) \
+    X(insights, 0xf092) \
+    X(place, 0xe55f) \
+    X(addPhoto, 0xe43e) \
+    X(personOutline, 0xe7ff) \
+    X(restore, 0xe929) \
+    X(deleteForever, 0xe92b) \
+    X(deleteSweep, 0xe16c) \
+    X(expandLess, 0xe5ce) \
+    X(expandMore, 0xe5cf) \
+    X(addCircleOutline, 0xe148) \
+    X(sort, 0xe164) \
+    X(zoomOut, 0xe900) \
+    X(zoomIn, 0xe8ff) \
+    X(checkCircleFilled, 0xe86c) \
+    X(folderOff, 0xeb83) \
+    X(photoOutline, 0xe3f7)
 
 enum class NasIcon : char32_t {
     none = 0,

@@ -1,6 +1,7 @@
 #include "testserver/data/photo_library.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 namespace testserver {
@@ -83,6 +84,28 @@ PhotoLibrary PhotoLibrary::generate(unsigned seed, int count) {
     PhotoLibrary lib;
     fill(lib, seed, count);
     return lib;
+}
+
+void PhotoLibrary::addFolderOfFiles(const std::string& libraryId, const std::string& folder, int count) {
+    const std::string name = folder.substr(folder.rfind('/') + 1);
+    std::int64_t t = 1765000000;
+    for (int i = 0; i < count; ++i) {
+        PhotoEntry e;
+        e.id = name + "-" + std::to_string(i + 1);
+        e.libraryId = libraryId;
+        char file[32];
+        std::snprintf(file, sizeof file, "/IMG_%05d.jpg", i + 1);
+        e.path = folder + file;
+        e.takenAt = t - 600 * i;
+        e.size = 2'000'000 + i;
+        e.width = 4032;
+        e.height = 3024;
+        e.mime = "image/jpeg";
+        e.mediaKind = "image";
+        e.camera = kCameras[i % 4];
+        e.scenes.push_back(kScenes[i % 10]);
+        items.push_back(std::move(e));
+    }
 }
 
 const PhotoEntry* PhotoLibrary::find(const std::string& id) const {

@@ -55,6 +55,10 @@ public:
     std::vector<std::string> people;  // face cluster ids "face-1".. with names in `personNames`
     std::vector<std::string> personNames;
 
+    // Adds `count` photos directly inside `folder` (a folder below the library's root), newest first, with ids
+    // "<folder name>-1".. : a large folder for the folder view.
+    void addFolderOfFiles(const std::string& libraryId, const std::string& folder, int count);
+
     const PhotoEntry* find(const std::string& id) const;
     PhotoEntry* find(const std::string& id);
     // The client's photo item JSON (keys in the client's order).

@@ -1,5 +1,8 @@
 // Accounts and security: users, access policies, two-factor sign-in, sign-in records, the audit log, API tokens
 // and the IP blacklist.
+#include "testserver/routes/accounts_book.h"
+
+#include "testserver/file_tree.h"
 #include "testserver/router.h"
 #include "testserver/tokens.h"
 #include "testserver/totp.h"
@@ -18,6 +21,14 @@ struct ApiToken {
     Json record;     // what the token list shows
 };
 
+struct SignInRecord {
+    QString user;
+    std::string type;
+    std::string ip;
+    std::string detail;
+    std::int64_t at = 0;
+};
+
 struct AccountsBook {
     std::map<QString, std::string> ids;  // user name -> stable id
     std::int64_t nextId = 0;
@@ -26,6 +37,7 @@ struct AccountsBook {
     std::vector<Json> audit;
     std::vector<ApiToken> tokens;
     std::vector<std::string> ipRules;
+    std::vector<SignInRecord> failedSignIns;
 };
 
 std::string text(const Json& body, const char* key) {
@@ -34,12 +46,14 @@ std::string text(const Json& body, const char* key) {
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-AccountsBook& bookOf(RouteContext& c) {
-    AccountsBook& book = c.state.slot<AccountsBook>();
-    for (const auto& [name, user] : c.state.users)
+AccountsBook& bookOf(ServerState& state) {
+    AccountsBook& book = state.slot<AccountsBook>();
+    for (const auto& [name, user] : state.users)
         if (!book.ids.count(name)) book.ids[name] = std::to_string(++book.nextId);
     return book;
 }
+
+AccountsBook& bookOf(RouteContext& c) { return bookOf(c.state); }
 
 QString nameOfId(RouteContext& c, const std::string& id) {
     for (const auto& [name, userId] : bookOf(c).ids)
@@ -74,14 +88,18 @@ std::vector<Json> loginRecords(RouteContext& c, const QString& name) {
         if (owner.first == name && !isApiToken(book, token))
             out.push_back({{"type", "login"}, {"username", name.toStdString()}, {"ip", "127.0.0.1"}, {"detail", ""},
                            {"createdAt", owner.second - c.state.tokenLifetimeSeconds}});
-    std::sort(out.begin(), out.end(), [](const Json& a, const Json& b) { return a["createdAt"] > b["createdAt"]; });
+    for (const SignInRecord& r : book.failedSignIns)
+        if (r.user == name)
+            out.push_back({{"type", r.type}, {"username", name.toStdString()}, {"ip", r.ip}, {"detail", r.detail}, {"createdAt", r.at}});
+    std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) { return a["createdAt"] > b["createdAt"]; });
     return out;
 }
 
 Json userJson(RouteContext& c, const QString& name, const User& user) {
     AccountsBook& book = bookOf(c);
     const Json profile = book.profiles.count(name) ? book.profiles[name] : Json::object();
-    const auto logins = loginRecords(c, name);
+    std::vector<Json> logins = loginRecords(c, name);
+    std::erase_if(logins, [](const Json& r) { return r["type"] != "login"; });
     return {{"id", book.ids[name]},
             {"username", name.toStdString()},
             {"role", user.admin ? "admin" : "user"},
@@ -143,7 +161,79 @@ bool isIpRule(const std::string& rule) {
     return v4.match(r).hasMatch() || v6.match(r).hasMatch();
 }
 
+ApiToken& addApiToken(ServerState& state, const QString& name, const std::string& label, const Json& scopes, std::int64_t days) {
+    const std::int64_t now = nowSeconds();
+    const std::int64_t expiresAt = days > 0 ? now + days * 86400 : now + 100LL * 365 * 86400;
+    const QString secret = makeToken(name, expiresAt) + QStringLiteral(".api");
+    state.tokens[secret] = {name, expiresAt};
+    AccountsBook& book = bookOf(state);
+    const std::string id = "tok-" + std::to_string(book.tokens.size() + 1);
+    Json record = {{"id", id}, {"uid", book.ids[name]}, {"name", label}, {"scopes", scopes}, {"createdAt", now}, {"lastUsedAt", nullptr}, {"revoked", false}};
+    if (days > 0) record["expiresAt"] = expiresAt;
+    book.tokens.push_back({id, name, secret, record});
+    return book.tokens.back();
+}
+
 }  // namespace
+
+std::string accountIdOf(ServerState& state, const QString& name) { return bookOf(state).ids[name]; }
+
+std::optional<QString> accountNameOf(ServerState& state, const std::string& id) {
+    for (const auto& [name, userId] : bookOf(state).ids)
+        if (userId == id && state.users.count(name)) return name;
+    return std::nullopt;
+}
+
+void recordFailedSignIn(ServerState& state, const QString& name, const std::string& ip, const std::string& detail) {
+    if (!state.users.count(name)) return;
+    bookOf(state).failedSignIns.push_back({name, "login_failed", ip, detail, nowSeconds()});
+}
+
+void seedFileOperations(ServerState& state, const QString& user, int count) {
+    static const char* const actions[] = {"upload", "download", "rename", "mkdir", "move", "copy", "trash", "restore", "delete", "empty"};
+    FileTree& tree = state.slot<FileTree>();
+    const std::int64_t now = nowSeconds();
+    const std::string name = user.toStdString();
+    for (int i = count - 1; i >= 0; --i) {
+        const std::string action = actions[i % 10];
+        const bool failed = i % 7 == 3;
+        const std::string path = "/home/" + name + "/notes/entry-" + std::to_string(i) + ".txt";
+        tree.log(name, action, failed ? "failed" : "ok", path, failed ? "permission denied" : (action == "rename" ? "{\"to\":\"renamed.txt\"}" : "{}"));
+        tree.opLogs.back().createdAt = now - std::int64_t(i) * 600;
+    }
+}
+
+void seedDemoAccounts(ServerState& state) {
+    if (!state.users.empty()) return;
+    struct Demo {
+        const char* name;
+        const char* phone;
+        const char* remark;
+        Json scopes;
+    };
+    const Demo demos[] = {
+        {"juniper", "555-0101", "family photos", Json::array({"photo:read", "photo:write", "files:read"})},
+        {"orrin", "", "media room", Json::array({"video:read", "music:read"})},
+        {"tavi", "555-0147", "", Json::array({"*"})},
+        {"wenlo", "", "guest", Json::array({"files:read"})},
+    };
+    AccountsBook& book = bookOf(state);
+    for (const Demo& d : demos) {
+        const QString name = QLatin1String(d.name);
+        state.addUser(name, QStringLiteral("demo-pass-1"), false);
+        book.profiles[name] = {{"phone", d.phone}, {"remark", d.remark}, {"scopes", d.scopes}};
+    }
+    state.users[QStringLiteral("wenlo")].disabled = true;
+    book.policies[QStringLiteral("orrin")] = {{"allowedApps", Json::array({"video", "music"})},
+                                               {"paths", Json::array({{{"path", "/share/movies"}, {"access", "ro"}}})}};
+    addApiToken(state, QStringLiteral("juniper"), "photo backup script", Json::array({"photo:write"}), 30);
+    addApiToken(state, QStringLiteral("orrin"), "living-room player", Json::array({"video:read", "music:read"}), 0);
+    recordFailedSignIn(state, QStringLiteral("juniper"), "127.0.0.1", "wrong password");
+    recordFailedSignIn(state, QStringLiteral("tavi"), "127.0.0.1", "wrong one-time code");
+    book.ipRules = {"203.0.113.9", "198.51.100.0/24"};
+    seedFileOperations(state, QStringLiteral("juniper"), 130);
+    state.save();
+}
 
 TESTSERVER_ROUTES(accounts) {
     router.get("/api/v1/accounts/users", [](RouteContext& c) {
@@ -285,8 +375,12 @@ TESTSERVER_ROUTES(accounts) {
     router.get("/api/v1/accounts/tokens", [](RouteContext& c) {
         const QString name = manageableUser(c, c.query("uid"));
         Json items = Json::array();
-        for (const auto& t : bookOf(c).tokens)
-            if (t.owner == name) items.push_back(t.record);
+        for (const auto& t : bookOf(c).tokens) {
+            if (t.owner != name) continue;
+            Json record = t.record;
+            if (const auto used = c.state.tokenLastUse.find(t.secret); used != c.state.tokenLastUse.end()) record["lastUsedAt"] = used->second;
+            items.push_back(record);
+        }
         c.json({{"items", items}});
     });
 
@@ -295,19 +389,12 @@ TESTSERVER_ROUTES(accounts) {
         const QString name = manageableUser(c, text(body, "uid"));
         const std::string label = text(body, "name");
         if (label.empty()) c.fail(400, "bad_request", "a token needs a name");
-        const std::int64_t days = body.value("expiresInDays", std::int64_t(0));
-        if (days < 0) c.fail(400, "bad_request", "expiresInDays cannot be negative");
-        const std::int64_t now = nowSeconds();
-        const std::int64_t expiresAt = days > 0 ? now + days * 86400 : 0;
-        const QString secret = makeToken(name, days > 0 ? expiresAt : now + 100LL * 365 * 86400) + QStringLiteral(".api");
-        c.state.tokens[secret] = {name, days > 0 ? expiresAt : now + 100LL * 365 * 86400};
-        AccountsBook& book = bookOf(c);
-        const std::string id = "tok-" + std::to_string(book.tokens.size() + 1);
-        Json record = {{"id", id}, {"uid", book.ids[name]}, {"name", label}, {"scopes", body.value("scopes", Json::array())},
-                       {"createdAt", now}, {"lastUsedAt", nullptr}, {"revoked", false}};
-        if (days > 0) record["expiresAt"] = expiresAt;
-        book.tokens.push_back({id, name, secret, record});
-        c.json({{"ok", true}, {"token", secret.toStdString()}, {"item", record}});
+        const auto days = body.find("expiresInDays");
+        if (days != body.end() && !days->is_number_integer()) c.fail(400, "bad_request", "expiresInDays is a whole number");
+        const std::int64_t lifetime = days == body.end() ? 0 : days->get<std::int64_t>();
+        if (lifetime < 0) c.fail(400, "bad_request", "expiresInDays cannot be negative");
+        const ApiToken& made = addApiToken(c.state, name, label, body.value("scopes", Json::array()), lifetime);
+        c.json({{"ok", true}, {"token", made.secret.toStdString()}, {"item", made.record}});
     });
 
     router.post("/api/v1/accounts/tokens/revoke", [](RouteContext& c) {

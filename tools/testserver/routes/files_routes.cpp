@@ -6,12 +6,14 @@
 #include "testserver/data/photo_library.h"
 #include "testserver/file_tree.h"
 #include "testserver/router.h"
+#include "testserver/routes/accounts_book.h"
 #include "testserver/tokens.h"
 #include "testserver/transfer_book.h"
 
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <deque>
 
 namespace testserver {
 namespace {
@@ -86,6 +88,20 @@ std::string imageOf(RouteContext& c, const std::string& path, int width) {
     const unsigned seed = seedOf(photo ? photo->id : path);
     const QString label = QString::fromStdString(FileTree::nameOf(path));
     return mimeOf(path) == "image/png" ? makePng(width, height, label, seed) : makeJpeg(width, height, label, seed);
+}
+
+// A library photo's original at its full size. Painting a large image takes a while, so the last few are kept.
+struct OriginalImages {
+    std::deque<std::pair<std::string, std::string>> recent;  // path -> encoded image
+};
+
+const std::string& originalOf(RouteContext& c, const PhotoEntry& photo) {
+    auto& recent = c.state.slot<OriginalImages>().recent;
+    for (const auto& [path, bytes] : recent)
+        if (path == photo.path) return bytes;
+    if (recent.size() >= 4) recent.pop_front();
+    recent.emplace_back(photo.path, imageOf(c, photo.path, std::max(1, photo.width)));
+    return recent.back().second;
 }
 
 Json opLogJson(const FileOpLog& l) {
@@ -193,6 +209,8 @@ TESTSERVER_ROUTES(files) {
     router.get("/api/v1/files/op-logs", [](RouteContext& c) {
         FileTree& tree = treeOf(c);
         std::string uid = c.query("uid");
+        // The accounts pages name users by their account id; the log keeps names.
+        if (const auto name = accountNameOf(c.state, uid)) uid = name->toStdString();
         if (!c.user->admin) {
             if (!uid.empty() && uid != userOf(c)) c.fail(403, "forbidden", "administrator rights are needed");
             uid = userOf(c);
@@ -301,7 +319,7 @@ TESTSERVER_ROUTES(files) {
         const std::string* clip = photo && photo->mediaKind == "video" ? mediaClip("video.mp4") : nullptr;
         if (clip) return c.bytes(*clip, "video/mp4");
         if (!photo || photo->mediaKind != "image") c.fail(404, "not_found", "no such file");
-        c.bytes(imageOf(c, path, std::min(photo->width, 1600)), mimeOf(path));
+        c.bytes(originalOf(c, *photo), mimeOf(path));
     });
 
     router.get("/api/v1/files/thumb", [](RouteContext& c) {

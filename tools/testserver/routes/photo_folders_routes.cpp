@@ -104,7 +104,8 @@ TESTSERVER_ROUTES(photo_folders) {
         Json dirs = Json::array();
         for (const auto& f : folders)
             if (parentOf(f) == path) dirs.push_back({{"name", nameOf(f)}, {"path", f}});
-        c.json({{"path", path}, {"parent", path == "/" ? Json(nullptr) : Json(parentOf(path))}, {"dirs", dirs}});
+        // The top of the disk is the roots listing: its path is empty.
+        c.json({{"path", path == "/" ? "" : path}, {"parent", path == "/" ? Json(nullptr) : Json(parentOf(path))}, {"dirs", dirs}});
     });
 
     router.get("/api/v1/photo/trash", [](RouteContext& c) {
@@ -131,7 +132,7 @@ TESTSERVER_ROUTES(photo_folders) {
                              {"coverPath", cover ? Json(cover->path) : Json(nullptr)},
                              {"daysLeft", std::max<std::int64_t>(0, 30 - ageDays)}});
         }
-        c.json({{"items", items}});
+        c.json({{"items", items}, {"total", stateOf(c).trash.size()}});
     });
 
     router.post("/api/v1/photo/trash/restore", [](RouteContext& c) {

@@ -1,4 +1,5 @@
 // Photo items: timeline, search, filter, hybrid search, suggestions, statistics, metadata and similar photos.
+#include "testserver/data/media_clips.h"
 #include "testserver/routes/photo_route_support.h"
 
 #include <QDateTime>
@@ -180,6 +181,15 @@ TESTSERVER_ROUTES(photo_items) {
         const PhotoEntry* e = libraryOf(c).find(c.query("id"));
         if (!e || e->trashed) c.fail(404, "NOT_FOUND", "no such item");
         c.json(exifOf(*e));
+    });
+
+    // The motion clip of a live photo: the made clip (a picture and sound), with ranges.
+    router.get("/api/v1/photo/live", [](RouteContext& c) {
+        const PhotoEntry* e = libraryOf(c).find(c.query("id"));
+        if (!e || e->trashed || e->liveKind.empty()) c.fail(404, "NOT_FOUND", "no such live photo");
+        const std::string* clip = mediaClip("video.mp4");
+        if (!clip) c.fail(404, "NOT_FOUND", "no motion clips on this server");
+        c.bytes(*clip, "video/mp4");
     });
 
     router.get("/api/v1/photo/similar", [](RouteContext& c) {

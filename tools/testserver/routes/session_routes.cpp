@@ -1,4 +1,6 @@
 // Sign-in, first-administrator set-up, health, the event feed and tasks.
+#include "testserver/routes/accounts_book.h"
+
 #include "testserver/router.h"
 #include "testserver/totp.h"
 #include "testserver/tokens.h"
@@ -36,13 +38,20 @@ TESTSERVER_ROUTES(session) {
         const Json body = c.body();
         const QString name = QString::fromStdString(text(body, "username"));
         const auto it = c.state.users.find(name);
-        if (it == c.state.users.end() || it->second.disabled || !c.state.checkPassword(it->second, QString::fromStdString(text(body, "password"))))
-            c.fail(401, "invalid_credentials", "wrong user name or password");
+        // A refused sign-in of a known user is kept with their sign-in records.
+        const auto refuse = [&](const char* code, const std::string& detail, const std::string& message) {
+            recordFailedSignIn(c.state, name, c.request.remote_addr, detail);
+            c.fail(401, code, message);
+        };
+        if (it == c.state.users.end()) c.fail(401, "invalid_credentials", "wrong user name or password");
+        if (it->second.disabled) refuse("invalid_credentials", "account disabled", "wrong user name or password");
+        if (!c.state.checkPassword(it->second, QString::fromStdString(text(body, "password"))))
+            refuse("invalid_credentials", "wrong password", "wrong user name or password");
         const User& user = it->second;
         if (user.totpEnabled) {
             const std::string code = text(body, "totp");
             if (code.empty()) c.fail(401, "totp_required", "totp_required: a one-time code is needed");
-            if (!totpMatches(user.totpSecret, QString::fromStdString(code), nowSeconds())) c.fail(401, "totp_invalid", "wrong one-time code");
+            if (!totpMatches(user.totpSecret, QString::fromStdString(code), nowSeconds())) refuse("totp_invalid", "wrong one-time code", "wrong one-time code");
         }
         const QString token = c.state.issueToken(name);
         c.json({{"token", token.toStdString()},

@@ -1,0 +1,340 @@
+#include "features/accounts/accounts_page.h"
+
+#include "core/api_session.h"
+#include "features/accounts/account_records.h"
+#include "features/accounts/ip_rules_dialog.h"
+#include "features/accounts/policy_tab_view.h"
+#include "features/accounts/tokens_tab.h"
+#include "features/accounts/two_factor_tab.h"
+#include "features/accounts/user_form_dialog.h"
+#include "features/accounts/user_list_model.h"
+#include "nas_core/api/client.h"
+#include "nas_core/api/json/lenient_json.h"
+#include "nas_core/api/off_thread_call.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/inputs/nas_text_controller.h"
+
+namespace nas {
+namespace {
+
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+
+QString withError(const char* key, const QString& error) { return nas::tr(QLatin1String(key), {{QStringLiteral("error"), error}}); }
+
+Json idBody(const Json& id) {
+    Json body = Json::object();
+    body["id"] = id;
+    return body;
+}
+
+}  // namespace
+
+AccountsPage::AccountsPage(ApiSession& session, QWidget* parent) : QWidget(parent), _session(session) {
+    setObjectName("accountsPage");
+    _searchCtrl = new ui::NasTextController(this);
+    _userModel = new UserListModel(this);
+    buildFrame();
+    runDetached(_loadUsers());
+    runDetached(_loadRules());
+}
+
+AccountsPage::~AccountsPage() = default;
+
+std::optional<Json> AccountsPage::_selectedUser() const {
+    if (!_selectedId) return std::nullopt;
+    for (const Json& user : _users)
+        if (accountIdText(user) == _selectedId) return user;
+    return std::nullopt;
+}
+
+std::vector<Json> AccountsPage::_filteredUsers() const {
+    std::vector<QString> folded;
+    folded.reserve(_users.size());
+    for (const Json& user : _users) folded.push_back(accountText(user, "username").toLower());
+    std::vector<Json> out;
+    for (int index : matchUserNames(folded, _query)) out.push_back(_users[size_t(index)]);
+    return out;
+}
+
+void AccountsPage::setQuery(const QString& query) {
+    _query = query;
+    if (_searchCtrl->text() != query) _searchCtrl->setText(query);
+    _userModel->setQuery(query);
+    refreshList();
+}
+
+bool AccountsPage::policySavable() const {
+    return !_policy.saving && !_policy.loading && !_policy.error && _selectedId && _policy.loadedFor == _selectedId;
+}
+
+QCoro::Task<void> AccountsPage::_loadUsers() {
+    QPointer<AccountsPage> self(this);
+    const ui::LatestAnswerGuard::Ticket ticket = _userLoads.next();
+    _usersLoading = true;
+    _usersError.reset();
+    refreshList();
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    struct Loaded {
+        std::vector<Json> users;
+        UserListModel::Rows rows;
+    };
+    std::optional<Loaded> loaded;
+    std::exception_ptr failure;
+    try {
+        // A long user list is decoded and its rows prepared on a worker thread, so that the page stays responsive.
+        const auto read = [](const Json& answer) {
+            std::vector<Json> users = accountItems(answer);
+            UserListModel::Rows rows = UserListModel::rowsOf(users);
+            return Loaded{std::move(users), std::move(rows)};
+        };
+        loaded = co_await callOffThread(*client, ApiRequest::get("/api/v1/accounts/users"), read);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Only the newest load is shown: an action's reload may overtake an earlier refresh.
+    if (!self || !_userLoads.isLatest(ticket)) co_return;
+    _usersLoading = false;
+    if (!loaded) {
+        _usersError = accountsHint(failure);
+        refreshList();
+        co_return;
+    }
+    _users = std::move(loaded->users);
+    _userModel->setRows(std::move(loaded->rows));
+    if (_selectedId && !_selectedUser()) setSelectedId(std::nullopt);  // the selected user has gone
+    refreshList();
+    refreshDetail();
+}
+
+void AccountsPage::_selectUser(const Json& user) {
+    const std::optional<QString> id = accountIdText(user);
+    if (!id) return;  // a user the server sent without an id offers nothing
+    setSelectedId(id);
+    refreshDetail();
+    runDetached(_loadPolicy(*id));
+}
+
+void AccountsPage::clearSelection() {
+    setSelectedId(std::nullopt);
+    refreshDetail();
+}
+
+void AccountsPage::setSelectedId(std::optional<QString> id) {
+    _selectedId = std::move(id);
+    _userModel->setSelectedId(_selectedId);
+    applyLayout();
+}
+
+QCoro::Task<void> AccountsPage::_createUser() {
+    QPointer<AccountsPage> self(this);
+    const std::optional<Json> newUser;
+    const std::optional<UserFormValues> values = co_await askUserForm(this, newUser);
+    if (!values || !self) co_return;
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::exception_ptr failure;
+    try {
+        co_await client->userCreate(userCreateBody(*values));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) co_return ui::NasSnack::show(this, withError("common.createFailed", accountsFailure(failure)), true);
+    co_await _loadUsers();
+}
+
+QCoro::Task<void> AccountsPage::_editUser(Json user) {
+    QPointer<AccountsPage> self(this);
+    const std::optional<Json> id = accountId(user);
+    if (!id) co_return;
+    const std::optional<UserFormValues> values = co_await askUserForm(this, user);
+    if (!values || !self) co_return;
+    if (values->scopes.isEmpty()) co_return ui::NasSnack::show(this, t("accounts.scope.required"), true);
+    QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::exception_ptr failure;
+    try {
+        co_await client->userUpdate(userUpdateBody(*id, *values));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) co_return ui::NasSnack::showOn(host, withError("common.saveFailed", accountsHint(failure)), {.error = true});
+    if (self) co_await _loadUsers();
+}
+
+QCoro::Task<void> AccountsPage::_deleteUser(Json user) {
+    QPointer<AccountsPage> self(this);
+    const std::optional<Json> id = accountId(user);
+    if (!id) co_return;
+    const QString message = nas::tr("accounts.deleteConfirm", {{QStringLiteral("name"), accountText(user, "username")}});
+    // Built before the co_await: GCC 12 destroys a braced temporary inside an awaited expression twice.
+    const ui::NasConfirmDialog::Texts question{t("accounts.deleteTitle"), message, t("common.delete"), t("common.cancel")};
+    const bool confirmed = co_await ui::NasConfirmDialog::show(this, question);
+    if (!confirmed || !self) co_return;
+    QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::exception_ptr failure;
+    try {
+        co_await client->userDelete(idBody(*id));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) co_return ui::NasSnack::showOn(host, withError("common.deleteFailed", accountsHint(failure)), {.error = true});
+    if (!self) co_return;
+    clearSelection();
+    co_await _loadUsers();
+}
+
+QCoro::Task<void> AccountsPage::_toggleDisabled(Json user) {
+    QPointer<AccountsPage> self(this);
+    const std::optional<Json> id = accountId(user);
+    if (!id) co_return;
+    const bool wasDisabled = lenient::isTrue(user, "disabled");
+    Json body = idBody(*id);
+    body["disabled"] = !wasDisabled;
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::exception_ptr failure;
+    try {
+        co_await client->userDisable(std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        const QString text = nas::tr("accounts.toggleFailed", {{QStringLiteral("action"), t(wasDisabled ? "ui.accounts.007" : "ui.accounts.008")},
+                                                               {QStringLiteral("error"), accountsFailure(failure)}});
+        co_return ui::NasSnack::show(this, text, true);
+    }
+    co_await _loadUsers();
+}
+
+QCoro::Task<void> AccountsPage::_loadPolicy(QString uid) {
+    QPointer<AccountsPage> self(this);
+    const ui::LatestAnswerGuard::Ticket ticket = _policyLoads.next();
+    _policy.loading = true;
+    _policy.error.reset();
+    refreshPolicyTab();
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::optional<LoadedPolicy> loaded;
+    std::exception_ptr failure;
+    try {
+        loaded = readPolicy(co_await client->userPolicyGet(uid));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // An answer lands only on its own user, and only the newest load's: one user's rules never show under another.
+    if (!self || !_policyLoads.isLatest(ticket) || _selectedId != uid) co_return;
+    if (loaded) {
+        _policy.apply(uid, std::move(*loaded));
+    } else {
+        _policy.error = accountsHint(failure);
+        _policy.loading = false;
+    }
+    refreshPolicyTab();
+}
+
+QCoro::Task<void> AccountsPage::_savePolicy() {
+    QPointer<AccountsPage> self(this);
+    const std::optional<Json> user = _selectedUser();
+    if (!user || !policySavable()) co_return;
+    if (_policy.restrictApps && _policy.allowedApps.isEmpty()) co_return ui::NasSnack::show(this, t("accounts.policy.noApps"), true);
+    _policy.saving = true;
+    refreshPolicyTab();
+    Json body = policyBody(*_policy.loadedFor, _policy.restrictApps, _policy.allowedApps, _policy.paths);
+    QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::exception_ptr failure;
+    try {
+        co_await client->userPolicySet(std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) ui::NasSnack::showOn(host, withError("common.saveFailed", accountsHint(failure)), {.error = true});
+    else ui::NasSnack::showOn(host, t("accounts.policy.saved"), {.icon = true});
+    if (!self) co_return;
+    _policy.saving = false;
+    refreshPolicyTab();
+}
+
+QCoro::Task<void> AccountsPage::_addPolicyPath() {
+    QPointer<AccountsPage> self(this);
+    const std::optional<PolicyRule> rule = co_await askPolicyPath(this);
+    if (!rule || !self) co_return;
+    _policy.paths.push_back(*rule);
+    refreshPolicyTab();
+}
+
+QCoro::Task<void> AccountsPage::_enable2fa(Json user) {
+    QPointer<AccountsPage> self(this);
+    const std::optional<Json> id = accountId(user);
+    if (!id) co_return;
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::exception_ptr failure;
+    try {
+        // The secret and the link live in this frame and the dialog only.
+        const TwoFactorSetup setup = readTwoFactorSetup(co_await client->userTotpSetup(idBody(*id)));
+        if (!self) co_return;
+        const std::optional<QString> code = co_await askTwoFactorCode(this, setup);
+        if (!code || !self) co_return;
+        Json body = idBody(*id);
+        body["code"] = jsonOf(*code);
+        co_await client->userTotpEnable(std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) co_return ui::NasSnack::show(this, withError("accounts.enable2faFailed", accountsFailure(failure)), true);
+    co_await _loadUsers();
+}
+
+QCoro::Task<void> AccountsPage::_disable2fa(Json user) {
+    QPointer<AccountsPage> self(this);
+    const std::optional<Json> id = accountId(user);
+    if (!id) co_return;
+    const ui::NasConfirmDialog::Texts question{t("ui.accounts.016"), t("accounts.twofa.disableConfirm"), t("ui.accounts.016"), t("common.cancel")};
+    const bool confirmed = co_await ui::NasConfirmDialog::show(this, question);
+    if (!confirmed || !self) co_return;
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::exception_ptr failure;
+    try {
+        co_await client->userTotpDisable(idBody(*id));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) co_return ui::NasSnack::show(this, withError("accounts.disable2faFailed", accountsFailure(failure)), true);
+    co_await _loadUsers();
+}
+
+QCoro::Task<void> AccountsPage::_loadRules() {
+    QPointer<AccountsPage> self(this);
+    const ui::LatestAnswerGuard::Ticket ticket = _ruleLoads.next();
+    _ipRulesLoading = true;
+    refreshIpEntry();
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::optional<std::vector<Json>> loaded;
+    try {
+        loaded = accountItems(co_await client->securityIpList());
+    } catch (...) {
+        // The entry keeps the count it had; nothing is said.
+    }
+    if (!self || !_ruleLoads.isLatest(ticket)) co_return;
+    if (loaded) _ipRules = std::move(*loaded);
+    _ipRulesLoading = false;
+    refreshIpEntry();
+}
+
+QCoro::Task<void> AccountsPage::_openIpRules() {
+    if (_ipRulesLoading) co_return;
+    QPointer<AccountsPage> self(this);
+    std::function<void(const std::vector<Json>&)> onChanged = [self](const std::vector<Json>& rules) {
+        if (!self) return;
+        self->_ipRules = rules;
+        self->refreshIpEntry();
+    };
+    co_await showIpRules(this, _session, _ipRules, std::move(onChanged));
+}
+
+}  // namespace nas

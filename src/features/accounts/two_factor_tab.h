@@ -1,0 +1,48 @@
+#pragma once
+
+#include "nas_core/api/json/json_value.h"
+
+#include <QString>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+
+namespace nas {
+
+// The first tab of a user's detail: whether two-factor sign-in is on, and the button that switches it.
+class TwoFactorTabView : public QWidget {
+    Q_OBJECT
+public:
+    TwoFactorTabView(bool enabled, std::function<void()> onEnable, std::function<void()> onDisable, QWidget* parent = nullptr);
+};
+
+// What the server's set-up answer holds. Both exist only while the enabling runs.
+struct TwoFactorSetup {
+    QString secret;
+    QString uri;
+};
+// Reads the set-up answer: null or missing texts are empty; another type raises RecordTypeError.
+TwoFactorSetup readTwoFactorSetup(const Json& answer);
+
+// The set-up dialog's body: the QR code of the link (or the note that there is none), the secret, the link and
+// the code field.
+class TwoFactorSetupForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TwoFactorSetupForm(const TwoFactorSetup& setup, QWidget* parent = nullptr);
+    QLineEdit* codeField() const { return _code; }
+    bool showsQrCode() const { return _qr != nullptr; }
+
+private:
+    QWidget* _qr = nullptr;
+    QLineEdit* _code;
+};
+
+// Shows the set-up dialog; the typed code, trimmed, when confirmed.
+QCoro::Task<std::optional<QString>> askTwoFactorCode(QWidget* parent, TwoFactorSetup setup);
+
+}  // namespace nas

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "nas_core/api/json/json_value.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QLineEdit;
+
+namespace nas {
+
+class ScopePicker;
+
+// What the create and edit dialogs hand back, as typed.
+struct UserFormValues {
+    QString name;
+    QString password;
+    QString phone;
+    QString remark;
+    QStringList scopes;  // the start list until the picker reports
+};
+
+// {username trimmed, password as typed, scopes}.
+Json userCreateBody(const UserFormValues& values);
+// {id as loaded, username trimmed, password only when typed, phone and remark trimmed, scopes}.
+Json userUpdateBody(const Json& id, const UserFormValues& values);
+
+// The body of the create dialog (no user) or the edit dialog (the user's values prefilled).
+class UserForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 460;
+
+    UserForm(const Json* user, const QWidget* themeSource, QWidget* parent = nullptr);
+
+    UserFormValues values() const;
+    QLineEdit* nameField() const { return _name; }
+    QLineEdit* passwordField() const { return _password; }
+    QLineEdit* phoneField() const { return _phone; }
+    QLineEdit* remarkField() const { return _remark; }
+    ScopePicker* picker() const { return _picker; }
+
+private:
+    QLineEdit* _name;
+    QLineEdit* _password;
+    QLineEdit* _phone = nullptr;
+    QLineEdit* _remark = nullptr;
+    ScopePicker* _picker;
+    QStringList _scopes;
+};
+
+// Opens the create dialog (`user` null) or the edit dialog over `parent`; the values when confirmed.
+QCoro::Task<std::optional<UserFormValues>> askUserForm(QWidget* parent, std::optional<Json> user);
+
+}  // namespace nas

@@ -1,0 +1,378 @@
+#include "features/photo/photo_home_page.h"
+
+#include "core/api_session.h"
+#include "core/display_labels.h"
+#include "features/photo/photo_home_model.h"
+#include "features/photo/photo_home_widgets.h"
+#include "features/photo/photo_shot_time_card.h"
+#include "features/photo/shared/photo_widgets.h"
+#include "nas_core/api/client.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/pull_to_refresh.h"
+#include "nas_ui/controls/transparent_scroll.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/format/format_helpers.h"
+#include "nas_ui/images/nas_cover_image.h"
+#include "nas_ui/navigation/nas_refresh_button.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace nas {
+namespace {
+
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+QString num(qint64 n) { return QString::number(n); }
+
+constexpr int kMargin = 20;
+constexpr int kCardPadding = 16;
+const QColor kTeal(0x14, 0xB8, 0xA6);
+const QColor kOrange(0xF9, 0x73, 0x16);
+
+// Which of the width-dependent arrangements a content width gives (side by side; ring beside its legend).
+int arrangementOf(int contentWidth) {
+    return (contentWidth >= PhotoHomePage::kSideBySideWidth ? 1 : 0) + (contentWidth - 2 * kCardPadding >= 560 ? 2 : 0);
+}
+
+QWidget* figure(const QString& text, const char* name) {
+    ui::NasElidedLabel* label = ui::makeLabel(text, 15, QFont::Bold, ui::NasTextColor::onSurface());
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+}  // namespace
+
+PhotoHomePage::PhotoHomePage(PhotoContext context, bool embedded, std::function<void(const QString&)> onNavigate, QWidget* parent)
+    : QWidget(parent), _context(context), _embedded(embedded), _onNavigate(std::move(onNavigate)) {
+    setObjectName(QStringLiteral("photoHomePage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    reload();
+}
+
+void PhotoHomePage::reload() { runDetached(load()); }
+
+void PhotoHomePage::navigate(const QString& id) {
+    if (_onNavigate) _onNavigate(id);
+}
+
+// The list's own width: the page less the scroll bar (always shown) and the margins.
+int PhotoHomePage::contentWidth() const { return width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2 * kMargin; }
+
+QCoro::Task<void> PhotoHomePage::load() {
+    QPointer<PhotoHomePage> self(this);
+    const auto ticket = _loads.next();
+    _loading = true;
+    _error.reset();
+    rebuild();
+    std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
+    try {
+        PhotoHomeSummary summary = co_await client->photoHomeSummary();
+        PhotoTimelineResponse recent = co_await client->photoTimeline(8);
+        const int year = QDate::currentDate().year();
+        // Both books are asked for at once; this year's comes first.
+        QCoro::Task<PhotoChapterBook> thisYearTask = client->photoChapterBook(year);
+        QCoro::Task<PhotoChapterBook> lastYearTask = client->photoChapterBook(year - 1);
+        PhotoChapterBook thisYear = co_await std::move(thisYearTask);
+        PhotoChapterBook lastYear = co_await std::move(lastYearTask);
+        const quint64 seed = quint64(QDateTime::currentMSecsSinceEpoch()) * 1000;
+        std::vector<PhotoChapterPage> memories = chooseNewMemories(thisYear.days, lastYear.days, seed);
+        if (!self || !_loads.isLatest(ticket)) co_return;
+        _summary = std::move(summary);
+        _recent = std::move(recent.items);
+        _newMemories = std::move(memories);
+    } catch (...) {
+        const QString failure = errorMessageOf(std::current_exception());
+        if (!self || !_loads.isLatest(ticket)) co_return;
+        _error = failure;
+    }
+    _loading = false;
+    rebuild();
+}
+
+void PhotoHomePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (_summary && !_loading && !_error && arrangementOf(contentWidth()) != _builtFor) rebuild();
+}
+
+void PhotoHomePage::rebuild() {
+    QWidget* next = nullptr;
+    if (_loading) {
+        next = new ui::NasLoading;
+    } else if (_error) {
+        next = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+    } else {
+        auto* area = photoScroll(buildBody());
+        area->setObjectName(QStringLiteral("homeScroll"));
+        // A short page scrolls all the same, so that the pull works on it.
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        ui::PullToRefresh::install(area, [this] { reload(); });
+        next = area;
+    }
+    ui::replaceChild(this, _content, next);
+}
+
+QWidget* PhotoHomePage::textButton(const char* key, const QString& target) {
+    auto* button = new PhotoTextButton(ui::NasIcon::none, t(key), [this, target] { navigate(target); });
+    button->setObjectName(QStringLiteral("%1>%2").arg(QLatin1String(key), target));
+    return button;
+}
+
+QWidget* PhotoHomePage::sectionHeader(const char* titleKey, const char* subtitleKey, const QString& target) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 8, 0, 0);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(ui::makeLabel(t(titleKey), 17, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    texts->addWidget(ui::makeLabel(t(subtitleKey), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    line->addLayout(texts, 1);
+    auto* all = new PhotoTextButton(ui::NasIcon::none, t("photo.home.viewAll"), [this, target] { navigate(target); });
+    all->setObjectName(QStringLiteral("viewAll>") + target);
+    line->addWidget(all, 0, Qt::AlignBottom);
+    return row;
+}
+
+QWidget* PhotoHomePage::buildBody() {
+    const int width = contentWidth();
+    _builtFor = arrangementOf(width);
+    const PhotoHomeSummary& s = *_summary;
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("homeBody"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(kMargin, 16, kMargin, 24);
+    column->setSpacing(14);
+    // The wheel pull of the list refreshes, and so does this button.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(new PhotoHomeSearchBar([this] { navigate(QStringLiteral("timeline")); }), 1);
+    auto* refresh = new ui::NasRefreshButton([this] { reload(); });
+    refresh->setObjectName(QStringLiteral("homeRefresh"));
+    top->addWidget(refresh);
+    column->addLayout(top);
+    if (s.library.photos == 0) {
+        column->addWidget(emptyCard());
+        column->addStretch(1);
+        return body;
+    }
+    if (!_recent.empty()) {
+        column->addWidget(sectionHeader("photo.home.recent", "photo.home.recentSub", QStringLiteral("timeline")));
+        column->addWidget(recentStrip());
+    }
+    if (!s.onThisDay.empty()) {
+        column->addWidget(sectionHeader("photo.home.onThisDay", "photo.home.onThisDaySub", QStringLiteral("onThisDay")));
+        std::vector<QWidget*> tiles;
+        for (size_t i = 0; i < s.onThisDay.size() && i < 4; ++i) {
+            const PhotoHomeOnThisDay& day = s.onThisDay[i];
+            const std::optional<QString> cover = day.items.empty() ? std::nullopt : std::optional<QString>(day.items.front().path);
+            auto* tile = new PhotoMemoryTile(_context, cover, nas::tr(QStringLiteral("photo.home.yearPhotos"), {{QStringLiteral("year"), num(day.year)}, {QStringLiteral("count"), num(day.photoCount)}}),
+                                             day.date, 240, [this] { navigate(QStringLiteral("onThisDay")); });
+            tile->setObjectName(QStringLiteral("onThisDayTile:%1").arg(i));
+            tiles.push_back(tile);
+        }
+        QWidget* row = photoFourColumnRow(tiles);
+        row->setObjectName(QStringLiteral("onThisDayRow"));
+        column->addWidget(row);
+    }
+    if (!_newMemories.empty()) {
+        column->addWidget(sectionHeader("photo.home.newMemories", "photo.home.newMemoriesSub", QStringLiteral("memory")));
+        std::vector<QWidget*> tiles;
+        for (const PhotoChapterPage& day : _newMemories) {
+            auto* tile = new PhotoMemoryTile(_context, day.cover.path, day.date,
+                                             nas::tr(QStringLiteral("photo.home.memorySub"), {{QStringLiteral("count"), num(day.photoCount)}, {QStringLiteral("place"), day.place}}),
+                                             176, [this] { navigate(QStringLiteral("memory")); });
+            tile->setObjectName(QStringLiteral("memoryTile:") + day.date);
+            tiles.push_back(tile);
+        }
+        QWidget* row = photoFourColumnRow(tiles);
+        row->setObjectName(QStringLiteral("memoryRow"));
+        column->addWidget(row);
+    }
+    const int year = QDate::currentDate().year();
+    const struct {
+        ui::NasIcon icon;
+        std::optional<QColor> accent;
+        const char* title;
+        QString subtitle;
+        const char* target;
+    } prompts[] = {
+        {ui::NasIcon::event, kTeal, "photo.home.keepMoment", t("photo.home.keepMomentSub"), "timeline"},
+        {ui::NasIcon::insights, std::nullopt, "photo.home.yearRecap", nas::tr(QStringLiteral("photo.home.yearRecapSub"), {{QStringLiteral("year"), num(year)}}), "year"},
+        {ui::NasIcon::place, kOrange, "photo.home.mapTime", t("photo.home.mapTimeSub"), "footprint"},
+    };
+    for (const auto& p : prompts) {
+        const QString target = QLatin1String(p.target);
+        auto* bar = new PhotoPromptBar(p.icon, p.accent, t(p.title), p.subtitle, [this, target] { navigate(target); });
+        bar->setObjectName(QStringLiteral("prompt>") + target);
+        column->addWidget(bar);
+    }
+    column->addWidget(libraryCard());
+    auto* shot = new PhotoHomeCard(buildShotTimeContent(s.heat, QDate::currentDate(), width - 2 * kCardPadding));
+    column->addWidget(shot);
+    auto* pair = new QWidget;
+    const bool sideBySide = width >= kSideBySideWidth;
+    pair->setObjectName(sideBySide ? QStringLiteral("footPeopleRow") : QStringLiteral("footPeopleColumn"));
+    QBoxLayout* pairLayout = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(pair)) : new QVBoxLayout(pair);
+    pairLayout->setContentsMargins(0, 0, 0, 0);
+    pairLayout->setSpacing(14);
+    pairLayout->addWidget(footprintCard(), 1);
+    pairLayout->addWidget(peopleCard(), 1);
+    column->addWidget(pair);
+    column->addStretch(1);
+    return body;
+}
+
+QWidget* PhotoHomePage::recentStrip() {
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("recentStrip"));
+    auto* line = new QHBoxLayout(strip);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    for (const PhotoItem& item : _recent) {
+        auto* image = new ui::NasCoverImage({.url = _context.media().thumbnail(item.path, 360), .headers = _context.authHeaders(),
+                                             .icon = ui::NasIcon::brokenImage, .cacheWidth = 360, .radius = 12},
+                                            &_context.loader());
+        image->setFixedSize(132, 132);
+        line->addWidget(image);
+    }
+    line->addStretch(1);
+    auto* area = new QScrollArea;
+    ui::makeTransparentScroll(area, strip);
+    area->setWidgetResizable(false);
+    strip->adjustSize();
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFixedHeight(140);
+    return area;
+}
+
+QWidget* PhotoHomePage::libraryCard() {
+    const PhotoHomeLibraryStat& lib = _summary->library;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("libraryCard"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* head = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(ui::makeLabel(t("photo.home.library"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    texts->addWidget(ui::makeLabel(t("photo.home.librarySub"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    head->addLayout(texts, 1);
+    head->addWidget(textButton("photo.home.viewStorage", QStringLiteral("folders")));
+    column->addLayout(head);
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(28);
+    figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.photos"), {{QStringLiteral("count"), num(lib.photos)}}), "statPhotos"));
+    figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.today"), {{QStringLiteral("count"), num(lib.todayNew)}}), "statToday"));
+    figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.bytes"), {{QStringLiteral("bytes"), ui::formatBytes(lib.bytes)}}), "statBytes"));
+    figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.videos"), {{QStringLiteral("count"), num(lib.videos)}}), "statVideos"));
+    figures->addStretch(1);
+    column->addLayout(figures);
+    return new PhotoHomeCard(content);
+}
+
+QWidget* PhotoHomePage::footprintCard() {
+    const PhotoHomeFootprint& f = _summary->footprint;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("footprintCard"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* head = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(ui::makeLabel(t("photo.home.footprint"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    texts->addWidget(ui::makeLabel(t("photo.home.footprintSub"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    head->addLayout(texts, 1);
+    head->addWidget(textButton("photo.home.viewFootprint", QStringLiteral("footprint")));
+    column->addLayout(head);
+    auto* figures = new QHBoxLayout;
+    for (const auto& [value, key] : {std::pair{f.cities, "photo.home.cities"}, std::pair{f.places, "photo.home.places"}, std::pair{f.days, "photo.home.days"}}) {
+        auto* cell = new QVBoxLayout;
+        cell->addWidget(ui::makeLabel(num(value), 24, QFont::Bold, ui::NasTextColor::onSurface()));
+        cell->addWidget(ui::makeLabel(t(key), 12, QFont::Normal, ui::NasTextColor::secondary()));
+        figures->addLayout(cell, 1);
+    }
+    column->addLayout(figures);
+    ui::NasElidedLabel* hint = ui::makeLabel(t("photo.home.footprintHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    hint->setWrapping(true);
+    column->addWidget(hint);
+    return new PhotoHomeCard(content);
+}
+
+QWidget* PhotoHomePage::peopleCard() {
+    const PhotoHomePeople& people = _summary->people;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("peopleCard"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* head = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(ui::makeLabel(t("photo.home.people"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    texts->addWidget(ui::makeLabel(t("photo.home.peopleSub"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    head->addLayout(texts, 1);
+    head->addWidget(textButton("photo.home.allPeople", QStringLiteral("faces")));
+    column->addLayout(head);
+    if (!people.items.empty()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(14);
+        for (size_t i = 0; i < people.items.size() && i < 5; ++i) {
+            const PhotoHomePerson& person = people.items[i];
+            auto* cell = new QVBoxLayout;
+            cell->setSpacing(2);
+            cell->addWidget(photoThumbSquare(_context, person.coverPath,
+                                             {.edge = 52, .fetchSize = 480, .decodeWidth = 52, .radius = 26, .failedIcon = ui::NasIcon::personOutline,
+                                              .emptyIcon = ui::NasIcon::personOutline, .emptyIconSize = 52}),
+                            0, Qt::AlignHCenter);
+            ui::NasElidedLabel* name = ui::makeLabel(person.name.value_or(t("photo.home.unnamed")), 12, QFont::Medium, ui::NasTextColor::onSurface());
+            name->setObjectName(QStringLiteral("personName"));
+            name->setAlignment(Qt::AlignHCenter);
+            name->setMaximumWidth(80);
+            cell->addWidget(name, 0, Qt::AlignHCenter);
+            ui::NasElidedLabel* count = ui::makeLabel(nas::tr(QStringLiteral("photo.home.photoCount"), {{QStringLiteral("count"), num(person.size)}}), 11,
+                                                      QFont::Normal, ui::NasTextColor::secondary());
+            cell->addWidget(count, 0, Qt::AlignHCenter);
+            row->addLayout(cell);
+        }
+        row->addStretch(1);
+        column->addLayout(row);
+    } else {
+        column->addWidget(ui::makeLabel(t("photo.home.noPeople"), 13, QFont::Normal, ui::NasTextColor::secondary()));
+    }
+    if (people.pending > 0) {
+        auto* pending = new QHBoxLayout;
+        ui::NasElidedLabel* text = ui::makeLabel(nas::tr(QStringLiteral("photo.home.pendingFaces"), {{QStringLiteral("count"), num(people.pending)}}), 12,
+                                                 QFont::Normal, ui::NasTextColor::secondary());
+        text->setObjectName(QStringLiteral("pendingFaces"));
+        pending->addWidget(text, 1);
+        pending->addWidget(textButton("photo.home.confirmNow", QStringLiteral("faces")));
+        column->addLayout(pending);
+    }
+    return new PhotoHomeCard(content);
+}
+
+QWidget* PhotoHomePage::emptyCard() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("emptyCard"));
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(8);
+    column->addWidget(new PhotoIcon(ui::NasIcon::addPhoto, 48), 0, Qt::AlignHCenter);
+    ui::NasElidedLabel* title = ui::makeLabel(t("photo.home.empty"), 17, QFont::DemiBold, ui::NasTextColor::onSurface());
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    ui::NasElidedLabel* hint = ui::makeLabel(t("photo.home.emptyHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    hint->setAlignment(Qt::AlignHCenter);
+    hint->setWrapping(true);
+    column->addWidget(hint);
+    auto* add = new ui::NasButton(t("photo.source.add"), ui::NasButton::Variant::filled, [this] { navigate(QStringLiteral("source")); });
+    add->setObjectName(QStringLiteral("photo.source.add>source"));
+    column->addWidget(add, 0, Qt::AlignHCenter);
+    return new PhotoHomeCard(content);
+}
+
+}  // namespace nas

@@ -1,0 +1,187 @@
+#include "features/photo/photo_home_widgets.h"
+
+#include "nas_core/i18n.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/paint/blur.h"
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace nas {
+namespace {
+
+bool tapped(QWidget* w, QMouseEvent* event) { return event->button() == Qt::LeftButton && w->rect().contains(event->position().toPoint()); }
+
+}  // namespace
+
+PhotoMemoryTile::PhotoMemoryTile(const PhotoContext& context, const std::optional<QString>& coverPath, QString title, QString subtitle, int height,
+                                 std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), _title(std::move(title)), _subtitle(std::move(subtitle)), _onTap(std::move(onTap)) {
+    setFixedHeight(height);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QString());
+    if (!coverPath || coverPath->isEmpty()) return;
+    _hasCover = true;
+    const MediaUrls media = context.media();
+    ui::NasImageLoader& loader = context.loader();
+    _backdropTicket = loader.load(QUrl(media.thumbnail(*coverPath, 240)), context.authHeaders(), 240, [this](const QImage& image) {
+        if (image.isNull()) _failed = true;
+        else _backdrop = ui::gaussianBlurred(image, 26);
+        update();
+    });
+    _coverTicket = loader.load(QUrl(media.thumbnail(*coverPath, 720)), context.authHeaders(), 720, [this](const QImage& image) {
+        if (image.isNull()) _failed = true;
+        _cover = image;
+        update();
+    });
+}
+
+void PhotoMemoryTile::paintEvent(QPaintEvent*) {
+    const ui::NasColorScheme& c = ui::nasTheme(this).colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 14, 14);
+    painter.setClipPath(clip);
+    painter.fillRect(rect(), c.surfaceContainerHighestOrSurface());
+    if (!_backdrop.isNull()) {
+        const QSizeF size = QSizeF(_backdrop.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height()), _backdrop);
+    }
+    if (!_cover.isNull()) {
+        const QSizeF size = QSizeF(_cover.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height()), _cover);
+    } else if (_hasCover && _failed) {
+        ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF((width() - 32) / 2.0, (height() - 32) / 2.0 - 16, 32, 32), c.onSurfaceVariantOrOnSurface());
+    }
+    QLinearGradient shade(0, height() * 0.4, 0, height());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 170));
+    painter.fillRect(rect(), shade);
+    QFont titleFont = font();
+    titleFont.setPixelSize(15);
+    titleFont.setWeight(QFont::Bold);
+    QFont subFont = font();
+    subFont.setPixelSize(12);
+    const QRectF text = QRectF(rect()).adjusted(12, 0, -12, -10);
+    const int subHeight = QFontMetrics(subFont).lineSpacing() * 2;
+    painter.setPen(QColor(255, 255, 255, 220));
+    painter.setFont(subFont);
+    const QRectF subBox(text.left(), text.bottom() - subHeight, text.width(), subHeight);
+    // At most two lines, the last one cut.
+    const QString sub = QFontMetrics(subFont).elidedText(_subtitle, Qt::ElideRight, int(text.width()) * 2 - 24);
+    painter.drawText(subBox, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, sub);
+    painter.setFont(titleFont);
+    painter.setPen(Qt::white);
+    const QString title = QFontMetrics(titleFont).elidedText(_title, Qt::ElideRight, int(text.width()));
+    painter.drawText(QRectF(text.left(), subBox.top() - 24, text.width(), 22), Qt::AlignLeft | Qt::AlignBottom, title);
+}
+
+void PhotoMemoryTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (tapped(this, event) && _onTap) _onTap();
+}
+
+PhotoPromptBar::PhotoPromptBar(ui::NasIcon icon, std::optional<QColor> accent, const QString& title, const QString& subtitle, std::function<void()> onTap,
+                               QWidget* parent)
+    : QWidget(parent), _icon(icon), _accent(std::move(accent)), _title(title), _subtitle(subtitle), _onTap(std::move(onTap)) {
+    setFixedHeight(68);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PhotoPromptBar::paintEvent(QPaintEvent*) {
+    const ui::NasColorScheme& c = ui::nasTheme(this).colors;
+    const QColor accent = _accent.value_or(c.primary);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, c.surfaceContainerLow.isValid() ? c.surfaceContainerLow : c.surface,
+                        ui::withOpacity(c.outlineVariantResolved(), 0.5));
+    const QRectF tile(14, (height() - 40) / 2.0, 40, 40);
+    ui::paintRoundedBox(painter, tile, 10, ui::withOpacity(accent, 0.16), Qt::transparent);
+    ui::paintIcon(painter, _icon, tile.adjusted(9, 9, -9, -9), accent);
+    ui::paintIcon(painter, ui::NasIcon::chevronRight, QRectF(width() - 36, (height() - 22) / 2.0, 22, 22), c.onSurfaceVariantOrOnSurface());
+    QFont titleFont = font();
+    titleFont.setPixelSize(14);
+    titleFont.setWeight(QFont::Bold);
+    QFont subFont = font();
+    subFont.setPixelSize(12);
+    const QRectF text(68, 12, width() - 68 - 44, height() - 24);
+    painter.setFont(titleFont);
+    painter.setPen(c.onSurface);
+    painter.drawText(QRectF(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(titleFont).elidedText(_title, Qt::ElideRight, int(text.width())));
+    painter.setFont(subFont);
+    painter.setPen(c.onSurfaceVariantOrOnSurface());
+    painter.drawText(QRectF(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(subFont).elidedText(_subtitle, Qt::ElideRight, int(text.width())));
+}
+
+void PhotoPromptBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (tapped(this, event) && _onTap) _onTap();
+}
+
+PhotoHomeCard::PhotoHomeCard(QWidget* content, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(content);
+}
+
+void PhotoHomeCard::paintEvent(QPaintEvent*) {
+    const ui::NasColorScheme& c = ui::nasTheme(this).colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, c.surfaceContainerLow.isValid() ? c.surfaceContainerLow : c.surface,
+                        ui::withOpacity(c.outlineVariantResolved(), 0.5));
+}
+
+PhotoHomeSearchBar::PhotoHomeSearchBar(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("homeSearchBar"));
+    setFixedHeight(48);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PhotoHomeSearchBar::paintEvent(QPaintEvent*) {
+    const ui::NasColorScheme& c = ui::nasTheme(this).colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, c.surfaceContainerHighestOrSurface(), Qt::transparent);
+    ui::paintIcon(painter, ui::NasIcon::search, QRectF(16, (height() - 22) / 2.0, 22, 22), c.onSurfaceVariantOrOnSurface());
+    QFont f = font();
+    f.setPixelSize(14);
+    painter.setFont(f);
+    painter.setPen(c.onSurfaceVariantOrOnSurface());
+    painter.drawText(QRectF(50, 0, width() - 110, height()), Qt::AlignLeft | Qt::AlignVCenter, nas::tr(QStringLiteral("photo.home.searchHint")));
+    const QRectF badge(width() - 52, (height() - 22) / 2.0, 36, 22);
+    ui::paintRoundedBox(painter, badge, 11, ui::withOpacity(c.primary, 0.16), Qt::transparent);
+    QFont b = font();
+    b.setPixelSize(11);
+    b.setWeight(QFont::Bold);
+    painter.setFont(b);
+    painter.setPen(c.primary);
+    painter.drawText(badge, Qt::AlignCenter, QStringLiteral("AI"));
+}
+
+void PhotoHomeSearchBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (tapped(this, event) && _onTap) _onTap();
+}
+
+QWidget* photoFourColumnRow(const std::vector<QWidget*>& tiles) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    for (size_t i = 0; i < 4; ++i) {
+        QWidget* slot = i < tiles.size() ? tiles[i] : new QWidget;
+        line->addWidget(slot, 1, Qt::AlignTop);
+    }
+    for (size_t i = 4; i < tiles.size(); ++i) delete tiles[i];
+    return row;
+}
+
+}  // namespace nas

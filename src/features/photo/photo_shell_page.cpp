@@ -1,0 +1,98 @@
+#include "features/photo/photo_shell_page.h"
+
+#include "core/app_visibility.h"
+#include "features/photo/photo_folders_page.h"
+#include "features/photo/photo_home_page.h"
+#include "features/photo/photo_preview_settings_page.h"
+#include "features/photo/photo_source_page.h"
+#include "features/photo/photo_trash_page.h"
+#include "features/photo/shared/photo_pending_pane.h"
+#include "shell/app_nav_shell.h"
+
+#include <QVBoxLayout>
+
+namespace nas {
+namespace {
+
+using Build = QWidget* (*)(const PhotoRouteArgs&);
+
+QWidget* pending(const PhotoRouteArgs&) { return new PhotoPendingPane; }
+
+// One line per navigation id, first match wins. A page another part of the photo area builds stays `pending`
+// until that page replaces its line.
+struct Route {
+    const char* id;
+    Build build;
+};
+const Route kRoutes[] = {
+    {"home", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoHomePage(a.context, true, a.select); }},
+    {"timeline", pending},
+    {"onThisDay", pending},
+    {"photoAiCenter", pending},
+    {"assistant", pending},
+    {"favorites", pending},
+    {"album", pending},
+    {"footprint", pending},
+    {"memory", pending},
+    {"dayFrame", pending},
+    {"tickets", pending},
+    {"year", pending},
+    {"timeContrast", pending},
+    {"journey", pending},
+    {"duplicateInsight", pending},
+    {"smartRules", pending},
+    {"activities", pending},
+    {"search", pending},
+    {"faces", pending},
+    {"relations", pending},
+    {"scenes", pending},
+    {"cleanup", pending},
+    {"backup", pending},
+    {"trash", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTrashPage(a.context); }},
+    {"source", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoSourcePage(a.context); }},
+    {"gps", pending},
+    {"folders", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoFoldersPage(a.context); }},
+    {"preview", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPreviewSettingsPage(a.settings); }},
+    {"aiSettings", pending},
+    {"models", pending},
+};
+
+}  // namespace
+
+PhotoShellPage::PhotoShellPage(PhotoContext context, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), _context(context), _settings(settings), _selection(new NavSelection(QStringLiteral("home"), this)) {
+    setObjectName(QStringLiteral("photoShellPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QSet<QString> features;
+    if (isMobileApp()) features.insert(QStringLiteral("mobileApp"));
+    _nav = new AppNavShell({.appId = QStringLiteral("photo"),
+                            .initial = QStringLiteral("home"),
+                            .builder = [this](const QString& id) { return _content(id); },
+                            .dynamicEntries = {},
+                            .features = features,
+                            .titleOf = {},
+                            .selection = _selection,
+                            .settings = &_settings});
+    layout->addWidget(_nav);
+}
+
+// The navigation watches the selection until it is gone, so it goes first.
+PhotoShellPage::~PhotoShellPage() { delete _nav; }
+
+QWidget* PhotoShellPage::_content(const QString& id) {
+    const PhotoRouteArgs args{_context, _settings, [selection = QPointer<NavSelection>(_selection)](const QString& next) {
+                                  if (selection) selection->select(next);
+                              }};
+    for (const Route& route : kRoutes)
+        if (id == QLatin1String(route.id)) return route.build(args);
+    return new PhotoPendingPane;
+}
+
+QStringList PhotoShellPage::routedIds() {
+    QStringList ids;
+    for (const Route& route : kRoutes) ids << QLatin1String(route.id);
+    return ids;
+}
+
+}  // namespace nas

@@ -1,0 +1,46 @@
+#include "features/photo/shared/photo_pending_pane.h"
+
+#include "nas_core/i18n.h"
+#include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/text_label.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace nas {
+
+namespace {
+
+// The icon follows the secondary text colour of the window it is shown in.
+class SecondaryIcon : public QWidget {
+public:
+    SecondaryIcon(ui::NasIcon icon, int size) : _icon(icon) { setFixedSize(size, size); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        ui::paintIcon(painter, _icon, QRectF(rect()), ui::NasTextColor::secondary().resolve(this));
+    }
+
+private:
+    ui::NasIcon _icon;
+};
+
+}  // namespace
+
+PhotoPendingPane::PhotoPendingPane(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("photoPendingPane"));
+    auto* column = new QVBoxLayout(this);
+    column->addStretch(1);
+    column->addWidget(new SecondaryIcon(ui::NasIcon::construction, 48), 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    auto* title = ui::makeLabel(nas::tr(QStringLiteral("common.pending")), 16, QFont::Medium, ui::NasTextColor::secondary());
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    auto* hint = ui::makeLabel(nas::tr(QStringLiteral("common.pendingHint")), 12, QFont::Normal, ui::NasTextColor::secondary());
+    hint->setAlignment(Qt::AlignHCenter);
+    column->addWidget(hint, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+}  // namespace nas

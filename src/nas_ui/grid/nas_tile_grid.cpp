@@ -1,0 +1,246 @@
+#include "nas_ui/grid/nas_tile_grid.h"
+
+#include "nas_ui/images/nas_image_loader.h"
+
+#include <QAbstractItemModel>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace nas::ui {
+
+NasTileGrid::NasTileGrid(NasImageLoader& loader, QWidget* parent) : QAbstractScrollArea(parent), _loader(loader) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(40);
+}
+
+NasTileGrid::~NasTileGrid() {
+    for (const auto& c : _modelConnections) disconnect(c);
+}
+
+void NasTileGrid::setModel(QAbstractItemModel* model) {
+    for (const auto& c : _modelConnections) disconnect(c);
+    _modelConnections.clear();
+    _model = model;
+    if (model) {
+        // Any change of the rows may move every cell: thumbnails are matched to rows again.
+        const auto changed = [this] {
+            resetThumbnails();
+            relayout();
+        };
+        _modelConnections << connect(model, &QAbstractItemModel::modelReset, this, changed)
+                          << connect(model, &QAbstractItemModel::rowsInserted, this, changed)
+                          << connect(model, &QAbstractItemModel::rowsRemoved, this, changed)
+                          << connect(model, &QAbstractItemModel::layoutChanged, this, changed)
+                          << connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& top, const QModelIndex& bottom) {
+                                 // Same rows: only a cell whose address changed loads again.
+                                 for (int row = top.row(); row <= bottom.row(); ++row) {
+                                     const auto it = _thumbs.find(row);
+                                     if (it != _thumbs.end() && it->second.url != _model->index(row, 0).data(kNasTileThumbRole).toString())
+                                         _thumbs.erase(it);
+                                 }
+                                 syncThumbnails();
+                                 viewport()->update();
+                             });
+    }
+    resetThumbnails();
+    relayout();
+}
+
+void NasTileGrid::setDelegate(std::shared_ptr<NasTileDelegate> delegate) {
+    _delegate = std::move(delegate);
+    viewport()->update();
+}
+
+void NasTileGrid::setMetrics(MetricsFor metrics) {
+    _metricsFor = std::move(metrics);
+    relayout();
+}
+
+void NasTileGrid::setThumbnails(QMap<QString, QString> headers, int decodeWidth) {
+    _headers = std::move(headers);
+    _decodeWidth = decodeWidth;
+    resetThumbnails();
+    syncThumbnails();
+}
+
+NasTileMetrics NasTileGrid::metrics() const {
+    NasTileMetrics m = _metricsFor ? _metricsFor(viewport()->width()) : NasTileMetrics{};
+    m.columns = std::max(1, m.columns);
+    m.leadingRows = std::clamp(m.leadingRows, 0, rowCount());
+    return m;
+}
+
+int NasTileGrid::rowCount() const { return _model ? _model->rowCount() : 0; }
+
+QRectF NasTileGrid::cellRect(int row) const {
+    const NasTileMetrics m = metrics();
+    if (row < m.leadingRows)
+        return QRectF(m.padding.left(), m.padding.top() + row * m.leadingRowHeight,
+                      viewport()->width() - m.padding.left() - m.padding.right(), m.leadingRowHeight);
+    const int tile = row - m.leadingRows;
+    const double top = m.padding.top() + m.leadingRows * m.leadingRowHeight;
+    return QRectF(m.padding.left() + (tile % m.columns) * (m.cellWidth + m.spacing), top + (tile / m.columns) * (m.cellHeight + m.spacing),
+                  m.cellWidth, m.cellHeight);
+}
+
+double NasTileGrid::contentHeight() const {
+    const NasTileMetrics m = metrics();
+    const int tiles = rowCount() - m.leadingRows;
+    const int tileRows = (tiles + m.columns - 1) / m.columns;
+    const double grid = tileRows > 0 ? tileRows * m.cellHeight + (tileRows - 1) * m.spacing : 0;
+    return m.padding.top() + m.leadingRows * m.leadingRowHeight + grid + m.padding.bottom();
+}
+
+std::pair<int, int> NasTileGrid::visibleRows() const {
+    const int count = rowCount();
+    if (count == 0) return {0, -1};
+    const NasTileMetrics m = metrics();
+    const double top = verticalScrollBar()->value(), bottom = top + viewport()->height();
+    const double leadTop = m.padding.top(), gridTop = leadTop + m.leadingRows * m.leadingRowHeight;
+    int first = -1, last = -1;
+    if (m.leadingRows > 0 && top < gridTop && bottom > leadTop) {
+        first = std::clamp(int(std::floor((top - leadTop) / m.leadingRowHeight)), 0, m.leadingRows - 1);
+        last = std::clamp(int(std::ceil((bottom - leadTop) / m.leadingRowHeight)) - 1, 0, m.leadingRows - 1);
+    }
+    const int tiles = count - m.leadingRows;
+    if (tiles > 0 && bottom > gridTop) {
+        const double stride = m.cellHeight + m.spacing;
+        const int firstLine = std::max(0, int(std::floor((top - gridTop) / stride)));
+        const int lastLine = std::max(0, int(std::floor((bottom - gridTop) / stride)));
+        const int tileFirst = std::min(tiles - 1, firstLine * m.columns);
+        const int tileLast = std::min(tiles - 1, (lastLine + 1) * m.columns - 1);
+        if (first < 0) first = m.leadingRows + tileFirst;
+        last = m.leadingRows + tileLast;
+    }
+    if (first < 0) return {0, -1};
+    return {first, last};
+}
+
+int NasTileGrid::rowAt(const QPoint& viewportPos) const {
+    const QPointF content(viewportPos.x(), viewportPos.y() + verticalScrollBar()->value());
+    const auto [first, last] = visibleRows();
+    for (int row = first; row <= last; ++row)
+        if (cellRect(row).contains(content)) return row;
+    return -1;
+}
+
+bool NasTileGrid::thumbnailLoaded(int row) const {
+    const auto it = _thumbs.find(row);
+    return it != _thumbs.end() && !it->second.image.isNull();
+}
+
+void NasTileGrid::relayout() {
+    const double height = contentHeight();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, int(std::ceil(height)) - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    syncThumbnails();
+    viewport()->update();
+}
+
+void NasTileGrid::resetThumbnails() {
+    _thumbs.clear();
+    _hovered = -1;
+}
+
+void NasTileGrid::syncThumbnails() {
+    const auto [first, last] = visibleRows();
+    const int lead = metrics().leadingRows;
+    // Cells that left the view give up their loads (and their pictures).
+    for (auto it = _thumbs.begin(); it != _thumbs.end();) {
+        if (it->first < first || it->first > last) it = _thumbs.erase(it);
+        else ++it;
+    }
+    if (!_model) return;
+    for (int row = std::max(first, lead); row <= last; ++row) {
+        if (_thumbs.count(row)) continue;
+        Thumb& thumb = _thumbs[row];
+        thumb.url = _model->index(row, 0).data(kNasTileThumbRole).toString();
+        if (thumb.url.isEmpty()) {
+            thumb.failed = true;
+            continue;
+        }
+        const QString url = thumb.url;
+        thumb.ticket = _loader.load(QUrl(url), _headers, _decodeWidth, [this, row, url](const QImage& image) {
+            const auto it = _thumbs.find(row);
+            if (it == _thumbs.end() || it->second.url != url) return;
+            it->second.image = image;
+            it->second.failed = image.isNull();
+            viewport()->update();
+        });
+    }
+}
+
+void NasTileGrid::paintEvent(QPaintEvent* event) {
+    if (!_model || !_delegate) return;
+    QPainter painter(viewport());
+    painter.setClipRect(event->rect());
+    const double offset = verticalScrollBar()->value();
+    const int lead = metrics().leadingRows;
+    const auto [first, last] = visibleRows();
+    for (int row = first; row <= last; ++row) {
+        NasTileCell cell;
+        cell.row = row;
+        cell.rect = cellRect(row).translated(0, -offset);
+        if (!cell.rect.intersects(QRectF(event->rect()))) continue;
+        cell.leading = row < lead;
+        cell.hovered = row == _hovered;
+        if (const auto it = _thumbs.find(row); it != _thumbs.end()) {
+            cell.image = it->second.image.isNull() ? nullptr : &it->second.image;
+            cell.failed = it->second.failed;
+        }
+        painter.save();
+        _delegate->paint(painter, _model->index(row, 0), cell);
+        painter.restore();
+    }
+}
+
+void NasTileGrid::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void NasTileGrid::scrollContentsBy(int, int) {
+    syncThumbnails();
+    viewport()->update();
+}
+
+void NasTileGrid::mouseMoveEvent(QMouseEvent* event) {
+    const int row = rowAt(event->position().toPoint());
+    if (row != _hovered) {
+        _hovered = row;
+        viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        viewport()->update();
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void NasTileGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const int row = rowAt(event->position().toPoint());
+        if (row >= 0) emit tapped(row);
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void NasTileGrid::leaveEvent(QEvent* event) {
+    _hovered = -1;
+    viewport()->update();
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+void NasTileGrid::contextMenuEvent(QContextMenuEvent* event) {
+    const int row = rowAt(event->pos());  // forwarded from the viewport, in its coordinates
+    if (row >= 0) emit contextRequested(row, event->globalPos());
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QMap>
+#include <QMargins>
+#include <QModelIndex>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAbstractItemModel;
+
+namespace nas::ui {
+
+class NasImageLoader;
+class NasImageTicket;
+
+// The model roles the grid reads: a tile's thumbnail address (empty: none).
+inline constexpr int kNasTileThumbRole = Qt::UserRole + 100;
+
+// Where the cells go for a given width: optional full-width rows first (folder rows, captions), then square or
+// rectangular tiles in `columns` columns.
+struct NasTileMetrics {
+    int columns = 1;
+    double cellWidth = 100;
+    double cellHeight = 100;
+    double spacing = 3;
+    QMargins padding;
+    int leadingRows = 0;
+    double leadingRowHeight = 48;
+};
+
+// One cell as the delegate paints it.
+struct NasTileCell {
+    int row = 0;
+    QRectF rect;        // in viewport coordinates
+    bool leading = false;
+    bool hovered = false;
+    const QImage* image = nullptr;  // the thumbnail once it is there
+    bool failed = false;            // the thumbnail could not be loaded (or there is none)
+};
+
+// Paints the cells of one grid.
+class NasTileDelegate {
+public:
+    virtual ~NasTileDelegate() = default;
+    virtual void paint(QPainter& painter, const QModelIndex& index, const NasTileCell& cell) const = 0;
+};
+
+// A virtualised grid over a list model for large collections (photo timelines, folders of thousands of files):
+// cells are placed by arithmetic, only the cells in view are painted, thumbnails are loaded through the image
+// loader for the cells in view only, and their loads are dropped as soon as the cells scroll away.
+class NasTileGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    using MetricsFor = std::function<NasTileMetrics(int viewportWidth)>;
+
+    explicit NasTileGrid(NasImageLoader& loader, QWidget* parent = nullptr);
+    ~NasTileGrid() override;
+
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const { return _model; }
+    void setDelegate(std::shared_ptr<NasTileDelegate> delegate);
+    void setMetrics(MetricsFor metrics);
+    // Headers for thumbnail requests (the loader sends them only to the session's server) and the decode width.
+    void setThumbnails(QMap<QString, QString> headers, int decodeWidth);
+
+    NasTileMetrics metrics() const;
+    // Places the cells again (the metrics function gives something else now).
+    void updateLayout() { relayout(); }
+    // The cell of a model row in content coordinates (scrolled by the vertical offset).
+    QRectF cellRect(int row) const;
+    // The model row under a viewport position, or -1.
+    int rowAt(const QPoint& viewportPos) const;
+    // First and last model rows that touch the viewport; {0, -1} when none.
+    std::pair<int, int> visibleRows() const;
+    double contentHeight() const;
+    // Thumbnail loads held for cells in view (loading or loaded).
+    int heldThumbnails() const { return int(_thumbs.size()); }
+    bool thumbnailLoaded(int row) const;
+
+signals:
+    void tapped(int row);
+    void contextRequested(int row, QPoint globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Thumb {
+        QString url;
+        QImage image;
+        bool failed = false;
+        std::shared_ptr<NasImageTicket> ticket;
+    };
+
+    void relayout();
+    void resetThumbnails();
+    void syncThumbnails();
+    int rowCount() const;
+
+    NasImageLoader& _loader;
+    QPointer<QAbstractItemModel> _model;
+    std::shared_ptr<NasTileDelegate> _delegate;
+    MetricsFor _metricsFor;
+    QMap<QString, QString> _headers;
+    int _decodeWidth = 320;
+    std::map<int, Thumb> _thumbs;
+    int _hovered = -1;
+    QList<QMetaObject::Connection> _modelConnections;
+};
+
+}  // namespace nas::ui

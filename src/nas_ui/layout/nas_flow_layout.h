@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLayout>
+
+#include <vector>
+
+namespace nas::ui {
+
+// Lays its items out left to right at their preferred sizes, wrapping onto new lines (chips, filters).
+class NasFlowLayout : public QLayout {
+public:
+    // `gap` between items of a line; `lineGap` between lines (the same as `gap` when negative).
+    explicit NasFlowLayout(int gap, QWidget* parent = nullptr, int lineGap = -1);
+    ~NasFlowLayout() override;
+
+    void addItem(QLayoutItem* item) override { _items.push_back(item); }
+    int count() const override { return int(_items.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override;
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+
+    std::vector<QLayoutItem*> _items;
+    int _gap;
+    int _lineGap;
+};
+
+}  // namespace nas::ui

@@ -1,0 +1,136 @@
+// The photo video page on a real player with null outputs: playing, pausing, seeking, ten seconds back, the
+// error view, the audio focus and where the session's header goes.
+#include "core/audio_focus.h"
+#include "core/player/mpv_handle_reaper.h"
+#include "core/player/mpv_player.h"
+#include "features/photo/shared/photo_video_page.h"
+#include "photo_page_fixture.h"
+#include "testserver/data/media_clips.h"
+
+#include <QLabel>
+
+namespace nas::test {
+namespace {
+
+constexpr auto kPlayerWait = 30s;
+
+class PhotoVideoPageTest : public PhotoPageTest {
+protected:
+    AudioFocus focus;
+
+    void SetUp() override {
+        ASSERT_NE(testserver::mediaClip("video.mp4"), nullptr) << "no media clips in " << testserver::mediaClipDir();
+        PhotoPageTest::SetUp();
+    }
+    void TearDown() override {
+        PhotoPageTest::TearDown();
+        EXPECT_TRUE(waitForMpvHandlesDestroyed(kPlayerWait));
+    }
+
+    QString videoUrl() {
+        const QString path = library([](testserver::PhotoLibrary& l) {
+            for (const auto& e : l.items)
+                if (e.mediaKind == "video") return QString::fromStdString(e.path);
+            return QString();
+        });
+        return context().media().file(path);
+    }
+    PhotoVideoPage* open(const QString& url, std::optional<QString> subtitle = std::nullopt) {
+        PhotoVideoPage::Options options;
+        options.player.videoOutput = "null";
+        options.player.audioOutput = "null";
+        options.surface = false;
+        return host(new PhotoVideoPage(context(), {url, QStringLiteral("clip.mp4"), std::move(subtitle)}, options, focus));
+    }
+};
+
+TEST_F(PhotoVideoPageTest, PlaysPausesSeeksAndStepsBack) {
+    PhotoVideoPage* page = open(videoUrl(), QStringLiteral("0:04"));
+    EXPECT_TRUE(page->buffering());
+    EXPECT_EQ(page->positionText(), "00:00");
+    EXPECT_EQ(page->durationText(), "00:00");
+    ASSERT_TRUE(spinUntil([&] { return page->playing() && page->position() > 0.2; }, kPlayerWait));
+    EXPECT_FALSE(page->buffering());
+    EXPECT_GT(page->duration(), 1.0);
+    EXPECT_FALSE(page->findChild<QWidget*>("videoBigPlay")->isVisible());
+    EXPECT_TRUE(focus.holds(page->player()));
+
+    QTest::keyClick(page, Qt::Key_Space);
+    ASSERT_TRUE(spinUntil([&] { return !page->playing(); }, kPlayerWait));
+    EXPECT_TRUE(page->findChild<QWidget*>("videoBigPlay")->isVisible());
+
+    page->seekToShare(0.75);
+    ASSERT_TRUE(spinUntil([&] { return std::abs(page->position() - page->duration() * 0.75) < 0.3; }, kPlayerWait));
+    page->replayTenSeconds();
+    ASSERT_TRUE(spinUntil([&] { return page->position() < 0.3; }, kPlayerWait)) << "ten seconds back from near the start is the start";
+
+    click(page, "videoToggle");
+    ASSERT_TRUE(spinUntil([&] { return page->playing(); }, kPlayerWait));
+}
+
+TEST_F(PhotoVideoPageTest, AnotherPlayerTakingTheFocusPausesIt) {
+    PhotoVideoPage* page = open(videoUrl());
+    ASSERT_TRUE(spinUntil([&] { return page->playing(); }, kPlayerWait));
+    int otherStopped = 0;
+    const int music = 0;
+    AudioFocus::Stop stop = [&otherStopped]() -> QCoro::Task<void> {
+        ++otherStopped;
+        co_return;
+    };
+    runTask(focus.request(&music, stop));
+    EXPECT_TRUE(spinUntil([&] { return !page->playing(); }, kPlayerWait));
+    // Playing again takes the focus back and stops the other owner.
+    page->toggle();
+    ASSERT_TRUE(spinUntil([&] { return page->playing(); }, kPlayerWait));
+    EXPECT_EQ(otherStopped, 1);
+}
+
+TEST_F(PhotoVideoPageTest, AnUndecodableAddressShowsTheErrorViewWhileAudioErrorsAreIgnored) {
+    PhotoVideoPage* page = open(videoUrl());
+    emit page->player()->errorOccurred(QStringLiteral("could not open audio device"));
+    emit page->player()->errorOccurred(QString());
+    EXPECT_FALSE(page->error());
+    emit page->player()->errorOccurred(QStringLiteral("Audio decoder broke"));
+    ASSERT_TRUE(page->error());
+    EXPECT_EQ(*page->error(), QStringLiteral("Audio decoder broke")) << "the match is case-sensitive";
+
+    server.addKnob({.pathRegex = "/api/v1/files/download", .status = 200, .body = std::string(4096, 'z'), .contentType = "video/mp4"});
+    PhotoVideoPage* broken = open(videoUrl());
+    ASSERT_TRUE(spinUntil([&] { return broken->error().has_value(); }, kPlayerWait));
+    auto* text = broken->findChild<QLabel*>("videoErrorText");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->text().startsWith("Playback failed: "));
+    EXPECT_FALSE(broken->findChild<QWidget*>("videoBigPlay")->isVisible());
+}
+
+TEST_F(PhotoVideoPageTest, TheSessionHeaderGoesOnlyToTheSessionsServer) {
+    PhotoVideoPage* page = open(videoUrl());
+    ASSERT_TRUE(spinUntil([&] { return page->playing(); }, kPlayerWait));
+    EXPECT_EQ(requestsMatching("/api/v1/files/download").front().header("Authorization"), "Bearer " + session->token()->toStdString());
+
+    testserver::TestServer other;
+    ASSERT_TRUE(other.start());
+    other.addKnob({.pathRegex = "/clip.mp4", .status = 200, .body = *testserver::mediaClip("video.mp4"), .contentType = "video/mp4"});
+    PhotoVideoPage* foreign = open(other.baseUrl() + "/clip.mp4");
+    ASSERT_TRUE(spinUntil([&] { return foreign->playing(); }, kPlayerWait));
+    ASSERT_FALSE(other.requests().empty());
+    for (const auto& r : other.requests()) EXPECT_EQ(r.header("Authorization"), "");
+}
+
+TEST_F(PhotoVideoPageTest, ControlsHideAndShowOnATapAndIgnoreClicksWhileHidden) {
+    PhotoVideoPage* page = open(videoUrl());
+    EXPECT_TRUE(page->controlsVisible());
+    QTest::mouseClick(page->findChild<QWidget*>("videoControls"), Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_FALSE(page->controlsVisible());
+    EXPECT_TRUE(page->findChild<QWidget*>("videoClose")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_TRUE(page->controlsVisible());
+}
+
+TEST(PhotoVideoClock, MinutesAlwaysHaveTwoDigits) {
+    const std::pair<double, const char*> cases[] = {{0, "00:00"}, {187.9, "03:07"}, {3599, "59:59"}, {3729, "1:02:09"}, {-4, "00:00"}};
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(photoVideoClock(seconds), QString::fromUtf8(text)) << seconds;
+}
+
+}  // namespace
+}  // namespace nas::test

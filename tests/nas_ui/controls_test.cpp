@@ -1,0 +1,56 @@
+#include "ui_fixture.h"
+
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/layout/nas_flow_layout.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace nas::ui;
+using namespace nas::ui::test;
+
+namespace {
+
+// How many pixels of `image` inside `box` are close to `color`.
+int pixelsNear(const QImage& image, const QRect& box, const QColor& color) {
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) < 60;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST(Button, LeadingIconWidensTheButtonAndIsDrawnBeforeTheLabel) {
+    StyledWindow w("aurora", NasBrightness::light);
+    auto* plain = w.add(new NasButton("Copy", NasButton::Variant::text, [] {}));
+    auto* withIcon = w.add(new NasButton("Copy", NasButton::Variant::text, [] {}));
+    withIcon->setLeadingIcon(NasIcon::copy, 16);
+    w.show();
+    EXPECT_EQ(withIcon->leadingIcon(), NasIcon::copy);
+    EXPECT_EQ(withIcon->sizeHint().width(), plain->sizeHint().width() + 16 + 6);
+    withIcon->setFixedSize(withIcon->sizeHint());
+    const QImage image = withIcon->grab().toImage();
+    const QColor primary = w.theme().colors.primary;
+    const int left = (withIcon->width() - (16 + 6 + withIcon->fontMetrics().horizontalAdvance("Copy"))) / 2;
+    // The glyph sits in the first 16 pixels of the centred content, in the label's colour.
+    EXPECT_GT(pixelsNear(image, QRect(left, withIcon->height() / 2 - 8, 16, 16), primary), 10);
+    withIcon->setLeadingIcon(NasIcon::none);
+    EXPECT_EQ(withIcon->sizeHint().width(), plain->sizeHint().width());
+}
+
+TEST(FlowLayout, WrapsWithItsOwnLineGap) {
+    QWidget host;
+    auto* flow = new NasFlowLayout(8, &host, 4);
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new QWidget;
+        item->setFixedSize(40, 20);
+        flow->addWidget(item);
+    }
+    EXPECT_EQ(flow->heightForWidth(200), 20);        // one line: 40 + 8 + 40 + 8 + 40
+    EXPECT_EQ(flow->heightForWidth(100), 20 + 4 + 20);  // two per line
+    EXPECT_EQ(NasFlowLayout(6).heightForWidth(100), 0);
+}

@@ -1,0 +1,152 @@
+// The virtualised tile grid: cells placed by arithmetic, painting and thumbnails only for what is in view, and
+// thumbnail loads given up when their cells scroll away.
+#include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "support/run_task.h"
+#include "testserver/test_server.h"
+#include "ui_fixture.h"
+
+#include <QBuffer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <gtest/gtest.h>
+
+namespace nas::ui {
+namespace {
+
+using namespace std::chrono_literals;
+using nas::test::spinUntil;
+
+// N rows whose thumbnails are "<base>/tile/<row>.png"; the first `lead` rows are full-width rows without one.
+class TileModel : public QAbstractListModel {
+public:
+    TileModel(int rows, int lead, QString base) : _rows(rows), _lead(lead), _base(std::move(base)) {}
+    int rowCount(const QModelIndex& = {}) const override { return _rows; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == kNasTileThumbRole && index.row() >= _lead) return QStringLiteral("%1/tile/%2.png").arg(_base).arg(index.row());
+        return {};
+    }
+
+private:
+    int _rows;
+    int _lead;
+    QString _base;
+};
+
+// Remembers which cells were painted.
+struct RecordingDelegate : NasTileDelegate {
+    mutable QList<int> painted;
+    mutable QList<int> withImage;
+    void paint(QPainter&, const QModelIndex& index, const NasTileCell& cell) const override {
+        painted << index.row();
+        if (cell.image) withImage << index.row();
+    }
+};
+
+std::string png() {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+class TileGridTest : public ::testing::Test {
+protected:
+    testserver::TestServer server;
+    NasImageLoader loader{[] { return NasImageLoader::Session{}; }, {}};
+    test::StyledWindow window{"aurora", NasBrightness::light, {430, 400}};
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    NasTileGrid* grid = nullptr;
+    std::unique_ptr<TileModel> model;
+
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    // Ten columns of 40 x 40 cells, 2 px apart, inside 5 px of padding, after `lead` rows of 30 px.
+    void make(int rows, int lead = 0) {
+        model = std::make_unique<TileModel>(rows, lead, server.baseUrl());
+        grid = window.add(new NasTileGrid(loader));
+        grid->setDelegate(delegate);
+        grid->setMetrics([lead](int) {
+            NasTileMetrics m;
+            m.columns = 10;
+            m.cellWidth = 40;
+            m.cellHeight = 40;
+            m.spacing = 2;
+            m.padding = QMargins(5, 5, 5, 5);
+            m.leadingRows = lead;
+            m.leadingRowHeight = 30;
+            return m;
+        });
+        grid->setModel(model.get());
+        window.column->setContentsMargins(0, 0, 0, 0);
+        window.show();
+        nas::test::spinFor(30ms);
+    }
+    int thumbRequests() {
+        int n = 0;
+        for (const auto& r : server.requests()) n += r.target.rfind("/tile/", 0) == 0;
+        return n;
+    }
+};
+
+TEST_F(TileGridTest, CellsArePlacedByArithmeticAfterTheLeadingRows) {
+    server.addKnob({.pathRegex = "/tile/.*", .status = 200, .body = png(), .contentType = "image/png"});
+    make(1002, 2);
+    EXPECT_EQ(grid->cellRect(0), QRectF(5, 5, grid->viewport()->width() - 10, 30));
+    EXPECT_EQ(grid->cellRect(1), QRectF(5, 35, grid->viewport()->width() - 10, 30));
+    EXPECT_EQ(grid->cellRect(2), QRectF(5, 65, 40, 40));
+    EXPECT_EQ(grid->cellRect(13), QRectF(5 + 42, 65 + 42, 40, 40));
+    // 1000 tiles in 100 lines.
+    EXPECT_DOUBLE_EQ(grid->contentHeight(), 5 + 60 + 100 * 40 + 99 * 2 + 5);
+    const auto [first, last] = grid->visibleRows();
+    EXPECT_EQ(first, 0);
+    const int lines = (grid->viewport()->height() - 65) / 42 + 1;
+    EXPECT_EQ(last, 2 + 10 * lines - 1) << "the lines that touch the view";
+    EXPECT_EQ(grid->rowAt(QPoint(50, 70)), 3);
+    EXPECT_EQ(grid->rowAt(QPoint(46, 70)), -1) << "the gap between cells";
+
+    QSignalSpy taps(grid, &NasTileGrid::tapped);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(50, 70));
+    ASSERT_EQ(taps.size(), 1);
+    EXPECT_EQ(taps[0][0].toInt(), 3);
+
+    ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(last); }));
+    EXPECT_EQ(thumbRequests(), last - 2 + 1) << "one load per tile in view, none for the leading rows";
+    delegate->painted.clear();
+    grid->viewport()->repaint();
+    for (int row : delegate->painted) EXPECT_LE(row, last);
+    EXPECT_TRUE(delegate->withImage.contains(last));
+}
+
+TEST_F(TileGridTest, LoadsOfCellsThatScrollAwayAreDropped) {
+    server.addKnob({.pathRegex = "/tile/.*", .latencyMs = 400, .status = 200, .body = png(), .contentType = "image/png"});
+    make(5000);
+    const int heldAtTop = grid->heldThumbnails();
+    EXPECT_EQ(heldAtTop, grid->visibleRows().second + 1);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    nas::test::spinFor(20ms);
+    const auto [first, last] = grid->visibleRows();
+    EXPECT_EQ(last, 4999);
+    EXPECT_EQ(grid->heldThumbnails(), last - first + 1);
+    EXPECT_GE(loader.cancelled(), heldAtTop - loader.running()) << "the top cells' loads were given up";
+    ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(4999); }));
+    EXPECT_FALSE(grid->thumbnailLoaded(0));
+}
+
+TEST_F(TileGridTest, AModelResetPlacesTheCellsAgain) {
+    server.addKnob({.pathRegex = "/tile/.*", .status = 404, .body = "{}"});
+    QStringListModel names(QStringList{"a", "b", "c"});
+    make(0);
+    grid->setModel(&names);
+    EXPECT_EQ(grid->visibleRows(), std::make_pair(0, 2));
+    names.setStringList({});
+    EXPECT_EQ(grid->visibleRows(), std::make_pair(0, -1));
+    EXPECT_EQ(grid->heldThumbnails(), 0);
+}
+
+}  // namespace
+}  // namespace nas::ui
