@@ -103,6 +103,7 @@ QCoro::Task<std::vector<MusicListItem>> fetchNextPage(std::shared_ptr<PagingStat
     request.genres = q.genres;
     request.artists = q.artists;
     request.albums = q.albums;
+    request.dedupe = q.dedupe;
     const auto service = MusicListApiService::instance();
     QCoro::Task<MusicListPagedResult> asked = service->listPaged(state->page + 1, state->pageSize, std::move(request));
     MusicListPagedResult result = co_await std::move(asked);
