@@ -62,9 +62,9 @@ QCoro::Task<void> PlayListController::loadLists(bool append, qint64 page) {
             }
             const PlayListPagination& p = result.pagination;
             _total = std::max<qint64>(0, p.total);
-            _pageNumber = p.page;
+            _pageNumber = std::max<qint64>(1, p.page);
             _pageSize = p.pageSize > 0 ? p.pageSize : 30;
-            _hasMore = p.hasMoreAfter(p.page);
+            _hasMore = p.hasMoreAfter(_pageNumber);
             _refreshFailed = false;
             _loadMoreFailed = false;
         } else if (append) {
