@@ -1,13 +1,17 @@
 #include "features/feature_pages.h"
 
+#include "core/appearance_settings.h"
 #include "features/accounts/accounts_page.h"
 #include "features/discover/discover_shell_view.h"
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
+#include "features/monitor/monitor_page.h"
 #include "features/photo/photo_shell_page.h"
+#include "features/settings/settings_page.h"
 #include "features/sync/engine/sync_scheduler.h"
 #include "features/sync/engine/sync_tray_bridge.h"
 #include "features/sync/sync_page.h"
+#include "features/terminal/terminal_page.h"
 #include "features/transfer/transfer_page.h"
 #include "features/transmission/transmission_page.h"
 #include "nas_core/detached_task.h"
@@ -26,6 +30,11 @@ void registerFeaturePages() {
     AppPageTable::setFactory("accounts", [](const AppPageContext& c) -> QWidget* { return new AccountsPage(c.session); });
     AppPageTable::setFactory("transmission", [](const AppPageContext& c) -> QWidget* { return new TransmissionPage(c.session); });
     AppPageTable::setFactory("sync", [](const AppPageContext& c) -> QWidget* { return new SyncPage(SyncPageServices::process(c.session, c.settings)); });
+    AppPageTable::setFactory("monitor", [](const AppPageContext& c) -> QWidget* { return new MonitorPage(c.session); });
+    AppPageTable::setFactory("terminal", [](const AppPageContext& c) -> QWidget* { return new TerminalPage(c.session); });
+    AppPageTable::setFactory("settings", [](const AppPageContext& c) -> QWidget* {
+        return new SettingsPage(c.session, c.settings, AppSettings::instance());
+    });
     ShellStartChores::startSyncScheduler() = [] { SyncScheduler::instance().start(); };
     ShellStartChores::refreshSyncTray() = [] { runDetached(syncTrayBridge().refresh()); };
 }

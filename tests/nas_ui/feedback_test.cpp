@@ -54,6 +54,22 @@ TEST(Snack, HidesAfterItsTimeThenShowsTheNext) {
     EXPECT_FALSE(host->isVisible());
 }
 
+TEST(Snack, DismissingShowsTheNextAtOnce) {
+    StyledWindow w;
+    NasSnackHost* host = NasSnackHost::install(w.window.get());
+    w.show();
+    NasSnack::showOn(host, "first");
+    NasSnack::showOn(host, "second");
+    host->dismissCurrent();
+    EXPECT_EQ(host->currentText(), "second");
+    EXPECT_EQ(host->queued(), 0u);
+    host->dismissCurrent();
+    EXPECT_FALSE(host->isShowing());
+    EXPECT_FALSE(host->isVisible());
+    host->dismissCurrent();  // nothing on show: nothing happens
+    EXPECT_FALSE(host->isShowing());
+}
+
 TEST(Snack, WithoutHostNothingHappens) {
     QWidget orphan;
     NasSnack::show(&orphan, "nobody listens");

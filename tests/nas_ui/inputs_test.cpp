@@ -1,12 +1,16 @@
 #include "ui_fixture.h"
 
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/inputs/nas_search_field.h"
+#include "nas_ui/inputs/nas_segmented.h"
+#include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/surfaces/nas_wrap_layout.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -20,6 +24,76 @@ namespace {
 std::vector<NasDropdownItem> permissions() { return {{"ro", "Read only"}, {"rw", "Read / write"}}; }
 
 }  // namespace
+
+TEST(Button, OutlinedDrawsItsBorderAndAnIconWidensIt) {
+    StyledWindow w("aurora", NasBrightness::light);
+    auto* outlined = w.add(new NasButton("Retry", NasButton::Variant::outlined, [] {}));
+    auto* withIcon = w.add(new NasButton("Retry", NasButton::Variant::outlined, [] {}));
+    withIcon->setLeadingIcon(NasIcon::refresh);
+    w.show();
+    EXPECT_EQ(outlined->effectiveBackground(), QColor(Qt::transparent));
+    EXPECT_GT(withIcon->sizeHint().width(), outlined->sizeHint().width() + 18);
+
+    // The border is drawn inside the edge, in the theme's outline colour over what lies beneath; the middle stays
+    // unfilled. (No focus, so that no focus ring covers the border.)
+    outlined->clearFocus();
+    withIcon->clearFocus();
+    const QImage image = outlined->grab().toImage();
+    const QColor inside = image.pixelColor(image.width() / 2, 2);
+    const QColor outline = compositeOver(nasTheme(outlined).outlinedButton.outline, inside);
+    const QColor edge = image.pixelColor(image.width() / 2, image.height() - 1);
+    EXPECT_LT(std::abs(edge.red() - outline.red()) + std::abs(edge.green() - outline.green()) + std::abs(edge.blue() - outline.blue()), 60)
+        << edge.name().toStdString() << " " << outline.name().toStdString();
+    EXPECT_NE(inside, edge);
+}
+
+TEST(Segmented, OneSegmentStaysSelectedAndOnlyAChangeIsReported) {
+    StyledWindow w;
+    std::vector<QString> reports;
+    auto* segmented = w.add(new NasSegmented({{"a", "A"}, {"b", "B", NasIcon::refresh}, {"c", "C"}}, "a",
+                                             [&](const QString& v) { reports.push_back(v); }));
+    w.show();
+    for (const char* tap : {"b", "b", "a"}) QTest::mouseClick(segmented->segment(tap), Qt::LeftButton);
+    EXPECT_EQ(reports, (std::vector<QString>{"b", "a"}));
+    EXPECT_EQ(segmented->value(), "a");
+    EXPECT_TRUE(segmented->segment("a")->isSelected());
+    EXPECT_FALSE(segmented->segment("b")->isSelected());
+    EXPECT_EQ(segmented->findChild<NasChip*>("segment:c"), segmented->segment("c"));
+    EXPECT_EQ(segmented->segment("none"), nullptr);
+}
+
+TEST(Switch, ClicksReportTheNewStateAndSettingDoesNot) {
+    StyledWindow w;
+    std::vector<bool> reports;
+    auto* toggle = w.add(new NasSwitch(false, [&](bool on) { reports.push_back(on); }));
+    w.show();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+    toggle->setChecked(true);
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(toggle->isChecked());
+}
+
+TEST(WrapLayout, StartsANewRunWhenTheNextItemDoesNotFit) {
+    QWidget host;
+    auto* wrap = new NasWrapLayout(4, 6, &host);
+    std::vector<QWidget*> boxes;
+    for (int i = 0; i < 5; ++i) {
+        auto* box = new QWidget;
+        box->setFixedSize(40, 20);
+        wrap->addWidget(box);
+        boxes.push_back(box);
+    }
+    // 100 wide: two boxes of 40 with 4 between them fit, the third does not.
+    EXPECT_EQ(wrap->heightForWidth(100), 3 * 20 + 2 * 6);
+    EXPECT_EQ(wrap->heightForWidth(1000), 20);
+    wrap->setGeometry(QRect(0, 0, 100, 72));
+    EXPECT_EQ(boxes[1]->geometry().topLeft(), QPoint(44, 0));
+    EXPECT_EQ(boxes[2]->geometry().topLeft(), QPoint(0, 26));
+    EXPECT_EQ(boxes[4]->geometry().topLeft(), QPoint(0, 52));
+    EXPECT_EQ(wrap->sizeHint(), QSize(5 * 40 + 4 * 4, 20));
+}
 
 TEST(Dropdown, ValueInitialValueDensityAndDisabled) {
     std::vector<QVariant> chosen;

@@ -84,11 +84,11 @@ struct PollFixture {
     HeldPolls polls;
     NasPollTimer* timer;
 
-    PollFixture() {
+    explicit PollFixture(std::chrono::milliseconds interval = 15ms) {
         (new QVBoxLayout(&window))->addWidget(stack);
         stack->addWidget(page);
         stack->addWidget(other);
-        timer = new NasPollTimer(page, 15ms, [this] { return polls.poll(); });
+        timer = new NasPollTimer(page, interval, [this] { return polls.poll(); });
         window.resize(200, 200);
     }
 };
@@ -142,6 +142,46 @@ TEST(PollTimer, ATickWhileAPollIsUnderWayIsSkipped) {
     ASSERT_TRUE(spinUntil([&] { return f.polls.started == 2; }));
     EXPECT_EQ(f.polls.finished, 1);
     emit f.polls.released();
+}
+
+TEST(PollTimer, PollsWhenShownAgainOnlyWhenAskedTo) {
+    for (const bool asked : {false, true}) {
+        PollFixture f(1h);  // no tick falls due during the test
+        f.timer->setPollWhenShownAgain(asked);
+        f.window.show();
+        ASSERT_TRUE(spinUntil([&] { return f.timer->isShown(); }));
+        EXPECT_EQ(f.polls.started, 0) << "a first showing is no return";
+        f.stack->setCurrentWidget(f.other);
+        ASSERT_TRUE(spinUntil([&] { return !f.timer->isShown(); }));
+        f.stack->setCurrentWidget(f.page);
+        ASSERT_TRUE(spinUntil([&] { return f.timer->isShown(); }));
+        spinFor(30ms);
+        EXPECT_EQ(f.polls.started, asked ? 1 : 0) << asked;
+        emit f.polls.released();
+    }
+}
+
+TEST(PollTimer, APageBuiltOnItsOwnAndPlacedLaterStillStopsWhenHidden) {
+    // Pages make their timer in their constructor, before the shell places them.
+    QWidget window;
+    auto* stack = new QStackedWidget;
+    auto* page = new QWidget;
+    auto* other = new QWidget;
+    HeldPolls polls;
+    auto* timer = new NasPollTimer(page, 15ms, [&polls] { return polls.poll(); });
+    stack->addWidget(page);
+    stack->addWidget(other);
+    (new QVBoxLayout(&window))->addWidget(stack);
+    window.resize(200, 200);
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return polls.started == 1; }));
+    stack->setCurrentWidget(other);
+    ASSERT_TRUE(spinUntil([&] { return !timer->isShown(); }));
+    emit polls.released();
+    const int hiddenAt = polls.started;
+    spinFor(120ms);
+    EXPECT_EQ(polls.started, hiddenAt);
+    emit polls.released();
 }
 
 TEST(PollTimer, EndsWithItsPageWhileAPollFinishesOnItsOwn) {

@@ -5,6 +5,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "nas_ui/surfaces/nas_card.h"
+#include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/surfaces/nas_hover_builder.h"
 #include "nas_ui/surfaces/nas_panel.h"
 #include "nas_ui/surfaces/nas_section_header.h"
@@ -151,6 +152,26 @@ TEST(SectionHeader, SubtitleOnlyWhenGiven) {
     ASSERT_NE(both.subtitleLabel(), nullptr);
     EXPECT_EQ(both.titleLabel()->font().pixelSize(), 16);
     EXPECT_EQ(qobject_cast<NasElidedLabel*>(both.subtitleLabel())->textColor(), argb(0xFF9BA6B2));
+}
+
+TEST(TextColor, RolesFollowTheWindowsTheme) {
+    StyledWindow w("aurora", NasBrightness::dark);
+    auto* danger = w.add(makeLabel("failed", 12, QFont::Normal, NasTextColor::danger()));
+    auto* secondary = w.add(makeLabel("note", 12, QFont::Normal, NasTextColor::secondary()));
+    EXPECT_EQ(danger->textColor(), nasDanger(danger));
+    EXPECT_EQ(secondary->textColor(), nasTextSecondary(secondary));
+    EXPECT_NE(danger->textColor(), secondary->textColor());
+}
+
+TEST(Divider, OnePixelInTheThemesDividerColour) {
+    StyledWindow w("card", NasBrightness::light);
+    auto* line = w.add(new NasDivider);
+    w.show();
+    EXPECT_EQ(line->height(), 1);
+    EXPECT_EQ(line->lineColor(), nasTheme(line).dividerColor);
+    EXPECT_GT(line->grab().toImage().pixelColor(line->width() / 2, 0).alpha(), 0);
+    NasDivider down(Qt::Vertical);
+    EXPECT_EQ(down.maximumWidth(), 1);
 }
 
 TEST(StyleScope, ReplacedSpecReachesWidgetsAlreadyShown) {

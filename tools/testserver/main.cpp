@@ -1,8 +1,12 @@
 // The stand-in NAS server for trying the client:
 //   testserver [--host 127.0.0.1] [--port 7788] [--data DIR] [--photo-big-folder COUNT]
 // --photo-big-folder adds a folder of COUNT photos to the first photo library ("<root>/Big").
+//
+// The given port is the terminal front: WebSocket requests for the web terminal go to a fake shell, every other
+// connection passes through to the HTTP server, which listens on a port of its own choosing on the same host.
 #include "testserver/data/photo_library.h"
 #include "testserver/routes/accounts_book.h"
+#include "testserver/terminal/terminal_front.h"
 #include "testserver/test_server.h"
 
 #include <QGuiApplication>
@@ -16,11 +20,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     testserver::ServerOptions options;
-    options.port = 7788;
+    int port = 7788;
     int bigFolder = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--host")) options.host = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--port")) options.port = std::stoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--port")) port = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--data")) options.dataDir = QString::fromLocal8Bit(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--photo-big-folder")) bigFolder = std::stoi(argv[i + 1]);
     }
@@ -28,6 +32,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "testserver: refusing to listen on %s (loopback addresses only)\n", options.host.c_str());
         return 2;
     }
+    options.port = 0;
     testserver::TestServer server(options);
     {
         // Ordinary users with some history to try the administration pages with; the administrator is still the
@@ -39,11 +44,16 @@ int main(int argc, char** argv) {
         auto& library = server.state().slot<testserver::PhotoLibrary>();
         library.addFolderOfFiles(library.libraries.front().id, library.libraries.front().root + "/Big", bigFolder);
     }
-    std::printf("testserver: listening on http://%s:%d\n", options.host.c_str(), options.port);
-    std::fflush(stdout);
-    if (!server.listenBlocking()) {
-        std::fprintf(stderr, "testserver: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+    if (!server.start()) {
+        std::fprintf(stderr, "testserver: cannot start the HTTP server on %s\n", options.host.c_str());
         return 1;
     }
-    return 0;
+    testserver::TerminalFront front(server.state(), server.port(), options.host, port);
+    if (!front.start()) {
+        std::fprintf(stderr, "testserver: cannot listen on %s:%d\n", options.host.c_str(), port);
+        return 1;
+    }
+    std::printf("testserver: listening on http://%s:%d\n", options.host.c_str(), port);
+    std::fflush(stdout);
+    return app.exec();
 }

@@ -19,33 +19,6 @@ namespace nas {
 using ui::makeLabel;
 using ui::NasTextColor;
 
-SyncSegmented::SyncSegmented(const std::vector<Segment>& segments, const QString& value,
-                             std::function<void(const QString&)> onChanged, QWidget* parent)
-    : QWidget(parent), _value(value), _onChanged(std::move(onChanged)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    for (const Segment& s : segments) {
-        QWidget* icon = s.icon == ui::NasIcon::none ? nullptr : new ui::NasIconView(s.icon, 16);
-        auto* chip = new ui::NasChip(s.label, s.value == value, [this, v = s.value](bool) { select(v); }, icon, this);
-        _chips[s.value] = chip;
-        row->addWidget(chip);
-    }
-    row->addStretch(1);
-}
-
-ui::NasChip* SyncSegmented::segment(const QString& value) const {
-    const auto it = _chips.find(value);
-    return it == _chips.end() ? nullptr : it->second;
-}
-
-void SyncSegmented::select(const QString& value) {
-    for (auto& [v, chip] : _chips) chip->setSelected(v == value);
-    if (value == _value) return;
-    _value = value;
-    if (_onChanged) _onChanged(value);
-}
-
 SyncSwitchRow::SyncSwitchRow(const QString& title, const std::optional<QString>& subtitle, bool on,
                              std::function<void(bool)> onChanged, QWidget* parent)
     : QWidget(parent) {

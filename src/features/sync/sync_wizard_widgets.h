@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_ui/inputs/nas_segmented.h"
 #include "nas_ui/paint/icons.h"
 
 #include <QColor>
@@ -25,27 +26,7 @@ class NasElidedLabel;
 }
 
 // Exactly one selected segment out of a fixed row.
-class SyncSegmented : public QWidget {
-    Q_OBJECT
-public:
-    struct Segment {
-        QString value;
-        QString label;
-        ui::NasIcon icon = ui::NasIcon::none;
-    };
-
-    SyncSegmented(const std::vector<Segment>& segments, const QString& value, std::function<void(const QString&)> onChanged,
-                  QWidget* parent = nullptr);
-    const QString& value() const { return _value; }
-    ui::NasChip* segment(const QString& value) const;
-
-private:
-    void select(const QString& value);
-
-    QString _value;
-    std::map<QString, ui::NasChip*> _chips;
-    std::function<void(const QString&)> _onChanged;
-};
+using SyncSegmented = ui::NasSegmented;
 
 // A switch with a title and a smaller explanation below it.
 class SyncSwitchRow : public QWidget {

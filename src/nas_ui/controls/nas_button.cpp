@@ -35,7 +35,7 @@ void NasButton::setLeadingIcon(NasIcon icon, int size) {
 }
 
 QColor NasButton::effectiveBackground() const {
-    if (variant_ == Variant::text) return Qt::transparent;
+    if (variant_ != Variant::filled) return Qt::transparent;
     return background_.value_or(nasTheme(this).colors.primary);
 }
 
@@ -52,7 +52,8 @@ void NasButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool filled = variant_ == Variant::filled;
-    const double radius = filled ? theme.filledButton.radius : theme.textButtonRadius;
+    const bool outlined = variant_ == Variant::outlined;
+    const double radius = filled ? theme.filledButton.radius : outlined ? theme.outlinedButton.radius : theme.textButtonRadius;
     QColor fill = effectiveBackground();
     QColor text = filled ? (background_ ? QColor(Qt::white) : c.onPrimary) : c.primary;
     if (!isEnabled()) {
@@ -62,7 +63,9 @@ void NasButton::paintEvent(QPaintEvent*) {
         const QColor overlay = withOpacity(filled ? text : c.primary, 0.08 * hoverValue() + (isDown() ? 0.1 : 0));
         fill = filled ? compositeOver(overlay, fill) : overlay;
     }
-    paintRoundedBox(painter, rect(), radius, fill, Qt::transparent);
+    QColor border = Qt::transparent;
+    if (outlined) border = isEnabled() ? theme.outlinedButton.outline : withOpacity(c.onSurface, 0.12);
+    paintRoundedBox(painter, rect(), radius, fill, border);
     if (hasFocus() && isEnabled()) paintFocusRing(painter, rect(), radius, withOpacity(c.primary, 0.6));
     painter.setFont(font());
     QRect label = rect();

@@ -10,11 +10,12 @@
 
 namespace nas::ui {
 
-// The kit's push button: filled (primary, or a given background) or text. Disabled without a callback.
+// The kit's push button: filled (primary, or a given background), outlined or text, optionally with an icon before
+// its label. Disabled without a callback.
 class NasButton : public NasPressable {
     Q_OBJECT
 public:
-    enum class Variant { filled, text };
+    enum class Variant { filled, text, outlined };
 
     NasButton(const QString& label, Variant variant, std::function<void()> onPressed = {},
               QWidget* parent = nullptr);

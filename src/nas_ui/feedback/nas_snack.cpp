@@ -44,6 +44,13 @@ void NasSnackHost::enqueue(const QString& text, const NasSnackOptions& options) 
     if (!current_) showNext();
 }
 
+void NasSnackHost::dismissCurrent() {
+    if (!current_) return;
+    hideTimer_.stop();
+    current_.reset();
+    showNext();
+}
+
 std::chrono::milliseconds NasSnackHost::currentDuration() const {
     if (!current_) return std::chrono::milliseconds(0);
     return current_->options.duration.value_or(kDefaultDuration);

@@ -31,6 +31,8 @@ public:
     static NasSnackHost* of(const QWidget* widget);
 
     void enqueue(const QString& text, const NasSnackOptions& options);
+    // Ends the snack on show now; the next one in the queue follows at once.
+    void dismissCurrent();
 
     bool isShowing() const { return current_.has_value(); }
     QString currentText() const { return current_ ? current_->text : QString(); }

@@ -131,7 +131,21 @@ namespace nas::ui {
     X(zoomIn, 0xe8ff) \
     X(checkCircleFilled, 0xe86c) \
     X(folderOff, 0xeb83) \
-    X(photoOutline, 0xe3f7)
+    X(photoOutline, 0xe3f7) \
+    X(link, 0xe157) \
+    X(palette, 0xe40a) \
+    X(receiptLong, 0xef6e) \
+    X(darkMode, 0xe51c) \
+    X(lightMode, 0xe518) \
+    X(brightnessAuto, 0xe1ab) \
+    X(tv, 0xe333) \
+    X(restartAlt, 0xf053) \
+    X(systemUpdate, 0xe62a) \
+    X(logout, 0xe9ba) \
+    X(visibility, 0xe8f4) \
+    X(visibilityOff, 0xe8f5) \
+    X(autorenew, 0xe863) \
+    X(uploadFile, 0xe9fc)
 
 enum class NasIcon : char32_t {
     none = 0,

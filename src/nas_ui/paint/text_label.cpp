@@ -11,7 +11,12 @@ namespace nas::ui {
 QColor NasTextColor::resolve(const QWidget* widget) const {
     if (fixed_) return *fixed_;
     const NasColorScheme& c = nasTheme(widget).colors;
-    return role_ == Role::secondary ? c.onSurfaceVariantOrOnSurface() : c.onSurface;
+    switch (role_) {
+    case Role::secondary: return c.onSurfaceVariantOrOnSurface();
+    case Role::danger: return nasDanger(widget);
+    case Role::onSurface: break;
+    }
+    return c.onSurface;
 }
 
 NasElidedLabel::NasElidedLabel(const QString& text, NasTextColor color, QWidget* parent)

@@ -12,12 +12,14 @@ namespace nas::ui {
 // joins a styled window still follows that window's theme).
 class NasTextColor {
 public:
-    enum class Role { onSurface, secondary };
+    enum class Role { onSurface, secondary, danger };
 
     NasTextColor(const QColor& fixed) : fixed_(fixed) {}  // NOLINT: a plain colour is a fixed text colour
     static NasTextColor onSurface() { return NasTextColor(Role::onSurface); }
     // onSurfaceVariant, or onSurface when unset.
     static NasTextColor secondary() { return NasTextColor(Role::secondary); }
+    // The theme's danger colour (error texts).
+    static NasTextColor danger() { return NasTextColor(Role::danger); }
 
     QColor resolve(const QWidget* widget) const;
 

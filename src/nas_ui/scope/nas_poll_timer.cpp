@@ -55,16 +55,21 @@ void NasPollTimer::updateShown() {
     QWidget* window = _page->window();
     if (window != _window) {
         // Minimising reaches only the window.
-        if (_window) _window->removeEventFilter(this);
+        // The page keeps its own filter: it was its own window while it had no parent yet.
+        if (_window && _window != _page) _window->removeEventFilter(this);
         _window = window;
         if (window != _page) window->installEventFilter(this);
     }
     const bool shown = _page->isVisible() && !(window->windowState() & Qt::WindowMinimized);
     if (shown == _shown) return;
     _shown = shown;
-    if (!_shown) return;
+    if (!_shown) {
+        _wasHidden = true;
+        return;
+    }
     if (!_timer.isActive()) _timer.start();
-    if (std::exchange(_due, false)) pollNow();
+    const bool back = std::exchange(_wasHidden, false) && _pollWhenShownAgain;
+    if (std::exchange(_due, false) || back) pollNow();
 }
 
 QCoro::Task<void> NasPollTimer::run() {

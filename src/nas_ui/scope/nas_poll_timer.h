@@ -27,6 +27,9 @@ public:
     std::chrono::milliseconds interval() const { return _timer.intervalAsDuration(); }
     bool isShown() const { return _shown; }
     bool isPolling() const { return _polling; }
+    // Also polls at once whenever the page is shown again after having been hidden, whether or not a tick fell due
+    // meanwhile (views whose content goes stale while nobody looks).
+    void setPollWhenShownAgain(bool on) { _pollWhenShownAgain = on; }
     // Polls at once unless a poll is under way; false when it was skipped.
     bool pollNow();
 
@@ -45,6 +48,8 @@ private:
     bool _shown = false;
     bool _polling = false;
     bool _due = false;
+    bool _pollWhenShownAgain = false;
+    bool _wasHidden = false;
 };
 
 }  // namespace nas::ui

@@ -169,11 +169,20 @@ TEST_F(MusicAdapterTest, PagingContinuesTheSameListUntilTheLastPage) {
     ASSERT_GE(pages.size(), 2u);
     EXPECT_NE(pages[0].body.find("\"page\":2"), std::string::npos) << pages[0].body;
     EXPECT_NE(pages[0].body.find("\"search\":\"a\""), std::string::npos) << pages[0].body;
+    EXPECT_EQ(pages[0].body.find("dedupe"), std::string::npos) << pages[0].body;
     EXPECT_FALSE(all.empty());
     // Asked again after the end: nothing more is sent.
     const auto sent = requestsTo("/compat/list").size();
     EXPECT_TRUE(runTask(paging.fetchNext()).empty());
     EXPECT_EQ(requestsTo("/compat/list").size(), sent);
+
+    // An artist's list continues with the dedupe flag it was shown with.
+    server.clearRequests();
+    query.dedupe = true;
+    runTask(music::MusicPlaylistPaging::fromQuery(query).fetchNext());
+    const auto deduped = requestsTo("/compat/list");
+    ASSERT_EQ(deduped.size(), 1u);
+    EXPECT_EQ(Json::parse(deduped[0].body).value("dedupe", 0), 1) << deduped[0].body;
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include "features/music/shell/compat/api_controller.h"
 #include "features/music/shell/compat/cache_manager.h"
 #include "features/music/shell/compat/music_session.h"
+#include "features/music/shell/compat/ui/music_host_window.h"
+#include "features/music/shell/compat/ui/toast_util.h"
 #include "support/page_fixture.h"
 #include "testserver/data/music_compat_library.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -61,6 +65,39 @@ protected:
         for (auto& r : server.requests())
             if (r.target.find(part) != std::string::npos) out.push_back(r);
         return out;
+    }
+};
+
+// The same over a shown music window, for the actions that answer with toasts and dialogs.
+class MusicWindowTest : public MusicServerTest {
+protected:
+    std::unique_ptr<QWidget> window;
+
+    virtual ui::NasBrightness brightness() const { return ui::NasBrightness::light; }
+
+    void SetUp() override {
+        MusicServerTest::SetUp();
+        window = hostPage(new QWidget, brightness(), QSize(900, 640));
+        music::setMusicHostWindow(window.get());
+    }
+    void TearDown() override {
+        music::setMusicHostWindow(nullptr);
+        window.reset();
+        MusicServerTest::TearDown();
+    }
+    // The dialog of that name once it shows, or null.
+    QDialog* shownDialog(const QString& name) {
+        QDialog* found = nullptr;
+        spinUntil([&] {
+            found = window->findChild<QDialog*>(name);
+            return found && found->isVisible();
+        });
+        return found;
+    }
+    static QString toastText() {
+        QWidget* toast = music::ToastUtil::current();
+        auto* label = toast ? toast->findChild<QLabel*>(QStringLiteral("musicToastText")) : nullptr;
+        return label ? label->text() : QString();
     }
 };
 

@@ -41,6 +41,7 @@ public:
     std::vector<std::string> history;           // full paths, most recent last
     std::vector<nlohmann::ordered_json> scrobbles;
     std::vector<std::int64_t> favoriteCalls;
+    std::vector<nlohmann::ordered_json> deleteCalls;  // the bodies of the delete requests
 
     // Knobs.
     std::int64_t bulkTracks = 0;        // above 0: the list holds this many made-up tracks instead

@@ -156,6 +156,17 @@ TESTSERVER_ROUTES(music_compat) {
         c.json({{"ok", true}});
     });
 
+    // Removes the tracks at the paths from the library (the recycle flag only recorded).
+    router.post("/api/v1/music/compat/delete", [](RouteContext& c) {
+        auto& lib = libraryOf(c);
+        const Json body = c.body();
+        lib.deleteCalls.push_back(body);
+        const std::vector<std::string> paths = textsOf(body, "paths");
+        if (paths.empty()) return c.json({{"ok", false}, {"message", "no paths"}}, 400);
+        std::erase_if(lib.tracks, [&](const CompatTrack& t) { return std::find(paths.begin(), paths.end(), t.fullPath()) != paths.end(); });
+        c.json({{"ok", true}});
+    });
+
     router.post("/api/v1/music/compat/lastfm/scrobble", [](RouteContext& c) {
         libraryOf(c).scrobbles.push_back(c.body());
         c.json({{"ok", true}});

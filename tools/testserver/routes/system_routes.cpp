@@ -2,11 +2,13 @@
 // the monitor.
 #include "testserver/client_log_book.h"
 #include "testserver/router.h"
+#include "testserver/routes/system_knobs.h"
 #include "testserver/tokens.h"
 
 #include <QDateTime>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -20,10 +22,14 @@ struct SystemBook {
                                   "upload merged", "failed to reach update server"};
         const char* levels[] = {"info", "info", "info", "info", "warn", "warn", "info", "info", "error"};
         const std::int64_t start = nowMillis() - 600 * 1000;
-        for (int i = 0; i < 600; ++i)
-            logLines.push_back({{"time", QDateTime::fromMSecsSinceEpoch(start + i * 1000).toString(Qt::ISODate).toStdString()},
+        // Times are written the way different loggers write them: in UTC, with an offset, with milliseconds.
+        const int offsets[] = {0, 8 * 3600, -5 * 3600};
+        for (int i = 0; i < 600; ++i) {
+            const QDateTime at = QDateTime::fromMSecsSinceEpoch(start + i * 1000, QTimeZone(offsets[i % 3]));
+            logLines.push_back({{"time", at.toString(i % 2 ? Qt::ISODateWithMs : Qt::ISODate).toStdString()},
                                 {"level", levels[i % 9]},
                                 {"msg", std::string(messages[i % 9]) + " #" + std::to_string(i)}});
+        }
     }
 
     Json settings = {{"httpPort", 7788},      {"httpsPort", 7789}, {"httpsEnabled", false}, {"apiConcurrency", 8},
@@ -89,7 +95,8 @@ double wave(double periodSeconds, double phase) {
 }
 
 Json monitorJson(RouteContext& c) {
-    const int cores = std::max(1, QThread::idealThreadCount());
+    const SystemKnobs& knobs = c.state.slot<SystemKnobs>();
+    const int cores = knobs.cores > 0 ? knobs.cores : std::max(1, QThread::idealThreadCount());
     Json perCore = Json::array();
     double sum = 0;
     for (int i = 0; i < cores; ++i) {
@@ -104,7 +111,7 @@ Json monitorJson(RouteContext& c) {
                      {"loadavg", {std::round(cores * wave(60, 0) * 100) / 100, std::round(cores * wave(300, 0) * 100) / 100,
                                   std::round(cores * wave(900, 0) * 100) / 100}},
                      {"perCore", perCore}}},
-            {"gpu", nullptr},
+            {"gpu", knobs.gpu},
             {"mem", {{"used", memUsed}, {"total", memTotal}, {"free", memTotal - memUsed}}},
             {"disk", {{"used", diskUsed}, {"total", diskTotal}, {"free", diskTotal - diskUsed}}},
             {"uptimeSec", (nowMillis() - c.state.slot<SystemBook>().startedMs) / 1000},
@@ -137,7 +144,7 @@ TESTSERVER_ROUTES(system) {
         for (const auto& l : book.logLines) size += std::int64_t(l.dump().size()) + 1;
         c.json({{"file", "server.log"}, {"size", size},
                 {"updatedAt", book.logLines.empty() ? "" : text(book.logLines.back(), "time")}, {"lines", lines},
-                {"truncated", false}, {"limit", limit}, {"offset", offset},
+                {"truncated", c.state.slot<SystemKnobs>().truncatedLogs}, {"limit", limit}, {"offset", offset},
                 {"hasMore", offset + limit < std::int64_t(matching.size())}});
     }, Access::Admin);
 
@@ -204,8 +211,10 @@ TESTSERVER_ROUTES(system) {
     }, Access::Admin);
 
     router.get("/api/v1/system/update/check", [](RouteContext& c) {
-        c.json({{"currentId", "build-42"}, {"currentVersion", 42}, {"latestId", "build-42"}, {"latestVersion", 42},
-                {"hasUpdate", false}, {"versions", 1}});
+        const SystemKnobs& knobs = c.state.slot<SystemKnobs>();
+        const std::int64_t latest = knobs.updateAvailable ? knobs.latestVersion : 42;
+        c.json({{"currentId", "build-42"}, {"currentVersion", 42}, {"latestId", "build-" + std::to_string(latest)}, {"latestVersion", latest},
+                {"hasUpdate", knobs.updateAvailable}, {"versions", knobs.updateAvailable ? 2 : 1}});
     }, Access::Admin);
 
     router.get("/api/v1/system/monitor", [](RouteContext& c) { c.json(monitorJson(c)); });

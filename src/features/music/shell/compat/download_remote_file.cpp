@@ -46,10 +46,10 @@ QString downloadFileNameOf(const QString& serverPath) {
     return validWindowsName(name) ? name : QString();
 }
 
-QCoro::Task<bool> downloadRemoteFile(QString path) {
+QCoro::Task<bool> downloadRemoteFile(QString path, QString saveAs) {
     const QString base = musicBaseUrl();
     if (base.trimmed().isEmpty()) co_return false;
-    const QString name = downloadFileNameOf(path);
+    const QString name = saveAs.isEmpty() ? downloadFileNameOf(path) : (validWindowsName(saveAs) ? saveAs : QString());
     if (name.isEmpty()) co_return false;
     const QString folder = musicDownloadFolder();
     if (!QDir().mkpath(folder)) co_return false;

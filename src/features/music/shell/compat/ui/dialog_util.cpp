@@ -58,12 +58,6 @@ ui::NasElidedLabel* messageLabel(const QString& message) {
     return label;
 }
 
-// A button action that closes the dialog (set once it is built) with `code`.
-std::function<void()> closer(const std::shared_ptr<QPointer<QDialog>>& holder, int code) {
-    return [holder, code] {
-        if (QDialog* dialog = *holder) dialog->done(code);
-    };
-}
 
 }  // namespace
 
@@ -106,8 +100,8 @@ QCoro::Task<bool> DialogUtil::showConfirmDialog(QString title, QString message, 
     if (!musicHostWindow()) co_return false;
     auto* content = messageLabel(message);
     auto holder = std::make_shared<QPointer<QDialog>>();
-    auto* cancel = new ui::NasButton(cancelText, ui::NasButton::Variant::text, closer(holder, QDialog::Rejected));
-    auto* confirm = new ui::NasButton(confirmText, ui::NasButton::Variant::filled, closer(holder, QDialog::Accepted));
+    auto* cancel = new ui::NasButton(cancelText, ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected));
+    auto* confirm = new ui::NasButton(confirmText, ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted));
     cancel->setObjectName(QStringLiteral("musicDialogCancel"));
     confirm->setObjectName(QStringLiteral("musicDialogConfirm"));
     ui::NasTitledDialog* dialog = createAlertDialog(content, title, {cancel, confirm});
@@ -125,13 +119,19 @@ QCoro::Task<void> DialogUtil::showInfoDialog(QString title, QString message, std
     auto* content = message.isEmpty() ? new QWidget : static_cast<QWidget*>(messageLabel(message));
     auto holder = std::make_shared<QPointer<QDialog>>();
     auto* ok = new ui::NasButton(buttonText.value_or(MusicCompatTr::tr(QStringLiteral("ok"))), ui::NasButton::Variant::text,
-                                 closer(holder, QDialog::Accepted));
+                                 closeDialogWith(holder, QDialog::Accepted));
     ok->setObjectName(QStringLiteral("musicDialogOk"));
     ui::NasTitledDialog* dialog = createAlertDialog(content, title, {ok});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicInfoDialog"));
     QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);
     co_await std::move(shown);
+}
+
+std::function<void()> closeDialogWith(const DialogHolder& holder, int code) {
+    return [holder, code] {
+        if (QDialog* dialog = *holder) dialog->done(code);
+    };
 }
 
 bool DeviceUtils::isPhone(const QWidget* context) {

@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QDialog;
@@ -36,6 +37,11 @@ public:
 };
 
 // The phone-width test of the music views: below 600 logical pixels.
+// Where a dialog's buttons are made before the dialog exists: set the holder to the dialog once it is built; the
+// action then closes it with `code` (nothing once it has gone).
+using DialogHolder = std::shared_ptr<QPointer<QDialog>>;
+std::function<void()> closeDialogWith(const DialogHolder& holder, int code);
+
 struct DeviceUtils {
     static bool isPhone(const QWidget* context);
 };

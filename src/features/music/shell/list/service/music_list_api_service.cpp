@@ -3,6 +3,19 @@
 #include "features/music/shell/compat/music_registry.h"
 
 namespace nas::music {
+QCoro::Task<ApiResponse<Json>> MusicListApiService::deleteEntries(QStringList paths, bool toRecycle) const {
+    QStringList kept;
+    for (const QString& p : paths)
+        if (const QString t = p.trimmed(); !t.isEmpty()) kept.append(t);
+    if (kept.isEmpty()) co_return ApiResponse<Json>::failure(QStringLiteral("network_failure"));
+    kept.sort();
+    Json list = Json::array();
+    for (const QString& p : kept) list.push_back(jsonOf(p));
+    Json body = {{"paths", std::move(list)}, {"recycle", toRecycle}};
+    QCoro::Task<ApiResponse<Json>> sent = apiPost(QStringLiteral("/api/music/delete"), std::move(body), AnswerShape::any);
+    co_return co_await std::move(sent);
+}
+
 namespace {
 
 Json textList(const QStringList& values) {
@@ -90,6 +103,7 @@ QCoro::Task<std::vector<MusicListItem>> fetchNextPage(std::shared_ptr<PagingStat
     request.genres = q.genres;
     request.artists = q.artists;
     request.albums = q.albums;
+    request.dedupe = q.dedupe;
     const auto service = MusicListApiService::instance();
     QCoro::Task<MusicListPagedResult> asked = service->listPaged(state->page + 1, state->pageSize, std::move(request));
     MusicListPagedResult result = co_await std::move(asked);

@@ -33,6 +33,9 @@ public:
     QCoro::Task<MusicListPagedResult> listPaged(int page, int pageSize, MusicListRequest request = {}) const;
     // The track ("item") and its lyrics ("lyrics") of a file path.
     QCoro::Task<ApiResponse<Json>> getDetailByPath(QString path) const;
+    // Deletes server files (trimmed, blank ones dropped, ascending), to the system recycle bin or for good; no path
+    // left answers a failure without a request.
+    QCoro::Task<ApiResponse<Json>> deleteEntries(QStringList paths, bool toRecycle) const;
     // Records a play in the server's history.
     QCoro::Task<ApiResponse<Json>> refreshHistory(QString path, std::optional<qint64> indexId) const;
 

@@ -60,6 +60,8 @@ struct MusicListPagingQuery {
     bool isHistory = false;
     bool isFavorite = false;
     bool hasMore = false;
+    // An artist's list asks for deduplicated songs: its continuation must ask alike, or pages would not line up.
+    bool dedupe = false;
     std::optional<QStringList> genres;
     std::optional<QStringList> artists;
     std::optional<QStringList> albums;

@@ -1,0 +1,96 @@
+// The web terminal under a flood from the stand-in's fake shell (50 MB of output): the longest time the event loop
+// is kept from other work, how often the output repaints, and how much text the terminal keeps. The shell runs on a
+// thread of its own, so only the client's work is on this event loop.
+#include "core/api_session.h"
+#include "core/credential_store.h"
+#include "features/terminal/terminal_output.h"
+#include "features/terminal/terminal_page.h"
+#include "support/bench_main.h"
+#include "support/run_task.h"
+#include "support/temp_settings.h"
+#include "testserver/terminal/terminal_front.h"
+#include "testserver/test_server.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void BM_TerminalFlood(benchmark::State& state) {
+    const int megabytes = int(state.range(0));
+    testserver::TestServer server;
+    if (!server.start()) return nas::bench::failBench(state, "the stand-in server did not start");
+    server.createUser("bench-admin", "pw-bench-1", true);
+    testserver::TerminalFront front(server.state(), server.port());
+    if (!front.start()) return nas::bench::failBench(state, "the fake shell did not start");
+    nas::test::TempSettings settings;
+    nas::MemoryCredentialStore keychain;
+    nas::ApiSession session(settings.store, keychain);
+    session.configure(front.baseUrl());
+    nas::test::runTask(session.login("bench-admin", "pw-bench-1"));
+
+    for (auto _ : state) {
+        QWidget window;
+        auto* terminal = new nas::PtyTerminal(session);
+        (new QVBoxLayout(&window))->addWidget(terminal);
+        window.resize(1000, 700);
+        window.show();
+        if (!nas::test::spinUntil([&] { return terminal->shownText().contains("Welcome"); }))
+            return nas::bench::failBench(state, "the shell did not greet");
+
+        // A 1 ms probe: the longest gap between its ticks is the longest stall of the loop.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0, longestGap = 0, lastFlushAt = -1, shortestFlushGap = 1'000'000;
+        int flushesSeen = terminal->flushCount();
+        qsizetype mostKept = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longestGap = std::max(longestGap, now - lastTick);
+            lastTick = now;
+            if (terminal->flushCount() != flushesSeen) {
+                flushesSeen = terminal->flushCount();
+                if (lastFlushAt >= 0) shortestFlushGap = std::min(shortestFlushGap, now - lastFlushAt);
+                lastFlushAt = now;
+            }
+            mostKept = std::max<qsizetype>(mostKept, terminal->outputView()->document()->characterCount());
+        });
+        const int flushesBefore = terminal->flushCount();
+        probe.start();
+        terminal->send(QStringLiteral("flood %1\r").arg(megabytes));
+        const bool done = nas::test::spinUntil(
+            [&] {
+                const QString shown = terminal->shownText();
+                return shown.endsWith("~ $ ") && !shown.contains("Welcome");
+            },
+            300s);
+        probe.stop();
+        if (!done) return nas::bench::failBench(state, "the flood did not end");
+        const double seconds = double(clock.elapsed()) / 1000;
+        QTextDocument* document = terminal->outputView()->document();
+        state.counters["stall_max_ms"] = double(std::max<qint64>(0, longestGap - 1));
+        state.counters["repaints"] = terminal->flushCount() - flushesBefore;
+        state.counters["repaint_gap_min_ms"] = double(shortestFlushGap);
+        state.counters["kept_chars_max"] = double(mostKept);
+        state.counters["kept_lines"] = document->blockCount();
+        state.counters["MB_per_s"] = megabytes / seconds;
+        state.counters["bound_chars"] = double(nas::TerminalOutputBound::kMaxChars);
+        state.SetIterationTime(seconds);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TerminalFlood)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+NAS_BENCHMARK_WIDGETS_MAIN()

@@ -1,0 +1,155 @@
+#include "core/terminal/terminal_socket.h"
+
+#include "core/log_redaction.h"
+#include "nas_core/api/errors.h"
+#include "nas_core/api/json/json_parse.h"
+#include "nas_core/api/json/json_writer.h"
+#include "nas_core/api/json/lenient_json.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <limits>
+
+namespace nas {
+namespace {
+
+// Whether `text` holds a character that the cleaning below could remove; most output has none.
+bool hasControlCharacters(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString stripAnsi(const QString& text) {
+    if (!hasControlCharacters(text)) return text;
+    // A title ends at the first BEL or ESC backslash; an ESC inside it ends it too, so one unterminated title never
+    // swallows the output up to a later sequence's terminator.
+    static const QRegularExpression osc(QStringLiteral("\\x1b\\][^\\x07\\x1b]*(\\x07|\\x1b\\\\)"));
+    static const QRegularExpression csi(QStringLiteral("\\x1b\\[[0-9;?]*[a-zA-Z]"));
+    static const QRegularExpression charset(QStringLiteral("\\x1b[()][A-Za-z0-9]"));
+    static const QRegularExpression controls(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f]"));
+    QString out = text;
+    out.remove(osc);
+    out.remove(csi);
+    out.remove(charset);
+    out.remove(controls);
+    return out;
+}
+
+QString TerminalSocket::address(const QString& baseUrl, const std::optional<QString>& token) {
+    QString base = baseUrl;
+    if (base.startsWith(QLatin1String("https"))) {
+        base = QStringLiteral("wss") + base.mid(5);
+    } else if (base.startsWith(QLatin1String("http"))) {
+        base = QStringLiteral("ws") + base.mid(4);
+    }
+    // Everything but letters, digits and - _ . ! ~ * ' ( ) is escaped, so "+", "/" and "=" of a token survive.
+    const QByteArray encoded = QUrl::toPercentEncoding(token.value_or(QString()), "!*'()");
+    // Joined piece by piece: the encoded token holds "%2B" and the like, which a later arg() would take for its own.
+    return base + QStringLiteral("/api/v1/system/terminal/ws?token=") + QString::fromLatin1(encoded) + QStringLiteral("&cols=") +
+           QString::number(kColumns) + QStringLiteral("&rows=") + QString::number(kRows);
+}
+
+TerminalSocket::TerminalSocket(QObject* parent) : QObject(parent), _socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
+    QObject::connect(_socket, &QWebSocket::connected, this, [this] {
+        if (_closed) return;
+        _connected = true;
+        emitLater([this] { emit connected(); });
+    });
+    // The server speaks in text frames only; anything binary is not meant for this view and is not listened to.
+    QObject::connect(_socket, &QWebSocket::textMessageReceived, this, &TerminalSocket::onText);
+    QObject::connect(_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, &TerminalSocket::onError);
+    QObject::connect(_socket, &QWebSocket::disconnected, this, [this] { finish(std::nullopt); });
+}
+
+TerminalSocket::~TerminalSocket() {
+    _closed = true;
+    _socket->disconnect(this);
+    _socket->abort();
+}
+
+TerminalSocket* TerminalSocket::open(const QString& baseUrl, const std::optional<QString>& token, QObject* parent) {
+    const QUrl url(address(baseUrl, token), QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")))
+        throw ArgumentError(QStringLiteral("the server address is not an http or https address"));
+    auto* socket = new TerminalSocket(parent);
+    socket->_socket->open(url);
+    return socket;
+}
+
+void TerminalSocket::emitLater(std::function<void()> emitter) {
+    QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
+}
+
+void TerminalSocket::onText(const QString& frame) {
+    if (_closed) return;
+    Json message;
+    try {
+        message = parseJson(frame.toStdString());
+    } catch (const FormatError&) {
+    }
+    if (!message.is_object()) {
+        emitLater([this, frame] { emit output(frame); });
+        return;
+    }
+    const QString type = lenient::textOr(message, "type", QString());
+    if (type == QLatin1String("data")) {
+        const QString data = lenient::textOr(message, "data", QString());
+        emitLater([this, data] { emit output(data); });
+    } else if (type == QLatin1String("error")) {
+        const QString line = QStringLiteral("\n[error] ") + lenient::textOr(message, "message", QString()) + QStringLiteral("\n");
+        emitLater([this, line] { emit output(line); });
+    } else if (type == QLatin1String("exit")) {
+        const auto it = message.find("code");
+        // Only a whole number is an exit code; anything else reads as none.
+        std::optional<int> code;
+        if (it != message.end() && isJsonInt(*it)) {
+            const qint64 value = it->get<qint64>();
+            if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) code = int(value);
+        }
+        finish(code);
+    }
+}
+
+void TerminalSocket::onError() {
+    if (_closed) return;
+    const QString line = QStringLiteral("\n[connection] ") + redactSecrets(_socket->errorString()) + QStringLiteral("\n");
+    emitLater([this, line] { emit output(line); });
+    finish(std::nullopt);
+}
+
+void TerminalSocket::finish(std::optional<int> code) {
+    if (_closed) return;
+    _closed = true;
+    _socket->disconnect(this);
+    emitLater([this, code] {
+        emit exit(code);
+        emit ended();
+    });
+    _socket->close();
+}
+
+void TerminalSocket::sendInput(const QString& text) {
+    if (_closed) return;
+    Json message = Json::object();
+    message["type"] = "input";
+    message["data"] = jsonOf(text);
+    _socket->sendTextMessage(QString::fromStdString(writeJson(message)));
+}
+
+void TerminalSocket::close() {
+    if (_closed) return;
+    _closed = true;
+    _socket->disconnect(this);
+    _socket->close();
+    emitLater([this] { emit ended(); });
+}
+
+}  // namespace nas

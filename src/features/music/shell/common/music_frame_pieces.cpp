@@ -1,0 +1,84 @@
+#include "features/music/shell/common/music_frame_pieces.h"
+
+#include "features/music/shell/compat/music_text_table.h"
+#include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
+
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace nas::music {
+
+QWidget* makeMusicEmptyState(QWidget* parent) {
+    auto* empty = new QWidget(parent);
+    empty->setObjectName(QStringLiteral("musicEmptyState"));
+    auto* column = new QVBoxLayout(empty);
+    column->addStretch();
+    auto* icon = new ui::NasIconView(ui::NasIcon::inbox, 48);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    ui::NasElidedLabel* text = ui::makeLabel(MusicCompatTr::tr(QStringLiteral("no_data")), 14, QFont::Normal, ui::NasTextColor::secondary());
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    column->addStretch();
+    return empty;
+}
+
+MusicAsyncListState::MusicAsyncListState(QWidget* content, QWidget* emptyOverlay, QWidget* parent) : QWidget(parent), _content(content) {
+    _stack = new QStackedLayout(this);
+    _stack->setContentsMargins(0, 0, 0, 0);
+    _progress = new ui::NasLoading;
+    _progress->setObjectName(QStringLiteral("musicListProgress"));
+    if (emptyOverlay) {
+        // The overlay lies over the empty state, both filling the area.
+        _empty = new QWidget;
+        auto* layers = new QStackedLayout(_empty);
+        layers->setStackingMode(QStackedLayout::StackAll);
+        layers->addWidget(emptyOverlay);
+        layers->addWidget(makeMusicEmptyState());
+        layers->setCurrentWidget(emptyOverlay);
+    } else {
+        _empty = makeMusicEmptyState();
+    }
+    _stack->addWidget(_progress);
+    _stack->addWidget(_content);
+    _stack->addWidget(_empty);
+    setState(true, true);
+}
+
+MusicAsyncListState::Shown MusicAsyncListState::shownFor(bool loading, bool isEmpty) {
+    if (!isEmpty) return Shown::content;
+    return loading ? Shown::progress : Shown::empty;
+}
+
+void MusicAsyncListState::setState(bool loading, bool isEmpty) {
+    _shown = shownFor(loading, isEmpty);
+    _stack->setCurrentWidget(_shown == Shown::progress ? _progress : _shown == Shown::content ? _content : _empty);
+}
+
+MusicOverlayHost::MusicOverlayHost(QWidget* page, QWidget* parent) : QWidget(parent), _page(page) {
+    _page->setParent(this);
+    _page->setGeometry(rect());
+    _page->show();
+}
+
+void MusicOverlayHost::setOverlay(QWidget* overlay) {
+    if (_overlay == overlay) return;
+    if (_overlay) ui::discardWidget(_overlay);
+    _overlay = overlay;
+    if (!_overlay) return;
+    _overlay->setParent(this);
+    _overlay->setGeometry(rect());
+    _overlay->raise();
+    _overlay->show();
+}
+
+void MusicOverlayHost::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _page->setGeometry(rect());
+    if (_overlay) _overlay->setGeometry(rect());
+}
+
+}  // namespace nas::music

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace nas::music {
+
+// Below a paged list: a spinner while the next page loads, "no more" at the end, else a load-more button, or
+// nothing when the owner loads by scrolling (show-button false).
+class MusicPagedListFooter : public QWidget {
+public:
+    enum class Shown { spinner, noMore, nothing, loadMore };
+
+    MusicPagedListFooter(QString noMoreText, QString loadMoreText, std::function<void()> onLoadMore, QWidget* parent = nullptr);
+
+    void setFlags(bool loadingMore, bool hasMore, std::optional<bool> showButton = std::nullopt);
+    Shown shown() const { return _shown; }
+
+    static Shown shownFor(bool loadingMore, bool hasMore, std::optional<bool> showButton);
+    // Padding 16 left, right and below.
+    void setPadded(bool padded);
+
+private:
+    Shown _shown = Shown::nothing;
+    QWidget* _spinner = nullptr;
+    QWidget* _noMore = nullptr;
+    QWidget* _loadMore = nullptr;
+};
+
+}  // namespace nas::music

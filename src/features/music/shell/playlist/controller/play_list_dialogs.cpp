@@ -1,0 +1,31 @@
+#include "features/music/shell/playlist/controller/play_list_dialogs.h"
+
+#include "features/music/shell/common/music_name_form_dialog.h"
+#include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/playlist/controller/play_list_controller.h"
+
+#include <QPointer>
+
+namespace nas::music {
+namespace {
+
+QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+
+QCoro::Task<std::optional<bool>> createFor(QPointer<PlayListController> target, QString name) {
+    if (!target) co_return std::nullopt;
+    QCoro::Task<bool> creating = target->createList(std::move(name));
+    if (co_await std::move(creating)) co_return true;
+    co_return std::nullopt;
+}
+
+}  // namespace
+
+QCoro::Task<void> PlayListDialogs::showCreateDialog(PlayListController& controller) {
+    const QPointer<PlayListController> target(&controller);
+    const MusicNameFormTexts texts{text("create"), text("name"), text("cancel"), text("confirm"), text("operation_failed"), QString()};
+    std::function<QCoro::Task<std::optional<bool>>(QString)> submit = [target](QString name) { return createFor(target, std::move(name)); };
+    QCoro::Task<std::optional<bool>> asking = showMusicNameFormDialog<bool>(texts, std::move(submit));
+    co_await std::move(asking);
+}
+
+}  // namespace nas::music

@@ -1,0 +1,237 @@
+// The "other" section: the server's housekeeping behind confirmations, the about card and the help page.
+#include "core/api_session.h"
+#include "features/settings/help_page.h"
+#include "features/settings/settings_page.h"
+#include "features/settings/settings_rules.h"
+#include "features/settings/settings_widgets.h"
+#include "nas_core/api/client.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/format/format_helpers.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/surfaces/nas_divider.h"
+#include "nas_ui/surfaces/nas_wrap_layout.h"
+#include "shell/full_window_route.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace nas {
+namespace {
+
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+
+QString errorWith(const std::exception_ptr& failure) {
+    return nas::tr(QStringLiteral("common.errorWith"), {{QStringLiteral("error"), settingsHint(failure)}});
+}
+
+// The row that opens the help page.
+class HelpRow : public QWidget {
+public:
+    explicit HelpRow(std::function<void()> onTap) : _onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("helpRow"));
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 8, 0, 8);
+        row->setSpacing(8);
+        row->addWidget(new ui::NasIconView(ui::NasIcon::helpOutline, 22));
+        row->addWidget(ui::makeLabel(t("help.title"), 14, QFont::Normal, ui::NasTextColor::onSurface()), 1);
+        row->addWidget(new ui::NasIconView(ui::NasIcon::chevronRight, 18));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+// A titled row with a line below the title and a button at its end.
+QWidget* actionRow(const QString& title, QFont::Weight weight, const std::optional<QString>& line, QWidget* button) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(ui::makeLabel(title, 14, weight, ui::NasTextColor::onSurface()));
+    if (line) texts->addWidget(settingsNote(*line));
+    layout->addLayout(texts, 1);
+    layout->addWidget(button, 0, Qt::AlignVCenter);
+    return row;
+}
+
+}  // namespace
+
+QString SettingsPage::cacheUsageText() const {
+    return nas::tr(QStringLiteral("settings.cacheUsage"), {{QStringLiteral("size"), ui::formatBytes(_cacheInfo ? _cacheInfo->bytes : 0)},
+                                                      {QStringLiteral("files"), QString::number(_cacheInfo ? _cacheInfo->files : 0)}});
+}
+
+QCoro::Task<bool> SettingsPage::confirm(const QString& titleKey, const QString& message, const QString& yesKey) {
+    QPointer<SettingsPage> self(this);
+    const ui::NasConfirmDialog::Texts texts{nas::tr(titleKey), message, nas::tr(yesKey), t("common.cancel")};
+    const bool yes = co_await ui::NasConfirmDialog::show(this, texts);
+    co_return yes && self;
+}
+
+QCoro::Task<void> SettingsPage::loadCache() {
+    QPointer<SettingsPage> self(this);
+    _cacheLoading = true;
+    refreshCard(Card::maintenance);
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::optional<SystemCacheInfoResponse> answer;
+    try {
+        answer = co_await client->systemCacheInfo();
+    } catch (...) {
+        // The last usage read stays, without a word.
+    }
+    if (!self) co_return;
+    if (answer) _cacheInfo = std::move(answer);
+    _cacheLoading = false;
+    refreshCard(Card::maintenance);
+}
+
+QCoro::Task<void> SettingsPage::clearCache() {
+    QPointer<SettingsPage> self(this);
+    // Named first: a temporary inside a co_await expression is destroyed twice by GCC 12.
+    const QString question = cacheUsageText();
+    if (!co_await confirm(QStringLiteral("settings.cacheClear"), question, QStringLiteral("settings.cacheClear"))) co_return;
+    _clearingCache = true;
+    refreshCard(Card::maintenance);
+    const QPointer<ui::NasSnackHost> host = snackHost();
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    try {
+        const SystemCacheClearResponse answer = co_await client->systemCacheClear();
+        if (self) co_await loadCache();
+        // Told also when the page has been left meanwhile.
+        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("settings.cacheCleared"), {{QStringLiteral("size"), ui::formatBytes(answer.freedBytes)}}));
+    } catch (...) {
+        ui::NasSnack::showOn(host, errorWith(std::current_exception()), {.error = true});
+    }
+    if (!self) co_return;
+    _clearingCache = false;
+    refreshCard(Card::maintenance);
+}
+
+QCoro::Task<void> SettingsPage::compactDb() {
+    QPointer<SettingsPage> self(this);
+    // Named first: a temporary inside a co_await expression is destroyed twice by GCC 12.
+    const QString question = t("settings.dbCompactHint");
+    if (!co_await confirm(QStringLiteral("settings.dbCompact"), question, QStringLiteral("settings.dbCompact"))) co_return;
+    _compacting = true;
+    refreshCard(Card::maintenance);
+    const QPointer<ui::NasSnackHost> host = snackHost();
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::optional<SystemDbCompactResponse> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await client->systemDbCompact();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (answer) {
+        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("settings.dbCompacted"), {{QStringLiteral("size"), ui::formatBytes(answer->freedBytes)}}));
+    } else {
+        ui::NasSnack::showOn(host, errorWith(failure), {.error = true});
+    }
+    _compacting = false;
+    refreshCard(Card::maintenance);
+}
+
+QCoro::Task<void> SettingsPage::restart() {
+    QPointer<SettingsPage> self(this);
+    // Named first: a temporary inside a co_await expression is destroyed twice by GCC 12.
+    const QString question = t("settings.restartConfirm");
+    if (!co_await confirm(QStringLiteral("settings.restart"), question, QStringLiteral("settings.restart"))) co_return;
+    _restarting = true;
+    refreshCard(Card::maintenance);
+    const QPointer<ui::NasSnackHost> host = snackHost();
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    try {
+        co_await client->systemRestart();
+        // The button stays disabled: the server is on its way down.
+        ui::NasSnack::showOn(host, t("settings.restarting"));
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (!self) co_return;
+        _restarting = false;
+        refreshCard(Card::maintenance);
+        ui::NasSnack::showOn(host, errorWith(failure), {.error = true});
+    }
+}
+
+QCoro::Task<void> SettingsPage::checkUpdate() {
+    QPointer<SettingsPage> self(this);
+    _checkingUpdate = true;
+    refreshCard(Card::about);
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::optional<QString> text;
+    try {
+        const SystemUpdateCheckResponse answer = co_await client->systemUpdateCheck();
+        text = answer.hasUpdate ? nas::tr(QStringLiteral("settings.updateAvailable"),
+                                     {{QStringLiteral("version"), QString::number(answer.latestVersion.value_or(0))}})
+                                : t("settings.updateNone");
+    } catch (...) {
+        text = settingsHint(std::current_exception());
+    }
+    if (!self) co_return;
+    _updateText = text;
+    _checkingUpdate = false;
+    refreshCard(Card::about);
+}
+
+void SettingsPage::openHelp() { openFullWindowPage(this, new HelpPage); }
+
+QWidget* SettingsPage::maintenanceSection() {
+    SettingsCard card = settingsCard(t("ui.settings.h59156f"), QStringLiteral("maintenanceCard"));
+    card.column->addWidget(new HelpRow([this] { openHelp(); }));
+    card.column->addWidget(new ui::NasDivider);
+
+    const auto busyOr = [](bool busy, std::function<void()> action) { return busy ? std::function<void()>() : std::move(action); };
+    auto* clear = settingsButton(_clearingCache ? t("common.loading") : t("settings.cacheClear"), ui::NasButton::Variant::outlined,
+                                 ui::NasIcon::sweep, QStringLiteral("cacheClear"), busyOr(_clearingCache, [this] { runDetached(clearCache()); }));
+    QWidget* cacheRow = actionRow(t("settings.cache"), QFont::Normal, _cacheLoading ? t("common.loading") : cacheUsageText(), clear);
+    cacheRow->findChildren<ui::NasElidedLabel*>().back()->setObjectName(QStringLiteral("cacheUsage"));
+    card.column->addWidget(cacheRow);
+
+    auto* compact = settingsButton(_compacting ? t("common.loading") : t("settings.dbCompact"), ui::NasButton::Variant::outlined,
+                                   ui::NasIcon::storage, QStringLiteral("dbCompact"), busyOr(_compacting, [this] { runDetached(compactDb()); }));
+    card.column->addWidget(actionRow(t("settings.dbCompact"), QFont::Normal, t("settings.dbCompactHint"), compact));
+
+    auto* restartButton = settingsButton(_restarting ? t("settings.restarting") : t("settings.restart"), ui::NasButton::Variant::outlined,
+                                         ui::NasIcon::restartAlt, QStringLiteral("serverRestart"),
+                                         busyOr(_restarting, [this] { runDetached(restart()); }));
+    card.column->addWidget(actionRow(t("settings.restart"), QFont::DemiBold, std::nullopt, restartButton));
+    return card.widget;
+}
+
+QWidget* SettingsPage::aboutSection() {
+    SettingsCard card = settingsCard(t("settings.about"), QStringLiteral("aboutCard"));
+    card.column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("settings.version"), {{QStringLiteral("version"), kClientVersion}}), 16,
+                                         QFont::Normal, ui::NasTextColor::onSurface()));
+    card.column->addWidget(settingsNote(t("ui.settings.h4b0e3b")));
+    auto* buttons = new QWidget;
+    auto* wrap = new ui::NasWrapLayout(8, 4, buttons);
+    wrap->addWidget(settingsButton(_checkingUpdate ? t("common.loading") : t("settings.update"), ui::NasButton::Variant::outlined,
+                                   ui::NasIcon::systemUpdate, QStringLiteral("updateCheck"),
+                                   _checkingUpdate ? std::function<void()>() : [this] { runDetached(checkUpdate()); }));
+    ApiSession& session = _session;
+    wrap->addWidget(settingsButton(t("ui.settings.016"), ui::NasButton::Variant::outlined, ui::NasIcon::logout, QStringLiteral("signOut"),
+                                   [&session] { runDetached(session.logout()); }));
+    card.column->addWidget(buttons);
+    if (_updateText) card.column->addWidget(settingsNote(*_updateText, QStringLiteral("updateText")));
+    card.column->addSpacing(8);
+    card.column->addWidget(ui::makeLabel(t("settings.legal"), 14, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    card.column->addWidget(settingsNote(t("settings.legalHint")));
+    return card.widget;
+}
+
+}  // namespace nas

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "nas_core/api/models/system.h"
+#include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/scope/latest_answer_guard.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace nas {
+
+class ApiSession;
+class AppSettings;
+class SettingsStore;
+
+namespace ui {
+class NasPollTimer;
+class NasSnackHost;
+}
+
+// The settings page: the server's settings, the client's look and language, the server's log, and maintenance,
+// in four sections chosen in a side navigation on wide windows or in bottom tabs on narrow ones. The page remembers
+// its section and the collapsed side navigation. Every section keeps what it loaded while the user is elsewhere;
+// the refresh action reloads what the current section shows.
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kLogsRefreshInterval{5000};
+    static inline const QString kClientVersion = QStringLiteral("1.0.0");
+
+    SettingsPage(ApiSession& session, SettingsStore& settings, AppSettings& appearance,
+                 std::chrono::milliseconds logsRefreshInterval = kLogsRefreshInterval, QWidget* parent = nullptr);
+    ~SettingsPage() override;
+
+    // Frame.
+    const QString& tab() const { return _tab; }
+    bool navCollapsed() const { return _navCollapsed; }
+    void selectTab(const QString& id);
+    void toggleNavCollapsed();
+    void refreshCurrent();
+
+    // Server, LLM and connection cards.
+    bool serverLoading() const { return _serverLoading; }
+    bool serverForbidden() const { return _serverForbidden; }
+    const std::optional<QString>& serverError() const { return _serverError; }
+    bool savingServer() const { return _savingServer; }
+    bool proxyEnabled() const { return _proxyEnabled; }
+    bool httpsEnabled() const { return _httpsEnabled; }
+    const QString& activeProxy() const { return _activeProxy; }
+    const std::optional<SystemTlsInfoResponse>& tlsInfo() const { return _tlsInfo; }
+    bool llmOn() const { return _llmOn; }
+    bool llmWebSearch() const { return _llmWebSearch; }
+    const QString& llmProvider() const { return _llmProvider; }
+    bool keyShown() const { return _showKey; }
+    QCoro::Task<void> loadServer();
+    QCoro::Task<void> saveServer();
+    QCoro::Task<void> uploadTls();
+    QCoro::Task<void> clearTls();
+    QCoro::Task<void> saveBaseUrl();
+    void setProxyEnabled(bool on);
+    void setHttpsEnabled(bool on);
+    void setLlmOn(bool on);
+    void setLlmWebSearch(bool on);
+    void chooseLlmProvider(const QString& id);
+    void toggleKeyShown();
+
+    // Server log.
+    const std::optional<SystemLogsResponse>& logs() const { return _logs; }
+    bool logsLoading() const { return _logsLoading; }
+    const std::optional<QString>& logsError() const { return _logsError; }
+    bool logsAuto() const { return _logsAuto; }
+    bool logsTimerRunning() const { return _logsTimer != nullptr; }
+    const QString& logLevel() const { return _logLevel; }
+    int logPage() const { return _logPage; }
+    int logPageSize() const { return _logPageSize; }
+    QCoro::Task<void> loadLogs(bool resetPage = false);
+    void goLogPage(int page);
+    void setLogsAuto(bool on);
+    void chooseLogLevel(const QString& choice);
+    void chooseLogPageSize(int size);
+
+    // Maintenance and about.
+    const std::optional<SystemCacheInfoResponse>& cacheInfo() const { return _cacheInfo; }
+    bool cacheLoading() const { return _cacheLoading; }
+    bool clearingCache() const { return _clearingCache; }
+    bool compacting() const { return _compacting; }
+    bool restarting() const { return _restarting; }
+    bool checkingUpdate() const { return _checkingUpdate; }
+    const std::optional<QString>& updateText() const { return _updateText; }
+    QString cacheUsageText() const;
+    QCoro::Task<void> loadCache();
+    QCoro::Task<void> clearCache();
+    QCoro::Task<void> compactDb();
+    QCoro::Task<void> restart();
+    QCoro::Task<void> checkUpdate();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum class Card { server, llm, connection, appearance, language, logs, maintenance, about };
+
+    // Frame.
+    void rebuildFrame();
+    QWidget* buildWideFrame(QWidget* body);
+    QWidget* buildCompactFrame(QWidget* body);
+    void rebuildSection();
+    void refreshCard(Card card);
+    QWidget* buildCard(Card card);
+    bool showsCard(Card card) const;
+
+    // Server, LLM and connection cards.
+    QWidget* serverSection();
+    QWidget* serverForm();
+    QWidget* llmSection();
+    QWidget* connectionSection();
+    void fillServerForm(const SystemSettingsResponse& answer);
+
+    // Appearance and language.
+    QWidget* appearanceSection();
+    QWidget* languageSection();
+    void openStylePreview();
+
+    // Server log.
+    QWidget* logsSection();
+    QWidget* logsBody();
+    void startLogsTimer();
+    void stopLogsTimer();
+    QCoro::Task<void> logsTick();
+
+    // Maintenance and about.
+    QWidget* maintenanceSection();
+    QWidget* aboutSection();
+    void openHelp();
+    QCoro::Task<bool> confirm(const QString& titleKey, const QString& message, const QString& yesKey);
+
+    QPointer<ui::NasSnackHost> snackHost() const;
+
+    ApiSession& _session;
+    SettingsStore& _settings;
+    AppSettings& _appearance;
+
+    // Frame.
+    QString _tab;
+    bool _navCollapsed = false;
+    bool _builtCompact = false;
+    QWidget* _frame = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QVBoxLayout* _sectionColumn = nullptr;
+    std::map<Card, QWidget*> _cards;
+
+    // Server, LLM and connection.
+    bool _serverLoading = true;
+    bool _serverForbidden = false;
+    std::optional<QString> _serverError;
+    bool _savingServer = false;
+    QString _activeProxy;
+    bool _proxyEnabled = false;
+    bool _httpsEnabled = false;
+    std::optional<SystemTlsInfoResponse> _tlsInfo;
+    ui::NasTextController _httpPortCtrl;
+    ui::NasTextController _concurrencyCtrl;
+    ui::NasTextController _hostnameCtrl;
+    ui::NasTextController _welcomeCtrl;
+    ui::NasTextController _proxyCtrl;
+    ui::NasTextController _httpsPortCtrl;
+    ui::NasTextController _baseUrlCtrl;
+    ui::LatestAnswerGuard _serverAnswers;
+    bool _llmOn = true;
+    bool _llmWebSearch = false;
+    QString _llmProvider = QStringLiteral("deepseek");
+    bool _showKey = false;
+    ui::NasTextController _llmKeyCtrl;
+    ui::NasTextController _llmBaseCtrl;
+    ui::NasTextController _llmModelCtrl;
+
+    // Server log.
+    std::optional<SystemLogsResponse> _logs;
+    bool _logsLoading = false;
+    std::optional<QString> _logsError;
+    bool _logsAuto = false;
+    ui::NasPollTimer* _logsTimer = nullptr;
+    std::chrono::milliseconds _logsInterval;
+    QString _logLevel = QStringLiteral("errorWarn");
+    int _logPage = 0;
+    int _logPageSize = 50;
+    ui::LatestAnswerGuard _logAnswers;
+    int _logsInFlight = 0;
+
+    // Maintenance and about.
+    std::optional<SystemCacheInfoResponse> _cacheInfo;
+    bool _cacheLoading = true;
+    bool _clearingCache = false;
+    bool _compacting = false;
+    bool _restarting = false;
+    bool _checkingUpdate = false;
+    std::optional<QString> _updateText;
+};
+
+}  // namespace nas

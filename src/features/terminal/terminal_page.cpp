@@ -1,0 +1,315 @@
+#include "features/terminal/terminal_page.h"
+
+#include "core/api_session.h"
+#include "core/display_labels.h"
+#include "core/terminal/terminal_socket.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
+#include "nas_ui/surfaces/nas_divider.h"
+#include "nas_ui/theme/style_scope.h"
+#include "shell/mobile_frame.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace nas {
+
+// "Connected" in the primary colour, "not connected" in the outline colour, each on a tint of itself.
+class TerminalStatusBadge : public QWidget {
+public:
+    explicit TerminalStatusBadge(QWidget* parent = nullptr) : QWidget(parent) {
+        setObjectName(QStringLiteral("terminalStatusBadge"));
+        QFont f = font();
+        f.setPixelSize(11);
+        setFont(f);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    void setConnected(bool connected) {
+        _connected = connected;
+        _text = nas::tr(connected ? QStringLiteral("ui.terminal.005") : QStringLiteral("ui.terminal.006"));
+        updateGeometry();
+        update();
+    }
+    const QString& text() const { return _text; }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(_text) + 12, metrics.height() + 4};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
+        const QColor color = _connected ? colors.primary : colors.outlineVariantResolved();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::withOpacity(color, 0.16));
+        painter.drawRoundedRect(rect(), 4, 4);
+        painter.setPen(color);
+        painter.drawText(rect(), Qt::AlignCenter, _text);
+    }
+
+private:
+    bool _connected = false;
+    QString _text;
+};
+
+namespace {
+
+QFont monospace(const QWidget* widget) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(13);
+    Q_UNUSED(widget);
+    return font;
+}
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(ApiSession& session, QWidget* parent) : QWidget(parent), _session(session) {
+    setObjectName(QStringLiteral("ptyTerminal"));
+    _flushTimer.setSingleShot(true);
+    _flushTimer.setInterval(kFlushDelay);
+    // Precise: a coarse timer may fire up to 5 % early, and two repaints must stay a whole delay apart.
+    _flushTimer.setTimerType(Qt::PreciseTimer);
+    connect(&_flushTimer, &QTimer::timeout, this, &PtyTerminal::flush);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _header = buildHeader();
+    column->addWidget(_header);
+
+    _output = new QPlainTextEdit;
+    _output->setObjectName(QStringLiteral("terminalOutput"));
+    _output->setReadOnly(true);
+    _output->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    _output->setFrameShape(QFrame::NoFrame);
+    _output->setUndoRedoEnabled(false);
+    _output->setMaximumBlockCount(int(TerminalOutputBound::kMaxLines));
+    _output->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    _output->setFont(monospace(this));
+    _output->document()->setDocumentMargin(16);
+    QPalette palette = _output->palette();
+    palette.setColor(QPalette::Base, QColor(0xFF0B0F14));
+    palette.setColor(QPalette::Text, QColor(0xFFD6E2EE));
+    _output->setPalette(palette);
+    _output->setBackgroundVisible(false);
+    column->addWidget(_output, 1);
+
+    _statusLabel = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::danger());
+    _statusLabel->setObjectName(QStringLiteral("terminalStatusText"));
+    _statusLabel->setContentsMargins(16, 4, 16, 4);
+    _statusLabel->hide();
+    column->addWidget(_statusLabel);
+
+    column->addWidget(new ui::NasDivider);
+    column->addWidget(buildInputRow());
+
+    connect(&I18nRevision::instance(), &I18nRevision::changed, this, [this] {
+        replaceHeader();
+        refreshStatus();
+    });
+    openSocket();
+}
+
+PtyTerminal::~PtyTerminal() { dropSocket(); }
+
+QWidget* PtyTerminal::buildHeader() {
+    auto* reconnectButton = new ui::NasIconButton(ui::NasIcon::link, {.box = 36, .iconSize = 20, .radius = 18},
+                                                  nas::tr(QStringLiteral("ui.terminal.004")), [this] { reconnect(); });
+    reconnectButton->setObjectName(QStringLiteral("terminalReconnect"));
+    auto* clearButton = new ui::NasIconButton(ui::NasIcon::sweep, {.box = 36, .iconSize = 20, .radius = 18},
+                                              nas::tr(QStringLiteral("ui.terminal.002")), [this] { clear(); });
+    clearButton->setObjectName(QStringLiteral("terminalClear"));
+    _badge = new TerminalStatusBadge;
+    _badge->setConnected(_connected);
+    _builtCompact = isCompactWidth(this);
+    if (_builtCompact) return nasPageAppBar(this, nas::tr(QStringLiteral("ui.terminal.001")), {_badge, reconnectButton, clearButton});
+
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("terminalHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 8, 8, 8);
+    row->setSpacing(0);
+    auto* title = ui::makeLabel(nas::tr(QStringLiteral("ui.terminal.001")), 20, QFont::DemiBold, ui::NasTextColor::onSurface());
+    title->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    row->addWidget(title);
+    row->addSpacing(8);
+    row->addWidget(_badge, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(reconnectButton);
+    row->addWidget(clearButton);
+    return header;
+}
+
+QWidget* PtyTerminal::buildInputRow() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(4);
+    _input = new QLineEdit;
+    _input->setObjectName(QStringLiteral("terminalInput"));
+    _input->setFont(monospace(this));
+    _input->setPlaceholderText(QStringLiteral("ls -la"));
+    connect(_input, &QLineEdit::returnPressed, this, [this] { submit(); });
+    layout->addWidget(_input, 1);
+    auto* interrupt = new ui::NasIconButton(ui::NasIcon::stop, {.box = 36, .iconSize = 20, .radius = 18}, QStringLiteral("Ctrl+C"),
+                                            [this] { send(QString(QChar(0x03))); });
+    interrupt->setObjectName(QStringLiteral("terminalInterrupt"));
+    layout->addWidget(interrupt);
+    auto* run = new ui::NasButton(nas::tr(QStringLiteral("ui.photo.008")), ui::NasButton::Variant::filled, [this] { submit(); });
+    run->setObjectName(QStringLiteral("terminalRun"));
+    run->setLeadingIcon(ui::NasIcon::playArrow);
+    layout->addWidget(run);
+    return row;
+}
+
+void PtyTerminal::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isCompactWidth(this) == _builtCompact) return;
+    // Deferred: a header button may be the one being pressed.
+    QMetaObject::invokeMethod(this, [this] {
+        if (isCompactWidth(this) != _builtCompact) replaceHeader();
+    }, Qt::QueuedConnection);
+}
+
+void PtyTerminal::replaceHeader() {
+    QWidget* next = buildHeader();
+    static_cast<QVBoxLayout*>(layout())->replaceWidget(_header, next);
+    ui::discardWidget(_header);
+    _header = next;
+}
+
+void PtyTerminal::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!std::exchange(_focusedOnce, true)) _input->setFocus();
+}
+
+void PtyTerminal::openSocket() {
+    dropSocket();
+    _pending.clear();
+    _output->clear();
+    _connected = false;
+    _status.reset();
+    refreshStatus();
+    try {
+        _socket = TerminalSocket::open(_session.baseUrl(), _session.token(), this);
+    } catch (...) {
+        _status = errorMessageOf(std::current_exception());
+        refreshStatus();
+        return;
+    }
+    connect(_socket, &TerminalSocket::output, this, [this](const QString& text) { append(stripAnsi(text)); });
+    // Connected only once the server has taken the connection.
+    connect(_socket, &TerminalSocket::connected, this, [this] {
+        _connected = true;
+        append(nas::tr(QStringLiteral("ui.terminal.005")) + QLatin1Char('\n'));
+        refreshStatus();
+    });
+    connect(_socket, &TerminalSocket::exit, this, [this](std::optional<int> code) {
+        _connected = false;
+        if (code && *code != 0) _status = QStringLiteral("exit %1").arg(*code);
+        refreshStatus();
+    });
+}
+
+void PtyTerminal::dropSocket() {
+    if (!_socket) return;
+    // Nothing of the old connection reaches this view any more.
+    _socket->disconnect(this);
+    _socket->close();
+    _socket->deleteLater();
+    _socket = nullptr;
+}
+
+void PtyTerminal::reconnect() { openSocket(); }
+
+void PtyTerminal::clear() {
+    _pending.clear();
+    _output->clear();
+}
+
+void PtyTerminal::submit() {
+    const QString text = _input->text();
+    if (text.isEmpty()) return;
+    send(text + QLatin1Char('\r'));
+    _input->clear();
+}
+
+void PtyTerminal::send(const QString& text) {
+    if (_socket && !text.isEmpty()) _socket->sendInput(text);
+}
+
+void PtyTerminal::append(const QString& text) {
+    if (text.isEmpty()) return;
+    _pending.append(text);
+    scheduleFlush();
+}
+
+void PtyTerminal::scheduleFlush() {
+    // Output that keeps coming does not push the repaint back: a burst shows at most one delay after it began.
+    if (_flushPending) return;
+    _flushPending = true;
+    _flushTimer.start();
+}
+
+void PtyTerminal::flush() {
+    _flushPending = false;
+    if (_pending.isEmpty()) return;
+    const bool replaceAll = _pending.fillsScreen();
+    const QString text = shownTerminalText(_pending.take());
+    if (replaceAll) {
+        _output->setPlainText(text);
+    } else {
+        QTextCursor cursor(_output->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+        trimToBound();
+    }
+    ++_flushes;
+    QScrollBar* bar = _output->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void PtyTerminal::trimToBound() {
+    QTextDocument* document = _output->document();
+    const int excess = document->characterCount() - int(TerminalOutputBound::kMaxChars);
+    if (excess <= 0) return;
+    // Whole lines from the top, up to the one that holds the last character that must go.
+    const QTextBlock last = document->findBlock(excess);
+    QTextCursor cursor(document);
+    cursor.setPosition(0);
+    cursor.setPosition(last.isValid() ? std::min(last.position() + last.length(), document->characterCount() - 1) : excess,
+                       QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void PtyTerminal::refreshStatus() {
+    _badge->setConnected(_connected);
+    _statusLabel->setText(_status.value_or(QString()));
+    _statusLabel->setVisible(_status.has_value());
+}
+
+QString PtyTerminal::shownText() const { return _output->toPlainText(); }
+
+TerminalPage::TerminalPage(ApiSession& session, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("terminalPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    _terminal = new PtyTerminal(session, this);
+    column->addWidget(_terminal);
+}
+
+}  // namespace nas
