@@ -143,9 +143,9 @@ TEST(FilesEndToEnd, ThumbnailsAndLibraryPhotosAreRealImages) {
                                                                               QStringLiteral("&size=120")).body(), "JPEG");
     EXPECT_EQ(thumb.width(), 120);
     EXPECT_EQ(thumb.height(), 120 * photo.height / photo.width);
-    // Every user may open the library's originals.
+    // Every user may open the library's originals, at their own size.
     const QImage original = QImage::fromData(live.get(QStringLiteral("bob"), QStringLiteral("/api/v1/files/download?path=") + encoded).body(), "JPEG");
-    EXPECT_EQ(original.width(), std::min(photo.width, 1600));
+    EXPECT_EQ(original.width(), photo.width);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(PhotoLibrariesEndToEnd, FoldersAndTheFolderPicker) {
     EXPECT_EQ(failure(client->photoFolders(roots.items.at(0).path + "/../../etc")), 400);
 
     const auto disk = run(client->photoFsList());
-    EXPECT_EQ(disk.path, "/");
+    EXPECT_EQ(disk.path, "");  // the roots
     EXPECT_FALSE(disk.parent);
     const auto photos = run(client->photoFsList("/photos"));
     EXPECT_EQ(photos.parent, "/");
