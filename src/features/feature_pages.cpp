@@ -2,6 +2,7 @@
 
 #include "core/appearance_settings.h"
 #include "features/accounts/accounts_page.h"
+#include "features/discover/discover_shell_view.h"
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
 #include "features/monitor/monitor_page.h"
@@ -23,6 +24,7 @@ void registerFeaturePages() {
     AppPageTable::setFactory(AppPageTable::kHome, [](const AppPageContext& context) -> QWidget* {
         return new HomePage(context.session, context.settings, context.openApp);
     });
+    AppPageTable::setFactory("discover", [](const AppPageContext&) -> QWidget* { return new discover::DiscoverShellView(); });
     AppPageTable::setFactory("photo", [](const AppPageContext& c) -> QWidget* { return new PhotoShellPage(PhotoContext(c.session), c.settings); });
     AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
     AppPageTable::setFactory("accounts", [](const AppPageContext& c) -> QWidget* { return new AccountsPage(c.session); });

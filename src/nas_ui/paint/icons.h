@@ -74,6 +74,7 @@ namespace nas::ui {
     X(memory, 0xe322) \
     X(developerBoard, 0xe30d) \
     X(storage, 0xe1db) \
+    X(whatshot, 0xe80e) \
     X(person, 0xe7fd) \
     X(personOff, 0xe510) \
     X(personAdd, 0xe7fe) \

@@ -42,6 +42,28 @@ FilmCatalogue::FilmCatalogue() {
         }
         entries.push_back(e);
     }
+    // A long tail in which every id names a film and a series at once, as catalogue ids do.
+    for (int i = 150; i < 2000; ++i) {
+        FilmEntry e;
+        e.mediaType = i % 2 == 0 ? "movie" : "tv";
+        e.id = 5000 + (i - 150) / 2;
+        e.title = std::string(kWords[i % 10]) + " " + kWords[(i / 10) % 10] + " " + std::to_string(i);
+        const int lang = pick(5);
+        e.language = kLanguages[lang];
+        e.country = kCountries[lang];
+        e.originalTitle = e.title;
+        e.overview = "A story about " + e.title + ".";
+        e.year = 1990 + pick(37);
+        e.rating = double(40 + pick(55)) / 10.0;
+        e.ratingDouban = i % 5 == 0 ? 0.0 : double(50 + pick(45)) / 10.0;
+        e.doubanVotes = e.ratingDouban > 0 ? 1000 + pick(90000) : 0;
+        e.popularity = double(pick(1000)) / 10.0;
+        const auto& genreList = genres(e.mediaType);
+        e.genreIds = {genreList[std::size_t(pick(int(genreList.size())))].id};
+        e.hasPoster = true;
+        if (e.mediaType == "tv") e.seasons = 1 + pick(4);
+        entries.push_back(e);
+    }
     settings = {{"apiKey", ""}, {"baseUrl", "https://api.catalogue.example/3"}, {"language", "zh-CN"},
                 {"imageBase", "https://images.catalogue.example/t/p"}, {"ratingProvider", "tmdb"}, {"proxyUrl", ""}};
     owned = {1000, 1005};
@@ -52,6 +74,12 @@ const std::vector<FilmGenre>& FilmCatalogue::genres(const std::string& media) { 
 const FilmEntry* FilmCatalogue::find(std::int64_t id) const {
     for (const auto& e : entries)
         if (e.id == id) return &e;
+    return nullptr;
+}
+
+const FilmEntry* FilmCatalogue::find(std::int64_t id, const std::string& mediaType) const {
+    for (const auto& e : entries)
+        if (e.id == id && e.mediaType == mediaType) return &e;
     return nullptr;
 }
 
@@ -70,7 +98,7 @@ J FilmCatalogue::cardJson(const FilmEntry& e) const {
     }
     if (e.hasPoster) card["posterUrl"] = "/api/v1/discover/image?path=" + poster;
     if (owned.count(e.id)) card["owned"] = true;
-    const auto fav = favorites.find(e.id);
+    const auto fav = favorites.find({e.mediaType, e.id});
     if (fav != favorites.end()) card["favorited"] = fav->second;
     return card;
 }
@@ -81,7 +109,7 @@ J FilmCatalogue::detailJson(const FilmEntry& e) const {
         for (const auto& known : genres(e.mediaType))
             if (known.id == g) names.push_back(known.name);
     J seasons = J::array();
-    for (int s = 1; s <= e.seasons; ++s) seasons.push_back({{"seasonNumber", s}, {"episodeCount", 8 + s}, {"name", "Season " + std::to_string(s)}});
+    for (int s = 1; s <= e.seasons; ++s) seasons.push_back({{"season", s}, {"episodes", 8 + s}, {"name", "Season " + std::to_string(s)}});
     J cast = J::array({"Actor A", "Actor B"});
     J out = {{"id", e.id}, {"mediaType", e.mediaType}, {"title", e.title}, {"originalTitle", e.originalTitle}, {"overview", e.overview},
              {"posterPath", e.hasPoster ? J("/p/" + std::to_string(e.id) + ".jpg") : J()}, {"backdropPath", J()},

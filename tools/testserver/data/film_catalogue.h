@@ -43,11 +43,13 @@ public:
     std::vector<FilmEntry> entries;
     nlohmann::ordered_json settings;  // apiKey, baseUrl, language, imageBase, ratingProvider, proxyUrl
     std::string doubanCookie;
-    std::map<std::int64_t, bool> favorites;  // id -> favourite
+    std::map<std::pair<std::string, std::int64_t>, bool> favorites;  // (media type, id) -> favourite
     std::set<std::int64_t> owned;
 
     static const std::vector<FilmGenre>& genres(const std::string& media);
     const FilmEntry* find(std::int64_t id) const;
+    // Films and series share ids: a title is its id and its media type.
+    const FilmEntry* find(std::int64_t id, const std::string& mediaType) const;
     bool apiKeyConfigured() const;
     nlohmann::ordered_json cardJson(const FilmEntry& e) const;
     nlohmann::ordered_json detailJson(const FilmEntry& e) const;

@@ -112,8 +112,8 @@ TESTSERVER_ROUTES(discover) {
 
     router.get("/api/v1/discover/detail", [](RouteContext& c) {
         const auto& cat = catalogue(c);
-        const FilmEntry* e = cat.find(c.queryInt("id", 0));
-        if (!e || e->mediaType != mediaOf(c, c.query("media"))) c.fail(404, "NOT_FOUND", "no such title");
+        const FilmEntry* e = cat.find(c.queryInt("id", 0), mediaOf(c, c.query("media")));
+        if (!e) c.fail(404, "NOT_FOUND", "no such title");
         c.json(cat.detailJson(*e));
     });
 
@@ -164,11 +164,11 @@ TESTSERVER_ROUTES(discover) {
         const Json body = c.body();
         const Json* ids = member(body, "mediaIds");
         if (!ids || !ids->is_array()) badField("mediaIds", "a list of integers");
-        mediaOf(c, needString(body, "mediaType"));
+        const std::string media = mediaOf(c, needString(body, "mediaType"));
         Json items = Json::object();
         for (const auto& id : *ids) {
             if (!id.is_number_integer()) badField("mediaIds", "a list of integers");
-            const FilmEntry* e = cat.find(id.get<std::int64_t>());
+            const FilmEntry* e = cat.find(id.get<std::int64_t>(), media);
             if (!e || e->ratingDouban <= 0) continue;
             const std::string doubanId = std::to_string(30000000 + e->id);
             items[std::to_string(e->id)] = {{"rating", e->ratingDouban}, {"vote_count", e->doubanVotes}, {"douban_id", doubanId},
@@ -202,11 +202,11 @@ TESTSERVER_ROUTES(discover) {
     router.post("/api/v1/discover/favorites/set", [](RouteContext& c) {
         auto& cat = catalogue(c);
         const Json body = c.body();
-        const FilmEntry* e = cat.find(needInt(body, "id"));
-        if (!e || e->mediaType != mediaOf(c, needString(body, "mediaType"))) c.fail(404, "NOT_FOUND", "no such title");
+        const FilmEntry* e = cat.find(needInt(body, "id"), mediaOf(c, needString(body, "mediaType")));
+        if (!e) c.fail(404, "NOT_FOUND", "no such title");
         const bool favorite = needBool(body, "favorite");
         const std::string state = needString(body, "state");
-        cat.favorites[e->id] = favorite;
+        cat.favorites[{e->mediaType, e->id}] = favorite;
         c.json({{"favorite", favorite}, {"state", state}});
     });
 

@@ -1,5 +1,6 @@
 // Private trackers: sites (credentials kept, never answered), search previews, submitted downloads on the clock,
 // subscriptions, filter rules, want-to-watch favourites, download filter settings and the download client's torrents.
+#include "testserver/data/film_catalogue.h"
 #include "testserver/router.h"
 #include "testserver/routes/id_records.h"
 #include "testserver/routes/json_fields.h"
@@ -27,6 +28,9 @@ struct TrackerState {
     TrackerState() {
         sites.push_back({{"id", "site-1"}, {"name", "Example Team"}, {"baseUrl", "https://tracker-a.example"}, {"kind", "mteam"},
                          {"apiKey", "seed-api-key"}, {"priority", 10}, {"enabled", true}, {"lastTestStatus", "ok"}});
+        // A site whose id is numeric text, beside the text ids.
+        sites.push_back({{"id", "17"}, {"name", "Beacon"}, {"baseUrl", "https://tracker-b.example"}, {"kind", "nexusphp"},
+                         {"cookie", "seed-cookie"}, {"priority", 20}, {"enabled", true}, {"lastTestStatus", "-"}});
         rules.push_back({{"id", "rule-1"}, {"name", "1080p 中字"}, {"enabled", true}, {"priority", 1}, {"quality", "1080p"},
                          {"resolutionOrder", {"2160p", "1080p"}}, {"minSeeders", 2}});
         favorites.push_back({{"id", "fav-1"}, {"mediaId", 1003}, {"mediaType", "movie"}, {"title", "Echo Winter"}, {"state", "watching"},
@@ -34,6 +38,7 @@ struct TrackerState {
         favorites.push_back({{"id", "fav-2"}, {"mediaId", 1002}, {"mediaType", "tv"}, {"title", "Crimson Winter"}, {"state", "downloaded"},
                              {"createTime", "2026-11-02T08:00:00Z"}, {"taskUpdatedAt", 1764000000}});
         downloads.push_back({{"id", "dl-seed"}, {"title", "Broken.Release.1080p"}, {"status", "failed"}, {"error", "tracker refused"},
+                             {"mediaId", 1003}, {"mediaType", "movie"},
                              {"createTime", 1765000000}});
         settings = {{"movieLibraryId", "vlib-1"}, {"tvLibraryId", "vlib-2"}, {"siteIds", {"site-1"}}, {"quality", "1080p"}, {"hdr", "any"},
                     {"audioLangs", {"zh", "en"}}, {"maxSizeBytes", 20'000'000'000}, {"minSeeders", 1}, {"excludedKeywords", {"CAM"}},
@@ -117,10 +122,12 @@ void downloadRoutes(Router& router) {
     router.post("/api/v1/pt/downloads/preview", [](RouteContext& c) {
         auto& t = trackers(c);
         const Json body = c.body();
-        const std::string keyword = needString(body, "keyword");
-        if (keyword.empty()) c.fail(400, "bad_request", "keyword is required");
+        std::string keyword = needString(body, "keyword");
         const auto season = optInt(body, "season");
-        optInt(body, "mediaId");  // type check
+        // Without a keyword the title of the catalogue entry is searched for.
+        if (const auto mediaId = optInt(body, "mediaId"); keyword.empty() && mediaId)
+            if (const FilmEntry* e = c.state.slot<FilmCatalogue>().find(*mediaId)) keyword = e->title;
+        if (keyword.empty()) c.fail(400, "bad_request", "keyword is required");
         Json items = Json::array(), excluded = Json::array();
         const char* qualities[] = {"2160p", "1080p", "720p", "CAM"};
         for (int i = 0; i < 4; ++i) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace nas::discover {
+
+// The discover area's own built-in texts (Simplified Chinese, whatever the interface language). A key without an
+// entry comes back unchanged; placeholders such as "{n}" are left for the caller to replace.
+class CompatTr {
+public:
+    static QString tr(const QString& key);
+    static int size();
+};
+
+// Shorthand for the pages: `dtr("discover_tab_pt")`.
+inline QString dtr(const QString& key) { return CompatTr::tr(key); }
+
+}  // namespace nas::discover

@@ -1,0 +1,158 @@
+#pragma once
+
+// The one state of the discover area, shared by all its tabs and the media detail page. Every field is observable;
+// every operation goes through DiscoverApiService and reports failures as values, never as raised errors.
+
+#include "features/discover/core/discover_catalogs.h"
+#include "features/discover/core/observable.h"
+#include "features/discover/core/service/discover_api_service.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace nas::discover {
+
+class DiscoverController : public QObject {
+    Q_OBJECT
+public:
+    explicit DiscoverController(std::shared_ptr<DiscoverApiService> service = DiscoverApiService::instance(),
+                                QObject* parent = nullptr);
+
+    // The process-wide controller: the registered one, none before the first registration.
+    static DiscoverController* registered();
+    // The registered controller, created, registered and started (onInit) on first use.
+    static DiscoverController& ensureRegistered();
+    // Replaces the registered controller (tests); runs onInit of the new one when `start`.
+    static void registerInstance(std::unique_ptr<DiscoverController> controller, bool start = true);
+
+    // Which row list an operation works on.
+    enum class RowList { Items, CatalogItems, MediaResults };
+
+    // ---- state ----
+    std::shared_ptr<DiscoverApiService> service;
+    Observable<QString> mediaType{QStringLiteral("movie")};
+    Observable<QString> sortBy{QStringLiteral("popularity.desc")};
+    Observable<QList<qint64>> genreIds;
+    Observable<QStringList> languages;
+    Observable<double> minVote{6.0};
+    Observable<qint64> page{1};
+    Observable<qint64> totalPages{1};
+    Observable<qint64> totalResults{0};
+    Observable<bool> loading{false};
+    Observable<Json> items{Json::array()};
+    Observable<Json> genres{Json::array()};
+    Observable<Json> sites{Json::array()};
+    Observable<Json> ptResults{Json::array()};
+    Observable<Json> ptExcluded{Json::array()};
+    Observable<Json> ptSearchSites{Json::array()};
+    Observable<bool> searching{false};
+    Observable<Json> tasks{Json::array()};
+    Observable<Json> feeds{Json::array()};
+    Observable<QString> year{QStringLiteral("all")};
+    Observable<QString> country{QStringLiteral("all")};
+    Observable<QString> ratingProvider{QStringLiteral("tmdb")};
+    Observable<Json> favorites{Json::array()};
+    Observable<Json> downloadedFavorites{Json::array()};
+    Observable<Json> filter{Json::object()};
+    Observable<Json> discoverSettings{Json::object()};
+    Observable<Json> videoSources{Json::array()};
+    Observable<QString> catalogCode;
+    Observable<Json> catalogItems{Json::array()};
+    Observable<bool> catalogLoading{false};
+    Observable<QString> mediaKeyword;
+    Observable<Json> mediaResults{Json::array()};
+    Observable<bool> mediaSearching{false};
+    Observable<Json> subscriptions{Json::array()};
+    Observable<Json> ledger{Json::array()};
+
+    // ---- derived ----
+    bool catalogMode() const { return !catalogCode().isEmpty(); }
+    bool hasMore() const { return page() < totalPages(); }
+    QString countryRegions() const;
+    YearChoice yearRange() const;
+    Observable<Json>& rows(RowList list);
+
+    // ---- start and filters ----
+    void onInit();
+    QCoro::Task<void> loadGenres();
+    void setMediaType(const QString& type);
+    void setSort(const QString& sort);
+    void setCountry(const QString& code);
+    void setYear(const QString& code);
+    void toggleGenre(qint64 id);
+    void setMinVote(double vote);
+    void resetFilters();
+
+    // ---- browse and catalogues ----
+    QCoro::Task<void> loadBrowse(bool reset = false);
+    QCoro::Task<void> loadMore();
+    QCoro::Task<std::optional<Json>> _fetchPage(qint64 page);
+    QCoro::Task<void> loadCatalog();
+    QString _catalogTypeOf(const QString& code) const;
+    void _takeProvider(const std::optional<Json>& answer);
+    const std::vector<CatalogDefinition>& catalogDefinitions() const;
+    std::vector<CatalogDefinition> availableCatalogs() const;
+    void openCatalog(const QString& code);
+    void closeCatalog();
+    QCoro::Task<void> enrichDoubanFor(RowList list);
+    void _applyDouban(qint64 id, const QString& mediaType, const Json& info);
+    std::optional<double> ratingOf(const Json& row) const;
+
+    // ---- media search ----
+    QCoro::Task<void> searchMediaKeyword(QString keyword);
+    void clearMediaSearch();
+
+    // ---- favourites and subscriptions (a media id always with its type) ----
+    QCoro::Task<void> toggleFavorite(MediaRef media);
+    QCoro::Task<void> toggleFavoriteByMediaId(MediaRef media);
+    bool isFavorited(std::optional<qint64> id, const QString& mediaType) const;
+    std::optional<Json> _findFavorite(qint64 id, const QString& mediaType) const;
+    QCoro::Task<void> loadFavorites();
+    QCoro::Task<bool> subscribe(MediaRef media);
+    QCoro::Task<bool> unsubscribe(qint64 subscriptionId);
+    QCoro::Task<void> loadSubscriptions();
+    bool isSubscribed(qint64 mediaId, const QString& mediaType) const;
+    std::optional<qint64> subscriptionIdOf(qint64 mediaId, const QString& mediaType) const;
+
+    // ---- tracker search and tasks ----
+    QCoro::Task<void> runSearch(std::optional<QString> keyword, std::optional<qint64> mediaId = std::nullopt);
+    QCoro::Task<ApiResponse> submitCandidate(qint64 candidateId);
+    QCoro::Task<void> loadTasks();
+    // Removes a task; with `toFavorite` its media goes back onto the watching favourites once the removal succeeded.
+    QCoro::Task<ApiResponse> deleteTask(qint64 taskId, bool toFavorite);
+
+    // ---- other loads ----
+    QCoro::Task<void> loadVideoSources();
+    QCoro::Task<void> loadSites();
+    QCoro::Task<void> loadFilter();
+    QCoro::Task<void> loadDiscoverSettings();
+    QCoro::Task<std::optional<Json>> getDiscoverCacheStats();
+    QCoro::Task<void> loadFeeds();
+    QCoro::Task<void> loadLedger();
+    QCoro::Task<ApiResponse> saveDiscoverSettings(Json settings);
+
+private:
+    QCoro::Task<void> loadList(QCoro::Task<ApiResponse> request, Observable<Json>& target);
+    QCoro::Task<void> loadMap(QCoro::Task<ApiResponse> request, Observable<Json>& target);
+    QCoro::Task<void> loadBrowseOnce(bool reset);
+    void patchFavorite(const MediaRef& media, bool favorited);
+    void reloadCatalogIfOffered();
+
+    bool _resetPending = false;
+    quint64 _browseGeneration = 0;  // a reset starts a new list; older further pages are dropped
+    quint64 _catalogTicket = 0;
+    quint64 _mediaSearchTicket = 0;
+    quint64 _ptSearchTicket = 0;
+};
+
+// A row's integer "id", none otherwise.
+std::optional<qint64> rowId(const Json& row);
+// A row's media type ("media_type"), "movie" when absent.
+QString rowMediaType(const Json& row);
+// A text member of a row, `fallback` when absent or null.
+QString rowText(const Json& row, const char* key, const QString& fallback = QString());
+
+}  // namespace nas::discover

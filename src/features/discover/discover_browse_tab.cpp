@@ -1,0 +1,250 @@
+#include "features/discover/discover_browse_tab.h"
+
+#include "core/api_session.h"
+#include "features/discover/core/compat/compat_tr.h"
+#include "features/discover/discover_grid.h"
+#include "features/discover/discover_openers.h"
+#include "nas_core/api/url_join.h"
+#include "nas_core/detached_task.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/paint/icons.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace nas::discover {
+
+namespace {
+
+constexpr int kLoadAheadPx = 300;
+
+DiscoverTab::HeaderFactory& headerFactory() {
+    static DiscoverTab::HeaderFactory factory;
+    return factory;
+}
+
+// Poster addresses: absolute http(s) ones as they are, server paths joined to the server (never another host).
+QString posterUrlOf(const Json& row) {
+    const QString url = rowText(row, "poster_url");
+    if (url.isEmpty()) return QString();
+    if (url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"))) return url;
+    if (!url.startsWith(QLatin1Char('/')) || url.startsWith(QLatin1String("/p/"))) return QString();
+    try {
+        return joinServerUrl(ApiSession::instance().baseUrl(), url);
+    } catch (...) {
+        return QString();
+    }
+}
+
+class FlameIcon : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        ui::paintIcon(p, ui::NasIcon::whatshot, QRectF(0, 0, 16, 16), ui::nasTheme(this).colors.primary);
+    }
+};
+
+}  // namespace
+
+// ---- catalogue bar ----
+
+CatalogInfoBar::CatalogInfoBar(DiscoverController& controller, QWidget* parent) : QWidget(parent), _controller(&controller) {
+    setObjectName("catalogInfoBar");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 4, 12, 4);
+    auto* flame = new FlameIcon(this);
+    flame->setFixedSize(16, 16);
+    row->addWidget(flame);
+    _label = new QLabel(this);
+    row->addWidget(_label);
+    row->addStretch(1);
+    auto* refresh = new ui::NasButton(dtr("discover_refresh"), ui::NasButton::Variant::text, [this] {
+        if (_controller) runDetached(_controller->loadCatalog());
+    });
+    refresh->setObjectName("catalogRefresh");
+    row->addWidget(refresh);
+    auto update = [this] { _label->setText(labelText()); };
+    connect(controller.catalogCode.signal(), &ChangeSignal::changed, this, update);
+    update();
+}
+
+QString CatalogInfoBar::labelText() const {
+    const auto& list = tmdbCatalogs();
+    const QString code = _controller ? _controller->catalogCode() : QString();
+    const auto it = std::find_if(list.begin(), list.end(), [&code](const CatalogDefinition& d) { return d.code == code; });
+    return dtr((it == list.end() ? list.front() : *it).labelKey) + QStringLiteral(" · ") + dtr("discover_catalog_official");
+}
+
+// ---- browse tab ----
+
+void DiscoverTab::setHeaderFactory(HeaderFactory factory) { headerFactory() = std::move(factory); }
+
+DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWidget(parent), _controller(&controller) {
+    setObjectName("discoverTab");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _headerSlot = new QVBoxLayout;
+    if (const auto& factory = headerFactory()) {
+        if (QWidget* header = factory(controller)) _headerSlot->addWidget(header);
+    } else {
+        _catalogBar = new CatalogInfoBar(controller, this);
+        _headerSlot->addWidget(_catalogBar);
+    }
+    column->addLayout(_headerSlot);
+
+    auto* body = new QWidget(this);
+    _stack = new QStackedLayout(body);
+    _stack->addWidget(new ui::NasLoading(std::nullopt, body));
+    auto* gridPage = new QWidget(body);
+    auto* gridColumn = new QVBoxLayout(gridPage);
+    gridColumn->setContentsMargins(0, 8, 0, 0);
+    gridColumn->setSpacing(0);
+    _model = new DiscoverGridModel(controller, this);
+    _model->setPosterSource(&posterUrlOf);
+    _grid = new DiscoverGridView(gridPage);
+    _grid->setModel(_model);
+    gridColumn->addWidget(_grid, 1);
+    _footer = new QWidget(gridPage);
+    _footer->setObjectName("discoverFooter");
+    auto* footerRow = new QVBoxLayout(_footer);
+    footerRow->setContentsMargins(0, 8, 0, 64);
+    _footerSpinner = new ui::NasSpinner(20, 2.5, _footer);
+    _footerText = new QLabel(dtr("discover_no_more"), _footer);
+    footerRow->addWidget(_footerSpinner, 0, Qt::AlignHCenter);
+    footerRow->addWidget(_footerText, 0, Qt::AlignHCenter);
+    gridColumn->addWidget(_footer);
+    _stack->addWidget(gridPage);
+    _empty = new QLabel(body);
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setObjectName("discoverEmpty");
+    _stack->addWidget(_empty);
+    column->addWidget(body, 1);
+
+    connect(_grid, &DiscoverGridView::cardOpened, this, &DiscoverTab::openCard);
+    connect(_grid, &DiscoverGridView::starTapped, this, &DiscoverTab::tapStar);
+    connect(_grid, &DiscoverGridView::cardMenuAsked, this, &DiscoverTab::showCardMenu);
+    connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &DiscoverTab::onScrolled);
+    for (ChangeSignal* s : {controller.items.signal(), controller.loading.signal(), controller.page.signal(),
+                            controller.totalPages.signal(), controller.catalogCode.signal(), controller.catalogItems.signal(),
+                            controller.catalogLoading.signal(), controller.mediaKeyword.signal(), controller.mediaResults.signal(),
+                            controller.mediaSearching.signal(), controller.ratingProvider.signal(), controller.subscriptions.signal()})
+        connect(s, &ChangeSignal::changed, this, &DiscoverTab::redraw);
+    redraw();
+}
+
+DiscoverTab::Mode DiscoverTab::mode() const {
+    if (_controller && _controller->catalogMode()) return Mode::Catalog;
+    if (_controller && !_controller->mediaKeyword().isEmpty()) return Mode::Keyword;
+    return Mode::Browse;
+}
+
+const Json& DiscoverTab::shownRows() const {
+    static const Json none = Json::array();
+    if (!_controller) return none;
+    switch (mode()) {
+    case Mode::Catalog:
+        return _controller->catalogItems();
+    case Mode::Keyword:
+        return _controller->mediaResults();
+    case Mode::Browse:
+        break;
+    }
+    return _controller->items();
+}
+
+QString DiscoverTab::emptyText() const {
+    switch (mode()) {
+    case Mode::Catalog:
+        return dtr("discover_catalog_empty");
+    case Mode::Keyword:
+        return dtr("discover_media_search_empty");
+    case Mode::Browse:
+        break;
+    }
+    return dtr("discover_no_more");
+}
+
+bool DiscoverTab::footerVisible() const { return mode() == Mode::Browse && !shownRows().empty(); }
+
+QString DiscoverTab::footerText() const { return _controller && _controller->hasMore() ? QString() : dtr("discover_no_more"); }
+
+void DiscoverTab::redraw() {
+    if (!_controller) return;
+    const Json& rows = shownRows();
+    const Mode m = mode();
+    const bool busy = m == Mode::Catalog ? _controller->catalogLoading()
+                      : m == Mode::Keyword ? _controller->mediaSearching()
+                                           : _controller->loading() && _controller->items().empty();
+    _shown = busy && rows.empty() ? Shown::Loading : rows.empty() ? Shown::Empty : Shown::Grid;
+    _stack->setCurrentIndex(int(_shown));
+    _empty->setText(emptyText());
+    _model->setRows(rows);
+    _footer->setVisible(footerVisible());
+    _footerSpinner->setVisible(_controller->hasMore());
+    _footerText->setVisible(!_controller->hasMore());
+    if (_catalogBar) _catalogBar->setVisible(_controller->catalogMode());
+}
+
+void DiscoverTab::onScrolled() {
+    if (!_controller || !_controller->hasMore() || _controller->loading()) return;
+    const QScrollBar* bar = _grid->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - kLoadAheadPx) runDetached(_controller->loadMore());
+}
+
+void DiscoverTab::openCard(int row) {
+    if (!_controller || row < 0 || row >= int(shownRows().size())) return;
+    runDetached(_showMediaDetail(this, *_controller, shownRows()[std::size_t(row)]));
+}
+
+void DiscoverTab::tapStar(int row) {
+    if (!_controller || row < 0 || row >= int(shownRows().size())) return;
+    // By the card's id and type: the row may have moved by the time the answer comes.
+    const auto media = MediaRef::of(shownRows()[std::size_t(row)]);
+    if (!media) return;
+    if (mode() == Mode::Browse) runDetached(_controller->toggleFavorite(*media));
+    else runDetached(_controller->toggleFavoriteByMediaId(*media));
+}
+
+void DiscoverTab::toggleSubscription(int row) {
+    if (!_controller || row < 0 || row >= int(shownRows().size())) return;
+    const auto media = MediaRef::of(shownRows()[std::size_t(row)]);
+    if (!media) return;
+    if (const auto id = _controller->subscriptionIdOf(media->id, media->mediaType)) runDetached([](QPointer<DiscoverController> c, qint64 sub) -> QCoro::Task<void> {
+            if (c) co_await c->unsubscribe(sub);
+        }(_controller, *id));
+    else runDetached([](QPointer<DiscoverController> c, MediaRef m) -> QCoro::Task<void> {
+            if (c) co_await c->subscribe(m);
+        }(_controller, *media));
+}
+
+void DiscoverTab::searchTrackers(int row) {
+    if (!_controller || row < 0 || row >= int(shownRows().size())) return;
+    if (const auto id = rowId(shownRows()[std::size_t(row)])) runDetached(_showPtResults(this, *_controller, *id));
+}
+
+void DiscoverTab::showCardMenu(int row, const QPoint& globalPos) {
+    if (!_controller || row < 0 || row >= int(shownRows().size())) return;
+    const auto media = MediaRef::of(shownRows()[std::size_t(row)]);
+    if (!media) return;  // rows without an integer id get no actions
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool subscribed = _controller->isSubscribed(media->id, media->mediaType);
+    menu->addAction(dtr(subscribed ? "discover_sub_added" : "discover_subscribe"), this, [this, row] { toggleSubscription(row); });
+    menu->addAction(dtr("discover_search_pt"), this, [this, row] { searchTrackers(row); });
+    menu->popup(globalPos);
+}
+
+}  // namespace nas::discover

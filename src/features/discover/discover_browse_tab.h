@@ -1,0 +1,79 @@
+#pragma once
+
+// The browse tab: under the browse header, a poster grid of the open catalogue, the keyword results or the filtered
+// browse list, with a footer while more browse pages remain. It keeps nothing of its own: it follows the controller.
+
+#include "features/discover/core/discover_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace nas::discover {
+
+class DiscoverGridModel;
+class DiscoverGridView;
+
+class CatalogInfoBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit CatalogInfoBar(DiscoverController& controller, QWidget* parent = nullptr);
+    QString labelText() const;
+
+private:
+    QPointer<DiscoverController> _controller;
+    QLabel* _label;
+};
+
+class DiscoverTab : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Browse, Keyword, Catalog };
+    enum class Shown { Loading, Grid, Empty };
+
+    explicit DiscoverTab(DiscoverController& controller, QWidget* parent = nullptr);
+
+    // The browse header (filters, catalogue chips) comes from the pages that own it; until then a catalogue bar.
+    using HeaderFactory = std::function<QWidget*(DiscoverController&)>;
+    static void setHeaderFactory(HeaderFactory factory);
+
+    Mode mode() const;
+    Shown shown() const { return _shown; }
+    const Json& shownRows() const;
+    QString emptyText() const;
+    bool footerVisible() const;
+    QString footerText() const;
+    DiscoverGridView* grid() const { return _grid; }
+    DiscoverGridModel* model() const { return _model; }
+
+    // The card actions, by position in the shown list.
+    void openCard(int row);
+    void tapStar(int row);
+    void toggleSubscription(int row);
+    void searchTrackers(int row);
+    // Loads the next browse page when the grid is scrolled to within 300 px of its end.
+    void onScrolled();
+
+private:
+    void redraw();
+    void showCardMenu(int row, const QPoint& globalPos);
+
+    QPointer<DiscoverController> _controller;
+    QVBoxLayout* _headerSlot;
+    QWidget* _catalogBar = nullptr;
+    QStackedLayout* _stack;
+    DiscoverGridModel* _model;
+    DiscoverGridView* _grid;
+    QLabel* _empty;
+    QWidget* _footer;
+    QWidget* _footerSpinner;
+    QLabel* _footerText;
+    Shown _shown = Shown::Loading;
+};
+
+}  // namespace nas::discover

@@ -1,0 +1,41 @@
+#include "features/discover/discover_openers.h"
+
+#include "features/discover/pt_results_sheet.h"
+#include "shell/full_window_route.h"
+
+#include <QPointer>
+#include <qcoro/qcorosignal.h>
+
+namespace nas::discover {
+
+namespace {
+
+MediaDetailFactory& detailFactory() {
+    static MediaDetailFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void setMediaDetailFactory(MediaDetailFactory factory) { detailFactory() = std::move(factory); }
+
+QCoro::Task<void> _showMediaDetail(QWidget* context, DiscoverController& controller, Json item) {
+    const auto id = rowId(item);
+    if (!id || !context || !detailFactory()) co_return;
+    QWidget* page = detailFactory()(controller, rowMediaType(item), *id, item);
+    if (!page) co_return;
+    QPointer<FullWindowRoute> route = openFullWindowPage(context, page);
+    if (!route) co_return;
+    co_await qCoro(route.data(), &FullWindowRoute::dismissed);
+}
+
+QCoro::Task<void> _showPtResults(QWidget* context, DiscoverController& controller, qint64 mediaId) {
+    QPointer<QWidget> view(context);
+    QPointer<DiscoverController> owner(&controller);
+    co_await controller.runSearch(std::nullopt, mediaId);
+    if (!view || !view->isVisible() || !owner) co_return;  // the view that asked is gone
+    auto* sheet = new PtResultsSheet(*owner, view->window());
+    sheet->open();
+}
+
+}  // namespace nas::discover

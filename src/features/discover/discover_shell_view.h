@@ -1,0 +1,56 @@
+#pragma once
+
+// The entry view of the discover area: its navigation shell with one page per tab, all sharing one controller.
+
+#include "features/discover/core/discover_controller.h"
+#include "features/discover/core/discover_settings_form.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStackedLayout;
+
+namespace nas {
+class AppNavShell;
+}
+
+namespace nas::discover {
+
+// The page of a tab: "pt", "rss", "tasks" and "settings" their own pages, anything else the browse tab.
+QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId);
+
+// Pages of the tracker, feed and downloads tabs, installed by their owner; an empty state until then.
+using DiscoverTabFactory = std::function<QWidget*(DiscoverController&)>;
+void setDiscoverTabFactory(const QString& tabId, DiscoverTabFactory factory);
+
+// The settings tab: a progress indicator until its form state has loaded, then the form (installed by its owner)
+// or the cache statistics line.
+class SettingsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsTab(DiscoverController& controller, QWidget* parent = nullptr);
+    SettingsTabState& state() { return *_state; }
+    bool loadedShown() const;
+
+private:
+    void redraw();
+
+    SettingsTabState* _state;
+    QStackedLayout* _stack;
+    QLabel* _stats;
+};
+
+class DiscoverShellView : public QWidget {
+    Q_OBJECT
+public:
+    // Uses the registered controller, registering (and starting) one when there is none.
+    explicit DiscoverShellView(QWidget* parent = nullptr);
+    AppNavShell* nav() const { return _nav; }
+
+private:
+    AppNavShell* _nav;
+};
+
+}  // namespace nas::discover

@@ -1,0 +1,158 @@
+#include "features/discover/pt_results_sheet.h"
+
+#include "features/discover/core/compat/compat_tr.h"
+#include "features/discover/core/discover_format.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/child_slot.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace nas::discover {
+
+namespace {
+
+QString textOr(const Json& row, const char* key, const QString& fallback) {
+    const QString text = rowText(row, key);
+    return text.isEmpty() ? fallback : text;
+}
+
+std::optional<qint64> candidateOf(const Json& row) {
+    if (!row.is_object() || !row.contains("candidate_id") || !isJsonInt(row.at("candidate_id"))) return std::nullopt;
+    return row.at("candidate_id").get<qint64>();
+}
+
+}  // namespace
+
+PtResultsSheet::PtResultsSheet(DiscoverController& controller, QWidget* window)
+    : NasDialogFrame(window, dtr("discover_pt_results")), _controller(&controller) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName("ptResultsSheet");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget(scroll);
+    _content = new QVBoxLayout(inner);
+    _content->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(inner);
+    layout->addWidget(scroll, 1);
+    _status = new QLabel(this);
+    ui::usePlainText(_status);
+    _status->setWordWrap(true);
+    _status->hide();
+    layout->addWidget(_status);
+    connect(controller.searching.signal(), &ChangeSignal::changed, this, &PtResultsSheet::rebuild);
+    connect(controller.ptResults.signal(), &ChangeSignal::changed, this, &PtResultsSheet::rebuild);
+    rebuild();
+}
+
+QString PtResultsSheet::detailLine(const Json& r) {
+    return rowText(r, "site_name") + QStringLiteral(" · ") + textOr(r, "resolution", QStringLiteral("-")) + QStringLiteral(" · ") +
+           _fmtSize(r.is_object() && r.contains("size_bytes") ? r.at("size_bytes") : Json()) + QStringLiteral(" · ↑") +
+           textOr(r, "seeders", QStringLiteral("-"));
+}
+
+void PtResultsSheet::showEvent(QShowEvent* event) {
+    placeAtBottom();
+    NasDialogFrame::showEvent(event);
+}
+
+void PtResultsSheet::placeAtBottom() {
+    QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!window) return;
+    const QRect area = window->geometry();
+    const int height = _controller && _controller->searching() ? 120 + 80 : int(area.height() * 0.7);
+    setFixedSize(area.width(), std::min(height, area.height()));
+    move(area.left(), area.bottom() - this->height() + 1);
+}
+
+void PtResultsSheet::rebuild() {
+    while (QLayoutItem* item = _content->takeAt(0)) {
+        if (QWidget* w = item->widget()) ui::discardWidget(w);
+        delete item;
+    }
+    if (!_controller) return;
+    if (_controller->searching()) {
+        auto* spinner = new ui::NasSpinner(36, 4);
+        _content->addStretch(1);
+        _content->addWidget(spinner, 0, Qt::AlignCenter);
+        _content->addStretch(1);
+        if (isVisible()) placeAtBottom();
+        return;
+    }
+    auto* title = new QLabel(dtr("discover_pt_results"));
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    title->setFont(font);
+    _content->addWidget(title);
+    const Json& results = _controller->ptResults();
+    for (int i = 0; i < int(results.size()); ++i) {
+        const Json& r = results[std::size_t(i)];
+        auto* row = new QWidget;
+        row->setObjectName("ptResultRow");
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 6, 0, 6);
+        auto* texts = new QVBoxLayout;
+        auto* name = new QLabel(rowText(r, "title"));
+        ui::usePlainText(name);
+        name->setWordWrap(true);
+        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+        auto* detail = new QLabel(detailLine(r));
+        ui::usePlainText(detail);
+        detail->setObjectName("ptResultDetail");
+        detail->setStyleSheet(QStringLiteral("color: %1").arg(ui::nasTextSecondary(this).name()));
+        texts->addWidget(name);
+        texts->addWidget(detail);
+        line->addLayout(texts, 1);
+        const auto candidate = candidateOf(r);
+        const bool done = candidate && _submitted.contains(*candidate);
+        auto* send = new ui::NasIconButton(done ? ui::NasIcon::checkCircle : ui::NasIcon::download, {}, nas::tr("discover.sheet.submitted"),
+                                           [this, i] { submitRow(i); });
+        send->setObjectName("ptResultSubmit");
+        send->setEnabled(candidate && !done && !_sending.contains(*candidate));
+        line->addWidget(send);
+        _content->addWidget(row);
+    }
+    if (results.empty()) {
+        auto* empty = new QLabel(dtr("discover_pt_empty"));
+        empty->setObjectName("ptResultsEmpty");
+        _content->addWidget(empty);
+    }
+    _content->addStretch(1);
+    if (isVisible()) placeAtBottom();
+}
+
+void PtResultsSheet::submitRow(int row) {
+    if (!_controller || row < 0 || row >= int(_controller->ptResults().size())) return;
+    const auto candidate = candidateOf(_controller->ptResults()[std::size_t(row)]);
+    if (!candidate || _sending.contains(*candidate) || _submitted.contains(*candidate)) return;
+    runDetached(submit(*candidate));
+}
+
+QCoro::Task<void> PtResultsSheet::submit(qint64 candidateId) {
+    QPointer<PtResultsSheet> self(this);
+    if (!_controller) co_return;
+    _sending.insert(candidateId);
+    rebuild();
+    const ApiResponse answer = co_await _controller->submitCandidate(candidateId);
+    if (!self) co_return;
+    _sending.remove(candidateId);
+    if (answer.success) _submitted.insert(candidateId);
+    _status->setText(answer.success ? nas::tr("discover.sheet.submitted")
+                                    : nas::tr("discover.sheet.submitFailed", {{"message", answer.message}}));
+    _status->setStyleSheet(answer.success ? QString() : QStringLiteral("color: %1").arg(ui::nasDanger(this).name()));
+    _status->show();
+    rebuild();
+}
+
+}  // namespace nas::discover

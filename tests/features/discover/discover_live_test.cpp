@@ -1,0 +1,148 @@
+// The discover area against the stand-in server: end-to-end flows and screenshots.
+#include "features/discover/core/compat/compat_api.h"
+#include "features/discover/discover_browse_tab.h"
+#include "features/discover/discover_grid.h"
+#include "features/discover/discover_openers.h"
+#include "features/discover/discover_shell_view.h"
+#include "features/discover/pt_results_sheet.h"
+#include "nas_core/detached_task.h"
+#include "shell/app_nav_shell.h"
+#include "support/page_fixture.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace nas::test {
+namespace {
+
+using namespace nas::discover;
+
+class DiscoverLiveTest : public SignedInPageTest {
+protected:
+    void SetUp() override {
+        SignedInPageTest::SetUp();
+        ApiSession* current = session.get();
+        CompatApi::setClientSource([current] { return current->clientPtr(); });
+        CompatApi::resetIdTable();
+        DiscoverController::registerInstance(std::make_unique<DiscoverController>(std::make_shared<DiscoverApiService>()), false);
+    }
+    void TearDown() override {
+        DiscoverController::registerInstance(nullptr);
+        CompatApi::setClientSource({});
+        SignedInPageTest::TearDown();
+    }
+    DiscoverController& controller() { return *DiscoverController::registered(); }
+    std::optional<qint64> siteIdOf(const char* rawId) {
+        for (const auto& row : controller().sites())
+            if (row.value("_rawId", "") == rawId) return row["id"].get<qint64>();
+        return std::nullopt;
+    }
+};
+
+TEST_F(DiscoverLiveTest, SitesKeepTheirKindAndTheRightOneIsDeleted) {
+    DiscoverApiService service;
+    runTask(controller().loadSites());
+    const auto beacon = siteIdOf("17"), team = siteIdOf("site-1");
+    ASSERT_TRUE(beacon && team);
+    EXPECT_TRUE(runTask(service.updateSiteCredentials(*team, "new-token")).success);
+    EXPECT_TRUE(runTask(service.updateSiteCredentials(*beacon, "other-token")).success);
+    runTask(controller().loadSites());
+    for (const auto& row : controller().sites()) {
+        const Json expected = row["_rawId"] == "site-1" ? Json("mteam") : Json("nexusphp");
+        EXPECT_EQ(row["adapter_type"], expected) << row.dump();
+    }
+    EXPECT_TRUE(runTask(service.deleteSite(*beacon)).success);
+    runTask(controller().loadSites());
+    EXPECT_FALSE(siteIdOf("17"));
+    EXPECT_TRUE(siteIdOf("site-1"));
+}
+
+TEST_F(DiscoverLiveTest, AFilmAndASeriesSharingAnIdAreFavouredApart) {
+    // The server knows the series 5000 apart from the film 5000.
+    EXPECT_TRUE(runTask(DiscoverApiService().favoriteToggle(5000, "tv", true)).success);
+    EXPECT_TRUE(runTask(DiscoverApiService().favoriteToggle(5000, "movie", false)).success);
+    const auto movie = runTask(DiscoverApiService().getMediaDetail(5000, "movie"));
+    const auto tv = runTask(DiscoverApiService().getMediaDetail(5000, "tv"));
+    ASSERT_TRUE(movie.success && tv.success);
+    EXPECT_EQ(movie.value("media_type"), "movie");
+    EXPECT_EQ(tv.value("media_type"), "tv");
+    EXPECT_GT(tv.value("number_of_seasons").get<qint64>(), 0);
+    EXPECT_EQ(tv.value("seasons")[0]["name"], "第 1 季");
+}
+
+TEST_F(DiscoverLiveTest, FailedCookieSaveAndSlowBrowse) {
+    server.addKnob({.pathRegex = "/api/v1/discover/douban/settings", .method = "POST", .status = 500,
+                    .body = R"({"code":"INTERNAL","message":"cookie store unavailable"})"});
+    const auto saved = runTask(controller().saveDiscoverSettings(Json{{"language", "en"}, {"douban_cookie", "dbcl2=secret"}}));
+    EXPECT_FALSE(saved.success);
+    EXPECT_TRUE(saved.message.contains("cookie store unavailable")) << saved.message.toStdString();
+    EXPECT_FALSE(saved.message.contains("secret"));
+    server.clearKnobs();
+
+    server.addKnob({.pathRegex = "/api/v1/discover/catalog", .method = "GET", .latencyMs = 150});
+    runDetached(controller().loadBrowse(true));
+    controller().setMediaType("tv");  // a reset asked during the load
+    EXPECT_TRUE(spinUntil([&] { return !controller().loading() && !controller().items().empty(); }));
+    EXPECT_TRUE(spinUntil([&] { return !controller().loading(); }));
+    for (const auto& row : controller().items()) EXPECT_EQ(row["media_type"], "tv");
+    EXPECT_EQ(controller().items().size(), 40u);
+    EXPECT_EQ(controller().page(), 2);
+}
+
+TEST_F(DiscoverLiveTest, Screenshots) {
+    for (const auto brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
+        const QString suffix = brightness == ui::NasBrightness::light ? "light" : "dark";
+        DiscoverController::registerInstance(std::make_unique<DiscoverController>(std::make_shared<DiscoverApiService>()), true);
+        auto* view = new DiscoverShellView();
+        auto window = hostPage(view, brightness);
+        ASSERT_TRUE(spinUntil([&] { return controller().items().size() >= 40 && !controller().loading(); }));
+        spinFor(std::chrono::milliseconds(600));  // posters
+        saveScreenshot(*window, "discover_browse_wide_" + suffix);
+        window->resize(420, 800);
+        spinFor(std::chrono::milliseconds(300));
+        saveScreenshot(*window, "discover_browse_compact_" + suffix);
+        window->resize(1200, 800);
+
+        controller().openCatalog("top_rated");
+        ASSERT_TRUE(spinUntil([&] { return !controller().catalogLoading() && !controller().catalogItems().empty(); }));
+        spinFor(std::chrono::milliseconds(400));
+        saveScreenshot(*window, "discover_catalogue_" + suffix);
+        controller().closeCatalog();
+
+        runTask(controller().searchMediaKeyword("zzzz-nothing-matches"));
+        spinFor(std::chrono::milliseconds(100));
+        saveScreenshot(*window, "discover_keyword_empty_" + suffix);
+        controller().clearMediaSearch();
+
+        const qint64 id = controller().items()[0]["id"];
+        auto* tab = window->findChild<DiscoverTab*>();
+        ASSERT_NE(tab, nullptr);
+        runTask(_showPtResults(tab, controller(), id));
+        auto* sheet = window->findChild<PtResultsSheet*>();
+        ASSERT_NE(sheet, nullptr);
+        spinFor(std::chrono::milliseconds(100));
+        saveScreenshot(*sheet, "discover_pt_results_" + suffix);
+        if (!controller().ptResults().empty()) {
+            sheet->submitRow(0);
+            EXPECT_TRUE(spinUntil([&] { return sheet->statusLabel()->isVisible(); }));
+            saveScreenshot(*sheet, "discover_pt_submitted_" + suffix);
+        }
+        controller().ptResults.set(Json::array());
+        spinFor(std::chrono::milliseconds(50));
+        saveScreenshot(*sheet, "discover_pt_empty_" + suffix);
+        sheet->close();
+
+        server.addKnob({.pathRegex = "/api/v1/discover/settings", .method = "GET", .latencyMs = 2000});
+        static_cast<DiscoverShellView*>(view)->nav()->select("settings");
+        spinFor(std::chrono::milliseconds(150));
+        saveScreenshot(*window, "discover_settings_loading_" + suffix);
+        server.clearKnobs();
+        spinFor(std::chrono::milliseconds(100));
+        window.reset();
+        spinFor(std::chrono::milliseconds(50));
+    }
+}
+
+}  // namespace
+}  // namespace nas::test

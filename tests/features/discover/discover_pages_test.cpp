@@ -1,0 +1,178 @@
+// The discover pages over a scripted server: tab switch, browse modes, footers, card actions and the results sheet.
+#include "features/discover/core/compat/compat_tr.h"
+#include "features/discover/discover_browse_tab.h"
+#include "features/discover/discover_grid.h"
+#include "features/discover/discover_shell_view.h"
+#include "features/discover/pt_results_sheet.h"
+#include "features/discover_core/discover_typed_answers.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "support/page_fixture.h"
+
+#include <QLabel>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace nas::test {
+namespace {
+
+using namespace nas::discover;
+
+class DiscoverPagesTest : public ::testing::Test {
+protected:
+    DiscoverFakeClient fake;
+    DiscoverController controller{std::make_shared<DiscoverApiService>()};
+
+    void SetUp() override { answerTypedRoutes(*fake.server); }
+
+    static Json rows(int count, qint64 firstId = 1, const char* media = "movie") {
+        Json out = Json::array();
+        for (int i = 0; i < count; ++i)
+            out.push_back(CompatApi::_card(cataloguePage(firstId + i, 1, 1, 1, media)["items"][0]));
+        return out;
+    }
+};
+
+TEST_F(DiscoverPagesTest, TabSwitch) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"discover", "discoverTab"}, {"anything", "discoverTab"}, {"settings", "discoverSettingsTab"}};
+    for (const auto& [tab, name] : cases) {
+        std::unique_ptr<QWidget> page(discoverTabContent(controller, tab));
+        EXPECT_EQ(page->objectName().toStdString(), name) << tab;
+    }
+    for (const char* tab : {"pt", "rss", "tasks"}) {
+        std::unique_ptr<QWidget> page(discoverTabContent(controller, tab));
+        EXPECT_EQ(dynamic_cast<DiscoverTab*>(page.get()), nullptr) << tab;
+    }
+}
+
+TEST_F(DiscoverPagesTest, ModesEmptyTextsAndFooter) {
+    DiscoverTab tab(controller);
+    controller.loading.set(true);
+    EXPECT_EQ(tab.shown(), DiscoverTab::Shown::Loading);
+
+    controller.items.set(rows(20));
+    controller.totalPages.set(5);
+    EXPECT_EQ(tab.shown(), DiscoverTab::Shown::Grid);  // rows stay on show while more pages load
+    EXPECT_TRUE(tab.footerVisible());
+    EXPECT_EQ(tab.footerText(), "");
+    controller.loading.set(false);
+    controller.page.set(5);
+    EXPECT_EQ(tab.footerText(), dtr("discover_no_more"));
+
+    controller.mediaKeyword.set("quiet");
+    EXPECT_EQ(tab.mode(), DiscoverTab::Mode::Keyword);
+    EXPECT_EQ(tab.shown(), DiscoverTab::Shown::Empty);
+    EXPECT_EQ(tab.emptyText(), dtr("discover_media_search_empty"));
+    EXPECT_FALSE(tab.footerVisible());
+
+    controller.catalogCode.set("today");  // a catalogue wins over a keyword
+    EXPECT_EQ(tab.mode(), DiscoverTab::Mode::Catalog);
+    EXPECT_EQ(tab.emptyText(), dtr("discover_catalog_empty"));
+    controller.catalogItems.set(rows(3, 50));
+    EXPECT_EQ(tab.shownRows().size(), 3u);
+    EXPECT_EQ(tab.model()->rowCount(), 3);
+    EXPECT_FALSE(tab.footerVisible());
+
+    controller.catalogCode.set("");
+    controller.mediaKeyword.set("");
+    controller.items.set(Json::array());
+    EXPECT_EQ(tab.emptyText(), dtr("discover_no_more"));
+}
+
+TEST_F(DiscoverPagesTest, CatalogueBarNamesTheCatalogue) {
+    CatalogInfoBar bar(controller);
+    controller.catalogCode.set("top_rated");
+    EXPECT_EQ(bar.labelText(), dtr("discover_catalog_top_rated") + " · " + dtr("discover_catalog_official"));
+    controller.catalogCode.set("hot");  // not a TMDB code: the first one stands in
+    EXPECT_EQ(bar.labelText(), dtr("discover_catalog_today") + " · " + dtr("discover_catalog_official"));
+}
+
+TEST_F(DiscoverPagesTest, StarTogglesByIdAndTypeEvenAfterAReload) {
+    DiscoverTab tab(controller);
+    Json list = rows(2, 5, "movie");
+    list.push_back(rows(1, 5, "tv")[0]);
+    controller.items.set(list);
+    // The tap is on the series (position 2); a reload moves it first before the answer comes.
+    fake.server->on("POST /api/v1/discover/favorites/set", Json{{"favorite", true}, {"state", "watching"}}, 100);
+    tab.tapStar(2);
+    Json moved = controller.items();
+    std::swap(moved[0], moved[2]);
+    controller.items.set(moved);
+    EXPECT_TRUE(spinUntil([&] { return !fake.server->callsTo("GET /api/v1/pt/favorites").empty(); }));
+    EXPECT_EQ(fake.server->callsTo("POST /api/v1/discover/favorites/set").back().body["mediaType"], "tv");
+    EXPECT_EQ(controller.items()[0]["favorited"], true);   // the series, now first
+    EXPECT_EQ(controller.items()[2]["favorited"], false);  // the film that took its place
+}
+
+TEST_F(DiscoverPagesTest, RowsWithoutAnIdGetNoActions) {
+    DiscoverTab tab(controller);
+    Json list = rows(1);
+    list[0]["id"] = "not-a-number";
+    controller.catalogCode.set("today");
+    controller.catalogItems.set(list);
+    tab.tapStar(0);
+    tab.toggleSubscription(0);
+    tab.searchTrackers(0);
+    spinFor(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fake.server->calls.empty());
+}
+
+TEST_F(DiscoverPagesTest, ScrollingNearTheEndLoadsOnceAndOnlyWithMorePages) {
+    fake.server->on("GET /api/v1/discover/catalog", [](const DiscoverCall& call) {
+        const qint64 page = call.query.queryItemValue("page").toLongLong();
+        return DiscoverAnswer{200, cataloguePage(page * 100, 20, page, 4), 50};
+    });
+    runTask(controller.loadBrowse(true));
+    DiscoverTab tab(controller);
+    tab.resize(900, 600);
+    tab.show();
+    spinFor(std::chrono::milliseconds(20));
+    auto* bar = tab.grid()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    bar->setValue(bar->maximum() - 1);  // a second notification while the page loads starts nothing
+    EXPECT_TRUE(spinUntil([&] { return controller.page() == 3 && !controller.loading(); }));
+    EXPECT_EQ(fake.server->callsTo("GET /api/v1/discover/catalog").size(), 3u);
+    controller.totalPages.set(3);
+    bar->setValue(bar->maximum());
+    spinFor(std::chrono::milliseconds(80));
+    EXPECT_EQ(fake.server->callsTo("GET /api/v1/discover/catalog").size(), 3u);
+}
+
+TEST_F(DiscoverPagesTest, ResultsSheetSubmitsEachCandidateOnceAndTellsTheOutcome) {
+    I18n::instance().setLoader(loadLocaleAsset);
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
+    controller.ptResults.set(Json::parse(
+        R"([{"title":"Quiet.Rivers.2019.1080p","site_name":"Lantern","resolution":"1080p","size_bytes":"2147483648","seeders":12,"candidate_id":7},
+            {"title":"no site","candidate_id":"x"}])"));
+    EXPECT_EQ(PtResultsSheet::detailLine(controller.ptResults()[0]), "Lantern · 1080p · 2.00 GB · ↑12");
+    EXPECT_EQ(PtResultsSheet::detailLine(controller.ptResults()[1]), " · - · - · ↑-");
+
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto* sheet = new PtResultsSheet(controller, &window);
+    fake.server->on("POST /api/v1/pt/downloads/submit", Json{{"ok", true}}, 100);
+    sheet->submitRow(0);
+    sheet->submitRow(0);  // a second tap while sending
+    EXPECT_TRUE(sheet->isSending(7));
+    EXPECT_TRUE(spinUntil([&] { return sheet->isSubmitted(7); }));
+    sheet->submitRow(0);  // and after success
+    sheet->submitRow(1);  // no integer candidate id
+    spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/downloads/submit").size(), 1u);
+    EXPECT_EQ(sheet->statusLabel()->text(), nas::tr("discover.sheet.submitted"));
+
+    controller.ptResults.set(Json::parse(R"([{"title":"other","candidate_id":8}])"));
+    fake.server->fail("POST /api/v1/pt/downloads/submit", 409, "already queued");
+    sheet->submitRow(0);
+    EXPECT_TRUE(spinUntil([&] { return sheet->statusLabel()->text().contains("already queued"); }));
+    EXPECT_FALSE(sheet->isSubmitted(8));
+    delete sheet;
+    I18n::instance().reset();
+}
+
+}  // namespace
+}  // namespace nas::test
