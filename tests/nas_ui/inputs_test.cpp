@@ -10,7 +10,7 @@
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/paint/color_math.h"
-#include "nas_ui/surfaces/nas_wrap_layout.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -75,9 +75,9 @@ TEST(Switch, ClicksReportTheNewStateAndSettingDoesNot) {
     EXPECT_TRUE(toggle->isChecked());
 }
 
-TEST(WrapLayout, StartsANewRunWhenTheNextItemDoesNotFit) {
+TEST(FlowLayout, StartsANewLineWhenTheNextItemDoesNotFitAndHintsOneLine) {
     QWidget host;
-    auto* wrap = new NasWrapLayout(4, 6, &host);
+    auto* wrap = new NasFlowLayout(4, &host, 6);
     std::vector<QWidget*> boxes;
     for (int i = 0; i < 5; ++i) {
         auto* box = new QWidget;

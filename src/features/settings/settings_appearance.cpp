@@ -9,7 +9,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
-#include "nas_ui/surfaces/nas_wrap_layout.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/theme/color_schemes.h"
 #include "nas_ui/theme/skins.h"
 #include "shell/full_window_route.h"
@@ -52,7 +52,7 @@ QWidget* chipRow(const QString& name, const std::vector<ChipChoice>& choices, co
                  const std::function<void(const QString&)>& onPick) {
     auto* row = new QWidget;
     row->setObjectName(name);
-    auto* wrap = new ui::NasWrapLayout(spacing, spacing, row);
+    auto* wrap = new ui::NasFlowLayout(spacing, row);
     for (const ChipChoice& choice : choices) {
         QWidget* dot = choice.dot.isValid() ? new SchemeDot(choice.dot) : nullptr;
         auto* chip = new ui::NasChip(choice.label, choice.id == current, [onPick, id = choice.id](bool) { onPick(id); }, dot);

@@ -13,7 +13,7 @@
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_divider.h"
-#include "nas_ui/surfaces/nas_wrap_layout.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "shell/full_window_route.h"
 
 #include <QHBoxLayout>
@@ -219,7 +219,7 @@ QWidget* SettingsPage::aboutSection() {
                                          QFont::Normal, ui::NasTextColor::onSurface()));
     card.column->addWidget(settingsNote(t("ui.settings.h4b0e3b")));
     auto* buttons = new QWidget;
-    auto* wrap = new ui::NasWrapLayout(8, 4, buttons);
+    auto* wrap = new ui::NasFlowLayout(8, buttons, 4);
     wrap->addWidget(settingsButton(_checkingUpdate ? t("common.loading") : t("settings.update"), ui::NasButton::Variant::outlined,
                                    ui::NasIcon::systemUpdate, QStringLiteral("updateCheck"),
                                    _checkingUpdate ? std::function<void()>() : [this] { runDetached(checkUpdate()); }));

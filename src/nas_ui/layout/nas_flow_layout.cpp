@@ -1,5 +1,7 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 namespace nas::ui {
@@ -29,26 +31,43 @@ void NasFlowLayout::setGeometry(const QRect& rect) {
 
 QSize NasFlowLayout::minimumSize() const {
     QSize size;
-    for (QLayoutItem* item : _items) size = size.expandedTo(item->minimumSize());
-    return size;
+    for (const QLayoutItem* item : _items)
+        if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-int NasFlowLayout::arrange(const QRect& rect, bool apply) const {
-    int x = rect.x();
-    int y = rect.y();
+QSize NasFlowLayout::sizeHint() const {
+    int width = 0;
+    int height = 0;
+    for (const QLayoutItem* item : _items) {
+        if (item->isEmpty()) continue;
+        width += (width > 0 ? _gap : 0) + item->sizeHint().width();
+        height = std::max(height, item->sizeHint().height());
+    }
+    const QMargins m = contentsMargins();
+    return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+}
+
+int NasFlowLayout::arrange(const QRect& area, bool apply) const {
+    const QRect inner = area.marginsRemoved(contentsMargins());
+    int x = inner.x();
+    int y = inner.y();
     int lineHeight = 0;
     for (QLayoutItem* item : _items) {
-        const QSize hint = item->sizeHint();
-        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-            x = rect.x();
+        if (item->isEmpty()) continue;
+        const QSize size = item->sizeHint().boundedTo(QSize(std::max(1, inner.width()), QWIDGETSIZE_MAX));
+        if (x > inner.x() && x + size.width() > inner.right() + 1) {
+            x = inner.x();
             y += lineHeight + _lineGap;
             lineHeight = 0;
         }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + _gap;
-        lineHeight = std::max(lineHeight, hint.height());
+        if (apply) item->setGeometry(QRect(QPoint(x, y), size));
+        x += size.width() + _gap;
+        lineHeight = std::max(lineHeight, size.height());
     }
-    return y + lineHeight - rect.y();
+    const QMargins m = contentsMargins();
+    return y + lineHeight - inner.y() + m.top() + m.bottom();
 }
 
 }  // namespace nas::ui

@@ -6,7 +6,8 @@
 
 namespace nas::ui {
 
-// Lays its items out left to right at their preferred sizes, wrapping onto new lines (chips, filters).
+// Lays its items out left to right at their preferred sizes and starts a new line when the next one does not fit
+// (chips, filters, button rows). Hidden items take no room; its height follows its width.
 class NasFlowLayout : public QLayout {
 public:
     // `gap` between items of a line; `lineGap` between lines (the same as `gap` when negative).
@@ -21,11 +22,13 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     void setGeometry(const QRect& rect) override;
-    QSize sizeHint() const override { return minimumSize(); }
+    // One line of everything: the widest it wants to be.
+    QSize sizeHint() const override;
     QSize minimumSize() const override;
 
 private:
-    int arrange(const QRect& rect, bool apply) const;
+    // Places the items inside `area` (only measures when `apply` is false); returns the height used.
+    int arrange(const QRect& area, bool apply) const;
 
     std::vector<QLayoutItem*> _items;
     int _gap;
