@@ -114,7 +114,12 @@ TEST_F(TileGridTest, CellsArePlacedByArithmeticAfterTheLeadingRows) {
     ASSERT_EQ(taps.size(), 1);
     EXPECT_EQ(taps[0][0].toInt(), 3);
 
-    ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(last); }));
+    // Loads run side by side and finish in any order: wait for every tile in view.
+    ASSERT_TRUE(spinUntil([&] {
+        for (int row = 2; row <= last; ++row)
+            if (!grid->thumbnailLoaded(row)) return false;
+        return true;
+    }));
     EXPECT_EQ(thumbRequests(), last - 2 + 1) << "one load per tile in view, none for the leading rows";
     delegate->painted.clear();
     grid->viewport()->repaint();
