@@ -111,10 +111,11 @@ TEST_F(AccountsPageTest, DisableAndDeleteTheSelectedUser) {
     ASSERT_TRUE(waitReloaded(loads));
     EXPECT_EQ(lastBodyTo("/api/v1/accounts/users/disable"), Json::parse(QStringLiteral(R"({"id":"%1","disabled":true})").arg(idOf("bea")).toStdString()));
     EXPECT_EQ(userNamed("bea")->value("disabled", false), true);
-    spinFor(30ms);
-    auto* status = window->findChild<StatusChip*>("cardStatus");
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->text(), nas::tr("accounts.disabledState"));
+    // The card is rebuilt from the reloaded list once its rows are ready.
+    ASSERT_TRUE(spinUntil([&] {
+        auto* status = window->findChild<StatusChip*>("cardStatus");
+        return status && status->text() == nas::tr("accounts.disabledState");
+    }));
     EXPECT_EQ(window->findChild<ui::NasButton*>("cardToggleDisabled")->text(), nas::tr("ui.accounts.007"));
 
     const QString id = idOf("bea");
@@ -127,9 +128,10 @@ TEST_F(AccountsPageTest, DisableAndDeleteTheSelectedUser) {
     EXPECT_EQ(lastBodyTo("/api/v1/accounts/users/delete"), Json::parse(QStringLiteral(R"({"id":"%1"})").arg(id).toStdString()));
     EXPECT_FALSE(page->selectedId());
     EXPECT_FALSE(userNamed("bea"));
-    auto* hint = window->findChild<QWidget*>("accountsSelectHint");
-    ASSERT_TRUE(hint);
-    EXPECT_TRUE(hint->isVisible());
+    ASSERT_TRUE(spinUntil([&] {
+        auto* hint = window->findChild<QWidget*>("accountsSelectHint");
+        return hint && hint->isVisible();
+    }));
 }
 
 TEST_F(AccountsPageTest, RefusedActionsShowTheirOwnSnacks) {
