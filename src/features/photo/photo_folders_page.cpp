@@ -243,10 +243,7 @@ void PhotoFoldersPage::loadRoots() { runDetached(fetchRoots()); }
 
 QCoro::Task<void> PhotoFoldersPage::fetchRoots() {
     QPointer<PhotoFoldersPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    rebuild();
+    const auto ticket = beginLoad();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     try {
         PhotoFolderRoots answer = co_await client->photoFolderRoots();
@@ -260,9 +257,7 @@ QCoro::Task<void> PhotoFoldersPage::fetchRoots() {
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
     }
-    _loading = false;
-    syncModel();
-    rebuild();
+    finishLoad();
 }
 
 void PhotoFoldersPage::openSource(const PhotoFolderRoot& root) {
@@ -275,10 +270,7 @@ void PhotoFoldersPage::loadDir(const QString& path) { runDetached(fetchDir(path)
 
 QCoro::Task<void> PhotoFoldersPage::fetchDir(QString path) {
     QPointer<PhotoFoldersPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    rebuild();
+    const auto ticket = beginLoad();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     try {
         // A folder of thousands of files is decoded on a worker, not on the event loop.
@@ -295,6 +287,18 @@ QCoro::Task<void> PhotoFoldersPage::fetchDir(QString path) {
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
     }
+    finishLoad();
+}
+
+ui::LatestAnswerGuard::Ticket PhotoFoldersPage::beginLoad() {
+    const auto ticket = _loads.next();
+    _loading = true;
+    _error.reset();
+    rebuild();
+    return ticket;
+}
+
+void PhotoFoldersPage::finishLoad() {
     _loading = false;
     syncModel();
     rebuild();

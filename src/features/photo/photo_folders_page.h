@@ -106,6 +106,9 @@ public:
 private:
     QCoro::Task<void> fetchRoots();
     QCoro::Task<void> fetchDir(QString path);
+    // A load shows the spinner until finishLoad(); only the ticket of the newest one may apply its answer.
+    ui::LatestAnswerGuard::Ticket beginLoad();
+    void finishLoad();
     void rebuild();
     void syncModel();
     QWidget* buildToolbar();
