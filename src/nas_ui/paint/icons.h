@@ -145,7 +145,15 @@ namespace nas::ui {
     X(visibility, 0xe8f4) \
     X(visibilityOff, 0xe8f5) \
     X(autorenew, 0xe863) \
-    X(uploadFile, 0xe9fc)
+    X(uploadFile, 0xe9fc) \
+    X(favorite, 0xe87d) \
+    X(favoriteBorder, 0xe87e) \
+    X(filterAlt, 0xef4f) \
+    X(filterList, 0xe152) \
+    X(arrowDownward, 0xe5db) \
+    X(imageSearch, 0xe43f) \
+    X(photoAlbum, 0xe411) \
+    X(radioUnchecked, 0xe836)
 
 enum class NasIcon : char32_t {
     none = 0,

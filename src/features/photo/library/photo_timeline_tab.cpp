@@ -1,0 +1,96 @@
+#include "features/photo/library/photo_timeline_tab.h"
+
+#include "features/photo/library/photo_page.h"
+#include "features/photo/shared/photo_pending_pane.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/inputs/nas_floating_chips.h"
+#include "nas_ui/scope/child_slot.h"
+#include "shell/mobile_frame.h"
+
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace nas {
+
+PhotoTimelineTab::PhotoTimelineTab(PhotoContext context, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), _context(context), _settings(settings) {
+    setObjectName(QStringLiteral("photoTimelineTab"));
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+}
+
+QWidget* PhotoTimelineTab::contentOf(Mode mode) {
+    switch (mode) {
+    case Mode::all: return new PhotoPage(_context, _settings);
+    case Mode::favorite: return new PhotoPage(_context, _settings, {.favoritesOnly = true});
+    // The year view and this day in earlier years come with their own pages.
+    case Mode::year:
+    case Mode::today: return new PhotoPendingPane;
+    }
+    return new PhotoPendingPane;
+}
+
+void PhotoTimelineTab::build() {
+    _built = true;
+    if (!_compact) {
+        // Widening drops the compact pages; they start afresh when the window narrows again.
+        if (_stackHost) {
+            ui::discardWidget(_stackHost);
+            _stackHost = nullptr;
+            _stack = nullptr;
+            _chips = nullptr;
+            _pages = {};
+        }
+        _wide = new PhotoPage(_context, _settings);
+        _layout->addWidget(_wide);
+        return;
+    }
+    if (_wide) {
+        ui::discardWidget(_wide);
+        _wide = nullptr;
+    }
+    _stackHost = new QWidget;
+    auto* column = new QVBoxLayout(_stackHost);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    _stack = new QStackedWidget;
+    _stack->setObjectName(QStringLiteral("timeline-body"));
+    for (int i = 0; i < 4; ++i) _stack->addWidget(new QWidget);
+    column->addWidget(_stack, 1);
+    _chips = new ui::NasFloatingChips(
+        {nas::tr(QStringLiteral("photo.timeline.all")), nas::tr(QStringLiteral("photo.timeline.year")),
+         nas::tr(QStringLiteral("photo.onThisDay.title")), nas::tr(QStringLiteral("nav.favorites"))},
+        int(_mode), [this](int index) { select(index); }, false);
+    _chips->setObjectName(QStringLiteral("timeline-chips"));
+    column->addWidget(_chips);
+    _layout->addWidget(_stackHost);
+    select(int(_mode));
+}
+
+void PhotoTimelineTab::select(int index) {
+    if (index < 0 || index > 3 || !_stack) return;
+    _mode = Mode(index);
+    QWidget*& page = _pages[std::size_t(index)];
+    if (!page) {
+        page = contentOf(_mode);
+        QWidget* empty = _stack->widget(index);
+        _stack->insertWidget(index, page);
+        _stack->removeWidget(empty);
+        empty->deleteLater();
+    }
+    _stack->setCurrentIndex(index);
+    _chips->setSelectedIndex(index);
+}
+
+void PhotoTimelineTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Built at the first size it gets, so that a narrow window does not load the wide page first.
+    const bool compact = isCompactWidth(this);
+    if (_built && compact == _compact) return;
+    _compact = compact;
+    build();
+}
+
+}  // namespace nas
