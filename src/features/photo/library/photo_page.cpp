@@ -6,13 +6,12 @@
 #include "features/photo/library/photo_timeline_model.h"
 #include "features/photo/library/photo_year_rail.h"
 #include "features/photo/photo_preview_settings_page.h"
-#include "features/photo/shared/photo_viewer_page.h"
-#include "features/photo/shared/viewer_photo.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
@@ -86,7 +85,7 @@ PhotoPage::~PhotoPage() {
 const std::vector<PhotoItem>& PhotoPage::items() const { return _model->items(); }
 std::vector<PhotoItem> PhotoPage::visibleItems() const { return _model->visibleItems(); }
 PhotoMediaType PhotoPage::mediaType() const { return _model->mediaType(); }
-const QSet<QString>& PhotoPage::selected() const { return _model->selected(); }
+const QStringList& PhotoPage::selected() const { return _model->selected(); }
 int PhotoPage::pageSize() const { return PhotoPreviewSettingsPage::storedPageSize(_settings); }
 
 void PhotoPage::buildChrome() {
@@ -122,11 +121,17 @@ void PhotoPage::buildChrome() {
             toggleSelected(_model->visibleAt(row).id);
             return;
         }
-        std::vector<ViewerPhoto> photos;
-        const std::vector<PhotoItem> visible = _model->visibleItems();
-        photos.reserve(visible.size());
-        for (const PhotoItem& item : visible) photos.push_back(ViewerPhoto::of(item));
-        openPhotoViewer(this, _context, row, std::move(photos));
+        _openViewer(row);
+    });
+    connect(_grid, &ui::NasTileGrid::contextRequested, this, [this](int row, QPoint globalPos) {
+        if (_selecting || row < 0 || row >= _model->visibleCount()) return;
+        auto* menu = new ui::NasMenuPopup(_photoMenuEntries(_model->visibleAt(row), row), this);
+        menu->setObjectName(QStringLiteral("photoMenu"));
+        menu->popupAt(globalPos);
+    });
+    _grid->viewport()->installEventFilter(this);
+    new ui::NasLongPress(_grid->viewport(), [this] {
+        if (!_selecting) _longPressPhoto(_pressRow);
     });
     connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _onScroll(); });
     connect(_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { _fillViewport(); });
@@ -145,6 +150,10 @@ void PhotoPage::buildChrome() {
     body->addWidget(_gridArea, 1);
     body->addWidget(_rail);
     root->addLayout(body, 1);
+    _selectBarSlot = new QWidget;
+    auto* selectLayout = new QVBoxLayout(_selectBarSlot);
+    selectLayout->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(_selectBarSlot);
     syncChrome();
 }
 
@@ -179,7 +188,10 @@ QWidget* PhotoPage::buildToolbar() {
     row->addWidget(toolButton(ui::NasIcon::zoomIn, "photo.timeline.zoomIn", "photoZoomIn", [this] { zoom(kPhotoExtentStep); }));
     _selectButton = toolButton(ui::NasIcon::checkCircle, "photo.timeline.select", "photoSelect", [this] { toggleSelecting(); });
     row->addWidget(_selectButton);
+    auto* scanButton = toolButton(ui::NasIcon::sync, "common.scan", "photoScanMenu", [this] { openScanMenu(); });
+    row->addWidget(scanButton);
     if (compact) {
+        scanButton->hide();
         _countLabel->hide();
         _sortButton->hide();
     }
@@ -192,7 +204,7 @@ void PhotoPage::resizeEvent(QResizeEvent* event) {
     const bool compact = isCompactWidth(this);
     _countLabel->setVisible(!compact);
     _sortButton->setVisible(!compact);
-    for (const char* name : {"photoZoomOut", "photoZoomIn"})
+    for (const char* name : {"photoZoomOut", "photoZoomIn", "photoScanMenu"})
         if (auto* b = findChild<QWidget*>(QLatin1String(name))) b->setVisible(!compact);
     _rail->setVisible(!compact && !_rail->ticks().empty());
 }
@@ -205,6 +217,7 @@ void PhotoPage::syncChrome() {
     _selectButton->setIcon(_selecting ? ui::NasIcon::checkCircleFilled : ui::NasIcon::checkCircle);
     syncRows();
     syncGridArea();
+    syncSelectBar();
     emit stateChanged();
 }
 
@@ -284,9 +297,10 @@ void PhotoPage::toggleSelecting() {
 }
 
 void PhotoPage::toggleSelected(const QString& id) {
-    QSet<QString> next = _model->selected();
-    if (!next.remove(id)) next.insert(id);
+    QStringList next = _model->selected();
+    if (!next.removeOne(id)) next.push_back(id);
     _model->setSelected(std::move(next));
+    syncSelectBar();
     emit stateChanged();
 }
 

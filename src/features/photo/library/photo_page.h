@@ -1,10 +1,12 @@
 #pragma once
 
 #include "features/photo/library/photo_timeline_rules.h"
+#include "core/task_waiter.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_albums.h"
 #include "nas_core/api/models/photo_items.h"
 #include "nas_core/api/models/photo_libraries.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QHash>
@@ -31,6 +33,7 @@ class PhotoTimelineModel;
 class PhotoYearRail;
 
 namespace ui {
+class NasBulkController;
 class NasTileGrid;
 class NasTextController;
 class NasIconButton;
@@ -85,7 +88,7 @@ public:
     double extent() const { return _extent; }
     PhotoMediaType mediaType() const;
     bool selecting() const { return _selecting; }
-    const QSet<QString>& selected() const;
+    const QStringList& selected() const;
     const std::optional<PhotoStatsResponse>& stats() const { return _stats; }
     const std::vector<PhotoLibraryItem>& libraries() const { return _libraries; }
     const std::vector<PhotoAlbum>& albums() const { return _albums; }
@@ -111,12 +114,30 @@ public:
     void bootstrap();
     void loadTimeline(bool more = false);
 
+    // Actions on one photo: its context menu, the long-press sheet and what their entries do.
+    std::vector<ui::NasMenuEntry> _photoMenuEntries(const PhotoItem& item, int index);
+    void _longPressPhoto(int index);
+    void _photoAction(const QString& action, const PhotoItem& item, int index);
+    void _openViewer(int index);
+    bool _isFavorite(const PhotoItem& item) const;
+    QCoro::Task<void> _toggleFavorite(PhotoItem item);
+    QCoro::Task<void> _savePhoto(PhotoItem item);
+    // The library scan and the pruning of entries whose files are gone, both waited for as server tasks.
+    QCoro::Task<void> _scan();
+    QCoro::Task<void> _pruneMissing();
+    void setTaskWaitTiming(TaskWaitTiming timing) { _taskTiming = timing; }
+    // Actions on the selection.
+    QCoro::Task<void> _deleteSelected();
+    QCoro::Task<void> _batchFavorite();
+    QCoro::Task<void> _similarFromSelection();
+
 signals:
     // The rows under the toolbar or the grid area changed (tests wait on it).
     void stateChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<void> _bootstrap();
@@ -137,6 +158,14 @@ private:
     // Loads a further page while one remains and the cells do not reach kLoadAhead past the view.
     void _fillViewport();
     bool _morePagesRemain() const { return _nextCursor.has_value() || _hybridOffset.has_value(); }
+
+    QCoro::Task<void> _runScanTask(PhotoScanBody body, bool queuedNotice, const char* failedKey);
+    void _endSelection();
+    void _scheduleBulkSync();
+    void _syncBulk();
+    QWidget* _selectBar();
+    void syncSelectBar();
+    void openScanMenu();
 
     void buildChrome();
     QWidget* buildToolbar();
@@ -181,6 +210,12 @@ private:
     ui::LatestAnswerGuard _loads;
     ui::LatestAnswerGuard _suggestAnswers;
     QTimer _debounce;
+    TaskWaitTiming _taskTiming;
+    bool _bulkSyncScheduled = false;
+    QPointer<ui::NasBulkController> _bulk;
+    int _pressRow = -1;
+    QWidget* _selectBarSlot = nullptr;
+    QWidget* _selectBarCurrent = nullptr;
     QString _debouncedText;
 
     PhotoTimelineModel* _model;

@@ -86,7 +86,7 @@ void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const
         ui::paintIcon(painter, favorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder, button.adjusted(5, 5, -5, -5),
                       favorite ? QColor(0xE5, 0x39, 0x35) : Qt::white);
     }
-    if (_model->selecting() && _model->selected().contains(item.id)) {
+    if (_model->selecting() && _model->isSelected(item.id)) {
         painter.fillRect(r, QColor(0, 0, 0, 110));
         painter.setClipping(false);
         ui::paintRoundedBox(painter, r.adjusted(1, 1, -1, -1), 6, Qt::transparent, c.primary);

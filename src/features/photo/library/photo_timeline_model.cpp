@@ -72,14 +72,32 @@ void PhotoTimelineModel::setSelecting(bool selecting) {
     emit decorationChanged();
 }
 
-void PhotoTimelineModel::setSelected(QSet<QString> ids) {
+void PhotoTimelineModel::setSelected(QStringList ids) {
     _selected = std::move(ids);
+    _selectedSet = QSet<QString>(_selected.begin(), _selected.end());
     emit decorationChanged();
 }
 
-void PhotoTimelineModel::setFavoriteOverrides(QHash<QString, bool> overrides) {
-    _favOverrides = std::move(overrides);
+std::optional<bool> PhotoTimelineModel::favoriteOverride(const QString& id) const {
+    const auto it = _favOverrides.constFind(id);
+    return it == _favOverrides.cend() ? std::nullopt : std::optional<bool>(*it);
+}
+
+void PhotoTimelineModel::setFavoriteOverride(const QString& id, std::optional<bool> favorite) {
+    if (favorite) _favOverrides.insert(id, *favorite);
+    else _favOverrides.remove(id);
     emit decorationChanged();
+}
+
+void PhotoTimelineModel::removeId(const QString& id) {
+    std::vector<PhotoItem> kept;
+    kept.reserve(_items.size());
+    for (PhotoItem& item : _items)
+        if (item.id != id) kept.push_back(std::move(item));
+    const bool loadingMore = _loadingMore;
+    _loadingMore = false;
+    replace(std::move(kept));
+    setLoadingMore(loadingMore);
 }
 
 int PhotoTimelineModel::rowCount(const QModelIndex& parent) const {

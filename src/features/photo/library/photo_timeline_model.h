@@ -7,7 +7,9 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace nas {
@@ -37,12 +39,17 @@ public:
     // Selection mode and the selected ids, painted as an overlay.
     void setSelecting(bool selecting);
     bool selecting() const { return _selecting; }
-    void setSelected(QSet<QString> ids);
-    const QSet<QString>& selected() const { return _selected; }
+    // The selected ids in the order they were ticked.
+    void setSelected(QStringList ids);
+    const QStringList& selected() const { return _selected; }
+    bool isSelected(const QString& id) const { return _selectedSet.contains(id); }
     // Favourite states changed on the page; they win over the item's own flag.
-    void setFavoriteOverrides(QHash<QString, bool> overrides);
     bool isFavorite(const PhotoItem& item) const { return _favOverrides.value(item.id, item.favorite); }
-    const QHash<QString, bool>& favoriteOverrides() const { return _favOverrides; }
+    std::optional<bool> favoriteOverride(const QString& id) const;
+    // Sets or (with none) drops the override of one photo.
+    void setFavoriteOverride(const QString& id, std::optional<bool> favorite);
+    // Takes every item with this id out of the list.
+    void removeId(const QString& id);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -61,7 +68,8 @@ private:
     PhotoMediaType _mediaType = PhotoMediaType::all;
     bool _loadingMore = false;
     bool _selecting = false;
-    QSet<QString> _selected;
+    QStringList _selected;
+    QSet<QString> _selectedSet;
     QHash<QString, bool> _favOverrides;
 };
 
