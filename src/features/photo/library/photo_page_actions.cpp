@@ -127,7 +127,9 @@ QCoro::Task<void> PhotoPage::_savePhoto(PhotoItem item) {
     QPointer<PhotoPage> self(this);
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     try {
-        const std::optional<QString> path = co_await PhotoDownload::save(this, *_context.session, lastSegment(item.path), QUrl(_context.media().file(item.path)));
+        const QString name = lastSegment(item.path);
+        const QUrl url(_context.media().file(item.path));
+        const std::optional<QString> path = co_await PhotoDownload::save(this, *_context.session, name, url);
         if (path) ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.longPress.saved"), {{QStringLiteral("path"), *path}}));
     } catch (...) {
         ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.longPress.saveFailed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
@@ -165,12 +167,17 @@ QCoro::Task<void> PhotoPage::_runScanTask(PhotoScanBody body, bool queuedNotice,
     ui::NasSnack::showOn(host, t("photo.scanFinished"));
 }
 
-QCoro::Task<void> PhotoPage::_scan() { co_await _runScanTask(PhotoScanBody{}, true, "common.scanFailed"); }
+QCoro::Task<void> PhotoPage::_scan() {
+    const PhotoScanBody everything;
+    co_await _runScanTask(everything, true, "common.scanFailed");
+}
 
 QCoro::Task<void> PhotoPage::_pruneMissing() {
     QPointer<PhotoPage> self(this);
-    const bool confirmed = co_await ui::NasConfirmDialog::show(
-        this, {.title = t("ui.photo.048"), .message = t("photo.pruneConfirmNoCount"), .confirmText = t("common.clean"), .cancelText = t("common.cancel")});
+    // Built before the co_await: GCC 12 destroys a braced temporary inside one twice.
+    const ui::NasConfirmDialog::Texts texts{
+        .title = t("ui.photo.048"), .message = t("photo.pruneConfirmNoCount"), .confirmText = t("common.clean"), .cancelText = t("common.cancel")};
+    const bool confirmed = co_await ui::NasConfirmDialog::show(this, texts);
     if (!confirmed || !self) co_return;
     PhotoScanBody body;
     body.prune = true;

@@ -2,6 +2,7 @@
 // late or fail, the media-type filter, the year rail and the search box's suggestions and recent searches.
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_timeline_model.h"
+#include "features/photo/library/photo_timeline_tab.h"
 #include "features/photo/library/photo_year_rail.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
@@ -313,6 +314,30 @@ TEST_F(PhotoPageFlowTest, StoredSettingsAreClampedAndACorruptRecentListMeansNone
     EXPECT_EQ(page->grid()->metrics().columns, 3);
     page->zoom(-kPhotoExtentStep);
     EXPECT_EQ(page->extent(), 280);
+}
+
+TEST_F(PhotoPageFlowTest, TheTimelineTabIsThePageWhenWideAndFourKeptViewsWhenCompact) {
+    auto* tab = host(new PhotoTimelineTab(context(), settings.store), QSize(1200, 800));
+    spinFor(30ms);
+    EXPECT_FALSE(tab->compact());
+    EXPECT_TRUE(qobject_cast<PhotoPage*>(tab->widePage()));
+    EXPECT_FALSE(tab->findChild<QWidget*>(QStringLiteral("timeline-chips")));
+
+    window->resize(420, 800);
+    spinFor(30ms);
+    ASSERT_TRUE(tab->compact());
+    EXPECT_FALSE(tab->widePage());
+    auto* all = qobject_cast<PhotoPage*>(tab->pageOf(PhotoTimelineTab::Mode::all));
+    ASSERT_TRUE(all);
+    settle(all);
+    ASSERT_TRUE(tab->findChild<QWidget*>(QStringLiteral("timeline-chips")));
+    tab->select(int(PhotoTimelineTab::Mode::favorite));
+    auto* favorites = qobject_cast<PhotoPage*>(tab->pageOf(PhotoTimelineTab::Mode::favorite));
+    ASSERT_TRUE(favorites);
+    EXPECT_TRUE(favorites->params().favoritesOnly);
+    tab->select(int(PhotoTimelineTab::Mode::all));
+    EXPECT_EQ(tab->pageOf(PhotoTimelineTab::Mode::all), all) << "a view shown before is kept";
+    EXPECT_FALSE(tab->pageOf(PhotoTimelineTab::Mode::year)) << "made only when first shown";
 }
 
 }  // namespace
