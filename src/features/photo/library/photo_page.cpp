@@ -243,6 +243,12 @@ void PhotoPage::syncGridArea() {
 }
 
 void PhotoPage::syncRows() {
+    // Rebuilt only when what they show changed (not for every page of the grid).
+    QStringList signature{_query, _hybridTags.join(u'\n'), _hybridUnmatched.join(u'\n'), _hybridReason, _recent.join(u'\n'),
+                          QString::number(_hybridTotal), QString::number(int(_hybridDegraded) + 2 * int(_loading) + 4 * int(_suggestionsAreHot))};
+    for (const QString& v : _suggestions) signature << v;
+    if (signature == _rowsSignature) return;
+    _rowsSignature = signature;
     while (QLayoutItem* item = _rows->takeAt(0)) {
         if (item->widget()) ui::discardWidget(item->widget());
         delete item;

@@ -225,6 +225,7 @@ private:
     QWidget* _gridPlaceholder = nullptr;
     QVBoxLayout* _rows = nullptr;
     QWidget* _rowsHost = nullptr;
+    QStringList _rowsSignature{QStringLiteral("-")};
     QLabel* _countLabel = nullptr;
     ui::NasIconButton* _sortButton = nullptr;
     ui::NasIconButton* _selectButton = nullptr;
