@@ -5,6 +5,7 @@
 #include "features/photo/library/photo_tile_delegate.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "features/photo/library/photo_year_rail.h"
+#include "features/photo/library/photo_year_view_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -18,6 +19,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "shell/full_window_route.h"
 #include "shell/mobile_frame.h"
 
 #include <QDate>
@@ -186,12 +188,15 @@ QWidget* PhotoPage::buildToolbar() {
     row->addWidget(_sortButton);
     row->addWidget(toolButton(ui::NasIcon::zoomOut, "photo.timeline.zoomOut", "photoZoomOut", [this] { zoom(-kPhotoExtentStep); }));
     row->addWidget(toolButton(ui::NasIcon::zoomIn, "photo.timeline.zoomIn", "photoZoomIn", [this] { zoom(kPhotoExtentStep); }));
+    auto* yearButton = toolButton(ui::NasIcon::event, "photo.yearView.title", "photoYearView", [this] { _openYearView(); });
+    row->addWidget(yearButton);
     _selectButton = toolButton(ui::NasIcon::checkCircle, "photo.timeline.select", "photoSelect", [this] { toggleSelecting(); });
     row->addWidget(_selectButton);
     auto* scanButton = toolButton(ui::NasIcon::sync, "common.scan", "photoScanMenu", [this] { openScanMenu(); });
     row->addWidget(scanButton);
     if (compact) {
         scanButton->hide();
+        yearButton->hide();
         _countLabel->hide();
         _sortButton->hide();
     }
@@ -204,7 +209,7 @@ void PhotoPage::resizeEvent(QResizeEvent* event) {
     const bool compact = isCompactWidth(this);
     _countLabel->setVisible(!compact);
     _sortButton->setVisible(!compact);
-    for (const char* name : {"photoZoomOut", "photoZoomIn", "photoScanMenu"})
+    for (const char* name : {"photoZoomOut", "photoZoomIn", "photoScanMenu", "photoYearView"})
         if (auto* b = findChild<QWidget*>(QLatin1String(name))) b->setVisible(!compact);
     _rail->setVisible(!compact && !_rail->ticks().empty());
 }
@@ -293,6 +298,25 @@ void PhotoPage::filterYear(std::optional<int> year) {
     _grid->verticalScrollBar()->setValue(0);
     _rail->setSelected(_visibleYear);
     loadTimeline();
+}
+
+void PhotoPage::_filterRange(int year, std::optional<int> month) {
+    const auto [from, to] = photoPeriodBounds(year, month);
+    _year = _visibleYear = year;
+    _rangeFrom = from;
+    _rangeTo = to;
+    _nextCursor.reset();
+    _model->replace({});
+    _grid->verticalScrollBar()->setValue(0);
+    _rail->setSelected(_visibleYear);
+    loadTimeline();
+}
+
+void PhotoPage::_openYearView() {
+    QPointer<PhotoPage> self(this);
+    openFullWindowPage(this, new PhotoYearViewPage(_context, [self](int year, std::optional<int> month) {
+        if (self) self->_filterRange(year, month);
+    }, false));
 }
 
 void PhotoPage::toggleSelecting() {

@@ -108,6 +108,9 @@ public:
     void zoom(double delta);
     void setMediaType(PhotoMediaType type);
     void filterYear(std::optional<int> year);
+    // A year or one month of it as the timeline's range (from the year view).
+    void _filterRange(int year, std::optional<int> month);
+    void _openYearView();
     void toggleSelecting();
     void toggleSelected(const QString& id);
     void applySuggestion(const QString& text);

@@ -1,6 +1,7 @@
 #include "features/photo/library/photo_timeline_tab.h"
 
 #include "features/photo/library/photo_page.h"
+#include "features/photo/library/photo_year_view_page.h"
 #include "features/photo/shared/photo_pending_pane.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
@@ -25,8 +26,8 @@ QWidget* PhotoTimelineTab::contentOf(Mode mode) {
     switch (mode) {
     case Mode::all: return new PhotoPage(_context, _settings);
     case Mode::favorite: return new PhotoPage(_context, _settings, {.favoritesOnly = true});
-    // The year view and this day in earlier years come with their own pages.
-    case Mode::year:
+    case Mode::year: return new PhotoYearViewPage(_context, [this](int year, std::optional<int> month) { drillIntoRange(year, month); }, true);
+    // This day in earlier years comes with its own page.
     case Mode::today: return new PhotoPendingPane;
     }
     return new PhotoPendingPane;
@@ -42,6 +43,7 @@ void PhotoTimelineTab::build() {
             _stack = nullptr;
             _chips = nullptr;
             _pages = {};
+            _allKey = QStringLiteral("all");
         }
         _wide = new PhotoPage(_context, _settings);
         _layout->addWidget(_wide);
@@ -72,16 +74,28 @@ void PhotoTimelineTab::build() {
 void PhotoTimelineTab::select(int index) {
     if (index < 0 || index > 3 || !_stack) return;
     _mode = Mode(index);
-    QWidget*& page = _pages[std::size_t(index)];
-    if (!page) {
-        page = contentOf(_mode);
-        QWidget* empty = _stack->widget(index);
-        _stack->insertWidget(index, page);
-        _stack->removeWidget(empty);
-        empty->deleteLater();
-    }
+    if (!_pages[std::size_t(index)]) placePage(_mode, contentOf(_mode));
     _stack->setCurrentIndex(index);
     _chips->setSelectedIndex(index);
+}
+
+void PhotoTimelineTab::placePage(Mode mode, QWidget* page) {
+    const int index = int(mode);
+    QWidget* old = _stack->widget(index);
+    _stack->insertWidget(index, page);
+    _stack->removeWidget(old);
+    ui::discardWidget(old);
+    _pages[std::size_t(index)] = page;
+}
+
+void PhotoTimelineTab::drillIntoRange(int year, std::optional<int> month) {
+    if (!_stack) return;
+    const QString key = QStringLiteral("all:%1:%2").arg(year).arg(month.value_or(0));
+    if (key != _allKey || !_pages[0]) {
+        _allKey = key;
+        placePage(Mode::all, new PhotoPage(_context, _settings, {.year = year, .month = month}));
+    }
+    select(int(Mode::all));
 }
 
 void PhotoTimelineTab::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QStackedWidget;
 class QVBoxLayout;
@@ -32,6 +33,9 @@ public:
     QWidget* pageOf(Mode mode) const { return _pages[std::size_t(mode)]; }
     QWidget* widePage() const { return _wide; }
     void select(int index);
+    // A pick of the year view: the whole timeline on that year or month. The same pick again keeps its page.
+    void drillIntoRange(int year, std::optional<int> month);
+    const QString& allKey() const { return _allKey; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -39,6 +43,7 @@ protected:
 private:
     void build();
     QWidget* contentOf(Mode mode);
+    void placePage(Mode mode, QWidget* page);
 
     PhotoContext _context;
     SettingsStore& _settings;
@@ -46,6 +51,7 @@ private:
     bool _compact = false;
     bool _built = false;
     std::array<QWidget*, 4> _pages{};
+    QString _allKey = QStringLiteral("all");
     QWidget* _wide = nullptr;
     QWidget* _stackHost = nullptr;
     QStackedWidget* _stack = nullptr;
