@@ -1,0 +1,93 @@
+// Screenshots of the photo library in the light and the dark theme, into "<test program dir>/screenshots":
+// the timeline wide and compact, the selection bar, the years and months of the year view, the search rows and
+// the delete dialog.
+#include "features/photo/library/photo_page.h"
+#include "features/photo/library/photo_timeline_tab.h"
+#include "features/photo/library/photo_year_view_page.h"
+#include "nas_core/detached_task.h"
+#include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/grid/nas_tile_grid.h"
+#include "../photo_page_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+
+namespace nas::test {
+namespace {
+
+const std::pair<const char*, ui::NasBrightness> kThemes[] = {{"light", ui::NasBrightness::light}, {"dark", ui::NasBrightness::dark}};
+
+class PhotoLibraryScreenshots : public PhotoPageTest {
+protected:
+    // Waits until the thumbnails in view are there, then saves the window.
+    void shoot(PhotoPage* page, const QString& name) {
+        const auto [first, last] = page->grid()->visibleRows();
+        spinUntil([&] {
+            for (int row = first; row <= last; ++row)
+                if (!page->grid()->thumbnailLoaded(row)) return false;
+            return true;
+        });
+        spinFor(150ms);
+        saveScreenshot(*window, name);
+    }
+    void settle(PhotoPage* page) {
+        ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->loadingMore(); }));
+        spinFor(50ms);
+    }
+};
+
+TEST_F(PhotoLibraryScreenshots, TimelineYearViewAndSelectionInBothThemes) {
+    for (const auto& [theme, brightness] : kThemes) {
+        const QString t = QLatin1String(theme);
+        auto* page = host(new PhotoPage(context(), settings.store), QSize(1280, 800), brightness);
+        settle(page);
+        ASSERT_TRUE(spinUntil([&] { return page->suggestionsAreHot(); }));
+        shoot(page, "photo-library-timeline-wide-" + t);
+
+        page->toggleSelecting();
+        for (int i : {0, 2, 3}) page->toggleSelected(page->visibleItems()[std::size_t(i)].id);
+        shoot(page, "photo-library-selection-" + t);
+
+        runDetached(page->_deleteSelected());
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (dialog = openDialog<ui::NasTitledDialog>()) != nullptr; }));
+        spinFor(150ms);
+        QImage image = window->grab().toImage();
+        QPainter painter(&image);
+        painter.drawPixmap(dialog->geometry().topLeft() - window->geometry().topLeft(), dialog->grab());
+        painter.end();
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(image.save(QStringLiteral("%1/photo-library-delete-dialog-%2.png").arg(dir, t)));
+        dialog->reject();
+        spinFor(30ms);
+        page->toggleSelecting();
+
+        page->submitSearch(QStringLiteral("beach nosuchword"));
+        settle(page);
+        shoot(page, "photo-library-hybrid-search-" + t);
+        window.reset();
+
+        auto* tab = host(new PhotoTimelineTab(context(), settings.store), QSize(420, 820), brightness);
+        spinFor(30ms);
+        auto* compact = qobject_cast<PhotoPage*>(tab->pageOf(PhotoTimelineTab::Mode::all));
+        ASSERT_TRUE(compact);
+        settle(compact);
+        shoot(compact, "photo-library-timeline-compact-" + t);
+        window.reset();
+
+        auto* years = host(new PhotoYearViewPage(context(), {}, false), QSize(1100, 760), brightness);
+        ASSERT_TRUE(spinUntil([&] { return !years->loading(); }));
+        spinFor(400ms);
+        saveScreenshot(*window, "photo-library-year-view-years-" + t);
+        years->openYearOf(int(years->years().front().year));
+        ASSERT_TRUE(spinUntil([&] { return !years->monthLoading(); }));
+        spinFor(400ms);
+        saveScreenshot(*window, "photo-library-year-view-months-" + t);
+        window.reset();
+    }
+}
+
+}  // namespace
+}  // namespace nas::test
