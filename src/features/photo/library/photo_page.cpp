@@ -2,14 +2,17 @@
 
 #include "core/api_session.h"
 #include "core/scan_listeners.h"
+#include "features/photo/library/photo_filter_sheet.h"
 #include "features/photo/library/photo_tile_delegate.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "features/photo/library/photo_year_rail.h"
 #include "features/photo/library/photo_year_view_page.h"
 #include "features/photo/photo_preview_settings_page.h"
+#include "features/photo/shared/photo_widgets.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/controls/nas_long_press.h"
@@ -19,6 +22,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 #include "shell/mobile_frame.h"
 
@@ -188,6 +192,8 @@ QWidget* PhotoPage::buildToolbar() {
     row->addWidget(_sortButton);
     row->addWidget(toolButton(ui::NasIcon::zoomOut, "photo.timeline.zoomOut", "photoZoomOut", [this] { zoom(-kPhotoExtentStep); }));
     row->addWidget(toolButton(ui::NasIcon::zoomIn, "photo.timeline.zoomIn", "photoZoomIn", [this] { zoom(kPhotoExtentStep); }));
+    _filterButton = toolButton(ui::NasIcon::filterList, "photo.filter.title", "photoFilter", [this] { runDetached(_openFilterSheet()); });
+    row->addWidget(_filterButton);
     auto* yearButton = toolButton(ui::NasIcon::event, "photo.yearView.title", "photoYearView", [this] { _openYearView(); });
     row->addWidget(yearButton);
     _selectButton = toolButton(ui::NasIcon::checkCircle, "photo.timeline.select", "photoSelect", [this] { toggleSelecting(); });
@@ -220,6 +226,8 @@ void PhotoPage::syncChrome() {
     _sortButton->setIcon(_ascending ? ui::NasIcon::arrowUpward : ui::NasIcon::arrowDownward);
     _sortButton->setToolTip(t(_ascending ? "photo.timeline.sortAsc" : "photo.timeline.sortDesc"));
     _selectButton->setIcon(_selecting ? ui::NasIcon::checkCircleFilled : ui::NasIcon::checkCircle);
+    _filterButton->setIcon(_conditions ? ui::NasIcon::filterAlt : ui::NasIcon::filterList);
+    _filterButton->setIconColor(_conditions ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt);
     syncRows();
     syncGridArea();
     syncSelectBar();
@@ -249,7 +257,7 @@ void PhotoPage::syncGridArea() {
 
 void PhotoPage::syncRows() {
     // Rebuilt only when what they show changed (not for every page of the grid).
-    QStringList signature{_query, _hybridTags.join(u'\n'), _hybridUnmatched.join(u'\n'), _hybridReason, _recent.join(u'\n'),
+    QStringList signature{_filterLabels.join(u'\n'), QString::number(_filterTotal.value_or(-1)), QString::number(int(_model->mediaType()) + 8 * int(bool(_conditions))), _query, _hybridTags.join(u'\n'), _hybridUnmatched.join(u'\n'), _hybridReason, _recent.join(u'\n'),
                           QString::number(_hybridTotal), QString::number(int(_hybridDegraded) + 2 * int(_loading) + 4 * int(_suggestionsAreHot))};
     for (const QString& v : _suggestions) signature << v;
     if (signature == _rowsSignature) return;
@@ -258,6 +266,7 @@ void PhotoPage::syncRows() {
         if (item->widget()) ui::discardWidget(item->widget());
         delete item;
     }
+    if (_conditions || _model->mediaType() != PhotoMediaType::all) _rows->addWidget(_filterChips());
     if (!_query.isEmpty() && (!_hybridTags.isEmpty() || !_hybridUnmatched.isEmpty())) _rows->addWidget(hybridInfoBar());
     if (_suggestionsAreHot && !_recent.isEmpty()) {
         auto* caption = new QLabel(t("photo.suggest.recent"));
@@ -298,6 +307,55 @@ void PhotoPage::filterYear(std::optional<int> year) {
     _grid->verticalScrollBar()->setValue(0);
     _rail->setSelected(_visibleYear);
     loadTimeline();
+}
+
+QCoro::Task<void> PhotoPage::_openFilterSheet() {
+    QPointer<PhotoPage> self(this);
+    const std::optional<PhotoSmartRuleConditions> present = _conditions;
+    const std::optional<PhotoFilterOutcome> outcome = co_await PhotoFilterSheet::ask(this, _context, present, _model->mediaType());
+    if (!self || !outcome) co_return;
+    _applyFilter(outcome->conditions, outcome->labels, outcome->mediaType);
+}
+
+void PhotoPage::_applyFilter(std::optional<PhotoSmartRuleConditions> conditions, QStringList labels, PhotoMediaType mediaType) {
+    _conditions = std::move(conditions);
+    _filterLabels = std::move(labels);
+    _filterTotal.reset();
+    _nextCursor.reset();
+    _model->replace({});
+    _model->setMediaType(mediaType);
+    _model->setSelected({});
+    _grid->verticalScrollBar()->setValue(0);
+    loadTimeline();
+}
+
+void PhotoPage::_clearFilter() { _applyFilter(std::nullopt, {}, PhotoMediaType::all); }
+
+// The summary of the active filter: its labels, the total the server counted and a clear button.
+QWidget* PhotoPage::_filterChips() {
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("photoFilterSummary"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(6);
+    row->addWidget(new PhotoIcon(ui::NasIcon::filterList, 16));
+    QStringList shown;
+    for (const QString& label : _filterLabels)
+        if (!shown.contains(label)) shown << label;
+    if (shown.isEmpty() && _model->mediaType() != PhotoMediaType::all) shown << t(photoMediaTypeLabelKey(_model->mediaType()));
+    auto* labels = ui::makeLabel(shown.join(QStringLiteral(" · ")), 12, QFont::Normal, ui::NasTextColor::onSurface());
+    labels->setObjectName(QStringLiteral("photoFilterLabels"));
+    row->addWidget(labels, 1);
+    if (_filterTotal && _model->mediaType() == PhotoMediaType::all) {
+        auto* total = ui::makeLabel(nas::tr(QStringLiteral("photo.filter.count"), {{QStringLiteral("n"), QString::number(*_filterTotal)}}), 12, QFont::Normal,
+                                    ui::NasTextColor::secondary());
+        total->setObjectName(QStringLiteral("photoFilterTotal"));
+        row->addWidget(total);
+    }
+    auto* clear = new ui::NasButton(t("photo.filter.clear"), ui::NasButton::Variant::text, [this] { _clearFilter(); });
+    clear->setObjectName(QStringLiteral("photoFilterClear"));
+    row->addWidget(clear);
+    return line;
 }
 
 void PhotoPage::_filterRange(int year, std::optional<int> month) {

@@ -111,6 +111,13 @@ public:
     // A year or one month of it as the timeline's range (from the year view).
     void _filterRange(int year, std::optional<int> month);
     void _openYearView();
+    // The filter dialog and the filter it leaves: applied with a fresh first page, cleared from the summary line.
+    QCoro::Task<void> _openFilterSheet();
+    void _applyFilter(std::optional<PhotoSmartRuleConditions> conditions, QStringList labels, PhotoMediaType mediaType);
+    void _clearFilter();
+    const std::optional<PhotoSmartRuleConditions>& conditions() const { return _conditions; }
+    const QStringList& filterLabels() const { return _filterLabels; }
+    std::optional<qint64> filterTotal() const { return _filterTotal; }
     void toggleSelecting();
     void toggleSelected(const QString& id);
     void applySuggestion(const QString& text);
@@ -176,6 +183,7 @@ private:
     void syncGridArea();
     void syncRows();
     QWidget* hybridInfoBar() const;
+    QWidget* _filterChips();
     QWidget* chipRow(const QStringList& values, const QString& name);
 
     PhotoContext _context;
@@ -192,6 +200,7 @@ private:
     std::optional<qint64> _rangeTo;
     std::optional<PhotoSmartRuleConditions> _conditions;
     std::optional<qint64> _filterTotal;
+    QStringList _filterLabels;
     std::optional<int> _visibleYear;
     bool _ascending = false;
     double _extent = 160;
@@ -232,6 +241,7 @@ private:
     QLabel* _countLabel = nullptr;
     ui::NasIconButton* _sortButton = nullptr;
     ui::NasIconButton* _selectButton = nullptr;
+    ui::NasIconButton* _filterButton = nullptr;
     PhotoYearRail* _rail = nullptr;
 };
 
