@@ -159,6 +159,7 @@ private:
     void _setLoadingMore(bool loadingMore);
     // The date range of the next request: the explicit range, else the chosen year; none without either.
     std::optional<std::pair<qint64, qint64>> _rangeBounds() const;
+    std::pair<std::optional<qint64>, std::optional<qint64>> _rangeEnds() const;
     void _applyPage(std::vector<PhotoItem> items, bool more);
     void _loadRecent();
     void _remember(const QString& text);

@@ -47,13 +47,18 @@ void PhotoPage::_resetHybrid() {
     _hybridTotal = 0;
 }
 
-std::optional<std::pair<qint64, qint64>> PhotoPage::_rangeBounds() const {
+std::pair<std::optional<qint64>, std::optional<qint64>> PhotoPage::_rangeEnds() const {
     std::optional<qint64> from = _rangeFrom, to = _rangeTo;
     if (_year) {
         const auto [yearFrom, yearTo] = photoPeriodBounds(*_year);
         if (!from) from = yearFrom;
         if (!to) to = yearTo;
     }
+    return {from, to};
+}
+
+std::optional<std::pair<qint64, qint64>> PhotoPage::_rangeBounds() const {
+    const auto [from, to] = _rangeEnds();
     if (!from) return std::nullopt;
     return std::make_pair(*from, to.value_or(std::numeric_limits<qint64>::max()));
 }
@@ -145,8 +150,10 @@ QCoro::Task<void> PhotoPage::_loadTimeline(bool more) {
         if (_conditions) {
             PhotoFilterBody body;
             body.conditions = *_conditions;
-            if (_rangeFrom) body.conditions.from = _rangeFrom;
-            if (_rangeTo) body.conditions.to = _rangeTo;
+            // A chosen year or month narrows the filter too, each end in place of the conditions' own.
+            const auto [from, to] = _rangeEnds();
+            if (from) body.conditions.from = from;
+            if (to) body.conditions.to = to;
             if (!_query.isEmpty()) body.q = _query;
             body.cursor = cursor;
             body.limit = limit;
