@@ -156,8 +156,9 @@ TEST_F(TileGridTest, RowsAddedAtTheEndKeepTheLoadedCells) {
     model->grow(200);
     EXPECT_TRUE(grid->thumbnailLoaded(0)) << "cells before the new rows did not move";
     EXPECT_TRUE(grid->thumbnailLoaded(29));
-    nas::test::spinFor(50ms);
-    EXPECT_EQ(thumbRequests(), before + (grid->visibleRows().second - 29)) << "only the new cells in view load";
+    const int last = grid->visibleRows().second;
+    ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(last); }));
+    EXPECT_EQ(thumbRequests(), before + (last - 29)) << "only the new cells in view load";
 }
 
 TEST_F(TileGridTest, AModelResetPlacesTheCellsAgain) {

@@ -1,6 +1,11 @@
 #include "features/photo/photo_delete_dialog.h"
 
+#include "core/api_session.h"
+#include "core/display_labels.h"
+#include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_albums.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/inputs/nas_check_box.h"
@@ -40,6 +45,25 @@ QCoro::Task<std::optional<bool>> confirmPhotoDelete(QWidget* context, qsizetype 
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     if (!code || *code != QDialog::Accepted) co_return std::nullopt;
     co_return tick && tick->isChecked();
+}
+
+QCoro::Task<std::optional<qint64>> askAndDeletePhotos(QWidget* context, ApiSession& session, QStringList ids) {
+    if (ids.isEmpty()) co_return std::nullopt;
+    QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(context);
+    const std::optional<bool> toTrash = co_await confirmPhotoDelete(context, ids.size());
+    if (!toTrash) co_return std::nullopt;
+    PhotoDeleteBody request;
+    for (const QString& id : ids) request.ids.push_back(id);
+    request.toTrash = *toTrash;
+    std::shared_ptr<const ApiClient> client = session.clientPtr();
+    try {
+        const PhotoDeleteResponse answer = co_await client->photoDelete(request);
+        co_return answer.count;
+    } catch (...) {
+        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.failed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
+                             {.error = true});
+    }
+    co_return std::nullopt;
 }
 
 }  // namespace nas

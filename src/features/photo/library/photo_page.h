@@ -157,6 +157,9 @@ private:
     QCoro::Task<void> _fetchSuggestions(QString text);
     void _resetHybrid();
     void _setLoadingMore(bool loadingMore);
+    // Shows a load starting (a spinner cell for a further page, the spinner for a first one) and numbers it.
+    ui::LatestAnswerGuard::Ticket _markLoad(bool more);
+    void _failLoad(const QString& failure);
     // The date range of the next request: the explicit range, else the chosen year; none without either.
     std::optional<std::pair<qint64, qint64>> _rangeBounds() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> _rangeEnds() const;

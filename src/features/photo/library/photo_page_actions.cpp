@@ -196,22 +196,11 @@ QCoro::Task<void> PhotoPage::_deleteSelected() {
     if (ids.isEmpty()) co_return;
     QPointer<PhotoPage> self(this);
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
-    const std::optional<bool> toTrash = co_await confirmPhotoDelete(this, ids.size());
-    if (!toTrash || !self) co_return;
-    PhotoDeleteBody request;
-    for (const QString& id : ids) request.ids.push_back(id);
-    request.toTrash = *toTrash;
-    std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    try {
-        const PhotoDeleteResponse answer = co_await client->photoDelete(request);
-        if (!self) co_return;
-        _endSelection();
-        loadTimeline();
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.done"), {{QStringLiteral("count"), QString::number(answer.count)}}));
-    } catch (...) {
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.failed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
-                             {.error = true});
-    }
+    const std::optional<qint64> count = co_await askAndDeletePhotos(this, *_context.session, ids);
+    if (!count || !self) co_return;
+    _endSelection();
+    loadTimeline();
+    ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.done"), {{QStringLiteral("count"), QString::number(*count)}}));
 }
 
 QCoro::Task<void> PhotoPage::_batchFavorite() {

@@ -38,6 +38,26 @@ void PhotoPage::_setLoadingMore(bool loadingMore) {
     _model->setLoadingMore(loadingMore);
 }
 
+ui::LatestAnswerGuard::Ticket PhotoPage::_markLoad(bool more) {
+    if (more) {
+        _setLoadingMore(true);
+    } else {
+        _loading = true;
+        _error.reset();
+        _setLoadingMore(false);
+    }
+    syncChrome();
+    // A further page belongs to the list on screen; a first page replaces it and every answer still coming.
+    return more ? _loads.current() : _loads.next();
+}
+
+void PhotoPage::_failLoad(const QString& failure) {
+    _error = failure;
+    _loading = false;
+    _setLoadingMore(false);
+    syncChrome();
+}
+
 void PhotoPage::_resetHybrid() {
     _hybridOffset.reset();
     _hybridTags.clear();
@@ -75,11 +95,7 @@ void PhotoPage::_applyPage(std::vector<PhotoItem> items, bool more) {
 
 QCoro::Task<void> PhotoPage::_bootstrap() {
     QPointer<PhotoPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    _setLoadingMore(false);
-    syncChrome();
+    const auto ticket = _markLoad(false);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     const std::optional<std::pair<qint64, qint64>> range = _rangeBounds();
     const QString order = _ascending ? QStringLiteral("asc") : QStringLiteral("desc");
@@ -107,9 +123,7 @@ QCoro::Task<void> PhotoPage::_bootstrap() {
     }
     if (!self || !_loads.isLatest(ticket)) co_return;
     if (failure) {
-        _error = failure;
-        _loading = false;
-        syncChrome();
+        _failLoad(*failure);
         co_return;
     }
     _nextCursor = first.nextCursor;
@@ -129,15 +143,7 @@ QCoro::Task<void> PhotoPage::_loadTimeline(bool more) {
     _resetHybrid();
     if (more && (_loadingMore || _loading || !_nextCursor)) co_return;
     QPointer<PhotoPage> self(this);
-    const auto ticket = more ? _loads.current() : _loads.next();
-    if (more) {
-        _setLoadingMore(true);
-    } else {
-        _loading = true;
-        _error.reset();
-        _setLoadingMore(false);
-    }
-    syncChrome();
+    const auto ticket = _markLoad(more);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     const QString order = _ascending ? QStringLiteral("asc") : QStringLiteral("desc");
     const std::optional<QString> cursor = more ? _nextCursor : std::nullopt;
@@ -181,10 +187,7 @@ QCoro::Task<void> PhotoPage::_loadTimeline(bool more) {
     // A newer first page, search, filter, year or order made this answer stale.
     if (!self || !_loads.isLatest(ticket)) co_return;
     if (failure) {
-        _error = failure;
-        _loading = false;
-        _setLoadingMore(false);
-        syncChrome();
+        _failLoad(*failure);
         co_return;
     }
     _nextCursor = nextCursor;
@@ -195,16 +198,8 @@ QCoro::Task<void> PhotoPage::_loadTimeline(bool more) {
 QCoro::Task<void> PhotoPage::_loadHybrid(bool more) {
     if (more && (_loadingMore || _loading || !_hybridOffset)) co_return;
     QPointer<PhotoPage> self(this);
-    const auto ticket = more ? _loads.current() : _loads.next();
-    if (more) {
-        _setLoadingMore(true);
-    } else {
-        _loading = true;
-        _error.reset();
-        _hybridOffset = 0;
-        _setLoadingMore(false);
-    }
-    syncChrome();
+    if (!more) _hybridOffset = 0;
+    const auto ticket = _markLoad(more);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     const qint64 offset = more ? _hybridOffset.value_or(0) : 0;
     std::optional<QString> failure;
@@ -216,10 +211,7 @@ QCoro::Task<void> PhotoPage::_loadHybrid(bool more) {
     }
     if (!self || !_loads.isLatest(ticket)) co_return;
     if (failure) {
-        _error = failure;
-        _loading = false;
-        _setLoadingMore(false);
-        syncChrome();
+        _failLoad(*failure);
         co_return;
     }
     _hybridOffset = answer.nextOffset;

@@ -76,6 +76,7 @@ TEST_F(PhotoFilterTest, ATypeOnlyFilterGoesThroughTheFilterRequestAndClearingRet
     dialog->findChild<ui::NasChip*>(QStringLiteral("filterType:%1").arg(int(PhotoMediaType::video)))->click();
     spinFor(20ms);
     dialog->apply();
+    ASSERT_TRUE(spinUntil([&] { return page->conditions().has_value(); }));
     settle(page);
     const Json body = lastBody("/api/v1/photo/filter");
     ASSERT_TRUE(body.is_object() && body["conditions"].contains("from") && body["conditions"].contains("to")) << body.dump();
@@ -126,6 +127,7 @@ TEST_F(PhotoFilterTest, APersonAndFavouritesNarrowTheServerListAndReopenAsChosen
     spinFor(20ms);
     dialog->findChild<QAbstractButton*>(QStringLiteral("filterFavorite"))->click();
     dialog->apply();
+    ASSERT_TRUE(spinUntil([&] { return page->conditions().has_value(); }));
     settle(page);
     const Json body = lastBody("/api/v1/photo/filter");
     EXPECT_EQ(body["conditions"], Json::parse(R"({"faceClusterId":"face-x0","favorite":true})"));
@@ -151,6 +153,7 @@ TEST_F(PhotoFilterTest, APersonAndFavouritesNarrowTheServerListAndReopenAsChosen
     dialog = sheet();
     ASSERT_TRUE(dialog);
     dialog->clearAll();
+    ASSERT_TRUE(spinUntil([&] { return !page->conditions(); }));
     settle(page);
     EXPECT_FALSE(page->conditions());
     EXPECT_TRUE(page->filterLabels().isEmpty());

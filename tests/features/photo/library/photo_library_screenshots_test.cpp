@@ -52,14 +52,7 @@ TEST_F(PhotoLibraryScreenshots, TimelineYearViewAndSelectionInBothThemes) {
         runDetached(page->_deleteSelected());
         QDialog* dialog = nullptr;
         ASSERT_TRUE(spinUntil([&] { return (dialog = openDialog<ui::NasTitledDialog>()) != nullptr; }));
-        spinFor(150ms);
-        QImage image = window->grab().toImage();
-        QPainter painter(&image);
-        painter.drawPixmap(dialog->geometry().topLeft() - window->geometry().topLeft(), dialog->grab());
-        painter.end();
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(image.save(QStringLiteral("%1/photo-library-delete-dialog-%2.png").arg(dir, t)));
+        saveWithDialog(dialog, "photo-library-delete-dialog-" + t);
         dialog->reject();
         spinFor(30ms);
         page->toggleSelecting();

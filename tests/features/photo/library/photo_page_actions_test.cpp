@@ -103,8 +103,7 @@ TEST_F(PhotoPageActionsTest, AFailedBatchFavouriteRestoresEachPhotosEarlierState
     EXPECT_TRUE(page->_isFavorite(a)) << "shown at once";
     EXPECT_TRUE(page->_isFavorite(b));
     EXPECT_FALSE(page->selecting());
-    spinFor(400ms);
-    EXPECT_FALSE(page->_isFavorite(a));
+    EXPECT_TRUE(spinUntil([&] { return !page->_isFavorite(a); })) << "rolled back when the server refused";
     EXPECT_FALSE(page->_isFavorite(b));
     EXPECT_FALSE(page->model()->favoriteOverride(b.id)) << "no override where there was none";
 
@@ -164,9 +163,9 @@ TEST_F(PhotoPageActionsTest, DeletingAsksFirstAndSendsToTrashOnlyWhenTicked) {
     click(dialog, "deleteConfirm");
     ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/delete") == 1; }));
     EXPECT_EQ(lastBody("/api/v1/photo/delete"), Json::parse(R"({"ids":[")" + gone.id.toStdString() + R"("],"toTrash":false})"));
-    settle(page);
-    EXPECT_FALSE(page->selecting());
+    EXPECT_TRUE(spinUntil([&] { return !page->selecting(); })) << "a confirmed delete ends selection mode";
     EXPECT_TRUE(waitSnack(tr("photo.delete.done", {{"count", "1"}})));
+    settle(page);
 
     page->toggleSelecting();
     page->toggleSelected(keep.id);
