@@ -337,7 +337,8 @@ QCoro::Task<void> AiNewsPage::_resynthEpisode(BlogEpisodeItem e) {
     const auto client = _session.clientPtr();
     try {
         if (_player.isCurrent(e.id)) co_await _player.stop();
-        co_await client->blogResynth(BlogResynthBody{.id = e.id});
+        const BlogResynthBody body{.id = e.id};
+        co_await client->blogResynth(body);
         if (!self) co_return;
         _pollingId = e.id;
         _pollStatus.reset();
@@ -352,13 +353,15 @@ QCoro::Task<void> AiNewsPage::_resynthEpisode(BlogEpisodeItem e) {
 
 QCoro::Task<void> AiNewsPage::_removeEpisode(BlogEpisodeItem e) {
     QPointer<AiNewsPage> self(this);
-    const bool confirmed = co_await ui::NasConfirmDialog::show(
-        this, {nas::tr("blog.episodes.delete"), nas::tr("blog.episodes.deleteConfirm"), nas::tr("blog.episodes.delete"), nas::tr("common.cancel")});
+    ui::NasConfirmDialog::Texts texts{nas::tr("blog.episodes.delete"), nas::tr("blog.episodes.deleteConfirm"), nas::tr("blog.episodes.delete"),
+                                      nas::tr("common.cancel")};
+    const bool confirmed = co_await ui::NasConfirmDialog::show(this, std::move(texts));
     if (!confirmed || !self) co_return;
     const auto client = _session.clientPtr();
     try {
         if (_player.isCurrent(e.id)) co_await _player.stop();
-        co_await client->blogRemove(BlogRemoveBody{.id = e.id});
+        const BlogRemoveBody body{.id = e.id};
+        co_await client->blogRemove(body);
         // A deleted episode never plays from the queue again.
         _player.forget(e.id);
         if (!self) co_return;

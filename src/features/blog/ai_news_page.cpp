@@ -341,7 +341,7 @@ void AiNewsPage::schedulePageFix() {
 
 void AiNewsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int width = _scroll ? _scroll->viewport()->width() : event->size().width();
+    const int width = event->size().width();
     const bool wide = width >= 900;
     if (_column) {
         const int side = width >= 1024 ? 32 : 24;

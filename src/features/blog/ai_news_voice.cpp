@@ -113,7 +113,8 @@ QCoro::Task<void> AiNewsPage::_uploadVoice() {
         const QFileInfo info(picked.front());
         if (info.size() > kMaxVoiceFileBytes) throw std::runtime_error(nas::tr("blog.voice.tooLarge", {{"size", QStringLiteral("50 MB")}}).toStdString());
         const QString path = info.absoluteFilePath();
-        const VoiceFile file = co_await QtConcurrent::run(&readVoiceFile, path);
+        QFuture<VoiceFile> reading = QtConcurrent::run(&readVoiceFile, path);
+        const VoiceFile file = co_await reading;
         if (!file.error.isEmpty()) throw std::runtime_error(file.error.toStdString());
         const BlogVoiceUploadBody body{.name = voiceUploadName(info.fileName()), .data = file.base64};
         const BlogVoiceUploadResponse answer = co_await client->blogVoiceUpload(body);
@@ -137,7 +138,8 @@ QCoro::Task<void> AiNewsPage::_preview() {
     const auto client = _session.clientPtr();
     const QString base = _session.baseUrl();
     try {
-        const BlogPreviewResponse answer = co_await client->blogPreview(BlogPreviewBody{.voice = _voice});
+        const BlogPreviewBody body{.voice = _voice};
+        const BlogPreviewResponse answer = co_await client->blogPreview(body);
         const QString address = joinServerUrl(base, answer.url);
         if (!self) co_return;
         if (!_previewPlayer) _previewPlayer = _previewFactory();

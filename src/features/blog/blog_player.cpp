@@ -226,7 +226,8 @@ QCoro::Task<void> BlogPlayer::_load() {
     _durationMs = std::llround(std::max(0.0, storedSeconds)) * 1000;
     notify();
     try {
-        co_await audioBackground().activate(nas::tr("audio.channelName"));
+        const QString channel = nas::tr("audio.channelName");
+        co_await audioBackground().activate(channel);
         if (!self || generation != _loadGeneration) co_return;
         if (!_address) throw std::runtime_error("not signed in");
         const QString address = co_await _address(id);
