@@ -140,6 +140,8 @@ TEST_F(AiNewsPageTest, NoPollWhileThePageIsHiddenAndAnImmediateOneWhenShown) {
     EXPECT_EQ(requestsTo("/api/v1/blog/"), 0);
     window->show();
     EXPECT_TRUE(spinUntil([&] { return requestsTo("/api/v1/blog/status") > 0; }));
+    finishRunningSeed();  // no request left in flight when the server stops
+    EXPECT_TRUE(spinUntil([&] { return !page->pollingId().has_value(); }));
 }
 
 TEST_F(AiNewsPageTest, AMalformedEpisodeAnswerShowsTheErrorViewWithRetry) {

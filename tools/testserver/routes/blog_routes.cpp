@@ -201,7 +201,8 @@ TESTSERVER_ROUTES(blog) {
         auto& p = podcast(c);
         const Json body = c.body();
         const std::string name = needString(body, "name");
-        if (name.empty() || name.size() > 64 || name.find_first_of("/\\.") != std::string::npos) c.fail(400, "bad_request", "invalid voice name");
+        if (name.empty() || name.size() > 64 || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+            c.fail(400, "bad_request", "invalid voice name");
         const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(needString(body, "data")),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || decoded.decoded.size() < 12) c.fail(400, "bad_request", "data must be a Base64 audio file");
