@@ -19,7 +19,6 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "nas_ui/surfaces/nas_card.h"
-#include "nas_ui/surfaces/nas_section_header.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QGridLayout>
@@ -130,8 +129,14 @@ QWidget* AiNewsPage::_episodesHeader(int page, int pages) {
         if (pages > 1) parts << QStringLiteral("%1 / %2").arg(page + 1).arg(pages);
         subtitle = parts.join(QStringLiteral(" · "));
     }
-    auto* header = new ui::NasSectionHeader(nas::tr("blog.episodes.title"), subtitle);
+    // The kit's section header is drawn for dark panels; this one follows the theme.
+    auto* header = new QWidget;
     header->setObjectName(QStringLiteral("blogEpisodesHeader"));
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(ui::makeLabel(nas::tr("blog.episodes.title"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    if (subtitle) column->addWidget(ui::makeLabel(*subtitle, 12, QFont::Normal, ui::NasTextColor::secondary()));
     return header;
 }
 

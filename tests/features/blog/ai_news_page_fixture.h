@@ -8,12 +8,18 @@
 #include "testserver/data/news_podcast.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 
 #include <functional>
 
 namespace nas::blog::test {
 
 using namespace std::chrono_literals;
+
+inline QString textOf(QWidget* w) {
+    auto* label = qobject_cast<QLabel*>(w);
+    return label ? label->text() : QString();
+}
 
 // The podcast page against the stand-in, with scripted engines for the episode player and the voice samples and
 // polls fast enough for tests.

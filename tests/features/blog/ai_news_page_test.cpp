@@ -13,11 +13,6 @@ namespace {
 using nas::test::runTask;
 using nas::test::spinUntil;
 
-QString textOf(QWidget* w) {
-    auto* label = qobject_cast<QLabel*>(w);
-    return label ? label->text() : QString();
-}
-
 TEST_F(AiNewsPageTest, LoadShowsTheFirstPageThePagerAndTheMissingModelsOnTop) {
     finishRunningSeed();
     open();
