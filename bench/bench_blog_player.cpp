@@ -140,6 +140,7 @@ BENCHMARK(BM_BlogPositionRepaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_BlogPageBuildStall(benchmark::State& state) {
     auto player = makePlayer();
     qint64 longest = 0;
+    qint64 cold = -1;  // the first build also loads fonts and styles once for the process
     for (auto _ : state) {
         nas::bench::LoopProbe probe;
         auto* page = new nas::blog::AiNewsPage(*stage().session, *player, stage().settings.store);
@@ -150,12 +151,14 @@ void BM_BlogPageBuildStall(benchmark::State& state) {
             return;
         }
         nas::test::spinFor(50ms);
-        longest = std::max(longest, probe.longestMs());
+        if (cold < 0) cold = probe.longestMs();
+        else longest = std::max(longest, probe.longestMs());
         delete page;
     }
-    state.counters["longest_stall_ms"] = double(longest);
+    state.counters["first_build_stall_ms"] = double(cold);
+    state.counters["later_builds_longest_stall_ms"] = double(longest);
 }
-BENCHMARK(BM_BlogPageBuildStall)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlogPageBuildStall)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 void BM_BlogVoiceUploadStall(benchmark::State& state) {
     auto player = makePlayer();

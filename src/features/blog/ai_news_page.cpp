@@ -209,7 +209,9 @@ QCoro::Task<void> AiNewsPage::_load() {
                 break;
             }
         }
-        redraw(all);
+        // The form is built on the next turn, so that showing the list does not hold the event loop for both.
+        redraw(frame | models | episodesPart | progress);
+        QTimer::singleShot(0, this, [this] { redraw(form); });
         if (settings.ttsAvailable) runDetached([](std::shared_ptr<const ApiClient> c) -> QCoro::Task<void> {
             try {
                 co_await c->blogWarmup();

@@ -68,6 +68,9 @@ protected:
         window = hostPage(page, brightness, size);
         ui::NasSnackHost::install(window.get());
         ASSERT_TRUE(nas::test::spinUntil([&] { return !page->isLoading(); }));
+        if (!page->loadError()) {
+            ASSERT_TRUE(nas::test::spinUntil([&] { return findVisible("blogGenerate") != nullptr; }));
+        }
     }
 
     template <class T = QWidget>

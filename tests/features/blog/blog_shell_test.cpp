@@ -26,6 +26,7 @@ protected:
         ui::NasSnackHost::install(window.get());
         ASSERT_TRUE(spinUntil([&] { return shell->newsPage() && !shell->newsPage()->isLoading(); }));
         page = shell->newsPage();
+        ASSERT_TRUE(spinUntil([&] { return findVisible("blogGenerate") != nullptr; }));
     }
 };
 
