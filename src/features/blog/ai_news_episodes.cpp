@@ -87,10 +87,7 @@ QCoro::Task<void> AiNewsPage::_goPage(int page) {
 }
 
 void AiNewsPage::_startPolling() {
-    delete _pollTimer.data();
-    auto* timer = new ui::NasPollTimer(this, _timing.statusPoll, [this]() -> QCoro::Task<void> { return _pollOnce(); });
-    timer->setPollWhenShownAgain(true);
-    _pollTimer = timer;
+    restartPoll(_pollTimer, _timing.statusPoll, [this]() -> QCoro::Task<void> { return _pollOnce(); });
 }
 
 QCoro::Task<void> AiNewsPage::_pollOnce() {

@@ -167,17 +167,11 @@ QCoro::Task<void> AiNewsPage::_downloadMt() {
 }
 
 void AiNewsPage::_startModelPolling() {
-    delete _modelTimer.data();
-    auto* timer = new ui::NasPollTimer(this, _timing.modelPoll, [this]() -> QCoro::Task<void> { return _refreshModel(); });
-    timer->setPollWhenShownAgain(true);
-    _modelTimer = timer;
+    restartPoll(_modelTimer, _timing.modelPoll, [this]() -> QCoro::Task<void> { return _refreshModel(); });
 }
 
 void AiNewsPage::_startMtPolling() {
-    delete _mtTimer.data();
-    auto* timer = new ui::NasPollTimer(this, _timing.modelPoll, [this]() -> QCoro::Task<void> { return _refreshMt(); });
-    timer->setPollWhenShownAgain(true);
-    _mtTimer = timer;
+    restartPoll(_mtTimer, _timing.modelPoll, [this]() -> QCoro::Task<void> { return _refreshMt(); });
 }
 
 QCoro::Task<void> AiNewsPage::_refreshModel() {

@@ -44,6 +44,13 @@ QVBoxLayout* slotLayout(QVBoxLayout* column) {
     return slot;
 }
 
+// Shown at once: a replaced piece must not leave a frame without it (a child added to a shown layout would
+// otherwise appear only on the next turn of the event loop).
+void addTo(QVBoxLayout* slot, QWidget* widget) {
+    slot->addWidget(widget);
+    widget->show();
+}
+
 void clearSlot(QVBoxLayout* slot) {
     while (QLayoutItem* item = slot->takeAt(0)) {
         if (QWidget* w = item->widget()) ui::discardWidget(w);
@@ -84,7 +91,6 @@ AiNewsPage::~AiNewsPage() {
     _disposePreview();
 }
 
-const ApiClient& AiNewsPage::client() { return _session.client(); }
 ui::NasSnackHost* AiNewsPage::snackHost() const { return ui::NasSnackHost::of(this); }
 
 void AiNewsPage::parkTextFields() {
@@ -161,6 +167,14 @@ QWidget* AiNewsPage::_cardTitle(const QString& title, const std::optional<QStrin
         if (trailingOut) *trailingOut = label;
     }
     return box;
+}
+
+void AiNewsPage::restartPoll(QPointer<ui::NasPollTimer>& slot, std::chrono::milliseconds interval, ui::NasPollTimer::Poll poll) {
+    delete slot.data();
+    // Runs only while the page is shown; shown again, it asks at once.
+    auto* timer = new ui::NasPollTimer(this, interval, std::move(poll));
+    timer->setPollWhenShownAgain(true);
+    slot = timer;
 }
 
 void AiNewsPage::reload() { runDetached(_load()); }
@@ -274,15 +288,15 @@ void AiNewsPage::redraw(unsigned parts) {
         clearSlot(_episodesSlot);
         const int pages = pageCount(_total);
         const int shown = std::clamp(_page, 0, pages - 1);
-        _episodesSlot->addWidget(_episodesHeader(shown, pages));
+        addTo(_episodesSlot, _episodesHeader(shown, pages));
         _episodesSlot->addSpacing(8);
         if (_episodes.empty()) {
-            _episodesSlot->addWidget(new ui::NasEmptyState(nas::tr("blog.episodes.empty"), std::nullopt, ui::NasIcon::podcasts));
+            addTo(_episodesSlot, new ui::NasEmptyState(nas::tr("blog.episodes.empty"), std::nullopt, ui::NasIcon::podcasts));
         } else {
-            _episodesSlot->addWidget(_episodeGrid(_episodes, _wide ? 2 : 1));
+            addTo(_episodesSlot, _episodeGrid(_episodes, _wide ? 2 : 1));
             if (pages > 1) {
                 _episodesSlot->addSpacing(4);
-                _episodesSlot->addWidget(_pager(!_wide, shown, pages));
+                addTo(_episodesSlot, _pager(!_wide, shown, pages));
             }
         }
         if (_page > pages - 1) schedulePageFix();
@@ -291,7 +305,7 @@ void AiNewsPage::redraw(unsigned parts) {
         _runningTag->setVisible(_pollingId.has_value());
         clearSlot(_progressSlot);
         if (_pollingId) {
-            _progressSlot->addWidget(_progressCard());
+            addTo(_progressSlot, _progressCard());
             _progressSlot->addSpacing(16);
         }
         updateActions();
@@ -299,7 +313,7 @@ void AiNewsPage::redraw(unsigned parts) {
     if (parts & form) {
         parkTextFields();
         clearSlot(_configSlot);
-        _configSlot->addWidget(_configGrid(_wide));
+        addTo(_configSlot, _configGrid(_wide));
     }
 }
 
@@ -311,23 +325,23 @@ void AiNewsPage::moveModelCards() {
     const bool mtInstalled = _mtModel && _mtModel->installed;
     if (!ttsInstalled) {
         _topModels->addSpacing(16);
-        _topModels->addWidget(_modelCard());
+        addTo(_topModels, _modelCard());
     }
     if (!mtInstalled) {
         _topModels->addSpacing(16);
-        _topModels->addWidget(_mtCard());
+        addTo(_topModels, _mtCard());
     }
     if (_settings && !_settings->ttsAvailable && ttsInstalled) {
         _bannerSlot->addSpacing(16);
-        _bannerSlot->addWidget(_banner(_ttsReason.value_or(nas::tr("blog.generate.needsVoice"))));
+        addTo(_bannerSlot, _banner(_ttsReason.value_or(nas::tr("blog.generate.needsVoice"))));
     }
     if (ttsInstalled) {
         _bottomModels->addSpacing(16);
-        _bottomModels->addWidget(_modelCard());
+        addTo(_bottomModels, _modelCard());
     }
     if (mtInstalled) {
         _bottomModels->addSpacing(16);
-        _bottomModels->addWidget(_mtCard());
+        addTo(_bottomModels, _mtCard());
     }
 }
 

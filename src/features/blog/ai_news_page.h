@@ -163,7 +163,7 @@ private:
     QCoro::Task<void> _refreshMt();
     QCoro::Task<void> _refreshAfterInstall();
 
-    const ApiClient& client();
+    void restartPoll(QPointer<ui::NasPollTimer>& slot, std::chrono::milliseconds interval, ui::NasPollTimer::Poll poll);
     ui::NasSnackHost* snackHost() const;
 
     ApiSession& _session;

@@ -82,11 +82,10 @@ void BlogQueueSheet::place() {
 }
 
 QCoro::Task<void> BlogQueueSheet::addAll() {
-    QPointer<BlogQueueSheet> self(this);
+    // The player outlives the sheet; a copy, because queueing changes what the sheet shows.
     BlogPlayer& player = _player;
     const auto candidates = player.source();
     for (const auto& e : candidates) co_await player.enqueue(e);
-    (void)self;
 }
 
 void BlogQueueSheet::rebuild() {
@@ -137,7 +136,6 @@ void BlogQueueSheet::rebuild() {
                                              [this, i] { runDetached(_player.removeAt(i)); });
         remove->setObjectName(QStringLiteral("blogQueueRemove%1").arg(i));
         auto* row = new QueueRow(leading, title, length, remove, [this, i] {
-            QPointer<BlogQueueSheet> self(this);
             BlogPlayer& player = _player;
             close();
             runDetached(player.jumpTo(i));
