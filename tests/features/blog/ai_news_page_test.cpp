@@ -125,6 +125,16 @@ TEST_F(AiNewsPageTest, DeletingThePlayingEpisodeStopsItAndTakesItOutOfTheQueue) 
     EXPECT_EQ(backend->opened.size(), opens);  // nothing else started
 }
 
+TEST_F(AiNewsPageTest, AnAudioAddressOnAnotherHostIsAnErrorAndNeverOpened) {
+    finishRunningSeed();
+    open();
+    server.addKnob({.pathRegex = "/api/v1/blog/audio-url", .status = 200, .body = R"({"url":"http://elsewhere.invalid/a.wav","expiresInSec":60})"});
+    runTask(player->play(page->episodes()[1], page->episodes()));
+    EXPECT_TRUE(player->error().has_value());
+    EXPECT_FALSE(player->playing());
+    EXPECT_TRUE(backend == nullptr || backend->opened.isEmpty());
+}
+
 TEST_F(AiNewsPageTest, NoPollWhileThePageIsHiddenAndAnImmediateOneWhenShown) {
     open();
     ASSERT_TRUE(page->pollingId().has_value());
