@@ -18,6 +18,7 @@
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/inputs/nas_search_field.h"
+#include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
@@ -83,6 +84,8 @@ PhotoPage::PhotoPage(PhotoContext context, SettingsStore& settings, PhotoPagePar
 }
 
 PhotoPage::~PhotoPage() {
+    // The shell's bulk bar outlives the page: it must not keep this page's actions.
+    if (_bulk) _bulk->hide();
     _debounce.stop();
     _loads.dropPending();
     if (_unsubScan) _unsubScan();

@@ -160,6 +160,8 @@ private:
     // Shows a load starting (a spinner cell for a further page, the spinner for a first one) and numbers it.
     ui::LatestAnswerGuard::Ticket _markLoad(bool more);
     void _failLoad(const QString& failure);
+    // Whether an answer applies: its load is still the newest and it did not fail (a failure is shown).
+    bool _answerLands(ui::LatestAnswerGuard::Ticket ticket, const std::optional<QString>& failure);
     // The date range of the next request: the explicit range, else the chosen year; none without either.
     std::optional<std::pair<qint64, qint64>> _rangeBounds() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> _rangeEnds() const;

@@ -58,6 +58,16 @@ void PhotoPage::_failLoad(const QString& failure) {
     syncChrome();
 }
 
+bool PhotoPage::_answerLands(ui::LatestAnswerGuard::Ticket ticket, const std::optional<QString>& failure) {
+    // A newer first page, search, filter, year or order made this answer stale.
+    if (!_loads.isLatest(ticket)) return false;
+    if (failure) {
+        _failLoad(*failure);
+        return false;
+    }
+    return true;
+}
+
 void PhotoPage::_resetHybrid() {
     _hybridOffset.reset();
     _hybridTags.clear();
@@ -121,11 +131,7 @@ QCoro::Task<void> PhotoPage::_bootstrap() {
     } catch (...) {
         failure = errorMessageOf(std::current_exception());
     }
-    if (!self || !_loads.isLatest(ticket)) co_return;
-    if (failure) {
-        _failLoad(*failure);
-        co_return;
-    }
+    if (!self || !_answerLands(ticket, failure)) co_return;
     _nextCursor = first.nextCursor;
     _albums = std::move(albums.items);
     _libraries = std::move(libraries.items);
@@ -184,12 +190,7 @@ QCoro::Task<void> PhotoPage::_loadTimeline(bool more) {
     } catch (...) {
         failure = errorMessageOf(std::current_exception());
     }
-    // A newer first page, search, filter, year or order made this answer stale.
-    if (!self || !_loads.isLatest(ticket)) co_return;
-    if (failure) {
-        _failLoad(*failure);
-        co_return;
-    }
+    if (!self || !_answerLands(ticket, failure)) co_return;
     _nextCursor = nextCursor;
     if (total) _filterTotal = total;
     _applyPage(std::move(items), more);
@@ -209,11 +210,7 @@ QCoro::Task<void> PhotoPage::_loadHybrid(bool more) {
     } catch (...) {
         failure = errorMessageOf(std::current_exception());
     }
-    if (!self || !_loads.isLatest(ticket)) co_return;
-    if (failure) {
-        _failLoad(*failure);
-        co_return;
-    }
+    if (!self || !_answerLands(ticket, failure)) co_return;
     _hybridOffset = answer.nextOffset;
     _nextCursor.reset();
     _hybridTags = textsOf(answer.tags.json());

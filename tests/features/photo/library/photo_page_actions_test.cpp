@@ -6,6 +6,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/mobile/nas_bulk.h"
 #include "../photo_page_fixture.h"
 
 #include <QCheckBox>
@@ -139,6 +140,24 @@ TEST_F(PhotoPageActionsTest, TheSelectionBarEnablesItsActionsByTheCount) {
     page->toggleSelecting();
     spinFor(10ms);
     EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("photoSelectBar")));
+}
+
+TEST_F(PhotoPageActionsTest, OnCompactWidthsTheShellsBulkBarCarriesTheSelection) {
+    ui::NasBulkController controller;
+    auto* page = host(new PhotoPage(context(), settings.store), QSize(420, 800));
+    ui::NasBulkScope::install(window.get(), &controller);
+    settle(page);
+    page->toggleSelecting();
+    ASSERT_TRUE(spinUntil([&] { return controller.spec().has_value(); }));
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("photoSelectBar"))) << "no selection bar of its own when compact";
+    page->toggleSelected(page->visibleItems()[0].id);
+    ASSERT_TRUE(spinUntil([&] { return controller.spec() && controller.spec()->actions[0].enabled; }));
+    EXPECT_EQ(controller.spec()->actions.size(), 3u);
+    controller.spec()->onCancel();
+    EXPECT_FALSE(page->selecting());
+    EXPECT_TRUE(spinUntil([&] { return !controller.spec().has_value(); }));
+    window.reset();
+    EXPECT_FALSE(controller.spec());
 }
 
 TEST_F(PhotoPageActionsTest, DeletingAsksFirstAndSendsToTrashOnlyWhenTicked) {
