@@ -1,6 +1,9 @@
 // Screenshots of the photo library in the light and the dark theme, into "<test program dir>/screenshots":
-// the timeline wide and compact, the selection bar, the years and months of the year view, the search rows and
-// the delete dialog.
+// the timeline wide and compact, the selection bar, the years and months of the year view, the search rows, the
+// delete and filter dialogs and the pickers of dates, people and scenes.
+#include "features/photo/library/photo_album_pickers.h"
+#include "features/photo/library/photo_date_range_dialog.h"
+#include "features/photo/library/photo_filter_sheet.h"
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_timeline_tab.h"
 #include "features/photo/library/photo_year_view_page.h"
@@ -56,6 +59,46 @@ TEST_F(PhotoLibraryScreenshots, TimelineYearViewAndSelectionInBothThemes) {
         dialog->reject();
         spinFor(30ms);
         page->toggleSelecting();
+
+        runDetached(page->_openFilterSheet());
+        PhotoFilterSheet* filter = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (filter = openDialog<PhotoFilterSheet>()) != nullptr && !filter->loading(); }));
+        saveWithDialog(filter, "photo-library-filter-" + t);
+        filter->reject();
+        spinFor(30ms);
+
+        // The pickers of the album rules.
+        const auto askDates = [this]() -> QCoro::Task<void> { co_await showPhotoDateRangeDialog(window.get()); };
+        runDetached(askDates());
+        PhotoDateRangeDialog* dates = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (dates = openDialog<PhotoDateRangeDialog>()) != nullptr; }));
+        dates->choice().applyPreset(2);
+        dates->refresh();
+        saveWithDialog(dates, "photo-library-date-range-" + t);
+        dates->reject();
+        spinFor(30ms);
+        const auto askFace = [this]() -> QCoro::Task<void> {
+            std::vector<PhotoFaceClusterItem> people;
+            for (int i = 0; i < 5; ++i) people.push_back({QStringLiteral("face-%1").arg(i + 1), QStringLiteral("Person %1").arg(i + 1), 10 - i, {}, QStringLiteral("f-x%1").arg(i)});
+            co_await showFacePickDialog(window.get(), context(), people);
+        };
+        runDetached(askFace());
+        ui::NasTitledDialog* pick = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (pick = openDialog<ui::NasTitledDialog>()) != nullptr; }));
+        saveWithDialog(pick, "photo-library-face-pick-" + t);
+        pick->reject();
+        spinFor(30ms);
+        const auto askScene = [this]() -> QCoro::Task<void> {
+            std::vector<PhotoSceneTagSummaryItem> tags;
+            const char* names[] = {"beach", "mountain", "food", "cat", "snow", "city"};
+            for (int i = 0; i < 6; ++i) tags.push_back({QLatin1String(names[i]), 30 - i, 0, 0, {}, QStringLiteral("/photos/family/2025/IMG_%1.jpg").arg(1001 + i)});
+            co_await showScenePickDialog(window.get(), context(), tags);
+        };
+        runDetached(askScene());
+        ASSERT_TRUE(spinUntil([&] { return (pick = openDialog<ui::NasTitledDialog>()) != nullptr; }));
+        saveWithDialog(pick, "photo-library-scene-pick-" + t);
+        pick->reject();
+        spinFor(30ms);
 
         page->submitSearch(QStringLiteral("beach nosuchword"));
         settle(page);
