@@ -5,9 +5,11 @@
 #include "features/photo/shared/photo_pending_pane.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
+#include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/scope/child_slot.h"
 #include "shell/mobile_frame.h"
 
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -68,6 +70,14 @@ void PhotoTimelineTab::build() {
     _chips->setObjectName(QStringLiteral("timeline-chips"));
     column->addWidget(_chips);
     _layout->addWidget(_stackHost);
+    // While the shell's bulk bar shows a selection, it takes the chips' place.
+    if (ui::NasBulkController* bulk = ui::NasBulkScope::maybeOf(this)) {
+        const auto sync = [chips = QPointer<ui::NasFloatingChips>(_chips), bulk] {
+            if (chips) chips->setVisible(!bulk->spec().has_value());
+        };
+        connect(bulk, &ui::NasBulkController::changed, _chips, sync);
+        sync();
+    }
     select(int(_mode));
 }
 

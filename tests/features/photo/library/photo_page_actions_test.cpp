@@ -2,6 +2,7 @@
 // favourites page, the selection bar, deleting, and the scan and pruning tasks.
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_timeline_model.h"
+#include "features/photo/library/photo_timeline_tab.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/grid/nas_tile_grid.h"
@@ -158,6 +159,25 @@ TEST_F(PhotoPageActionsTest, OnCompactWidthsTheShellsBulkBarCarriesTheSelection)
     EXPECT_TRUE(spinUntil([&] { return !controller.spec().has_value(); }));
     window.reset();
     EXPECT_FALSE(controller.spec());
+
+    // The timeline tab gives the bulk bar the chips' place while a selection is shown.
+    auto* tab = host(new PhotoTimelineTab(context(), settings.store), QSize(420, 800));
+    ui::NasBulkScope::install(window.get(), &controller);
+    // Built again (wide, then compact) now that the shell's bulk bar is there.
+    window->resize(1200, 800);
+    spinFor(30ms);
+    window->resize(420, 800);
+    spinFor(30ms);
+    auto* all = qobject_cast<PhotoPage*>(tab->pageOf(PhotoTimelineTab::Mode::all));
+    ASSERT_TRUE(all);
+    settle(all);
+    auto* chips = tab->findChild<QWidget*>(QStringLiteral("timeline-chips"));
+    ASSERT_TRUE(chips);
+    EXPECT_TRUE(chips->isVisible());
+    all->toggleSelecting();
+    ASSERT_TRUE(spinUntil([&] { return !chips->isVisible(); }));
+    all->toggleSelecting();
+    EXPECT_TRUE(spinUntil([&] { return chips->isVisible(); }));
 }
 
 TEST_F(PhotoPageActionsTest, DeletingAsksFirstAndSendsToTrashOnlyWhenTicked) {
