@@ -27,7 +27,7 @@ int findId(const std::vector<BlogEpisodeItem>& list, const QString& id) {
 }  // namespace
 
 BlogPlayer& BlogPlayer::instance() {
-    static auto* player = new BlogPlayer([] { return makeMpvBlogBackend(); });
+    static auto* player = new BlogPlayer([] { return makeMpvAudioPlayer(); });
     return *player;
 }
 
@@ -232,7 +232,7 @@ QCoro::Task<void> BlogPlayer::_load() {
         if (!_address) throw std::runtime_error("not signed in");
         const QString address = co_await _address(id);
         if (!self || generation != _loadGeneration) co_return;
-        BlogPlaybackBackend& backend = _ensure();
+        SimpleAudioPlayer& backend = _ensure();
         _needsOpen = true;
         co_await backend.open(address);
         if (!self || generation != _loadGeneration) co_return;
@@ -250,30 +250,30 @@ QCoro::Task<void> BlogPlayer::_load() {
     }
 }
 
-BlogPlaybackBackend& BlogPlayer::_ensure() {
+SimpleAudioPlayer& BlogPlayer::_ensure() {
     if (_backend) return *_backend;
     _backend = _backendFactory();
-    BlogPlaybackBackend* b = _backend.get();
-    connect(b, &BlogPlaybackBackend::positionChanged, this, [this](qint64 ms) {
+    SimpleAudioPlayer* b = _backend.get();
+    connect(b, &SimpleAudioPlayer::positionChanged, this, [this](qint64 ms) {
         _positionMs = ms;
         if (holdsFocus()) _syncMediaSession();
         emit positionMoved();
     });
-    connect(b, &BlogPlaybackBackend::durationChanged, this, [this](qint64 ms) {
+    connect(b, &SimpleAudioPlayer::durationChanged, this, [this](qint64 ms) {
         _durationMs = ms;
         _syncMediaSession();
         notify();
     });
-    connect(b, &BlogPlaybackBackend::playingChanged, this, [this](bool playing) {
+    connect(b, &SimpleAudioPlayer::playingChanged, this, [this](bool playing) {
         _playing = playing;
         _syncMediaSession();
         notify();
     });
-    connect(b, &BlogPlaybackBackend::completed, this, [this] {
+    connect(b, &SimpleAudioPlayer::completed, this, [this] {
         if (_needsOpen || _loading) return;
         runNext();
     });
-    connect(b, &BlogPlaybackBackend::errorOccurred, this, [this](const QString& message) {
+    connect(b, &SimpleAudioPlayer::errorOccurred, this, [this](const QString& message) {
         _error = message;
         _loading = false;
         notify();

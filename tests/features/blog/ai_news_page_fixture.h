@@ -36,7 +36,7 @@ protected:
         player = std::make_unique<BlogPlayer>([this] {
             auto b = std::make_unique<ScriptedBackend>();
             backend = b.get();
-            return std::unique_ptr<BlogPlaybackBackend>(std::move(b));
+            return std::unique_ptr<SimpleAudioPlayer>(std::move(b));
         });
         player->setAudioAddress(sessionAudioAddress(*session));
     }
@@ -63,7 +63,7 @@ protected:
         page = new AiNewsPage(*session, *player, settings.store, AiNewsTiming{.statusPoll = 40ms, .modelPoll = 40ms}, [this] {
             auto b = std::make_unique<ScriptedBackend>();
             previewBackend = b.get();
-            return std::unique_ptr<BlogPlaybackBackend>(std::move(b));
+            return std::unique_ptr<SimpleAudioPlayer>(std::move(b));
         });
         window = hostPage(page, brightness, size);
         ui::NasSnackHost::install(window.get());

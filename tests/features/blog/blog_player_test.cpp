@@ -30,7 +30,7 @@ protected:
     BlogPlayer player{[this] {
                           auto b = std::make_unique<ScriptedBackend>();
                           backend = b.get();
-                          return std::unique_ptr<BlogPlaybackBackend>(std::move(b));
+                          return std::unique_ptr<SimpleAudioPlayer>(std::move(b));
                       },
                       &focus};
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/blog/blog_playback_backend.h"
+#include "core/player/simple_audio_player.h"
 
 #include <QStringList>
 #include <qcoro/qcorosignal.h>
@@ -11,7 +11,7 @@ namespace nas::blog::test {
 
 // A playback engine that records what it was asked and plays nothing. Opens complete at once, fail when told to,
 // or wait for `release()` while `holdOpens` is set.
-class ScriptedBackend : public BlogPlaybackBackend {
+class ScriptedBackend : public SimpleAudioPlayer {
     Q_OBJECT
 public:
     QStringList opened;
@@ -20,6 +20,7 @@ public:
     int stops = 0;
     QList<qint64> seeks;
     double rate = 1.0;
+    QString filter;
     bool failOpens = false;
     bool holdOpens = false;
 
@@ -29,6 +30,8 @@ public:
         if (failOpens) throw std::runtime_error("cannot open");
         emit playingChanged(true);
     }
+    void play() override { emit playingChanged(true); }
+    void setAudioFilter(const QString& f) override { filter = f; }
     void pause() override {
         ++pauses;
         emit playingChanged(false);
