@@ -3,19 +3,20 @@
 #include "core/player/simple_audio_player.h"
 
 #include <QStringList>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
+#include <chrono>
 #include <stdexcept>
 
-namespace nas::blog::test {
+namespace nas::test {
 
-// A playback engine that records what it was asked and plays nothing. Opens complete at once, fail when told to,
-// or wait for `release()` while `holdOpens` is set.
-class ScriptedBackend : public SimpleAudioPlayer {
-    Q_OBJECT
+// An audio player that records what it was asked and plays nothing. Opens complete at once, fail when told to,
+// or wait while `holdOpens` is set.
+class ScriptedAudioPlayer : public SimpleAudioPlayer {
 public:
     QStringList opened;
     int pauses = 0;
+    int plays = 0;
     int toggles = 0;
     int stops = 0;
     QList<qint64> seeks;
@@ -26,12 +27,14 @@ public:
 
     QCoro::Task<void> open(QString address) override {
         opened << address;
-        if (holdOpens) co_await qCoro(this, &ScriptedBackend::released);
+        while (holdOpens) co_await QCoro::sleepFor(std::chrono::milliseconds(2));
         if (failOpens) throw std::runtime_error("cannot open");
         emit playingChanged(true);
     }
-    void play() override { emit playingChanged(true); }
-    void setAudioFilter(const QString& f) override { filter = f; }
+    void play() override {
+        ++plays;
+        emit playingChanged(true);
+    }
     void pause() override {
         ++pauses;
         emit playingChanged(false);
@@ -40,11 +43,8 @@ public:
     void stop() override { ++stops; }
     void seek(qint64 ms) override { seeks << ms; }
     void setRate(double r) override { rate = r; }
-    void release() { emit released(); }
+    void setAudioFilter(const QString& f) override { filter = f; }
     void finish() { emit completed(); }
-
-signals:
-    void released();
 };
 
-}  // namespace nas::blog::test
+}  // namespace nas::test
