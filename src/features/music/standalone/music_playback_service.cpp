@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -339,26 +339,30 @@ QString MusicPlaybackService::copyExtension(const QString& path) {
 }
 
 QCoro::Task<QString> MusicPlaybackService::cacheTrack(MusicTrack track) {
-    if (const auto running = _copying.value(track.id)) {
-        if (!running->done) co_await qCoro(running.get(), &MusicCopyJob::finished);
+    // Declared outside the condition: GCC 12 loses variables of an if-condition across a suspension.
+    const std::shared_ptr<MusicCopyJob> running = _copying.value(track.id);
+    if (running) {
+        while (!running->done) co_await QCoro::sleepFor(std::chrono::milliseconds(20));
         if (running->failure) std::rethrow_exception(running->failure);
-        co_return running->path.value_or(QString());
+        const QString path = running->path.value_or(QString());
+        co_return path;
     }
     auto job = std::make_shared<MusicCopyJob>();
     _copying.insert(track.id, job);
     const QString id = track.id;
     QPointer<MusicPlaybackService> self(this);
     try {
-        job->path = co_await downloadCopy(std::move(track));
+        const QString path = co_await downloadCopy(std::move(track));
+        job->path = path;
     } catch (...) {
         job->failure = std::current_exception();
     }
     job->done = true;
     if (self) _copying.remove(id);
-    emit job->finished();
     if (job->failure) std::rethrow_exception(job->failure);
     if (self) notify();
-    co_return *job->path;
+    const QString path = *job->path;
+    co_return path;
 }
 
 QCoro::Task<QString> MusicPlaybackService::downloadCopy(MusicTrack track) {

@@ -26,15 +26,11 @@ class MusicCache;
 
 enum class MusicRepeatMode { off, all, one };
 
-// One offline copy under way; later callers for the same track wait for `finished`.
-class MusicCopyJob : public QObject {
-    Q_OBJECT
-public:
+// One offline copy under way; later callers for the same track wait until it is done.
+struct MusicCopyJob {
     std::optional<QString> path;
     std::exception_ptr failure;
     bool done = false;
-signals:
-    void finished();
 };
 
 // The standalone music page's own player: a queue of tracks, libmpv playback (offline copies first), repeat,
