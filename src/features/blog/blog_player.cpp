@@ -4,6 +4,7 @@
 #include "core/audio_background.h"
 #include "core/audio_focus.h"
 #include "core/display_labels.h"
+#include "core/queue_removal.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/url_join.h"
 #include "nas_core/detached_task.h"
@@ -108,22 +109,12 @@ QCoro::Task<void> BlogPlayer::jumpTo(int i) {
 }
 
 QCoro::Task<void> BlogPlayer::removeAt(int i) {
-    if (i < 0 || i >= int(_queue.size())) co_return;
-    if (_queue.size() == 1) {
-        co_await clearQueue();
-        co_return;
-    }
-    auto copy = _queue;
-    copy.erase(copy.begin() + i);
-    _queue = std::move(copy);
-    if (i < _index) {
-        --_index;
-        notify();
-    } else if (i == _index) {
-        _index = std::clamp(_index, 0, int(_queue.size()) - 1);
-        co_await _load();
-    } else {
-        notify();
+    switch (removeQueueEntry(_queue, _index, i)) {
+    case QueueRemoval::none: break;
+    case QueueRemoval::lastEntry: co_await clearQueue(); break;
+    case QueueRemoval::current: co_await _load(); break;
+    case QueueRemoval::beforeCurrent:
+    case QueueRemoval::afterCurrent: notify(); break;
     }
 }
 

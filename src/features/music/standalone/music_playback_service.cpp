@@ -4,6 +4,7 @@
 #include "core/audio_background.h"
 #include "core/audio_focus.h"
 #include "core/display_labels.h"
+#include "core/queue_removal.h"
 #include "features/music/standalone/music_cache.h"
 #include "features/music/standalone/music_equalizer.h"
 #include "nas_core/api/client.h"
@@ -267,21 +268,12 @@ QCoro::Task<void> MusicPlaybackService::moveTo(int from, int to) {
 }
 
 QCoro::Task<void> MusicPlaybackService::removeAt(int i) {
-    if (i < 0 || i >= int(_queue.size())) co_return;
-    if (_queue.size() == 1) {
-        clearQueue();
-        co_return;
-    }
-    auto copy = _queue;
-    copy.erase(copy.begin() + i);
-    _queue = std::move(copy);
-    if (i < _index) {
-        --_index;
-        notify();
-    } else if (i == _index) {
-        co_await _load(std::clamp(_index, 0, int(_queue.size()) - 1));
-    } else {
-        notify();
+    switch (removeQueueEntry(_queue, _index, i)) {
+    case QueueRemoval::none: break;
+    case QueueRemoval::lastEntry: clearQueue(); break;
+    case QueueRemoval::current: co_await _load(_index); break;
+    case QueueRemoval::beforeCurrent:
+    case QueueRemoval::afterCurrent: notify(); break;
     }
 }
 
