@@ -1,6 +1,7 @@
 #include "features/photo/photo_shell_page.h"
 
 #include "core/app_visibility.h"
+#include "features/photo/maps/footprint_map_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_preview_settings_page.h"
@@ -32,7 +33,7 @@ const Route kRoutes[] = {
     {"assistant", pending},
     {"favorites", pending},
     {"album", pending},
-    {"footprint", pending},
+    {"footprint", [](const PhotoRouteArgs& a) -> QWidget* { return new FootprintMapPage(a.context, true); }},
     {"memory", pending},
     {"dayFrame", pending},
     {"tickets", pending},

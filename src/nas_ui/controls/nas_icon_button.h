@@ -25,6 +25,11 @@ public:
                   QWidget* parent = nullptr);
 
     void setIcon(NasIcon icon);
+    // None: onSurface.
+    void setIconColor(std::optional<QColor> color) {
+        look_.iconColor = color;
+        update();
+    }
     NasIcon icon() const { return icon_; }
     QColor effectiveIconColor() const;
     QSize sizeHint() const override { return {look_.box, look_.box}; }

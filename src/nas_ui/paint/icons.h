@@ -118,6 +118,7 @@ namespace nas::ui {
     X(event, 0xe878) \
     X(insights, 0xf092) \
     X(place, 0xe55f) \
+    X(timeline, 0xe922) \
     X(addPhoto, 0xe43e) \
     X(personOutline, 0xe7ff) \
     X(restore, 0xe929) \
