@@ -2,6 +2,7 @@
 
 #include "core/app_visibility.h"
 #include "features/photo/maps/footprint_map_page.h"
+#include "features/photo/maps/photo_journey_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_preview_settings_page.h"
@@ -39,7 +40,7 @@ const Route kRoutes[] = {
     {"tickets", pending},
     {"year", pending},
     {"timeContrast", pending},
-    {"journey", pending},
+    {"journey", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoJourneyPage(a.context); }},
     {"duplicateInsight", pending},
     {"smartRules", pending},
     {"activities", pending},

@@ -119,6 +119,8 @@ namespace nas::ui {
     X(insights, 0xf092) \
     X(place, 0xe55f) \
     X(timeline, 0xe922) \
+    X(travelExplore, 0xe2db) \
+    X(replay, 0xe042) \
     X(addPhoto, 0xe43e) \
     X(personOutline, 0xe7ff) \
     X(restore, 0xe929) \
