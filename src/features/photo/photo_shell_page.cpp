@@ -2,6 +2,7 @@
 
 #include "core/app_visibility.h"
 #include "features/photo/maps/footprint_map_page.h"
+#include "features/photo/maps/photo_geo_page.h"
 #include "features/photo/maps/photo_journey_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
@@ -52,7 +53,7 @@ const Route kRoutes[] = {
     {"backup", pending},
     {"trash", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTrashPage(a.context); }},
     {"source", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoSourcePage(a.context); }},
-    {"gps", pending},
+    {"gps", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoGeoPage(a.context); }},
     {"folders", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoFoldersPage(a.context); }},
     {"preview", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPreviewSettingsPage(a.settings); }},
     {"aiSettings", pending},

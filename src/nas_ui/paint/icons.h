@@ -121,6 +121,9 @@ namespace nas::ui {
     X(timeline, 0xe922) \
     X(travelExplore, 0xe2db) \
     X(replay, 0xe042) \
+    X(gpsFixed, 0xe1b3) \
+    X(autoAwesome, 0xe65f) \
+    X(radioUnchecked, 0xe836) \
     X(addPhoto, 0xe43e) \
     X(personOutline, 0xe7ff) \
     X(restore, 0xe929) \

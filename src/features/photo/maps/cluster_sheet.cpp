@@ -166,7 +166,8 @@ QCoro::Task<void> ClusterSheet::load(bool more) {
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     const std::optional<QString> cursor = more ? _cursor : std::nullopt;
     try {
-        PhotoMapCellsResponse answer = co_await client->photoMapCells(_cluster.keys.join(QLatin1Char(',')), _cluster.precision, cursor);
+        const QString keys = _cluster.keys.join(QLatin1Char(','));
+        PhotoMapCellsResponse answer = co_await client->photoMapCells(keys, _cluster.precision, cursor);
         if (!self) co_return;
         if (!more) _photos.clear();
         QSet<QString> known;
