@@ -40,8 +40,10 @@ NasMapView::NasMapView(Options options, QWidget* parent)
     settle_.setSingleShot(true);
     settle_.setInterval(250);
     connect(&settle_, &QTimer::timeout, this, [this] {
+        moving_ = false;
         tiles_.settle();
         refreshTiles();
+        update();  // smooth scaling again
     });
 }
 
@@ -73,6 +75,7 @@ void NasMapView::setCenter(LatLng center, double zoom, bool byGesture) {
     if (next == center_ && nextZoom == zoom_) return;
     center_ = next;
     zoom_ = nextZoom;
+    moving_ = true;
     refreshTiles();
     update();
     settle_.start();
@@ -170,13 +173,16 @@ void NasMapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), options_.background);
     paintTiles(painter);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Lines are smoothed once the view rests; stroking them smoothed on every frame of a move costs too much.
+    painter.setRenderHint(QPainter::Antialiasing, !moving_);
     paintLines(painter);
+    painter.setRenderHint(QPainter::Antialiasing);
     paintMarkers(painter);
 }
 
 void NasMapView::paintTiles(QPainter& painter) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(zoom_ - std::round(zoom_)) > 1e-6);
+    // Scaled tiles are smoothed once the view rests; while it moves the fast scaling keeps frames short.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !moving_ && std::abs(zoom_ - std::round(zoom_)) > 1e-6);
     for (const auto& t : tiles_.visible(camera())) {
         const QImage image = tiles_.image(t.z, t.x, t.y);
         // Whole pixels on both edges, so that neighbouring tiles leave no hairline between them.
@@ -199,22 +205,40 @@ void NasMapView::paintLines(QPainter& painter) {
     const int level = int(std::floor(zoom_));
     const int firstCopy = int(std::floor(topLeft.x() / size)) - 1;
     const int lastCopy = int(std::floor((topLeft.x() + width()) / size)) + 1;
-    const QRectF view = QRectF(rect()).adjusted(-16, -16, 16, 16);
+    const QRectF view(rect());
     for (size_t i = 0; i < lines_.size(); ++i) {
         const auto& points = shapes_[i]->atZoom(level);
         if (points.size() < 2) continue;
         const MapPolyline& line = lines_[i];
+        const double reach = line.width / 2 + line.borderWidth + 2;
+        const QRectF near = view.adjusted(-reach, -reach, reach, reach);
         for (int copy = firstCopy; copy <= lastCopy; ++copy) {
-            QPolygonF polygon;
-            polygon.reserve(qsizetype(points.size()));
-            for (const QPointF& p : points) polygon << QPointF(p.x() * size + copy * size, p.y() * size) - topLeft;
-            if (!polygon.boundingRect().intersects(view)) continue;
+            // Only the runs of segments that reach the view are stroked: a long line mostly off screen costs
+            // little more than its visible part.
+            std::vector<QPolygonF> runs;
+            QPolygonF run;
+            QPointF previous;
+            for (size_t k = 0; k < points.size(); ++k) {
+                const QPointF p = QPointF(points[k].x() * size + copy * size, points[k].y() * size) - topLeft;
+                if (k > 0) {
+                    const QRectF segment = QRectF(previous, p).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+                    if (segment.intersects(near) || near.contains(p)) {
+                        if (run.isEmpty()) run << previous;
+                        run << p;
+                    } else if (!run.isEmpty()) {
+                        runs.push_back(std::move(run));
+                        run = QPolygonF();
+                    }
+                }
+                previous = p;
+            }
+            if (!run.isEmpty()) runs.push_back(std::move(run));
             if (line.borderWidth > 0) {
                 painter.setPen(QPen(line.borderColor, line.width + 2 * line.borderWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                painter.drawPolyline(polygon);
+                for (const auto& r : runs) painter.drawPolyline(r);
             }
             painter.setPen(QPen(line.color, line.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolyline(polygon);
+            for (const auto& r : runs) painter.drawPolyline(r);
         }
     }
 }

@@ -100,6 +100,7 @@ private:
     std::vector<std::unique_ptr<MapLineShape>> shapes_;
 
     bool readySent_ = false;
+    bool moving_ = false;
     bool pressed_ = false;
     bool dragging_ = false;
     QPointF pressAt_;

@@ -24,7 +24,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStackedLayout>
-#include <QStandardItemModel>
+#include <QAbstractListModel>
 
 #include <algorithm>
 
@@ -34,6 +34,34 @@ namespace {
 constexpr int kTileMax = 120;
 constexpr double kSpacing = 4;
 constexpr int kDayRole = Qt::UserRole + 1;
+
+// The sheet's photos as the grid reads them; replaced in one reset per page.
+class SheetPhotoModel : public QAbstractListModel {
+public:
+    SheetPhotoModel(QObject* parent, PhotoContext context) : QAbstractListModel(parent), _context(context) {}
+    void reset(const std::vector<PhotoMapPhoto>& photos) {
+        beginResetModel();
+        _thumbs.clear();
+        _days.clear();
+        for (const auto& p : photos) {
+            _thumbs << _context.media().thumbnail(p.path, 320);
+            _days << ClusterSheet::dayText(p.takenAt);
+        }
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(_thumbs.size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= _thumbs.size()) return {};
+        if (role == ui::kNasTileThumbRole) return _thumbs[index.row()];
+        if (role == kDayRole) return _days[index.row()];
+        return {};
+    }
+
+private:
+    PhotoContext _context;
+    QStringList _thumbs;
+    QStringList _days;
+};
 
 class SheetTileDelegate : public ui::NasTileDelegate {
 public:
@@ -122,7 +150,7 @@ ClusterSheet::ClusterSheet(QWidget* parent, PhotoContext context, Cluster cluste
     auto* spinnerLayout = new QVBoxLayout(spinnerBox);
     spinnerLayout->addWidget(new ui::NasSpinner(32, 3), 0, Qt::AlignCenter);
     _body->addWidget(spinnerBox);
-    _model = new QStandardItemModel(this);
+    _model = new SheetPhotoModel(this, _context);
     _grid = new ui::NasTileGrid(_context.loader(), this);
     _grid->setObjectName(QStringLiteral("clusterSheetGrid"));
     _grid->setModel(_model);
@@ -182,6 +210,7 @@ QCoro::Task<void> ClusterSheet::load(bool more) {
         std::stable_sort(_photos.begin(), _photos.end(), [](const PhotoMapPhoto& a, const PhotoMapPhoto& b) { return a.takenAt > b.takenAt; });
         // A further page that adds nothing ends the paging, so a server that repeats itself cannot loop.
         _cursor = (more && added == 0) ? std::nullopt : answer.nextCursor;
+        _modelStale = true;
         _error.reset();
     } catch (...) {
         if (!self) co_return;
@@ -207,14 +236,9 @@ void ClusterSheet::rebuild() {
     } else {
         _body->setCurrentWidget(_grid);
     }
-    if (_model->rowCount() != int(_photos.size()) || !_loading) {
-        _model->clear();
-        for (const auto& p : _photos) {
-            auto* item = new QStandardItem;
-            item->setData(_context.media().thumbnail(p.path, 320), ui::kNasTileThumbRole);
-            item->setData(dayText(p.takenAt), kDayRole);
-            _model->appendRow(item);
-        }
+    if (_modelStale) {
+        _modelStale = false;
+        static_cast<SheetPhotoModel*>(_model)->reset(_photos);
     }
     _more->setVisible(_cursor.has_value());
     _more->setEnabled(!_loading);

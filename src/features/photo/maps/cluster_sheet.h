@@ -11,7 +11,7 @@
 #include <vector>
 
 class QLabel;
-class QStandardItemModel;
+class QAbstractListModel;
 class QStackedLayout;
 
 namespace nas {
@@ -61,7 +61,8 @@ private:
     QStackedLayout* _body;
     QWidget* _errorSlot;
     ui::NasTileGrid* _grid;
-    QStandardItemModel* _model;
+    QAbstractListModel* _model;
+    bool _modelStale = false;
     ui::NasButton* _more;
 };
 
