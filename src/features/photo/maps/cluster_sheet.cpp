@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/photo/maps/map_page_parts.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "nas_core/api/client.h"
 #include "nas_core/i18n.h"
@@ -99,13 +100,7 @@ private:
     QPointer<QWidget> _host;
 };
 
-QLabel* secondaryLabel(QWidget* host, const char* name, int px) {
-    auto* label = new QLabel;
-    label->setObjectName(QLatin1String(name));
-    ui::usePlainText(label);
-    label->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;").arg(px).arg(ui::nasTextSecondary(host).name()));
-    return label;
-}
+QLabel* secondaryLabel(QWidget* host, const char* name, int px) { return map_parts::label(host, QString(), px, true, QFont::Normal, name); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/photo/maps/gps_picker_dialog.h"
+#include "features/photo/maps/map_page_parts.h"
 #include "features/photo/maps/map_pins.h"
 #include "features/photo/maps/map_tile_servers.h"
 #include "features/photo/photo_panel.h"
@@ -42,11 +43,8 @@ namespace {
 QString t(const char* key, const TrParams& params = {}) { return nas::tr(QLatin1String(key), params); }
 
 QLabel* line(QWidget* host, const QString& text, bool secondary, const char* name = nullptr) {
-    auto* label = new QLabel(text);
-    if (name) label->setObjectName(QLatin1String(name));
-    ui::usePlainText(label);
+    QLabel* label = map_parts::label(host, text, 0, secondary, QFont::Normal, name);
     label->setWordWrap(true);
-    if (secondary) label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::nasTextSecondary(host).name()));
     return label;
 }
 
@@ -65,16 +63,6 @@ QWidget* sectionTitle(QWidget* host, const char* title, const char* hint, QWidge
     layout->addLayout(texts, 1);
     if (trailing) layout->addWidget(trailing, 0, Qt::AlignTop);
     return row;
-}
-
-QScrollArea* strip(QWidget* row, int height) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedHeight(height);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return scroll;
 }
 
 // A tile that reports a tap and a double tap. Both are deferred: what they run may rebuild the tile away.
@@ -367,13 +355,8 @@ void PhotoGeoPage::rebuild() {
     } else if (nothing) {
         next = new ui::NasEmptyState(t("photo.geo.allDone"), t("photo.geo.allDoneHint"), ui::NasIcon::gpsFixed);
     } else {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* column = new QWidget;
-        auto* layout = new QVBoxLayout(column);
-        layout->setContentsMargins(16, 16, 16, 16);
-        layout->setSpacing(12);
+        QVBoxLayout* layout;
+        next = map_parts::cardColumn(layout);
         layout->addWidget(headerCard());
         if (!batch().empty()) {
             layout->addWidget(pendingCard());
@@ -382,8 +365,6 @@ void PhotoGeoPage::rebuild() {
         }
         layout->addWidget(visionCard());
         layout->addStretch(1);
-        scroll->setWidget(column);
-        next = scroll;
     }
     if (_content) ui::discardWidget(_content);
     _content = next;
@@ -430,10 +411,8 @@ QWidget* PhotoGeoPage::headerCard() {
 }
 
 QWidget* PhotoGeoPage::pendingCard() {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QHBoxLayout* layout;
+    QScrollArea* tiles = map_parts::tileStrip(layout, 150);
     const auto current = batch();
     QPointer<PhotoGeoPage> self(this);
     for (int i = 0; i < int(current.size()); ++i) {
@@ -464,7 +443,7 @@ QWidget* PhotoGeoPage::pendingCard() {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(sectionTitle(this, "photo.geo.pending", "photo.geo.pendingHint"));
-    column->addWidget(strip(row, 150));
+    column->addWidget(tiles);
     return new PhotoPanel(QString(), body);
 }
 
@@ -477,10 +456,8 @@ QWidget* PhotoGeoPage::referenceCard() {
         column->addWidget(line(body, t("photo.geo.noReference"), true));
         return new PhotoPanel(QString(), body);
     }
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QHBoxLayout* layout;
+    column->addWidget(map_parts::tileStrip(layout, 104));
     QPointer<PhotoGeoPage> self(this);
     const QColor primary = ui::nasTheme(this).colors.primary;
     for (const auto& reference : _references) {
@@ -504,7 +481,6 @@ QWidget* PhotoGeoPage::referenceCard() {
         layout->addWidget(tile);
     }
     layout->addStretch(1);
-    column->addWidget(strip(row, 104));
     return new PhotoPanel(QString(), body);
 }
 
@@ -550,10 +526,8 @@ QWidget* PhotoGeoPage::visionCard() {
         column->addWidget(line(body, t("photo.geo.visionEmpty"), true, "geoVisionEmpty"));
         return new PhotoPanel(QString(), body);
     }
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QHBoxLayout* layout;
+    column->addWidget(map_parts::tileStrip(layout, 190));
     QPointer<PhotoGeoPage> self(this);
     for (const auto& candidate : _vision->items) {
         auto* tile = new QWidget;
@@ -592,7 +566,6 @@ QWidget* PhotoGeoPage::visionCard() {
         layout->addWidget(tile);
     }
     layout->addStretch(1);
-    column->addWidget(strip(row, 190));
     return new PhotoPanel(QString(), body);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/photo/maps/map_page_parts.h"
 #include "features/photo/photo_panel.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/number_format.h"
@@ -32,15 +33,7 @@ namespace {
 QString t(const char* key, const TrParams& params = {}) { return nas::tr(QLatin1String(key), params); }
 
 QLabel* text(QWidget* host, const QString& value, int px, bool secondary, int weight = QFont::Normal, const char* name = nullptr) {
-    auto* label = new QLabel(value);
-    if (name) label->setObjectName(QLatin1String(name));
-    ui::usePlainText(label);
-    QFont f = label->font();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    label->setFont(f);
-    if (secondary) label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::nasTextSecondary(host).name()));
-    return label;
+    return map_parts::label(host, value, px, secondary, weight, name);
 }
 
 // A thin bar filled to a fraction in the primary colour.
@@ -172,20 +165,13 @@ void PhotoJourneyPage::rebuild() {
     } else if (!_data || _data->segments.empty()) {
         next = new ui::NasEmptyState(t("photo.journey.empty"), t("photo.journey.emptyHint"), ui::NasIcon::travelExplore);
     } else {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* column = new QWidget;
-        auto* layout = new QVBoxLayout(column);
-        layout->setContentsMargins(16, 16, 16, 16);
-        layout->setSpacing(12);
+        QVBoxLayout* layout;
+        next = map_parts::cardColumn(layout);
         layout->addWidget(header());
         layout->addWidget(totals());
         layout->addWidget(segments());
         layout->addWidget(player());
         layout->addStretch(1);
-        scroll->setWidget(column);
-        next = scroll;
     }
     if (_content) ui::discardWidget(_content);
     _content = next;
@@ -221,10 +207,8 @@ QWidget* PhotoJourneyPage::totals() const {
 }
 
 QWidget* PhotoJourneyPage::segments() {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QHBoxLayout* layout;
+    QScrollArea* chips = map_parts::tileStrip(layout, 38 + 12);
     QPointer<PhotoJourneyPage> self(this);
     for (int i = 0; i < int(_data->segments.size()); ++i) {
         auto* chip = new ui::NasChip(t("photo.journey.segment", {{QStringLiteral("index"), QString::number(i + 1)}}), i == _segment, [self, i](bool) {
@@ -237,13 +221,7 @@ QWidget* PhotoJourneyPage::segments() {
         layout->addWidget(chip);
     }
     layout->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedHeight(38 + 12);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return new PhotoPanel(t("photo.journey.segments"), scroll);
+    return new PhotoPanel(t("photo.journey.segments"), chips);
 }
 
 QWidget* PhotoJourneyPage::player() {

@@ -1,6 +1,7 @@
 #include "features/photo/maps/photo_place_picker.h"
 
 #include "core/api_session.h"
+#include "features/photo/maps/map_page_parts.h"
 #include "features/photo/maps/map_pins.h"
 #include "features/photo/maps/map_tile_servers.h"
 #include "nas_core/api/client.h"
@@ -25,13 +26,7 @@
 namespace nas {
 namespace {
 
-QLabel* secondary(QWidget* host, const QString& text, const char* name) {
-    auto* label = new QLabel(text);
-    label->setObjectName(QLatin1String(name));
-    ui::usePlainText(label);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::nasTextSecondary(host).name()));
-    return label;
-}
+QLabel* secondary(QWidget* host, const QString& text, const char* name) { return map_parts::label(host, text, 0, true, QFont::Normal, name); }
 
 }  // namespace
 
