@@ -4,7 +4,10 @@
 #include "features/photo/maps/footprint_map_page.h"
 #include "features/photo/maps/footprint_viewport.h"
 #include "features/photo/shared/photo_viewer_page.h"
+#include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/map/nas_map_view.h"
+#include "nas_ui/theme/nas_theme.h"
+#include "nas_ui/theme/style_scope.h"
 #include "../photo_page_fixture.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "shell/full_window_route.h"
@@ -96,6 +99,18 @@ TEST_F(FootprintMapTest, ASlowerOlderAnswerIsDropped) {
     EXPECT_FALSE(page->error());
 }
 
+TEST_F(FootprintMapTest, MarkersBeyondTheLimitAreIgnored) {
+    FootprintMapPage* page = openSettled();
+    std::string items;
+    for (int i = 0; i < 70; ++i)
+        items += (i ? "," : "") + QStringLiteral(R"({"id":"m%1","path":"/p/%1.jpg","latitude":%2,"longitude":110,"takenAt":1600000000,"photoCount":1,
+                                                  "geohash":"w","cellKey":"k%1","cellPrecision":4})").arg(i).arg(10 + i * 0.5).toStdString();
+    server.addKnob({.pathRegex = kBounds, .method = "GET", .status = 200, .body = R"({"precision":4,"cells":70,"items":[)" + items + "]}", .times = 1});
+    runTask(page->fetchBounds(footprint::normalisedBounds(cameraAt({20, 110}, 5.9).bounds()), 5.9));
+    EXPECT_EQ(lastBoundsQuery().queryItemValue("limit"), "60");
+    EXPECT_EQ(page->markers().size(), 60u);
+}
+
 TEST_F(FootprintMapTest, AGcjServerShiftsMarkersButNotTheQuery) {
     tileServers(R"({"items":[{"id":"osm","name":"A","url":"u","coordinate":"WGS-84","maxLevel":18,"isDefault":true,"isCurrent":false},
                             {"id":"amap","name":"B","url":"u","coordinate":"GCJ-02","maxLevel":17,"isDefault":false,"isCurrent":true}]})");
@@ -142,9 +157,13 @@ TEST_F(FootprintMapTest, FailuresShowTheStripAndKeepTheMap) {
 
 TEST_F(FootprintMapTest, JourneyOverlayOnOffEmptyAndFailed) {
     FootprintMapPage* page = openSettled();
+    auto* toggle = page->findChild<ui::NasIconButton*>("footprintJourneyToggle");
+    const QColor off = toggle->effectiveIconColor();
     runTask(page->toggleJourney());
     ASSERT_TRUE(page->journey());
     EXPECT_TRUE(page->showJourney());
+    EXPECT_EQ(toggle->effectiveIconColor(), ui::nasTheme(page).colors.primary) << "the switch shows it is on";
+    EXPECT_NE(toggle->effectiveIconColor(), off);
     EXPECT_FALSE(page->journeyLoading());
     size_t drawable = 0;
     for (const auto& s : page->journey()->segments) drawable += s.points.size() >= 2;
@@ -157,6 +176,7 @@ TEST_F(FootprintMapTest, JourneyOverlayOnOffEmptyAndFailed) {
 
     runTask(page->toggleJourney());
     EXPECT_FALSE(page->showJourney());
+    EXPECT_EQ(toggle->effectiveIconColor(), off);
     EXPECT_EQ(page->mapView()->polylineCount(), 0);
     EXPECT_FALSE(summary->isVisible());
 
@@ -217,6 +237,19 @@ TEST_F(FootprintMapTest, TheClusterSheetPagesMergesAndOpensTheViewer) {
     EXPECT_EQ(viewer->items().front().mediaKind, "image");
     FullWindowRoute::closeRouteOf(viewer);
     EXPECT_TRUE(spinUntil([&] { return sheet->isVisible(); }));
+
+    // A further page that adds nothing new ends the paging, so a server that repeats itself cannot loop.
+    server.addKnob({.pathRegex = "/api/v1/photo/map/cells", .method = "GET", .status = 200,
+                    .body = R"({"total":9,"items":[{"id":"one","path":"/a/1.jpg","takenAt":1500000000}],"nextCursor":"1"})", .times = 1});
+    runTask(sheet->load());
+    ASSERT_EQ(sheet->cursor(), "1");
+    EXPECT_TRUE(sheet->findChild<QAbstractButton*>("clusterSheetMore")->isVisible());
+    server.addKnob({.pathRegex = "/api/v1/photo/map/cells", .method = "GET", .status = 200,
+                    .body = R"({"total":9,"items":[{"id":"one","path":"/a/1.jpg","takenAt":1500000000}],"nextCursor":"2"})", .times = 1});
+    runTask(sheet->load(true));
+    EXPECT_EQ(sheet->photos().size(), 1u);
+    EXPECT_FALSE(sheet->cursor());
+    EXPECT_FALSE(sheet->findChild<QAbstractButton*>("clusterSheetMore")->isVisible());
 }
 
 TEST_F(FootprintMapTest, AFailedLaterPageShowsTheErrorAndRetryReadsTheFirstAgain) {
