@@ -122,7 +122,6 @@ namespace nas::ui {
     X(travelExplore, 0xe2db) \
     X(replay, 0xe042) \
     X(gpsFixed, 0xe1b3) \
-    X(autoAwesome, 0xe65f) \
     X(radioUnchecked, 0xe836) \
     X(addPhoto, 0xe43e) \
     X(personOutline, 0xe7ff) \
