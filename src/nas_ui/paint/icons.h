@@ -118,6 +118,11 @@ namespace nas::ui {
     X(event, 0xe878) \
     X(insights, 0xf092) \
     X(place, 0xe55f) \
+    X(timeline, 0xe922) \
+    X(travelExplore, 0xe2db) \
+    X(replay, 0xe042) \
+    X(gpsFixed, 0xe1b3) \
+    X(radioUnchecked, 0xe836) \
     X(addPhoto, 0xe43e) \
     X(personOutline, 0xe7ff) \
     X(restore, 0xe929) \
