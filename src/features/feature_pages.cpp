@@ -6,6 +6,7 @@
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
 #include "features/monitor/monitor_page.h"
+#include "features/music/shell/music_shell_view.h"
 #include "features/photo/photo_shell_page.h"
 #include "features/settings/settings_page.h"
 #include "features/sync/engine/sync_scheduler.h"
@@ -25,6 +26,7 @@ void registerFeaturePages() {
         return new HomePage(context.session, context.settings, context.openApp);
     });
     AppPageTable::setFactory("discover", [](const AppPageContext&) -> QWidget* { return new discover::DiscoverShellView(); });
+    AppPageTable::setFactory("music", [](const AppPageContext&) -> QWidget* { return new music::MusicShellView(); });
     AppPageTable::setFactory("photo", [](const AppPageContext& c) -> QWidget* { return new PhotoShellPage(PhotoContext(c.session), c.settings); });
     AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
     AppPageTable::setFactory("accounts", [](const AppPageContext& c) -> QWidget* { return new AccountsPage(c.session); });

@@ -42,6 +42,7 @@ namespace nas::ui {
     X(star, 0xe838) \
     X(settings, 0xe8b8) \
     X(musicNote, 0xe405) \
+    X(musicOff, 0xe440) \
     X(edit, 0xe3c9) \
     X(copy, 0xe14d) \
     X(inbox, 0xe156) \
