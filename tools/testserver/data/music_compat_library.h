@@ -51,6 +51,9 @@ public:
     int refuseStreams = 0;              // the next N stream requests answer 401
     std::int64_t extraBytes = 0;        // bytes sent beyond the announced length (a lying server)
     std::int64_t bigFileBytes = 100LL * 1024 * 1024;
+    // The source folders the song list answers with (texts are valid folders; objects carry "valid").
+    nlohmann::ordered_json validPaths = nlohmann::ordered_json::array(
+        {"/music", nlohmann::ordered_json{{"path", "/recordings"}, {"valid", true}}, nlohmann::ordered_json{{"path", "/gone"}}});
 
     const CompatTrack* byPath(const std::string& fullPath) const;
     const CompatTrack* byId(std::int64_t id) const;

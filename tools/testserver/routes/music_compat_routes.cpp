@@ -63,7 +63,7 @@ void listSongs(RouteContext& c) {
     for (std::int64_t i = (page - 1) * size; i < total && i < page * size; ++i) items.push_back(lib.itemJson(rows[std::size_t(i)]));
     c.json({{"items", items},
             {"pagination", {{"total_pages", pages}, {"total", total}, {"page", page}, {"limit", size}, {"has_next_page", page < pages}}},
-            {"validPaths", Json::array({"/music", Json{{"path", "/recordings"}, {"valid", true}}, Json{{"path", "/gone"}}})}});
+            {"validPaths", lib.validPaths}});
 }
 
 // The stream and download bytes with the knobs applied: ranges, a cut body, a body longer than announced.
