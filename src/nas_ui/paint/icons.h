@@ -43,6 +43,13 @@ namespace nas::ui {
     X(settings, 0xe8b8) \
     X(musicNote, 0xe405) \
     X(musicOff, 0xe440) \
+    X(favorite, 0xe87d) \
+    X(favoriteBorder, 0xe87e) \
+    X(playlistAdd, 0xe03b) \
+    X(removeCircleOutline, 0xe15d) \
+    X(sortByAlpha, 0xe053) \
+    X(cancel, 0xe5c9) \
+    X(filterList, 0xe152) \
     X(edit, 0xe3c9) \
     X(copy, 0xe14d) \
     X(inbox, 0xe156) \

@@ -196,7 +196,9 @@ TEST(MusicDetailRouterTest, OpenPushesNewTopsOnly) {
     EXPECT_EQ(MusicDetailTarget({MusicDetailKind::artist, QStringLiteral("Orla Fenwick"), {}, 0}).key(), QStringLiteral("artist:Orla Fenwick"));
 }
 
-TEST(MusicShellPagesTest, EveryNavigationItemHasAPageAndUnknownIdsShowTheSongs) {
+class MusicShellPagesTest : public MusicServerTest {};
+
+TEST_F(MusicShellPagesTest, EveryNavigationItemHasAPageAndUnknownIdsShowTheSongs) {
     const auto& spec = appNavSpec(QStringLiteral("music"));
     for (const auto& section : spec.sections) {
         for (const auto& item : section.items) {

@@ -2,6 +2,7 @@
 
 #include "nas_core/i18n.h"
 #include "features/music/shell/compat/ui/custom_no_data.h"
+#include "features/music/shell/list/view/music_songs_view.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/icons.h"
 
@@ -48,6 +49,8 @@ QWidget* buildMusicPage(const QString& pageId) {
         if (QWidget* page = factory(id)) return page;
     }
     if (id == QLatin1String("files")) return makePcFolderViewPage();
+    if (id == QLatin1String("songs")) return new MusicSongsView(false);
+    if (id == QLatin1String("favorites")) return new MusicSongsView(true);
     return pendingPane();
 }
 

@@ -106,6 +106,7 @@ QCoro::Task<void> MusicListController::load(qint64 page, bool fromRefresh) {
         }
         _loadFailed = false;
         _rows = answer->items;
+        ++_rowsRevision;
         _applyPaging(answer->pagination);
         if (!fromRefresh) break;
         _syncPathCatalog(answer->validPaths);
@@ -245,6 +246,7 @@ void MusicListController::updateFavoriteState(qint64 id, bool isFavorite) {
     } else {
         *it = it->copyWith(isFavorite);
     }
+    ++_rowsRevision;
     emit changed();
 }
 
@@ -311,6 +313,7 @@ QCoro::Task<void> MusicListController::deleteSelected() {
     const auto removeDeleted = [self](const QStringList& deleted) {
         if (!self) return;
         dropDeletedRows(self->_rows, self->_total, deleted);
+        ++self->_rowsRevision;
         emit self->changed();
     };
     QCoro::Task<bool> deleting = performMusicDeletion(targets.paths, *toRecycle, removeDeleted);

@@ -71,6 +71,8 @@ public:
     MusicListSortOrder sortOrder() const { return _sortOrder; }
     // The last load failed; cleared by the next good answer.
     bool loadFailed() const { return _loadFailed; }
+    // Raised whenever the rows change (a page, a favourite flag, a delete).
+    quint64 rowsRevision() const { return _rowsRevision; }
 
     QCoro::Task<void> refreshList();
     QCoro::Task<void> goToPage(qint64 page);
@@ -135,6 +137,7 @@ private:
     MusicListSortOrder _sortOrder = MusicListSortOrder::desc;
     qint64 _requestedPage = 1;
     bool _loadFailed = false;
+    quint64 _rowsRevision = 0;
     quint64 _query = 0;            // raised by every refresh: answers of an older query are dropped
     bool _refreshWaiting = false;  // a refresh asked during a load runs when it ends
     SearchDebouncer _debouncer;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace nas::music {
+
+// The source folders a list can be limited to: a "来源" header with "重置", then one ticked or unticked row per
+// folder with a mark telling whether the folder still exists ("暂无路径" when there is none).
+class MusicSourcePanel : public QWidget {
+public:
+    struct Entry {
+        QString label;
+        bool valid = false;
+        bool selected = false;
+    };
+    static constexpr int kListHeight = 150;
+
+    MusicSourcePanel(std::vector<Entry> entries, std::function<void(int index, bool selected)> onToggle, std::function<void()> onReset,
+                     QWidget* parent = nullptr);
+};
+
+}  // namespace nas::music
