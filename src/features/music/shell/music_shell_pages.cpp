@@ -3,6 +3,7 @@
 #include "nas_core/i18n.h"
 #include "features/music/shell/compat/ui/custom_no_data.h"
 #include "features/music/shell/list/view/music_songs_view.h"
+#include "features/music/shell/playlist/view/play_lists_view.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/icons.h"
 
@@ -51,6 +52,7 @@ QWidget* buildMusicPage(const QString& pageId) {
     if (id == QLatin1String("files")) return makePcFolderViewPage();
     if (id == QLatin1String("songs")) return new MusicSongsView(false);
     if (id == QLatin1String("favorites")) return new MusicSongsView(true);
+    if (id == QLatin1String("playlists")) return new PlayListsView();
     return pendingPane();
 }
 

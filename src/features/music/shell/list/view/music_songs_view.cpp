@@ -3,6 +3,7 @@
 #include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/music_square_button.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/list/view/music_list_footer.h"
 #include "features/music/shell/list/view/music_list_grid.h"
@@ -53,9 +54,6 @@ std::vector<SortChoice> sortChoices(bool favorite) {
     return choices;
 }
 
-ui::NasIconButton* squareButton(ui::NasIcon icon, const QString& tooltip, std::function<void()> press) {
-    return new ui::NasIconButton(icon, {.box = 32, .iconSize = 16, .radius = 6, .iconColor = std::nullopt}, tooltip, std::move(press));
-}
 
 }  // namespace
 
@@ -83,10 +81,10 @@ MusicSongsView::MusicSongsView(bool favorite, std::unique_ptr<OneShotTimer> sear
         if (typed != _controller->searchText()) _controller->onSearchChanged(typed);
     });
     bar->addWidget(_search);
-    _sourceButton = squareButton(ui::NasIcon::filterList, text("source"), [this] { openSourcePanel(); });
+    _sourceButton = new MusicSquareButton(ui::NasIcon::filterList, text("source"), [this] { openSourcePanel(); });
     _sourceButton->setObjectName(QStringLiteral("musicSourceButton"));
     bar->addWidget(_sourceButton);
-    _sortButton = squareButton(ui::NasIcon::sortByAlpha, text("sort"), [this] { openSortMenu(); });
+    _sortButton = new MusicSquareButton(ui::NasIcon::sortByAlpha, text("sort"), [this] { openSortMenu(); });
     _sortButton->setObjectName(QStringLiteral("musicSortButton"));
     bar->addWidget(_sortButton);
     column->addLayout(bar);
@@ -155,6 +153,10 @@ void MusicSongsView::sync() {
     }
 
     if (_searchText->text() != c.searchText()) _searchText->setText(c.searchText());
+    const bool defaultSort = c.favorite() ? c.sortBy() == MusicListSortBy::favoriteTime && c.sortOrder() == MusicListSortOrder::desc
+                                          : c.sortBy() == MusicListSortBy::title && c.sortOrder() == MusicListSortOrder::asc;
+    _sortButton->setActive(!defaultSort);
+    _sourceButton->setActive(!c.selectedPaths().isEmpty());
     const bool multi = c.selection().multiSelect();
     _bar->setVisible(multi);
     if (multi) _bar->sync();

@@ -24,6 +24,7 @@ class MusicListController;
 class MusicListFooter;
 class MusicListGrid;
 class MusicListMultiSelectBottomBar;
+class MusicSquareButton;
 
 // The songs page (all songs by title) or the favourites page (favourites, latest first): a top bar with search,
 // sort and source folders, the song grid with its page controls, and the batch bar in multi-select mode, which
@@ -52,8 +53,8 @@ private:
     std::unique_ptr<MusicListController> _controller;
     ui::NasTextController* _searchText;
     ui::NasSearchField* _search;
-    ui::NasIconButton* _sortButton;
-    ui::NasIconButton* _sourceButton;
+    MusicSquareButton* _sortButton;
+    MusicSquareButton* _sourceButton;
     QWidget* _failureLine;
     QLabel* _failureText;
     QStackedLayout* _body;
