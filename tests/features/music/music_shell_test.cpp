@@ -212,7 +212,7 @@ TEST_F(MusicShellPagesTest, EveryNavigationItemHasAPageAndUnknownIdsShowTheSongs
 
     std::unique_ptr<QWidget> files(music::buildMusicPage(QStringLiteral("files")));
     EXPECT_EQ(files->objectName(), QStringLiteral("musicFilesNotice"));
-    std::unique_ptr<QWidget> pending(music::buildMusicPage(QStringLiteral("albums")));
+    std::unique_ptr<QWidget> pending(music::buildMusicPage(QStringLiteral("settings.app")));
     EXPECT_EQ(pending->objectName(), QStringLiteral("musicPendingPage"));
 
     QString builtFor;

@@ -45,6 +45,7 @@ public:
 
     // Knobs.
     std::int64_t bulkTracks = 0;        // above 0: the list holds this many made-up tracks instead
+    std::int64_t bulkAlbums = 0;        // above 0: the made-up tracks spread over this many albums
     std::int64_t cutStreamAfter = -1;   // at or above 0: each stream body is cut after this many bytes
     int cutStreams = 0;                 // how many stream answers are cut (then the knob rests)
     bool ignoreRange = false;           // answer 200 with the whole file to a range request

@@ -1,6 +1,7 @@
 #include "features/music/shell/music_shell_pages.h"
 
 #include "nas_core/i18n.h"
+#include "features/music/shell/album_artist_list/view/album_artists_view.h"
 #include "features/music/shell/compat/ui/custom_no_data.h"
 #include "features/music/shell/list/view/music_songs_view.h"
 #include "features/music/shell/playlist/view/play_lists_view.h"
@@ -53,6 +54,8 @@ QWidget* buildMusicPage(const QString& pageId) {
     if (id == QLatin1String("songs")) return new MusicSongsView(false);
     if (id == QLatin1String("favorites")) return new MusicSongsView(true);
     if (id == QLatin1String("playlists")) return new PlayListsView();
+    if (id == QLatin1String("albums")) return new AlbumArtistsView(QStringLiteral("album"));
+    if (id == QLatin1String("artists")) return new AlbumArtistsView(QStringLiteral("artist"));
     return pendingPane();
 }
 

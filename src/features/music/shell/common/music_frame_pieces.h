@@ -10,6 +10,11 @@ class QStackedLayout;
 
 namespace nas::music {
 
+// A list's failed load over rows it keeps: the failure text with "重试".
+QWidget* makeMusicFailureLine(std::function<void()> retry, QWidget* parent = nullptr);
+// A list's failed load with nothing to show: the failure filling the page, with "重试".
+QWidget* makeMusicLoadError(std::function<void()> retry, QWidget* parent = nullptr);
+
 // "暂无数据" with the area's empty picture.
 QWidget* makeMusicEmptyState(QWidget* parent = nullptr);
 

@@ -74,6 +74,8 @@ const std::pair<QString, QString> kTexts[] = {
     {u"music_list_no_more"_s, u"没有更多了"_s},
     {u"music_list_prev_page"_s, u"上一页"_s},
     {u"music_list_search_hint"_s, u"搜索歌曲"_s},
+    {u"music_album_list_search_hint"_s, u"搜索专辑"_s},
+    {u"music_artist_list_search_hint"_s, u"搜索歌手"_s},
     {u"music_list_sort_duration_asc"_s, u"时长 ↑"_s},
     {u"music_list_sort_duration_desc"_s, u"时长 ↓"_s},
     {u"music_list_sort_favorite_time_asc"_s, u"收藏时间 ↑"_s},

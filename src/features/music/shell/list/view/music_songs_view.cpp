@@ -89,13 +89,7 @@ MusicSongsView::MusicSongsView(bool favorite, std::unique_ptr<OneShotTimer> sear
     bar->addWidget(_sortButton);
     column->addLayout(bar);
 
-    _failureLine = new QWidget;
-    _failureLine->setObjectName(QStringLiteral("musicListFailureLine"));
-    auto* failure = new QHBoxLayout(_failureLine);
-    failure->setContentsMargins(16, 0, 16, 4);
-    _failureText = ui::makeLabel(text("music_detail_load_failed"), 13, QFont::Normal, ui::NasTextColor::danger());
-    failure->addWidget(_failureText, 1);
-    failure->addWidget(new ui::NasButton(text("retry"), ui::NasButton::Variant::text, [this] { runDetached(_controller->refreshList()); }));
+    _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshList()); });
     column->addWidget(_failureLine);
 
     auto* bodyHost = new QWidget;
@@ -110,8 +104,7 @@ MusicSongsView::MusicSongsView(bool favorite, std::unique_ptr<OneShotTimer> sear
     _footer = new MusicListFooter(*_controller);
     contentColumn->addWidget(_footer);
     _empty = makeMusicEmptyState();
-    _error = new ui::NasErrorState(text("music_detail_load_failed"), [this] { runDetached(_controller->refreshList()); }, text("retry"));
-    _error->setObjectName(QStringLiteral("musicListError"));
+    _error = makeMusicLoadError([this] { runDetached(_controller->refreshList()); });
     for (QWidget* w : {_progress, _content, _empty, _error}) _body->addWidget(w);
     column->addWidget(bodyHost, 1);
 
@@ -192,34 +185,16 @@ ui::NasMenuPopup* MusicSongsView::openSortMenu() {
 
 QWidget* MusicSongsView::openSourcePanel() {
     if (_sourcePopup) _sourcePopup->close();
-    std::vector<MusicSourcePanel::Entry> entries;
-    QStringList paths;
-    for (const auto& item : _controller->pathCatalog()) {
-        entries.push_back({item.path, item.valid, _controller->selectedPaths().contains(item.path)});
-        paths.append(item.path);
-    }
     QPointer<MusicSongsView> self(this);
-    auto* panel = new MusicSourcePanel(
-        entries,
-        [self, paths](int index, bool selected) {
-            if (self) self->_controller->setPathSelected(paths.value(index), selected);
+    _sourcePopup = showMusicSourcePopup(
+        _sourceButton, _controller->pathCatalog(), _controller->selectedPaths(),
+        [self](const QString& path, bool selected) {
+            if (self) self->_controller->setPathSelected(path, selected);
         },
         [self] {
             if (self) self->_controller->clearSelectedPaths();
         });
-    auto* popup = new QWidget(this, Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setObjectName(QStringLiteral("musicSourcePopup"));
-    auto* layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
-    popup->setAutoFillBackground(true);
-    popup->setPalette(ui::nasTheme(this).palette());
-    popup->resize(320, popup->sizeHint().height());
-    popup->move(_sourceButton->mapToGlobal(QPoint(_sourceButton->width() - 320, _sourceButton->height() + 4)));
-    popup->show();
-    _sourcePopup = popup;
-    return popup;
+    return _sourcePopup;
 }
 
 }  // namespace nas::music

@@ -56,7 +56,6 @@ private:
     MusicSquareButton* _sortButton;
     MusicSquareButton* _sourceButton;
     QWidget* _failureLine;
-    QLabel* _failureText;
     QStackedLayout* _body;
     QWidget* _progress;
     QWidget* _content;

@@ -7,6 +7,7 @@
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -71,6 +72,31 @@ MusicSourcePanel::MusicSourcePanel(std::vector<Entry> entries, std::function<voi
     ui::makeTransparentScroll(scroll, list);
     scroll->setFixedHeight(kListHeight);
     column->addWidget(scroll);
+}
+
+QWidget* showMusicSourcePopup(QWidget* anchor, const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
+                              std::function<void(const QString&, bool)> onToggle, std::function<void()> onReset) {
+    std::vector<MusicSourcePanel::Entry> entries;
+    QStringList paths;
+    for (const auto& item : catalog) {
+        entries.push_back({item.path, item.valid, selected.contains(item.path)});
+        paths.append(item.path);
+    }
+    auto* panel = new MusicSourcePanel(
+        entries, [paths, onToggle](int index, bool on) { onToggle(paths.value(index), on); }, std::move(onReset));
+    constexpr int kWidth = 320;
+    auto* popup = new QWidget(anchor, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setObjectName(QStringLiteral("musicSourcePopup"));
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    popup->setAutoFillBackground(true);
+    popup->setPalette(ui::nasTheme(anchor).palette());
+    popup->resize(kWidth, popup->sizeHint().height());
+    popup->move(anchor->mapToGlobal(QPoint(anchor->width() - kWidth, anchor->height() + 4)));
+    popup->show();
+    return popup;
 }
 
 }  // namespace nas::music

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "features/music/shell/list/service/music_list_records.h"
+
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -22,5 +25,9 @@ public:
     MusicSourcePanel(std::vector<Entry> entries, std::function<void(int index, bool selected)> onToggle, std::function<void()> onReset,
                      QWidget* parent = nullptr);
 };
+
+// The panel over a list's folders in a pop-up under `anchor`: ticks follow at once, the owner reloads.
+QWidget* showMusicSourcePopup(QWidget* anchor, const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
+                              std::function<void(const QString& path, bool selected)> onToggle, std::function<void()> onReset);
 
 }  // namespace nas::music

@@ -105,11 +105,7 @@ PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget*
     _topBar = new PlayListTopBar(*_controller);
     column->addWidget(_topBar);
 
-    _failureLine = new QWidget;
-    auto* failure = new QHBoxLayout(_failureLine);
-    failure->setContentsMargins(16, 0, 16, 4);
-    failure->addWidget(ui::makeLabel(text("music_detail_load_failed"), 13, QFont::Normal, ui::NasTextColor::danger()), 1);
-    failure->addWidget(new ui::NasButton(text("retry"), ui::NasButton::Variant::text, [this] { runDetached(_controller->refreshLists()); }));
+    _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshLists()); });
     column->addWidget(_failureLine);
 
     auto* bodyHost = new QWidget;
@@ -135,8 +131,7 @@ PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget*
         if (value >= _scroll->verticalScrollBar()->maximum() - kLoadOnWithin) runDetached(_controller->loadMore());
     });
     _empty = makeMusicEmptyState();
-    _error = new ui::NasErrorState(text("music_detail_load_failed"), [this] { runDetached(_controller->refreshLists()); }, text("retry"));
-    _error->setObjectName(QStringLiteral("playListsError"));
+    _error = makeMusicLoadError([this] { runDetached(_controller->refreshLists()); });
     for (QWidget* w : {_progress, _content, _empty, _error}) _body->addWidget(w);
     column->addWidget(bodyHost, 1);
 
