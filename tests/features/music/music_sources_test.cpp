@@ -119,3 +119,109 @@ TEST_F(MusicSourcesTest, AScanAlreadyRunningReadsAsSuch) {
 
 }  // namespace
 }  // namespace nas::test
+
+// The sources page.
+#include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/source_setting/view/music_source_settings_view.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/inputs/nas_switch.h"
+
+#include <QComboBox>
+
+namespace nas::test {
+namespace {
+
+TEST(MusicSourceGridTest, ColumnsAreAtLeast400Wide) {
+    struct Case {
+        int width;
+        int columns;
+    } cases[] = {{1000, 2}, {844, 2}, {843, 1}, {431, 1}, {0, 1}, {1300, 3}};
+    for (const auto& c : cases) EXPECT_EQ(music::MusicSourceSettingsView::columnsFor(c.width), c.columns) << c.width;
+}
+
+class MusicSourcesViewTest : public MusicSourcesTest {
+protected:
+    std::optional<QStringList> picked;
+    music::MusicFolderPickers saved;
+
+    void SetUp() override {
+        MusicSourcesTest::SetUp();
+        saved = music::MusicFolderPickers::current();
+        music::MusicFolderPickers::current().pickMany = [this](QWidget*, QString) -> QCoro::Task<std::optional<QStringList>> { co_return picked; };
+    }
+    void TearDown() override {
+        music::MusicFolderPickers::current() = saved;
+        MusicSourcesTest::TearDown();
+    }
+    music::MusicSourceSettingsView* show(ui::NasBrightness brightness = ui::NasBrightness::light) {
+        auto* view = new music::MusicSourceSettingsView;
+        if (brightness == ui::NasBrightness::light) {
+            window->layout()->addWidget(view);
+            window->resize(1100, 800);
+        } else {
+            window = hostPage(view, brightness, QSize(1100, 800));
+        }
+        spinUntil([&] { return view->cards().size() >= 2; });
+        return view;
+    }
+    static QDialog* confirmDialog(QWidget* root) {
+        QDialog* found = nullptr;
+        spinUntil([&] {
+            found = root->findChild<QDialog*>(QStringLiteral("musicConfirmDialog"));
+            return found && found->isVisible();
+        });
+        return found;
+    }
+};
+
+TEST_F(MusicSourcesViewTest, CardsShowTheirStateAndTheirSwitchesSendTheirSettings) {
+    withSources([](auto& s) { s.missingFolders.insert("/recordings"); });
+    auto* view = show();
+    ASSERT_EQ(view->cards().size(), 2u);
+    auto* music = view->cards()[0];
+    auto* recordings = view->cards()[1];
+    EXPECT_TRUE(music->findChild<QWidget*>(QStringLiteral("musicSourceScanNow")));
+    EXPECT_FALSE(music->findChild<QWidget*>(QStringLiteral("musicSourceRelocate")));
+    EXPECT_FALSE(recordings->findChild<QWidget*>(QStringLiteral("musicSourceScanNow")));
+    EXPECT_TRUE(recordings->findChild<QWidget*>(QStringLiteral("musicSourceRelocate")));
+    EXPECT_TRUE(view->addCard()->isVisible());
+    EXPECT_FALSE(music->hoursRow()->isVisible());  // no interval on "/music"
+    EXPECT_EQ(recordings->hoursBox()->currentText(), QStringLiteral("2"));
+    saveScreenshot(*window, "music_sources_light");
+
+    server.clearRequests();
+    music->intervalSwitch()->click();
+    ASSERT_TRUE(spinUntil([&] { return !requestsTo("/source/update").empty(); }));
+    const auto body = nlohmann::json::parse(requestsTo("/source/update").front().body);
+    EXPECT_EQ(body["scan_interval"], 1);
+    EXPECT_EQ(body["scan_interval_ms"], 7'200'000);
+    ASSERT_TRUE(spinUntil([&] { return view->cards()[0]->hoursRow()->isVisible(); }));
+    EXPECT_EQ(view->cards()[0]->hoursBox()->currentText(), QStringLiteral("2"));
+
+    // Choosing the show type already set asks nothing; cancelling the question sends nothing.
+    server.clearRequests();
+    auto* card = view->cards()[0];
+    runTask(card->chooseShowType(QStringLiteral("music")));
+    auto choosing = card->chooseShowType(QStringLiteral("series"));
+    QDialog* question = confirmDialog(window.get());
+    ASSERT_TRUE(question);
+    question->findChild<ui::NasButton*>(QStringLiteral("musicDialogCancel"))->click();
+    runTask(std::move(choosing));
+    EXPECT_TRUE(requestsTo("/source/update").empty());
+    EXPECT_EQ(card->showTypeBox()->currentIndex(), 0);
+}
+
+TEST_F(MusicSourcesViewTest, TheAddCardAddsThePickedFoldersAndACancelledPickSendsNothing) {
+    auto* view = show(ui::NasBrightness::dark);
+    saveScreenshot(*window, "music_sources_dark");
+    server.clearRequests();
+    runTask(view->pickAndAdd());
+    EXPECT_TRUE(requestsTo("/source/add").empty());
+    picked = QStringList{QStringLiteral("/podcasts")};
+    runTask(view->pickAndAdd());
+    ASSERT_TRUE(spinUntil([&] { return view->cards().size() == 3; }));
+    EXPECT_EQ(view->cards().back()->source().path, QStringLiteral("/podcasts"));
+}
+
+}  // namespace
+}  // namespace nas::test

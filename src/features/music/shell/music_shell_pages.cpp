@@ -5,6 +5,7 @@
 #include "features/music/shell/compat/ui/custom_no_data.h"
 #include "features/music/shell/list/view/music_songs_view.h"
 #include "features/music/shell/playlist/view/play_lists_view.h"
+#include "features/music/shell/source_setting/view/music_source_settings_view.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/icons.h"
 
@@ -56,6 +57,7 @@ QWidget* buildMusicPage(const QString& pageId) {
     if (id == QLatin1String("playlists")) return new PlayListsView();
     if (id == QLatin1String("albums")) return new AlbumArtistsView(QStringLiteral("album"));
     if (id == QLatin1String("artists")) return new AlbumArtistsView(QStringLiteral("artist"));
+    if (id == QLatin1String("settings.source")) return new MusicSourceSettingsView();
     return pendingPane();
 }
 

@@ -116,6 +116,8 @@ const std::pair<QString, QString> kTexts[] = {
     {u"music_source_scan_interval"_s, u"间隔扫描"_s},
     {u"music_source_scan_interval_hours"_s, u"间隔(小时)"_s},
     {u"music_source_scan_now"_s, u"立刻扫描"_s},
+    {u"music_source_available"_s, u"可用"_s},
+    {u"music_source_unavailable"_s, u"不可用"_s},
     {u"music_source_scan_queued"_s, u"已加入扫描队列，扫描完成后列表会自动刷新"_s},
     {u"music_source_scan_running"_s, u"正在扫描中，请稍候"_s},
     {u"music_source_scan_when_change"_s, u"有变动时扫描"_s},
