@@ -31,7 +31,13 @@ QColor fallbackTint(const QString& name) {
 class AlbumArtistTileDelegate final : public ui::NasTileDelegate {
 public:
     AlbumArtistTileDelegate(const AlbumArtistListController& controller, const AlbumArtistRowsModel& model, const QWidget& view)
-        : _controller(controller), _model(model), _view(view) {}
+        : _controller(controller), _model(model), _view(view), _name(view.font()), _count(view.font()), _badge(view.font()) {
+        _name.setPixelSize(13);
+        _name.setWeight(QFont::Medium);
+        _count.setPixelSize(12);
+        _badge.setPixelSize(10);
+        _badge.setBold(true);
+    }
 
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override {
         const AlbumArtistGroupItem* item = _model.rowAt(index.row());
@@ -58,20 +64,15 @@ public:
         paintBadge(painter, box);
         painter.restore();
 
-        QFont name = _view.font();
-        name.setPixelSize(13);
-        name.setWeight(QFont::Medium);
-        QFont count = _view.font();
-        count.setPixelSize(12);
-        const QFontMetrics nameMetrics(name), countMetrics(count);
+        const QFontMetrics nameMetrics(_name), countMetrics(_count);
         const QRectF text(cell.rect.left(), cell.rect.top() + cover + 6, cell.rect.width(), 46);
-        painter.setFont(name);
+        painter.setFont(_name);
         painter.setPen(colors.onSurface);
         painter.drawText(QRectF(text.left(), text.top(), text.width(), nameMetrics.height()), Qt::AlignCenter,
                          nameMetrics.elidedText(item->name, Qt::ElideRight, int(text.width())));
         QColor faded = colors.onSurface;
         faded.setAlphaF(0.6F);
-        painter.setFont(count);
+        painter.setFont(_count);
         painter.setPen(faded);
         painter.drawText(QRectF(text.left(), text.top() + nameMetrics.height() + 2, text.width(), countMetrics.height()), Qt::AlignCenter,
                          QString::number(std::max<qint64>(0, item->indexCount)) + QStringLiteral("首"));
@@ -81,16 +82,13 @@ private:
     void paintBadge(QPainter& painter, const QRectF& box) const {
         const QString label = _controller.badgeLabel();
         if (label.isEmpty()) return;
-        QFont font = _view.font();
-        font.setPixelSize(10);
-        font.setBold(true);
-        const QFontMetrics metrics(font);
+        const QFontMetrics metrics(_badge);
         const QRectF plate(box.right() - metrics.horizontalAdvance(label) - 14, box.top() + 6, metrics.horizontalAdvance(label) + 8,
                            metrics.height() + 2);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 140));
         painter.drawRoundedRect(plate, 4, 4);
-        painter.setFont(font);
+        painter.setFont(_badge);
         painter.setPen(Qt::white);
         painter.drawText(plate, Qt::AlignCenter, label);
     }
@@ -98,6 +96,7 @@ private:
     const AlbumArtistListController& _controller;
     const AlbumArtistRowsModel& _model;
     const QWidget& _view;
+    QFont _name, _count, _badge;
 };
 
 }  // namespace

@@ -23,7 +23,11 @@ constexpr int kCoverDecodeWidth = 240;
 class MusicTileDelegate final : public ui::NasTileDelegate {
 public:
     MusicTileDelegate(const MusicListController& controller, const MusicListRowsModel& model, const QWidget& view)
-        : _controller(controller), _model(model), _view(view) {}
+        : _controller(controller), _model(model), _view(view), _title(view.font()), _sub(view.font()) {
+        _title.setPixelSize(13);
+        _title.setWeight(QFont::Medium);
+        _sub.setPixelSize(12);
+    }
 
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override {
         const MusicListItem* row = _model.rowAt(index.row());
@@ -56,21 +60,16 @@ public:
         }
         if (multi) paintCheck(painter, cover, selected, colors);
 
-        QFont title = _view.font();
-        title.setPixelSize(13);
-        title.setWeight(QFont::Medium);
-        QFont sub = _view.font();
-        sub.setPixelSize(12);
         const QRectF text(cell.rect.left() + 2, cover.bottom() + 6, cell.rect.width() - 4, MusicListGridLayout::kTextHeight - 8);
-        const QFontMetrics titleMetrics(title);
-        painter.setFont(title);
+        const QFontMetrics titleMetrics(_title);
+        painter.setFont(_title);
         painter.setPen(colors.onSurface);
         const QString titleText = row->title.trimmed().isEmpty() ? row->displayTitle() : row->title.trimmed();
         painter.drawText(QRectF(text.left(), text.top(), text.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          titleMetrics.elidedText(titleText, Qt::ElideRight, int(text.width())));
-        painter.setFont(sub);
+        painter.setFont(_sub);
         painter.setPen(colors.onSurfaceVariantOrOnSurface());
-        const QFontMetrics subMetrics(sub);
+        const QFontMetrics subMetrics(_sub);
         painter.drawText(QRectF(text.left(), text.top() + titleMetrics.height() + 2, text.width(), subMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, subMetrics.elidedText(row->artist.trimmed(), Qt::ElideRight, int(text.width())));
     }
@@ -87,6 +86,7 @@ private:
     const MusicListController& _controller;
     const MusicListRowsModel& _model;
     const QWidget& _view;
+    QFont _title, _sub;
 };
 
 }  // namespace
