@@ -31,6 +31,28 @@ QWidget* makeMusicLoadError(std::function<void()> retry, QWidget* parent) {
     return error;
 }
 
+MusicListBody::MusicListBody(QWidget* content, std::function<void()> retry, QWidget* parent) : QWidget(parent), _content(content) {
+    _stack = new QStackedLayout(this);
+    _stack->setContentsMargins(0, 0, 0, 0);
+    _progress = new ui::NasLoading;
+    _empty = makeMusicEmptyState();
+    _error = makeMusicLoadError(std::move(retry));
+    for (QWidget* w : {_progress, _content, _empty, _error}) _stack->addWidget(w);
+}
+
+void MusicListBody::sync(bool empty, bool loading, bool failed) {
+    _stack->setCurrentWidget(!empty ? _content : loading ? _progress : failed ? _error : _empty);
+}
+
+QWidget* MusicListBody::current() const { return _stack->currentWidget(); }
+
+ui::NasMenuPopup* showMusicMenuBelow(QWidget* anchor, const std::vector<ui::NasMenuEntry>& entries, const QString& name) {
+    auto* menu = new ui::NasMenuPopup(entries, anchor);
+    menu->setObjectName(name);
+    menu->popupAt(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+    return menu;
+}
+
 QWidget* makeMusicEmptyState(QWidget* parent) {
     auto* empty = new QWidget(parent);
     empty->setObjectName(QStringLiteral("musicEmptyState"));

@@ -58,11 +58,8 @@ AlbumArtistsView::AlbumArtistsView(const QString& kind, std::unique_ptr<OneShotT
     _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshList()); });
     column->addWidget(_failureLine);
 
-    auto* bodyHost = new QWidget;
-    _body = new QStackedLayout(bodyHost);
-    _progress = new ui::NasLoading;
-    _content = new QWidget;
-    auto* contentColumn = new QVBoxLayout(_content);
+    auto* content = new QWidget;
+    auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(12, 0, 12, 0);
     contentColumn->setSpacing(0);
     const MusicDetailKind detailKind = artists ? MusicDetailKind::artist : MusicDetailKind::album;
@@ -73,10 +70,8 @@ AlbumArtistsView::AlbumArtistsView(const QString& kind, std::unique_ptr<OneShotT
     _footer = new MusicPagedListFooter(text("music_list_no_more"), text("music_list_load_more"),
                                        [this] { runDetached(_controller->loadMore(false)); });
     contentColumn->addWidget(_footer);
-    _empty = makeMusicEmptyState();
-    _error = makeMusicLoadError([this] { runDetached(_controller->refreshList()); });
-    for (QWidget* w : {_progress, _content, _empty, _error}) _body->addWidget(w);
-    column->addWidget(bodyHost, 1);
+    _body = new MusicListBody(content, [this] { runDetached(_controller->refreshList()); });
+    column->addWidget(_body, 1);
 
     connect(_controller.get(), &AlbumArtistListController::changed, this, &AlbumArtistsView::sync);
     _controller->onInit();
@@ -85,12 +80,12 @@ AlbumArtistsView::AlbumArtistsView(const QString& kind, std::unique_ptr<OneShotT
 
 AlbumArtistsView::~AlbumArtistsView() { _controller->onClose(); }
 
-QWidget* AlbumArtistsView::currentBody() const { return _body->currentWidget(); }
+QWidget* AlbumArtistsView::currentBody() const { return _body->current(); }
 
 void AlbumArtistsView::sync() {
     const auto& c = *_controller;
     const bool empty = c.rows().empty();
-    _body->setCurrentWidget(!empty ? _content : c.loading() ? _progress : c.refreshFailed() ? _error : _empty);
+    _body->sync(empty, c.loading(), c.refreshFailed());
     _failureLine->setVisible(c.refreshFailed() && !empty);
     _footer->setFlags(c.loadingMore(), c.hasMore(), c.loadMoreFailed());
     _grid->rowsModel().sync();
@@ -123,23 +118,12 @@ ui::NasMenuPopup* AlbumArtistsView::openSortMenu() {
                                if (self) self->_controller->setSort(choice.field, choice.ascending);
                            }});
     }
-    auto* menu = new ui::NasMenuPopup(entries, this);
-    menu->setObjectName(QStringLiteral("albumArtistSortMenu"));
-    menu->popupAt(_sortButton->mapToGlobal(QPoint(0, _sortButton->height() + 4)));
-    return menu;
+    return showMusicMenuBelow(_sortButton, entries, QStringLiteral("albumArtistSortMenu"));
 }
 
 QWidget* AlbumArtistsView::openSourcePanel() {
     if (_sourcePopup) _sourcePopup->close();
-    QPointer<AlbumArtistsView> self(this);
-    _sourcePopup = showMusicSourcePopup(
-        _sourceButton, _controller->pathCatalog(), _controller->selectedPaths(),
-        [self](const QString& path, bool selected) {
-            if (self) self->_controller->setPathSelected(path, selected);
-        },
-        [self] {
-            if (self) self->_controller->clearSelectedPaths();
-        });
+    _sourcePopup = showMusicSourcePopupFor(_sourceButton, *_controller);
     return _sourcePopup;
 }
 

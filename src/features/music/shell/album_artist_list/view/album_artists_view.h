@@ -19,6 +19,7 @@ namespace nas::music {
 
 class AlbumArtistListController;
 class AlbumArtistListGrid;
+class MusicListBody;
 class MusicPagedListFooter;
 class MusicSquareButton;
 
@@ -47,11 +48,7 @@ private:
     MusicSquareButton* _sortButton;
     MusicSquareButton* _sourceButton;
     QWidget* _failureLine;
-    QStackedLayout* _body;
-    QWidget* _progress;
-    QWidget* _content;
-    QWidget* _empty;
-    QWidget* _error;
+    MusicListBody* _body;
     AlbumArtistListGrid* _grid;
     MusicPagedListFooter* _footer;
     QPointer<QWidget> _sourcePopup;

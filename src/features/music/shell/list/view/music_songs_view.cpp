@@ -92,21 +92,16 @@ MusicSongsView::MusicSongsView(bool favorite, std::unique_ptr<OneShotTimer> sear
     _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshList()); });
     column->addWidget(_failureLine);
 
-    auto* bodyHost = new QWidget;
-    _body = new QStackedLayout(bodyHost);
-    _progress = new ui::NasLoading;
-    _content = new QWidget;
-    auto* contentColumn = new QVBoxLayout(_content);
+    auto* content = new QWidget;
+    auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(12, 0, 12, 0);
     contentColumn->setSpacing(0);
     _grid = new MusicListGrid(*_controller);
     contentColumn->addWidget(_grid, 1);
     _footer = new MusicListFooter(*_controller);
     contentColumn->addWidget(_footer);
-    _empty = makeMusicEmptyState();
-    _error = makeMusicLoadError([this] { runDetached(_controller->refreshList()); });
-    for (QWidget* w : {_progress, _content, _empty, _error}) _body->addWidget(w);
-    column->addWidget(bodyHost, 1);
+    _body = new MusicListBody(content, [this] { runDetached(_controller->refreshList()); });
+    column->addWidget(_body, 1);
 
     _bar = new MusicListMultiSelectBottomBar(*_controller);
     column->addWidget(_bar);
@@ -121,13 +116,12 @@ MusicSongsView::~MusicSongsView() {
     if (_barShown) syncPlayerBar(false);
 }
 
-QWidget* MusicSongsView::currentBody() const { return _body->currentWidget(); }
+QWidget* MusicSongsView::currentBody() const { return _body->current(); }
 
 void MusicSongsView::sync() {
     const auto& c = *_controller;
     const bool empty = c.rows().empty();
-    QWidget* body = !empty ? _content : c.loading() ? _progress : c.loadFailed() ? _error : _empty;
-    _body->setCurrentWidget(body);
+    _body->sync(empty, c.loading(), c.loadFailed());
     _failureLine->setVisible(c.loadFailed() && !empty);
 
     if (_shownRevision != c.rowsRevision()) {
@@ -177,23 +171,12 @@ ui::NasMenuPopup* MusicSongsView::openSortMenu() {
                                if (self) self->_controller->setSort(choice.field, choice.order);
                            }});
     }
-    auto* menu = new ui::NasMenuPopup(entries, this);
-    menu->setObjectName(QStringLiteral("musicSortMenu"));
-    menu->popupAt(_sortButton->mapToGlobal(QPoint(0, _sortButton->height() + 4)));
-    return menu;
+    return showMusicMenuBelow(_sortButton, entries, QStringLiteral("musicSortMenu"));
 }
 
 QWidget* MusicSongsView::openSourcePanel() {
     if (_sourcePopup) _sourcePopup->close();
-    QPointer<MusicSongsView> self(this);
-    _sourcePopup = showMusicSourcePopup(
-        _sourceButton, _controller->pathCatalog(), _controller->selectedPaths(),
-        [self](const QString& path, bool selected) {
-            if (self) self->_controller->setPathSelected(path, selected);
-        },
-        [self] {
-            if (self) self->_controller->clearSelectedPaths();
-        });
+    _sourcePopup = showMusicSourcePopupFor(_sourceButton, *_controller);
     return _sourcePopup;
 }
 

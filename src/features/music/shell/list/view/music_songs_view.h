@@ -21,6 +21,7 @@ class NasTextController;
 namespace nas::music {
 
 class MusicListController;
+class MusicListBody;
 class MusicListFooter;
 class MusicListGrid;
 class MusicListMultiSelectBottomBar;
@@ -56,11 +57,7 @@ private:
     MusicSquareButton* _sortButton;
     MusicSquareButton* _sourceButton;
     QWidget* _failureLine;
-    QStackedLayout* _body;
-    QWidget* _progress;
-    QWidget* _content;
-    QWidget* _empty;
-    QWidget* _error;
+    MusicListBody* _body;
     MusicListGrid* _grid;
     MusicListFooter* _footer;
     MusicListMultiSelectBottomBar* _bar;

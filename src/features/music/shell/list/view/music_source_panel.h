@@ -2,6 +2,7 @@
 
 #include "features/music/shell/list/service/music_list_records.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -29,5 +30,19 @@ public:
 // The panel over a list's folders in a pop-up under `anchor`: ticks follow at once, the owner reloads.
 QWidget* showMusicSourcePopup(QWidget* anchor, const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
                               std::function<void(const QString& path, bool selected)> onToggle, std::function<void()> onReset);
+
+// The same over a list controller's folders: ticking and the reset go to the controller, which reloads.
+template <class Controller>
+QWidget* showMusicSourcePopupFor(QWidget* anchor, Controller& controller) {
+    QPointer<Controller> target(&controller);
+    return showMusicSourcePopup(
+        anchor, controller.pathCatalog(), controller.selectedPaths(),
+        [target](const QString& path, bool selected) {
+            if (target) target->setPathSelected(path, selected);
+        },
+        [target] {
+            if (target) target->clearSelectedPaths();
+        });
+}
 
 }  // namespace nas::music

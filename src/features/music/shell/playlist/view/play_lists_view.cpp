@@ -90,10 +90,7 @@ ui::NasMenuPopup* PlayListTopBar::openSortMenu() {
                                if (target) target->setSort(value.left(cut), value.mid(cut + 1));
                            }});
     }
-    auto* menu = new ui::NasMenuPopup(entries, this);
-    menu->setObjectName(QStringLiteral("playListSortMenu"));
-    menu->popupAt(_sort->mapToGlobal(QPoint(0, _sort->height() + 4)));
-    return menu;
+    return showMusicMenuBelow(_sort, entries, QStringLiteral("playListSortMenu"));
 }
 
 PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget* parent)
@@ -108,11 +105,8 @@ PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget*
     _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshLists()); });
     column->addWidget(_failureLine);
 
-    auto* bodyHost = new QWidget;
-    _body = new QStackedLayout(bodyHost);
-    _progress = new ui::NasLoading;
-    _content = new QWidget;
-    auto* contentColumn = new QVBoxLayout(_content);
+    auto* content = new QWidget;
+    auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     _scroll = new QScrollArea;
     auto* scrolled = new QWidget;
@@ -130,10 +124,8 @@ PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget*
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value >= _scroll->verticalScrollBar()->maximum() - kLoadOnWithin) runDetached(_controller->loadMore());
     });
-    _empty = makeMusicEmptyState();
-    _error = makeMusicLoadError([this] { runDetached(_controller->refreshLists()); });
-    for (QWidget* w : {_progress, _content, _empty, _error}) _body->addWidget(w);
-    column->addWidget(bodyHost, 1);
+    _body = new MusicListBody(content, [this] { runDetached(_controller->refreshLists()); });
+    column->addWidget(_body, 1);
 
     connect(_controller.get(), &PlayListController::changed, this, &PlayListsView::sync);
     // The lists come back to date when the last detail page over them closes.
@@ -147,12 +139,12 @@ PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget*
 
 PlayListsView::~PlayListsView() { _controller->close(); }
 
-QWidget* PlayListsView::currentBody() const { return _body->currentWidget(); }
+QWidget* PlayListsView::currentBody() const { return _body->current(); }
 
 void PlayListsView::sync() {
     const auto& c = *_controller;
     const bool empty = c.lists().empty();
-    _body->setCurrentWidget(!empty ? _content : c.loading() ? _progress : c.refreshFailed() ? _error : _empty);
+    _body->sync(empty, c.loading(), c.refreshFailed());
     _failureLine->setVisible(c.refreshFailed() && !empty);
     _footer->setFlags(c.loading() && !empty, c.hasMore());
     std::vector<std::pair<qint64, QString>> shown;

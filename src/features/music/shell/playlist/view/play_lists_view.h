@@ -19,6 +19,7 @@ class NasTextController;
 
 namespace nas::music {
 
+class MusicListBody;
 class MusicPagedListFooter;
 class MusicSquareButton;
 class PlayListController;
@@ -74,11 +75,7 @@ private:
     std::unique_ptr<PlayListController> _controller;
     PlayListTopBar* _topBar;
     QWidget* _failureLine;
-    QStackedLayout* _body;
-    QWidget* _progress;
-    QWidget* _content;
-    QWidget* _empty;
-    QWidget* _error;
+    MusicListBody* _body;
     QScrollArea* _scroll;
     QWidget* _grid;
     MusicPagedListFooter* _footer;
