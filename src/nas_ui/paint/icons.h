@@ -42,6 +42,14 @@ namespace nas::ui {
     X(star, 0xe838) \
     X(settings, 0xe8b8) \
     X(musicNote, 0xe405) \
+    X(musicOff, 0xe440) \
+    X(favorite, 0xe87d) \
+    X(favoriteBorder, 0xe87e) \
+    X(playlistAdd, 0xe03b) \
+    X(removeCircleOutline, 0xe15d) \
+    X(sortByAlpha, 0xe053) \
+    X(cancel, 0xe5c9) \
+    X(filterList, 0xe152) \
     X(edit, 0xe3c9) \
     X(copy, 0xe14d) \
     X(inbox, 0xe156) \
@@ -153,13 +161,9 @@ namespace nas::ui {
     X(uploadFile, 0xe9fc) \
     X(podcasts, 0xf048) \
     X(queueMusic, 0xe03d) \
-    X(playlistAdd, 0xe03b) \
     X(autoAwesome, 0xe65f) \
     X(save, 0xe161) \
-    X(favorite, 0xe87d) \
-    X(favoriteBorder, 0xe87e) \
     X(filterAlt, 0xef4f) \
-    X(filterList, 0xe152) \
     X(arrowDownward, 0xe5db) \
     X(imageSearch, 0xe43f)
 
