@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace nas::discover {
@@ -25,6 +24,7 @@ namespace nas::discover {
 namespace {
 
 constexpr int kLoadAheadPx = 300;
+constexpr int kStateHeight = 240;  // the room of the first load's spinner and of the empty text
 
 DiscoverTab::HeaderFactory& headerFactory() {
     static DiscoverTab::HeaderFactory factory;
@@ -96,42 +96,37 @@ DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWid
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _headerSlot = new QVBoxLayout;
-    if (const auto& factory = headerFactory()) {
-        if (QWidget* header = factory(controller)) _headerSlot->addWidget(header);
-    } else {
-        _catalogBar = new CatalogInfoBar(controller, this);
-        _headerSlot->addWidget(_catalogBar);
-    }
-    column->addLayout(_headerSlot);
-
-    auto* body = new QWidget(this);
-    _stack = new QStackedLayout(body);
-    _stack->addWidget(new ui::NasLoading(std::nullopt, body));
-    auto* gridPage = new QWidget(body);
-    auto* gridColumn = new QVBoxLayout(gridPage);
-    gridColumn->setContentsMargins(0, 8, 0, 0);
-    gridColumn->setSpacing(0);
+    // The header, the cards and the footer scroll as one page; only the cards in view are painted.
+    if (const auto& factory = headerFactory()) _header = factory(controller);
+    if (!_header) _header = _catalogBar = new CatalogInfoBar(controller);
     _model = new DiscoverGridModel(controller, this);
     _model->setPosterSource(&posterUrlOf);
-    _grid = new DiscoverGridView(gridPage);
+    _grid = new DiscoverGridView(this);
     _grid->setModel(_model);
-    gridColumn->addWidget(_grid, 1);
-    _footer = new QWidget(gridPage);
+    column->addWidget(_grid, 1);
+
+    // Under the cards: the first load's spinner, the empty text, or the paging footer.
+    auto* below = new QWidget;
+    auto* belowColumn = new QVBoxLayout(below);
+    belowColumn->setContentsMargins(0, 8, 0, 64);
+    _loading = new ui::NasLoading(std::nullopt, below);
+    _loading->setMinimumHeight(kStateHeight);
+    belowColumn->addWidget(_loading);
+    _empty = new QLabel(below);
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setObjectName("discoverEmpty");
+    _empty->setMinimumHeight(kStateHeight);
+    belowColumn->addWidget(_empty);
+    _footer = new QWidget(below);
     _footer->setObjectName("discoverFooter");
     auto* footerRow = new QVBoxLayout(_footer);
-    footerRow->setContentsMargins(0, 8, 0, 64);
+    footerRow->setContentsMargins(0, 0, 0, 0);
     _footerSpinner = new ui::NasSpinner(20, 2.5, _footer);
     _footerText = new QLabel(dtr("discover_no_more"), _footer);
     footerRow->addWidget(_footerSpinner, 0, Qt::AlignHCenter);
     footerRow->addWidget(_footerText, 0, Qt::AlignHCenter);
-    gridColumn->addWidget(_footer);
-    _stack->addWidget(gridPage);
-    _empty = new QLabel(body);
-    _empty->setAlignment(Qt::AlignCenter);
-    _empty->setObjectName("discoverEmpty");
-    _stack->addWidget(_empty);
-    column->addWidget(body, 1);
+    belowColumn->addWidget(_footer);
+    _grid->setEdgeWidgets(_header, below);
 
     connect(_grid, &DiscoverGridView::cardOpened, this, &DiscoverTab::openCard);
     connect(_grid, &DiscoverGridView::starTapped, this, &DiscoverTab::tapStar);
@@ -189,7 +184,8 @@ void DiscoverTab::redraw() {
                       : m == Mode::Keyword ? _controller->mediaSearching()
                                            : _controller->loading() && _controller->items().empty();
     _shown = busy && rows.empty() ? Shown::Loading : rows.empty() ? Shown::Empty : Shown::Grid;
-    _stack->setCurrentIndex(int(_shown));
+    _loading->setVisible(_shown == Shown::Loading);
+    _empty->setVisible(_shown == Shown::Empty);
     _empty->setText(emptyText());
     _model->setRows(rows);
     _footer->setVisible(footerVisible());

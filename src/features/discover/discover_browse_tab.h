@@ -1,6 +1,6 @@
 #pragma once
 
-// The browse tab: under the browse header, a poster grid of the open catalogue, the keyword results or the filtered
+// The browse tab: under the browse header (which scrolls with the cards), a poster grid of the open catalogue, the keyword results or the filtered
 // browse list, with a footer while more browse pages remain. It keeps nothing of its own: it follows the controller.
 
 #include "features/discover/core/discover_controller.h"
@@ -11,8 +11,6 @@
 #include <functional>
 
 class QLabel;
-class QStackedLayout;
-class QVBoxLayout;
 
 namespace nas::discover {
 
@@ -49,6 +47,7 @@ public:
     bool footerVisible() const;
     QString footerText() const;
     DiscoverGridView* grid() const { return _grid; }
+    QWidget* header() const { return _header; }
     DiscoverGridModel* model() const { return _model; }
 
     // The card actions, by position in the shown list.
@@ -64,9 +63,9 @@ private:
     void showCardMenu(int row, const QPoint& globalPos);
 
     QPointer<DiscoverController> _controller;
-    QVBoxLayout* _headerSlot;
+    QWidget* _header = nullptr;
     QWidget* _catalogBar = nullptr;
-    QStackedLayout* _stack;
+    QWidget* _loading;
     DiscoverGridModel* _model;
     DiscoverGridView* _grid;
     QLabel* _empty;

@@ -1,28 +1,22 @@
 #pragma once
 
-// The poster grid of the browse tab: a virtualised list of the shown rows with a painted card per row (poster,
-// title, year, rating and a favourite star). Cards hold no state: the rows are the controller's.
+// The poster grid of the browse tab: a virtualised grid of the shown rows with a painted card per row (poster,
+// title, year, rating and a favourite star), under the browse header and above the paging footer, which scroll with
+// the cards. Cards hold no state: the rows are the controller's.
 
 #include "features/discover/core/discover_controller.h"
+#include "nas_ui/grid/nas_tile_grid.h"
 
 #include <QAbstractListModel>
-#include <QHash>
-#include <QListView>
-#include <QStyledItemDelegate>
 
 #include <functional>
-#include <memory>
-
-namespace nas::ui {
-class NasImageTicket;
-}
 
 namespace nas::discover {
 
 class DiscoverGridModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { RowRole = Qt::UserRole + 1, RatingRole, PosterRole };
+    enum Role { RowRole = Qt::UserRole + 1, RatingRole };
 
     explicit DiscoverGridModel(DiscoverController& controller, QObject* parent = nullptr);
 
@@ -31,28 +25,25 @@ public:
     const Json& rowAt(int index) const;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    // Poster images arrive later; the card repaints when its poster is in.
+    // The poster address of a row (empty: none); the grid loads posters for the cards in view only.
     void setPosterSource(std::function<QString(const Json& row)> posterUrl) { _posterUrl = std::move(posterUrl); }
-    int posterRequests() const { return int(_tickets.size()); }
 
 private:
-    QImage posterFor(int row) const;
-
     DiscoverController& _controller;
     Json _rows = Json::array();
     std::function<QString(const Json&)> _posterUrl;
-    mutable QHash<QString, std::shared_ptr<ui::NasImageTicket>> _tickets;
 };
 
 // Paints one card and tells where its star is.
-class DiscoverCardDelegate : public QStyledItemDelegate {
-    Q_OBJECT
+class DiscoverCardDelegate : public ui::NasTileDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    explicit DiscoverCardDelegate(QWidget* view) : _view(view) {}
+    void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override;
     static QRect starRect(const QRect& cell);
     static QRect posterRect(const QRect& cell);
+
+private:
+    QWidget* _view;
 };
 
 // Cells of at most 170 px, 12 px apart and 12 px from the sides, each 0.58 times as wide as high.
@@ -65,11 +56,13 @@ struct DiscoverGridGeometry {
     static DiscoverGridGeometry forWidth(int width);
 };
 
-class DiscoverGridView : public QListView {
+class DiscoverGridView : public ui::NasTileGrid {
     Q_OBJECT
 public:
     explicit DiscoverGridView(QWidget* parent = nullptr);
-    DiscoverGridGeometry geometryNow() const { return _geometry; }
+    DiscoverGridGeometry geometryNow() const { return DiscoverGridGeometry::forWidth(viewport()->width()); }
+    // The card of `row` in viewport coordinates.
+    QRect cardRect(int row) const;
 
 signals:
     void cardOpened(int row);
@@ -77,13 +70,7 @@ signals:
     void cardMenuAsked(int row, const QPoint& globalPos);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    void relayoutCells();
-    DiscoverGridGeometry _geometry;
 };
 
 }  // namespace nas::discover

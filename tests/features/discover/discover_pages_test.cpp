@@ -90,6 +90,40 @@ TEST_F(DiscoverPagesTest, CatalogueBarNamesTheCatalogue) {
     EXPECT_EQ(bar.labelText(), dtr("discover_catalog_today") + " · " + dtr("discover_catalog_official"));
 }
 
+TEST_F(DiscoverPagesTest, HeaderAndFooterScrollWithTheCards) {
+    DiscoverTab::setHeaderFactory([](DiscoverController&) {
+        auto* header = new QLabel(QStringLiteral("filters"));
+        header->setFixedHeight(90);
+        return header;
+    });
+    DiscoverTab tab(controller);
+    DiscoverTab::setHeaderFactory({});
+    tab.resize(900, 600);
+    tab.show();
+    controller.items.set(Json::array());
+    spinFor(std::chrono::milliseconds(20));
+    ASSERT_NE(tab.header(), nullptr);
+    EXPECT_TRUE(tab.header()->isVisible()) << "the filters stay on show over an empty list";
+    EXPECT_EQ(tab.header()->y(), 0);
+    EXPECT_EQ(tab.shown(), DiscoverTab::Shown::Empty);
+    EXPECT_GE(tab.findChild<QLabel*>("discoverEmpty")->mapTo(&tab, QPoint()).y(), 90);
+
+    controller.items.set(rows(60));
+    controller.totalPages.set(1);
+    spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(tab.grid()->cardRect(0).top(), 90 + 8) << "the first cards sit under the header";
+    auto* bar = tab.grid()->verticalScrollBar();
+    bar->setValue(200);
+    EXPECT_EQ(tab.header()->y(), -200);
+    EXPECT_EQ(tab.grid()->cardRect(0).top(), 90 + 8 - 200);
+    bar->setValue(bar->maximum());
+    const QWidget* footer = tab.findChild<QWidget*>("discoverFooter");
+    ASSERT_TRUE(footer->isVisible());
+    const int footerBottom = footer->mapTo(tab.grid()->viewport(), QPoint(0, footer->height())).y();
+    EXPECT_LE(footerBottom, tab.grid()->viewport()->height()) << "the footer follows the last cards into view";
+    EXPECT_GT(footer->mapTo(tab.grid()->viewport(), QPoint()).y(), tab.grid()->cardRect(59).bottom());
+}
+
 TEST_F(DiscoverPagesTest, StarTogglesByIdAndTypeEvenAfterAReload) {
     DiscoverTab tab(controller);
     Json list = rows(2, 5, "movie");
