@@ -4,6 +4,7 @@
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/discover_grid.h"
 #include "features/discover/discover_openers.h"
+#include "features/discover/header/discover_header.h"
 #include "nas_core/api/url_join.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
@@ -98,7 +99,7 @@ DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWid
     column->setSpacing(0);
     // The header, the cards and the footer scroll as one page; only the cards in view are painted.
     if (const auto& factory = headerFactory()) _header = factory(controller);
-    if (!_header) _header = _catalogBar = new CatalogInfoBar(controller);
+    if (!_header) _header = new DiscoverHeader(controller);
     _model = new DiscoverGridModel(controller, this);
     _model->setPosterSource(&posterUrlOf);
     _grid = new DiscoverGridView(this);
@@ -191,7 +192,6 @@ void DiscoverTab::redraw() {
     _footer->setVisible(footerVisible());
     _footerSpinner->setVisible(_controller->hasMore());
     _footerText->setVisible(!_controller->hasMore());
-    if (_catalogBar) _catalogBar->setVisible(_controller->catalogMode());
 }
 
 void DiscoverTab::onScrolled() {

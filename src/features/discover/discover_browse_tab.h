@@ -36,7 +36,7 @@ public:
 
     explicit DiscoverTab(DiscoverController& controller, QWidget* parent = nullptr);
 
-    // The browse header (filters, catalogue chips) comes from the pages that own it; until then a catalogue bar.
+    // The browse header: the filters and catalogue chips, unless a test puts another header in their place.
     using HeaderFactory = std::function<QWidget*(DiscoverController&)>;
     static void setHeaderFactory(HeaderFactory factory);
 
@@ -64,7 +64,6 @@ private:
 
     QPointer<DiscoverController> _controller;
     QWidget* _header = nullptr;
-    QWidget* _catalogBar = nullptr;
     QWidget* _loading;
     DiscoverGridModel* _model;
     DiscoverGridView* _grid;

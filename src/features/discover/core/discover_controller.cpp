@@ -100,9 +100,19 @@ void DiscoverController::onInit() {
 
 QCoro::Task<void> DiscoverController::loadGenres() {
     QPointer<DiscoverController> self(this);  // the controller may go while a request is out
-    const ApiResponse answer = co_await service->getGenres(mediaType());
+    const quint64 ticket = ++_genresTicket;
+    const QString type = mediaType();
+    const ApiResponse answer = co_await service->getGenres(type);
     if (!self) co_return;
+    // After quick media switches an older answer can come last: only the newest one, for the type shown, counts.
+    if (ticket != _genresTicket || type != mediaType()) co_return;
     if (answer.success && answer.data) genres.set(listOf(*answer.data, "items"));
+}
+
+QString DiscoverController::sortLabelKey() const {
+    const auto options = sortOptions();
+    const auto it = std::find_if(options.begin(), options.end(), [this](const SortOption& o) { return o.value == sortBy(); });
+    return (it == options.end() ? options.front() : *it).labelKey;
 }
 
 void DiscoverController::setMediaType(const QString& type) {

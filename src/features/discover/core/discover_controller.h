@@ -85,6 +85,9 @@ public:
     void toggleGenre(qint64 id);
     void setMinVote(double vote);
     void resetFilters();
+    std::vector<SortOption> sortOptions() const { return sortOptionsFor(mediaType()); }
+    // The label key of the chosen sort, the first option's when none matches.
+    QString sortLabelKey() const;
 
     // ---- browse and catalogues ----
     QCoro::Task<void> loadBrowse(bool reset = false);
@@ -144,6 +147,7 @@ private:
     bool _resetPending = false;
     quint64 _browseGeneration = 0;  // a reset starts a new list; older further pages are dropped
     quint64 _catalogTicket = 0;
+    quint64 _genresTicket = 0;
     quint64 _mediaSearchTicket = 0;
     quint64 _ptSearchTicket = 0;
 };
