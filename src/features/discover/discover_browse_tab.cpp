@@ -1,21 +1,21 @@
 #include "features/discover/discover_browse_tab.h"
 
-#include "core/api_session.h"
+#include "features/discover/core/discover_card_values.h"
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/discover_grid.h"
+#include "features/discover/discover_images.h"
 #include "features/discover/discover_openers.h"
 #include "features/discover/header/discover_header.h"
-#include "nas_core/api/url_join.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -25,6 +25,7 @@ namespace nas::discover {
 namespace {
 
 constexpr int kLoadAheadPx = 300;
+constexpr int kCardMenuMaxWidth = 350;
 constexpr int kStateHeight = 240;  // the room of the first load's spinner and of the empty text
 
 DiscoverTab::HeaderFactory& headerFactory() {
@@ -32,17 +33,9 @@ DiscoverTab::HeaderFactory& headerFactory() {
     return factory;
 }
 
-// Poster addresses: absolute http(s) ones as they are, server paths joined to the server (never another host).
-QString posterUrlOf(const Json& row) {
-    const QString url = rowText(row, "poster_url");
-    if (url.isEmpty()) return QString();
-    if (url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"))) return url;
-    if (!url.startsWith(QLatin1Char('/')) || url.startsWith(QLatin1String("/p/"))) return QString();
-    try {
-        return joinServerUrl(ApiSession::instance().baseUrl(), url);
-    } catch (...) {
-        return QString();
-    }
+// Card posters through the server's image proxy.
+QString cardPosterOf(const Json& row) {
+    return discoverImageUrl(posterPathOf(row), QString::fromLatin1(kPosterCard));
 }
 
 class FlameIcon : public QWidget {
@@ -101,7 +94,7 @@ DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWid
     if (const auto& factory = headerFactory()) _header = factory(controller);
     if (!_header) _header = new DiscoverHeader(controller);
     _model = new DiscoverGridModel(controller, this);
-    _model->setPosterSource(&posterUrlOf);
+    _model->setPosterSource(&cardPosterOf);
     _grid = new DiscoverGridView(this);
     _grid->setModel(_model);
     column->addWidget(_grid, 1);
@@ -235,12 +228,14 @@ void DiscoverTab::showCardMenu(int row, const QPoint& globalPos) {
     if (!_controller || row < 0 || row >= int(shownRows().size())) return;
     const auto media = MediaRef::of(shownRows()[std::size_t(row)]);
     if (!media) return;  // rows without an integer id get no actions
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool subscribed = _controller->isSubscribed(media->id, media->mediaType);
-    menu->addAction(dtr(subscribed ? "discover_sub_added" : "discover_subscribe"), this, [this, row] { toggleSubscription(row); });
-    menu->addAction(dtr("discover_search_pt"), this, [this, row] { searchTrackers(row); });
-    menu->popup(globalPos);
+    std::vector<ui::NasMenuEntry> entries{
+        {dtr(subscribed ? "discover_sub_added" : "discover_sub_add"), subscribed ? ui::NasIcon::starFilled : ui::NasIcon::star,
+         [this, row] { toggleSubscription(row); }},
+        {dtr("discover_search"), ui::NasIcon::search, [this, row] { searchTrackers(row); }}};
+    _cardMenu = new ui::NasMenuPopup(entries, this);
+    _cardMenu->setMaximumWidth(kCardMenuMaxWidth);
+    _cardMenu->popupAt(globalPos);
 }
 
 }  // namespace nas::discover

@@ -4,6 +4,7 @@
 // browse list, with a footer while more browse pages remain. It keeps nothing of its own: it follows the controller.
 
 #include "features/discover/core/discover_controller.h"
+#include "nas_ui/menus/nas_context_menu.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -55,12 +56,15 @@ public:
     void tapStar(int row);
     void toggleSubscription(int row);
     void searchTrackers(int row);
+    // The subscribe and tracker-search menu of a card; rows without an integer id get none.
+    void showCardMenu(int row, const QPoint& globalPos);
+    // The card menu now open, if any.
+    ui::NasMenuPopup* cardMenu() const { return _cardMenu; }
     // Loads the next browse page when the grid is scrolled to within 300 px of its end.
     void onScrolled();
 
 private:
     void redraw();
-    void showCardMenu(int row, const QPoint& globalPos);
 
     QPointer<DiscoverController> _controller;
     QWidget* _header = nullptr;
@@ -72,6 +76,7 @@ private:
     QWidget* _footerSpinner;
     QLabel* _footerText;
     Shown _shown = Shown::Loading;
+    QPointer<ui::NasMenuPopup> _cardMenu;
 };
 
 }  // namespace nas::discover

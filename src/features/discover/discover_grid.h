@@ -1,7 +1,7 @@
 #pragma once
 
 // The poster grid of the browse tab: a virtualised grid of the shown rows with a painted card per row (poster,
-// title, year, rating and a favourite star), under the browse header and above the paging footer, which scroll with
+// badge, score, favourite star, title and year), under the browse header and above the paging footer, which scroll with
 // the cards. Cards hold no state: the rows are the controller's.
 
 #include "features/discover/core/discover_controller.h"
@@ -34,18 +34,6 @@ private:
     std::function<QString(const Json&)> _posterUrl;
 };
 
-// Paints one card and tells where its star is.
-class DiscoverCardDelegate : public ui::NasTileDelegate {
-public:
-    explicit DiscoverCardDelegate(QWidget* view) : _view(view) {}
-    void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override;
-    static QRect starRect(const QRect& cell);
-    static QRect posterRect(const QRect& cell);
-
-private:
-    QWidget* _view;
-};
-
 // Cells of at most 170 px, 12 px apart and 12 px from the sides, each 0.58 times as wide as high.
 struct DiscoverGridGeometry {
     static constexpr int kMaxCell = 170;
@@ -59,7 +47,7 @@ struct DiscoverGridGeometry {
 class DiscoverGridView : public ui::NasTileGrid {
     Q_OBJECT
 public:
-    explicit DiscoverGridView(QWidget* parent = nullptr);
+    explicit DiscoverGridView(QWidget* parent = nullptr, bool compactCards = false);
     DiscoverGridGeometry geometryNow() const { return DiscoverGridGeometry::forWidth(viewport()->width()); }
     // The card of `row` in viewport coordinates.
     QRect cardRect(int row) const;
@@ -71,6 +59,9 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool _compact;
 };
 
 }  // namespace nas::discover

@@ -2,10 +2,12 @@
 #include "features/discover/core/compat/compat_api.h"
 #include "features/discover/discover_browse_tab.h"
 #include "features/discover/discover_grid.h"
+#include "features/discover/discover_images.h"
 #include "features/discover/discover_openers.h"
 #include "features/discover/discover_shell_view.h"
 #include "features/discover/pt_results_sheet.h"
 #include "nas_core/detached_task.h"
+#include "nas_ui/images/nas_image_loader.h"
 #include "shell/app_nav_shell.h"
 #include "support/page_fixture.h"
 
@@ -25,14 +27,19 @@ protected:
         ApiSession* current = session.get();
         CompatApi::setClientSource([current] { return current->clientPtr(); });
         CompatApi::resetIdTable();
+        images = std::make_unique<ui::NasImageLoader>(
+            [current] { return ui::NasImageLoader::Session{QUrl(current->baseUrl()), current->authHeaders()}; }, ui::NasImageLoader::Options{});
+        setDiscoverImageSource([this, current] { return DiscoverImageSource{images.get(), current->baseUrl()}; });
         DiscoverController::registerInstance(std::make_unique<DiscoverController>(std::make_shared<DiscoverApiService>()), false);
     }
     void TearDown() override {
         DiscoverController::registerInstance(nullptr);
+        setDiscoverImageSource({});
         CompatApi::setClientSource({});
         SignedInPageTest::TearDown();
     }
     DiscoverController& controller() { return *DiscoverController::registered(); }
+    std::unique_ptr<ui::NasImageLoader> images;
     std::optional<qint64> siteIdOf(const char* rawId) {
         for (const auto& row : controller().sites())
             if (row.value("_rawId", "") == rawId) return row["id"].get<qint64>();

@@ -1,0 +1,29 @@
+#pragma once
+
+// Where the discover views get their pictures: the image loader (which sends the session's authorisation only to
+// the session's own server) and the server address that catalogue image paths are proxied through.
+
+#include <QString>
+
+#include <functional>
+
+namespace nas::ui {
+class NasImageLoader;
+}
+
+namespace nas::discover {
+
+struct DiscoverImageSource {
+    ui::NasImageLoader* loader = nullptr;
+    QString serverBaseUrl;
+};
+
+// The app's shared loader and signed-in server, unless another source was set (tests, a second session).
+DiscoverImageSource discoverImageSource();
+void setDiscoverImageSource(std::function<DiscoverImageSource()> source);
+
+// The address to load for a catalogue image path or URL at `size`; empty when it is not an http(s) address, so
+// the view shows its placeholder.
+QString discoverImageUrl(const QString& pathOrUrl, const QString& size);
+
+}  // namespace nas::discover
