@@ -145,7 +145,9 @@ namespace nas::ui {
     X(visibility, 0xe8f4) \
     X(visibilityOff, 0xe8f5) \
     X(autorenew, 0xe863) \
-    X(uploadFile, 0xe9fc)
+    X(uploadFile, 0xe9fc) \
+    X(arrowDownward, 0xe5db) \
+    X(wifiTethering, 0xe1e2)
 
 enum class NasIcon : char32_t {
     none = 0,

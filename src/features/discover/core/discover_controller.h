@@ -128,6 +128,16 @@ public:
     QCoro::Task<ApiResponse> deleteTask(qint64 taskId, bool toFavorite);
 
     // ---- other loads ----
+    // ---- tracker sites, subscriptions and the download filter ----
+    QCoro::Task<bool> deleteSite(qint64 siteId);
+    // The test's answer map, none when the test request failed; the sites are reloaded in either case.
+    QCoro::Task<std::optional<Json>> testSite(qint64 siteId);
+    QCoro::Task<bool> setSubscriptionEnabled(qint64 subscriptionId, bool enabled);
+    QCoro::Task<bool> saveFilter(Json filterMap);
+    // None on success; else the text to show.
+    QCoro::Task<std::optional<QString>> addSite(Json site);
+    QCoro::Task<bool> saveSiteToken(qint64 siteId, QString token);
+
     QCoro::Task<void> loadVideoSources();
     QCoro::Task<void> loadSites();
     QCoro::Task<void> loadFilter();
