@@ -139,9 +139,9 @@ TEST_F(PtTabTest, ArchiveLibrariesAndChoice) {
 
     ASSERT_TRUE(runTask(tab->chooseLibrary("tv", "lib-t")));
     const Json sent = fake.server->callsTo("POST /api/v1/pt/download/settings").back().body;
-    EXPECT_EQ(sent["settings"]["tvLibraryId"], "lib-t");
-    EXPECT_EQ(sent["settings"]["movieLibraryId"], "lib-m") << "the other kind is sent as stored";
-    EXPECT_EQ(sent["settings"]["minSeeders"], 0);
+    EXPECT_EQ(sent["tvLibraryId"], "lib-t");
+    EXPECT_EQ(sent["movieLibraryId"], "lib-m") << "the other kind is sent as stored";
+    EXPECT_EQ(sent["minSeeders"], 0);
 
     const Json full = PtTab::filterWith(Json::object(), std::nullopt, QString("lib-t"));
     EXPECT_EQ(full, Json::parse(R"({"movie_library_id": "", "tv_library_id": "lib-t", "site_ids": [], "quality": "all", "hdr": "all",
