@@ -476,6 +476,24 @@ std::optional<Json> DiscoverController::_findFavorite(qint64 id, const QString& 
     return std::nullopt;
 }
 
+bool DiscoverController::isOwned(std::optional<qint64> id, const QString& type) const {
+    if (!id) return false;
+    const auto flagged = [](const Json& row) {
+        return row.value("owned", Json(false)) == Json(true) || row.value("downloaded", Json(false)) == Json(true);
+    };
+    if (const auto favorite = _findFavorite(*id, type); favorite && flagged(*favorite)) return true;
+    for (const auto& row : items())
+        if (sameMedia(row, "id", *id, type) && flagged(row)) return true;
+    return false;
+}
+
+QCoro::Task<std::optional<Json>> DiscoverController::findDetail(QString mediaType, qint64 id) {
+    QPointer<DiscoverController> self(this);
+    const ApiResponse answer = co_await service->getMediaDetail(id, mediaType);
+    if (!self || !answer.success || !answer.data) co_return std::nullopt;
+    co_return *answer.data;
+}
+
 bool DiscoverController::isFavorited(std::optional<qint64> id, const QString& type) const {
     if (!id) return false;
     if (_findFavorite(*id, type)) return true;

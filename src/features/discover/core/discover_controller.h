@@ -114,6 +114,10 @@ public:
     bool isFavorited(std::optional<qint64> id, const QString& mediaType) const;
     std::optional<Json> _findFavorite(qint64 id, const QString& mediaType) const;
     QCoro::Task<void> loadFavorites();
+    // The detail map of a film or series, none when the request failed.
+    QCoro::Task<std::optional<Json>> findDetail(QString mediaType, qint64 id);
+    // Whether the media is in a library: by its favourite entry, else by its row in the browse list.
+    bool isOwned(std::optional<qint64> id, const QString& mediaType) const;
     QCoro::Task<bool> subscribe(MediaRef media);
     QCoro::Task<bool> unsubscribe(qint64 subscriptionId);
     QCoro::Task<void> loadSubscriptions();

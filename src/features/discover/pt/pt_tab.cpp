@@ -258,7 +258,7 @@ void PtTab::rebuildSubscriptions() {
         auto* content = new QWidget;
         auto* line = new QHBoxLayout(content);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(new CoverThumb(sub));
+        line->addWidget(coverThumb(sub));
         auto* texts = new QVBoxLayout;
         const QString title = rowText(sub, "title");
         auto* titleLabel = plainLabel(title.isEmpty() ? rowText(sub, "media_id") : title);
