@@ -6,7 +6,7 @@
 namespace nas::discover {
 
 DiscoverImageBox* coverThumb(const Json& row, QWidget* parent) {
-    const QString url = discoverImageUrl(posterPathOf(row), QString::fromLatin1(kPosterThumb));
+    const QString url = rowPosterUrl(row, QString::fromLatin1(kPosterThumb));
     DiscoverImageBox::Look look{QSize(54, 80), 6, true, std::nullopt, ui::NasIcon::movie, ui::NasIcon::brokenImage};
     auto* box = new DiscoverImageBox(url, look, parent);
     box->setObjectName("coverThumb");

@@ -6,6 +6,7 @@
 #include "features/discover/discover_images.h"
 #include "features/discover/discover_openers.h"
 #include "features/discover/header/discover_header.h"
+#include "features/discover/media_card_actions.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
@@ -25,7 +26,6 @@ namespace nas::discover {
 namespace {
 
 constexpr int kLoadAheadPx = 300;
-constexpr int kCardMenuMaxWidth = 350;
 constexpr int kStateHeight = 240;  // the room of the first load's spinner and of the empty text
 
 DiscoverTab::HeaderFactory& headerFactory() {
@@ -35,7 +35,7 @@ DiscoverTab::HeaderFactory& headerFactory() {
 
 // Card posters through the server's image proxy.
 QString cardPosterOf(const Json& row) {
-    return discoverImageUrl(posterPathOf(row), QString::fromLatin1(kPosterCard));
+    return rowPosterUrl(row, QString::fromLatin1(kPosterCard));
 }
 
 class FlameIcon : public QWidget {
@@ -208,34 +208,16 @@ void DiscoverTab::tapStar(int row) {
 }
 
 void DiscoverTab::toggleSubscription(int row) {
-    if (!_controller || row < 0 || row >= int(shownRows().size())) return;
-    const auto media = MediaRef::of(shownRows()[std::size_t(row)]);
-    if (!media) return;
-    if (const auto id = _controller->subscriptionIdOf(media->id, media->mediaType)) runDetached([](QPointer<DiscoverController> c, qint64 sub) -> QCoro::Task<void> {
-            if (c) co_await c->unsubscribe(sub);
-        }(_controller, *id));
-    else runDetached([](QPointer<DiscoverController> c, MediaRef m) -> QCoro::Task<void> {
-            if (c) co_await c->subscribe(m);
-        }(_controller, *media));
+    if (_controller && row >= 0 && row < int(shownRows().size())) discover::toggleSubscription(*_controller, shownRows()[std::size_t(row)]);
 }
 
 void DiscoverTab::searchTrackers(int row) {
-    if (!_controller || row < 0 || row >= int(shownRows().size())) return;
-    if (const auto id = rowId(shownRows()[std::size_t(row)])) runDetached(_showPtResults(this, *_controller, *id));
+    if (_controller && row >= 0 && row < int(shownRows().size())) discover::searchTrackers(this, *_controller, shownRows()[std::size_t(row)]);
 }
 
 void DiscoverTab::showCardMenu(int row, const QPoint& globalPos) {
     if (!_controller || row < 0 || row >= int(shownRows().size())) return;
-    const auto media = MediaRef::of(shownRows()[std::size_t(row)]);
-    if (!media) return;  // rows without an integer id get no actions
-    const bool subscribed = _controller->isSubscribed(media->id, media->mediaType);
-    std::vector<ui::NasMenuEntry> entries{
-        {dtr(subscribed ? "discover_sub_added" : "discover_sub_add"), subscribed ? ui::NasIcon::starFilled : ui::NasIcon::star,
-         [this, row] { toggleSubscription(row); }},
-        {dtr("discover_search"), ui::NasIcon::search, [this, row] { searchTrackers(row); }}};
-    _cardMenu = new ui::NasMenuPopup(entries, this);
-    _cardMenu->setMaximumWidth(kCardMenuMaxWidth);
-    _cardMenu->popupAt(globalPos);
+    _cardMenu = openMediaCardMenu(this, *_controller, shownRows()[std::size_t(row)], globalPos);
 }
 
 }  // namespace nas::discover

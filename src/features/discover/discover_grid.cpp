@@ -19,12 +19,14 @@ const Json kNoRow = Json::object();
 
 }  // namespace
 
-DiscoverGridGeometry DiscoverGridGeometry::forWidth(int width) {
+DiscoverGridGeometry DiscoverGridGeometry::forWidth(int width, bool compact) {
+    const int gap = compact ? kCompactGap : kGap, maxCell = compact ? kCompactMaxCell : kMaxCell;
+    const double ratio = compact ? kCompactRatio : kRatio;
     DiscoverGridGeometry g;
-    const int usable = std::max(1, width - 2 * kGap);
-    g.columns = std::max(1, int(std::ceil(double(usable + kGap) / double(kMaxCell + kGap))));
-    const int cellWidth = std::max(1, (usable - (g.columns - 1) * kGap) / g.columns);
-    g.cell = QSize(cellWidth, int(std::round(cellWidth / kRatio)));
+    const int usable = std::max(1, width - 2 * gap);
+    g.columns = std::max(1, int(std::ceil(double(usable + gap) / double(maxCell + gap))));
+    const int cellWidth = std::max(1, (usable - (g.columns - 1) * gap) / g.columns);
+    g.cell = QSize(cellWidth, int(std::round(cellWidth / ratio)));
     return g;
 }
 
@@ -80,14 +82,15 @@ DiscoverGridView::DiscoverGridView(QWidget* parent, bool compactCards)
     setDelegate(std::make_shared<BrowseCard>(this, compactCards));
     setThumbnails({}, kPosterDecodeWidth);
     connect(this, &NasTileGrid::contextRequested, this, &DiscoverGridView::cardMenuAsked);
-    setMetrics([](int width) {
-        const DiscoverGridGeometry g = DiscoverGridGeometry::forWidth(width);
+    setMetrics([compactCards](int width) {
+        const DiscoverGridGeometry g = DiscoverGridGeometry::forWidth(width, compactCards);
+        const int gap = compactCards ? DiscoverGridGeometry::kCompactGap : DiscoverGridGeometry::kGap;
         ui::NasTileMetrics m;
         m.columns = g.columns;
         m.cellWidth = g.cell.width();
         m.cellHeight = g.cell.height();
-        m.spacing = DiscoverGridGeometry::kGap;
-        m.padding = QMargins(DiscoverGridGeometry::kGap, 8, DiscoverGridGeometry::kGap, 0);
+        m.spacing = gap;
+        m.padding = QMargins(gap, 8, gap, 0);
         return m;
     });
 }

@@ -34,21 +34,25 @@ private:
     std::function<QString(const Json&)> _posterUrl;
 };
 
-// Cells of at most 170 px, 12 px apart and 12 px from the sides, each 0.58 times as wide as high.
+// Cells of at most 170 px, 12 px apart and 12 px from the sides, each 0.58 times as wide as high; compact cards
+// (favourites) at most 124 px, 8 px apart, 0.66 times as wide as high.
 struct DiscoverGridGeometry {
     static constexpr int kMaxCell = 170;
     static constexpr int kGap = 12;
     static constexpr double kRatio = 0.58;
+    static constexpr int kCompactMaxCell = 124;
+    static constexpr int kCompactGap = 8;
+    static constexpr double kCompactRatio = 0.66;
     int columns = 1;
     QSize cell;
-    static DiscoverGridGeometry forWidth(int width);
+    static DiscoverGridGeometry forWidth(int width, bool compact = false);
 };
 
 class DiscoverGridView : public ui::NasTileGrid {
     Q_OBJECT
 public:
     explicit DiscoverGridView(QWidget* parent = nullptr, bool compactCards = false);
-    DiscoverGridGeometry geometryNow() const { return DiscoverGridGeometry::forWidth(viewport()->width()); }
+    DiscoverGridGeometry geometryNow() const { return DiscoverGridGeometry::forWidth(viewport()->width(), _compact); }
     // The card of `row` in viewport coordinates.
     QRect cardRect(int row) const;
 

@@ -27,4 +27,6 @@ QString discoverImageUrl(const QString& pathOrUrl, const QString& size) {
     return url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://")) ? url : QString();
 }
 
+QString rowPosterUrl(const Json& row, const QString& size) { return discoverImageUrl(posterPathOf(row), size); }
+
 }  // namespace nas::discover

@@ -3,6 +3,7 @@
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/discover_browse_tab.h"
 #include "features/discover/pt/pt_tab.h"
+#include "features/discover/tasks/tasks_tab.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/icons.h"
@@ -34,7 +35,7 @@ void setDiscoverTabFactory(const QString& tabId, DiscoverTabFactory factory) { t
 QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId) {
     if (tabId == QLatin1String("pt")) return new PtTab(controller);
     if (tabId == QLatin1String("rss")) return tabPage(controller, tabId, "discover_tab_rss");
-    if (tabId == QLatin1String("tasks")) return tabPage(controller, tabId, "discover_tab_tasks");
+    if (tabId == QLatin1String("tasks")) return new TasksTab(controller);
     if (tabId == QLatin1String("settings")) return new SettingsTab(controller);
     return new DiscoverTab(controller);
 }

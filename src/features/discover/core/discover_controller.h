@@ -130,6 +130,12 @@ public:
     QCoro::Task<void> loadTasks();
     // Removes a task; with `toFavorite` its media goes back onto the watching favourites once the removal succeeded.
     QCoro::Task<ApiResponse> deleteTask(qint64 taskId, bool toFavorite);
+    // A task action ("pause", "resume", "retry"); the tasks are reloaded whatever the outcome.
+    QCoro::Task<ApiResponse> taskAction(qint64 taskId, QString action);
+    QCoro::Task<void> syncTasks();
+    // Takes a title off the want-to-watch list, then reloads the favourites and unmarks the title in the lists.
+    QCoro::Task<void> unFavorite(MediaRef media);
+    void _setFavorited(const MediaRef& media) { patchFavorite(media, false); }
 
     // ---- other loads ----
     // ---- tracker sites, subscriptions and the download filter ----

@@ -1,4 +1,4 @@
-// The controller's operations on tracker sites, subscriptions and the download filter.
+// The controller's operations on tracker sites, subscriptions, the download filter and download tasks.
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/core/discover_controller.h"
 
@@ -54,6 +54,28 @@ QCoro::Task<bool> DiscoverController::saveSiteToken(qint64 siteId, QString token
     if (!self) co_return false;
     if (answer.success) co_await loadSites();
     co_return answer.success;
+}
+
+QCoro::Task<ApiResponse> DiscoverController::taskAction(qint64 taskId, QString action) {
+    QPointer<DiscoverController> self(this);
+    const ApiResponse answer = co_await service->taskAction(taskId, std::move(action));
+    if (!self) co_return answer;
+    co_await loadTasks();
+    co_return answer;
+}
+
+QCoro::Task<void> DiscoverController::syncTasks() {
+    QPointer<DiscoverController> self(this);
+    co_await service->syncTaskStatus();
+    if (self) co_await loadTasks();
+}
+
+QCoro::Task<void> DiscoverController::unFavorite(MediaRef media) {
+    QPointer<DiscoverController> self(this);
+    co_await service->favoriteToggle(media.id, media.mediaType, false);
+    if (!self) co_return;
+    co_await loadFavorites();
+    if (self) _setFavorited(media);
 }
 
 }  // namespace nas::discover

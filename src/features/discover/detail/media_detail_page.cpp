@@ -226,7 +226,7 @@ QWidget* MediaDetailPage::buildHeader() {
     header->setFixedHeight(kHeaderHeight);
     auto* stack = new QGridLayout(header);
     stack->setContentsMargins(0, 0, 0, 0);
-    auto* backdrop = new DiscoverImageBox(discoverImageUrl(posterPathOf(map), QString::fromLatin1(kPosterDetail)),
+    auto* backdrop = new DiscoverImageBox(rowPosterUrl(map, QString::fromLatin1(kPosterDetail)),
                                           {QSize(), 0, true, std::nullopt, ui::NasIcon::none, ui::NasIcon::none});
     backdrop->setObjectName("detailBackdrop");
     stack->addWidget(backdrop, 0, 0);
@@ -260,7 +260,7 @@ QWidget* MediaDetailPage::buildHeader() {
         for (const Json& g : list) flow->addWidget(textLabel(rowText(g, "name"), 9, soft));
     texts->addWidget(genres);
     row->addLayout(texts, 1);
-    auto* poster = new DiscoverImageBox(discoverImageUrl(posterPathOf(map), QString::fromLatin1(kPosterDetailSmall)),
+    auto* poster = new DiscoverImageBox(rowPosterUrl(map, QString::fromLatin1(kPosterDetailSmall)),
                                         {QSize(104, 156), 8, false, QColor(0, 0, 0, 66), ui::NasIcon::none, ui::NasIcon::none});
     row->addWidget(poster, 0, Qt::AlignBottom);
     stack->addWidget(front, 0, 0);
