@@ -3,6 +3,7 @@
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/discover_browse_tab.h"
 #include "features/discover/pt/pt_tab.h"
+#include "features/discover/rss/rss_tab.h"
 #include "features/discover/tasks/tasks_tab.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -23,18 +24,13 @@ QMap<QString, DiscoverTabFactory>& tabFactories() {
     return factories;
 }
 
-QWidget* tabPage(DiscoverController& controller, const QString& tabId, const char* titleKey) {
-    if (const auto factory = tabFactories().value(tabId)) return factory(controller);
-    return new ui::NasEmptyState(dtr(QString::fromUtf8(titleKey)), dtr("discover_placeholder_hint"), ui::NasIcon::inbox);
-}
-
 }  // namespace
 
 void setDiscoverTabFactory(const QString& tabId, DiscoverTabFactory factory) { tabFactories()[tabId] = std::move(factory); }
 
 QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId) {
     if (tabId == QLatin1String("pt")) return new PtTab(controller);
-    if (tabId == QLatin1String("rss")) return tabPage(controller, tabId, "discover_tab_rss");
+    if (tabId == QLatin1String("rss")) return new RssTab(controller);
     if (tabId == QLatin1String("tasks")) return new TasksTab(controller);
     if (tabId == QLatin1String("settings")) return new SettingsTab(controller);
     return new DiscoverTab(controller);

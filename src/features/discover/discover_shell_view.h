@@ -21,7 +21,7 @@ namespace nas::discover {
 // The page of a tab: "pt", "rss", "tasks" and "settings" their own pages, anything else the browse tab.
 QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId);
 
-// Pages of the tracker, feed and downloads tabs, installed by their owner; an empty state until then.
+// The settings form page, installed by its owner (tests); a placeholder until then.
 using DiscoverTabFactory = std::function<QWidget*(DiscoverController&)>;
 void setDiscoverTabFactory(const QString& tabId, DiscoverTabFactory factory);
 

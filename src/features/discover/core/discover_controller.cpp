@@ -638,8 +638,16 @@ QCoro::Task<void> DiscoverController::loadVideoSources() {
 QCoro::Task<void> DiscoverController::loadSites() { co_await loadList(service->listSites(), sites); }
 QCoro::Task<void> DiscoverController::loadFilter() { co_await loadMap(service->getFilter(), filter); }
 QCoro::Task<void> DiscoverController::loadDiscoverSettings() { co_await loadMap(service->getDiscoverSettings(), discoverSettings); }
-QCoro::Task<void> DiscoverController::loadFeeds() { co_await loadList(service->listFeeds(), feeds); }
-QCoro::Task<void> DiscoverController::loadLedger() { co_await loadList(service->listDownloadedLedger(), ledger); }
+QCoro::Task<void> DiscoverController::loadNewestList(QCoro::Task<ApiResponse> request, Observable<Json>& target, quint64& ticket) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
+    const quint64 mine = ++ticket;
+    const ApiResponse answer = co_await std::move(request);
+    if (!self || mine != ticket) co_return;  // a newer load was asked for meanwhile
+    if (answer.success && answer.data) target.set(listOf(*answer.data, "items"));
+}
+
+QCoro::Task<void> DiscoverController::loadFeeds() { co_await loadNewestList(service->listFeeds(), feeds, _feedsTicket); }
+QCoro::Task<void> DiscoverController::loadLedger() { co_await loadNewestList(service->listDownloadedLedger(), ledger, _ledgerTicket); }
 
 QCoro::Task<std::optional<Json>> DiscoverController::getDiscoverCacheStats() {
     QPointer<DiscoverController> self(this);  // the controller may go while a request is out

@@ -155,10 +155,20 @@ public:
     QCoro::Task<std::optional<Json>> getDiscoverCacheStats();
     QCoro::Task<void> loadFeeds();
     QCoro::Task<void> loadLedger();
+    // ---- RSS feeds and the downloaded ledger ----
+    QCoro::Task<bool> addFeed(bool immediate, QString name, QString savePath, QString url);
+    QCoro::Task<void> deleteFeed(qint64 feedId);
+    QCoro::Task<void> refreshFeed(qint64 feedId);
+    // How many entries the server took on at once (0 when it says nothing); none when the request failed.
+    QCoro::Task<std::optional<qint64>> setFeedSettings(qint64 feedId, std::optional<bool> autoDownload, std::optional<bool> immediate);
+    QCoro::Task<void> deleteLedgerItem(qint64 id);
+    QCoro::Task<void> clearLedger();
     QCoro::Task<ApiResponse> saveDiscoverSettings(Json settings);
 
 private:
     QCoro::Task<void> loadList(QCoro::Task<ApiResponse> request, Observable<Json>& target);
+    // Like loadList, but only the newest of the loads counted by `ticket` is applied.
+    QCoro::Task<void> loadNewestList(QCoro::Task<ApiResponse> request, Observable<Json>& target, quint64& ticket);
     QCoro::Task<void> loadMap(QCoro::Task<ApiResponse> request, Observable<Json>& target);
     QCoro::Task<void> loadBrowseOnce(bool reset);
     void patchFavorite(const MediaRef& media, bool favorited);
@@ -168,6 +178,8 @@ private:
     quint64 _browseGeneration = 0;  // a reset starts a new list; older further pages are dropped
     quint64 _catalogTicket = 0;
     quint64 _genresTicket = 0;
+    quint64 _feedsTicket = 0;
+    quint64 _ledgerTicket = 0;
     quint64 _mediaSearchTicket = 0;
     quint64 _ptSearchTicket = 0;
 };
