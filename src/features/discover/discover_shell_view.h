@@ -21,10 +21,6 @@ namespace nas::discover {
 // The page of a tab: "pt", "rss", "tasks" and "settings" their own pages, anything else the browse tab.
 QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId);
 
-// The settings form page, installed by its owner (tests); a placeholder until then.
-using DiscoverTabFactory = std::function<QWidget*(DiscoverController&)>;
-void setDiscoverTabFactory(const QString& tabId, DiscoverTabFactory factory);
-
 // The settings tab: a progress indicator until its form state has loaded, then the form (installed by its owner)
 // or the cache statistics line.
 class SettingsTab : public QWidget {
@@ -39,7 +35,6 @@ private:
 
     SettingsTabState* _state;
     QStackedLayout* _stack;
-    QLabel* _stats;
 };
 
 class DiscoverShellView : public QWidget {

@@ -164,6 +164,11 @@ public:
     QCoro::Task<void> deleteLedgerItem(qint64 id);
     QCoro::Task<void> clearLedger();
     QCoro::Task<ApiResponse> saveDiscoverSettings(Json settings);
+    // The settings checks and the favourite scan: the answer map, none when the request failed.
+    QCoro::Task<std::optional<Json>> testDiscoverSettings();
+    QCoro::Task<std::optional<Json>> testDouban(QString cookie);
+    // Scans the want-to-watch list now, then reloads tasks, favourites and the browse list whatever the outcome.
+    QCoro::Task<ApiResponse> scanFavorites();
 
 private:
     QCoro::Task<void> loadList(QCoro::Task<ApiResponse> request, Observable<Json>& target);
