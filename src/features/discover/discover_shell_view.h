@@ -21,8 +21,7 @@ namespace nas::discover {
 // The page of a tab: "pt", "rss", "tasks" and "settings" their own pages, anything else the browse tab.
 QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId);
 
-// The settings tab: a progress indicator until its form state has loaded, then the form (installed by its owner)
-// or the cache statistics line.
+// The settings tab: a progress indicator until its form state has loaded, then the settings form.
 class SettingsTab : public QWidget {
     Q_OBJECT
 public:
