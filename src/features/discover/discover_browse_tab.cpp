@@ -87,6 +87,7 @@ void DiscoverTab::setHeaderFactory(HeaderFactory factory) { headerFactory() = st
 
 DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWidget(parent), _controller(&controller) {
     setObjectName("discoverTab");
+    setAutoFillBackground(true);  // the grid's viewport paints only its cards
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

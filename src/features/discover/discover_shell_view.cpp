@@ -29,6 +29,7 @@ QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId
 SettingsTab::SettingsTab(DiscoverController& controller, QWidget* parent)
     : QWidget(parent), _state(new SettingsTabState(controller, this)) {
     setObjectName("discoverSettingsTab");
+    setAutoFillBackground(true);
     _stack = new QStackedLayout(this);
     _stack->addWidget(new ui::NasLoading(std::nullopt, this));
     _stack->addWidget(new DiscoverSettingsPage(controller, *_state, this));

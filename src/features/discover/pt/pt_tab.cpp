@@ -97,6 +97,7 @@ QLabel* twoLineLabel(const QString& text) {
 
 PtTab::PtTab(DiscoverController& controller, QWidget* parent) : QWidget(parent), _controller(&controller) {
     setObjectName("ptTab");
+    setAutoFillBackground(true);  // the grid's viewport paints only its cards
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _results = new PtResultGrid(controller, this);

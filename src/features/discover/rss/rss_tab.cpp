@@ -63,6 +63,7 @@ QWidget* switchTile(const char* titleKey, const char* hintKey, bool on, bool ena
 
 RssTab::RssTab(DiscoverController& controller, QWidget* parent) : QWidget(parent), _controller(&controller) {
     setObjectName("rssTab");
+    setAutoFillBackground(true);  // the grid's viewport paints only its cards
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _ledger = new LedgerList(controller, this);

@@ -86,6 +86,7 @@ QWidget* favItemCard(const Json& row, bool downloaded, const QString& statusText
 
 TasksTab::TasksTab(DiscoverController& controller, QWidget* parent) : QWidget(parent), _controller(&controller) {
     setObjectName("tasksTab");
+    setAutoFillBackground(true);  // the grid's viewport paints only its cards
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _waiting = new DiscoverGridView(this, true);
