@@ -146,6 +146,11 @@ namespace nas::ui {
     X(visibilityOff, 0xe8f5) \
     X(autorenew, 0xe863) \
     X(uploadFile, 0xe9fc) \
+    X(podcasts, 0xf048) \
+    X(queueMusic, 0xe03d) \
+    X(playlistAdd, 0xe03b) \
+    X(autoAwesome, 0xe65f) \
+    X(save, 0xe161) \
     X(arrowDownward, 0xe5db) \
     X(wifiTethering, 0xe1e2)
 
