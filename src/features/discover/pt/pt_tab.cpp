@@ -1,6 +1,7 @@
 #include "features/discover/pt/pt_tab.h"
 
 #include "core/display_labels.h"
+#include "features/discover/discover_view_parts.h"
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/core/discover_format.h"
 #include "features/discover/cover_thumb.h"
@@ -14,8 +15,6 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
-#include "nas_ui/paint/plain_text.h"
-#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QComboBox>
@@ -39,40 +38,13 @@ const Json& member(const Json& row, const char* key) {
     return it == row.end() ? none : *it;
 }
 
-QLabel* plainLabel(const QString& text, bool small = false, QWidget* parent = nullptr) {
-    auto* label = new QLabel(text, parent);
-    ui::usePlainText(label);
-    if (small) {
-        QFont f = label->font();
-        f.setPointSizeF(f.pointSizeF() * 0.9);
-        label->setFont(f);
-    }
-    return label;
-}
-
-QLabel* sectionTitle(const char* key) {
-    auto* label = plainLabel(dtr(key));
-    QFont f = label->font();
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    return label;
-}
-
 QWidget* sectionHeader(const char* titleKey, const char* buttonKey, std::function<void()> action) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(sectionTitle(titleKey), 1);
+    line->addWidget(discoverSectionTitle(titleKey), 1);
     line->addWidget(new ui::NasButton(dtr(buttonKey), ui::NasButton::Variant::text, std::move(action)));
     return row;
-}
-
-void clearColumn(QWidget* column) {
-    while (QLayoutItem* item = column->layout()->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
 }
 
 QWidget* cardFrame(QWidget* content) {
@@ -87,7 +59,7 @@ QWidget* cardFrame(QWidget* content) {
 
 // An elided text of at most two lines.
 QLabel* twoLineLabel(const QString& text) {
-    auto* label = plainLabel(text, true);
+    auto* label = discoverLabel(text, 9);
     label->setWordWrap(true);
     label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
     return label;
@@ -124,7 +96,7 @@ PtTab::PtTab(DiscoverController& controller, QWidget* parent) : QWidget(parent),
     (new QVBoxLayout(_subscriptions))->setContentsMargins(0, 0, 0, 0);
     topColumn->addWidget(_subscriptions);
     topColumn->addSpacing(12);
-    topColumn->addWidget(sectionTitle("discover_pt_search"));
+    topColumn->addWidget(discoverSectionTitle("discover_pt_search"));
     auto* searchRow = new QHBoxLayout;
     _searchField = new QLineEdit;
     _searchField->setObjectName("ptSearchField");
@@ -137,7 +109,7 @@ PtTab::PtTab(DiscoverController& controller, QWidget* parent) : QWidget(parent),
     _searchSpinner = new ui::NasSpinner(20, 2.5);
     topColumn->addSpacing(12);
     topColumn->addWidget(_searchSpinner, 0, Qt::AlignHCenter);
-    _resultsEmpty = plainLabel(dtr("discover_pt_empty"), true);
+    _resultsEmpty = discoverLabel(dtr("discover_pt_empty"), 9);
     topColumn->addWidget(_resultsEmpty);
 
     // Below them: the sites that failed and the excluded candidates.
@@ -147,7 +119,7 @@ PtTab::PtTab(DiscoverController& controller, QWidget* parent) : QWidget(parent),
     _siteErrors = new QWidget;
     (new QVBoxLayout(_siteErrors))->setContentsMargins(0, 0, 0, 0);
     belowColumn->addWidget(_siteErrors);
-    _excludedHeading = plainLabel(QString());
+    _excludedHeading = discoverLabel(QString());
     _excludedHeading->setObjectName("ptExcludedHeading");
     belowColumn->addWidget(_excludedHeading);
     _excluded = new QWidget;
@@ -190,14 +162,14 @@ QString PtTab::siteLine(const Json& site) {
 
 void PtTab::rebuildSites() {
     if (!_controller) return;
-    clearColumn(_sites);
+    clearDiscoverLayout(_sites);
     for (const Json& site : _controller->sites()) {
         auto* content = new QWidget;
         auto* line = new QHBoxLayout(content);
         line->setContentsMargins(0, 0, 0, 0);
         auto* texts = new QVBoxLayout;
-        texts->addWidget(plainLabel(rowText(site, "name")));
-        texts->addWidget(plainLabel(siteLine(site), true));
+        texts->addWidget(discoverLabel(rowText(site, "name")));
+        texts->addWidget(discoverLabel(siteLine(site), 9));
         line->addLayout(texts, 1);
         const auto id = rowId(site);
         line->addWidget(new ui::NasIconButton(ui::NasIcon::vpnKey, {}, QStringLiteral("token"), [this, site] { openSetToken(site); }));
@@ -250,9 +222,9 @@ QString PtTab::subscriptionLine(const Json& s) {
 
 void PtTab::rebuildSubscriptions() {
     if (!_controller) return;
-    clearColumn(_subscriptions);
+    clearDiscoverLayout(_subscriptions);
     if (_controller->subscriptions().empty()) {
-        _subscriptions->layout()->addWidget(plainLabel(dtr("discover_sub_empty"), true));
+        _subscriptions->layout()->addWidget(discoverLabel(dtr("discover_sub_empty"), 9));
         return;
     }
     for (const Json& sub : _controller->subscriptions()) {
@@ -262,10 +234,10 @@ void PtTab::rebuildSubscriptions() {
         line->addWidget(coverThumb(sub));
         auto* texts = new QVBoxLayout;
         const QString title = rowText(sub, "title");
-        auto* titleLabel = plainLabel(title.isEmpty() ? rowText(sub, "media_id") : title);
+        auto* titleLabel = discoverLabel(title.isEmpty() ? rowText(sub, "media_id") : title);
         titleLabel->setObjectName("ptSubscriptionTitle");
         texts->addWidget(titleLabel);
-        texts->addWidget(plainLabel(subscriptionLine(sub), true));
+        texts->addWidget(discoverLabel(subscriptionLine(sub), 9));
         line->addLayout(texts, 1);
         const Json& enabled = member(sub, "enabled");
         const bool on = enabled == Json(true) || (enabled.is_number_integer() && enabled.get<qint64>() == 1);
@@ -330,12 +302,12 @@ QCoro::Task<bool> PtTab::chooseLibrary(const QString& kind, const QString& libra
 
 void PtTab::rebuildArchive() {
     if (!_controller) return;
-    clearColumn(_archive);
+    clearDiscoverLayout(_archive);
     const Json& stored = _controller->filter();
     _archive->setVisible(stored.is_object() && !stored.empty());
     if (_archive->isHidden()) return;
-    _archive->layout()->addWidget(sectionTitle("discover_archive_title"));
-    _archive->layout()->addWidget(plainLabel(dtr("discover_archive_hint"), true));
+    _archive->layout()->addWidget(discoverSectionTitle("discover_archive_title"));
+    _archive->layout()->addWidget(discoverLabel(dtr("discover_archive_hint"), 9));
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -344,7 +316,7 @@ void PtTab::rebuildArchive() {
         auto* field = new QWidget;
         auto* fieldColumn = new QVBoxLayout(field);
         fieldColumn->setContentsMargins(0, 0, 0, 0);
-        fieldColumn->addWidget(plainLabel(dtr(labelKey), true));
+        fieldColumn->addWidget(discoverLabel(dtr(labelKey), 9));
         auto* choice = new QComboBox;
         choice->setObjectName(QStringLiteral("archive_") + kind);
         choice->addItem(dtr("discover_download_dir_default"), QString());
@@ -379,16 +351,16 @@ QString PtTab::excludedLine(const Json& c) {
 
 void PtTab::rebuildBelow() {
     if (!_controller) return;
-    clearColumn(_siteErrors);
+    clearDiscoverLayout(_siteErrors);
     bool anyError = false;
     for (const Json& site : _controller->ptSearchSites()) {
         const QString error = rowText(site, "error");
         if (error.isEmpty()) continue;
-        if (!anyError) _siteErrors->layout()->addWidget(sectionTitle("discover_pt_site_error"));
+        if (!anyError) _siteErrors->layout()->addWidget(discoverSectionTitle("discover_pt_site_error"));
         anyError = true;
-        _siteErrors->layout()->addWidget(plainLabel(QStringLiteral("· ") + rowText(site, "site_name") + QStringLiteral(": ") + error, true));
+        _siteErrors->layout()->addWidget(discoverLabel(QStringLiteral("· ") + rowText(site, "site_name") + QStringLiteral(": ") + error, 9));
     }
-    clearColumn(_excluded);
+    clearDiscoverLayout(_excluded);
     const Json& excluded = _controller->ptExcluded();
     _excludedHeading->setVisible(!excluded.empty());
     _excludedHeading->setText(dtr("discover_pt_excluded") + QStringLiteral("（") + QString::number(excluded.size()) + QStringLiteral("）"));

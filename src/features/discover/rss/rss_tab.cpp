@@ -1,5 +1,6 @@
 #include "features/discover/rss/rss_tab.h"
 
+#include "features/discover/discover_view_parts.h"
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/discover_folder_choice.h"
 #include "features/discover/rss/ledger_list.h"
@@ -8,8 +9,6 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
-#include "nas_ui/paint/plain_text.h"
-#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFormLayout>
@@ -22,26 +21,6 @@ namespace nas::discover {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, double points = 0) {
-    auto* label = new QLabel(text);
-    ui::usePlainText(label);
-    if (points > 0) {
-        QFont f = label->font();
-        f.setPointSizeF(points);
-        label->setFont(f);
-    }
-    return label;
-}
-
-QLabel* sectionTitle(const char* key) {
-    auto* label = plainLabel(dtr(key));
-    QFont f = label->font();
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    return label;
-}
-
 // A switch with a title and a hint beside it.
 QWidget* switchTile(const char* titleKey, const char* hintKey, bool on, bool enabled, std::function<void(bool)> changed, const char* name) {
     auto* tile = new QWidget;
@@ -49,8 +28,8 @@ QWidget* switchTile(const char* titleKey, const char* hintKey, bool on, bool ena
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(plainLabel(dtr(titleKey), 10));
-    texts->addWidget(plainLabel(dtr(hintKey), 8.5));
+    texts->addWidget(discoverLabel(dtr(titleKey), 10));
+    texts->addWidget(discoverLabel(dtr(hintKey), 8.5));
     row->addLayout(texts, 1);
     auto* toggle = new ui::NasSwitch(on, std::move(changed));
     toggle->setObjectName(QString::fromLatin1(name));
@@ -73,7 +52,7 @@ RssTab::RssTab(DiscoverController& controller, QWidget* parent) : QWidget(parent
     auto* topColumn = new QVBoxLayout(top);
     topColumn->setContentsMargins(12, 12, 12, 0);
     auto* feedsHeader = new QHBoxLayout;
-    feedsHeader->addWidget(sectionTitle("discover_rss_feeds"), 1);
+    feedsHeader->addWidget(discoverSectionTitle("discover_rss_feeds"), 1);
     feedsHeader->addWidget(new ui::NasButton(dtr("discover_add"), ui::NasButton::Variant::text, [this] { runDetached(openAddFeed()); }));
     feedsHeader->addWidget(new ui::NasButton(dtr("discover_refresh"), ui::NasButton::Variant::text, [this] {
         if (_controller) runDetached(_controller->loadFeeds());
@@ -85,7 +64,7 @@ RssTab::RssTab(DiscoverController& controller, QWidget* parent) : QWidget(parent
     topColumn->addWidget(_feeds);
     topColumn->addSpacing(16);
     auto* ledgerHeader = new QHBoxLayout;
-    ledgerHeader->addWidget(sectionTitle("discover_ledger_title"), 1);
+    ledgerHeader->addWidget(discoverSectionTitle("discover_ledger_title"), 1);
     ledgerHeader->addWidget(new ui::NasButton(dtr("discover_refresh"), ui::NasButton::Variant::text, [this] {
         if (_controller) runDetached(_controller->loadLedger());
     }));
@@ -93,7 +72,7 @@ RssTab::RssTab(DiscoverController& controller, QWidget* parent) : QWidget(parent
     clear->setObjectName("ledgerClear");
     ledgerHeader->addWidget(clear);
     topColumn->addLayout(ledgerHeader);
-    _ledgerEmpty = plainLabel(dtr("discover_ledger_empty"), 9);
+    _ledgerEmpty = discoverLabel(dtr("discover_ledger_empty"), 9);
     topColumn->addWidget(_ledgerEmpty);
     _ledger->setEdgeWidgets(top, nullptr);
 
@@ -130,10 +109,7 @@ QString RssTab::switchOutcome(std::optional<qint64> applied, bool autoDownload) 
 
 void RssTab::rebuildFeeds() {
     if (!_controller) return;
-    while (QLayoutItem* item = _feeds->layout()->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    clearDiscoverLayout(_feeds);
     for (const Json& feed : _controller->feeds()) {
         const auto id = rowId(feed);
         auto* card = new QFrame;
@@ -142,9 +118,9 @@ void RssTab::rebuildFeeds() {
         auto* cardColumn = new QVBoxLayout(card);
         auto* tile = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
-        texts->addWidget(plainLabel(rowText(feed, "name")));
-        texts->addWidget(plainLabel(feedStatusLine(feed), 9));
-        auto* folder = plainLabel(QString(), 8.5);
+        texts->addWidget(discoverLabel(rowText(feed, "name")));
+        texts->addWidget(discoverLabel(feedStatusLine(feed), 9));
+        auto* folder = discoverLabel(QString(), 8.5);
         folder->setText(folder->fontMetrics().elidedText(feedFolderLine(feed, _controller->filter()), Qt::ElideRight, 600));
         texts->addWidget(folder);
         tile->addLayout(texts, 1);
@@ -192,7 +168,7 @@ QCoro::Task<void> RssTab::confirmClearLedger() {
     auto* dialog = new ui::NasTitledDialog(dtr("discover_ledger_clear"), window());
     dialog->setObjectName("ledgerClearDialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* text = plainLabel(dtr("discover_ledger_clear_confirm"));
+    auto* text = discoverLabel(dtr("discover_ledger_clear_confirm"));
     text->setWordWrap(true);
     dialog->setBody(text);
     dialog->actions()->addWidget(new ui::NasButton(dtr("cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }));
@@ -218,16 +194,16 @@ AddFeedDialog::AddFeedDialog(DiscoverController& controller, QWidget* parent)
     form->addRow(dtr("discover_site_name"), _name);
     column->addLayout(form);
     column->addSpacing(10);
-    column->addWidget(plainLabel(dtr("discover_rss_save_path"), 9));
+    column->addWidget(discoverLabel(dtr("discover_rss_save_path"), 9));
     auto* pathRow = new QHBoxLayout;
-    _pathLabel = plainLabel(dtr("discover_rss_default_dir"), 10);
+    _pathLabel = discoverLabel(dtr("discover_rss_default_dir"), 10);
     _pathLabel->setObjectName("feedSavePath");
     _pathLabel->setStyleSheet(QStringLiteral("color: %1").arg(ui::nasTextSecondary(this).name()));
     pathRow->addWidget(_pathLabel, 1);
     pathRow->addWidget(new ui::NasButton(dtr("discover_rss_pick_dir"), ui::NasButton::Variant::text, [this] { runDetached(pickFolder()); }));
     column->addLayout(pathRow);
     const QString defaultDir = rowText(controller.filter(), "movie_save_path");
-    column->addWidget(plainLabel(defaultDir.isEmpty() ? dtr("discover_rss_save_path_hint") : dtr("discover_rss_default_dir") + QStringLiteral("：") + defaultDir, 8.5));
+    column->addWidget(discoverLabel(defaultDir.isEmpty() ? dtr("discover_rss_save_path_hint") : dtr("discover_rss_default_dir") + QStringLiteral("：") + defaultDir, 8.5));
     column->addWidget(switchTile("discover_rss_immediate", "discover_rss_immediate_hint", true, true, [this](bool on) { _immediate = on; }, "feedAddImmediate"));
     setBody(body);
     actions()->addWidget(new ui::NasButton(dtr("cancel"), ui::NasButton::Variant::text, [this] { reject(); }));

@@ -1,5 +1,6 @@
 #include "features/discover/settings/discover_settings_page.h"
 
+#include "features/discover/discover_view_parts.h"
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/core/discover_settings_save.h"
 #include "features/discover/header/discover_chips.h"
@@ -9,8 +10,6 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/layout/nas_flow_layout.h"
-#include "nas_ui/paint/plain_text.h"
-#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QComboBox>
@@ -41,27 +40,6 @@ const Choice kQualities[] = {{"all", "discover_quality_all"}, {"1080p", "discove
 const Choice kHdr[] = {{"all", "discover_hdr_all"}, {"hdr", "discover_hdr_hdr"}, {"hdr10", "discover_hdr_hdr10"}, {"hdr10plus", "discover_hdr_hdr10plus"}, {"dolby", "discover_hdr_dolby"}};
 const Choice kAudio[] = {{"zh", "discover_lang_zh"}, {"zh_tw", "discover_audio_zh_tw"}, {"yue", "discover_audio_yue"}, {"ja", "discover_lang_ja"}, {"ko", "discover_lang_ko"}, {"en", "discover_lang_en"}};
 
-QLabel* plainLabel(const QString& text, double points = 0) {
-    auto* label = new QLabel(text);
-    ui::usePlainText(label);
-    if (points > 0) {
-        QFont f = label->font();
-        f.setPointSizeF(points);
-        label->setFont(f);
-    }
-    return label;
-}
-
-QLabel* sectionTitle(const char* key) {
-    auto* label = plainLabel(dtr(key));
-    QFont f = label->font();
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    label->setContentsMargins(0, 8, 0, 4);
-    return label;
-}
-
 QFrame* card(QVBoxLayout** column) {
     auto* frame = new QFrame;
     frame->setFrameShape(QFrame::StyledPanel);
@@ -84,16 +62,9 @@ QWidget* labelled(const char* key, QWidget* field) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(plainLabel(dtr(key), 9));
+    column->addWidget(discoverLabel(dtr(key), 9));
     column->addWidget(field);
     return box;
-}
-
-void clear(QWidget* holder) {
-    while (QLayoutItem* item = holder->layout()->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
 }
 
 }  // namespace
@@ -111,34 +82,34 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     outer->addWidget(scroll);
 
     // The film catalogue service.
-    page->addWidget(sectionTitle("discover_settings_tmdb"));
+    page->addWidget(discoverSectionTitle("discover_settings_tmdb"));
     QVBoxLayout* tmdb = nullptr;
     page->addWidget(card(&tmdb));
     tmdb->addWidget(labelled("discover_tmdb_token", textField("token", "discover_tmdb_token", true)));
-    _tokenHint = plainLabel(QString(), 9);
+    _tokenHint = discoverLabel(QString(), 9);
     tmdb->addWidget(_tokenHint);
     auto* testRow = new QHBoxLayout;
     auto* test = new ui::NasButton(dtr("discover_settings_token_test"), ui::NasButton::Variant::outlined, [this] { runDetached(runTest()); });
     test->setObjectName("settingsTest");
     _testButton = test;
     testRow->addWidget(test);
-    _testLine = plainLabel(QString(), 9);
+    _testLine = discoverLabel(QString(), 9);
     _testLine->setObjectName("settingsTestLine");
     testRow->addWidget(_testLine, 1);
     tmdb->addLayout(testRow);
     tmdb->addWidget(labelled("discover_tmdb_api_url", textField("apiUrl", "discover_tmdb_api_url", false, Qt::ImhUrlCharactersOnly)));
-    _proxyLine = plainLabel(QString(), 9);
+    _proxyLine = discoverLabel(QString(), 9);
     tmdb->addWidget(_proxyLine);
     tmdb->addWidget(labelled("discover_tmdb_language", textField("language", "discover_tmdb_language")));
 
     // The rating provider and Douban.
-    page->addWidget(sectionTitle("discover_rating_provider"));
+    page->addWidget(discoverSectionTitle("discover_rating_provider"));
     QVBoxLayout* rating = nullptr;
     page->addWidget(card(&rating));
     _choices = new QWidget;
     (new QVBoxLayout(_choices))->setContentsMargins(0, 0, 0, 0);
     rating->addWidget(_choices);  // the provider chips; the filter's chip groups follow in the last card
-    rating->addWidget(plainLabel(dtr("discover_rating_hint"), 9));
+    rating->addWidget(discoverLabel(dtr("discover_rating_hint"), 9));
     rating->addWidget(labelled("discover_douban_cookie", textField("doubanCookie", "discover_douban_cookie_hint", true)));
     auto* doubanRow = new QHBoxLayout;
     auto* douban = new ui::NasButton(dtr("discover_douban_test"), ui::NasButton::Variant::outlined, [this] { runDetached(runDoubanTest()); });
@@ -147,18 +118,18 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     doubanRow->addWidget(douban);
     auto* doubanLines = new QVBoxLayout;
     doubanLines->setSpacing(2);
-    _doubanSite = plainLabel(QString(), 9);
-    _doubanCookie = plainLabel(QString(), 9);
+    _doubanSite = discoverLabel(QString(), 9);
+    _doubanCookie = discoverLabel(QString(), 9);
     doubanLines->addWidget(_doubanSite);
     doubanLines->addWidget(_doubanCookie);
     doubanRow->addLayout(doubanLines, 1);
     rating->addLayout(doubanRow);
-    _cacheLine = plainLabel(QString(), 9);
+    _cacheLine = discoverLabel(QString(), 9);
     _cacheLine->setObjectName("discoverCacheStats");
     rating->addWidget(_cacheLine);
 
     // Download folders.
-    page->addWidget(sectionTitle("discover_download_dir"));
+    page->addWidget(discoverSectionTitle("discover_download_dir"));
     QVBoxLayout* folders = nullptr;
     page->addWidget(card(&folders));
     _folders = new QWidget;
@@ -166,10 +137,10 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     folders->addWidget(_folders);
 
     // The download filter.
-    page->addWidget(sectionTitle("discover_download_filter"));
+    page->addWidget(discoverSectionTitle("discover_download_filter"));
     QVBoxLayout* filter = nullptr;
     page->addWidget(card(&filter));
-    filter->addWidget(plainLabel(dtr("discover_filter_sites") + QStringLiteral("：")));
+    filter->addWidget(discoverLabel(dtr("discover_filter_sites") + QStringLiteral("：")));
     _sites = new QWidget;
     new ui::NasFlowLayout(6, _sites, 6);
     filter->addWidget(_sites);
@@ -184,7 +155,7 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     filter->addLayout(sizes);
     filter->addWidget(labelled("discover_rule_excluded", textField("excluded", "discover_rule_list_hint")));
     auto* scanRow = new QHBoxLayout;
-    _scanText = plainLabel(QString());
+    _scanText = discoverLabel(QString());
     scanRow->addWidget(_scanText);
     _scan = new QSlider(Qt::Horizontal);
     _scan->setObjectName("settingsScanInterval");
@@ -263,7 +234,7 @@ void DiscoverSettingsPage::showTokenHint() {
 
 void DiscoverSettingsPage::rebuildFolders() {
     if (!_controller) return;
-    clear(_folders);
+    clearDiscoverLayout(_folders);
     for (const bool movie : {true, false}) {
         auto* choice = new QComboBox;
         choice->setObjectName(movie ? "settingsMovieDir" : "settingsTvDir");
@@ -287,7 +258,7 @@ void DiscoverSettingsPage::rebuildFolders() {
 
 void DiscoverSettingsPage::rebuildSites() {
     if (!_controller) return;
-    clear(_sites);
+    clearDiscoverLayout(_sites);
     for (const Json& site : _controller->sites()) {
         const qint64 id = rowId(site).value_or(0);
         auto* chip = new DiscoverPill(rowText(site, "name"), {_state.values().siteIds.contains(id), true, ui::NasIcon::none}, [this, id] {
@@ -303,7 +274,7 @@ void DiscoverSettingsPage::rebuildSites() {
 void DiscoverSettingsPage::rebuildChoices() {
     // The provider chips (second card) and the quality, HDR and audio chips (filter card), each redrawn on a tap.
     const auto group = [this](QWidget* holder, const char* captionKey, const auto& choices, auto isSelected, auto choose) {
-        if (captionKey) holder->layout()->addWidget(plainLabel(dtr(captionKey) + QStringLiteral("：")));
+        if (captionKey) holder->layout()->addWidget(discoverLabel(dtr(captionKey) + QStringLiteral("：")));
         auto* row = new QWidget;
         auto* flow = new ui::NasFlowLayout(6, row, 6);
         for (const Choice& c : choices) {
@@ -316,18 +287,18 @@ void DiscoverSettingsPage::rebuildChoices() {
         holder->layout()->addWidget(row);
     };
     DiscoverSettingsValues& v = _state.edit();
-    clear(_choices);
+    clearDiscoverLayout(_choices);
     group(_choices, nullptr, kProviders, [&v](const QString& c) { return v.ratingProvider == c; }, [this](const QString& c) { _state.edit().ratingProvider = c; });
     QWidget* filterGroups = findChild<QWidget*>("settingsChipGroups");
-    clear(filterGroups);
+    clearDiscoverLayout(filterGroups);
     group(filterGroups, "discover_quality", kQualities, [&v](const QString& c) { return v.quality == c; }, [this](const QString& c) { _state.edit().quality = c; });
     group(filterGroups, "discover_hdr", kHdr, [&v](const QString& c) { return v.hdr == c; }, [this](const QString& c) { _state.edit().hdr = c; });
     group(filterGroups, "discover_audio", kAudio, [&v](const QString& c) { return v.audioLangs.contains(c); }, [this](const QString& c) {
         QSet<QString>& langs = _state.edit().audioLangs;
         if (!langs.remove(c)) langs.insert(c);
     });
-    clear(_autoDownload);
-    _autoDownload->layout()->addWidget(plainLabel(dtr("discover_auto_download")));
+    clearDiscoverLayout(_autoDownload);
+    _autoDownload->layout()->addWidget(discoverLabel(dtr("discover_auto_download")));
     static_cast<QHBoxLayout*>(_autoDownload->layout())->addStretch(1);
     auto* toggle = new ui::NasSwitch(v.autoDownload, [this](bool on) { _state.edit().autoDownload = on; });
     toggle->setObjectName("settingsAutoDownload");

@@ -1,6 +1,7 @@
 #include "features/discover/tasks/tasks_tab.h"
 
 #include "core/display_labels.h"
+#include "features/discover/discover_view_parts.h"
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/core/discover_card_values.h"
 #include "features/discover/cover_thumb.h"
@@ -14,8 +15,6 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/menus/nas_context_menu.h"
-#include "nas_ui/paint/plain_text.h"
-#include "nas_ui/scope/child_slot.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,32 +24,6 @@
 namespace nas::discover {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, double scale = 1.0) {
-    auto* label = new QLabel(text);
-    ui::usePlainText(label);
-    if (scale != 1.0) {
-        QFont f = label->font();
-        f.setPointSizeF(f.pointSizeF() * scale);
-        label->setFont(f);
-    }
-    return label;
-}
-
-QLabel* sectionTitle(const char* key) {
-    auto* label = plainLabel(dtr(key), 1.15);
-    QFont f = label->font();
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    return label;
-}
-
-void clearGrid(QWidget* holder) {
-    while (QLayoutItem* item = holder->layout()->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
-}
 
 // A task or downloaded-favourite card: the small poster, the title on up to two lines and the subtitle.
 QWidget* favItemCard(const Json& row, bool downloaded, const QString& statusText, QWidget* trailing, int height) {
@@ -64,14 +37,14 @@ QWidget* favItemCard(const Json& row, bool downloaded, const QString& statusText
     line->addWidget(coverThumb(row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* title = plainLabel(rowText(row, "title"));
+    auto* title = discoverLabel(rowText(row, "title"));
     QFont f = title->font();
     f.setWeight(QFont::DemiBold);
     title->setFont(f);
     title->setWordWrap(true);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     texts->addWidget(title);
-    auto* subtitle = plainLabel(TasksTab::cardSubtitle(row, downloaded, statusText), 0.9);
+    auto* subtitle = discoverLabel(TasksTab::cardSubtitle(row, downloaded, statusText), 9);
     subtitle->setObjectName("favItemSubtitle");
     subtitle->setWordWrap(downloaded);
     subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * (downloaded ? 2 : 1) + 2);
@@ -99,7 +72,7 @@ TasksTab::TasksTab(DiscoverController& controller, QWidget* parent) : QWidget(pa
     auto* topColumn = new QVBoxLayout(top);
     topColumn->setContentsMargins(12, 12, 12, 0);
     auto* header = new QHBoxLayout;
-    header->addWidget(sectionTitle("transmission.downloading"), 1);
+    header->addWidget(discoverSectionTitle("transmission.downloading"), 1);
     header->addWidget(new ui::NasButton(dtr("discover_refresh"), ui::NasButton::Variant::text, [this] {
         if (_controller) runDetached([](QPointer<DiscoverController> c) -> QCoro::Task<void> {
                 if (c) co_await c->loadTasks();
@@ -113,14 +86,14 @@ TasksTab::TasksTab(DiscoverController& controller, QWidget* parent) : QWidget(pa
     taskGrid->setSpacing(8);
     topColumn->addWidget(_tasks);
     topColumn->addSpacing(16);
-    topColumn->addWidget(sectionTitle("discover_fav_waiting"));
-    _waitingEmpty = plainLabel(dtr("discover_fav_empty"), 0.9);
+    topColumn->addWidget(discoverSectionTitle("discover_fav_waiting"));
+    _waitingEmpty = discoverLabel(dtr("discover_fav_empty"), 9);
     topColumn->addWidget(_waitingEmpty);
 
     auto* below = new QWidget;
     auto* belowColumn = new QVBoxLayout(below);
     belowColumn->setContentsMargins(12, 16, 12, 24);
-    belowColumn->addWidget(sectionTitle("discover_fav_downloaded"));
+    belowColumn->addWidget(discoverSectionTitle("discover_fav_downloaded"));
     _downloaded = new QWidget;
     auto* downloadedGrid = new QGridLayout(_downloaded);
     downloadedGrid->setContentsMargins(0, 0, 0, 0);
@@ -205,11 +178,11 @@ Json TasksTab::waitingCardRow(const Json& favorite) {
 
 void TasksTab::rebuildTasks() {
     if (!_controller) return;
-    clearGrid(_tasks);
+    clearDiscoverLayout(_tasks);
     auto* grid = static_cast<QGridLayout*>(_tasks->layout());
     const Json listed = listedTasks(_controller->tasks());
     if (listed.empty()) {
-        grid->addWidget(plainLabel(dtr("discover_tasks_empty"), 0.9), 0, 0);
+        grid->addWidget(discoverLabel(dtr("discover_tasks_empty"), 9), 0, 0);
         return;
     }
     for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -251,7 +224,7 @@ QCoro::Task<void> TasksTab::confirmDelete(Json task) {
     auto* dialog = new ui::NasTitledDialog(dtr("discover_task_delete"), window());
     dialog->setObjectName("taskDeleteDialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* text = plainLabel(dtr("discover_task_delete_confirm"));
+    auto* text = discoverLabel(dtr("discover_task_delete_confirm"));
     text->setWordWrap(true);
     text->setMinimumWidth(360);
     dialog->setBody(text);
@@ -288,11 +261,11 @@ void TasksTab::unFavoriteRow(int row) {
 
 void TasksTab::rebuildDownloaded() {
     if (!_controller) return;
-    clearGrid(_downloaded);
+    clearDiscoverLayout(_downloaded);
     auto* grid = static_cast<QGridLayout*>(_downloaded->layout());
     const Json& rows = _controller->downloadedFavorites();
     if (rows.empty()) {
-        grid->addWidget(plainLabel(dtr("discover_fav_empty"), 0.9), 0, 0);
+        grid->addWidget(discoverLabel(dtr("discover_fav_empty"), 9), 0, 0);
         return;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) grid->addWidget(favItemCard(rows[i], true, QString(), nullptr, 104), int(i / 2), int(i % 2));
