@@ -39,6 +39,13 @@ std::optional<qint64> rowId(const Json& row) {
     return it->get<qint64>();
 }
 
+const Json& rowValue(const Json& row, const char* key) {
+    static const Json none;
+    if (!row.is_object()) return none;
+    const auto it = row.find(key);
+    return it == row.end() ? none : *it;
+}
+
 QString rowText(const Json& row, const char* key, const QString& fallback) {
     if (!row.is_object()) return fallback;
     const auto it = row.find(key);

@@ -193,6 +193,8 @@ private:
 std::optional<qint64> rowId(const Json& row);
 // A row's media type ("media_type"), "movie" when absent.
 QString rowMediaType(const Json& row);
+// A member of a row, null when the row is no map or lacks it.
+const Json& rowValue(const Json& row, const char* key);
 // A text member of a row, `fallback` when absent or null.
 QString rowText(const Json& row, const char* key, const QString& fallback = QString());
 

@@ -10,18 +10,11 @@ namespace nas::discover {
 
 namespace {
 
-const Json& member(const Json& map, const char* key) {
-    static const Json none;
-    if (!map.is_object()) return none;
-    const auto it = map.find(key);
-    return it == map.end() ? none : *it;
-}
-
 qint64 wholeOf(const Json& value) { return value.is_number() ? qint64(std::trunc(value.get<double>())) : 0; }
 
 // "<number> ms", with a dash for a missing number.
 QString elapsedText(const Json& map) {
-    const Json& ms = member(map, "elapsed_ms");
+    const Json& ms = rowValue(map, "elapsed_ms");
     return (ms.is_null() ? QStringLiteral("-") : rowText(map, "elapsed_ms")) + QStringLiteral(" ms");
 }
 
@@ -82,7 +75,7 @@ Json filterMapOf(const DiscoverSettingsValues& v, const Json& sites) {
 
 CheckLine connectionTestLine(const std::optional<Json>& answer) {
     if (!answer) return {dtr("discover_settings_token_test_fail") + QStringLiteral(" · -"), CheckLine::Tone::Bad};
-    if (member(*answer, "ok") == Json(true)) {
+    if (rowValue(*answer, "ok") == Json(true)) {
         QString text = dtr("discover_settings_token_test_ok") + QStringLiteral(" · ") + rowText(*answer, "elapsed_ms") + QStringLiteral(" ms");
         if (const QString proxy = rowText(*answer, "proxy_url"); !proxy.isEmpty()) text += QStringLiteral(" · ") + proxy;
         return {text, CheckLine::Tone::Good};
@@ -92,24 +85,24 @@ CheckLine connectionTestLine(const std::optional<Json>& answer) {
 
 std::pair<CheckLine, CheckLine> doubanTestLines(const std::optional<Json>& answer) {
     if (!answer) return {{dtr("discover_douban_test_fail"), CheckLine::Tone::Bad}, {QStringLiteral("-"), CheckLine::Tone::Quiet}};
-    const Json& site = member(*answer, "site");
-    const bool reachable = member(site, "ok") == Json(true);
+    const Json& site = rowValue(*answer, "site");
+    const bool reachable = rowValue(site, "ok") == Json(true);
     QString siteLine = dtr("discover_douban_site_test") + QStringLiteral("：") + dtr(reachable ? "discover_douban_test_ok" : "discover_douban_test_fail") +
                        QStringLiteral(" · ") + (site.is_null() ? QStringLiteral("-") : elapsedText(site));
-    const Json& sample = member(*answer, "sample");
+    const Json& sample = rowValue(*answer, "sample");
     if (reachable && !sample.is_null())
         siteLine += QStringLiteral(" · ") + rowText(sample, "title") + QStringLiteral("★") + rowText(sample, "rating", QStringLiteral("-"));
-    const Json& match = member(*answer, "tmdb_match");
-    if (!member(match, "total").is_null())
+    const Json& match = rowValue(*answer, "tmdb_match");
+    if (!rowValue(match, "total").is_null())
         siteLine += QStringLiteral(" · ") + dtr("discover_douban_match") + QLatin1Char(' ') + rowText(match, "match_rate", QStringLiteral("-")) + QLatin1Char('%');
     if (!reachable) siteLine += QStringLiteral(" · ") + (site.is_null() ? QStringLiteral("-") : rowText(site, "code"));
 
-    const Json& cookie = member(*answer, "cookie");
+    const Json& cookie = rowValue(*answer, "cookie");
     const QString head = dtr("discover_douban_cookie_check") + QStringLiteral("：");
     CheckLine cookieLine;
-    if (member(cookie, "provided") != Json(true)) {
+    if (rowValue(cookie, "provided") != Json(true)) {
         cookieLine = {head + dtr("discover_douban_cookie_none"), CheckLine::Tone::Quiet};
-    } else if (member(cookie, "valid") == Json(true)) {
+    } else if (rowValue(cookie, "valid") == Json(true)) {
         QString text = head + dtr("discover_douban_cookie_ok");
         if (const QString user = rowText(cookie, "user"); !user.isEmpty()) text += QLatin1Char(' ') + user;
         cookieLine = {text + QStringLiteral(" · ") + elapsedText(cookie), CheckLine::Tone::Good};
@@ -122,12 +115,12 @@ std::pair<CheckLine, CheckLine> doubanTestLines(const std::optional<Json>& answe
 QString scanResultText(const ApiResponse& answer) {
     if (!answer.success) return answer.message.trimmed().isEmpty() ? dtr("discover_save_failed") : answer.message;
     const Json map = answer.data.value_or(Json::object());
-    const qint64 scanned = wholeOf(member(map, "scanned"));
+    const qint64 scanned = wholeOf(rowValue(map, "scanned"));
     if (scanned == 0) return dtr("discover_scan_none");
     return dtr("discover_scan_result")
         .replace(QStringLiteral("{scanned}"), QString::number(scanned))
-        .replace(QStringLiteral("{submitted}"), QString::number(wholeOf(member(map, "submitted"))))
-        .replace(QStringLiteral("{skipped}"), QString::number(wholeOf(member(map, "skipped"))));
+        .replace(QStringLiteral("{submitted}"), QString::number(wholeOf(rowValue(map, "submitted"))))
+        .replace(QStringLiteral("{skipped}"), QString::number(wholeOf(rowValue(map, "skipped"))));
 }
 
 }  // namespace nas::discover

@@ -34,13 +34,6 @@ namespace {
 constexpr int kHeaderHeight = 260;
 constexpr QRgb kOwnedGreen = 0xFF388E3C;
 
-const Json& member(const Json& map, const char* key) {
-    static const Json none;
-    if (!map.is_object()) return none;
-    const auto it = map.find(key);
-    return it == map.end() ? none : *it;
-}
-
 qint64 wholeOf(const Json& value) { return value.is_number() ? qint64(std::trunc(value.get<double>())) : 0; }
 
 QString joined(const Json& list) {
@@ -119,12 +112,12 @@ QString MediaDetailPage::yearText(const Json& map) { return rowText(map, "releas
 
 QString MediaDetailPage::runtimeText(const Json& map, bool series) {
     if (series) {
-        const qint64 seasons = wholeOf(member(map, "number_of_seasons")), episodes = wholeOf(member(map, "number_of_episodes"));
+        const qint64 seasons = wholeOf(rowValue(map, "number_of_seasons")), episodes = wholeOf(rowValue(map, "number_of_episodes"));
         if (seasons <= 0 && episodes <= 0) return QString();
         return QString::number(seasons) + dtr("discover_detail_seasons") + QStringLiteral(" · ") + QString::number(episodes) +
                dtr("discover_detail_episodes");
     }
-    const qint64 runtime = wholeOf(member(map, "runtime"));
+    const qint64 runtime = wholeOf(rowValue(map, "runtime"));
     return runtime > 0 ? QString::number(runtime) + QLatin1Char(' ') + dtr("discover_detail_minutes") : QString();
 }
 
@@ -133,10 +126,10 @@ std::vector<std::pair<QString, QString>> MediaDetailPage::infoRows(const Json& m
         {QStringLiteral("discover_release_date"), rowText(map, "release_date")},
         {QStringLiteral("discover_detail_status"), tmdbStatusLabel(rowText(map, "status"))},
         {QStringLiteral("discover_detail_language"), rowText(map, "original_language").toUpper()},
-        {QStringLiteral("discover_detail_country"), joined(member(map, "countries"))},
-        {QStringLiteral("discover_detail_network"), joined(member(map, "networks"))},
-        {QStringLiteral("discover_detail_company"), joined(member(map, "companies"))},
-        {QStringLiteral("discover_detail_creator"), joined(member(map, "created_by"))},
+        {QStringLiteral("discover_detail_country"), joined(rowValue(map, "countries"))},
+        {QStringLiteral("discover_detail_network"), joined(rowValue(map, "networks"))},
+        {QStringLiteral("discover_detail_company"), joined(rowValue(map, "companies"))},
+        {QStringLiteral("discover_detail_creator"), joined(rowValue(map, "created_by"))},
     };
     std::vector<std::pair<QString, QString>> out;
     for (const auto& row : all)
@@ -145,7 +138,7 @@ std::vector<std::pair<QString, QString>> MediaDetailPage::infoRows(const Json& m
 }
 
 std::vector<std::pair<QString, QString>> MediaDetailPage::links(const Json& map) {
-    const Json& links = member(map, "links");
+    const Json& links = rowValue(map, "links");
     std::vector<std::pair<QString, QString>> out;
     for (const auto& [key, label] : {std::pair{"tmdb", "TMDB"}, std::pair{"imdb", "IMDb"}, std::pair{"douban", "豆瓣"}})
         if (const QString url = rowText(links, key); !url.isEmpty()) out.emplace_back(QString::fromUtf8(label), url);
@@ -158,7 +151,7 @@ QString MediaDetailPage::seasonLabel(const Json& season) {
 }
 
 QString MediaDetailPage::seasonLine(const Json& season) {
-    QString line = rowText(season, "name") + QStringLiteral(" · ") + QString::number(wholeOf(member(season, "episode_count"))) +
+    QString line = rowText(season, "name") + QStringLiteral(" · ") + QString::number(wholeOf(rowValue(season, "episode_count"))) +
                    dtr("discover_detail_episodes");
     if (const QString air = rowText(season, "air_date"); !air.isEmpty()) line += QStringLiteral(" · ") + air;
     return line;
@@ -244,7 +237,7 @@ QWidget* MediaDetailPage::buildHeader() {
     const QColor soft(255, 255, 255, 178);
     if (const QString year = yearText(map); !year.isEmpty()) facts->addWidget(textLabel(year, 10, soft));
     if (const QString runtime = runtimeText(map, _mediaType == QLatin1String("tv")); !runtime.isEmpty()) facts->addWidget(textLabel(runtime, 10, soft));
-    if (const Json& vote = member(map, "vote_average"); vote.is_number() && vote.get<double>() > 0) {
+    if (const Json& vote = rowValue(map, "vote_average"); vote.is_number() && vote.get<double>() > 0) {
         const double score = vote.get<double>();
         auto* pill = textLabel(QStringLiteral("★ ") + QString::number(score, 'f', 1), 9, Qt::white);
         pill->setObjectName("detailScore");
@@ -256,7 +249,7 @@ QWidget* MediaDetailPage::buildHeader() {
     texts->addLayout(facts);
     auto* genres = new QWidget;
     auto* flow = new ui::NasFlowLayout(8, genres, 2);
-    if (const Json& list = member(map, "genres"); list.is_array())
+    if (const Json& list = rowValue(map, "genres"); list.is_array())
         for (const Json& g : list) flow->addWidget(textLabel(rowText(g, "name"), 9, soft));
     texts->addWidget(genres);
     row->addLayout(texts, 1);
@@ -289,7 +282,7 @@ QWidget* MediaDetailPage::buildActions() {
 }
 
 QWidget* MediaDetailPage::buildSeasons() {
-    const Json& seasons = member(shown(), "seasons");
+    const Json& seasons = rowValue(shown(), "seasons");
     if (!seasons.is_array() || seasons.empty()) return nullptr;
     _season = std::clamp(_season, 0, int(seasons.size()) - 1);
     auto* box = new QWidget;
@@ -346,7 +339,7 @@ QWidget* MediaDetailPage::buildInfo() {
 }
 
 QWidget* MediaDetailPage::buildCast() {
-    const Json& cast = member(shown(), "cast");
+    const Json& cast = rowValue(shown(), "cast");
     if (!cast.is_array() || cast.empty()) return nullptr;
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);

@@ -31,13 +31,6 @@ namespace {
 
 constexpr auto kTestSnackLimit = std::chrono::seconds(40);
 
-const Json& member(const Json& row, const char* key) {
-    static const Json none;
-    if (!row.is_object()) return none;
-    const auto it = row.find(key);
-    return it == row.end() ? none : *it;
-}
-
 QWidget* sectionHeader(const char* titleKey, const char* buttonKey, std::function<void()> action) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
@@ -155,7 +148,7 @@ void PtTab::search() {
 }
 
 QString PtTab::siteLine(const Json& site) {
-    const bool token = member(site, "credential_configured") == Json(true);
+    const bool token = rowValue(site, "credential_configured") == Json(true);
     return rowText(site, "adapter_type") + QStringLiteral(" · ") + rowText(site, "last_test_status") + QStringLiteral(" · ") +
            (token ? QStringLiteral("token ✓") : QStringLiteral("token ✗"));
 }
@@ -239,7 +232,7 @@ void PtTab::rebuildSubscriptions() {
         texts->addWidget(titleLabel);
         texts->addWidget(discoverLabel(subscriptionLine(sub), 9));
         line->addLayout(texts, 1);
-        const Json& enabled = member(sub, "enabled");
+        const Json& enabled = rowValue(sub, "enabled");
         const bool on = enabled == Json(true) || (enabled.is_number_integer() && enabled.get<qint64>() == 1);
         const auto id = rowId(sub);
         auto* toggle = new ui::NasSwitch(on, [this, id](bool value) {
@@ -275,7 +268,7 @@ std::vector<ArchiveLibrary> PtTab::librariesOf(const Json& sources, const QStrin
 
 Json PtTab::filterWith(const Json& stored, std::optional<QString> movieLibraryId, std::optional<QString> tvLibraryId) {
     const auto keep = [&stored](const char* key, Json fallback) {
-        const Json& value = member(stored, key);
+        const Json& value = rowValue(stored, key);
         return value.is_null() ? fallback : value;
     };
     return Json{{"movie_library_id", (movieLibraryId ? *movieLibraryId : rowText(stored, "movie_library_id")).toStdString()},
@@ -346,7 +339,7 @@ void PtTab::showResults() {
 
 QString PtTab::excludedLine(const Json& c) {
     return QStringLiteral("· ") + rowText(c, "title") + QStringLiteral(" · ") + rowText(c, "site_name") + QStringLiteral(" · ") +
-           _fmtSize(member(c, "size_bytes")) + QStringLiteral(" · ") + ptExcludedReasonText(rowText(c, "excluded_reason"));
+           _fmtSize(rowValue(c, "size_bytes")) + QStringLiteral(" · ") + ptExcludedReasonText(rowText(c, "excluded_reason"));
 }
 
 void PtTab::rebuildBelow() {
