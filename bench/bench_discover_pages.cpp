@@ -1,7 +1,6 @@
 // The discover tabs with large lists and the detail page: 2,000 tracker results beside 2,000 excluded candidates
 // shown and scrolled, a 5,000-row ledger loaded and scrolled (the slowest step of each is "worst_step_ms"), and a
 // series' detail page with 40 cast photos from the stand-in server on loopback, up to the last photo.
-#include "core/http_transport.h"
 #include "features/discover/core/compat/compat_api.h"
 #include "features/discover/detail/media_detail_page.h"
 #include "features/discover/discover_grid.h"
@@ -11,11 +10,10 @@
 #include "features/discover/pt/pt_tab.h"
 #include "features/discover/rss/ledger_list.h"
 #include "features/discover/rss/rss_tab.h"
-#include "nas_core/api/client.h"
 #include "nas_ui/images/nas_image_loader.h"
-#include "testserver/test_server.h"
 
 #include "support/bench_main.h"
+#include "support/signed_in_session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -103,23 +101,20 @@ void BM_Ledger5000(benchmark::State& state) {
     reportSteps(state, steps);
 }
 
-testserver::TestServer& server() {
-    static testserver::TestServer* instance = [] {
-        auto* s = new testserver::TestServer;
-        if (!s->start()) qFatal("the stand-in server did not start");
-        s->createUser(QStringLiteral("bench"), QStringLiteral("bench-pass-1"), true);
+nas::bench::SignedInSession& signedIn() {
+    static nas::bench::SignedInSession* instance = [] {
+        auto* s = new nas::bench::SignedInSession;
+        if (!s->start()) qFatal("the stand-in server did not start or the sign-in failed");
         return s;
     }();
     return *instance;
 }
 
 void BM_DetailWith40CastPhotos(benchmark::State& state) {
-    const QString token = server().tokenFor(QStringLiteral("bench"));
-    const QString base = server().baseUrl();
-    auto client = std::make_shared<const nas::ApiClient>(base, nas::HttpTransport::create(std::chrono::seconds(10)),
-                                                         [token]() -> QCoro::Task<std::optional<QString>> { co_return token; });
-    CompatApi::setClientSource([client] { return client; });
-    const QMap<QString, QString> auth{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token}};
+    nas::ApiSession* session = signedIn().session.get();
+    CompatApi::setClientSource([session] { return session->clientPtr(); });
+    const QString base = session->baseUrl();
+    const QMap<QString, QString> auth = session->authHeaders();
     for (auto _ : state) {
         // A fresh loader each round, so that no photo comes from the cache.
         nas::ui::NasImageLoader loader([base, auth] { return nas::ui::NasImageLoader::Session{QUrl(base), auth}; }, {});
