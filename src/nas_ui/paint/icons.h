@@ -151,7 +151,12 @@ namespace nas::ui {
     X(playlistAdd, 0xe03b) \
     X(autoAwesome, 0xe65f) \
     X(save, 0xe161) \
+    X(favorite, 0xe87d) \
+    X(favoriteBorder, 0xe87e) \
+    X(filterAlt, 0xef4f) \
+    X(filterList, 0xe152) \
     X(arrowDownward, 0xe5db) \
+    X(imageSearch, 0xe43f) \
     X(wifiTethering, 0xe1e2)
 
 enum class NasIcon : char32_t {
