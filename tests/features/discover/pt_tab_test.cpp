@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,16 @@ TEST_F(PtTabTest, ResultCardDownloadsOnceAndOpensOnlyWebLinks) {
     spinFor(milliseconds(20));
     EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/downloads/submit").size(), 1u);
     EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/downloads/submit").back().body["candidateId"], 500);
+    I18n::instance().setLoader(loadLocaleAsset);
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
+    QSignalSpy outcomes(grid->submissions(), &CandidateSubmissions::finished);
+    fake.server->fail("POST /api/v1/pt/downloads/submit", 409, "already queued");
+    grid->download(1);
+    ASSERT_TRUE(spinUntil([&] { return outcomes.size() == 1; }));
+    EXPECT_FALSE(outcomes[0][0].toBool());
+    EXPECT_TRUE(outcomes[0][1].toString().contains("already queued"));
+    EXPECT_FALSE(grid->submissions()->isSubmitted(501)) << "a failed send can be tried again";
+    I18n::instance().reset();
 
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, PtResultCard::linkRect(card).center());
     ASSERT_EQ(dialogs->openedUrls.size(), 1);

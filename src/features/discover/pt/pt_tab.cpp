@@ -120,6 +120,9 @@ PtTab::PtTab(DiscoverController& controller, QWidget* parent) : QWidget(parent),
     belowColumn->addWidget(_excluded);
     _results->setEdgeWidgets(top, below);
 
+    // Each send's outcome is told, a failure with its message.
+    connect(_results->submissions(), &CandidateSubmissions::finished, this,
+            [this](bool success, const QString& text) { ui::NasSnack::show(this, text, !success); });
     connect(controller.sites.signal(), &ChangeSignal::changed, this, &PtTab::rebuildSites);
     connect(controller.subscriptions.signal(), &ChangeSignal::changed, this, &PtTab::rebuildSubscriptions);
     for (ChangeSignal* s : {controller.filter.signal(), controller.videoSources.signal()})
