@@ -172,5 +172,32 @@ TEST_F(TileGridTest, AModelResetPlacesTheCellsAgain) {
     EXPECT_EQ(grid->heldThumbnails(), 0);
 }
 
+TEST_F(TileGridTest, HeaderAndFooterScrollWithTheCells) {
+    make(1000);
+    auto* header = new QWidget;
+    header->setFixedHeight(50);
+    auto* footer = new QWidget;
+    footer->setFixedHeight(20);
+    grid->setEdgeWidgets(header, footer);
+    EXPECT_EQ(header->parentWidget(), grid->viewport());
+    EXPECT_EQ(header->geometry(), QRect(0, 0, grid->viewport()->width(), 50));
+    EXPECT_EQ(grid->cellRect(0), QRectF(5, 55, 40, 40)) << "cells start under the header";
+    EXPECT_DOUBLE_EQ(grid->contentHeight(), 5 + 50 + 100 * 40 + 99 * 2 + 5 + 20);
+    EXPECT_EQ(grid->rowAt(QPoint(10, 20)), -1) << "the header is no cell";
+
+    QScrollBar* bar = grid->verticalScrollBar();
+    bar->setValue(30);
+    EXPECT_EQ(header->y(), -30) << "the header scrolls away with the cells";
+    EXPECT_EQ(grid->rowAt(QPoint(10, 30)), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(footer->geometry().bottom(), grid->viewport()->height() - 1) << "the footer closes the content";
+
+    // A header that grows moves the cells down once its layout has settled.
+    header->setFixedHeight(80);
+    ASSERT_TRUE(spinUntil([&] { return grid->cellRect(0).top() == 85; }));
+    header->hide();
+    ASSERT_TRUE(spinUntil([&] { return grid->cellRect(0).top() == 5; })) << "a hidden header takes no room";
+}
+
 }  // namespace
 }  // namespace nas::ui

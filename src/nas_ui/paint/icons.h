@@ -165,7 +165,8 @@ namespace nas::ui {
     X(save, 0xe161) \
     X(filterAlt, 0xef4f) \
     X(arrowDownward, 0xe5db) \
-    X(imageSearch, 0xe43f)
+    X(imageSearch, 0xe43f) \
+    X(wifiTethering, 0xe1e2)
 
 enum class NasIcon : char32_t {
     none = 0,
