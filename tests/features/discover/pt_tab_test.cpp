@@ -31,7 +31,7 @@ using std::chrono::milliseconds;
 Json sitesAnswer() {
     return Json::parse(R"({"items": [
         {"id": "17", "name": "Beacon", "kind": "nexusphp", "baseUrl": "https://tracker-b.example", "hasApiKey": true, "lastTestStatus": "ok"},
-        {"id": "site-x", "name": "Lantern", "kind": "mteam", "baseUrl": "https://api.m-team.example"}]})");
+        {"id": "site-x", "name": "Lantern", "kind": "mteam", "baseUrl": "https://api.tracker-one.example"}]})");
 }
 
 Json previewAnswer(int results, int excluded) {

@@ -40,7 +40,7 @@ class AddSiteDialog : public ui::NasTitledDialog {
     Q_OBJECT
 public:
     // The API address proposed for a new site.
-    static inline const QString kDefaultApiBaseUrl = QStringLiteral("https://api.m-team.example/api");
+    static inline const QString kDefaultApiBaseUrl = QStringLiteral("https://api.tracker-one.example/api");
 
     AddSiteDialog(DiscoverController& controller, QWidget* parent);
 
