@@ -1,6 +1,7 @@
 #include "features/photo/photo_shell_page.h"
 
 #include "core/app_visibility.h"
+#include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_preview_settings_page.h"
@@ -17,6 +18,9 @@ namespace {
 using Build = QWidget* (*)(const PhotoRouteArgs&);
 
 QWidget* pending(const PhotoRouteArgs&) { return new PhotoPendingPane; }
+template <const char* view>
+QWidget* smart(const PhotoRouteArgs& a) { return new PhotoSmartPage(a.context, true, QLatin1String(view)); }
+constexpr char kFaces[] = "faces", kScenes[] = "scenes", kActivities[] = "activities";
 
 // One line per navigation id, first match wins. A page another part of the photo area builds stays `pending`
 // until that page replaces its line.
@@ -41,11 +45,11 @@ const Route kRoutes[] = {
     {"journey", pending},
     {"duplicateInsight", pending},
     {"smartRules", pending},
-    {"activities", pending},
+    {"activities", smart<kActivities>},
     {"search", pending},
-    {"faces", pending},
+    {"faces", smart<kFaces>},
     {"relations", pending},
-    {"scenes", pending},
+    {"scenes", smart<kScenes>},
     {"cleanup", pending},
     {"backup", pending},
     {"trash", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTrashPage(a.context); }},

@@ -132,6 +132,12 @@ namespace nas::ui {
     X(checkCircleFilled, 0xe86c) \
     X(folderOff, 0xeb83) \
     X(photoOutline, 0xe3f7) \
+    X(sportsSoccer, 0xea2f) \
+    X(face, 0xe87c) \
+    X(autoFixHigh, 0xe663) \
+    X(undo, 0xe166) \
+    X(mergeType, 0xe252) \
+    X(linkOff, 0xe16f) \
     X(link, 0xe157) \
     X(palette, 0xe40a) \
     X(receiptLong, 0xef6e) \
