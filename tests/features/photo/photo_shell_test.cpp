@@ -1,5 +1,6 @@
 // The photo shell: every navigation id reaches its page (or the pending pane), the home page's links switch the
 // area, and the backup page is routed although the navigation does not list it.
+#include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_panel.h"
@@ -35,6 +36,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
     const std::map<QString, bool (*)(QWidget*)> built = {
         {"home", is<PhotoHomePage>},   {"trash", is<PhotoTrashPage>},     {"source", is<PhotoSourcePage>},
         {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>},
+        {"faces", is<PhotoSmartPage>}, {"scenes", is<PhotoSmartPage>}, {"activities", is<PhotoSmartPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);

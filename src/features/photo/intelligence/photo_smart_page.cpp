@@ -18,6 +18,7 @@
 #include "shell/shell_back.h"
 
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -58,6 +59,10 @@ QCoro::Task<void> PhotoSmartPage::_load() {
     syncFaceModel();
     rebuild();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
+    ++_loadsRunning;
+    const auto finished = qScopeGuard([self] {
+        if (self) --self->_loadsRunning;
+    });
     // A page of an older load never lands on a newer one.
     PhotoFacePaging::ClusterPageCallback onPage = [self, ticket](const std::vector<PhotoFaceClusterItem>& items) {
         if (self && self->_loads.isLatest(ticket)) self->appendClusterPage(items);

@@ -43,6 +43,8 @@ public:
 
     const QString& view() const { return _view; }
     bool loading() const { return _loading; }
+    // Loads still on their way (the spinner ends with the first page of people, before the load has ended).
+    int loadsRunning() const { return _loadsRunning; }
     const std::optional<QString>& error() const { return _error; }
     const std::vector<PhotoSceneTagSummaryItem>& sceneLabels() const { return _sceneLabels; }
     const std::vector<PhotoSceneSummaryItem>& activityLabels() const { return _activityLabels; }
@@ -115,6 +117,7 @@ private:
     QMap<QString, QString> _gates;
     bool _confidentOnly = false;
     bool _loading = true;
+    int _loadsRunning = 0;
     std::optional<QString> _error;
 
     ui::LatestAnswerGuard _loads;
