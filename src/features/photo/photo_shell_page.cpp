@@ -19,7 +19,7 @@ using Build = QWidget* (*)(const PhotoRouteArgs&);
 
 QWidget* pending(const PhotoRouteArgs&) { return new PhotoPendingPane; }
 template <const char* view>
-QWidget* smart(const PhotoRouteArgs& a) { return new PhotoSmartPage(a.context, true, QLatin1String(view)); }
+QWidget* smart(const PhotoRouteArgs& a) { return new PhotoSmartPage(a.context, a.settings, true, QLatin1String(view)); }
 constexpr char kFaces[] = "faces", kScenes[] = "scenes", kActivities[] = "activities";
 
 // One line per navigation id, first match wins. A page another part of the photo area builds stays `pending`

@@ -9,14 +9,14 @@
 #include "nas_core/api/face_paging.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
+#include "features/photo/shared/photo_widgets.h"
 #include "nas_ui/controls/nas_button.h"
-#include "nas_ui/controls/nas_long_press.h"
+#include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/text_label.h"
 
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -31,23 +31,6 @@ QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 QString optionText(const PhotoFaceClusterItem& target) {
     return PhotoSmartPage::displayName(target) + QStringLiteral(" · ") +
            nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(target.size)}});
-}
-
-// Runs the long press and the right click of a grid on the row under the pointer.
-void attachRowMenus(ui::NasTileGrid* grid, std::function<std::vector<ui::NasMenuEntry>(int row)> entriesOf) {
-    QObject::connect(grid, &ui::NasTileGrid::contextRequested, grid, [grid, entriesOf](int row, QPoint globalPos) {
-        std::vector<ui::NasMenuEntry> entries = entriesOf(row);
-        if (entries.empty()) return;
-        auto* menu = new ui::NasMenuPopup(entries, grid);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popupAt(globalPos);
-    });
-    new ui::NasLongPress(grid->viewport(), [grid, entriesOf] {
-        const int row = grid->rowAt(grid->viewport()->mapFromGlobal(QCursor::pos()));
-        if (row < 0) return;
-        std::vector<ui::NasMenuEntry> entries = entriesOf(row);
-        if (!entries.empty()) ui::NasActionSheet::openOver(std::move(entries), grid);
-    });
 }
 
 }  // namespace
@@ -81,6 +64,13 @@ QWidget* PhotoSmartPage::faceToolbar() {
     count->setObjectName(QStringLiteral("clusterCount"));
     _clusterCount = count;
     row->addWidget(count, 1);
+    auto* candidates = new PhotoTextButton(ui::NasIcon::autoFixHigh, t("photo.face.candidates"), [this] { runDetached(_openMergeCandidates()); });
+    candidates->setObjectName(QStringLiteral("mergeCandidatesButton"));
+    row->addWidget(candidates);
+    auto* undo = new ui::NasIconButton(ui::NasIcon::undo, {.box = 34, .iconSize = 20, .radius = 17}, t("photo.face.mergeUndo"),
+                                       [this] { runDetached(_undoMerge()); });
+    undo->setObjectName(QStringLiteral("mergeUndoButton"));
+    row->addWidget(undo);
     return bar;
 }
 
@@ -108,7 +98,9 @@ std::vector<ui::NasMenuEntry> PhotoSmartPage::_faceMenuEntries(const PhotoFaceCl
     };
     return {{t("ui.photo.074"), ui::NasIcon::edit, run(&PhotoSmartPage::_renameCluster)},
             {t("ui.photo.075"), ui::NasIcon::mergeType, run(&PhotoSmartPage::_mergeCluster)},
-            {t("photo.face.dissolve"), ui::NasIcon::linkOff, run(&PhotoSmartPage::_dissolveCluster)}};
+            {t("photo.face.dissolve"), ui::NasIcon::linkOff, run(&PhotoSmartPage::_dissolveCluster)},
+            ui::NasMenuEntry::divider(),
+            {t("photo.face.manage"), ui::NasIcon::people, run(&PhotoSmartPage::_manageFaces)}};
 }
 
 std::vector<ui::NasMenuEntry> PhotoSmartPage::_clusterPhotoMenuEntries(const PhotoFaceClusterItem& cluster, const PhotoRef& photo) {
@@ -257,40 +249,117 @@ QCoro::Task<void> PhotoSmartPage::_dissolveCluster(PhotoFaceClusterItem cluster)
     co_await _load();
 }
 
+QCoro::Task<bool> PhotoSmartPage::sendFaceMove(PhotoFaceClusterItem cluster, QString faceId, bool out, bool confirmOut) {
+    QPointer<PhotoSmartPage> self(this);
+    PhotoFaceMoveBody body;
+    body.faceId = faceId;
+    if (out) {
+        if (confirmOut) {
+            const ui::NasConfirmDialog::Texts texts{t("common.confirm"), t("photo.face.removeFromClusterConfirm"), t("common.ok"), t("common.cancel")};
+            const bool yes = co_await ui::NasConfirmDialog::show(this, texts);
+            if (!yes || !self) co_return false;
+        }
+    } else {
+        std::vector<PhotoFaceClusterItem> targets = targetsOf(cluster, 40);
+        if (targets.empty()) {
+            toast(t("photo.face.noOtherCluster"));
+            co_return false;
+        }
+        const std::optional<PhotoFaceClusterItem> target = co_await pickTarget(t(confirmOut ? "photo.face.moveToCluster" : "photo.face.moveTo"), std::move(targets));
+        if (!target || !self) co_return false;
+        body.toClusterId = target->id;
+    }
+    std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
+    try {
+        co_await client->photoFaceMove(body);
+    } catch (...) {
+        const QString failure = errorMessageOf(std::current_exception());
+        if (self) toast(failure);
+        co_return false;
+    }
+    if (!self) co_return false;
+    toast(t("photo.face.moved"));
+    co_return true;
+}
+
 QCoro::Task<void> PhotoSmartPage::_moveClusterPhoto(PhotoFaceClusterItem cluster, PhotoRef photo, bool out) {
     QPointer<PhotoSmartPage> self(this);
     if (!photo.faceId || photo.faceId->isEmpty()) {
         toast(t("photo.face.noFaces"));
         co_return;
     }
-    PhotoFaceMoveBody body;
-    body.faceId = *photo.faceId;
-    if (out) {
-        const ui::NasConfirmDialog::Texts texts{t("common.confirm"), t("photo.face.removeFromClusterConfirm"), t("common.ok"), t("common.cancel")};
-        const bool yes = co_await ui::NasConfirmDialog::show(this, texts);
-        if (!yes || !self) co_return;
-    } else {
-        std::vector<PhotoFaceClusterItem> targets = targetsOf(cluster, 40);
-        if (targets.empty()) {
-            toast(t("photo.face.noOtherCluster"));
-            co_return;
-        }
-        const std::optional<PhotoFaceClusterItem> target = co_await pickTarget(t("photo.face.moveToCluster"), std::move(targets));
-        if (!target || !self) co_return;
-        body.toClusterId = target->id;
-    }
-    std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    try {
-        co_await client->photoFaceMove(body);
-        if (!self) co_return;
-        toast(t("photo.face.moved"));
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(failure);
-        co_return;
-    }
+    const bool moved = co_await sendFaceMove(cluster, *photo.faceId, out, true);
+    if (!moved || !self) co_return;
     co_await _openCluster(cluster);
     if (self) co_await _reloadClusters();
+}
+
+QCoro::Task<void> PhotoSmartPage::_manageFaces(PhotoFaceClusterItem cluster) {
+    QPointer<PhotoSmartPage> self(this);
+    std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
+    std::vector<PhotoFaceItem> faces;
+    try {
+        faces = co_await PhotoFacePaging::photoFacesAll(*client, cluster.id);
+    } catch (...) {
+        const QString failure = errorMessageOf(std::current_exception());
+        if (self) toast(nas::tr(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
+        co_return;
+    }
+    if (!self) co_return;
+    if (faces.empty()) {
+        toast(t("photo.face.noFaces"));
+        co_return;
+    }
+    auto* dialog = new ui::NasTitledDialog(nas::tr(QStringLiteral("photo.face.manageTitle"), {{QStringLiteral("name"), displayName(cluster)}}), this);
+    dialog->setObjectName(QStringLiteral("faceManager"));
+    auto* model = new SmartTileModel(dialog);
+    std::vector<SmartTile> tiles;
+    tiles.reserve(faces.size());
+    for (const PhotoFaceItem& face : faces) {
+        SmartTile tile;
+        tile.thumbUrl = faceImageUrl(face.id, 160);
+        tiles.push_back(std::move(tile));
+    }
+    model->setTiles(std::move(tiles));
+    ui::NasTileGrid* grid = makeSmartTileGrid(_context.loader(), _context.authHeaders(), model, SmartTileLook::avatar, 96, 1.0);
+    grid->setObjectName(QStringLiteral("faceManagerGrid"));
+    grid->setFixedSize(520, 420);
+    // Holding a face (or its right click) closes the manager and offers to move that face.
+    auto chosen = std::make_shared<std::optional<PhotoFaceItem>>();
+    QPointer<ui::NasTitledDialog> guard(dialog);
+    auto choose = [guard, chosen, faces](int row) {
+        if (!guard || row < 0 || row >= int(faces.size())) return;
+        *chosen = faces[size_t(row)];
+        guard->accept();
+    };
+    attachRowHold(grid, [choose](int row, QPoint) { choose(row); }, choose);
+    dialog->setBody(grid);
+    auto* close = new ui::NasButton(t("common.close"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    close->setObjectName(QStringLiteral("faceManagerClose"));
+    dialog->actions()->addWidget(close);
+    co_await ui::awaitNasDialog(dialog);
+    if (!self) co_return;
+    if (*chosen) runDetached(_faceMemberActions(**chosen, cluster));
+    co_await _load();
+}
+
+QCoro::Task<void> PhotoSmartPage::_faceMemberActions(PhotoFaceItem face, PhotoFaceClusterItem cluster) {
+    QPointer<PhotoSmartPage> self(this);
+    auto move = [self, face, cluster](bool out) {
+        return [self, face, cluster, out] {
+            if (self) runDetached(self->moveManagedFace(face, cluster, out));
+        };
+    };
+    ui::NasActionSheet* sheet = ui::NasActionSheet::openOver(
+        {{t("photo.face.moveTo"), ui::NasIcon::arrowUpward, move(false)}, {t("photo.face.moveOut"), ui::NasIcon::personOff, move(true)}}, this);
+    sheet->setObjectName(QStringLiteral("faceMemberSheet"));
+    co_return;
+}
+
+QCoro::Task<void> PhotoSmartPage::moveManagedFace(PhotoFaceItem face, PhotoFaceClusterItem cluster, bool out) {
+    QPointer<PhotoSmartPage> self(this);
+    const bool moved = co_await sendFaceMove(cluster, face.id, out, false);
+    if (moved && self) co_await _load();
 }
 
 QCoro::Task<void> PhotoSmartPage::_setClusterCover(PhotoFaceClusterItem cluster, PhotoRef photo) {

@@ -28,9 +28,10 @@ QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
 }  // namespace
 
-PhotoSmartPage::PhotoSmartPage(PhotoContext context, bool /*embedded*/, QString view, QWidget* parent)
+PhotoSmartPage::PhotoSmartPage(PhotoContext context, SettingsStore& settings, bool /*embedded*/, QString view, QWidget* parent)
     : QWidget(parent),
       _context(context),
+      _settings(settings),
       _view(std::move(view)),
       _faceModel(new SmartTileModel(this)),
       _coverModel(new SmartTileModel(this)),

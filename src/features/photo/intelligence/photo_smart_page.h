@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +23,7 @@ class QVBoxLayout;
 
 namespace nas {
 
+class SettingsStore;
 class SmartTileModel;
 struct SmartTile;
 class SubPageScope;
@@ -38,7 +41,9 @@ public:
         std::optional<QString> faceId;
     };
 
-    PhotoSmartPage(PhotoContext context, bool embedded, QString view, QWidget* parent = nullptr);
+    static constexpr double kDefaultMergeSim = 0.76;
+
+    PhotoSmartPage(PhotoContext context, SettingsStore& settings, bool embedded, QString view, QWidget* parent = nullptr);
     ~PhotoSmartPage() override;
 
     const QString& view() const { return _view; }
@@ -81,6 +86,12 @@ public:
     QCoro::Task<void> _dissolveCluster(PhotoFaceClusterItem cluster);
     QCoro::Task<void> _moveClusterPhoto(PhotoFaceClusterItem cluster, PhotoRef photo, bool out);
     QCoro::Task<void> _setClusterCover(PhotoFaceClusterItem cluster, PhotoRef photo);
+    QCoro::Task<void> _manageFaces(PhotoFaceClusterItem cluster);
+    QCoro::Task<void> _faceMemberActions(PhotoFaceItem face, PhotoFaceClusterItem cluster);
+    // Merge suggestions and the undo of recent merges.
+    double _mergeSim() const;
+    QCoro::Task<void> _openMergeCandidates();
+    QCoro::Task<void> _undoMerge();
     std::vector<ui::NasMenuEntry> _faceMenuEntries(const PhotoFaceClusterItem& cluster);
     std::vector<ui::NasMenuEntry> _clusterPhotoMenuEntries(const PhotoFaceClusterItem& cluster, const PhotoRef& photo);
     // The clusters a face or a cluster can go to: every other one, at most `limit`.
@@ -100,12 +111,22 @@ private:
     QString clusterCountText() const;
     void appendClusterPage(const std::vector<PhotoFaceClusterItem>& items);
     void toast(const QString& text);
+    // Moves a face to a cluster the user picks, or out of any (asking first when `confirmOut`); whether it moved.
+    QCoro::Task<bool> sendFaceMove(PhotoFaceClusterItem cluster, QString faceId, bool out, bool confirmOut);
+    QCoro::Task<void> moveManagedFace(PhotoFaceItem face, PhotoFaceClusterItem cluster, bool out);
+    struct CandidateList;
+    QCoro::Task<void> mergeCandidate(PhotoFaceMergeCandidate pair, std::shared_ptr<CandidateList> list, QPointer<QWidget> dialog,
+                                     std::shared_ptr<std::function<void()>> refill);
+    // A 34 px round face picture, or the face icon without an id.
+    QWidget* faceAvatar(const std::optional<QString>& faceId);
+    QCoro::Task<void> chooseMergeSim(double value, QPointer<QWidget> dialog, std::shared_ptr<bool> requery);
     // Lets the user pick one of `targets` (none when dismissed).
     QCoro::Task<std::optional<PhotoFaceClusterItem>> pickTarget(QString title, std::vector<PhotoFaceClusterItem> targets);
     // Whether a list read may land: the newest read, for the label still open.
     bool listStillWanted(ui::LatestAnswerGuard::Ticket ticket, const QString& label) const;
 
     PhotoContext _context;
+    SettingsStore& _settings;
     QString _view;
     std::vector<PhotoSceneTagSummaryItem> _sceneLabels;
     std::vector<PhotoSceneSummaryItem> _activityLabels;

@@ -1,9 +1,12 @@
 #include "features/photo/intelligence/smart_tiles.h"
 
+#include "nas_ui/controls/nas_long_press.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QCursor>
 #include <QLinearGradient>
 #include <QVBoxLayout>
 #include <QPainter>
@@ -46,6 +49,7 @@ public:
         case SmartTileLook::cover: paintCover(painter, tile, cell); break;
         case SmartTileLook::face: paintFace(painter, tile, cell); break;
         case SmartTileLook::photo: paintPhoto(painter, cell); break;
+        case SmartTileLook::avatar: paintAvatar(painter, cell); break;
         }
     }
 
@@ -127,6 +131,23 @@ private:
         painter.drawText(name, Qt::AlignHCenter | Qt::AlignVCenter, painter.fontMetrics().elidedText(tile.title, Qt::ElideRight, int(name.width())));
     }
 
+    void paintAvatar(QPainter& painter, const ui::NasTileCell& cell) const {
+        const double edge = std::min(cell.rect.width(), cell.rect.height());
+        const QRectF circle(cell.rect.center().x() - edge / 2, cell.rect.center().y() - edge / 2, edge, edge);
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        painter.setClipPath(clip);
+        painter.fillRect(circle, colors().surfaceContainerHighestOrSurface());
+        if (cell.image) {
+            drawCovering(painter, *cell.image, circle);
+        } else {
+            ui::paintIcon(painter, ui::NasIcon::face, QRectF(circle.center().x() - edge / 4, circle.center().y() - edge / 4, edge / 2, edge / 2),
+                          colors().onSurfaceVariantOrOnSurface());
+        }
+        if (cell.hovered) painter.fillRect(circle, QColor(255, 255, 255, 24));
+        painter.setClipping(false);
+    }
+
     void paintPhoto(QPainter& painter, const ui::NasTileCell& cell) const {
         QPainterPath clip;
         clip.addRoundedRect(cell.rect, 4, 4);
@@ -188,6 +209,30 @@ ui::NasTileGrid* makeSmartTileGrid(ui::NasImageLoader& loader, const QMap<QStrin
         return m;
     });
     return grid;
+}
+
+void attachRowHold(ui::NasTileGrid* grid, std::function<void(int row, QPoint globalPos)> onContext, std::function<void(int row)> onLongPress) {
+    QObject::connect(grid, &ui::NasTileGrid::contextRequested, grid, std::move(onContext));
+    new ui::NasLongPress(grid->viewport(), [grid, onLongPress = std::move(onLongPress)] {
+        const int row = grid->rowAt(grid->viewport()->mapFromGlobal(QCursor::pos()));
+        if (row >= 0) onLongPress(row);
+    });
+}
+
+void attachRowMenus(ui::NasTileGrid* grid, std::function<std::vector<ui::NasMenuEntry>(int row)> entriesOf) {
+    attachRowHold(
+        grid,
+        [grid, entriesOf](int row, QPoint globalPos) {
+            std::vector<ui::NasMenuEntry> entries = entriesOf(row);
+            if (entries.empty()) return;
+            auto* menu = new ui::NasMenuPopup(entries, grid);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popupAt(globalPos);
+        },
+        [grid, entriesOf](int row) {
+            std::vector<ui::NasMenuEntry> entries = entriesOf(row);
+            if (!entries.empty()) ui::NasActionSheet::openOver(std::move(entries), grid);
+        });
 }
 
 QWidget* smartCentredText(const QString& text, ui::NasTextColor color, const QString& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/text_label.h"
 
@@ -44,12 +45,19 @@ enum class SmartTileLook {
     cover,  // label cover: picture with the title on a dark gradient, subtitle, optional progress bar
     face,   // person: round face crop with a count badge and the name below
     photo,  // square thumbnail
+    avatar, // face crop in a circle, nothing else
 };
 
 // A virtualised grid over `model`: tiles at most `maxTileWidth` wide with `ratio` = width / height (the face
 // tile keeps room for its name under the circle).
 ui::NasTileGrid* makeSmartTileGrid(ui::NasImageLoader& loader, const QMap<QString, QString>& headers, SmartTileModel* model,
                                    SmartTileLook look, int maxTileWidth, double ratio, QWidget* parent = nullptr);
+
+// Runs `onContext` on a right click and `onLongPress` on a press held on a row of `grid` (the row under the
+// pointer; nothing off the rows).
+void attachRowHold(ui::NasTileGrid* grid, std::function<void(int row, QPoint globalPos)> onContext, std::function<void(int row)> onLongPress);
+// The usual pair: the entries of a row as a context menu at the pointer and as an action sheet on a long press.
+void attachRowMenus(ui::NasTileGrid* grid, std::function<std::vector<ui::NasMenuEntry>(int row)> entriesOf);
 
 // A text centred in the space it is given (empty and error views of the smart page), named `name`.
 QWidget* smartCentredText(const QString& text, ui::NasTextColor color, const QString& name);

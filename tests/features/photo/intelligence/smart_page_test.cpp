@@ -18,7 +18,7 @@ const QString kPhoto = QStringLiteral("photo");
 class SmartPageTest : public PhotoPageTest {
 protected:
     PhotoSmartPage* open(const QString& view) {
-        auto* page = host(new PhotoSmartPage(context(), true, view));
+        auto* page = host(new PhotoSmartPage(context(), settings.store, true, view));
         ShellBackScope::install(window.get(), kPhoto);
         page->backScope()->resolveScope();
         settle(page);
@@ -205,7 +205,7 @@ TEST_F(SmartPageTest, PeopleArrivePageByPageAndAnOlderLoadIsDropped) {
     const int total = serverClusters();
     // The first load's pages are held back (the first two requests); a newer load overtakes its second page.
     server.addKnob({.pathRegex = "/api/v1/photo/faces/clusters", .method = "GET", .latencyMs = 300, .times = 2});
-    auto* page = host(new PhotoSmartPage(context(), true, QStringLiteral("faces")));
+    auto* page = host(new PhotoSmartPage(context(), settings.store, true, QStringLiteral("faces")));
     ASSERT_TRUE(spinUntil([&] { return page->clusters().size() >= 1000; }));
     EXPECT_FALSE(page->loading()) << "the first page ends the spinner";
     EXPECT_EQ(page->faceModel()->rowCount(), 1000);

@@ -16,7 +16,7 @@ namespace {
 class SmartPeopleTest : public PhotoPageTest {
 protected:
     PhotoSmartPage* open() {
-        auto* page = host(new PhotoSmartPage(context(), true, QStringLiteral("faces")));
+        auto* page = host(new PhotoSmartPage(context(), settings.store, true, QStringLiteral("faces")));
         ShellBackScope::install(window.get(), QStringLiteral("photo"));
         page->backScope()->resolveScope();
         settle(page);
