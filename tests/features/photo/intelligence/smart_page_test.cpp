@@ -5,6 +5,7 @@
 #include "features/photo/photo_shell_page.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "shell/shell_back.h"
+#include "testserver/data/photo_face_data.h"
 #include "testserver/routes/photo_ai_state.h"
 #include "../photo_page_fixture.h"
 
@@ -25,17 +26,9 @@ protected:
         return page;
     }
     static void settle(PhotoSmartPage* page) { ASSERT_TRUE(spinUntil([&] { return page->loadsRunning() == 0; })); }
-    // Adds `count` people with `faces` faces each (on the library's first photos) after the library's own.
-    void addPeople(int count, int faces = 1) {
+    void addPeople(int count) {
         std::lock_guard lock(server.state().mutex);
-        auto& ai = testserver::photo_ai::photoAi(server.state());
-        const auto& lib = server.state().slot<testserver::PhotoLibrary>();
-        for (int i = 0; i < count; ++i) {
-            const std::string id = "extra-" + std::to_string(i);
-            ai.clusters.push_back({id, "", "", ""});
-            for (int f = 0; f < faces; ++f)
-                ai.faces.push_back({"f-" + id + "-" + std::to_string(f), lib.items[std::size_t(f)].id, id, 10, 10, 40, 40});
-        }
+        testserver::addManyPeople(server.state(), count);
     }
     int serverClusters() {
         std::lock_guard lock(server.state().mutex);
@@ -215,6 +208,16 @@ TEST_F(SmartPageTest, PeopleArrivePageByPageAndAnOlderLoadIsDropped) {
     EXPECT_EQ(int(page->clusters().size()), total);
     EXPECT_EQ(page->faceModel()->rowCount(), total) << "no page of the older load was appended";
     EXPECT_EQ(page->findChild<QLabel*>("clusterCount")->text(), QStringLiteral("%1 people").arg(total));
+}
+
+TEST_F(SmartPageTest, FaceTilesLoadTheirCropsFromTheServer) {
+    PhotoSmartPage* page = open("faces");
+    auto* grid = page->findChild<ui::NasTileGrid*>("smartFaceGrid");
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(0); }));
+    const auto asked = requestsMatching("/api/v1/photo/face/image");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.front().target.find("&size=200"), std::string::npos);
 }
 
 TEST_F(SmartPageTest, AFailedLoadShowsItsTextAndKeepsThePagesAlreadyShown) {
