@@ -20,7 +20,7 @@ using Build = QWidget* (*)(const PhotoRouteArgs&);
 QWidget* pending(const PhotoRouteArgs&) { return new PhotoPendingPane; }
 template <const char* view>
 QWidget* smart(const PhotoRouteArgs& a) { return new PhotoSmartPage(a.context, a.settings, true, QLatin1String(view)); }
-constexpr char kFaces[] = "faces", kScenes[] = "scenes", kActivities[] = "activities";
+constexpr char kFaces[] = "faces", kScenes[] = "scenes", kActivities[] = "activities", kRules[] = "rules";
 
 // One line per navigation id, first match wins. A page another part of the photo area builds stays `pending`
 // until that page replaces its line.
@@ -44,7 +44,7 @@ const Route kRoutes[] = {
     {"timeContrast", pending},
     {"journey", pending},
     {"duplicateInsight", pending},
-    {"smartRules", pending},
+    {"smartRules", smart<kRules>},
     {"activities", smart<kActivities>},
     {"search", pending},
     {"faces", smart<kFaces>},

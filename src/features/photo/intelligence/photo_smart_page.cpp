@@ -248,6 +248,7 @@ QWidget* PhotoSmartPage::buildPage() {
     if (_label) return photoGrid();
     if (_view == QLatin1String("scenes")) return coverGrid(true);
     if (_view == QLatin1String("activities")) return coverGrid(false);
+    if (_view == QLatin1String("rules")) return rulesPane();
     auto* people = new QWidget;
     auto* column = new QVBoxLayout(people);
     column->setContentsMargins(0, 0, 0, 0);

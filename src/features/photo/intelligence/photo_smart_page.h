@@ -88,6 +88,11 @@ public:
     QCoro::Task<void> _setClusterCover(PhotoFaceClusterItem cluster, PhotoRef photo);
     QCoro::Task<void> _manageFaces(PhotoFaceClusterItem cluster);
     QCoro::Task<void> _faceMemberActions(PhotoFaceItem face, PhotoFaceClusterItem cluster);
+    // Smart rules.
+    QString _conditionsText(const PhotoSmartRuleConditions& conditions) const;
+    QCoro::Task<void> _openRule(PhotoSmartRule rule);
+    QCoro::Task<void> _deleteRule(PhotoSmartRule rule);
+    QCoro::Task<void> _editRule(std::optional<PhotoSmartRule> rule);
     // Merge suggestions and the undo of recent merges.
     double _mergeSim() const;
     QCoro::Task<void> _openMergeCandidates();
@@ -102,6 +107,7 @@ private:
     QWidget* buildPage();
     QWidget* coverGrid(bool scenes);
     QWidget* photoGrid();
+    QWidget* rulesPane();
     QWidget* faceToolbar();
     QWidget* faceGrid();
     // Right click and long press on the photos of an open person.
