@@ -20,7 +20,7 @@ using Build = QWidget* (*)(const PhotoRouteArgs&);
 QWidget* pending(const PhotoRouteArgs&) { return new PhotoPendingPane; }
 template <const char* view>
 QWidget* smart(const PhotoRouteArgs& a) { return new PhotoSmartPage(a.context, a.settings, true, QLatin1String(view)); }
-constexpr char kFaces[] = "faces", kScenes[] = "scenes", kActivities[] = "activities", kRules[] = "rules";
+constexpr char kFaces[] = "faces", kScenes[] = "scenes", kActivities[] = "activities", kRules[] = "rules", kSearch[] = "search";
 
 // One line per navigation id, first match wins. A page another part of the photo area builds stays `pending`
 // until that page replaces its line.
@@ -46,7 +46,7 @@ const Route kRoutes[] = {
     {"duplicateInsight", pending},
     {"smartRules", smart<kRules>},
     {"activities", smart<kActivities>},
-    {"search", pending},
+    {"search", smart<kSearch>},
     {"faces", smart<kFaces>},
     {"relations", pending},
     {"scenes", smart<kScenes>},

@@ -37,7 +37,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"home", is<PhotoHomePage>},   {"trash", is<PhotoTrashPage>},     {"source", is<PhotoSourcePage>},
         {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>},
         {"faces", is<PhotoSmartPage>}, {"scenes", is<PhotoSmartPage>}, {"activities", is<PhotoSmartPage>},
-        {"smartRules", is<PhotoSmartPage>},
+        {"smartRules", is<PhotoSmartPage>}, {"search", is<PhotoSmartPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);

@@ -12,6 +12,8 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_chip.h"
+#include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
@@ -35,7 +37,8 @@ PhotoSmartPage::PhotoSmartPage(PhotoContext context, SettingsStore& settings, bo
       _view(std::move(view)),
       _faceModel(new SmartTileModel(this)),
       _coverModel(new SmartTileModel(this)),
-      _photoModel(new SmartTileModel(this)) {
+      _photoModel(new SmartTileModel(this)),
+      _searchField(new ui::NasTextController(this)) {
     setObjectName(QStringLiteral("photoSmartPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,6 +204,8 @@ void PhotoSmartPage::_backToGrid() {
     _cluster.reset();
     _photos.clear();
     _gates.clear();
+    _searchTags.clear();
+    _searchNote.clear();
     _confidentOnly = false;
     rebuild();
 }
@@ -249,6 +254,7 @@ QWidget* PhotoSmartPage::buildPage() {
     if (_view == QLatin1String("scenes")) return coverGrid(true);
     if (_view == QLatin1String("activities")) return coverGrid(false);
     if (_view == QLatin1String("rules")) return rulesPane();
+    if (_view == QLatin1String("search")) return searchPane();
     auto* people = new QWidget;
     auto* column = new QVBoxLayout(people);
     column->setContentsMargins(0, 0, 0, 0);
@@ -314,6 +320,18 @@ QWidget* PhotoSmartPage::photoGrid() {
         count->setObjectName(QStringLiteral("gateCount"));
         header->addWidget(count, 1);
         column->addLayout(header);
+    }
+    if (!_searchNote.isEmpty()) {
+        auto* tags = new QWidget;
+        tags->setObjectName(QStringLiteral("searchTags"));
+        auto* flow = new ui::NasFlowLayout(6, tags);
+        flow->setContentsMargins(12, 0, 12, 0);
+        for (const QString& tag : _searchTags) flow->addWidget(new ui::NasChip(tag, false, {}));
+        column->addWidget(tags);
+        ui::NasElidedLabel* note = ui::makeLabel(_searchNote, 12, QFont::Normal, ui::NasTextColor::secondary());
+        note->setObjectName(QStringLiteral("searchNote"));
+        note->setContentsMargins(12, 0, 12, 0);
+        column->addWidget(note);
     }
     std::vector<SmartTile> tiles;
     tiles.reserve(shown.size());

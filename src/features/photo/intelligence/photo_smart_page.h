@@ -25,6 +25,9 @@ namespace nas {
 
 class SettingsStore;
 class SmartTileModel;
+namespace ui {
+class NasTextController;
+}
 struct SmartTile;
 class SubPageScope;
 
@@ -88,6 +91,11 @@ public:
     QCoro::Task<void> _setClusterCover(PhotoFaceClusterItem cluster, PhotoRef photo);
     QCoro::Task<void> _manageFaces(PhotoFaceClusterItem cluster);
     QCoro::Task<void> _faceMemberActions(PhotoFaceItem face, PhotoFaceClusterItem cluster);
+    // Semantic search over the text of the search field.
+    QCoro::Task<void> _search();
+    ui::NasTextController* searchField() const { return _searchField; }
+    const QString& searchNote() const { return _searchNote; }
+    const QStringList& searchTags() const { return _searchTags; }
     // Smart rules.
     QString _conditionsText(const PhotoSmartRuleConditions& conditions) const;
     QCoro::Task<void> _openRule(PhotoSmartRule rule);
@@ -108,6 +116,7 @@ private:
     QWidget* coverGrid(bool scenes);
     QWidget* photoGrid();
     QWidget* rulesPane();
+    QWidget* searchPane();
     QWidget* faceToolbar();
     QWidget* faceGrid();
     // Right click and long press on the photos of an open person.
@@ -143,6 +152,8 @@ private:
     std::vector<PhotoRef> _photos;
     QMap<QString, QString> _gates;
     bool _confidentOnly = false;
+    QString _searchNote;
+    QStringList _searchTags;
     bool _loading = true;
     int _loadsRunning = 0;
     std::optional<QString> _error;
@@ -157,6 +168,7 @@ private:
     SmartTileModel* _faceModel;
     SmartTileModel* _coverModel;
     SmartTileModel* _photoModel;
+    ui::NasTextController* _searchField;
     QPointer<ui::NasTileGrid> _grid;
     QPointer<QLabel> _clusterCount;
 };

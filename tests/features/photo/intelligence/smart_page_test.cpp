@@ -65,7 +65,7 @@ TEST_F(SmartPageTest, EveryViewMakesTheSameFourReadsAndShowsItsOwnGrid) {
 TEST_F(SmartPageTest, TheShellBuildsOnePageForEachViewId) {
     PhotoShellPage* shell = host(new PhotoShellPage(context(), settings.store));
     for (const auto& [id, view] : {std::pair{"faces", "faces"}, std::pair{"scenes", "scenes"}, std::pair{"activities", "activities"},
-                                   std::pair{"smartRules", "rules"}}) {
+                                   std::pair{"smartRules", "rules"}, std::pair{"search", "search"}}) {
         std::unique_ptr<QWidget> page(shell->_content(id));
         auto* smart = qobject_cast<PhotoSmartPage*>(page.get());
         ASSERT_TRUE(smart) << id;
