@@ -1,6 +1,7 @@
 #include "features/photo/photo_shell_page.h"
 
 #include "core/app_visibility.h"
+#include "features/photo/intelligence/photo_face_relations_page.h"
 #include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
@@ -48,7 +49,7 @@ const Route kRoutes[] = {
     {"activities", smart<kActivities>},
     {"search", smart<kSearch>},
     {"faces", smart<kFaces>},
-    {"relations", pending},
+    {"relations", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoFaceRelationsPage(a.context); }},
     {"scenes", smart<kScenes>},
     {"cleanup", pending},
     {"backup", pending},
