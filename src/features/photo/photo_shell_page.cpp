@@ -1,6 +1,7 @@
 #include "features/photo/photo_shell_page.h"
 
 #include "core/app_visibility.h"
+#include "features/photo/intelligence/photo_assistant_page.h"
 #include "features/photo/intelligence/photo_face_relations_page.h"
 #include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
@@ -34,7 +35,7 @@ const Route kRoutes[] = {
     {"timeline", pending},
     {"onThisDay", pending},
     {"photoAiCenter", pending},
-    {"assistant", pending},
+    {"assistant", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAssistantPage(a.context); }},
     {"favorites", pending},
     {"album", pending},
     {"footprint", pending},
