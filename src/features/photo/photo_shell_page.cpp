@@ -2,6 +2,7 @@
 
 #include "core/app_visibility.h"
 #include "features/photo/intelligence/photo_assistant_page.h"
+#include "features/photo/intelligence/photo_cleanup_page.h"
 #include "features/photo/intelligence/photo_face_relations_page.h"
 #include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
@@ -52,7 +53,7 @@ const Route kRoutes[] = {
     {"faces", smart<kFaces>},
     {"relations", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoFaceRelationsPage(a.context); }},
     {"scenes", smart<kScenes>},
-    {"cleanup", pending},
+    {"cleanup", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoCleanupPage(a.context); }},
     {"backup", pending},
     {"trash", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTrashPage(a.context); }},
     {"source", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoSourcePage(a.context); }},

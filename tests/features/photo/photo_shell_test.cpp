@@ -1,6 +1,7 @@
 // The photo shell: every navigation id reaches its page (or the pending pane), the home page's links switch the
 // area, and the backup page is routed although the navigation does not list it.
 #include "features/photo/intelligence/photo_assistant_page.h"
+#include "features/photo/intelligence/photo_cleanup_page.h"
 #include "features/photo/intelligence/photo_face_relations_page.h"
 #include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
@@ -41,6 +42,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"faces", is<PhotoSmartPage>}, {"scenes", is<PhotoSmartPage>}, {"activities", is<PhotoSmartPage>},
         {"smartRules", is<PhotoSmartPage>}, {"search", is<PhotoSmartPage>},
         {"relations", is<PhotoFaceRelationsPage>}, {"assistant", is<PhotoAssistantPage>},
+        {"cleanup", is<PhotoCleanupPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);
