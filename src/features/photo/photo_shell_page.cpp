@@ -3,7 +3,9 @@
 #include "core/app_visibility.h"
 #include "features/photo/intelligence/photo_assistant_page.h"
 #include "features/photo/intelligence/photo_cleanup_page.h"
+#include "features/photo/intelligence/photo_duplicate_insight_page.h"
 #include "features/photo/intelligence/photo_face_relations_page.h"
+#include "features/photo/intelligence/photo_similar_page.h"
 #include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
@@ -46,7 +48,7 @@ const Route kRoutes[] = {
     {"year", pending},
     {"timeContrast", pending},
     {"journey", pending},
-    {"duplicateInsight", pending},
+    {"duplicateInsight", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoDuplicateInsightPage(a.context, a.select); }},
     {"smartRules", smart<kRules>},
     {"activities", smart<kActivities>},
     {"search", smart<kSearch>},
@@ -69,6 +71,7 @@ const Route kRoutes[] = {
 PhotoShellPage::PhotoShellPage(PhotoContext context, SettingsStore& settings, QWidget* parent)
     : QWidget(parent), _context(context), _settings(settings), _selection(new NavSelection(QStringLiteral("home"), this)) {
     setObjectName(QStringLiteral("photoShellPage"));
+    PhotoSimilarPage::registerLink();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QSet<QString> features;

@@ -2,6 +2,7 @@
 // area, and the backup page is routed although the navigation does not list it.
 #include "features/photo/intelligence/photo_assistant_page.h"
 #include "features/photo/intelligence/photo_cleanup_page.h"
+#include "features/photo/intelligence/photo_duplicate_insight_page.h"
 #include "features/photo/intelligence/photo_face_relations_page.h"
 #include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
@@ -42,7 +43,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"faces", is<PhotoSmartPage>}, {"scenes", is<PhotoSmartPage>}, {"activities", is<PhotoSmartPage>},
         {"smartRules", is<PhotoSmartPage>}, {"search", is<PhotoSmartPage>},
         {"relations", is<PhotoFaceRelationsPage>}, {"assistant", is<PhotoAssistantPage>},
-        {"cleanup", is<PhotoCleanupPage>},
+        {"cleanup", is<PhotoCleanupPage>}, {"duplicateInsight", is<PhotoDuplicateInsightPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);
@@ -87,6 +88,7 @@ TEST_F(PhotoShellTest, BackupIsRoutedButNotListedOnTheDesktop) {
 }
 
 TEST_F(PhotoShellTest, TheSimilarPhotosLinkOpensThePendingPaneUntilItsPageIsThere) {
+    PhotoLinks::similarPage() = {};  // the shell of an earlier test filled it
     host(new QWidget);
     openPhotoSimilarPage(window.get(), *session, "p1", "IMG_1.jpg");
     auto* route = window->findChild<FullWindowRoute*>();

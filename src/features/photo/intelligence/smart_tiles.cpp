@@ -48,7 +48,7 @@ public:
         switch (_look) {
         case SmartTileLook::cover: paintCover(painter, tile, cell); break;
         case SmartTileLook::face: paintFace(painter, tile, cell); break;
-        case SmartTileLook::photo: paintPhoto(painter, cell); break;
+        case SmartTileLook::photo: paintPhoto(painter, tile, cell); break;
         case SmartTileLook::avatar: paintAvatar(painter, cell); break;
         }
     }
@@ -148,7 +148,7 @@ private:
         painter.setClipping(false);
     }
 
-    void paintPhoto(QPainter& painter, const ui::NasTileCell& cell) const {
+    void paintPhoto(QPainter& painter, const SmartTile& tile, const ui::NasTileCell& cell) const {
         QPainterPath clip;
         clip.addRoundedRect(cell.rect, 4, 4);
         painter.setClipPath(clip);
@@ -160,6 +160,15 @@ private:
                           colors().onSurfaceVariantOrOnSurface());
         }
         if (cell.hovered) painter.fillRect(cell.rect, QColor(255, 255, 255, 24));
+        // A short caption at the bottom right (a similarity score), white on a dark box.
+        if (!tile.subtitle.isEmpty()) {
+            painter.setFont(sized(_host, 11, QFont::Normal));
+            const double width = painter.fontMetrics().horizontalAdvance(tile.subtitle) + 10;
+            const QRectF box(cell.rect.right() - width - 4, cell.rect.bottom() - 22, width, 18);
+            ui::paintRoundedBox(painter, box, 4, QColor(0, 0, 0, 140), Qt::transparent);
+            painter.setPen(Qt::white);
+            painter.drawText(box, Qt::AlignCenter, tile.subtitle);
+        }
         painter.setClipping(false);
     }
 

@@ -17,7 +17,7 @@ namespace nas {
 struct SmartTile {
     QString thumbUrl;  // empty: the placeholder icon
     QString title;
-    QString subtitle;
+    QString subtitle;  // photo tiles: a short caption at the bottom right
     std::optional<double> progress;  // a thin bar under the subtitle, 0..1
     bool named = true;               // face tiles: a person with a name
     qint64 badge = 0;                // face tiles: the number of faces
