@@ -5,6 +5,7 @@
 #include "features/photo/intelligence/photo_cleanup_page.h"
 #include "features/photo/intelligence/photo_duplicate_insight_page.h"
 #include "features/photo/intelligence/photo_face_relations_page.h"
+#include "features/photo/intelligence/photo_models_page.h"
 #include "features/photo/intelligence/photo_similar_page.h"
 #include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
@@ -63,7 +64,7 @@ const Route kRoutes[] = {
     {"folders", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoFoldersPage(a.context); }},
     {"preview", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPreviewSettingsPage(a.settings); }},
     {"aiSettings", pending},
-    {"models", pending},
+    {"models", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoModelsPage(a.context); }},
 };
 
 }  // namespace

@@ -138,9 +138,7 @@ namespace nas::ui {
     X(undo, 0xe166) \
     X(mergeType, 0xe252) \
     X(linkOff, 0xe16f) \
-    X(autoAwesome, 0xe65f) \
     X(barChart, 0xe26b) \
-    X(send, 0xe163) \
     X(link, 0xe157) \
     X(palette, 0xe40a) \
     X(receiptLong, 0xef6e) \

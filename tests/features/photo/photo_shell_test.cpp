@@ -4,6 +4,7 @@
 #include "features/photo/intelligence/photo_cleanup_page.h"
 #include "features/photo/intelligence/photo_duplicate_insight_page.h"
 #include "features/photo/intelligence/photo_face_relations_page.h"
+#include "features/photo/intelligence/photo_models_page.h"
 #include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
@@ -44,6 +45,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"smartRules", is<PhotoSmartPage>}, {"search", is<PhotoSmartPage>},
         {"relations", is<PhotoFaceRelationsPage>}, {"assistant", is<PhotoAssistantPage>},
         {"cleanup", is<PhotoCleanupPage>}, {"duplicateInsight", is<PhotoDuplicateInsightPage>},
+        {"models", is<PhotoModelsPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);
