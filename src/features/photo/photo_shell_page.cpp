@@ -1,6 +1,7 @@
 #include "features/photo/photo_shell_page.h"
 
 #include "core/app_visibility.h"
+#include "features/photo/intelligence/photo_ai_center_page.h"
 #include "features/photo/intelligence/photo_assistant_page.h"
 #include "features/photo/intelligence/photo_cleanup_page.h"
 #include "features/photo/intelligence/photo_duplicate_insight_page.h"
@@ -38,7 +39,7 @@ const Route kRoutes[] = {
     {"home", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoHomePage(a.context, true, a.select); }},
     {"timeline", pending},
     {"onThisDay", pending},
-    {"photoAiCenter", pending},
+    {"photoAiCenter", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAiCenterPage(a.context, a.select); }},
     {"assistant", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAssistantPage(a.context); }},
     {"favorites", pending},
     {"album", pending},

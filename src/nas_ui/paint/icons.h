@@ -139,6 +139,12 @@ namespace nas::ui {
     X(mergeType, 0xe252) \
     X(linkOff, 0xe16f) \
     X(barChart, 0xe26b) \
+    X(autoStories, 0xe666) \
+    X(localActivity, 0xe53f) \
+    X(hub, 0xe9f4) \
+    X(rule, 0xf1c2) \
+    X(gpsFixed, 0xe1b3) \
+    X(sentimentSatisfied, 0xe813) \
     X(link, 0xe157) \
     X(palette, 0xe40a) \
     X(receiptLong, 0xef6e) \

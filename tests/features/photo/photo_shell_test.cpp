@@ -1,5 +1,6 @@
 // The photo shell: every navigation id reaches its page (or the pending pane), the home page's links switch the
 // area, and the backup page is routed although the navigation does not list it.
+#include "features/photo/intelligence/photo_ai_center_page.h"
 #include "features/photo/intelligence/photo_assistant_page.h"
 #include "features/photo/intelligence/photo_cleanup_page.h"
 #include "features/photo/intelligence/photo_duplicate_insight_page.h"
@@ -45,7 +46,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"smartRules", is<PhotoSmartPage>}, {"search", is<PhotoSmartPage>},
         {"relations", is<PhotoFaceRelationsPage>}, {"assistant", is<PhotoAssistantPage>},
         {"cleanup", is<PhotoCleanupPage>}, {"duplicateInsight", is<PhotoDuplicateInsightPage>},
-        {"models", is<PhotoModelsPage>},
+        {"models", is<PhotoModelsPage>}, {"photoAiCenter", is<PhotoAiCenterPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);
