@@ -37,34 +37,42 @@ RelationGraph RelationGraph::fromAnswer(const Json& answer) {
 }
 
 RelationGraph RelationGraph::rank(const std::vector<RelationNode>& nodes, const std::vector<RelationEdge>& edges, std::size_t limit) {
-    // Weight per person, in order of first appearance so that equal weights keep a stable order.
-    QHash<QString, qint64> weight;
-    std::vector<QString> order;
-    auto add = [&](const QString& id, qint64 photos) {
-        auto it = weight.find(id);
-        if (it == weight.end()) {
-            order.push_back(id);
-            it = weight.insert(id, 0);
-        }
-        *it = saturatingAdd(*it, photos);  // huge counts are clamped, so sums must not wrap
+    // People by first appearance, so that equal weights keep a stable order; ends of each edge by number.
+    QHash<QString, int> number;
+    number.reserve(qsizetype(std::min<std::size_t>(edges.size() * 2, 1 << 20)));
+    std::vector<QString> ids;
+    std::vector<qint64> weight;
+    std::vector<std::pair<int, int>> ends;
+    ends.reserve(edges.size());
+    auto numberOf = [&](const QString& id) {
+        const auto it = number.constFind(id);
+        if (it != number.constEnd()) return *it;
+        ids.push_back(id);
+        weight.push_back(0);
+        return *number.insert(id, int(ids.size()) - 1);
     };
     for (const RelationEdge& e : edges) {
-        add(e.a, e.photos);
-        add(e.b, e.photos);
+        const int a = numberOf(e.a), b = numberOf(e.b);
+        // Huge counts are clamped on reading, so the sums must not wrap.
+        weight[size_t(a)] = saturatingAdd(weight[size_t(a)], e.photos);
+        weight[size_t(b)] = saturatingAdd(weight[size_t(b)], e.photos);
+        ends.emplace_back(a, b);
     }
-    std::stable_sort(order.begin(), order.end(), [&](const QString& x, const QString& y) { return weight.value(x) > weight.value(y); });
+    std::vector<int> order(ids.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return weight[size_t(x)] > weight[size_t(y)]; });
     if (order.size() > limit) order.resize(limit);
 
     QHash<QString, QString> names;
     for (const RelationNode& n : nodes) names.insert(n.id, n.name);  // a later entry wins
     RelationGraph graph;
-    QHash<QString, bool> shown;
-    for (const QString& id : order) {
-        graph.people.push_back({id, names.value(id)});
-        shown.insert(id, true);
+    std::vector<bool> shown(ids.size(), false);
+    for (const int i : order) {
+        graph.people.push_back({ids[size_t(i)], names.value(ids[size_t(i)])});
+        shown[size_t(i)] = true;
     }
-    for (const RelationEdge& e : edges)
-        if (shown.contains(e.a) && shown.contains(e.b)) graph.edges.push_back(e);
+    for (std::size_t e = 0; e < edges.size(); ++e)
+        if (shown[size_t(ends[e].first)] && shown[size_t(ends[e].second)]) graph.edges.push_back(edges[e]);
     return graph;
 }
 

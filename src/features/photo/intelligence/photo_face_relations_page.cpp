@@ -57,6 +57,10 @@ int RelationsDrawing::personAt(const QPointF& pos) const {
 
 void RelationsDrawing::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paintOn(painter);
+}
+
+void RelationsDrawing::paintOn(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const ui::NasColorScheme& c = ui::nasTheme(this).colors;
     const int n = int(_graph.people.size());

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace nas {
@@ -54,6 +55,8 @@ public:
     // The person whose circle or name holds `pos`, or -1.
     int personAt(const QPointF& pos) const;
     QPointF pointOf(int index) const { return relationPoint(index, int(_graph.people.size()), width()); }
+    // Draws the lines and the people onto `painter` at the widget's size.
+    void paintOn(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
