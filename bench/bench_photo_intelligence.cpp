@@ -80,7 +80,10 @@ void BM_SmartPeople12000(benchmark::State& state) {
             if (page->grid()) scrollEndToEnd(page->grid()->verticalScrollBar());
             QApplication::processEvents();
         }
-        if (page->error()) return failBench(state, "the load failed");
+        if (page->error()) {
+            qWarning("smart page load failed: %s", qPrintable(*page->error()));
+            return failBench(state, "the load failed");
+        }
         if (page->clusters().size() != 10000u) return failBench(state, "the people list does not stop at 10,000");
         scrollEndToEnd(page->grid()->verticalScrollBar());
         held = std::max(held, page->grid()->heldThumbnails());

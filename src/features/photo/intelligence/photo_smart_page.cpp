@@ -79,10 +79,13 @@ QCoro::Task<void> PhotoSmartPage::_load() {
         if (!self || !_loads.isLatest(ticket)) co_return;
         _sceneLabels = std::move(scenes.items);
         _activityLabels = std::move(activities.items);
-        _clusters = std::move(clusters);
         _rules = std::move(rules.items);
+        // The pages already put every person on screen: the people view keeps its grid as it is.
+        const bool pagesComplete = !_loading && clusters.size() == _clusters.size();
+        _clusters = std::move(clusters);
         _loading = false;
-        syncFaceModel();
+        if (pagesComplete && isPeopleView() && !_label) co_return;
+        if (!pagesComplete) syncFaceModel();
         rebuild();
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
@@ -129,6 +132,10 @@ void PhotoSmartPage::syncFaceModel() {
 
 QString PhotoSmartPage::clusterCountText() const {
     return nas::tr(QStringLiteral("photo.face.clusterCount"), {{QStringLiteral("count"), QString::number(_clusters.size())}});
+}
+
+bool PhotoSmartPage::isPeopleView() const {
+    return _view != QLatin1String("scenes") && _view != QLatin1String("activities") && _view != QLatin1String("rules") && _view != QLatin1String("search");
 }
 
 QCoro::Task<void> PhotoSmartPage::_reloadClusters() {

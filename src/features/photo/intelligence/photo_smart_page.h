@@ -122,6 +122,7 @@ private:
     // Right click and long press on the photos of an open person.
     void attachClusterPhotoMenus(ui::NasTileGrid* grid);
     void syncFaceModel();
+    bool isPeopleView() const;
     SmartTile faceTileOf(const PhotoFaceClusterItem& cluster) const;
     QString clusterCountText() const;
     void appendClusterPage(const std::vector<PhotoFaceClusterItem>& items);
