@@ -1,6 +1,14 @@
 #include "features/photo/photo_shell_page.h"
 
 #include "core/app_visibility.h"
+#include "features/photo/intelligence/photo_ai_center_page.h"
+#include "features/photo/intelligence/photo_assistant_page.h"
+#include "features/photo/intelligence/photo_cleanup_page.h"
+#include "features/photo/intelligence/photo_duplicate_insight_page.h"
+#include "features/photo/intelligence/photo_face_relations_page.h"
+#include "features/photo/intelligence/photo_models_page.h"
+#include "features/photo/intelligence/photo_similar_page.h"
+#include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_timeline_tab.h"
 #include "features/photo/maps/footprint_map_page.h"
@@ -22,6 +30,9 @@ namespace {
 using Build = QWidget* (*)(const PhotoRouteArgs&);
 
 QWidget* pending(const PhotoRouteArgs&) { return new PhotoPendingPane; }
+template <const char* view>
+QWidget* smart(const PhotoRouteArgs& a) { return new PhotoSmartPage(a.context, a.settings, true, QLatin1String(view)); }
+constexpr char kFaces[] = "faces", kScenes[] = "scenes", kActivities[] = "activities", kRules[] = "rules", kSearch[] = "search";
 
 // One line per navigation id, first match wins. A page another part of the photo area builds stays `pending`
 // until that page replaces its line.
@@ -33,8 +44,8 @@ const Route kRoutes[] = {
     {"home", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoHomePage(a.context, true, a.select); }},
     {"timeline", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTimelineTab(a.context, a.settings); }},
     {"onThisDay", pending},
-    {"photoAiCenter", pending},
-    {"assistant", pending},
+    {"photoAiCenter", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAiCenterPage(a.context, a.select); }},
+    {"assistant", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAssistantPage(a.context); }},
     {"favorites", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPage(a.context, a.settings, {.favoritesOnly = true}); }},
     {"album", pending},
     {"footprint", [](const PhotoRouteArgs& a) -> QWidget* { return new FootprintMapPage(a.context, true); }},
@@ -44,14 +55,14 @@ const Route kRoutes[] = {
     {"year", pending},
     {"timeContrast", pending},
     {"journey", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoJourneyPage(a.context); }},
-    {"duplicateInsight", pending},
-    {"smartRules", pending},
-    {"activities", pending},
-    {"search", pending},
-    {"faces", pending},
-    {"relations", pending},
-    {"scenes", pending},
-    {"cleanup", pending},
+    {"duplicateInsight", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoDuplicateInsightPage(a.context, a.select); }},
+    {"smartRules", smart<kRules>},
+    {"activities", smart<kActivities>},
+    {"search", smart<kSearch>},
+    {"faces", smart<kFaces>},
+    {"relations", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoFaceRelationsPage(a.context); }},
+    {"scenes", smart<kScenes>},
+    {"cleanup", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoCleanupPage(a.context); }},
     {"backup", pending},
     {"trash", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTrashPage(a.context); }},
     {"source", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoSourcePage(a.context); }},
@@ -59,7 +70,7 @@ const Route kRoutes[] = {
     {"folders", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoFoldersPage(a.context); }},
     {"preview", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPreviewSettingsPage(a.settings); }},
     {"aiSettings", pending},
-    {"models", pending},
+    {"models", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoModelsPage(a.context); }},
 };
 
 }  // namespace
@@ -67,6 +78,7 @@ const Route kRoutes[] = {
 PhotoShellPage::PhotoShellPage(PhotoContext context, SettingsStore& settings, QWidget* parent)
     : QWidget(parent), _context(context), _settings(settings), _selection(new NavSelection(QStringLiteral("home"), this)) {
     setObjectName(QStringLiteral("photoShellPage"));
+    PhotoSimilarPage::registerLink();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QSet<QString> features;

@@ -145,6 +145,19 @@ namespace nas::ui {
     X(checkCircleFilled, 0xe86c) \
     X(folderOff, 0xeb83) \
     X(photoOutline, 0xe3f7) \
+    X(sportsSoccer, 0xea2f) \
+    X(face, 0xe87c) \
+    X(autoFixHigh, 0xe663) \
+    X(undo, 0xe166) \
+    X(mergeType, 0xe252) \
+    X(linkOff, 0xe16f) \
+    X(barChart, 0xe26b) \
+    X(autoStories, 0xe666) \
+    X(localActivity, 0xe53f) \
+    X(hub, 0xe9f4) \
+    X(rule, 0xf1c2) \
+    X(gpsFixed, 0xe1b3) \
+    X(sentimentSatisfied, 0xe813) \
     X(link, 0xe157) \
     X(palette, 0xe40a) \
     X(receiptLong, 0xef6e) \

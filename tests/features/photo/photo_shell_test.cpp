@@ -5,6 +5,13 @@
 #include "features/photo/maps/footprint_map_page.h"
 #include "features/photo/maps/photo_geo_page.h"
 #include "features/photo/maps/photo_journey_page.h"
+#include "features/photo/intelligence/photo_ai_center_page.h"
+#include "features/photo/intelligence/photo_assistant_page.h"
+#include "features/photo/intelligence/photo_cleanup_page.h"
+#include "features/photo/intelligence/photo_duplicate_insight_page.h"
+#include "features/photo/intelligence/photo_face_relations_page.h"
+#include "features/photo/intelligence/photo_models_page.h"
+#include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_panel.h"
@@ -42,6 +49,11 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>},
         {"timeline", is<PhotoTimelineTab>}, {"favorites", [](QWidget* w) { return is<PhotoPage>(w) && qobject_cast<PhotoPage*>(w)->params().favoritesOnly; }},
         {"footprint", is<FootprintMapPage>}, {"journey", is<PhotoJourneyPage>}, {"gps", is<PhotoGeoPage>},
+        {"faces", is<PhotoSmartPage>}, {"scenes", is<PhotoSmartPage>}, {"activities", is<PhotoSmartPage>},
+        {"smartRules", is<PhotoSmartPage>}, {"search", is<PhotoSmartPage>},
+        {"relations", is<PhotoFaceRelationsPage>}, {"assistant", is<PhotoAssistantPage>},
+        {"cleanup", is<PhotoCleanupPage>}, {"duplicateInsight", is<PhotoDuplicateInsightPage>},
+        {"models", is<PhotoModelsPage>}, {"photoAiCenter", is<PhotoAiCenterPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);
@@ -86,6 +98,7 @@ TEST_F(PhotoShellTest, BackupIsRoutedButNotListedOnTheDesktop) {
 }
 
 TEST_F(PhotoShellTest, TheSimilarPhotosLinkOpensThePendingPaneUntilItsPageIsThere) {
+    PhotoLinks::similarPage() = {};  // the shell of an earlier test filled it
     host(new QWidget);
     openPhotoSimilarPage(window.get(), *session, "p1", "IMG_1.jpg");
     auto* route = window->findChild<FullWindowRoute*>();

@@ -8,8 +8,8 @@
 namespace testserver::photo_ai {
 namespace {
 
-Json clusterJson(const PhotoAiState& ai, const StandInCluster& c) {
-    Json j = {{"id", c.id}, {"name", c.name.empty() ? Json(nullptr) : Json(c.name)}, {"size", clusterSize(ai, c.id)},
+Json clusterJson(const StandInCluster& c, std::int64_t size) {
+    Json j = {{"id", c.id}, {"name", c.name.empty() ? Json(nullptr) : Json(c.name)}, {"size", size},
               {"coverPhotoId", c.coverPhotoId.empty() ? Json(nullptr) : Json(c.coverPhotoId)}};
     if (!c.coverFaceId.empty()) j["coverFaceId"] = c.coverFaceId;
     return j;
@@ -68,8 +68,12 @@ TESTSERVER_ROUTES(photo_ai_faces) {
     router.get("/api/v1/photo/faces/clusters", [](RouteContext& c) {
         const auto& ai = photoAi(c.state);
         const auto [cursor, limit] = pageArgs(c, 1000);
+        // Sizes in one pass over the faces: libraries with thousands of people stay quick to page.
+        std::map<std::string, std::int64_t> sizes;
+        for (const auto& f : ai.faces)
+            if (!f.clusterId.empty()) ++sizes[f.clusterId];
         Json all = Json::array();
-        for (const auto& cluster : ai.clusters) all.push_back(clusterJson(ai, cluster));
+        for (const auto& cluster : ai.clusters) all.push_back(clusterJson(cluster, sizes[cluster.id]));
         c.json(page(all, cursor, limit));
     });
 

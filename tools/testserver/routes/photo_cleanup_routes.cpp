@@ -10,7 +10,6 @@ namespace {
 
 using namespace photo;
 
-constexpr std::int64_t kPhashScanMs = 1500;
 constexpr std::int64_t kBurstSeconds = 2 * 24 * 3600;
 
 // The stand-in holds no file contents: every 45th item has a byte-identical copy in the next one.
@@ -72,10 +71,11 @@ Json groupSet(const std::vector<std::vector<const PhotoEntry*>>& groups, const s
 
 Json phashStatus(RouteContext& c) {
     const std::int64_t started = stateOf(c).phashStartedMs;
+    const std::int64_t scanMs = std::max<std::int64_t>(1, stateOf(c).phashScanMs);
     const std::int64_t total = std::int64_t(visibleItems(libraryOf(c)).size());
     const std::int64_t elapsed = started < 0 ? 0 : nowMillis() - started;
-    const bool running = started >= 0 && elapsed < kPhashScanMs;
-    const std::int64_t done = started < 0 ? 0 : running ? total * elapsed / kPhashScanMs : total;
+    const bool running = started >= 0 && elapsed < scanMs;
+    const std::int64_t done = started < 0 ? 0 : running ? total * elapsed / scanMs : total;
     return {{"running", running},
             {"phase", started < 0 ? "idle" : running ? "hashing" : "done"},
             {"done", done},

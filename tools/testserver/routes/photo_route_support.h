@@ -93,6 +93,7 @@ struct PhotoState {
     bool skipHidden = true;
     std::string scanTaskId;
     std::int64_t phashStartedMs = -1;
+    std::int64_t phashScanMs = 1500;  // how long a look-alike scan runs
     Json backupJobs = Json::array();
     std::int64_t counter = 0;
 
