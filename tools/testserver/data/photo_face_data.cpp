@@ -6,6 +6,7 @@
 #include <algorithm>
 
 namespace testserver {
+
 void addManyPeople(ServerState& state, int count, int bigEvery, int bigFaces) {
     auto& ai = photo_ai::photoAi(state);
     const auto& lib = state.slot<PhotoLibrary>();
