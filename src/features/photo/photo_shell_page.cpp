@@ -2,6 +2,8 @@
 
 #include "core/app_visibility.h"
 #include "features/photo/photo_folders_page.h"
+#include "features/photo/memories/photo_memory_page.h"
+#include "features/photo/memories/photo_on_this_day_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/photo_source_page.h"
@@ -27,13 +29,13 @@ struct Route {
 const Route kRoutes[] = {
     {"home", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoHomePage(a.context, true, a.select); }},
     {"timeline", pending},
-    {"onThisDay", pending},
+    {"onThisDay", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoOnThisDayPage(a.context); }},
     {"photoAiCenter", pending},
     {"assistant", pending},
     {"favorites", pending},
     {"album", pending},
     {"footprint", pending},
-    {"memory", pending},
+    {"memory", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoMemoryPage(a.context); }},
     {"dayFrame", pending},
     {"tickets", pending},
     {"year", pending},

@@ -1,0 +1,116 @@
+#include "features/photo/memories/photo_on_this_day_page.h"
+
+#include "core/api_session.h"
+#include "core/display_labels.h"
+#include "features/photo/memories/photo_section_grid.h"
+#include "features/photo/shared/photo_viewer_page.h"
+#include "features/photo/shared/photo_widgets.h"
+#include "nas_core/api/client.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/scope/child_slot.h"
+#include "shell/full_window_route.h"
+#include "shell/mobile_frame.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace nas {
+
+QString _monthDay(qint64 seconds) {
+    const QDate date = QDateTime::fromMSecsSinceEpoch(seconds * 1000).toLocalTime().date();
+    return QStringLiteral("%1-%2").arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+PhotoOnThisDayPage::PhotoOnThisDayPage(PhotoContext context, bool /*embedded*/, QWidget* parent) : QWidget(parent), _context(context) {
+    setObjectName(QStringLiteral("photoOnThisDayPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    reload();
+}
+
+QString PhotoOnThisDayPage::_titleOf(const PhotoOnThisDayYear& year) {
+    const QStringList parts = year.date.split(QLatin1Char('-'));
+    if (parts.size() != 3) return year.date;
+    const auto number = [](const QString& part) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        return ok ? value : 0;
+    };
+    return parts[0] + QStringLiteral("年") + QString::number(number(parts[1])) + QStringLiteral("月") + QString::number(number(parts[2])) +
+           QStringLiteral("日");
+}
+
+void PhotoOnThisDayPage::reload() { runDetached(_load()); }
+
+QCoro::Task<void> PhotoOnThisDayPage::_load() {
+    QPointer<PhotoOnThisDayPage> self(this);
+    const auto ticket = _loads.next();
+    _loading = true;
+    _error.reset();
+    rebuild();
+    std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
+    try {
+        PhotoOnThisDayResponse answer = co_await client->photoOnThisDay();
+        if (!self || !_loads.isLatest(ticket)) co_return;
+        _years = std::move(answer.years);
+    } catch (...) {
+        const QString failure = errorMessageOf(std::current_exception());
+        if (!self || !_loads.isLatest(ticket)) co_return;
+        _error = failure;
+    }
+    _loading = false;
+    rebuild();
+}
+
+void PhotoOnThisDayPage::rebuild() {
+    _grid = nullptr;
+    QWidget* next = nullptr;
+    if (_loading) next = new ui::NasLoading;
+    else if (_error) next = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+    else if (_years.empty())
+        next = new ui::NasEmptyState(nas::tr(QStringLiteral("photo.onThisDay.empty")), nas::tr(QStringLiteral("photo.onThisDay.emptyHint")),
+                                     ui::NasIcon::event);
+    else next = buildYears();
+    ui::replaceChild(this, _content, next);
+}
+
+QWidget* PhotoOnThisDayPage::buildYears() {
+    std::vector<PhotoGridSection> sections;
+    const MediaUrls urls = _context.media();
+    for (const PhotoOnThisDayYear& year : _years) {
+        PhotoGridSection section{_titleOf(year), nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(year.photoCount)}}), {}};
+        section.tiles.reserve(year.items.size());
+        for (const PhotoItem& item : year.items)
+            section.tiles.push_back({urls.thumbnail(item.path, kThumbSize), item.takenAt > 0 ? _monthDay(item.takenAt) : QString(), true});
+        sections.push_back(std::move(section));
+    }
+    _grid = new PhotoSectionGrid(_context.loader(), _context.authHeaders(), {.decodeWidth = kThumbSize});
+    _grid->setObjectName(QStringLiteral("onThisDayGrid"));
+    _grid->setColumns([grid = _grid] { return isCompactWidth(grid) ? 3 : 6; });
+    _grid->setSections(std::move(sections));
+    connect(_grid, &PhotoSectionGrid::tapped, this, [this](int section, int tile) {
+        const PhotoOnThisDayYear& year = _years[size_t(section)];
+        _open(year.items, tile, _titleOf(year));
+    });
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->addWidget(_grid);
+    column->addStretch(1);
+    return photoScroll(body);
+}
+
+void PhotoOnThisDayPage::_open(const std::vector<PhotoItem>& items, int index, const QString& title) {
+    if (items.empty()) return;
+    PhotoViewerPage::Params params;
+    params.items = items;
+    params.initialIndex = index;
+    params.title = title;
+    openFullWindowPage(this, new PhotoViewerPage(_context, std::move(params)));
+}
+
+}  // namespace nas
