@@ -1,5 +1,7 @@
 // The photo shell: every navigation id reaches its page (or the pending pane), the home page's links switch the
 // area, and the backup page is routed although the navigation does not list it.
+#include "features/photo/memories/photo_memory_page.h"
+#include "features/photo/memories/photo_on_this_day_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_panel.h"
@@ -35,6 +37,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
     const std::map<QString, bool (*)(QWidget*)> built = {
         {"home", is<PhotoHomePage>},   {"trash", is<PhotoTrashPage>},     {"source", is<PhotoSourcePage>},
         {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>},
+        {"memory", is<PhotoMemoryPage>}, {"onThisDay", is<PhotoOnThisDayPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);
@@ -62,7 +65,7 @@ TEST_F(PhotoShellTest, StartsAtHomeAndTheHomeLinksSwitchTheArea) {
     // "onThisDay" is in no section of the navigation, yet a link of the home page reaches it.
     shell->selection()->select(QStringLiteral("onThisDay"));
     ASSERT_TRUE(spinUntil([&] { return shell->nav()->key() == "onThisDay"; }));
-    EXPECT_TRUE(is<PhotoPendingPane>(shell->nav()->page()));
+    EXPECT_TRUE(is<PhotoOnThisDayPage>(shell->nav()->page()));
     shell->selection()->select(QStringLiteral("trash"));
     ASSERT_TRUE(spinUntil([&] { return is<PhotoTrashPage>(shell->nav()->page()); }));
 }

@@ -154,10 +154,11 @@ void _MemoryTab::paintEvent(QPaintEvent*) {
 
 QStringList _MemoryCard::tagsOf(const PhotoMemoryItem& item) {
     QStringList tags;
+    // Read from the raw lists so that an element of another type is skipped, not a failure of the whole card.
     for (const auto* list : {&item.scenes, &item.activities, &item.people})
-        for (const QString& tag : *list) {
+        for (const Json& tag : list->json()) {
             if (tags.size() == kMaxTags) return tags;
-            tags << tag;
+            if (tag.is_string()) tags << QString::fromStdString(tag.get<std::string>());
         }
     return tags;
 }
