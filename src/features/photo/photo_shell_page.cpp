@@ -4,6 +4,7 @@
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/memories/photo_memory_page.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
+#include "features/photo/memories/photo_time_contrast_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/photo_source_page.h"
@@ -39,7 +40,7 @@ const Route kRoutes[] = {
     {"dayFrame", pending},
     {"tickets", pending},
     {"year", pending},
-    {"timeContrast", pending},
+    {"timeContrast", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTimeContrastPage(a.context); }},
     {"journey", pending},
     {"duplicateInsight", pending},
     {"smartRules", pending},

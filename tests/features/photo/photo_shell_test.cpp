@@ -2,6 +2,7 @@
 // area, and the backup page is routed although the navigation does not list it.
 #include "features/photo/memories/photo_memory_page.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
+#include "features/photo/memories/photo_time_contrast_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_panel.h"
@@ -37,7 +38,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
     const std::map<QString, bool (*)(QWidget*)> built = {
         {"home", is<PhotoHomePage>},   {"trash", is<PhotoTrashPage>},     {"source", is<PhotoSourcePage>},
         {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>},
-        {"memory", is<PhotoMemoryPage>}, {"onThisDay", is<PhotoOnThisDayPage>},
+        {"memory", is<PhotoMemoryPage>}, {"onThisDay", is<PhotoOnThisDayPage>}, {"timeContrast", is<PhotoTimeContrastPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);

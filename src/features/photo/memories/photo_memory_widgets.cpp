@@ -1,5 +1,6 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 
+#include "features/photo/shared/photo_viewer_page.h"
 #include "nas_core/api/models/photo_memories.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -7,6 +8,7 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
+#include "shell/full_window_route.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,6 +108,15 @@ private:
 }  // namespace
 
 QString _thumb(const PhotoContext& context, const QString& path, int size) { return context.media().thumbnail(path, size); }
+
+void openPhotoItems(QWidget* from, const PhotoContext& context, const std::vector<PhotoItem>& items, int index, const QString& title) {
+    if (items.empty()) return;
+    PhotoViewerPage::Params params;
+    params.items = items;
+    params.initialIndex = index;
+    params.title = title;
+    openFullWindowPage(from, new PhotoViewerPage(context, std::move(params)));
+}
 
 QWidget* _sectionTitle(const QString& title, const QString& hint) {
     auto* box = new QWidget;

@@ -7,14 +7,19 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace nas {
 
 struct PhotoMemoryItem;
 struct PhotoMemoryChapter;
+struct PhotoItem;
 
 // The thumbnail address of a server path for the memory pages (480 px unless told otherwise).
 QString _thumb(const PhotoContext& context, const QString& path, int size = 480);
+
+// Pushes the photo viewer over `items` at `index` with `title`; nothing for an empty list.
+void openPhotoItems(QWidget* from, const PhotoContext& context, const std::vector<PhotoItem>& items, int index, const QString& title);
 
 // A title over a hint in small secondary text.
 QWidget* _sectionTitle(const QString& title, const QString& hint);

@@ -2,15 +2,14 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/memories/photo_section_grid.h"
-#include "features/photo/shared/photo_viewer_page.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/scope/child_slot.h"
-#include "shell/full_window_route.h"
 #include "shell/mobile_frame.h"
 
 #include <QDateTime>
@@ -105,12 +104,7 @@ QWidget* PhotoOnThisDayPage::buildYears() {
 }
 
 void PhotoOnThisDayPage::_open(const std::vector<PhotoItem>& items, int index, const QString& title) {
-    if (items.empty()) return;
-    PhotoViewerPage::Params params;
-    params.items = items;
-    params.initialIndex = index;
-    params.title = title;
-    openFullWindowPage(this, new PhotoViewerPage(_context, std::move(params)));
+    openPhotoItems(this, _context, items, index, title);
 }
 
 }  // namespace nas
