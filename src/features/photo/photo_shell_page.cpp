@@ -2,6 +2,7 @@
 
 #include "core/app_visibility.h"
 #include "features/photo/photo_folders_page.h"
+#include "features/photo/memories/photo_day_frame_page.h"
 #include "features/photo/memories/photo_memory_page.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
 #include "features/photo/memories/photo_time_contrast_page.h"
@@ -37,7 +38,7 @@ const Route kRoutes[] = {
     {"album", pending},
     {"footprint", pending},
     {"memory", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoMemoryPage(a.context); }},
-    {"dayFrame", pending},
+    {"dayFrame", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoDayFramePage(a.context); }},
     {"tickets", pending},
     {"year", pending},
     {"timeContrast", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTimeContrastPage(a.context); }},
