@@ -5,6 +5,7 @@
 #include "features/photo/memories/photo_day_frame_page.h"
 #include "features/photo/memories/photo_memory_page.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
+#include "features/photo/memories/photo_tickets_page.h"
 #include "features/photo/memories/photo_time_contrast_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_preview_settings_page.h"
@@ -39,7 +40,7 @@ const Route kRoutes[] = {
     {"footprint", pending},
     {"memory", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoMemoryPage(a.context); }},
     {"dayFrame", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoDayFramePage(a.context); }},
-    {"tickets", pending},
+    {"tickets", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTicketsPage(a.context); }},
     {"year", pending},
     {"timeContrast", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTimeContrastPage(a.context); }},
     {"journey", pending},

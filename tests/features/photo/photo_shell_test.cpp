@@ -3,6 +3,7 @@
 #include "features/photo/memories/photo_day_frame_page.h"
 #include "features/photo/memories/photo_memory_page.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
+#include "features/photo/memories/photo_tickets_page.h"
 #include "features/photo/memories/photo_time_contrast_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
@@ -40,7 +41,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"home", is<PhotoHomePage>},   {"trash", is<PhotoTrashPage>},     {"source", is<PhotoSourcePage>},
         {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>},
         {"memory", is<PhotoMemoryPage>}, {"onThisDay", is<PhotoOnThisDayPage>}, {"timeContrast", is<PhotoTimeContrastPage>},
-        {"dayFrame", is<PhotoDayFramePage>},
+        {"dayFrame", is<PhotoDayFramePage>}, {"tickets", is<PhotoTicketsPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);

@@ -253,7 +253,7 @@ QWidget* PhotoMemoryPage::_body() {
     tabs->setSpacing(4);
     const std::pair<Tab, const char*> kTabs[] = {{mine, "photo.memory.tab.mine"}, {pending, "photo.memory.tab.pending"}, {ignored, "photo.memory.tab.ignored"}};
     for (const auto& [tab, key] : kTabs) {
-        auto* button = new _MemoryTab(t(key), countOf(tab), tab == _tab, [this, tab = tab] { selectTab(tab); });
+        auto* button = _MemoryTab(t(key), countOf(tab), tab == _tab, [this, tab = tab] { selectTab(tab); });
         button->setObjectName(QStringLiteral("memoryTab%1").arg(int(tab)));
         tabs->addWidget(button);
     }

@@ -128,8 +128,12 @@ QWidget* _sectionTitle(const QString& title, const QString& hint) {
     return box;
 }
 
-_MemoryTab::_MemoryTab(const QString& label, qint64 count, bool selected, std::function<void()> onTap, QWidget* parent)
-    : ui::NasPressable(std::move(onTap), parent), _text(label + QStringLiteral("  ") + QString::number(count)), _selected(selected) {
+PhotoUnderlineTab* _MemoryTab(const QString& label, qint64 count, bool selected, std::function<void()> onTap) {
+    return new PhotoUnderlineTab(label + QStringLiteral("  ") + QString::number(count), selected, std::move(onTap));
+}
+
+PhotoUnderlineTab::PhotoUnderlineTab(const QString& text, bool selected, std::function<void()> onTap, QWidget* parent)
+    : ui::NasPressable(std::move(onTap), parent), _text(text), _selected(selected) {
     setAccessibleName(_text);
     _underline.setDuration(160);
     _underline.setStartValue(0.0);
@@ -138,14 +142,14 @@ _MemoryTab::_MemoryTab(const QString& label, qint64 count, bool selected, std::f
     if (selected) _underline.start();
 }
 
-QSize _MemoryTab::sizeHint() const {
+QSize PhotoUnderlineTab::sizeHint() const {
     QFont bold = font();
     bold.setPixelSize(14);
     bold.setBold(true);
     return {QFontMetrics(bold).horizontalAdvance(_text) + 24, 40};
 }
 
-void _MemoryTab::paintEvent(QPaintEvent*) {
+void PhotoUnderlineTab::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor primary = ui::nasTheme(this).colors.primary;

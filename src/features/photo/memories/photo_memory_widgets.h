@@ -24,12 +24,12 @@ void openPhotoItems(QWidget* from, const PhotoContext& context, const std::vecto
 // A title over a hint in small secondary text.
 QWidget* _sectionTitle(const QString& title, const QString& hint);
 
-// One tab of the memories' tab row: "label  count", the selected one in the primary colour and bold over a short
-// underline that grows in.
-class _MemoryTab : public ui::NasPressable {
+// A tab of a tab row: its text, the selected one in the primary colour and bold over a short underline that
+// grows in, the others in the secondary colour.
+class PhotoUnderlineTab : public ui::NasPressable {
     Q_OBJECT
 public:
-    _MemoryTab(const QString& label, qint64 count, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
+    PhotoUnderlineTab(const QString& text, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
     QString text() const { return _text; }
     bool selected() const { return _selected; }
     QSize sizeHint() const override;
@@ -42,6 +42,9 @@ private:
     bool _selected;
     QVariantAnimation _underline;
 };
+
+// One tab of the memories' tab row: "label  count".
+PhotoUnderlineTab* _MemoryTab(const QString& label, qint64 count, bool selected, std::function<void()> onTap);
 
 // The card of one memory: cover, date, count and place, note, tags and the tab's actions; an absent callback
 // leaves its button out.

@@ -48,7 +48,7 @@ protected:
             if (--n == 0) return;
         }
     }
-    QString tabText(PhotoMemoryPage* page, int tab) { return page->findChild<_MemoryTab*>(QStringLiteral("memoryTab%1").arg(tab))->text(); }
+    QString tabText(PhotoMemoryPage* page, int tab) { return page->findChild<PhotoUnderlineTab*>(QStringLiteral("memoryTab%1").arg(tab))->text(); }
     static QSet<QString> datesOf(const PhotoMemoryPage* page) {
         QSet<QString> dates;
         for (const auto& m : page->shown()) dates.insert(m.date);
@@ -80,7 +80,7 @@ TEST_F(PhotoMemoryTest, WithoutOwnMemoriesTheFirstLoadLandsOnPendingAndTheTabsCo
     EXPECT_EQ(tabText(page, 0), "Mine  0");
     EXPECT_EQ(tabText(page, 1), QStringLiteral("Pending  %1").arg(candidates));
     EXPECT_EQ(tabText(page, 2), "Ignored  0");
-    EXPECT_TRUE(page->findChild<_MemoryTab*>("memoryTab1")->selected());
+    EXPECT_TRUE(page->findChild<PhotoUnderlineTab*>("memoryTab1")->selected());
     EXPECT_EQ(memoryTargets().front(), "/api/v1/photo/memories?days=3650&minPhotos=12&limit=10&offset=0");
     // Pending cards carry keep and ignore, and no remove or restore.
     auto* card = page->findChild<_MemoryCard*>();

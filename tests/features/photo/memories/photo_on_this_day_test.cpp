@@ -5,33 +5,15 @@
 #include "features/photo/memories/photo_section_grid.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "scoped_time_zone.h"
 #include "testserver/data/photo_event_days.h"
 #include "testserver/routes/photo_ai_state.h"
 
 #include <QTest>
 
-#include <ctime>
 
 namespace nas::test {
 namespace {
-
-// Sets TZ for the scope of a test and restores it after.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) : _old(qgetenv("TZ")), _had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (_had) qputenv("TZ", _old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray _old;
-    bool _had;
-};
 
 TEST(OnThisDayTexts, MonthDayCaptionsFollowTheLocalZone) {
     const qint64 lateNewYearsEve = 1704067140;  // 2023-12-31 23:59 UTC
