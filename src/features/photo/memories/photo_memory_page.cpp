@@ -2,8 +2,8 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/photo/memories/photo_chapter_tab.h"
 #include "features/photo/memories/photo_memory_widgets.h"
-#include "features/photo/shared/photo_pending_pane.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_ai.h"
@@ -191,13 +191,7 @@ void PhotoMemoryPage::rebuild() {
     _moreSpinner = nullptr;
     QWidget* next = nullptr;
     if (_chapterYear) {
-        // The chapter book stands here; until it lands, a pane with the way back.
-        next = new QWidget;
-        auto* column = new QVBoxLayout(next);
-        auto* back = new ui::NasButton(t("common.back"), ui::NasButton::Variant::text, [this] { _closeChapter(); });
-        back->setObjectName(QStringLiteral("chapterClose"));
-        column->addWidget(back, 0, Qt::AlignLeft);
-        column->addWidget(new PhotoPendingPane, 1);
+        next = new _ChapterTab(_context, _chapterYear, _chapterDate, [this] { _closeChapter(); }, _today);
     } else if (_loading) {
         next = new ui::NasLoading;
     } else if (_error) {

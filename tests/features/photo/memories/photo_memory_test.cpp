@@ -218,7 +218,8 @@ TEST_F(PhotoMemoryTest, OpeningAMemoryOrAChapterShowsItsYear) {
     chapter->click();
     EXPECT_EQ(page->openChapterYear(), 2024);
     EXPECT_FALSE(page->openChapterDate());
-    click(page, "chapterClose");
+    ASSERT_TRUE(spinUntil([&] { return page->findChild<QAbstractButton*>("chapterBack") != nullptr; }));
+    click(page, "chapterBack");
     EXPECT_TRUE(page->list()) << "the list comes back as it was";
     EXPECT_EQ(page->tab(), PhotoMemoryPage::pending);
 }
