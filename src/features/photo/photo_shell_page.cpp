@@ -2,6 +2,7 @@
 
 #include "core/app_visibility.h"
 #include "features/photo/photo_folders_page.h"
+#include "features/photo/memories/annual/photo_annual_report.h"
 #include "features/photo/memories/photo_day_frame_page.h"
 #include "features/photo/memories/photo_memory_page.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
@@ -41,7 +42,7 @@ const Route kRoutes[] = {
     {"memory", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoMemoryPage(a.context); }},
     {"dayFrame", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoDayFramePage(a.context); }},
     {"tickets", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTicketsPage(a.context); }},
-    {"year", pending},
+    {"year", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAnnualPage(a.context); }},
     {"timeContrast", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTimeContrastPage(a.context); }},
     {"journey", pending},
     {"duplicateInsight", pending},

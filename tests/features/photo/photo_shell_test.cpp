@@ -1,5 +1,6 @@
 // The photo shell: every navigation id reaches its page (or the pending pane), the home page's links switch the
 // area, and the backup page is routed although the navigation does not list it.
+#include "features/photo/memories/annual/photo_annual_report.h"
 #include "features/photo/memories/photo_day_frame_page.h"
 #include "features/photo/memories/photo_memory_page.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
@@ -41,7 +42,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"home", is<PhotoHomePage>},   {"trash", is<PhotoTrashPage>},     {"source", is<PhotoSourcePage>},
         {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>},
         {"memory", is<PhotoMemoryPage>}, {"onThisDay", is<PhotoOnThisDayPage>}, {"timeContrast", is<PhotoTimeContrastPage>},
-        {"dayFrame", is<PhotoDayFramePage>}, {"tickets", is<PhotoTicketsPage>},
+        {"dayFrame", is<PhotoDayFramePage>}, {"tickets", is<PhotoTicketsPage>}, {"year", is<PhotoAnnualPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);

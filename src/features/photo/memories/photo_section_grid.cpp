@@ -34,15 +34,15 @@ void PhotoSectionGrid::setColumns(std::function<int()> columns) {
 }
 
 double PhotoSectionGrid::cellEdge(int width) const {
-    return std::max(1.0, (width - (_columns - 1) * kSpacing) / double(_columns));
+    return std::max(1.0, (width - (_columns - 1) * _look.spacing) / double(_columns));
 }
 
 int PhotoSectionGrid::sectionHeight(int section, int width) const {
     const int tiles = int(_sections[size_t(section)].tiles.size());
     const int rows = (tiles + _columns - 1) / _columns;
     const double edge = cellEdge(width);
-    const int grid = rows > 0 ? int(std::ceil(rows * edge + (rows - 1) * kSpacing)) : 0;
-    return kHeadingHeight + grid + kSectionGap;
+    const int grid = rows > 0 ? int(std::ceil(rows * edge + (rows - 1) * _look.spacing)) : 0;
+    return _look.headingHeight + grid + _look.sectionGap;
 }
 
 int PhotoSectionGrid::heightForWidth(int width) const {
@@ -73,14 +73,14 @@ void PhotoSectionGrid::resizeEvent(QResizeEvent* event) {
 
 QRect PhotoSectionGrid::headingRect(int section) const {
     if (section < 0 || section >= int(_tops.size())) return {};
-    return QRect(0, _tops[size_t(section)], width(), kHeadingHeight);
+    return QRect(0, _tops[size_t(section)], width(), _look.headingHeight);
 }
 
 QRect PhotoSectionGrid::tileRect(int section, int tile) const {
     if (section < 0 || section >= int(_tops.size()) || tile < 0 || tile >= int(_sections[size_t(section)].tiles.size())) return {};
     const double edge = cellEdge(width());
-    const double x = (tile % _columns) * (edge + kSpacing);
-    const double y = _tops[size_t(section)] + kHeadingHeight + (tile / _columns) * (edge + kSpacing);
+    const double x = (tile % _columns) * (edge + _look.spacing);
+    const double y = _tops[size_t(section)] + _look.headingHeight + (tile / _columns) * (edge + _look.spacing);
     return QRectF(x, y, edge, edge).toAlignedRect();
 }
 
@@ -89,13 +89,25 @@ std::pair<int, int> PhotoSectionGrid::tileAt(const QPoint& pos) const {
     if (after == _tops.begin()) return {-1, -1};
     const int section = int(after - _tops.begin()) - 1;
     const double edge = cellEdge(width());
-    const double y = pos.y() - _tops[size_t(section)] - kHeadingHeight;
+    const double y = pos.y() - _tops[size_t(section)] - _look.headingHeight;
     if (y < 0 || pos.x() < 0) return {-1, -1};
-    const int row = int(y / (edge + kSpacing)), column = int(pos.x() / (edge + kSpacing));
+    const int row = int(y / (edge + _look.spacing)), column = int(pos.x() / (edge + _look.spacing));
     if (column >= _columns) return {-1, -1};
     const int tile = row * _columns + column;
     if (!tileRect(section, tile).contains(pos)) return {-1, -1};
     return {section, tile};
+}
+
+void PhotoSectionGrid::setHoldAll(bool all) {
+    _holdAll = all;
+    if (all) syncThumbnails(rect());
+    update();
+}
+
+bool PhotoSectionGrid::settled() const {
+    for (const auto& [key, thumb] : _thumbs)
+        if (thumb.image.isNull() && !thumb.failed) return false;
+    return true;
 }
 
 bool PhotoSectionGrid::thumbnailShown(int section, int tile) const {
@@ -145,7 +157,7 @@ void PhotoSectionGrid::syncThumbnails(const QRect& visible) {
 }
 
 void PhotoSectionGrid::paintEvent(QPaintEvent* event) {
-    QRect visible = visibleRegion().boundingRect();
+    QRect visible = _holdAll ? rect() : visibleRegion().boundingRect();
     if (visible.isEmpty()) visible = event->rect();
     _painting = true;
     syncThumbnails(visible);
@@ -165,7 +177,7 @@ void PhotoSectionGrid::paintEvent(QPaintEvent* event) {
         const PhotoGridSection& section = _sections[size_t(s)];
         const QRect heading = headingRect(s);
         if (heading.top() > exposed.bottom()) break;
-        if (heading.intersects(exposed)) {
+        if (heading.height() > 0 && heading.intersects(exposed)) {
             painter.setFont(trailing);
             painter.setPen(secondary);
             const int trailingWidth = painter.fontMetrics().horizontalAdvance(section.trailing);

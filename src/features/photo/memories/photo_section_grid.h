@@ -39,15 +39,19 @@ struct PhotoGridSection {
 class PhotoSectionGrid : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHeadingHeight = 40;
-    static constexpr int kSpacing = 4;
-    static constexpr int kSectionGap = 16;
-
     struct Look {
         int decodeWidth = 320;
         double radius = 4;
         ui::NasIcon failedIcon = ui::NasIcon::brokenImage;
+        int headingHeight = 40;  // 0: blocks without a heading row
+        int spacing = 4;
+        int sectionGap = 16;
     };
+    // Holds the thumbnails of every tile, in view or not (for rendering the whole grid into an image), or again only
+    // those in view.
+    void setHoldAll(bool all);
+    // Whether every held thumbnail has loaded or failed.
+    bool settled() const;
 
     PhotoSectionGrid(ui::NasImageLoader& loader, QMap<QString, QString> headers, Look look, QWidget* parent = nullptr);
     ~PhotoSectionGrid() override;
@@ -103,6 +107,7 @@ private:
     std::map<Key, Thumb> _thumbs;
     Key _pressed{-1, -1};
     bool _painting = false;
+    bool _holdAll = false;
 };
 
 }  // namespace nas
