@@ -141,6 +141,7 @@ void PhotoSectionGrid::syncThumbnails(const QRect& visible) {
                 const auto it = self->_thumbs.find(key);
                 if (it == self->_thumbs.end()) return;
                 it->second.image = image;
+                it->second.fitted = QPixmap();
                 it->second.failed = image.isNull();
                 if (!self->_painting) self->update(self->tileRect(key.first, key.second));
             });
@@ -198,7 +199,7 @@ void PhotoSectionGrid::paintEvent(QPaintEvent* event) {
     }
 }
 
-void PhotoSectionGrid::paintTile(QPainter& painter, const QRect& rect, const PhotoGridTile& tile, const Thumb* thumb) const {
+void PhotoSectionGrid::paintTile(QPainter& painter, const QRect& rect, const PhotoGridTile& tile, Thumb* thumb) const {
     const auto& colors = ui::nasTheme(this).colors;
     QPainterPath clip;
     clip.addRoundedRect(rect, _look.radius, _look.radius);
@@ -206,12 +207,18 @@ void PhotoSectionGrid::paintTile(QPainter& painter, const QRect& rect, const Pho
     painter.setClipPath(clip);
     painter.fillRect(rect, colors.surfaceContainerHighestOrSurface());
     if (thumb && !thumb->image.isNull()) {
-        // Cover: the photo fills the square, cropped to its middle.
-        const QSizeF source = thumb->image.size();
-        const double scale = std::max(rect.width() / source.width(), rect.height() / source.height());
-        const QSizeF shown(rect.width() / scale, rect.height() / scale);
-        const QRectF crop(QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2), shown);
-        painter.drawImage(QRectF(rect), thumb->image, crop);
+        // Cover: the photo fills the square, cropped to its middle; scaled once per tile size.
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const QSize device = (QSizeF(rect.size()) * ratio).toSize();
+        if (thumb->fitted.size() != device) {
+            const QSizeF source = thumb->image.size();
+            const double scale = std::max(device.width() / source.width(), device.height() / source.height());
+            const QSizeF shown(device.width() / scale, device.height() / scale);
+            const QRect crop = QRectF(QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2), shown).toRect();
+            thumb->fitted = QPixmap::fromImage(thumb->image.copy(crop).scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            thumb->fitted.setDevicePixelRatio(ratio);
+        }
+        painter.drawPixmap(rect.topLeft(), thumb->fitted);
     } else if (thumb && thumb->failed) {
         const double icon = std::min(28.0, rect.width() * 0.4);
         ui::paintIcon(painter, _look.failedIcon, QRectF(rect.center().x() - icon / 2, rect.center().y() - icon / 2, icon, icon),

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMap>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -86,6 +87,7 @@ protected:
 private:
     struct Thumb {
         QImage image;
+        QPixmap fitted;  // the image cropped and scaled to the tile once, so that a repaint only copies it
         bool failed = false;
         std::shared_ptr<ui::NasImageTicket> ticket;
     };
@@ -95,7 +97,7 @@ private:
     double cellEdge(int width) const;
     int sectionHeight(int section, int width) const;
     void syncThumbnails(const QRect& visible);
-    void paintTile(QPainter& painter, const QRect& rect, const PhotoGridTile& tile, const Thumb* thumb) const;
+    void paintTile(QPainter& painter, const QRect& rect, const PhotoGridTile& tile, Thumb* thumb) const;
 
     ui::NasImageLoader& _loader;
     QMap<QString, QString> _headers;

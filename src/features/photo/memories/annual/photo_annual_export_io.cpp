@@ -3,9 +3,22 @@
 #include "core/platform/native_dialogs.h"
 #include "nas_core/api/errors.h"
 
+#include <QBuffer>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrent>
 
 namespace nas {
+
+QFuture<QByteArray> encodePngOffThread(QImage image) {
+    return QtConcurrent::run([image = std::move(image)]() mutable {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) bytes.clear();
+        image = QImage();
+        return bytes;
+    });
+}
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);

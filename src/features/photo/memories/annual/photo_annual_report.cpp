@@ -22,7 +22,6 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -31,7 +30,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrent>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
@@ -229,8 +227,15 @@ QCoro::Task<void> PhotoAnnualReport::_load() {
     try { data.book = co_await std::move(bookTask); } catch (...) { if (!failure) failure = std::current_exception(); }
     try { data.home = co_await std::move(homeTask); } catch (...) { if (!failure) failure = std::current_exception(); }
     if (!self || !_loads.isLatest(ticket)) co_return;
-    if (failure) _error = errorMessageOf(failure);
-    else _data = std::move(data);
+    if (!failure) co_return showReport(std::move(data));
+    _error = errorMessageOf(failure);
+    _loading = false;
+    rebuild();
+}
+
+void PhotoAnnualReport::showReport(_ReportData data) {
+    _data = std::move(data);
+    _error.reset();
     _loading = false;
     rebuild();
 }
@@ -639,14 +644,7 @@ QCoro::Task<void> PhotoAnnualReport::_export() {
         QImage image = co_await renderReport();
         if (self && !image.isNull()) {
             // Encoding a tall image takes a while: off the UI thread.
-            QFuture<QByteArray> encoding = QtConcurrent::run([image = std::move(image)]() mutable {
-                QByteArray bytes;
-                QBuffer buffer(&bytes);
-                buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, "PNG");
-                image = QImage();
-                return bytes;
-            });
+            QFuture<QByteArray> encoding = encodePngOffThread(std::move(image));
             const QByteArray bytes = co_await encoding;
             if (self && !bytes.isEmpty()) {
                 const QString name = u("年度总结_") + QString::number(_year) + QStringLiteral(".png");

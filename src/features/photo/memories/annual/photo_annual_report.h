@@ -38,6 +38,8 @@ public:
     QWidget* boundary() const { return _boundary; }
 
     void reload();
+    // Shows a loaded report: the sections are built from `data`.
+    void showReport(_ReportData data);
     void _shiftYear(int delta);
     QCoro::Task<void> _export();
     // The report rendered at twice its size into a transparent image, once its photo tiles have loaded or failed.
