@@ -1,5 +1,6 @@
 #include "features/photo/memories/photo_chapter_stage.h"
 
+#include "features/photo/memories/photo_memory_widgets.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
@@ -63,10 +64,7 @@ void PhotoChapterStage::paintEvent(QPaintEvent*) {
     const auto& colors = ui::nasTheme(this).colors;
     painter.fillRect(rect(), colors.surfaceContainerHighestOrSurface());
     if (!_image.isNull()) {
-        const QSizeF source = _image.size();
-        const double scale = std::max(width() / source.width(), height() / source.height());
-        const QSizeF shown(width() / scale, height() / scale);
-        painter.drawImage(QRectF(rect()), _image, QRectF(QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2), shown));
+        painter.drawImage(QRectF(rect()), _image, coverCrop(_image.size(), size()));
     } else if (_failed) {
         ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF(width() / 2.0 - 24, height() / 2.0 - 24, 48, 48), colors.onSurfaceVariantOrOnSurface());
     }

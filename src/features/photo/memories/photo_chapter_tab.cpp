@@ -1,7 +1,6 @@
 #include "features/photo/memories/photo_chapter_tab.h"
 
 #include "core/api_session.h"
-#include "core/display_labels.h"
 #include "features/photo/memories/photo_chapter_stage.h"
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/shared/photo_video_page.h"
@@ -157,34 +156,21 @@ std::vector<PhotoMemoryPick> _ChapterTab::photos() const {
     return _photosOf(_book->days[size_t(_dayIndex)]);
 }
 
-void _ChapterTab::reload() { runDetached(_load()); }
-
-QCoro::Task<void> _ChapterTab::_load() {
-    QPointer<_ChapterTab> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
+void _ChapterTab::reload() {
     _dayIndex = 0;
     _photoIndex = 0;
-    rebuild();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    try {
-        PhotoChapterBook book = co_await client->photoChapterBook(_year);
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        if (_openDate)
-            for (size_t i = 0; i < book.days.size(); ++i)
-                if (book.days[i].date == *_openDate) {
-                    _dayIndex = int(i);
-                    break;
-                }
-        _book = std::move(book);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = failure;
-    }
-    _loading = false;
-    rebuild();
+    runDetached(runPageLoad(this, _load, [this] { rebuild(); }, [client, year = _year] { return client->photoChapterBook(year); },
+                            [this](PhotoChapterBook book) {
+                                // Opened from a memory: start on its day when the book has it (also after a year change).
+                                if (_openDate)
+                                    for (size_t i = 0; i < book.days.size(); ++i)
+                                        if (book.days[i].date == *_openDate) {
+                                            _dayIndex = int(i);
+                                            break;
+                                        }
+                                _book = std::move(book);
+                            }));
 }
 
 void _ChapterTab::_next() {
@@ -244,10 +230,10 @@ void _ChapterTab::rebuild() {
     _play = nullptr;
     _strip.clear();
     QWidget* next = nullptr;
-    if (_loading) {
+    if (_load.loading) {
         next = new ui::NasLoading;
-    } else if (_error) {
-        next = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+    } else if (_load.error) {
+        next = new ui::NasErrorState(*_load.error, [this] { reload(); }, QStringLiteral("重试"));
     } else {
         next = new QWidget;
         auto* column = new QVBoxLayout(next);

@@ -2,7 +2,7 @@
 
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_report.h"
-#include "nas_ui/scope/latest_answer_guard.h"
+#include "features/photo/memories/photo_page_load.h"
 
 #include <QDate>
 #include <QWidget>
@@ -39,8 +39,8 @@ public:
                 std::function<QDate()> today = {}, QWidget* parent = nullptr);
     ~_ChapterTab() override;
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _load.loading; }
+    const std::optional<QString>& error() const { return _load.error; }
     const std::optional<PhotoChapterBook>& book() const { return _book; }
     int year() const { return _year; }
     int dayIndex() const { return _dayIndex; }
@@ -67,7 +67,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QCoro::Task<void> _load();
     void rebuild();
     QWidget* header();
     QWidget* footer();
@@ -81,12 +80,10 @@ private:
     std::optional<QString> _openDate;
     std::function<void()> _onClose;
     int _year;
-    bool _loading = true;
-    std::optional<QString> _error;
+    PhotoPageLoad _load;
     std::optional<PhotoChapterBook> _book;
     int _dayIndex = 0;
     int _photoIndex = 0;
-    ui::LatestAnswerGuard _loads;
 
     QWidget* _content = nullptr;
     QWidget* _spread = nullptr;

@@ -1,7 +1,6 @@
 #include "features/photo/memories/photo_day_frame_page.h"
 
 #include "core/api_session.h"
-#include "core/display_labels.h"
 #include "features/photo/memories/photo_columns_box.h"
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/shared/photo_widgets.h"
@@ -19,7 +18,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -74,14 +72,7 @@ public:
     QString caption() const { return _caption; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const auto& theme = ui::nasTheme(this);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(theme.card.color.isValid() ? theme.card.color : theme.colors.surface);
-        painter.drawRoundedRect(rect(), 12, 12);
-    }
+    void paintEvent(QPaintEvent*) override { paintMemoryCard(this, 12, false); }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         QPainterPath clip;
@@ -111,33 +102,18 @@ void PhotoDayFramePage::setDays(int days) {
     reload();
 }
 
-void PhotoDayFramePage::reload() { runDetached(_load()); }
-
-QCoro::Task<void> PhotoDayFramePage::_load() {
-    QPointer<PhotoDayFramePage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    rebuild();
+void PhotoDayFramePage::reload() {
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    try {
-        PhotoDayFrameList answer = co_await client->photoDayFrames(_days);
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _frames = std::move(answer.items);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = failure;
-    }
-    _loading = false;
-    rebuild();
+    runDetached(runPageLoad(
+        this, _load, [this] { rebuild(); }, [client, days = _days] { return client->photoDayFrames(days); },
+        [this](PhotoDayFrameList answer) { _frames = std::move(answer.items); }));
 }
 
 void PhotoDayFramePage::rebuild() {
     _grid = nullptr;
     QWidget* next = nullptr;
-    if (_loading) next = new ui::NasLoading;
-    else if (_error) next = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+    if (_load.loading) next = new ui::NasLoading;
+    else if (_load.error) next = new ui::NasErrorState(*_load.error, [this] { reload(); }, QStringLiteral("重试"));
     else next = body();
     ui::replaceChild(this, _content, next);
 }

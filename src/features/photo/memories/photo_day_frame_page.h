@@ -2,7 +2,7 @@
 
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_days.h"
-#include "nas_ui/scope/latest_answer_guard.h"
+#include "features/photo/memories/photo_page_load.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -27,8 +27,8 @@ public:
 
     explicit PhotoDayFramePage(PhotoContext context, bool embedded = true, QWidget* parent = nullptr);
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _load.loading; }
+    const std::optional<QString>& error() const { return _load.error; }
     int days() const { return _days; }
     const std::vector<PhotoDayFrame>& frames() const { return _frames; }
     PhotoColumnsBox* grid() const { return _grid; }
@@ -39,16 +39,13 @@ public:
     static int columnsFor(int width);
 
 private:
-    QCoro::Task<void> _load();
     void rebuild();
     QWidget* body();
 
     PhotoContext _context;
-    bool _loading = true;
-    std::optional<QString> _error;
+    PhotoPageLoad _load;
     std::vector<PhotoDayFrame> _frames;
     int _days = 90;
-    ui::LatestAnswerGuard _loads;
     QWidget* _content = nullptr;
     PhotoColumnsBox* _grid = nullptr;
 };

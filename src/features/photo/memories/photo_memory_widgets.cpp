@@ -118,6 +118,21 @@ void openPhotoItems(QWidget* from, const PhotoContext& context, const std::vecto
     openFullWindowPage(from, new PhotoViewerPage(context, std::move(params)));
 }
 
+void paintMemoryCard(QWidget* widget, double radius, bool outlined) {
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto& theme = ui::nasTheme(widget);
+    painter.setPen(outlined ? QPen(theme.colors.outlineVariantResolved(), 1) : QPen(Qt::NoPen));
+    painter.setBrush(theme.card.color.isValid() ? theme.card.color : theme.colors.surface);
+    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+QRectF coverCrop(QSizeF source, QSizeF target) {
+    const double scale = std::max(target.width() / source.width(), target.height() / source.height());
+    const QSizeF shown(target.width() / scale, target.height() / scale);
+    return QRectF(QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2), shown);
+}
+
 QWidget* _sectionTitle(const QString& title, const QString& hint) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -267,14 +282,7 @@ _MemoryCard::_MemoryCard(const PhotoContext& context, const PhotoMemoryItem& ite
     column->addLayout(text);
 }
 
-void _MemoryCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const auto& theme = ui::nasTheme(this);
-    painter.setPen(QPen(theme.colors.outlineVariantResolved(), 1));
-    painter.setBrush(theme.card.color.isValid() ? theme.card.color : theme.colors.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
+void _MemoryCard::paintEvent(QPaintEvent*) { paintMemoryCard(this, 12); }
 
 _ChapterCard::_ChapterCard(const PhotoContext& context, const PhotoMemoryChapter& chapter, std::function<void()> onTap, QWidget* parent)
     : ui::NasPressable(std::move(onTap), parent) {

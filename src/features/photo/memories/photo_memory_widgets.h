@@ -21,6 +21,12 @@ QString _thumb(const PhotoContext& context, const QString& path, int size = 480)
 // Pushes the photo viewer over `items` at `index` with `title`; nothing for an empty list.
 void openPhotoItems(QWidget* from, const PhotoContext& context, const std::vector<PhotoItem>& items, int index, const QString& title);
 
+// Paints `widget` as a rounded card in the theme's card colour, with a thin outline when `outlined`.
+void paintMemoryCard(QWidget* widget, double radius, bool outlined = true);
+
+// The part of an image of `source` size that covers `target` when scaled: its middle, cut to the target's shape.
+QRectF coverCrop(QSizeF source, QSizeF target);
+
 // A title over a hint in small secondary text.
 QWidget* _sectionTitle(const QString& title, const QString& hint);
 

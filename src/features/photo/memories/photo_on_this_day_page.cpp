@@ -1,7 +1,6 @@
 #include "features/photo/memories/photo_on_this_day_page.h"
 
 #include "core/api_session.h"
-#include "core/display_labels.h"
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/memories/photo_section_grid.h"
 #include "features/photo/shared/photo_widgets.h"
@@ -13,7 +12,6 @@
 #include "shell/mobile_frame.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -43,33 +41,18 @@ QString PhotoOnThisDayPage::_titleOf(const PhotoOnThisDayYear& year) {
            QStringLiteral("日");
 }
 
-void PhotoOnThisDayPage::reload() { runDetached(_load()); }
-
-QCoro::Task<void> PhotoOnThisDayPage::_load() {
-    QPointer<PhotoOnThisDayPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    rebuild();
+void PhotoOnThisDayPage::reload() {
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    try {
-        PhotoOnThisDayResponse answer = co_await client->photoOnThisDay();
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _years = std::move(answer.years);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = failure;
-    }
-    _loading = false;
-    rebuild();
+    runDetached(runPageLoad(
+        this, _load, [this] { rebuild(); }, [client] { return client->photoOnThisDay(); },
+        [this](PhotoOnThisDayResponse answer) { _years = std::move(answer.years); }));
 }
 
 void PhotoOnThisDayPage::rebuild() {
     _grid = nullptr;
     QWidget* next = nullptr;
-    if (_loading) next = new ui::NasLoading;
-    else if (_error) next = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+    if (_load.loading) next = new ui::NasLoading;
+    else if (_load.error) next = new ui::NasErrorState(*_load.error, [this] { reload(); }, QStringLiteral("重试"));
     else if (_years.empty())
         next = new ui::NasEmptyState(nas::tr(QStringLiteral("photo.onThisDay.empty")), nas::tr(QStringLiteral("photo.onThisDay.emptyHint")),
                                      ui::NasIcon::event);

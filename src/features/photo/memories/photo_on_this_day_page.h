@@ -2,7 +2,7 @@
 
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_memories.h"
-#include "nas_ui/scope/latest_answer_guard.h"
+#include "features/photo/memories/photo_page_load.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -27,8 +27,8 @@ public:
 
     explicit PhotoOnThisDayPage(PhotoContext context, bool embedded = true, QWidget* parent = nullptr);
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _load.loading; }
+    const std::optional<QString>& error() const { return _load.error; }
     const std::vector<PhotoOnThisDayYear>& years() const { return _years; }
     // The grid of the year blocks while they are shown.
     PhotoSectionGrid* grid() const { return _grid; }
@@ -41,15 +41,12 @@ public:
     void _open(const std::vector<PhotoItem>& items, int index, const QString& title);
 
 private:
-    QCoro::Task<void> _load();
     void rebuild();
     QWidget* buildYears();
 
     PhotoContext _context;
-    bool _loading = true;
-    std::optional<QString> _error;
+    PhotoPageLoad _load;
     std::vector<PhotoOnThisDayYear> _years;
-    ui::LatestAnswerGuard _loads;
     QWidget* _content = nullptr;
     PhotoSectionGrid* _grid = nullptr;
 };

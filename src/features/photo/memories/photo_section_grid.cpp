@@ -1,5 +1,6 @@
 #include "features/photo/memories/photo_section_grid.h"
 
+#include "features/photo/memories/photo_memory_widgets.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -211,10 +212,7 @@ void PhotoSectionGrid::paintTile(QPainter& painter, const QRect& rect, const Pho
         const qreal ratio = painter.device()->devicePixelRatioF();
         const QSize device = (QSizeF(rect.size()) * ratio).toSize();
         if (thumb->fitted.size() != device) {
-            const QSizeF source = thumb->image.size();
-            const double scale = std::max(device.width() / source.width(), device.height() / source.height());
-            const QSizeF shown(device.width() / scale, device.height() / scale);
-            const QRect crop = QRectF(QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2), shown).toRect();
+            const QRect crop = coverCrop(thumb->image.size(), device).toRect();
             thumb->fitted = QPixmap::fromImage(thumb->image.copy(crop).scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             thumb->fitted.setDevicePixelRatio(ratio);
         }

@@ -1,7 +1,6 @@
 #include "features/photo/memories/photo_tickets_page.h"
 
 #include "core/api_session.h"
-#include "core/display_labels.h"
 #include "core/platform/native_dialogs.h"
 #include "features/photo/memories/photo_columns_box.h"
 #include "features/photo/memories/photo_memory_widgets.h"
@@ -36,14 +35,7 @@ public:
     using ui::NasPressable::NasPressable;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const auto& theme = ui::nasTheme(this);
-        painter.setPen(QPen(theme.colors.outlineVariantResolved(), 1));
-        painter.setBrush(theme.card.color.isValid() ? theme.card.color : theme.colors.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
+    void paintEvent(QPaintEvent*) override { paintMemoryCard(this, 10); }
 };
 
 // The ticket's photo over a nearly black backdrop, with a close button at the top right.
@@ -93,26 +85,11 @@ PhotoTicketsPage::PhotoTicketsPage(PhotoContext context, bool /*embedded*/, QWid
     reload();
 }
 
-void PhotoTicketsPage::reload() { runDetached(_load()); }
-
-QCoro::Task<void> PhotoTicketsPage::_load() {
-    QPointer<PhotoTicketsPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    rebuild();
+void PhotoTicketsPage::reload() {
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    try {
-        PhotoTicketResponse answer = co_await client->photoTickets();
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _answer = std::move(answer);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = failure;
-    }
-    _loading = false;
-    rebuild();
+    runDetached(runPageLoad(
+        this, _load, [this] { rebuild(); }, [client] { return client->photoTickets(); },
+        [this](PhotoTicketResponse answer) { _answer = std::move(answer); }));
 }
 
 std::vector<PhotoTicket> PhotoTicketsPage::_visible() const {
@@ -130,8 +107,8 @@ void PhotoTicketsPage::selectKind(const QString& kind) {
 
 void PhotoTicketsPage::rebuild() {
     QWidget* next = nullptr;
-    if (_loading) next = new ui::NasLoading;
-    else if (_error) next = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+    if (_load.loading) next = new ui::NasLoading;
+    else if (_load.error) next = new ui::NasErrorState(*_load.error, [this] { reload(); }, QStringLiteral("重试"));
     else if (!_answer) next = new QWidget;
     else if (_answer->degraded)
         next = new ui::NasEmptyState(t("ui.photo.039"), _answer->reason.isEmpty() ? t("ui.photo.h1fbca6") : _answer->reason, ui::NasIcon::receiptLong);

@@ -2,7 +2,7 @@
 
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_days.h"
-#include "nas_ui/scope/latest_answer_guard.h"
+#include "features/photo/memories/photo_page_load.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -22,8 +22,8 @@ public:
 
     explicit PhotoTicketsPage(PhotoContext context, bool embedded = true, QWidget* parent = nullptr);
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _load.loading; }
+    const std::optional<QString>& error() const { return _load.error; }
     const QString& kind() const { return _kind; }
     // The tickets of the selected kind.
     std::vector<PhotoTicket> _visible() const;
@@ -34,18 +34,15 @@ public:
     QCoro::Task<void> _copyTicketPath(QString path);
 
 private:
-    QCoro::Task<void> _load();
     void rebuild();
     QWidget* body();
     QWidget* _kindTabs();
     QWidget* ticketCard(const PhotoTicket& ticket);
 
     PhotoContext _context;
-    bool _loading = true;
-    std::optional<QString> _error;
+    PhotoPageLoad _load;
     std::optional<PhotoTicketResponse> _answer;
     QString _kind = QStringLiteral("all");
-    ui::LatestAnswerGuard _loads;
     QWidget* _content = nullptr;
 };
 

@@ -101,6 +101,9 @@ TEST_F(PhotoTimeContrastTest, TheDateIsSentAsChosenAndAnOlderAnswerIsDropped) {
     library([](testserver::PhotoLibrary& lib) { testserver::addPhotoEventDays(lib); });
     server.addKnob({.pathRegex = "/api/v1/photo/on-this-day", .latencyMs = 400, .status = 200, .body = answer({{2024, 1, 1}, {2010, 1, 1}}), .times = 1});
     page->setDay(1);
+    // The delayed answer must be the one for 1 February: the next choices go out once that request is in.
+    ASSERT_TRUE(spinUntil([&] { return !requestsMatching("/api/v1/photo/on-this-day?month=2&day=1&").empty(); }));
+    spinFor(50ms);
     page->setMonth(7);
     page->setDay(20);
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
