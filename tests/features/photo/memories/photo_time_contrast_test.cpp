@@ -94,7 +94,9 @@ TEST_F(PhotoTimeContrastTest, TheDateIsSentAsChosenAndAnOlderAnswerIsDropped) {
     page->setMonth(2);
     page->setDay(31);
     EXPECT_TRUE(spinUntil([&] { return !page->loading(); }));
-    EXPECT_EQ(requestsMatching("/api/v1/photo/on-this-day").back().target, "/api/v1/photo/on-this-day?month=2&day=31&perYear=120");
+    // Both choices went out at once; the one for 31 February is sent as chosen.
+    EXPECT_EQ(requestsTo("/api/v1/photo/on-this-day?month=2&day=31&perYear=120"), 1);
+    EXPECT_EQ(page->day(), 31);
     EXPECT_EQ(page->findChild<ui::NasDropdown*>("contrastMonth")->currentValue(), QVariant(2));
 
     // The answer for 1 February comes after those for 1 and 20 July: the page keeps showing 20 July's.
