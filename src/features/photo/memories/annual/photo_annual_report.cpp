@@ -241,6 +241,7 @@ void PhotoAnnualReport::showReport(_ReportData data) {
 }
 
 void PhotoAnnualReport::_shiftYear(int delta) {
+    if (_exporting) return;  // the report being saved stays on screen until it is written
     const int next = std::clamp(_year + delta, kFirstYear, _today().year());
     if (next == _year) return;
     _year = next;
