@@ -23,6 +23,12 @@ class TileModel : public QAbstractListModel {
 public:
     TileModel(int rows, int lead, QString base) : _rows(rows), _lead(lead), _base(std::move(base)) {}
     int rowCount(const QModelIndex& = {}) const override { return _rows; }
+    // Rows added at the end, as a further page of a list adds them.
+    void grow(int more) {
+        beginInsertRows({}, _rows, _rows + more - 1);
+        _rows += more;
+        endInsertRows();
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == kNasTileThumbRole && index.row() >= _lead) return QStringLiteral("%1/tile/%2.png").arg(_base).arg(index.row());
         return {};
@@ -140,6 +146,19 @@ TEST_F(TileGridTest, LoadsOfCellsThatScrollAwayAreDropped) {
     EXPECT_GE(loader.cancelled(), heldAtTop - loader.running()) << "the top cells' loads were given up";
     ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(4999); }));
     EXPECT_FALSE(grid->thumbnailLoaded(0));
+}
+
+TEST_F(TileGridTest, RowsAddedAtTheEndKeepTheLoadedCells) {
+    server.addKnob({.pathRegex = "/tile/.*", .status = 200, .body = png(), .contentType = "image/png"});
+    make(30);
+    ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(0) && grid->thumbnailLoaded(29); }));
+    const int before = thumbRequests();
+    model->grow(200);
+    EXPECT_TRUE(grid->thumbnailLoaded(0)) << "cells before the new rows did not move";
+    EXPECT_TRUE(grid->thumbnailLoaded(29));
+    const int last = grid->visibleRows().second;
+    ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(last); }));
+    EXPECT_EQ(thumbRequests(), before + (last - 29)) << "only the new cells in view load";
 }
 
 TEST_F(TileGridTest, AModelResetPlacesTheCellsAgain) {

@@ -1,7 +1,8 @@
 // The stand-in NAS server for trying the client:
-//   testserver [--host 127.0.0.1] [--port 7788] [--data DIR] [--photo-big-folder COUNT] [--photo-event-days FIRST_YEAR]
-//              [--photo-today YYYY-MM-DD]
+//   testserver [--host 127.0.0.1] [--port 7788] [--data DIR] [--photo-big-folder COUNT] [--photos COUNT]
+//              [--photo-event-days FIRST_YEAR] [--photo-today YYYY-MM-DD]
 // --photo-big-folder adds a folder of COUNT photos to the first photo library ("<root>/Big").
+// --photos generates a photo library of COUNT items in place of the usual few hundred.
 // --photo-event-days adds event days of 12 to 60 photos on the same dates of every year from FIRST_YEAR (memories,
 // chapter books, on this day and time contrast then have content); --photo-today is the day on-this-day answers for.
 //
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     testserver::ServerOptions options;
     int port = 7788;
     int bigFolder = 0;
+    int photos = 0;
     int eventDaysFrom = 0;
     std::string photoToday;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--port")) port = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--data")) options.dataDir = QString::fromLocal8Bit(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--photo-big-folder")) bigFolder = std::stoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--photos")) photos = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--photo-event-days")) eventDaysFrom = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--photo-today")) photoToday = argv[i + 1];
     }
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
         std::lock_guard lock(server.state().mutex);
         testserver::seedDemoAccounts(server.state());
     }
+    if (photos > 0) server.state().slot<testserver::PhotoLibrary>() = testserver::PhotoLibrary::generate(20261214u, photos);
     if (bigFolder > 0) {
         auto& library = server.state().slot<testserver::PhotoLibrary>();
         library.addFolderOfFiles(library.libraries.front().id, library.libraries.front().root + "/Big", bigFolder);

@@ -1,6 +1,8 @@
 #include "features/photo/photo_shell_page.h"
 
 #include "core/app_visibility.h"
+#include "features/photo/library/photo_page.h"
+#include "features/photo/library/photo_timeline_tab.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/memories/annual/photo_annual_report.h"
 #include "features/photo/memories/photo_day_frame_page.h"
@@ -32,11 +34,11 @@ struct Route {
 };
 const Route kRoutes[] = {
     {"home", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoHomePage(a.context, true, a.select); }},
-    {"timeline", pending},
+    {"timeline", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTimelineTab(a.context, a.settings); }},
     {"onThisDay", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoOnThisDayPage(a.context); }},
     {"photoAiCenter", pending},
     {"assistant", pending},
-    {"favorites", pending},
+    {"favorites", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPage(a.context, a.settings, {.favoritesOnly = true}); }},
     {"album", pending},
     {"footprint", pending},
     {"memory", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoMemoryPage(a.context); }},

@@ -36,9 +36,15 @@ void NasTileGrid::setModel(QAbstractItemModel* model) {
             resetThumbnails();
             relayout();
         };
+        // Rows inserted or removed move only the cells from `first` on; those before keep their pictures.
+        const auto movedFrom = [this](const QModelIndex&, int first, int) {
+            for (auto it = _thumbs.lower_bound(first); it != _thumbs.end();) it = _thumbs.erase(it);
+            if (_hovered >= first) _hovered = -1;
+            relayout();
+        };
         _modelConnections << connect(model, &QAbstractItemModel::modelReset, this, changed)
-                          << connect(model, &QAbstractItemModel::rowsInserted, this, changed)
-                          << connect(model, &QAbstractItemModel::rowsRemoved, this, changed)
+                          << connect(model, &QAbstractItemModel::rowsInserted, this, movedFrom)
+                          << connect(model, &QAbstractItemModel::rowsRemoved, this, movedFrom)
                           << connect(model, &QAbstractItemModel::layoutChanged, this, changed)
                           << connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& top, const QModelIndex& bottom) {
                                  // Same rows: only a cell whose address changed loads again.

@@ -145,7 +145,18 @@ namespace nas::ui {
     X(visibility, 0xe8f4) \
     X(visibilityOff, 0xe8f5) \
     X(autorenew, 0xe863) \
-    X(uploadFile, 0xe9fc)
+    X(uploadFile, 0xe9fc) \
+    X(podcasts, 0xf048) \
+    X(queueMusic, 0xe03d) \
+    X(playlistAdd, 0xe03b) \
+    X(autoAwesome, 0xe65f) \
+    X(save, 0xe161) \
+    X(favorite, 0xe87d) \
+    X(favoriteBorder, 0xe87e) \
+    X(filterAlt, 0xef4f) \
+    X(filterList, 0xe152) \
+    X(arrowDownward, 0xe5db) \
+    X(imageSearch, 0xe43f)
 
 enum class NasIcon : char32_t {
     none = 0,

@@ -1,5 +1,7 @@
 // The photo shell: every navigation id reaches its page (or the pending pane), the home page's links switch the
 // area, and the backup page is routed although the navigation does not list it.
+#include "features/photo/library/photo_page.h"
+#include "features/photo/library/photo_timeline_tab.h"
 #include "features/photo/memories/annual/photo_annual_report.h"
 #include "features/photo/memories/photo_day_frame_page.h"
 #include "features/photo/memories/photo_memory_page.h"
@@ -41,6 +43,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
     const std::map<QString, bool (*)(QWidget*)> built = {
         {"home", is<PhotoHomePage>},   {"trash", is<PhotoTrashPage>},     {"source", is<PhotoSourcePage>},
         {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>},
+        {"timeline", is<PhotoTimelineTab>}, {"favorites", [](QWidget* w) { return is<PhotoPage>(w) && qobject_cast<PhotoPage*>(w)->params().favoritesOnly; }},
         {"memory", is<PhotoMemoryPage>}, {"onThisDay", is<PhotoOnThisDayPage>}, {"timeContrast", is<PhotoTimeContrastPage>},
         {"dayFrame", is<PhotoDayFramePage>}, {"tickets", is<PhotoTicketsPage>}, {"year", is<PhotoAnnualPage>},
     };

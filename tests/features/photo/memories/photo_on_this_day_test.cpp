@@ -71,7 +71,7 @@ TEST_F(PhotoOnThisDayTest, ShowsTheServersDayYearByYear) {
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->columns(), 6);
     EXPECT_EQ(grid->sections()[0].title, QStringLiteral("2025年7月20日"));
-    EXPECT_EQ(grid->sections()[0].trailing, QStringLiteral("%1 photos").arg(page->years()[0].photoCount));
+    EXPECT_EQ(grid->sections()[0].trailing, QStringLiteral("%1 items").arg(page->years()[0].photoCount));
     EXPECT_EQ(grid->sections()[0].tiles.size(), page->years()[0].items.size());
     EXPECT_EQ(grid->sections()[0].tiles[0].caption, "07-20");
     EXPECT_TRUE(grid->sections()[0].tiles[0].url.contains("size=320"));
@@ -95,7 +95,7 @@ TEST_F(PhotoOnThisDayTest, TheServersCountStandsBesideAtMost120Tiles) {
     PhotoOnThisDayPage* page = open();
     PhotoSectionGrid* grid = page->grid();
     ASSERT_TRUE(grid);
-    EXPECT_EQ(grid->sections()[0].trailing, "300 photos");
+    EXPECT_EQ(grid->sections()[0].trailing, "300 items");
     EXPECT_EQ(grid->sections()[0].tiles.size(), 120u);
     EXPECT_TRUE(grid->sections()[0].tiles[0].captioned);
     EXPECT_EQ(grid->sections()[0].tiles[0].caption, "") << "no time, an empty caption box";

@@ -64,7 +64,7 @@ TEST_F(PhotoTimeContrastTest, SetsTheEarliestYearBesideTheLatestAndListsEveryYea
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->sections().size(), 3u);
     EXPECT_EQ(rows->sections()[0].title, "2024");
-    EXPECT_EQ(rows->sections()[0].trailing, "300 photos");
+    EXPECT_EQ(rows->sections()[0].trailing, "300 items");
     EXPECT_EQ(rows->sections()[0].tiles.size(), 6u);
     EXPECT_EQ(rows->sections()[1].title, "2020");
     EXPECT_EQ(rows->sections()[1].tiles.size(), 4u);
