@@ -1,6 +1,7 @@
 // On this day: the server's default day, year titles and counts, captions in local time, the 599/600 column
 // break, the empty and error views, and opening the viewer on a year's photos.
 #include "../photo_page_fixture.h"
+#include "features/photo/library/photo_timeline_tab.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
 #include "features/photo/memories/photo_section_grid.h"
 #include "features/photo/shared/photo_viewer_page.h"
@@ -131,6 +132,14 @@ TEST_F(PhotoOnThisDayTest, EmptyAndFailedAnswers) {
     error->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error(); }));
     EXPECT_FALSE(page->findChild<ui::NasErrorState*>());
+}
+
+TEST_F(PhotoOnThisDayTest, TheTimelinesTodayModeIsThisPage) {
+    auto* tab = host(new PhotoTimelineTab(context(), settings.store), QSize(420, 800));
+    spinFor(30ms);
+    tab->select(int(PhotoTimelineTab::Mode::today));
+    ASSERT_TRUE(spinUntil([&] { return tab->pageOf(PhotoTimelineTab::Mode::today) != nullptr; }));
+    EXPECT_TRUE(qobject_cast<PhotoOnThisDayPage*>(tab->pageOf(PhotoTimelineTab::Mode::today)));
 }
 
 }  // namespace
