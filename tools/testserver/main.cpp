@@ -1,13 +1,18 @@
 // The stand-in NAS server for trying the client:
 //   testserver [--host 127.0.0.1] [--port 7788] [--data DIR] [--photo-big-folder COUNT] [--photos COUNT]
+//              [--photo-dense-geo COUNT] [--photo-tile-server amap] [--photo-vision-scan-ms MS]
+//              [--photo-event-days FIRST_YEAR] [--photo-today YYYY-MM-DD]
 // --photo-big-folder adds a folder of COUNT photos to the first photo library ("<root>/Big").
 // --photos generates a photo library of COUNT items in place of the usual few hundred.
 // --photo-dense-geo COUNT replaces the photo library with COUNT photos over a few hundred places (see
 // photo_geo_dense.h); --photo-tile-server amap makes the GCJ-02 tile server current; --photo-vision-scan-ms MS sets
 // how long a visual place scan runs.
+// --photo-event-days adds event days of 12 to 60 photos on the same dates of every year from FIRST_YEAR (memories,
+// chapter books, on this day and time contrast then have content); --photo-today is the day on-this-day answers for.
 //
 // The given port is the terminal front: WebSocket requests for the web terminal go to a fake shell, every other
 // connection passes through to the HTTP server, which listens on a port of its own choosing on the same host.
+#include "testserver/data/photo_event_days.h"
 #include "testserver/data/photo_geo_dense.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/routes/accounts_book.h"
@@ -32,6 +37,8 @@ int main(int argc, char** argv) {
     int denseGeo = 0;
     std::string tileServer;
     long long visionScanMs = -1;
+    int eventDaysFrom = 0;
+    std::string photoToday;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--host")) options.host = argv[i + 1];
         else if (!std::strcmp(argv[i], "--port")) port = std::stoi(argv[i + 1]);
@@ -41,6 +48,8 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--photo-dense-geo")) denseGeo = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--photo-tile-server")) tileServer = argv[i + 1];
         else if (!std::strcmp(argv[i], "--photo-vision-scan-ms")) visionScanMs = std::stoll(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--photo-event-days")) eventDaysFrom = std::stoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--photo-today")) photoToday = argv[i + 1];
     }
     if (!testserver::isLoopbackHost(options.host)) {
         std::fprintf(stderr, "testserver: refusing to listen on %s (loopback addresses only)\n", options.host.c_str());
@@ -62,6 +71,8 @@ int main(int argc, char** argv) {
         auto& library = server.state().slot<testserver::PhotoLibrary>();
         library.addFolderOfFiles(library.libraries.front().id, library.libraries.front().root + "/Big", bigFolder);
     }
+    if (eventDaysFrom > 0) testserver::addPhotoEventDays(server.state().slot<testserver::PhotoLibrary>(), eventDaysFrom);
+    if (!photoToday.empty()) testserver::photo_ai::photoAi(server.state()).today = photoToday;
     if (!server.start()) {
         std::fprintf(stderr, "testserver: cannot start the HTTP server on %s\n", options.host.c_str());
         return 1;

@@ -15,6 +15,12 @@
 #include "features/photo/maps/photo_geo_page.h"
 #include "features/photo/maps/photo_journey_page.h"
 #include "features/photo/photo_folders_page.h"
+#include "features/photo/memories/annual/photo_annual_report.h"
+#include "features/photo/memories/photo_day_frame_page.h"
+#include "features/photo/memories/photo_memory_page.h"
+#include "features/photo/memories/photo_on_this_day_page.h"
+#include "features/photo/memories/photo_tickets_page.h"
+#include "features/photo/memories/photo_time_contrast_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/photo_source_page.h"
@@ -43,17 +49,17 @@ struct Route {
 const Route kRoutes[] = {
     {"home", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoHomePage(a.context, true, a.select); }},
     {"timeline", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTimelineTab(a.context, a.settings); }},
-    {"onThisDay", pending},
+    {"onThisDay", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoOnThisDayPage(a.context); }},
     {"photoAiCenter", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAiCenterPage(a.context, a.select); }},
     {"assistant", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAssistantPage(a.context); }},
     {"favorites", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPage(a.context, a.settings, {.favoritesOnly = true}); }},
     {"album", pending},
     {"footprint", [](const PhotoRouteArgs& a) -> QWidget* { return new FootprintMapPage(a.context, true); }},
-    {"memory", pending},
-    {"dayFrame", pending},
-    {"tickets", pending},
-    {"year", pending},
-    {"timeContrast", pending},
+    {"memory", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoMemoryPage(a.context); }},
+    {"dayFrame", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoDayFramePage(a.context); }},
+    {"tickets", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTicketsPage(a.context); }},
+    {"year", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAnnualPage(a.context); }},
+    {"timeContrast", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTimeContrastPage(a.context); }},
     {"journey", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoJourneyPage(a.context); }},
     {"duplicateInsight", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoDuplicateInsightPage(a.context, a.select); }},
     {"smartRules", smart<kRules>},

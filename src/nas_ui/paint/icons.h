@@ -156,7 +156,6 @@ namespace nas::ui {
     X(localActivity, 0xe53f) \
     X(hub, 0xe9f4) \
     X(rule, 0xf1c2) \
-    X(gpsFixed, 0xe1b3) \
     X(sentimentSatisfied, 0xe813) \
     X(link, 0xe157) \
     X(palette, 0xe40a) \

@@ -12,6 +12,12 @@
 #include "features/photo/intelligence/photo_face_relations_page.h"
 #include "features/photo/intelligence/photo_models_page.h"
 #include "features/photo/intelligence/photo_smart_page.h"
+#include "features/photo/memories/annual/photo_annual_report.h"
+#include "features/photo/memories/photo_day_frame_page.h"
+#include "features/photo/memories/photo_memory_page.h"
+#include "features/photo/memories/photo_on_this_day_page.h"
+#include "features/photo/memories/photo_tickets_page.h"
+#include "features/photo/memories/photo_time_contrast_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_panel.h"
@@ -54,6 +60,8 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"relations", is<PhotoFaceRelationsPage>}, {"assistant", is<PhotoAssistantPage>},
         {"cleanup", is<PhotoCleanupPage>}, {"duplicateInsight", is<PhotoDuplicateInsightPage>},
         {"models", is<PhotoModelsPage>}, {"photoAiCenter", is<PhotoAiCenterPage>},
+        {"memory", is<PhotoMemoryPage>}, {"onThisDay", is<PhotoOnThisDayPage>}, {"timeContrast", is<PhotoTimeContrastPage>},
+        {"dayFrame", is<PhotoDayFramePage>}, {"tickets", is<PhotoTicketsPage>}, {"year", is<PhotoAnnualPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);
@@ -81,7 +89,7 @@ TEST_F(PhotoShellTest, StartsAtHomeAndTheHomeLinksSwitchTheArea) {
     // "onThisDay" is in no section of the navigation, yet a link of the home page reaches it.
     shell->selection()->select(QStringLiteral("onThisDay"));
     ASSERT_TRUE(spinUntil([&] { return shell->nav()->key() == "onThisDay"; }));
-    EXPECT_TRUE(is<PhotoPendingPane>(shell->nav()->page()));
+    EXPECT_TRUE(is<PhotoOnThisDayPage>(shell->nav()->page()));
     shell->selection()->select(QStringLiteral("trash"));
     ASSERT_TRUE(spinUntil([&] { return is<PhotoTrashPage>(shell->nav()->page()); }));
 }

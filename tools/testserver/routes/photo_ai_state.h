@@ -73,6 +73,7 @@ struct PhotoAiState {
     std::vector<StandInMerge> merges;  // newest last
 
     std::map<std::string, StandInMemory> memories;  // by day
+    std::string today;  // "YYYY-MM-DD": the day on-this-day answers for when asked for none; empty: the real date
 
     std::int64_t visionStartMs = -1;
     std::int64_t visionScanMs = 1200;  // how long a visual place scan runs

@@ -1,6 +1,7 @@
 #include "features/photo/library/photo_tile_delegate.h"
 
 #include "features/photo/library/photo_timeline_model.h"
+#include "features/photo/memories/photo_on_this_day_page.h"
 #include "features/photo/shared/photo_media.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
@@ -76,7 +77,7 @@ void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const
         paintBadge(painter, r, Qt::AlignBottom | Qt::AlignRight, ui::formatDurationMs(item.durationMs.value_or(0)));
     }
     if (isLiveItem(item)) paintBadge(painter, r, Qt::AlignTop | Qt::AlignLeft, nas::tr(QStringLiteral("photo.media.live")), ui::NasIcon::motionPhoto);
-    paintBadge(painter, r, Qt::AlignBottom | Qt::AlignLeft, QDateTime::fromSecsSinceEpoch(item.takenAt).toString(QStringLiteral("MM-dd")));
+    paintBadge(painter, r, Qt::AlignBottom | Qt::AlignLeft, _monthDay(item.takenAt));
     if (_showFavorite) {
         const QRectF button = favoriteButtonRect(r);
         painter.setPen(Qt::NoPen);

@@ -2,6 +2,7 @@
 
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_year_view_page.h"
+#include "features/photo/memories/photo_on_this_day_page.h"
 #include "features/photo/shared/photo_pending_pane.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
@@ -29,8 +30,7 @@ QWidget* PhotoTimelineTab::contentOf(Mode mode) {
     case Mode::all: return new PhotoPage(_context, _settings);
     case Mode::favorite: return new PhotoPage(_context, _settings, {.favoritesOnly = true});
     case Mode::year: return new PhotoYearViewPage(_context, [this](int year, std::optional<int> month) { drillIntoRange(year, month); }, true);
-    // This day in earlier years comes with its own page.
-    case Mode::today: return new PhotoPendingPane;
+    case Mode::today: return new PhotoOnThisDayPage(_context);
     }
     return new PhotoPendingPane;
 }

@@ -1,0 +1,189 @@
+// The annual report page: the five reads, moving between years within 1990 and this year, a failed read, all
+// picks on the strip and the wall, and the long-image export: its size, one export for two presses, a cancelled
+// dialog and a failed write that leaves the old file as it was.
+#include "../photo_page_fixture.h"
+#include "features/photo/memories/annual/photo_annual_export_io.h"
+#include "features/photo/memories/annual/photo_annual_report.h"
+#include "features/photo/memories/photo_section_grid.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/paint/text_label.h"
+#include "testserver/data/photo_event_days.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace nas::test {
+namespace {
+
+// Caps the size of files this process may write, for the scope of a test (a write past it fails with EFBIG).
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &_old);
+        rlimit capped = _old;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_old);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+
+private:
+    rlimit _old{};
+    void (*_oldHandler)(int) = nullptr;
+};
+
+class PhotoAnnualReportTest : public PhotoPageTest {
+protected:
+    void SetUp() override {
+        PhotoPageTest::SetUp();
+        library([](testserver::PhotoLibrary& lib) { testserver::addPhotoEventDays(lib); });
+    }
+    PhotoAnnualReport* open(QSize size = QSize(1000, 800)) {
+        auto* report = host(new PhotoAnnualReport(context(), [] { return QDate(2025, 6, 1); }), size);
+        settle(report);
+        return report;
+    }
+    void settle(PhotoAnnualReport* report) {
+        ASSERT_TRUE(spinUntil([&] { return !report->loading(); }));
+        spinFor(30ms);
+    }
+    QString text(QWidget* root, const char* name) { return root->findChild<ui::NasElidedLabel*>(QLatin1String(name))->text(); }
+    bool exportDone(PhotoAnnualReport* report) { return spinUntil([&] { return !report->exporting(); }, 30s); }
+};
+
+TEST_F(PhotoAnnualReportTest, ReadsTheYearAndMovesWithinItsBounds) {
+    PhotoAnnualReport* report = open();
+    for (const char* path : {"/api/v1/photo/memories/year-report?year=2025&locale=zh-CN", "/api/v1/photo/stats", "/api/v1/photo/calendar?year=2025",
+                             "/api/v1/photo/memories/chapters?year=2025&locale=zh-CN", "/api/v1/photo/home/summary"})
+        EXPECT_EQ(requestsTo(path), 1) << path;
+    EXPECT_EQ(text(report, "annualTitle"), QString::fromUtf8("2025 年度总结"));
+    ASSERT_TRUE(report->data());
+    EXPECT_EQ(text(report, "annualTotal"), QString::number(report->data()->report.totalPhotos));
+    EXPECT_TRUE(report->boundary()->findChild<QWidget*>(QString::fromUtf8("annualSection:时光账本")));
+
+    // This year is the last: the next-year arrow does nothing and loads nothing.
+    click(report, "annualNextYear");
+    EXPECT_EQ(report->year(), 2025);
+    EXPECT_EQ(requestsTo("/api/v1/photo/stats"), 1);
+    click(report, "annualPrevYear");
+    settle(report);
+    EXPECT_EQ(report->year(), 2024);
+    EXPECT_EQ(text(report, "annualTitle"), QString::fromUtf8("2024 年度总结"));
+    for (int i = 0; i < 40; ++i) report->_shiftYear(-1);
+    settle(report);
+    EXPECT_EQ(report->year(), 1990);
+    const int loads = requestsTo("/api/v1/photo/stats");
+    report->_shiftYear(-1);
+    EXPECT_EQ(report->year(), 1990);
+    EXPECT_EQ(requestsTo("/api/v1/photo/stats"), loads);
+    // A year without photos: zero in both places, no strip, the wall's empty text, no busiest day, empty seasons.
+    EXPECT_EQ(text(report, "annualTotal"), "0");
+    EXPECT_FALSE(report->findChild<QWidget*>("annualStrip"));
+    EXPECT_FALSE(report->findChild<QWidget*>(QString::fromUtf8("annualSection:最忙的一天")));
+    EXPECT_EQ(report->findChild<QWidget*>(QString::fromUtf8("annualSection:九张代表这一年"))->findChild<ui::NasElidedLabel*>("annualEmpty")->text(),
+              QString::fromUtf8("这一年还没有照片"));
+    for (auto* sum : report->findChildren<ui::NasElidedLabel*>("seasonSum")) EXPECT_EQ(sum->text(), QString::fromUtf8("0 个瞬间"));
+}
+
+TEST_F(PhotoAnnualReportTest, AnyFailedReadFailsTheWholeLoad) {
+    server.addKnob({.pathRegex = "/api/v1/photo/calendar", .status = 500, .body = R"({"code":"x","message":"calendar offline"})", .times = 1});
+    PhotoAnnualReport* report = open();
+    auto* error = report->findChild<ui::NasErrorState*>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), "calendar offline");
+    EXPECT_FALSE(report->findChild<QWidget*>("annualYearBar"));
+    error->retryButton()->click();
+    settle(report);
+    EXPECT_FALSE(report->error());
+    EXPECT_TRUE(report->findChild<QWidget*>("annualYearBar"));
+}
+
+TEST_F(PhotoAnnualReportTest, ThirtyServerPicksFillTheStripAndTheWallEarliestFirst) {
+    std::string picks;
+    for (int i = 0; i < 32; ++i)
+        picks += (i ? "," : "") + std::string(R"({"photoId":"p","path":")") + (i % 16 == 5 ? " " : "/photos/y/" + std::to_string(i) + ".jpg") +
+                 R"(","takenAt":)" + std::to_string(2000 - i) + R"(,"reason":")" + (i % 2 ? "sunset" : "") + "\"}";
+    server.addKnob({.pathRegex = "/api/v1/photo/memories/year-report", .status = 200,
+                    .body = R"({"year":2025,"totalPhotos":300,"months":[],"places":[{"geohash5":"wx4g0","name":"","count":3,"years":[]}],"placeCount":1,
+                      "scenes":[],"activities":[],"people":[],"cameras":[],"busiestDays":[],"earliest":null,"latest":null,"picks":[)" + picks + "]}"});
+    PhotoAnnualReport* report = open();
+    EXPECT_EQ(report->findChildren<QWidget*>("annualStripTile").size(), 30);
+    auto* wall = report->findChild<PhotoSectionGrid*>("annualWall");
+    ASSERT_TRUE(wall);
+    ASSERT_EQ(wall->sections()[0].tiles.size(), 30u);
+    EXPECT_TRUE(wall->sections()[0].tiles[0].url.contains("31.jpg")) << "earliest first";
+    EXPECT_TRUE(wall->sections()[0].tiles[0].captioned);
+    EXPECT_EQ(wall->sections()[0].tiles[0].caption, "sunset");
+    EXPECT_FALSE(wall->sections()[0].tiles[1].captioned);
+    EXPECT_EQ(wall->columns(), wall->width() >= 520 ? 4 : 3);
+    // No names: the place line and the top place show the geohash; no scene labels: the life graph's empty text.
+    EXPECT_EQ(report->findChild<ui::NasElidedLabel*>("placeName")->text(), "wx4g0");
+    EXPECT_TRUE(report->findChild<QWidget*>(QString::fromUtf8("annualSection:生活图谱"))->findChild<ui::NasElidedLabel*>("annualEmpty"));
+    const auto rows = report->findChildren<QWidget*>(QRegularExpression("^annualRow:"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[2]->findChild<ui::NasElidedLabel*>("rowValue")->text(), QString::fromUtf8("—"));
+}
+
+TEST_F(PhotoAnnualReportTest, SavesTheReportAsAPngTwiceItsSizeOncePerPress) {
+    QTemporaryDir dir;
+    PhotoAnnualReport* report = open();
+    const QString path = dir.filePath("report.png");
+    dialogs->saveAnswers.push_back(path);
+    QAbstractButton* save = report->findChild<QAbstractButton*>("annualSave");
+    save->click();
+    save->click();  // the same button, pressed again at once
+    report->_export();
+    ASSERT_TRUE(exportDone(report));
+    EXPECT_EQ(dialogs->saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs->saveRequests[0].suggestedName, QString::fromUtf8("年度总结_2025.png"));
+    EXPECT_TRUE(waitSnack(QString::fromUtf8("已保存长图：") + path));
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), "png");
+    const QSize logical = report->boundary()->size();
+    EXPECT_EQ(reader.size(), QSize(logical.width() * 2, logical.height() * 2));
+    EXPECT_LE(logical.width(), PhotoAnnualReport::kMaxWidth);
+    const QImage image = reader.read();
+    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1).alpha(), 0) << "nothing is painted behind the sections";
+    EXPECT_EQ(text(report, "annualTitle"), QString::fromUtf8("2025 年度总结")) << "the year bar is outside the image and stays";
+
+    // A cancelled dialog writes nothing and says nothing.
+    dialogs->saveAnswers.push_back(std::nullopt);
+    const QString before = snack();
+    runTask(report->_export());
+    EXPECT_EQ(dialogs->saveRequests.size(), 2u);
+    EXPECT_EQ(snack(), before);
+    EXPECT_FALSE(report->exporting());
+    EXPECT_TRUE(report->findChild<QAbstractButton*>("annualSave")->isEnabled());
+}
+
+TEST_F(PhotoAnnualReportTest, AFailedWriteLeavesTheOldFileAndShowsWhy) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.png");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old report");
+    }
+    PhotoAnnualReport* report = open();
+    dialogs->saveAnswers.push_back(path);
+    {
+        ScopedFileSizeLimit limit(1024);
+        runTask(report->_export());
+    }
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the old report");
+    EXPECT_FALSE(snack().isEmpty());
+    EXPECT_FALSE(snack().startsWith(QString::fromUtf8("已保存长图")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.png"}) << "no temporary file is left behind";
+}
+
+}  // namespace
+}  // namespace nas::test
