@@ -1,0 +1,380 @@
+#include "features/video/list/video_list_view.h"
+
+#include "core/api_session.h"
+#include "core/display_labels.h"
+#include "features/video/cards/video_card_facts.h"
+#include "features/video/list/video_list_model.h"
+#include "nas_core/api/client.h"
+#include "nas_core/api/models/video_state.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/inputs/nas_search_field.h"
+#include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/child_slot.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace nas {
+namespace {
+
+const QMargins kGridPadding(12, 8, 12, 12);
+constexpr double kSpacing = 12;
+constexpr double kCardWidth = 150;
+constexpr double kCaptionHeight = 40;
+constexpr int kMinColumns = 2;
+constexpr int kMaxColumns = 9;
+
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+
+// A poster with the title and the summary line under it, and the watch progress along the poster's foot.
+class VideoPosterDelegate : public ui::NasTileDelegate {
+public:
+    VideoPosterDelegate(QWidget* host, VideoListModel* model) : _host(host), _model(model) {}
+
+    void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override {
+        if (!_host) return;
+        const ui::NasColorScheme& c = ui::nasTheme(_host).colors;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF poster(cell.rect.left(), cell.rect.top(), cell.rect.width(), cell.rect.height() - kCaptionHeight);
+        painter.save();
+        QPainterPath clip;
+        clip.addRoundedRect(poster, 8, 8);
+        painter.setClipPath(clip);
+        painter.fillRect(poster, c.surfaceContainerHighestOrSurface());
+        if (cell.image) {
+            const QSizeF size = QSizeF(cell.image->size()).scaled(poster.size(), Qt::KeepAspectRatioByExpanding);
+            painter.drawImage(QRectF(poster.center().x() - size.width() / 2, poster.center().y() - size.height() / 2,
+                                     size.width(), size.height()),
+                              *cell.image);
+        } else {
+            ui::paintIcon(painter, ui::NasIcon::movie, QRectF(poster.center().x() - 18, poster.center().y() - 18, 36, 36),
+                          c.onSurfaceVariantOrOnSurface());
+        }
+        const double watched = _model->watchedFraction(cell.row);
+        if (watched > 0) {
+            const QRectF track(poster.left(), poster.bottom() - 4, poster.width(), 4);
+            painter.fillRect(track, QColor(0, 0, 0, 120));
+            painter.fillRect(QRectF(track.left(), track.top(), track.width() * watched, track.height()), c.primary);
+        }
+        if (cell.hovered) painter.fillRect(poster, QColor(255, 255, 255, 24));
+        painter.restore();
+
+        QFont f = _host->font();
+        const QRectF caption(cell.rect.left() + 2, poster.bottom() + 4, cell.rect.width() - 4, kCaptionHeight - 4);
+        f.setPixelSize(13);
+        painter.setFont(f);
+        painter.setPen(c.onSurface);
+        // Drawn as plain text: titles come from the server.
+        painter.drawText(QRectF(caption.left(), caption.top(), caption.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, int(caption.width())));
+        f.setPixelSize(11);
+        painter.setFont(f);
+        painter.setPen(c.onSurfaceVariantOrOnSurface());
+        painter.drawText(QRectF(caption.left(), caption.top() + 18, caption.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(videoMetaLine(_model->itemAt(cell.row)), Qt::ElideRight, int(caption.width())));
+    }
+
+private:
+    QPointer<QWidget> _host;
+    VideoListModel* _model;
+};
+
+ui::NasIconButton* toolButton(ui::NasIcon icon, const QString& tooltip, const char* name, std::function<void()> onPressed) {
+    auto* button = new ui::NasIconButton(icon, {.box = 34, .iconSize = 20, .radius = 17}, tooltip, std::move(onPressed));
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+}  // namespace
+
+VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QWidget* parent, ui::NasImageLoader* images)
+    : QWidget(parent),
+      _session(session),
+      _config(std::move(config)),
+      _model(new VideoListModel(session.baseUrl(), this)),
+      _search(new ui::NasTextController(this)),
+      _searchTimer(new QTimer(this)) {
+    setObjectName(QStringLiteral("videoListView"));
+    if (_config.jpFilter) {
+        _query.filter.resolution = _config.jpFilter->resolution;
+        _query.filter.jpTag = _config.jpFilter->jpTag;
+        _query.filter.sourceId = _config.jpFilter->sourceId;
+        if (!_config.jpFilter->genre.isEmpty()) _query.filter.genres = {_config.jpFilter->genre};
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (!_config.embedded || !_config.headerTitle.isEmpty()) {
+        auto* title = new QLabel(_config.embedded ? _config.headerTitle : (_config.title.isEmpty() ? t("app.video") : _config.title));
+        title->setObjectName(QStringLiteral("videoListTitle"));
+        ui::usePlainText(title);
+        QFont f = title->font();
+        f.setPixelSize(18);
+        f.setWeight(QFont::DemiBold);
+        title->setFont(f);
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(16, 10, 12, 0);
+        row->addWidget(title, 1);
+        layout->addLayout(row);
+    }
+    layout->addWidget(buildToolbar());
+
+    _moreLine = new QWidget;
+    _moreLine->setObjectName(QStringLiteral("videoListMoreLine"));
+    _moreLine->setFixedHeight(2);
+    _moreLine->setAutoFillBackground(true);
+    _moreLine->setVisible(false);
+
+    _grid = new ui::NasTileGrid(images ? *images : ui::NasImageLoader::shared());
+    _grid->setObjectName(QStringLiteral("videoListGrid"));
+    _grid->setModel(_model);
+    _grid->setDelegate(std::make_shared<VideoPosterDelegate>(_grid, _model));
+    _grid->setThumbnails(videoArtHeaders(session.token()), 320);
+    _grid->setMetrics([](int width) {
+        ui::NasTileMetrics m;
+        m.padding = kGridPadding;
+        m.spacing = kSpacing;
+        const double usable = std::max(1, width - kGridPadding.left() - kGridPadding.right());
+        m.columns = std::clamp(int(std::floor((usable + kSpacing) / (kCardWidth + kSpacing))), kMinColumns, kMaxColumns);
+        m.cellWidth = (usable - (m.columns - 1) * kSpacing) / m.columns;
+        m.cellHeight = m.cellWidth * 1.5 + kCaptionHeight;
+        return m;
+    });
+    connect(_grid, &ui::NasTileGrid::tapped, this, [this](int row) { emit itemActivated(_model->itemAt(row)); });
+    connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreWhenNearEnd(); });
+    connect(_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { loadMoreWhenNearEnd(); });
+
+    _loadingState = new ui::NasLoading;
+    _emptyState = new ui::NasEmptyState(t("common.empty"), std::nullopt, ui::NasIcon::movie);
+    auto* body = new QWidget;
+    _states = new QStackedLayout(body);
+    _states->addWidget(_loadingState);
+    _states->addWidget(_emptyState);
+    _states->addWidget(_grid);
+    layout->addWidget(body, 1);
+    layout->addWidget(_moreLine);
+
+    _searchTimer->setSingleShot(true);
+    _searchTimer->setInterval(kSearchDelayMs);
+    connect(_searchTimer, &QTimer::timeout, this, [this] { applySearch(); });
+    connect(_search, &ui::NasTextController::textChanged, _searchTimer, qOverload<>(&QTimer::start));
+    reload();
+}
+
+VideoListView::~VideoListView() { _answers.dropPending(); }
+
+QWidget* VideoListView::buildToolbar() {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 8, 12, 4);
+    row->setSpacing(6);
+    auto* field = new ui::NasSearchField(_search, t("video.list.searchHint"), [this](const QString&) {
+        _searchTimer->stop();
+        applySearch();
+    });
+    field->setObjectName(QStringLiteral("videoListSearch"));
+    row->addWidget(field, 1);
+    row->addWidget(toolButton(ui::NasIcon::sort, t("video.list.sort"), "videoListSort", [this] { openSortSheet(); }));
+    row->addWidget(toolButton(ui::NasIcon::refresh, t("common.refresh"), "videoListRefresh", [this] { reload(); }));
+    return bar;
+}
+
+const std::vector<VideoItem>& VideoListView::items() const { return _model->items(); }
+
+void VideoListView::reload() { runDetached(load(false)); }
+
+void VideoListView::loadMore() {
+    if (_loading || _loadingMore || !_cursor || _error) return;
+    runDetached(load(true));
+}
+
+void VideoListView::setSort(const QString& sortBy, const QString& sortOrder) {
+    _query.sortBy = sortBy;
+    _query.sortOrder = sortOrder;
+    reload();
+}
+
+void VideoListView::setFilter(VideoListFilter filter) {
+    _query.filter = std::move(filter);
+    reload();
+}
+
+void VideoListView::applySearch() {
+    _query.text = _search->text().trimmed();
+    reload();
+}
+
+void VideoListView::openSortSheet() {
+    std::vector<ui::NasMenuEntry> entries;
+    for (const VideoSortChoice& choice : videoSortChoices()) {
+        const QString sortBy = QLatin1String(choice.sortBy), sortOrder = QLatin1String(choice.sortOrder);
+        const bool current = sortBy == _query.sortBy && sortOrder == _query.sortOrder;
+        QPointer<VideoListView> self(this);
+        entries.push_back({t(choice.labelKey), current ? ui::NasIcon::check : ui::NasIcon::none, [self, sortBy, sortOrder] {
+                               if (self) self->setSort(sortBy, sortOrder);
+                           }});
+    }
+    ui::NasActionSheet::openOver(std::move(entries), this, t("video.list.sort"))->setObjectName(QStringLiteral("videoSortSheet"));
+}
+
+QCoro::Task<void> VideoListView::load(bool more) {
+    QPointer<VideoListView> self(this);
+    if (more && (_loading || _loadingMore || !_cursor)) co_return;
+    // A full load makes every answer still on its way stale; a further page belongs to the list it extends.
+    const auto ticket = more ? _answers.current() : _answers.next();
+    const std::optional<QString> cursor = more ? _cursor : std::nullopt;
+    if (more) {
+        _loadingMore = true;
+    } else {
+        _loading = true;
+        _loadingMore = false;
+        _error.reset();
+    }
+    showState();
+    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    const VideoListOptions options = videoListOptions(_config.scope, _query, cursor);
+    VideoListResponse page;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<VideoListResponse> asking = client->videoList(_config.scope.libraryId, kPageSize, options);
+        page = co_await std::move(asking);
+    } catch (...) {
+        failure = errorMessageOf(std::current_exception());
+    }
+    if (!self || !_answers.isLatest(ticket)) co_return;
+    _loading = false;
+    _loadingMore = false;
+    if (failure) {
+        _error = failure;
+        showState();
+        co_return;
+    }
+    _cursor = page.nextCursor;
+    if (more)
+        _model->append(std::move(page.items));
+    else
+        _model->setItems(std::move(page.items));
+    // A new list starts at its top.
+    if (!more) _grid->verticalScrollBar()->setValue(0);
+    showState();
+    if (!more) {
+        runDetached(loadCount());
+        runDetached([](QPointer<VideoListView> view) -> QCoro::Task<void> {
+            if (!view) co_return;
+            QCoro::Task<std::optional<VideoFacetsResponse>> facets = view->loadFacets();
+            co_await std::move(facets);
+        }(self));
+    }
+    loadMoreWhenNearEnd();
+}
+
+QCoro::Task<void> VideoListView::loadCount() {
+    QPointer<VideoListView> self(this);
+    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    const std::optional<QString> libraryId = _config.scope.libraryId;
+    try {
+        QCoro::Task<VideoListCountResponse> asking = client->videoListCount(libraryId);
+        const VideoListCountResponse counts = co_await std::move(asking);
+        if (self) {
+            _total = counts.total;
+            _scrapedCount = counts.scraped;
+        }
+    } catch (...) {
+    }
+    if (!self) co_return;
+    try {
+        QCoro::Task<VideoProgressListResponse> asking = client->videoProgressList(300, libraryId);
+        const VideoProgressListResponse answer = co_await std::move(asking);
+        if (!self) co_return;
+        _progress = videoWatchFractions(answer.items);
+        _model->setProgress(_progress);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<std::optional<VideoFacetsResponse>> VideoListView::loadFacets() {
+    QPointer<VideoListView> self(this);
+    if (_facets) co_return _facets;
+    if (_facetsRunning) {
+        // One request serves every caller: wait for it to settle (the signal fires once per request).
+        co_await qCoro(this, &VideoListView::facetsSettled);
+        co_return self ? _facets : std::nullopt;
+    }
+    _facetsRunning = true;
+    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::optional<VideoFacetsResponse> answer;
+    try {
+        QCoro::Task<VideoFacetsResponse> asking = client->videoFacets(_config.scope.libraryId);
+        answer = co_await std::move(asking);
+    } catch (...) {
+    }
+    if (!self) co_return answer;
+    _facetsRunning = false;
+    if (answer) _facets = answer;
+    emit facetsSettled();
+    co_return answer;
+}
+
+void VideoListView::showState() {
+    _moreLine->setVisible(_loadingMore);
+    if (_loading) {
+        _states->setCurrentWidget(_loadingState);
+        return;
+    }
+    if (_error) {
+        auto* failed = new ui::NasErrorState(*_error, [this] { reload(); }, t("common.retry"));
+        failed->setObjectName(QStringLiteral("videoListError"));
+        _states->addWidget(failed);
+        _states->setCurrentWidget(failed);
+        if (_errorState) ui::discardWidget(_errorState);
+        _errorState = failed;
+        return;
+    }
+    if (_errorState) {
+        ui::discardWidget(_errorState);
+        _errorState = nullptr;
+    }
+    _states->setCurrentWidget(_model->rowCount() == 0 ? _emptyState : static_cast<QWidget*>(_grid));
+}
+
+void VideoListView::loadMoreWhenNearEnd() {
+    if (_loading || _loadingMore || !_cursor || _error || !_grid->isVisible()) return;
+    const QScrollBar* bar = _grid->verticalScrollBar();
+    // A grid that its posters do not fill has no scroll range: the next page loads at once.
+    if (bar->value() >= bar->maximum() - kNearEndPx) loadMore();
+}
+
+void VideoListView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    loadMoreWhenNearEnd();
+}
+
+void VideoListView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] { loadMoreWhenNearEnd(); });
+}
+
+}  // namespace nas
