@@ -25,6 +25,11 @@ public:
                   QWidget* parent = nullptr);
 
     void setIcon(NasIcon icon);
+    // Tints the icon (an active filter, a chosen mode); none gives the theme's on-surface colour.
+    void setIconColor(std::optional<QColor> color) {
+        look_.iconColor = color;
+        update();
+    }
     NasIcon icon() const { return icon_; }
     QColor effectiveIconColor() const;
     QSize sizeHint() const override { return {look_.box, look_.box}; }

@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/video/cards/video_card_facts.h"
+#include "features/video/list/video_filter_sheet.h"
 #include "features/video/list/video_list_model.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_state.h"
@@ -14,6 +15,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/icons.h"
@@ -39,6 +41,7 @@ namespace nas {
 namespace {
 
 const QMargins kGridPadding(12, 8, 12, 12);
+constexpr qint64 kFilterSampleSize = 200;
 constexpr double kSpacing = 12;
 constexpr double kCardWidth = 150;
 constexpr double kCaptionHeight = 40;
@@ -197,6 +200,9 @@ QWidget* VideoListView::buildToolbar() {
     });
     field->setObjectName(QStringLiteral("videoListSearch"));
     row->addWidget(field, 1);
+    _filterButton = toolButton(ui::NasIcon::tune, t("video.list.filter"), "videoListFilter", [this] { runDetached(openFilterSheet()); });
+    row->addWidget(_filterButton);
+    syncFilterButton();
     row->addWidget(toolButton(ui::NasIcon::sort, t("video.list.sort"), "videoListSort", [this] { openSortSheet(); }));
     row->addWidget(toolButton(ui::NasIcon::refresh, t("common.refresh"), "videoListRefresh", [this] { reload(); }));
     return bar;
@@ -219,7 +225,39 @@ void VideoListView::setSort(const QString& sortBy, const QString& sortOrder) {
 
 void VideoListView::setFilter(VideoListFilter filter) {
     _query.filter = std::move(filter);
+    syncFilterButton();
     reload();
+}
+
+void VideoListView::syncFilterButton() {
+    // The button is lit while anything is filtered.
+    _filterButton->setProperty("active", _query.filter.active());
+    _filterButton->setIconColor(_query.filter.active() ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt);
+}
+
+QCoro::Task<void> VideoListView::openFilterSheet() {
+    QPointer<VideoListView> self(this);
+    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    VideoFilterSamples samples;
+    try {
+        VideoListOptions newest;
+        newest.sortBy = QStringLiteral("createTime");
+        newest.sortOrder = QStringLiteral("desc");
+        QCoro::Task<VideoListResponse> asking = client->videoList(_config.scope.libraryId, kFilterSampleSize, newest);
+        samples = VideoFilterSamples::of((co_await std::move(asking)).items);
+    } catch (...) {
+    }
+    if (!self) co_return;
+    QCoro::Task<std::optional<VideoFacetsResponse>> facetsAsked = loadFacets();
+    co_await std::move(facetsAsked);
+    if (!self) co_return;
+    auto* sheet = new VideoFilterSheet(_query.filter, std::move(samples), _facets, _config.jpMode, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    emit filterSheetShown(sheet);
+    QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(sheet);
+    const std::optional<int> result = co_await std::move(shown);
+    if (!self || result != QDialog::Accepted) co_return;
+    setFilter(sheet->filter());
 }
 
 void VideoListView::applySearch() {
@@ -317,11 +355,18 @@ QCoro::Task<void> VideoListView::loadCount() {
 
 QCoro::Task<std::optional<VideoFacetsResponse>> VideoListView::loadFacets() {
     QPointer<VideoListView> self(this);
-    if (_facets) co_return _facets;
+    // Answers are copies made before co_return: GCC 12 moves from a member named in co_return.
+    std::optional<VideoFacetsResponse> known;
+    if (_facets) {
+        known = _facets;
+        co_return known;
+    }
     if (_facetsRunning) {
         // One request serves every caller: wait for it to settle (the signal fires once per request).
-        co_await qCoro(this, &VideoListView::facetsSettled);
-        co_return self ? _facets : std::nullopt;
+        auto settled = qCoro(this, &VideoListView::facetsSettled);
+        co_await std::move(settled);
+        if (self) known = _facets;
+        co_return known;
     }
     _facetsRunning = true;
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();

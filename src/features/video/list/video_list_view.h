@@ -78,11 +78,15 @@ public:
     void setFilter(VideoListFilter filter);
     // The nine sorts, the current one marked; a choice sorts anew.
     void openSortSheet();
+    // Offers the values of a sample of the library's 200 newest items and of its facets; OK filters anew, any other
+    // close keeps the filter and loads nothing.
+    QCoro::Task<void> openFilterSheet();
     // The library's facets, asked once and shared by every caller while the request runs; none after a failure.
     QCoro::Task<std::optional<VideoFacetsResponse>> loadFacets();
 
 signals:
     void itemActivated(const VideoItem& item);
+    void filterSheetShown(QWidget* sheet);
     void facetsSettled();
 
 protected:
@@ -96,6 +100,7 @@ private:
     void showState();
     void loadMoreWhenNearEnd();
     QWidget* buildToolbar();
+    void syncFilterButton();
 
     ApiSession& _session;
     VideoListViewConfig _config;
@@ -120,6 +125,7 @@ private:
     QWidget* _emptyState;
     QWidget* _errorState = nullptr;
     QWidget* _moreLine;
+    ui::NasIconButton* _filterButton = nullptr;
 };
 
 }  // namespace nas
