@@ -14,6 +14,7 @@
 #include "features/terminal/terminal_page.h"
 #include "features/transfer/transfer_page.h"
 #include "features/transmission/transmission_page.h"
+#include "features/video/shell/video_shell_page.h"
 #include "nas_core/detached_task.h"
 #include "shell/app_page_table.h"
 
@@ -26,6 +27,7 @@ void registerFeaturePages() {
     });
     AppPageTable::setFactory("discover", [](const AppPageContext&) -> QWidget* { return new discover::DiscoverShellView(); });
     AppPageTable::setFactory("photo", [](const AppPageContext& c) -> QWidget* { return new PhotoShellPage(PhotoContext(c.session), c.settings); });
+    AppPageTable::setFactory("video", [](const AppPageContext& c) -> QWidget* { return new VideoShellPage(c.session, c.settings); });
     AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
     AppPageTable::setFactory("accounts", [](const AppPageContext& c) -> QWidget* { return new AccountsPage(c.session); });
     AppPageTable::setFactory("transmission", [](const AppPageContext& c) -> QWidget* { return new TransmissionPage(c.session); });
