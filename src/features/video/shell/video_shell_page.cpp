@@ -3,6 +3,9 @@
 #include "core/api_session.h"
 #include "core/scan_listeners.h"
 #include "features/video/detail/video_detail_router.h"
+#include "features/video/pages/video_favorites_page.h"
+#include "features/video/pages/video_history_page.h"
+#include "features/video/pages/video_series_page.h"
 #include "features/video/settings/video_client_settings_page.h"
 #include "features/video/shell/video_page.h"
 #include "nas_core/api/client.h"
@@ -196,6 +199,9 @@ QWidget* VideoShellPage::_content(const QString& id) {
         if (type != QLatin1String("jp_movie") && type != QLatin1String("image") && type != QLatin1String("mixed"))
             return makeVideoPage(_session, navigate, id.mid(4));
     }
+    if (id == QLatin1String("history")) return new VideoHistoryPage(_session);
+    if (id == QLatin1String("favorites")) return new VideoFavoritesPage(_session);
+    if (id == QLatin1String("series")) return new VideoSeriesPage(_session);
     if (id == QLatin1String("settings.client")) return new VideoClientSettingsPage(_settings);
     return makeVideoPage(_session, navigate, std::nullopt);
 }

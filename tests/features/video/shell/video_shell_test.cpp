@@ -73,7 +73,7 @@ TEST_F(VideoShellTest, EntriesMapToTheirPagesAndTheHomePageOpensALibraryEntry) {
 
     shell->nav()->select(QStringLiteral("lib:lib-movie"));
     ASSERT_TRUE(spinUntil([&] { auto* list = shown<VideoListView>(); return list && list->config().scope.libraryId == QStringLiteral("lib-movie"); }));
-    shell->nav()->select(QStringLiteral("history"));
+    shell->nav()->select(QStringLiteral("collections"));
     EXPECT_TRUE(spinUntil([&] { return shown<VideoHomePage>() != nullptr; })) << "an entry without a page of its own takes the home row";
     delete makeVideoPage(*session, {}, QString());
     QWidget* empty = makeVideoPage(*session, {}, QString());
