@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/video/cards/video_card_facts.h"
+#include "features/video/detail/video_detail_page.h"
 #include "features/video/list/video_filter_sheet.h"
 #include "features/video/list/video_list_model.h"
 #include "features/video/list/video_poster_grid.h"
@@ -95,6 +96,7 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
     _grid = makeVideoPosterGrid(_model, images ? *images : ui::NasImageLoader::shared(), session.token());
     _grid->setObjectName(QStringLiteral("videoListGrid"));
     connect(_grid, &ui::NasTileGrid::tapped, this, [this](int row) { emit itemActivated(_model->itemAt(row)); });
+    connect(this, &VideoListView::itemActivated, this, [this](const VideoItem& item) { runDetached(openVideoDetail(this, detailEnvironment(_session), item)); });
     connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreWhenNearEnd(); });
     connect(_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { loadMoreWhenNearEnd(); });
 

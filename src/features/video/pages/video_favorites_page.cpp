@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/video/detail/video_detail_page.h"
 #include "features/video/list/video_list_model.h"
 #include "features/video/list/video_poster_grid.h"
 #include "nas_core/api/client.h"
@@ -38,6 +39,7 @@ VideoFavoritesPage::VideoFavoritesPage(ApiSession& session, QWidget* parent, ui:
     setObjectName(QStringLiteral("videoFavoritesPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
+    connect(this, &VideoFavoritesPage::itemActivated, this, [this](const VideoItem& item) { runDetached(openVideoDetail(this, detailEnvironment(_session), item)); });
     runDetached(load());
 }
 
