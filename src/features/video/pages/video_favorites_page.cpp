@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/video/series/video_series_detail_page.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/list/video_list_model.h"
 #include "features/video/list/video_poster_grid.h"
@@ -39,6 +40,9 @@ VideoFavoritesPage::VideoFavoritesPage(ApiSession& session, QWidget* parent, ui:
     setObjectName(QStringLiteral("videoFavoritesPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
+    connect(this, &VideoFavoritesPage::seriesActivated, this, [this](const QString& name, const std::optional<QString>& coverId) {
+        runDetached(openVideoSeries(this, detailEnvironment(_session), name, coverId));
+    });
     connect(this, &VideoFavoritesPage::itemActivated, this, [this](const VideoItem& item) { runDetached(openVideoDetail(this, detailEnvironment(_session), item)); });
     runDetached(load());
 }

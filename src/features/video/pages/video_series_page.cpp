@@ -2,6 +2,8 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/video/detail/video_detail_page.h"
+#include "features/video/series/video_series_detail_page.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -25,6 +27,9 @@ VideoSeriesPage::VideoSeriesPage(ApiSession& session, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("videoSeriesPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
+    connect(this, &VideoSeriesPage::seriesActivated, this, [this](const QString& name, const std::optional<QString>& coverId) {
+        runDetached(openVideoSeries(this, detailEnvironment(_session), name, coverId));
+    });
     runDetached(load());
 }
 
