@@ -113,7 +113,7 @@ VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool emb
     _content = new QVBoxLayout(holder);
     scroll->setWidget(holder);
     layout->addWidget(scroll);
-    rebuild();
+    // The sections are built at the first size the page gets (they depend on its width class).
     loadBackdrop();
     runDetached(loadProgress());
     runDetached(loadEpisodes());
@@ -133,7 +133,7 @@ QCoro::Task<void> VideoDetailPage::loadProgress() {
         if (!self) co_return;
         _progress = double(answer.percent);
         _position = answer.position;
-        rebuild();
+        scheduleRebuild();
     } catch (...) {
     }
 }
@@ -148,7 +148,7 @@ QCoro::Task<void> VideoDetailPage::loadEpisodes() {
         VideoSeriesItemsResponse answer = co_await std::move(asking);
         if (!self) co_return;
         _episodes = sortedEpisodes(std::move(answer.items));
-        rebuild();
+        scheduleRebuild();
     } catch (...) {
     }
 }
@@ -170,7 +170,7 @@ QCoro::Task<void> VideoDetailPage::loadActorInfo() {
             for (const Json& entry : *items)
                 if (entry.is_object()) info.insert(lenient::textOr(entry, "name", QString()), entry);
         _actorInfo = std::move(info);
-        rebuild();
+        scheduleRebuild();
     } catch (...) {
     }
 }
@@ -260,7 +260,17 @@ void VideoDetailPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int side = width() < 600 ? 16 : width() < 1000 ? 32 : 48;
     _content->setContentsMargins(side, _embedded ? 8 : 64, side, 32);
-    if (wide() != _builtWide) rebuild();
+    if (!_body || wide() != _builtWide) rebuild();
+}
+
+void VideoDetailPage::scheduleRebuild() {
+    // Answers that arrive together redraw the page once.
+    if (_rebuildQueued || !_body) return;
+    _rebuildQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        _rebuildQueued = false;
+        rebuild();
+    }, Qt::QueuedConnection);
 }
 
 void VideoDetailPage::rebuild() {

@@ -58,6 +58,7 @@ private:
     void loadBackdrop();
     QCoro::Task<void> blurBackdrop(QImage image);
     void rebuild();
+    void scheduleRebuild();
     QWidget* head();
     QWidget* actionRow();
     QWidget* overview();
@@ -83,6 +84,7 @@ private:
     QVBoxLayout* _content = nullptr;
     QWidget* _body = nullptr;
     bool _builtWide = false;
+    bool _rebuildQueued = false;
 };
 
 // The application's player environment over `session` (pages that know their session, not the player's needs).

@@ -8,6 +8,7 @@
 #include "features/video/list/video_list_model.h"
 #include "features/video/list/video_poster_grid.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/video_large_lists.h"
 #include "nas_core/api/models/video_state.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -173,7 +174,8 @@ QCoro::Task<void> VideoListView::openFilterSheet() {
         VideoListOptions newest;
         newest.sortBy = QStringLiteral("createTime");
         newest.sortOrder = QStringLiteral("desc");
-        QCoro::Task<VideoListResponse> asking = client->videoList(_config.scope.libraryId, kFilterSampleSize, newest);
+        // 200 items: read off the UI thread.
+        QCoro::Task<VideoListResponse> asking = videoListOffThread(*client, _config.scope.libraryId, kFilterSampleSize, newest);
         samples = VideoFilterSamples::of((co_await std::move(asking)).items);
     } catch (...) {
     }
@@ -227,7 +229,7 @@ QCoro::Task<void> VideoListView::load(bool more) {
     VideoListResponse page;
     std::optional<QString> failure;
     try {
-        QCoro::Task<VideoListResponse> asking = client->videoList(_config.scope.libraryId, kPageSize, options);
+        QCoro::Task<VideoListResponse> asking = videoListOffThread(*client, _config.scope.libraryId, kPageSize, options);
         page = co_await std::move(asking);
     } catch (...) {
         failure = errorMessageOf(std::current_exception());
