@@ -81,12 +81,12 @@ TEST_F(VideoSeriesDetailTest, AFailureOffersARetryAndNoEpisodesSaySo) {
     auto* page = new VideoSeriesDetailPage(environment(), QStringLiteral("Night Shift"), std::nullopt, true, window.get(), &images);
     page->show();
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && page->error(); }));
-    auto* failed = page->findChild<ui::NasErrorState*>(QStringLiteral("videoSeriesError"));
+    auto* failed = page->findChild<ui::NasErrorState*>(QStringLiteral("videoPageError"));
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->retryButton()->text(), tr(QStringLiteral("common.retry")));
     server.addKnob({.pathRegex = "^/api/v1/video/series/items$", .status = 200, .body = R"({"name":"Night Shift","items":[],"missing":[]})", .times = 1});
     runTask(page->load());
-    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("videoSeriesEmpty")), nullptr);
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("videoPageEmpty")), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/list/video_list_model.h"
 #include "features/video/list/video_poster_grid.h"
+#include "features/video/pages/video_page_body.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -14,7 +15,6 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/text_label.h"
-#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/surfaces/nas_card.h"
 
 #include <QHBoxLayout>
@@ -84,16 +84,11 @@ QCoro::Task<void> VideoFavoritesPage::load() {
 }
 
 void VideoFavoritesPage::rebuild() {
-    if (_body) ui::discardWidget(_body);
-    if (_loading) {
-        _body = new ui::NasLoading;
-    } else if (_error) {
-        _body = new ui::NasErrorState(*_error, [this] { runDetached(load()); }, t("common.retry"));
-    } else if (_model->rowCount() == 0 && _series.empty()) {
-        _body = new ui::NasEmptyState(t("video.nav.emptyFavorites"), std::nullopt, ui::NasIcon::star);
-    } else {
-        _body = new QWidget;
-        auto* column = new QVBoxLayout(_body);
+    const bool empty = _model->rowCount() == 0 && _series.empty();
+    const VideoBodyStates states{_loading, _error, [this] { runDetached(load()); }, empty, t("video.nav.emptyFavorites"), ui::NasIcon::star};
+    replaceVideoBody(_column, _body, states, [this] {
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         if (!_series.empty()) column->addWidget(seriesRail());
         if (_model->rowCount() == 0) {
@@ -104,8 +99,8 @@ void VideoFavoritesPage::rebuild() {
             connect(grid, &ui::NasTileGrid::tapped, this, [this](int row) { emit itemActivated(_model->itemAt(row)); });
             column->addWidget(grid, 1);
         }
-    }
-    _column->addWidget(_body, 1);
+        return body;
+    });
 }
 
 QWidget* VideoFavoritesPage::seriesRail() {

@@ -1,5 +1,7 @@
 #include "features/video/pages/video_history_page.h"
 
+#include "features/video/pages/video_page_body.h"
+
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "nas_core/api/client.h"
@@ -8,10 +10,8 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
-#include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/text_label.h"
-#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -60,24 +60,11 @@ VideoHistoryPage::VideoHistoryPage(ApiSession& session, QWidget* parent) : QWidg
 }
 
 QCoro::Task<void> VideoHistoryPage::load() {
-    QPointer<VideoHistoryPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    rebuild();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        QCoro::Task<VideoProgressListResponse> asking = client->videoProgressList(kLimit, std::nullopt, _state);
-        VideoProgressListResponse answer = co_await std::move(asking);
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _items = std::move(answer.items);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = failure;  // the previous rows stay, the error is shown in their place
-    }
-    _loading = false;
-    rebuild();
+    const QString state = _state;
+    return runVideoLoad<VideoProgressListResponse>(
+        this, _session, _load, [this] { rebuild(); },
+        [state](const ApiClient& client) { return client.videoProgressList(kLimit, std::nullopt, state); },
+        [this](VideoProgressListResponse answer) { _items = std::move(answer.items); });
 }
 
 void VideoHistoryPage::openStateSheet() {
@@ -124,29 +111,15 @@ QCoro::Task<void> VideoHistoryPage::clear(bool onlyFinished) {
 }
 
 void VideoHistoryPage::rebuild() {
-    if (_body) ui::discardWidget(_body);
-    if (_loading && _items.empty()) {
-        _body = new ui::NasLoading;
-    } else if (_error) {
-        auto* failed = new ui::NasErrorState(*_error, [this] { runDetached(load()); }, t("common.retry"));
-        failed->setObjectName(QStringLiteral("videoHistoryError"));
-        _body = failed;
-    } else if (_items.empty()) {
-        _body = new ui::NasEmptyState(t("video.nav.emptyHistory"), std::nullopt, ui::NasIcon::history);
-    } else {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(16, 4, 16, 16);
-        rows->setSpacing(6);
+    const VideoBodyStates states{_load.loading && _items.empty(), _load.error, [this] { runDetached(load()); }, _items.empty(),
+                                 t("video.nav.emptyHistory"), ui::NasIcon::history};
+    replaceVideoBody(_column, _body, states, [this] {
+        QVBoxLayout* rows = nullptr;
+        QScrollArea* scroll = videoScrollColumn(rows, {16, 4, 16, 16}, 6);
         for (const VideoProgressItem& item : _items) rows->addWidget(row(item));
         rows->addStretch(1);
-        scroll->setWidget(list);
-        _body = scroll;
-    }
-    _column->addWidget(_body, 1);
+        return scroll;
+    });
 }
 
 QWidget* VideoHistoryPage::row(const VideoProgressItem& item) {

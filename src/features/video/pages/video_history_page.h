@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nas_core/api/models/video_state.h"
-#include "nas_ui/scope/latest_answer_guard.h"
+#include "features/video/pages/video_page_body.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -24,8 +24,8 @@ public:
 
     explicit VideoHistoryPage(ApiSession& session, QWidget* parent = nullptr);
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _load.loading; }
+    const std::optional<QString>& error() const { return _load.error; }
     const std::vector<VideoProgressItem>& items() const { return _items; }
     const QString& state() const { return _state; }
 
@@ -41,11 +41,9 @@ private:
     QWidget* row(const VideoProgressItem& item);
 
     ApiSession& _session;
-    bool _loading = true;
-    std::optional<QString> _error;
+    VideoLoadState _load;
     std::vector<VideoProgressItem> _items;
     QString _state = QStringLiteral("all");
-    ui::LatestAnswerGuard _loads;
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
     QWidget* _filterButton = nullptr;

@@ -8,9 +8,8 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_view.h"
-#include "nas_ui/feedback/nas_states.h"
+#include "features/video/pages/video_page_body.h"
 #include "nas_ui/paint/text_label.h"
-#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/surfaces/nas_card.h"
 
 #include <QHBoxLayout>
@@ -34,43 +33,16 @@ VideoSeriesPage::VideoSeriesPage(ApiSession& session, QWidget* parent) : QWidget
 }
 
 QCoro::Task<void> VideoSeriesPage::load() {
-    QPointer<VideoSeriesPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    rebuild();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        QCoro::Task<VideoSeriesListResponse> asking = client->videoSeriesList();
-        VideoSeriesListResponse answer = co_await std::move(asking);
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _series = std::move(answer.items);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = failure;
-    }
-    _loading = false;
-    rebuild();
+    return runVideoLoad<VideoSeriesListResponse>(
+        this, _session, _state, [this] { rebuild(); }, [](const ApiClient& client) { return client.videoSeriesList(); },
+        [this](VideoSeriesListResponse answer) { _series = std::move(answer.items); });
 }
 
 void VideoSeriesPage::rebuild() {
-    if (_body) ui::discardWidget(_body);
-    if (_loading) {
-        _body = new ui::NasLoading;
-    } else if (_error) {
-        _body = new ui::NasErrorState(*_error, [this] { runDetached(load()); }, t("common.retry"));
-    } else if (_series.empty()) {
-        _body = new ui::NasEmptyState(t("video.nav.emptyFiles"), std::nullopt, ui::NasIcon::theaters);
-        _body->setObjectName(QStringLiteral("videoSeriesEmpty"));
-    } else {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(16, 12, 16, 16);
-        rows->setSpacing(8);
+    const VideoBodyStates states{_state.loading, _state.error, [this] { runDetached(load()); }, _series.empty(), t("video.nav.emptyFiles"), ui::NasIcon::theaters};
+    replaceVideoBody(_column, _body, states, [this] {
+        QVBoxLayout* rows = nullptr;
+        QScrollArea* scroll = videoScrollColumn(rows, {16, 12, 16, 16}, 8);
         for (const VideoSeriesItem& series : _series) {
             auto* content = new QWidget;
             auto* line = new QHBoxLayout(content);
@@ -90,10 +62,8 @@ void VideoSeriesPage::rebuild() {
             rows->addWidget(card);
         }
         rows->addStretch(1);
-        scroll->setWidget(list);
-        _body = scroll;
-    }
-    _column->addWidget(_body, 1);
+        return scroll;
+    });
 }
 
 }  // namespace nas

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nas_core/api/models/video_series.h"
-#include "nas_ui/scope/latest_answer_guard.h"
+#include "features/video/pages/video_page_body.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -21,8 +21,8 @@ class VideoSeriesPage : public QWidget {
 public:
     explicit VideoSeriesPage(ApiSession& session, QWidget* parent = nullptr);
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _state.loading; }
+    const std::optional<QString>& error() const { return _state.error; }
     const std::vector<VideoSeriesItem>& series() const { return _series; }
     QCoro::Task<void> load();
 
@@ -33,10 +33,8 @@ private:
     void rebuild();
 
     ApiSession& _session;
-    bool _loading = true;
-    std::optional<QString> _error;
+    VideoLoadState _state;
     std::vector<VideoSeriesItem> _series;
-    ui::LatestAnswerGuard _loads;
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
 };

@@ -5,17 +5,16 @@
 #include "features/video/cards/video_card_facts.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/detail/video_detail_router.h"
+#include "features/video/pages/video_page_body.h"
 #include "features/video/series/video_series_rules.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/url_join.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_view.h"
-#include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/text_label.h"
-#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -53,24 +52,10 @@ VideoSeriesDetailPage::VideoSeriesDetailPage(PlayerEnvironment env, QString name
 }
 
 QCoro::Task<void> VideoSeriesDetailPage::load() {
-    QPointer<VideoSeriesDetailPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    rebuild();
-    const std::shared_ptr<const ApiClient> client = _env.session->clientPtr();
-    try {
-        QCoro::Task<VideoSeriesItemsResponse> asking = client->videoSeriesItems(_name);
-        VideoSeriesItemsResponse answer = co_await std::move(asking);
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _series = std::move(answer);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = failure;
-    }
-    _loading = false;
-    rebuild();
+    const QString name = _name;
+    return runVideoLoad<VideoSeriesItemsResponse>(
+        this, *_env.session, _state, [this] { rebuild(); }, [name](const ApiClient& client) { return client.videoSeriesItems(name); },
+        [this](VideoSeriesItemsResponse answer) { _series = std::move(answer); });
 }
 
 QCoro::Task<void> VideoSeriesDetailPage::openEpisode(VideoItem episode) {
@@ -83,24 +68,11 @@ QCoro::Task<void> VideoSeriesDetailPage::openEpisode(VideoItem episode) {
 }
 
 void VideoSeriesDetailPage::rebuild() {
-    if (_body) ui::discardWidget(_body);
-    if (_loading) {
-        _body = new ui::NasLoading;
-    } else if (_error) {
-        auto* failed = new ui::NasErrorState(*_error, [this] { runDetached(load()); }, t("common.retry"));
-        failed->setObjectName(QStringLiteral("videoSeriesError"));
-        _body = failed;
-    } else if (!_series || _series->items.empty()) {
-        _body = new ui::NasEmptyState(t("video.nav.emptyFiles"), std::nullopt, ui::NasIcon::theaters);
-        _body->setObjectName(QStringLiteral("videoSeriesEmpty"));
-    } else {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(16, 16, 16, 16);
-        rows->setSpacing(6);
+    const VideoBodyStates states{_state.loading, _state.error, [this] { runDetached(load()); }, !_series || _series->items.empty(),
+                                 t("video.nav.emptyFiles"), ui::NasIcon::theaters};
+    replaceVideoBody(_column, _body, states, [this] {
+        QVBoxLayout* rows = nullptr;
+        QScrollArea* scroll = videoScrollColumn(rows, {16, 16, 16, 16}, 6);
         rows->addWidget(header());
         rows->addSpacing(16);
         const QColor error = ui::nasTheme(this).colors.error;
@@ -133,10 +105,8 @@ void VideoSeriesDetailPage::rebuild() {
             rows->addSpacing(8);
         }
         rows->addStretch(1);
-        scroll->setWidget(list);
-        _body = scroll;
-    }
-    _column->addWidget(_body, 1);
+        return scroll;
+    });
 }
 
 QWidget* VideoSeriesDetailPage::header() {

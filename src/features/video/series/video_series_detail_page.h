@@ -2,7 +2,7 @@
 
 #include "features/video/player/player_page_args.h"
 #include "nas_core/api/models/video_series.h"
-#include "nas_ui/scope/latest_answer_guard.h"
+#include "features/video/pages/video_page_body.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -25,8 +25,8 @@ public:
     VideoSeriesDetailPage(PlayerEnvironment env, QString name, std::optional<QString> coverId, bool embedded,
                           QWidget* parent = nullptr, ui::NasImageLoader* images = nullptr);
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _state.loading; }
+    const std::optional<QString>& error() const { return _state.error; }
     const std::optional<VideoSeriesItemsResponse>& series() const { return _series; }
     QCoro::Task<void> load();
     QCoro::Task<void> openEpisode(VideoItem episode);
@@ -40,10 +40,8 @@ private:
     QString _name;
     std::optional<QString> _coverId;
     bool _embedded;
-    bool _loading = true;
-    std::optional<QString> _error;
+    VideoLoadState _state;
     std::optional<VideoSeriesItemsResponse> _series;
-    ui::LatestAnswerGuard _loads;
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
 };

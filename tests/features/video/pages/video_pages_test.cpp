@@ -84,7 +84,7 @@ TEST_F(VideoPagesTest, HistoryClearsAfterConfirmingAndAFailedLoadOffersARetry) {
     server.addKnob({.pathRegex = "^/api/v1/video/progress/list$", .status = 500, .body = R"({"error":"offline"})", .times = 1});
     runDetached(page->load());
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && page->error(); }));
-    auto* failed = window->findChild<ui::NasErrorState*>(QStringLiteral("videoHistoryError"));
+    auto* failed = window->findChild<ui::NasErrorState*>(QStringLiteral("videoPageError"));
     ASSERT_NE(failed, nullptr);
     failed->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error(); }));
@@ -118,7 +118,7 @@ TEST_F(VideoPagesTest, TheSeriesPageListsSeriesOrSaysThereAreNone) {
     EXPECT_NE(window->findChild<ui::NasCard*>("videoSeriesRow:" + page->series().front().name), nullptr);
     server.addKnob({.pathRegex = "^/api/v1/video/series$", .status = 200, .body = R"({"items":[]})"});
     runTask(page->load());
-    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("videoSeriesEmpty")), nullptr);
+    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("videoPageEmpty")), nullptr);
 }
 
 }  // namespace
