@@ -96,6 +96,21 @@ TEST_F(VideoDetailPageTest, AFailedFavouriteChangeIsTakenBackAndRefreshingFollow
     EXPECT_EQ(page->favorite(), before);
 }
 
+TEST_F(VideoDetailPageTest, ARefreshAnsweredAfterAFavouriteChangeDoesNotUndoIt) {
+    VideoDetailPage* page = open(QStringLiteral("m6"));
+    const bool before = page->favorite();
+    // The item as it was before the change, answered late.
+    const std::string stale = page->item().toJson().dump();
+    server.addKnob({.pathRegex = "^/api/v1/video/item$", .latencyMs = 400, .status = 200, .body = stale, .times = 1});
+    QCoro::Task<void> refreshing = page->refreshItem();
+    runTask(page->toggleFavorite());
+    runTask(std::move(refreshing));
+    EXPECT_EQ(page->favorite(), !before) << "the older item answer must not take the change back";
+    runTask(page->refreshItem());
+    EXPECT_EQ(page->favorite(), !before);
+    EXPECT_EQ(page->item().favorite, !before);
+}
+
 TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
     VideoItem odd = item(QStringLiteral("m4"));
     odd.title = QStringLiteral("<b>Bold</b> move");

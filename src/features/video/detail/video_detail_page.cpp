@@ -177,11 +177,13 @@ QCoro::Task<void> VideoDetailPage::loadActorInfo() {
 
 QCoro::Task<void> VideoDetailPage::refreshItem() {
     QPointer<VideoDetailPage> self(this);
+    const auto ticket = _itemAnswers.next();
     const std::shared_ptr<const ApiClient> client = _env.session->clientPtr();
     try {
         QCoro::Task<VideoItem> asking = client->videoItem(_item.id);
         VideoItem answer = co_await std::move(asking);
-        if (!self) co_return;
+        // A favourite change made meanwhile is newer than this answer.
+        if (!self || !_itemAnswers.isLatest(ticket)) co_return;
         _item = std::move(answer);
         _favorite = _item.favorite;
         rebuild();
@@ -204,6 +206,7 @@ QCoro::Task<void> VideoDetailPage::play() {
 QCoro::Task<void> VideoDetailPage::toggleFavorite() {
     QPointer<VideoDetailPage> self(this);
     const bool before = _favorite;
+    _itemAnswers.dropPending();
     _favorite = !before;
     rebuild();
     const std::shared_ptr<const ApiClient> client = _env.session->clientPtr();

@@ -3,6 +3,7 @@
 #include "features/video/player/player_page_args.h"
 #include "nas_core/api/json/json_value.h"
 #include "nas_core/api/models/video_items.h"
+#include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QHash>
 #include <QImage>
@@ -85,6 +86,7 @@ private:
     QWidget* _body = nullptr;
     bool _builtWide = false;
     bool _rebuildQueued = false;
+    ui::LatestAnswerGuard _itemAnswers;
 };
 
 // The application's player environment over `session` (pages that know their session, not the player's needs).

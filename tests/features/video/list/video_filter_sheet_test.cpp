@@ -132,6 +132,30 @@ TEST_F(VideoFilterSheetFlow, OkFiltersAnewADismissalRestoresAndResetClearsEveryt
         EXPECT_FALSE(listQueries().back().hasQueryItem(key)) << key;
 }
 
+TEST_F(VideoFilterSheetFlow, ARegionChipSendsEveryFormOfItsRegion) {
+    openList({.scope = {.libraryId = QStringLiteral("lib-tv")}, .embedded = true});
+    const size_t loads = listQueries().size();
+    VideoFilterSheet* sheet = openSheet();
+    QString usa, hongKong;
+    for (auto* button : sheet->findChildren<QAbstractButton*>()) {
+        const QString name = button->objectName();
+        if (!name.startsWith(QLatin1String("filterChip:regions:")) || name.endsWith(QLatin1Char('*'))) continue;
+        if (name.contains(QLatin1String("United States"))) usa = name;
+        if (name.contains(QLatin1String("Hong Kong"))) hongKong = name;
+    }
+    ASSERT_FALSE(usa.isEmpty());
+    ASSERT_FALSE(hongKong.isEmpty());
+    tap(sheet, usa);
+    tap(sheet, hongKong);
+    chip(sheet, "videoFilterOk")->click();
+    ASSERT_TRUE(spinUntil([&] { return listQueries().size() == loads + 1 && !view->loading(); }));
+    const QStringList regions = listQueries().back().queryItemValue("regions", QUrl::FullyDecoded).replace(u'+', u' ').split(QLatin1Char(','));
+    for (const char* form : {"USA", "美国", "United States of America", "中国香港", "HK"})
+        EXPECT_TRUE(regions.contains(QString::fromUtf8(form))) << form << " in " << regions.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(regions.contains(QStringLiteral("Hong Kong"))) << "a text holding a comma is left out";
+    EXPECT_FALSE(view->items().empty());
+}
+
 TEST_F(VideoFilterSheetFlow, APerformerListChoosesOneGenreFromTheFacets) {
     openList({.scope = {.libraryId = QStringLiteral("lib-jp")}, .embedded = true, .jpMode = true});
     const auto facets = runTask(session->client().videoFacets(QStringLiteral("lib-jp")));
