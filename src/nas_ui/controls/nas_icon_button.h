@@ -25,11 +25,8 @@ public:
                   QWidget* parent = nullptr);
 
     void setIcon(NasIcon icon);
-    // Tints the icon (an active filter, a chosen mode); none gives the theme's on-surface colour.
-    void setIconColor(std::optional<QColor> color) {
-        look_.iconColor = color;
-        update();
-    }
+    // None paints the icon in onSurface again.
+    void setIconColor(std::optional<QColor> color);
     NasIcon icon() const { return icon_; }
     QColor effectiveIconColor() const;
     QSize sizeHint() const override { return {look_.box, look_.box}; }
