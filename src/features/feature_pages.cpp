@@ -20,6 +20,7 @@
 #include "features/terminal/terminal_page.h"
 #include "features/transfer/transfer_page.h"
 #include "features/transmission/transmission_page.h"
+#include "features/video/shell/video_shell_page.h"
 #include "nas_core/detached_task.h"
 #include "shell/app_page_table.h"
 
@@ -36,6 +37,7 @@ void registerFeaturePages() {
     AppPageTable::setFactory("discover", [](const AppPageContext&) -> QWidget* { return new discover::DiscoverShellView(); });
     AppPageTable::setFactory("music", [](const AppPageContext&) -> QWidget* { return new music::MusicShellView(); });
     AppPageTable::setFactory("photo", [](const AppPageContext& c) -> QWidget* { return new PhotoShellPage(PhotoContext(c.session), c.settings); });
+    AppPageTable::setFactory("video", [](const AppPageContext& c) -> QWidget* { return new VideoShellPage(c.session, c.settings); });
     PhotoLinks::placePicker() = [](QWidget* context, std::optional<PhotoSmartRulePlace> present) {
         return pickPhotoPlace(context, PhotoContext(ApiSession::instance()), std::move(present));
     };

@@ -144,6 +144,12 @@ void AppNavShell::select(const QString& itemId) {
     if (_p.selection) _p.selection->select(itemId);
 }
 
+void AppNavShell::setNavData(NavDynamicEntries dynamicEntries, QSet<QString> features) {
+    _p.dynamicEntries = std::move(dynamicEntries);
+    _p.features = std::move(features);
+    rebuild();
+}
+
 void AppNavShell::toggleCollapsed() {
     _collapsed = !collapsed();
     rebuild();

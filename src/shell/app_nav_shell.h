@@ -52,6 +52,9 @@ public:
     SubPageScope* backScope() const { return _backScope; }
 
     void select(const QString& itemId);
+    // Replaces the entries loaded from the server and the feature flags, and redraws the navigation; the page
+    // shown stays.
+    void setNavData(NavDynamicEntries dynamicEntries, QSet<QString> features);
     void toggleCollapsed();
     void tapTab(const QString& tabId);
     void selectFromMore(const QString& itemId);

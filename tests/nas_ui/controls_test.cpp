@@ -1,6 +1,7 @@
 #include "ui_fixture.h"
 
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 
 #include <QImage>
@@ -40,6 +41,20 @@ TEST(Button, LeadingIconWidensTheButtonAndIsDrawnBeforeTheLabel) {
     EXPECT_GT(pixelsNear(image, QRect(left, withIcon->height() / 2 - 8, 16, 16), primary), 10);
     withIcon->setLeadingIcon(NasIcon::none);
     EXPECT_EQ(withIcon->sizeHint().width(), plain->sizeHint().width());
+}
+
+TEST(IconButton, ATintCanBeSetAndTakenBack) {
+    StyledWindow w("aurora", NasBrightness::light);
+    auto* button = w.add(new NasIconButton(NasIcon::tune, {.box = 34, .iconSize = 20, .radius = 17}, "Filter", [] {}));
+    w.show();
+    const QColor primary = w.theme().colors.primary;
+    const QRect glyph(7, 7, 20, 20);
+    EXPECT_EQ(pixelsNear(button->grab().toImage(), glyph, primary), 0);
+    button->setIconColor(primary);
+    EXPECT_EQ(button->effectiveIconColor(), primary);
+    EXPECT_GT(pixelsNear(button->grab().toImage(), glyph, primary), 10);
+    button->setIconColor(std::nullopt);
+    EXPECT_EQ(button->effectiveIconColor(), w.theme().colors.onSurface);
 }
 
 TEST(FlowLayout, WrapsWithItsOwnLineGap) {

@@ -127,6 +127,22 @@ TEST_F(AppNavShellTest, SelectingHidesTheBulkBarAndRebuildsThePageOnlyForANewIte
     EXPECT_EQ(built, (QStringList{"songs", "favorites"}));
 }
 
+TEST_F(AppNavShellTest, LoadedEntriesAndFlagsRedrawTheNavigationAndKeepThePage) {
+    auto shell = make("video", "home", kWide);
+    QWidget* page = shell->page();
+    EXPECT_EQ(shell->sideNav()->rowFor("lib:a"), nullptr);
+    EXPECT_EQ(shell->sideNav()->rowFor("jp_rank"), nullptr);
+    NavDynamicEntries entries;
+    entries["video.libraries"] = {{"a", "Films", "movie_outlined"}};
+    shell->setNavData(entries, {"hasJpLibrary"});
+    EXPECT_NE(shell->sideNav()->rowFor("lib:a"), nullptr);
+    EXPECT_NE(shell->sideNav()->rowFor("jp_rank"), nullptr);
+    EXPECT_EQ(shell->page(), page);
+    shell->setNavData({}, {});
+    EXPECT_EQ(shell->sideNav()->rowFor("lib:a"), nullptr);
+    EXPECT_EQ(built, QStringList{"home"});
+}
+
 TEST_F(AppNavShellTest, CollapsedFlagIsStoredPerArea) {
     auto photo = make("photo", "home", kWide);
     EXPECT_FALSE(photo->collapsed());

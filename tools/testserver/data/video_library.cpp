@@ -1,6 +1,7 @@
 #include "testserver/data/video_library.h"
 
 #include "testserver/data/media_clips.h"
+#include "testserver/data/video_label_mix.h"
 
 #include <algorithm>
 #include <functional>
@@ -143,6 +144,7 @@ VideoLibrary::VideoLibrary() {
     auto count = [this](const char* lib) {
         return std::int64_t(std::count_if(items.begin(), items.end(), [lib](const Json& j) { return j["libraryId"] == lib; }));
     };
+    mixVideoLabels(items);
     libraries = {
         Json{{"id", "lib-movie"}, {"name", "Movies"}, {"path", "/video/movies"}, {"items", count("lib-movie")}, {"createdAt", 1700000000},
              {"lastScanAt", 1765500000}, {"libType", "movie"}, {"connType", "local"}, {"onlineState", 1}, {"showInHome", 1},

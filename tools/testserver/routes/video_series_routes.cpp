@@ -97,7 +97,20 @@ TESTSERVER_ROUTES(video_series) {
         const auto names = textList(c, c.body(), "names");
         if (names.size() > 48) c.fail(400, "BAD_REQUEST", "at most 48 names");
         Json items = Json::array();
-        for (const auto& name : names) items.push_back({{"name", name}, {"url", nullptr}});
+        // Every other performer has a picture (the stand-in's poster of m1), a height and a birthday; one has a
+        // picture on a share, which the client must not open.
+        const std::string host = c.request.get_header_value("Host");
+        for (size_t i = 0; i < names.size(); ++i) {
+            Json entry = {{"name", names[i]}, {"avatarUrl", nullptr}};
+            if (i % 2 == 0) {
+                entry["avatarUrl"] = "http://" + host + "/api/v1/video/poster?id=m1";
+                entry["heightCm"] = 160 + std::int64_t(names[i].size());
+                entry["birthday"] = "1990-0" + std::to_string(1 + i % 9) + "-12";
+            } else if (i == 1) {
+                entry["avatarUrl"] = "smb://share/people/" + names[i] + ".jpg";
+            }
+            items.push_back(entry);
+        }
         c.json({{"items", items}});
     });
 

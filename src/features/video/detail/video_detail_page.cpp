@@ -1,0 +1,576 @@
+#include "features/video/detail/video_detail_page.h"
+
+#include "core/api_session.h"
+#include "features/video/cards/video_card_facts.h"
+#include "features/video/detail/video_detail_facts.h"
+#include "features/video/detail/video_detail_router.h"
+#include "features/video/detail/video_play_actions.h"
+#include "features/video/list/video_person_list.h"
+#include "nas_core/api/client.h"
+#include "nas_core/api/json/lenient_json.h"
+#include "nas_core/api/models/video_series.h"
+#include "nas_core/api/models/video_state.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/format/format_helpers.h"
+#include "nas_ui/images/nas_cover_image.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/inputs/nas_chip.h"
+#include "nas_ui/layout/nas_flow_layout.h"
+#include "nas_ui/paint/blur.h"
+#include "nas_ui/paint/plain_text.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
+#include "nas_ui/surfaces/nas_card.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include <cmath>
+
+namespace nas {
+namespace {
+
+constexpr int kBackdropWidth = 640;
+constexpr double kBackdropSigma = 36;
+constexpr int kWideWidth = 820;
+
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+
+QLabel* sectionTitle(const char* key) { return ui::makeLabel(t(key), 16, QFont::DemiBold, ui::NasTextColor::onSurface()); }
+
+// A label with the value below it; the value is selectable plain text.
+QWidget* cell(const char* labelKey, const QString& value) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    column->addWidget(ui::makeLabel(t(labelKey), 11, QFont::Normal, ui::NasTextColor::secondary()));
+    auto* text = new QLabel(value);
+    ui::usePlainText(text);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setObjectName(QStringLiteral("cell:") + QLatin1String(labelKey));
+    column->addWidget(text);
+    return box;
+}
+
+QWidget* panel(QLayout* inner) {
+    auto* content = new QWidget;
+    content->setLayout(inner);
+    inner->setContentsMargins(0, 0, 0, 0);
+    return new ui::NasCard(content, {}, {14, 14, 14, 14});
+}
+
+// One column of the media panel: its header and up to three lines.
+QWidget* trackColumn(ui::NasIcon icon, const char* labelKey, const QStringList& lines) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(5);
+    auto* glyph = new ui::NasIconButton(icon, {.box = 15, .iconSize = 15, .radius = 0}, QString(), {});
+    glyph->setEnabled(false);
+    header->addWidget(glyph);
+    header->addWidget(ui::makeLabel(t(labelKey), 11, QFont::Normal, ui::NasTextColor::secondary()), 1);
+    column->addLayout(header);
+    column->addSpacing(4);
+    for (const QString& line : lines) column->addWidget(ui::makeLabel(line, 12, QFont::Normal, ui::NasTextColor::onSurface()));
+    column->addStretch(1);
+    return box;
+}
+
+}  // namespace
+
+VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool embedded, QWidget* parent, ui::NasImageLoader* images)
+    : QWidget(parent),
+      _env(std::move(env)),
+      _images(images ? *images : ui::NasImageLoader::shared()),
+      _item(std::move(item)),
+      _embedded(embedded),
+      _favorite(_item.favorite) {
+    setObjectName(QStringLiteral("videoDetailPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    _content = new QVBoxLayout(holder);
+    scroll->setWidget(holder);
+    layout->addWidget(scroll);
+    // The sections are built at the first size the page gets (they depend on its width class).
+    loadBackdrop();
+    runDetached(loadProgress());
+    runDetached(loadEpisodes());
+    runDetached(loadActorInfo());
+}
+
+VideoDetailPage::~VideoDetailPage() = default;
+
+bool VideoDetailPage::wide() const { return width() >= kWideWidth; }
+
+QCoro::Task<void> VideoDetailPage::loadProgress() {
+    QPointer<VideoDetailPage> self(this);
+    const std::shared_ptr<const ApiClient> client = _env.session->clientPtr();
+    try {
+        QCoro::Task<VideoProgress> asking = client->videoProgress(_item.id);
+        const VideoProgress answer = co_await std::move(asking);
+        if (!self) co_return;
+        _progress = double(answer.percent);
+        _position = answer.position;
+        scheduleRebuild();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> VideoDetailPage::loadEpisodes() {
+    const QString series = _item.series.value_or(QString());
+    if (series.isEmpty()) co_return;
+    QPointer<VideoDetailPage> self(this);
+    const std::shared_ptr<const ApiClient> client = _env.session->clientPtr();
+    try {
+        QCoro::Task<VideoSeriesItemsResponse> asking = client->videoSeriesItems(series);
+        VideoSeriesItemsResponse answer = co_await std::move(asking);
+        if (!self) co_return;
+        _episodes = sortedEpisodes(std::move(answer.items));
+        scheduleRebuild();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> VideoDetailPage::loadActorInfo() {
+    const QStringList names = videoAvatarQueryNames(videoPeopleOf(_item));
+    if (names.isEmpty()) co_return;
+    QPointer<VideoDetailPage> self(this);
+    const std::shared_ptr<const ApiClient> client = _env.session->clientPtr();
+    Json body = {{"names", Json::array()}};
+    for (const QString& name : names) body["names"].push_back(name.toStdString());
+    try {
+        QCoro::Task<Json> asking = client->videoActorAvatars(std::move(body));
+        const Json answer = co_await std::move(asking);
+        if (!self) co_return;
+        QHash<QString, Json> info;
+        const auto items = answer.find("items");
+        if (items != answer.end() && items->is_array())
+            for (const Json& entry : *items)
+                if (entry.is_object()) info.insert(lenient::textOr(entry, "name", QString()), entry);
+        _actorInfo = std::move(info);
+        scheduleRebuild();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> VideoDetailPage::refreshItem() {
+    QPointer<VideoDetailPage> self(this);
+    const auto ticket = _itemAnswers.next();
+    const std::shared_ptr<const ApiClient> client = _env.session->clientPtr();
+    try {
+        QCoro::Task<VideoItem> asking = client->videoItem(_item.id);
+        VideoItem answer = co_await std::move(asking);
+        // A favourite change made meanwhile is newer than this answer.
+        if (!self || !_itemAnswers.isLatest(ticket)) co_return;
+        _item = std::move(answer);
+        _favorite = _item.favorite;
+        rebuild();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> VideoDetailPage::play() {
+    if (_busy) co_return;
+    QPointer<VideoDetailPage> self(this);
+    _busy = true;
+    rebuild();
+    QCoro::Task<void> playing = openDirectPlayer(this, _item, _env);
+    co_await std::move(playing);
+    if (!self) co_return;
+    _busy = false;
+    rebuild();
+}
+
+QCoro::Task<void> VideoDetailPage::toggleFavorite() {
+    QPointer<VideoDetailPage> self(this);
+    const bool before = _favorite;
+    _itemAnswers.dropPending();
+    _favorite = !before;
+    rebuild();
+    const std::shared_ptr<const ApiClient> client = _env.session->clientPtr();
+    try {
+        VideoFavoriteBody body;
+        body.ids = {_item.id};
+        body.favorite = !before;
+        QCoro::Task<VideoFavoriteResponse> asking = client->videoFavoriteSet(body);
+        co_await std::move(asking);
+    } catch (...) {
+        if (!self) co_return;
+        _favorite = before;  // the server did not take it
+        rebuild();
+    }
+}
+
+void VideoDetailPage::loadBackdrop() {
+    const QString url = videoPosterUrl(_env.session->baseUrl(), _item, QStringLiteral("fanart"), kBackdropWidth);
+    QPointer<VideoDetailPage> self(this);
+    _backdropTicket = _images.load(QUrl(url), videoArtHeaders(_env.session->token()), kBackdropWidth, [self](const QImage& image) {
+        if (self && !image.isNull()) runDetached(self->blurBackdrop(image));
+    });
+}
+
+QCoro::Task<void> VideoDetailPage::blurBackdrop(QImage image) {
+    QPointer<VideoDetailPage> self(this);
+    // The blur is the costly part of the page: it runs off the UI thread, once.
+    QFuture<QImage> blurring = QtConcurrent::run([image] { return ui::gaussianBlurred(image, kBackdropSigma); });
+    QImage blurred = co_await std::move(blurring);
+    if (!self) co_return;
+    _backdrop = std::move(blurred);
+    update();
+}
+
+void VideoDetailPage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QColor surface = ui::nasTheme(this).colors.surface;
+    painter.fillRect(rect(), surface);
+    if (!_backdrop.isNull()) {
+        const QSizeF drawn = QSizeF(_backdrop.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(), drawn.height()), _backdrop);
+    }
+    QLinearGradient veil(0, 0, 0, height());
+    QColor top = surface, middle = surface;
+    top.setAlphaF(0.74);
+    middle.setAlphaF(0.92);
+    veil.setColorAt(0, top);
+    veil.setColorAt(0.42, middle);
+    veil.setColorAt(1, surface);
+    painter.fillRect(rect(), veil);
+}
+
+void VideoDetailPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int side = width() < 600 ? 16 : width() < 1000 ? 32 : 48;
+    _content->setContentsMargins(side, _embedded ? 8 : 64, side, 32);
+    if (!_body || wide() != _builtWide) rebuild();
+}
+
+void VideoDetailPage::scheduleRebuild() {
+    // Answers that arrive together redraw the page once.
+    if (_rebuildQueued || !_body) return;
+    _rebuildQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        _rebuildQueued = false;
+        rebuild();
+    }, Qt::QueuedConnection);
+}
+
+void VideoDetailPage::rebuild() {
+    if (_body) ui::discardWidget(_body);
+    _builtWide = wide();
+    _body = new QWidget;
+    auto* column = new QVBoxLayout(_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(head());
+    if (!_item.overview.value_or(QString()).isEmpty()) {
+        column->addSpacing(16);
+        column->addWidget(overview());
+    }
+    if (_episodes.size() > 1) {
+        column->addSpacing(24);
+        column->addWidget(episodeSection());
+    }
+    column->addSpacing(24);
+    if (QWidget* people = peopleSection()) {
+        column->addWidget(people);
+        column->addSpacing(24);
+    }
+    column->addWidget(fileSection());
+    column->addSpacing(24);
+    column->addWidget(mediaSection());
+    column->addSpacing(24);
+    column->addWidget(ui::makeLabel(t("ui.video.h390648"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    column->addStretch(1);
+    _content->addWidget(_body);
+}
+
+QWidget* VideoDetailPage::head() {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(wide() ? 22 : 14);
+    const int posterWidth = wide() ? 190 : 116;
+    const QString title = _item.title.isEmpty() ? _item.fileTitle : _item.title;
+    auto* poster = new ui::NasCoverImage({.url = videoPosterUrl(_env.session->baseUrl(), _item, QStringLiteral("poster"), posterWidth * 2),
+                                          .headers = videoArtHeaders(_env.session->token()),
+                                          .title = title,
+                                          .icon = ui::NasIcon::movie,
+                                          .cacheWidth = posterWidth * 2,
+                                          .radius = 8},
+                                         &_images);
+    poster->setFixedSize(posterWidth, posterWidth * 3 / 2);
+    row->addWidget(poster, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    auto* titleRow = new QHBoxLayout;
+    auto* titleLabel = ui::makeLabel(title, wide() ? 26 : 20, QFont::Bold, ui::NasTextColor::onSurface());
+    titleLabel->setObjectName(QStringLiteral("videoDetailTitle"));
+    titleLabel->setWordWrap(true);
+    titleRow->addWidget(titleLabel, 1, Qt::AlignTop);
+    if (_item.score && *_item.score > 0) {
+        auto* score = new QVBoxLayout;
+        auto* value = ui::makeLabel(QString::number(*_item.score, 'f', 1), wide() ? 22 : 18, QFont::ExtraBold,
+                                    ui::NasTextColor(ui::nasTheme(this).colors.primary));
+        value->setObjectName(QStringLiteral("videoDetailScore"));
+        score->addWidget(value, 0, Qt::AlignRight);
+        score->addWidget(ui::makeLabel(t("video.detail.score"), 11, QFont::Normal, ui::NasTextColor::secondary()), 0, Qt::AlignRight);
+        titleRow->addSpacing(10);
+        titleRow->addLayout(score);
+    }
+    column->addLayout(titleRow);
+    const QString original = _item.originalName.value_or(QString());
+    if (!original.isEmpty() && original != _item.title) {
+        column->addSpacing(3);
+        column->addWidget(ui::makeLabel(original, 12, QFont::Normal, ui::NasTextColor::secondary()));
+    }
+    const QString facts = videoHeadFactsLine(_item);
+    if (!facts.isEmpty()) {
+        column->addSpacing(8);
+        auto* line = ui::makeLabel(facts, 12, QFont::Normal, ui::NasTextColor::secondary());
+        line->setObjectName(QStringLiteral("videoDetailFacts"));
+        line->setWordWrap(true);
+        column->addWidget(line);
+    }
+    const QStringList badges = videoHeadBadges(_item);
+    if (!badges.isEmpty()) {
+        column->addSpacing(8);
+        auto* wrap = new QWidget;
+        auto* flow = new ui::NasFlowLayout(6, wrap, 6);
+        for (const QString& badge : badges) {
+            auto* label = ui::makeLabel(badge, 10, QFont::Bold, ui::NasTextColor::onSurface());
+            label->setContentsMargins(8, 3, 8, 3);
+            label->setObjectName(QStringLiteral("videoDetailBadge"));
+            flow->addWidget(label);
+        }
+        column->addWidget(wrap);
+    }
+    column->addSpacing(14);
+    column->addWidget(actionRow());
+    column->addStretch(1);
+    row->addLayout(column, 1);
+    return box;
+}
+
+QWidget* VideoDetailPage::actionRow() {
+    auto* wrap = new QWidget;
+    auto* flow = new ui::NasFlowLayout(10, wrap, 10);
+    const bool resumable = _progress > 0 && _progress < 100;
+    const QString label = resumable ? t("ui.video.017") + QLatin1Char(' ') + QString::number(std::lround(_progress)) + QLatin1Char('%')
+                                    : t("ui.video.018");
+    auto* playButton = new ui::NasButton(label, ui::NasButton::Variant::filled, [this] { runDetached(play()); });
+    playButton->setLeadingIcon(ui::NasIcon::playArrow, 20);
+    playButton->setObjectName(QStringLiteral("videoDetailPlay"));
+    playButton->setEnabled(!_busy);
+    flow->addWidget(playButton);
+    auto* favorite = new ui::NasIconButton(_favorite ? ui::NasIcon::starFilled : ui::NasIcon::star, {.box = 44, .iconSize = 20, .radius = 22},
+                                           t(_favorite ? "video.action.unfavorite" : "video.action.favorite"),
+                                           [this] { runDetached(toggleFavorite()); });
+    favorite->setObjectName(QStringLiteral("videoDetailFavorite"));
+    if (_favorite) favorite->setIconColor(ui::nasTheme(this).colors.primary);
+    flow->addWidget(favorite);
+    auto* copy = new ui::NasIconButton(ui::NasIcon::link, {.box = 44, .iconSize = 20, .radius = 22}, t("video.action.copyLink"),
+                                       [this] { runDetached(copyPlayUrl(this, _item, *_env.session)); });
+    copy->setObjectName(QStringLiteral("videoDetailCopyLink"));
+    copy->setEnabled(!_busy);
+    flow->addWidget(copy);
+    if (_progress > 0) {
+        auto* percent = ui::makeLabel(QString::number(std::lround(_progress)) + QLatin1Char('%'), 12, QFont::Normal,
+                                      ui::NasTextColor(ui::nasTheme(this).colors.primary));
+        percent->setContentsMargins(4, 0, 0, 0);
+        flow->addWidget(percent);
+    }
+    return wrap;
+}
+
+QWidget* VideoDetailPage::overview() {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(sectionTitle("video.detail.overview"));
+    auto* text = new QLabel(_item.overview.value_or(QString()));
+    ui::usePlainText(text);
+    text->setObjectName(QStringLiteral("videoDetailOverview"));
+    text->setWordWrap(true);
+    if (!_overviewExpanded) text->setMaximumHeight(text->fontMetrics().lineSpacing() * 8);
+    auto* card = new ui::NasCard(text, [this] {
+        _overviewExpanded = !_overviewExpanded;
+        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    }, {0, 0, 0, 0});
+    column->addWidget(card);
+    return box;
+}
+
+QWidget* VideoDetailPage::episodeSection() {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("videoDetailEpisodes"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(sectionTitle("video.detail.episodes"));
+    header->addWidget(ui::makeLabel(QString::number(_episodes.size()), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    header->addStretch(1);
+    column->addLayout(header);
+    auto* wrap = new QWidget;
+    auto* flow = new ui::NasFlowLayout(8, wrap, 8);
+    for (size_t i = 0; i < _episodes.size(); ++i) {
+        const VideoItem episode = _episodes[i];
+        const bool current = episode.id == _item.id;
+        QPointer<VideoDetailPage> self(this);
+        auto* chip = new ui::NasChip(QString::number(i + 1), current, [self, episode, current](bool) {
+            if (self && !current) runDetached(openVideoDetailOn(self, self->_env, episode));
+        });
+        chip->setObjectName(QStringLiteral("videoEpisode:") + episode.id);
+        ui::setPlainToolTip(chip, episode.title);
+        flow->addWidget(chip);
+    }
+    column->addWidget(wrap);
+    return box;
+}
+
+QWidget* VideoDetailPage::peopleSection() {
+    const std::vector<VideoPerson> people = videoPeopleOf(_item);
+    if (people.empty()) return nullptr;
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(sectionTitle("video.detail.people"));
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedHeight(132 + 14);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    for (const VideoPerson& person : people) {
+        const Json info = _actorInfo.value(person.name, Json::object());
+        auto* tile = new QWidget;
+        auto* lines = new QVBoxLayout(tile);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(0);
+        // Performer pictures come from anywhere: asked without the session's headers, never from a file path.
+        auto* avatar = new ui::NasCoverImage({.url = personAvatarUrl(info), .headers = {}, .title = std::nullopt,
+                                              .icon = ui::NasIcon::person, .cacheWidth = 128, .radius = 32},
+                                             &_images);
+        avatar->setFixedSize(64, 64);
+        avatar->setObjectName(QStringLiteral("videoAvatar"));
+        lines->addWidget(avatar, 0, Qt::AlignHCenter);
+        lines->addSpacing(6);
+        auto* name = ui::makeLabel(person.name, 12, QFont::DemiBold, ui::NasTextColor::onSurface());
+        name->setAlignment(Qt::AlignHCenter);
+        lines->addWidget(name);
+        const PersonSecondLine second = personSecondLine(info, t(person.kind == QLatin1String("director") ? "video.detail.director" : "video.detail.actor"));
+        auto* secondLabel = ui::makeLabel(second.text, 11, QFont::Normal,
+                                          second.highlighted ? ui::NasTextColor(ui::nasTheme(this).colors.primary) : ui::NasTextColor::secondary());
+        secondLabel->setAlignment(Qt::AlignHCenter);
+        lines->addWidget(secondLabel);
+        lines->addStretch(1);
+        QPointer<VideoDetailPage> self(this);
+        const VideoPerson who = person;
+        auto* card = new ui::NasCard(tile, [self, who] {
+            // Movie-code performers get their own page with the catalogue; until then both open the person's works.
+            if (self) runDetached(openVideoListByPerson(self, *self->_env.session, who.kind, who.name));
+        }, {0, 4, 0, 4});
+        card->setObjectName(QStringLiteral("videoPerson:") + person.kind + QLatin1Char(':') + person.name);
+        card->setFixedWidth(76);
+        row->addWidget(card);
+    }
+    row->addStretch(1);
+    scroll->setWidget(strip);
+    column->addWidget(scroll);
+    return box;
+}
+
+QWidget* VideoDetailPage::fileSection() {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(sectionTitle("video.detail.file"));
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(12);
+    grid->setHorizontalSpacing(12);
+    grid->addWidget(cell("video.detail.fileLocation", _item.path), 0, 0, 1, 2);
+    grid->addWidget(cell("video.detail.fileSize", _item.size > 0 ? ui::formatBytes(_item.size) : QStringLiteral("—")), 1, 0);
+    const bool known = _item.width && _item.height && *_item.width > 0 && *_item.height > 0;
+    grid->addWidget(cell("video.detail.trackVideo", known ? QStringLiteral("%1×%2").arg(*_item.width).arg(*_item.height) : t("ui.book.hd9c32a")), 1, 1);
+    QStringList movie;
+    if (_item.year && *_item.year > 0) movie << QString::number(*_item.year);
+    if (!_item.genres.isEmpty()) movie << _item.genres.at(0);
+    grid->addWidget(cell("video.detail.movie", movie.join(QStringLiteral(" · "))), 2, 0);
+    const QString source = !_item.nfoSource ? QStringLiteral("none")
+                           : _item.nfoSource->is_string() ? jsonString(*_item.nfoSource)
+                                                          : QString::fromStdString(_item.nfoSource->dump());
+    grid->addWidget(cell("video.detail.source", source), 2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    column->addWidget(panel(grid));
+    return box;
+}
+
+QWidget* VideoDetailPage::mediaSection() {
+    QStringList video{videoResolutionClass(_item)};
+    if (!_item.videoCodec.value_or(QString()).isEmpty()) video << _item.videoCodec->toUpper();
+    if (const double rate = videoBitRateMbps(_item); rate > 0) video << QString::number(rate, 'f', 2) + QStringLiteral(" Mbps");
+    QStringList audio;
+    if (!_item.audioCodec.value_or(QString()).isEmpty()) audio << _item.audioCodec->toUpper();
+    if (!_item.container.isEmpty()) audio << _item.container.toUpper();
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(trackColumn(ui::NasIcon::movie, "video.detail.trackVideo", video), 1);
+    row->addWidget(trackColumn(ui::NasIcon::audiotrack, "video.detail.trackAudio", audio), 1);
+    row->addWidget(trackColumn(ui::NasIcon::subtitles, "video.detail.trackSubtitle", {t(_item.hasSubtitle ? "ui.video.hbe1c0c" : "ui.video.h720777")}), 1);
+    QWidget* media = panel(row);
+    media->setObjectName(QStringLiteral("videoDetailMedia"));
+    return media;
+}
+
+PlayerEnvironment detailEnvironment(ApiSession& session) {
+    PlayerEnvironment env = PlayerEnvironment::application();
+    env.session = &session;
+    return env;
+}
+
+QCoro::Task<void> openVideoDetail(QWidget* context, PlayerEnvironment env, VideoItem item) {
+    QString key = QStringLiteral("video:") + item.id;
+    VideoPageBuilder builder = [env, item](bool embedded) -> QWidget* { return new VideoDetailPage(env, item, embedded); };
+    QCoro::Task<void> opening = openVideoPage(context, std::move(key), std::move(builder));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> openVideoDetailOn(QWidget* navigator, PlayerEnvironment env, VideoItem item) {
+    QString key = QStringLiteral("video:") + item.id;
+    VideoPageBuilder builder = [env, item](bool embedded) -> QWidget* { return new VideoDetailPage(env, item, embedded); };
+    QCoro::Task<void> opening = openVideoPageOn(navigator, std::move(key), std::move(builder));
+    co_await std::move(opening);
+}
+
+}  // namespace nas

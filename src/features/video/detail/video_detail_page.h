@@ -1,0 +1,100 @@
+#pragma once
+
+#include "features/video/player/player_page_args.h"
+#include "nas_core/api/json/json_value.h"
+#include "nas_core/api/models/video_items.h"
+#include "nas_ui/scope/latest_answer_guard.h"
+
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace nas {
+
+namespace ui {
+class NasImageLoader;
+class NasImageTicket;
+}  // namespace ui
+
+// One video of the library: a blurred backdrop of its fan art, the head (poster, title, score, facts, badges, the
+// play and favourite buttons), the overview, the other episodes of its series, the people, the file and its tracks.
+// Progress, episodes and performer details load on creation; their failures leave the page as it is.
+class VideoDetailPage : public QWidget {
+    Q_OBJECT
+public:
+    VideoDetailPage(PlayerEnvironment env, VideoItem item, bool embedded, QWidget* parent = nullptr,
+                    ui::NasImageLoader* images = nullptr);
+    ~VideoDetailPage() override;
+
+    const VideoItem& item() const { return _item; }
+    bool embedded() const { return _embedded; }
+    bool busy() const { return _busy; }
+    bool favorite() const { return _favorite; }
+    double progress() const { return _progress; }
+    const std::optional<QString>& position() const { return _position; }
+    const std::vector<VideoItem>& episodes() const { return _episodes; }
+    const QHash<QString, Json>& actorInfo() const { return _actorInfo; }
+    // The blurred backdrop once it is there.
+    const QImage& backdrop() const { return _backdrop; }
+
+    // Fetches the item again; a failure keeps what is shown.
+    QCoro::Task<void> refreshItem();
+    QCoro::Task<void> play();
+    QCoro::Task<void> toggleFavorite();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<void> loadProgress();
+    QCoro::Task<void> loadEpisodes();
+    QCoro::Task<void> loadActorInfo();
+    void loadBackdrop();
+    QCoro::Task<void> blurBackdrop(QImage image);
+    void rebuild();
+    void scheduleRebuild();
+    QWidget* head();
+    QWidget* actionRow();
+    QWidget* overview();
+    QWidget* episodeSection();
+    QWidget* peopleSection();
+    QWidget* fileSection();
+    QWidget* mediaSection();
+    bool wide() const;
+
+    PlayerEnvironment _env;
+    ui::NasImageLoader& _images;
+    VideoItem _item;
+    bool _embedded;
+    bool _busy = false;
+    bool _favorite = false;
+    double _progress = 0;
+    std::optional<QString> _position;
+    std::vector<VideoItem> _episodes;
+    QHash<QString, Json> _actorInfo;
+    bool _overviewExpanded = false;
+    QImage _backdrop;
+    std::shared_ptr<ui::NasImageTicket> _backdropTicket;
+    QVBoxLayout* _content = nullptr;
+    QWidget* _body = nullptr;
+    bool _builtWide = false;
+    bool _rebuildQueued = false;
+    ui::LatestAnswerGuard _itemAnswers;
+};
+
+// The application's player environment over `session` (pages that know their session, not the player's needs).
+PlayerEnvironment detailEnvironment(ApiSession& session);
+
+// Opens an item's detail page under "video:" + id: an overlay inside the video shell, else a full-window page.
+QCoro::Task<void> openVideoDetail(QWidget* context, PlayerEnvironment env, VideoItem item);
+// The same from a page that sits inside the shell whenever one is alive.
+QCoro::Task<void> openVideoDetailOn(QWidget* navigator, PlayerEnvironment env, VideoItem item);
+
+}  // namespace nas

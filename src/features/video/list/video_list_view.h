@@ -1,0 +1,131 @@
+#pragma once
+
+#include "features/video/list/video_list_query.h"
+#include "nas_core/api/models/video_items.h"
+#include "nas_ui/scope/latest_answer_guard.h"
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QLabel;
+class QStackedLayout;
+class QTimer;
+
+namespace nas {
+
+class ApiSession;
+class VideoListModel;
+
+namespace ui {
+class NasIconButton;
+class NasImageLoader;
+class NasTextController;
+class NasTileGrid;
+}  // namespace ui
+
+// What a list view shows, fixed for its life.
+struct VideoListViewConfig {
+    VideoListScope scope;
+    QString title;        // the title bar of a list shown as a page of its own
+    bool embedded = false;  // inside the video shell: no title bar
+    QString headerTitle;  // embedded person lists: a header row with this title and a refresh button
+    bool jpMode = false;  // a performer's works on the performer page of a movie-code library
+    std::optional<VideoJpFilter> jpFilter;
+};
+
+// The poster grid of one library, of every library or of one person's works: pages of 24 loaded as the grid
+// scrolls, search, sort, the filter, counts and watch progress.
+//
+// Loads are numbered: a full load (new search, sort, filter, refresh) makes every answer still on its way stale,
+// a further page lands only on the list it was asked for, and no further page starts while a full load runs. When
+// the loaded posters do not fill the grid and the server has more, the next page loads without a scroll.
+class VideoListView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kPageSize = 24;
+    static constexpr int kSearchDelayMs = 320;
+    static constexpr int kNearEndPx = 240;
+
+    VideoListView(ApiSession& session, VideoListViewConfig config, QWidget* parent = nullptr,
+                  ui::NasImageLoader* images = nullptr);
+    ~VideoListView() override;
+
+    const VideoListViewConfig& config() const { return _config; }
+    bool loading() const { return _loading; }
+    bool loadingMore() const { return _loadingMore; }
+    const std::optional<QString>& error() const { return _error; }
+    const std::vector<VideoItem>& items() const;
+    const std::optional<QString>& cursor() const { return _cursor; }
+    const VideoListQuery& query() const { return _query; }
+    qint64 total() const { return _total; }
+    qint64 scrapedCount() const { return _scrapedCount; }
+    // How many items the batch scrape offers: the unscraped ones, or all when every item counts as scraped.
+    qint64 scrapeOffer() const { return _total == _scrapedCount ? _total : _total - _scrapedCount; }
+    const QHash<QString, double>& progress() const { return _progress; }
+    const std::optional<VideoFacetsResponse>& facets() const { return _facets; }
+    ui::NasTileGrid* grid() const { return _grid; }
+    ui::NasTextController* searchText() const { return _search; }
+
+    // Loads the first page again (refresh, retry, after a change).
+    void reload();
+    // Loads the next page when there is one and no load runs.
+    void loadMore();
+    // Sets the sort and loads the first page.
+    void setSort(const QString& sortBy, const QString& sortOrder);
+    // Sets the filter and loads the first page.
+    void setFilter(VideoListFilter filter);
+    // The nine sorts, the current one marked; a choice sorts anew.
+    void openSortSheet();
+    // Offers the values of a sample of the library's 200 newest items and of its facets; OK filters anew, any other
+    // close keeps the filter and loads nothing.
+    QCoro::Task<void> openFilterSheet();
+    // The library's facets, asked once and shared by every caller while the request runs; none after a failure.
+    QCoro::Task<std::optional<VideoFacetsResponse>> loadFacets();
+
+signals:
+    void itemActivated(const VideoItem& item);
+    void filterSheetShown(QWidget* sheet);
+    void facetsSettled();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QCoro::Task<void> load(bool more);
+    QCoro::Task<void> loadCount();
+    void applySearch();
+    void showState();
+    void loadMoreWhenNearEnd();
+    QWidget* buildToolbar();
+    void syncFilterButton();
+
+    ApiSession& _session;
+    VideoListViewConfig _config;
+    VideoListModel* _model;
+    ui::LatestAnswerGuard _answers;
+    bool _loading = false;
+    bool _loadingMore = false;
+    std::optional<QString> _error;
+    std::optional<QString> _cursor;
+    VideoListQuery _query;
+    qint64 _total = 0;
+    qint64 _scrapedCount = 0;
+    QHash<QString, double> _progress;
+    std::optional<VideoFacetsResponse> _facets;
+    bool _facetsRunning = false;
+
+    ui::NasTextController* _search;
+    QTimer* _searchTimer;
+    ui::NasTileGrid* _grid;
+    QStackedLayout* _states;
+    QWidget* _loadingState;
+    QWidget* _emptyState;
+    QWidget* _errorState = nullptr;
+    QWidget* _moreLine;
+    ui::NasIconButton* _filterButton = nullptr;
+};
+
+}  // namespace nas

@@ -1,0 +1,151 @@
+#include "features/video/pages/video_favorites_page.h"
+
+#include "core/api_session.h"
+#include "core/display_labels.h"
+#include "features/video/series/video_series_detail_page.h"
+#include "features/video/detail/video_detail_page.h"
+#include "features/video/list/video_list_model.h"
+#include "features/video/list/video_poster_grid.h"
+#include "features/video/pages/video_page_body.h"
+#include "nas_core/api/client.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/surfaces/nas_card.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace nas {
+namespace {
+
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+
+constexpr int kRailHeight = 116;
+constexpr int kSeriesCardWidth = 150;
+
+}  // namespace
+
+VideoFavoritesPage::VideoFavoritesPage(ApiSession& session, QWidget* parent, ui::NasImageLoader* images)
+    : QWidget(parent),
+      _session(session),
+      _images(images ? *images : ui::NasImageLoader::shared()),
+      _model(new VideoListModel(session.baseUrl(), this)) {
+    setObjectName(QStringLiteral("videoFavoritesPage"));
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    connect(this, &VideoFavoritesPage::seriesActivated, this, [this](const QString& name, const std::optional<QString>& coverId) {
+        runDetached(openVideoSeries(this, detailEnvironment(_session), name, coverId));
+    });
+    connect(this, &VideoFavoritesPage::itemActivated, this, [this](const VideoItem& item) { runDetached(openVideoDetail(this, detailEnvironment(_session), item)); });
+    runDetached(load());
+}
+
+const std::vector<VideoItem>& VideoFavoritesPage::items() const { return _model->items(); }
+
+QCoro::Task<void> VideoFavoritesPage::load() {
+    QPointer<VideoFavoritesPage> self(this);
+    const auto ticket = _loads.next();
+    _loading = true;
+    _error.reset();
+    rebuild();
+    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::vector<VideoItem> items;
+    try {
+        QCoro::Task<VideoListResponse> asking = client->videoFavorites();
+        items = (co_await std::move(asking)).items;
+    } catch (...) {
+        const QString failure = errorMessageOf(std::current_exception());
+        if (!self || !_loads.isLatest(ticket)) co_return;
+        _error = failure;
+        _loading = false;
+        rebuild();
+        co_return;
+    }
+    if (!self || !_loads.isLatest(ticket)) co_return;
+    std::vector<VideoSeriesFavoriteItem> series;
+    try {
+        QCoro::Task<VideoSeriesFavoriteListResponse> asking = client->videoSeriesFavorites();
+        series = (co_await std::move(asking)).items;
+    } catch (...) {
+        // The items still show; the rail stays away.
+    }
+    if (!self || !_loads.isLatest(ticket)) co_return;
+    _model->setItems(std::move(items));
+    _series = std::move(series);
+    _loading = false;
+    rebuild();
+}
+
+void VideoFavoritesPage::rebuild() {
+    const bool empty = _model->rowCount() == 0 && _series.empty();
+    const VideoBodyStates states{_loading, _error, [this] { runDetached(load()); }, empty, t("video.nav.emptyFavorites"), ui::NasIcon::star};
+    replaceVideoBody(_column, _body, states, [this] {
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        if (!_series.empty()) column->addWidget(seriesRail());
+        if (_model->rowCount() == 0) {
+            column->addWidget(new ui::NasEmptyState(t("video.nav.emptyFavorites"), std::nullopt, ui::NasIcon::star), 1);
+        } else {
+            ui::NasTileGrid* grid = makeVideoPosterGrid(_model, _images, _session.token());
+            grid->setObjectName(QStringLiteral("videoFavoritesGrid"));
+            connect(grid, &ui::NasTileGrid::tapped, this, [this](int row) { emit itemActivated(_model->itemAt(row)); });
+            column->addWidget(grid, 1);
+        }
+        return body;
+    });
+}
+
+QWidget* VideoFavoritesPage::seriesRail() {
+    auto* rail = new QWidget;
+    rail->setObjectName(QStringLiteral("videoSeriesRail"));
+    auto* column = new QVBoxLayout(rail);
+    column->setContentsMargins(16, 12, 16, 4);
+    column->setSpacing(8);
+    column->addWidget(ui::makeLabel(t("ui.video.011"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedHeight(kRailHeight + 14);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (const VideoSeriesFavoriteItem& series : _series) {
+        auto* content = new QWidget;
+        auto* lines = new QVBoxLayout(content);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(4);
+        lines->addStretch(1);
+        lines->addWidget(new ui::NasIconView(ui::NasIcon::theaters, 28, std::nullopt), 0, Qt::AlignHCenter);
+        lines->addStretch(1);
+        auto* name = ui::makeLabel(series.series, 12, QFont::Normal, ui::NasTextColor::onSurface());
+        name->setWordWrap(true);
+        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+        lines->addWidget(name);
+        lines->addWidget(ui::makeLabel(nas::tr(QStringLiteral("video.seasonsEpisodes"),
+                                               {{QStringLiteral("seasons"), series.seasons}, {QStringLiteral("episodes"), series.episodes}}),
+                                       11, QFont::Normal, ui::NasTextColor::secondary()));
+        const QString seriesName = series.series;
+        const std::optional<QString> coverId = series.coverId;
+        auto* card = new ui::NasCard(content, [this, seriesName, coverId] { emit seriesActivated(seriesName, coverId); }, {10, 10, 10, 10},
+                                     kRailHeight);
+        card->setObjectName(QStringLiteral("videoSeriesCard:") + seriesName);
+        card->setFixedWidth(kSeriesCardWidth);
+        row->addWidget(card);
+    }
+    row->addStretch(1);
+    scroll->setWidget(strip);
+    scroll->setWidgetResizable(true);
+    column->addWidget(scroll);
+    return rail;
+}
+
+}  // namespace nas

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "nas_core/api/models/video_items.h"
+#include "nas_core/api/models/video_series.h"
+#include "nas_ui/scope/latest_answer_guard.h"
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace nas {
+
+class ApiSession;
+class VideoListModel;
+
+namespace ui {
+class NasImageLoader;
+}
+
+// The user's favourite items as a poster grid, with a rail of the favourite series above it.
+class VideoFavoritesPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit VideoFavoritesPage(ApiSession& session, QWidget* parent = nullptr, ui::NasImageLoader* images = nullptr);
+
+    bool loading() const { return _loading; }
+    const std::optional<QString>& error() const { return _error; }
+    const std::vector<VideoItem>& items() const;
+    const std::vector<VideoSeriesFavoriteItem>& series() const { return _series; }
+
+    QCoro::Task<void> load();
+
+signals:
+    void itemActivated(const VideoItem& item);
+    // A series card was tapped: its name and the item its cover comes from.
+    void seriesActivated(const QString& name, const std::optional<QString>& coverId);
+
+private:
+    void rebuild();
+    QWidget* seriesRail();
+
+    ApiSession& _session;
+    ui::NasImageLoader& _images;
+    bool _loading = true;
+    std::optional<QString> _error;
+    std::vector<VideoSeriesFavoriteItem> _series;
+    VideoListModel* _model;
+    ui::LatestAnswerGuard _loads;
+    QVBoxLayout* _column;
+    QWidget* _body = nullptr;
+};
+
+}  // namespace nas

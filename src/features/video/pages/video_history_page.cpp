@@ -1,0 +1,143 @@
+#include "features/video/pages/video_history_page.h"
+
+#include "features/video/pages/video_page_body.h"
+
+#include "core/api_session.h"
+#include "core/display_labels.h"
+#include "nas_core/api/client.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace nas {
+namespace {
+
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+
+const std::pair<const char*, const char*> kStates[] = {
+    {"all", "video.history.all"}, {"unfinished", "video.history.unfinished"}, {"finished", "video.history.finished"}};
+
+}  // namespace
+
+VideoHistoryPage::VideoHistoryPage(ApiSession& session, QWidget* parent) : QWidget(parent), _session(session) {
+    setObjectName(QStringLiteral("videoHistoryPage"));
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 10, 12, 6);
+    row->addWidget(ui::makeLabel(t("video.nav.history"), 18, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
+    auto* filter = new ui::NasIconButton(ui::NasIcon::tune, {.box = 34, .iconSize = 20, .radius = 17}, t("video.list.filter"),
+                                         [this] { openStateSheet(); });
+    filter->setObjectName(QStringLiteral("videoHistoryFilter"));
+    _filterButton = filter;
+    row->addWidget(filter);
+    auto* clearButton = new ui::NasIconButton(ui::NasIcon::moreVert, {.box = 34, .iconSize = 20, .radius = 17}, t("video.history.clear"), [this] {
+        QPointer<VideoHistoryPage> self(this);
+        ui::NasActionSheet::openOver({{t("video.history.clearFinished"), ui::NasIcon::none, [self] { if (self) runDetached(self->clear(true)); }},
+                                      {t("video.history.clearAll"), ui::NasIcon::none, [self] { if (self) runDetached(self->clear(false)); }, true}},
+                                     this, t("video.history.clear"))
+            ->setObjectName(QStringLiteral("videoHistoryClearSheet"));
+    });
+    clearButton->setObjectName(QStringLiteral("videoHistoryClear"));
+    row->addWidget(clearButton);
+    _column->addWidget(bar);
+    runDetached(load());
+}
+
+QCoro::Task<void> VideoHistoryPage::load() {
+    const QString state = _state;
+    return runVideoLoad<VideoProgressListResponse>(
+        this, _session, _load, [this] { rebuild(); },
+        [state](const ApiClient& client) { return client.videoProgressList(kLimit, std::nullopt, state); },
+        [this](VideoProgressListResponse answer) { _items = std::move(answer.items); });
+}
+
+void VideoHistoryPage::openStateSheet() {
+    QPointer<VideoHistoryPage> self(this);
+    std::vector<ui::NasMenuEntry> entries;
+    for (const auto& [value, key] : kStates) {
+        const QString state = QLatin1String(value);
+        entries.push_back({t(key), state == _state ? ui::NasIcon::check : ui::NasIcon::none, [self, state] {
+                               if (self) self->setState(state);
+                           }});
+    }
+    ui::NasActionSheet::openOver(std::move(entries), this, t("video.list.filter"))->setObjectName(QStringLiteral("videoHistoryStateSheet"));
+}
+
+void VideoHistoryPage::setState(const QString& state) {
+    _state = state;
+    static_cast<ui::NasIconButton*>(_filterButton)
+        ->setIconColor(_state == QLatin1String("all") ? std::nullopt : std::optional<QColor>(ui::nasTheme(this).colors.primary));
+    runDetached(load());
+}
+
+QCoro::Task<void> VideoHistoryPage::clear(bool onlyFinished) {
+    QPointer<VideoHistoryPage> self(this);
+    QCoro::Task<bool> asking = ui::NasConfirmDialog::show(
+        this, {t("video.history.clear"), t(onlyFinished ? "video.history.clearFinished" : "video.history.clearAll"),
+               t("common.confirm"), t("common.cancel")});
+    const bool confirmed = co_await std::move(asking);
+    if (!self || !confirmed) co_return;
+    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    try {
+        VideoProgressClearBody body;
+        body.onlyFinished = onlyFinished;
+        QCoro::Task<VideoProgressClearResponse> clearing = client->videoProgressClear(body);
+        const VideoProgressClearResponse answer = co_await std::move(clearing);
+        if (!self) co_return;
+        ui::NasSnack::show(this, nas::tr(QStringLiteral("video.history.cleared"), {{QStringLiteral("n"), answer.cleared}}));
+    } catch (...) {
+        const QString failure = errorMessageOf(std::current_exception());
+        if (self) ui::NasSnack::show(this, failure, true);
+        co_return;
+    }
+    QCoro::Task<void> reloading = load();
+    co_await std::move(reloading);
+}
+
+void VideoHistoryPage::rebuild() {
+    const VideoBodyStates states{_load.loading && _items.empty(), _load.error, [this] { runDetached(load()); }, _items.empty(),
+                                 t("video.nav.emptyHistory"), ui::NasIcon::history};
+    replaceVideoBody(_column, _body, states, [this] {
+        QVBoxLayout* rows = nullptr;
+        QScrollArea* scroll = videoScrollColumn(rows, {16, 4, 16, 16}, 6);
+        for (const VideoProgressItem& item : _items) rows->addWidget(row(item));
+        rows->addStretch(1);
+        return scroll;
+    });
+}
+
+QWidget* VideoHistoryPage::row(const VideoProgressItem& item) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("videoHistoryRow:") + item.itemId);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(4);
+    column->addWidget(ui::makeLabel(item.title, 14, QFont::Normal, ui::NasTextColor::onSurface()));
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 100);
+    bar->setValue(int(std::clamp<qint64>(item.percent, 0, 100)));
+    bar->setTextVisible(false);
+    bar->setFixedHeight(4);
+    column->addWidget(bar);
+    column->addWidget(ui::makeLabel(item.position + QStringLiteral(" · ") + QString::number(item.percent) + QLatin1Char('%'), 12,
+                                    QFont::Normal, ui::NasTextColor::secondary()));
+    return box;
+}
+
+}  // namespace nas

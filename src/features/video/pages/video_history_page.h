@@ -1,0 +1,52 @@
+#pragma once
+
+#include "nas_core/api/models/video_state.h"
+#include "features/video/pages/video_page_body.h"
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace nas {
+
+class ApiSession;
+
+// What the user has watched: the last 200 items with their progress, filtered by state ("all", "unfinished",
+// "finished"), and clearing the finished or all of it.
+class VideoHistoryPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kLimit = 200;
+
+    explicit VideoHistoryPage(ApiSession& session, QWidget* parent = nullptr);
+
+    bool loading() const { return _load.loading; }
+    const std::optional<QString>& error() const { return _load.error; }
+    const std::vector<VideoProgressItem>& items() const { return _items; }
+    const QString& state() const { return _state; }
+
+    QCoro::Task<void> load();
+    // The state sheet; a choice (also the current one) reloads, a dismissal changes nothing.
+    void openStateSheet();
+    void setState(const QString& state);
+    // Asks, clears the finished entries or all of them, tells how many went and reloads.
+    QCoro::Task<void> clear(bool onlyFinished);
+
+private:
+    void rebuild();
+    QWidget* row(const VideoProgressItem& item);
+
+    ApiSession& _session;
+    VideoLoadState _load;
+    std::vector<VideoProgressItem> _items;
+    QString _state = QStringLiteral("all");
+    QVBoxLayout* _column;
+    QWidget* _body = nullptr;
+    QWidget* _filterButton = nullptr;
+};
+
+}  // namespace nas

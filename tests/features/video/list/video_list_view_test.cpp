@@ -1,0 +1,225 @@
+// The poster grid of a library against the stand-in: pages, the fill rule, latest-query-wins under latency,
+// failures with a retry, the sort sheet, the debounced search, counts, progress and the shared facet request.
+#include "features/video/list/video_list_view.h"
+#include "nas_core/api/client.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/menus/nas_action_sheet.h"
+#include "support/page_fixture.h"
+
+#include <QScrollBar>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace nas::test {
+namespace {
+
+class VideoListViewTest : public SignedInPageTest {
+protected:
+    // Posters come through a loader of the test's own, so that its connections close with the test.
+    ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
+    std::unique_ptr<QWidget> window;
+
+    VideoListView* open(VideoListViewConfig config, QSize size = QSize(1200, 800)) {
+        auto* view = new VideoListView(*session, std::move(config), nullptr, &images);
+        window = hostPage(view, ui::NasBrightness::light, size);
+        return view;
+    }
+    VideoListView* openLibrary(const char* libraryId, QSize size = QSize(1200, 800)) {
+        return open({.scope = {.libraryId = QString::fromUtf8(libraryId)}, .embedded = true}, size);
+    }
+    static bool settled(const VideoListView* view) { return !view->loading() && !view->loadingMore(); }
+
+    // The queries of the list requests sent so far (not the count route).
+    std::vector<QUrlQuery> listQueries() const {
+        std::vector<QUrlQuery> out;
+        for (const auto& request : server.requests()) {
+            const QUrl url(QString::fromStdString(request.target));
+            if (url.path() == QLatin1String("/api/v1/video/list")) out.emplace_back(url);
+        }
+        return out;
+    }
+    QStringList idsOf(const std::vector<VideoItem>& items) const {
+        QStringList ids;
+        for (const auto& item : items) ids << item.id;
+        return ids;
+    }
+    // What the server holds for a query, asked in one go.
+    QStringList serverIds(const std::optional<QString>& libraryId, const VideoListQuery& query, qint64 limit = 5000) {
+        return idsOf(runTask(session->client().videoList(libraryId, limit, videoListOptions({.libraryId = libraryId}, query, std::nullopt))).items);
+    }
+    static void scrollToEnd(VideoListView* view) {
+        QScrollBar* bar = view->grid()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+};
+
+TEST_F(VideoListViewTest, PagesAppendInServerOrderUntilTheCursorEnds) {
+    VideoListView* view = openLibrary("lib-tv");
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->items().empty(); }));
+    EXPECT_EQ(view->items().size(), size_t(VideoListView::kPageSize));
+    const QStringList all = serverIds(QStringLiteral("lib-tv"), view->query());
+    ASSERT_GT(all.size(), VideoListView::kPageSize) << "the stand-in library must need a second page";
+    while (view->cursor()) {
+        const size_t before = view->items().size();
+        scrollToEnd(view);
+        ASSERT_TRUE(spinUntil([&] { return settled(view) && view->items().size() > before; }));
+    }
+    EXPECT_EQ(idsOf(view->items()), all);
+    const size_t requests = listQueries().size();
+    scrollToEnd(view);
+    view->loadMore();
+    spinFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(listQueries().size(), requests) << "no cursor: nothing more is asked";
+    const auto first = listQueries().front();
+    EXPECT_EQ(first.queryItemValue("limit"), "24");
+    EXPECT_EQ(first.queryItemValue("libraryId"), "lib-tv");
+    EXPECT_EQ(first.queryItemValue("sortBy"), "name");
+    EXPECT_EQ(first.queryItemValue("sortOrder"), "asc");
+    EXPECT_FALSE(first.hasQueryItem("cursor"));
+    EXPECT_TRUE(listQueries().back().hasQueryItem("cursor"));
+}
+
+TEST_F(VideoListViewTest, AGridThePostersDoNotFillLoadsTheNextPageWithoutAScroll) {
+    // Tall enough for more than one page of posters, short of two.
+    VideoListView* view = openLibrary("lib-jp", QSize(1200, 1600));
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && view->items().size() == 2 * size_t(VideoListView::kPageSize); }));
+    spinFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(view->items().size(), 2 * size_t(VideoListView::kPageSize)) << "once the grid scrolls, only scrolling loads more";
+    EXPECT_TRUE(view->cursor());
+    EXPECT_GT(view->grid()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(VideoListViewTest, TheNewestQueryWinsOverASlowerEarlierOne) {
+    VideoListView* view = openLibrary("lib-movie");
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->items().empty(); }));
+    server.addKnob({.pathRegex = "^/api/v1/video/list$", .latencyMs = 500, .times = 1});
+    view->setSort(QStringLiteral("year"), QStringLiteral("desc"));
+    view->setSort(QStringLiteral("createTime"), QStringLiteral("asc"));
+    ASSERT_TRUE(spinUntil([&] { return settled(view); }));
+    spinFor(std::chrono::milliseconds(800));  // the slow answer has come back by now and must change nothing
+    VideoListQuery newest;
+    newest.sortBy = QStringLiteral("createTime");
+    newest.sortOrder = QStringLiteral("asc");
+    EXPECT_EQ(idsOf(view->items()), serverIds(QStringLiteral("lib-movie"), newest, VideoListView::kPageSize));
+    EXPECT_FALSE(view->loading());
+}
+
+TEST_F(VideoListViewTest, ANewSearchDropsTheOlderListsNextPageAndNoPageStartsDuringAFullLoad) {
+    VideoListView* view = openLibrary("lib-jp");
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->items().empty(); }));
+    server.addKnob({.pathRegex = "^/api/v1/video/list$", .latencyMs = 500, .times = 1});
+    scrollToEnd(view);
+    ASSERT_TRUE(view->loadingMore());
+    view->setSort(QStringLiteral("createTime"), QStringLiteral("desc"));
+    EXPECT_FALSE(view->loadingMore()) << "the full load supersedes the running page";
+    ASSERT_TRUE(spinUntil([&] { return settled(view); }));
+    spinFor(std::chrono::milliseconds(800));
+    VideoListQuery newest;
+    newest.sortBy = QStringLiteral("createTime");
+    newest.sortOrder = QStringLiteral("desc");
+    EXPECT_EQ(idsOf(view->items()), serverIds(QStringLiteral("lib-jp"), newest, VideoListView::kPageSize));
+
+    server.addKnob({.pathRegex = "^/api/v1/video/list$", .latencyMs = 400, .times = 1});
+    const size_t before = listQueries().size();
+    view->reload();
+    view->loadMore();
+    scrollToEnd(view);
+    ASSERT_TRUE(spinUntil([&] { return settled(view); }));
+    ASSERT_GT(listQueries().size(), before);
+    EXPECT_FALSE(listQueries()[before].hasQueryItem("cursor"));
+    if (listQueries().size() > before + 1) {
+        EXPECT_EQ(listQueries()[before + 1].queryItemValue("cursor").toInt(), VideoListView::kPageSize)
+            << "a page asked after the full load continues the new list";
+    }
+}
+
+TEST_F(VideoListViewTest, AFailedLoadShowsTheErrorWithARetryAlsoForAFurtherPage) {
+    server.addKnob({.pathRegex = "^/api/v1/video/list$", .status = 500, .body = R"({"error":"database locked"})", .times = 1});
+    VideoListView* view = openLibrary("lib-jp");
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && view->error().has_value(); }));
+    auto* failed = window->findChild<ui::NasErrorState*>(QStringLiteral("videoListError"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->isVisible());
+    failed->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->items().empty(); }));
+    EXPECT_FALSE(view->error());
+    EXPECT_TRUE(view->grid()->isVisible());
+
+    server.addKnob({.pathRegex = "^/api/v1/video/list$", .status = 500, .body = R"({"error":"database locked"})", .times = 1});
+    scrollToEnd(view);
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && view->error().has_value(); }));
+    EXPECT_FALSE(view->grid()->isVisible()) << "a failed next page replaces the grid by the error";
+    window->findChild<ui::NasErrorState*>(QStringLiteral("videoListError"))->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->error(); }));
+    EXPECT_EQ(view->items().size(), size_t(VideoListView::kPageSize)) << "the retry loads the first page again";
+}
+
+TEST_F(VideoListViewTest, TheSortSheetSortsAnewAndTheSearchWaitsForTheLastKeystroke) {
+    VideoListView* view = openLibrary("lib-movie");
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->items().empty(); }));
+    view->openSortSheet();
+    auto* sheet = window->findChild<ui::NasActionSheet*>(QStringLiteral("videoSortSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->rowCount(), 9u);
+    sheet->choose(2);
+    ASSERT_TRUE(spinUntil([&] { return listQueries().back().queryItemValue("sortBy") == "createTime"; }));
+    EXPECT_EQ(listQueries().back().queryItemValue("sortOrder"), "desc");
+    ASSERT_TRUE(spinUntil([&] { return settled(view); }));
+
+    const size_t before = listQueries().size();
+    view->searchText()->setText(QStringLiteral("  Fi"));
+    view->searchText()->setText(QStringLiteral("  Film 1 "));
+    ASSERT_TRUE(spinUntil([&] { return listQueries().size() > before && settled(view); }));
+    spinFor(std::chrono::milliseconds(VideoListView::kSearchDelayMs + 100));
+    ASSERT_EQ(listQueries().size(), before + 1) << "one request for the typed text";
+    EXPECT_EQ(listQueries().back().queryItemValue("q").replace(u'+', u' '), "Film 1");
+    EXPECT_EQ(listQueries().back().queryItemValue("sortBy"), "createTime") << "the sort stays";
+    EXPECT_EQ(view->query().text, "Film 1");
+}
+
+TEST_F(VideoListViewTest, CountsAndProgressFollowAFullLoad) {
+    VideoListView* view = open({.embedded = true});
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && view->total() > 0 && !view->progress().isEmpty(); }));
+    const VideoListCountResponse counts = runTask(session->client().videoListCount());
+    EXPECT_EQ(view->total(), counts.total);
+    EXPECT_EQ(view->scrapedCount(), counts.scraped);
+    EXPECT_DOUBLE_EQ(view->progress().value(QStringLiteral("m2")), 0.35);
+    EXPECT_DOUBLE_EQ(view->progress().value(QStringLiteral("e1")), 1.0);
+    EXPECT_EQ(view->scrapeOffer(), counts.total == counts.scraped ? counts.total : counts.total - counts.scraped);
+}
+
+TEST_F(VideoListViewTest, OneFacetRequestServesEveryCallerAndAFailureIsAskedAgain) {
+    auto facetRequests = [&] {
+        const auto requests = server.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const auto& r) {
+            return QUrl(QString::fromStdString(r.target)).path() == QLatin1String("/api/v1/video/facets");
+        });
+    };
+    server.addKnob({.pathRegex = "^/api/v1/video/facets$", .status = 500, .body = R"({"error":"busy"})", .times = 1});
+    VideoListView* view = openLibrary("lib-jp");
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && facetRequests() == 1 && !view->facets(); }));
+    spinFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(view->facets());
+
+    server.addKnob({.pathRegex = "^/api/v1/video/facets$", .latencyMs = 300, .times = 1});
+    int answered = 0;
+    auto ask = [&]() -> QCoro::Task<void> {
+        QCoro::Task<std::optional<VideoFacetsResponse>> asking = view->loadFacets();
+        const auto facets = co_await std::move(asking);
+        if (facets && !facets->tags.empty()) ++answered;
+    };
+    QCoro::Task<void> a = ask();
+    QCoro::Task<void> b = ask();
+    ASSERT_TRUE(spinUntil([&] { return answered == 2; }));
+    EXPECT_EQ(facetRequests(), 2);
+    runTask(ask());
+    EXPECT_EQ(facetRequests(), 2) << "kept after the first success";
+}
+
+}  // namespace
+}  // namespace nas::test

@@ -1,0 +1,125 @@
+// The history, favourites and series pages against the stand-in.
+#include "features/video/pages/video_favorites_page.h"
+#include "features/video/pages/video_history_page.h"
+#include "features/video/pages/video_series_page.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/surfaces/nas_card.h"
+#include "nas_core/detached_task.h"
+#include "support/page_fixture.h"
+
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace nas::test {
+namespace {
+
+class VideoPagesTest : public SignedInPageTest {
+protected:
+    ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
+    std::unique_ptr<QWidget> window;
+    ui::NasSnackHost* snacks = nullptr;
+
+    template <class Page>
+    Page* host(Page* page) {
+        window = hostPage(page, ui::NasBrightness::light);
+        snacks = ui::NasSnackHost::install(window.get());
+        return page;
+    }
+    std::vector<QUrlQuery> queriesOf(const char* path) const {
+        std::vector<QUrlQuery> out;
+        for (const auto& request : server.requests()) {
+            const QUrl url(QString::fromStdString(request.target));
+            if (url.path() == QLatin1String(path)) out.emplace_back(url);
+        }
+        return out;
+    }
+};
+
+TEST_F(VideoPagesTest, HistoryFiltersByStateAndADismissedSheetChangesNothing) {
+    auto* page = host(new VideoHistoryPage(*session));
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    EXPECT_FALSE(page->items().empty());
+    auto first = queriesOf("/api/v1/video/progress/list");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].queryItemValue("state"), "all") << "the state is always sent";
+    EXPECT_EQ(first[0].queryItemValue("limit"), "200");
+    EXPECT_FALSE(first[0].hasQueryItem("libraryId"));
+
+    page->openStateSheet();
+    auto* sheet = window->findChild<ui::NasActionSheet*>(QStringLiteral("videoHistoryStateSheet"));
+    ASSERT_NE(sheet, nullptr);
+    sheet->reject();
+    spinFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(queriesOf("/api/v1/video/progress/list").size(), 1u);
+
+    page->openStateSheet();
+    window->findChild<ui::NasActionSheet*>(QStringLiteral("videoHistoryStateSheet"))->choose(2);
+    ASSERT_TRUE(spinUntil([&] { return queriesOf("/api/v1/video/progress/list").size() == 2 && !page->loading(); }));
+    EXPECT_EQ(queriesOf("/api/v1/video/progress/list").back().queryItemValue("state"), "finished");
+    for (const auto& item : page->items()) EXPECT_GE(item.percent, 95) << item.itemId.toStdString();
+    page->openStateSheet();
+    window->findChild<ui::NasActionSheet*>(QStringLiteral("videoHistoryStateSheet"))->choose(2);
+    EXPECT_TRUE(spinUntil([&] { return queriesOf("/api/v1/video/progress/list").size() == 3; })) << "the current state reloads too";
+}
+
+TEST_F(VideoPagesTest, HistoryClearsAfterConfirmingAndAFailedLoadOffersARetry) {
+    auto* page = host(new VideoHistoryPage(*session));
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    const size_t before = page->items().size();
+    runDetached(page->clear(true));
+    ui::NasConfirmDialog* confirm = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (confirm = window->findChild<ui::NasConfirmDialog*>()) != nullptr; }));
+    confirm->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return snacks->isShowing() && !page->loading(); }));
+    EXPECT_EQ(snacks->currentText(), tr(QStringLiteral("video.history.cleared"), {{QStringLiteral("n"), 1}}));
+    ASSERT_TRUE(spinUntil([&] { return page->items().size() == before - 1; }));
+
+    server.addKnob({.pathRegex = "^/api/v1/video/progress/list$", .status = 500, .body = R"({"error":"offline"})", .times = 1});
+    runDetached(page->load());
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && page->error(); }));
+    auto* failed = window->findChild<ui::NasErrorState*>(QStringLiteral("videoPageError"));
+    ASSERT_NE(failed, nullptr);
+    failed->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error(); }));
+    EXPECT_EQ(page->items().size(), before - 1);
+}
+
+TEST_F(VideoPagesTest, FavouritesShowTheSeriesRailAboveTheGridAndSurviveAFailedSeriesList) {
+    auto* page = host(new VideoFavoritesPage(*session, nullptr, &images));
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    ASSERT_FALSE(page->series().empty());
+    auto* card = window->findChild<ui::NasCard*>(QStringLiteral("videoSeriesCard:Harbor Lights"));
+    ASSERT_NE(card, nullptr);
+    QString opened;
+    QObject::connect(page, &VideoFavoritesPage::seriesActivated, [&](const QString& name, const std::optional<QString>& cover) {
+        opened = name + "|" + cover.value_or(QString());
+    });
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    EXPECT_EQ(opened, QStringLiteral("Harbor Lights|e1"));
+
+    server.addKnob({.pathRegex = "^/api/v1/video/series/favorites$", .status = 500, .body = R"({"error":"x"})"});
+    runTask(page->load());
+    EXPECT_FALSE(page->error()) << "a failed series list only hides the rail";
+    EXPECT_TRUE(page->series().empty());
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("videoSeriesRail")), nullptr);
+}
+
+TEST_F(VideoPagesTest, TheSeriesPageListsSeriesOrSaysThereAreNone) {
+    auto* page = host(new VideoSeriesPage(*session));
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    EXPECT_FALSE(page->series().empty());
+    EXPECT_NE(window->findChild<ui::NasCard*>("videoSeriesRow:" + page->series().front().name), nullptr);
+    server.addKnob({.pathRegex = "^/api/v1/video/series$", .status = 200, .body = R"({"items":[]})"});
+    runTask(page->load());
+    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("videoPageEmpty")), nullptr);
+}
+
+}  // namespace
+}  // namespace nas::test

@@ -1,0 +1,154 @@
+// The detail page against the stand-in: its loaders, the episode buttons, the people with their performer details,
+// play, favourite (restored on failure), refreshing and the blurred backdrop.
+#include "features/video/detail/video_detail_page.h"
+#include "features/video/detail/video_detail_router.h"
+#include "features/video/list/video_list_view.h"
+#include "nas_core/api/client.h"
+#include "nas_core/api/models/video_state.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/inputs/nas_chip.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/surfaces/nas_card.h"
+#include "player_page_fixture.h"
+#include "shell/full_window_route.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace nas::test {
+namespace {
+
+class VideoDetailPageTest : public PlayerPageTest {
+protected:
+    ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
+
+    void TearDown() override {
+        VideoDetailRouter::instance().setShellActive(false);
+        VideoDetailRouter::instance().reset();
+        PlayerPageTest::TearDown();
+    }
+    VideoItem item(const QString& id) { return runTask(session->client().videoItem(id)); }
+    VideoDetailPage* open(const QString& id, bool embedded = true) {
+        auto* page = new VideoDetailPage(environment(), item(id), embedded, window.get(), &images);
+        page->resize(window->size());
+        page->show();
+        return page;
+    }
+};
+
+TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAnother) {
+    VideoDetailPage* page = open(QStringLiteral("e2"));
+    ASSERT_TRUE(spinUntil([&] { return page->episodes().size() > 1 && !page->actorInfo().isEmpty(); }));
+    const auto& episodes = page->episodes();
+    for (size_t i = 1; i < episodes.size(); ++i)
+        EXPECT_LE(std::pair(episodes[i - 1].season.value_or(0), episodes[i - 1].episode.value_or(0)),
+                  std::pair(episodes[i].season.value_or(0), episodes[i].episode.value_or(0)));
+    auto* current = page->findChild<ui::NasChip*>(QStringLiteral("videoEpisode:e2"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->isChecked()) << "the page's own episode is marked";
+    EXPECT_FALSE(page->findChild<ui::NasChip*>(QStringLiteral("videoEpisode:e1"))->isChecked());
+
+    const VideoItem shown = page->item();
+    const QString director = shown.directors.at(0);
+    ASSERT_TRUE(page->actorInfo().contains(director));
+    EXPECT_EQ(page->actorInfo().value(director).value("heightCm", 0), 160 + director.toUtf8().size());
+    EXPECT_NE(page->findChild<ui::NasCard*>("videoPerson:director:" + director), nullptr);
+}
+
+TEST_F(VideoDetailPageTest, ProgressTurnsPlayIntoResumeAndPlayingOpensThePlayer) {
+    VideoDetailPage* page = open(QStringLiteral("m2"));
+    ASSERT_TRUE(spinUntil([&] { return page->progress() == 35; }));
+    EXPECT_EQ(page->position(), QStringLiteral("1200.5"));
+    auto* play = page->findChild<ui::NasButton*>(QStringLiteral("videoDetailPlay"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->text(), tr(QStringLiteral("ui.video.017")) + " 35%");
+    play->click();
+    ASSERT_TRUE(spinUntil([&] { return window->findChild<PlayerPage*>() != nullptr; }));
+    EXPECT_TRUE(page->busy());
+    EXPECT_FALSE(page->findChild<ui::NasButton*>(QStringLiteral("videoDetailPlay"))->isEnabled());
+    FullWindowRoute::closeRouteOf(window->findChild<PlayerPage*>());
+    ASSERT_TRUE(spinUntil([&] { return !page->busy(); }));
+}
+
+TEST_F(VideoDetailPageTest, AFailedFavouriteChangeIsTakenBackAndRefreshingFollowsTheServer) {
+    VideoDetailPage* page = open(QStringLiteral("m3"));
+    const bool before = page->favorite();
+    server.addKnob({.pathRegex = "^/api/v1/video/favorites/set$", .status = 500, .body = R"({"error":"locked"})", .times = 1});
+    QCoro::Task<void> toggling = page->toggleFavorite();
+    EXPECT_EQ(page->favorite(), !before) << "the button changes at once";
+    runTask(std::move(toggling));
+    EXPECT_EQ(page->favorite(), before);
+
+    runTask(page->toggleFavorite());
+    EXPECT_EQ(page->favorite(), !before);
+    EXPECT_EQ(item(QStringLiteral("m3")).favorite, !before);
+
+    server.addKnob({.pathRegex = "^/api/v1/video/item$", .dropConnection = true});
+    runTask(page->refreshItem());
+    EXPECT_EQ(page->item().id, QStringLiteral("m3")) << "offline: the page stays as it is";
+    server.clearKnobs();
+    VideoFavoriteBody reset;
+    reset.ids = {QStringLiteral("m3")};
+    reset.favorite = before;
+    runTask(session->client().videoFavoriteSet(reset));
+    runTask(page->refreshItem());
+    EXPECT_EQ(page->favorite(), before);
+}
+
+TEST_F(VideoDetailPageTest, ARefreshAnsweredAfterAFavouriteChangeDoesNotUndoIt) {
+    VideoDetailPage* page = open(QStringLiteral("m6"));
+    const bool before = page->favorite();
+    // The item as it was before the change, answered late.
+    const std::string stale = page->item().toJson().dump();
+    server.addKnob({.pathRegex = "^/api/v1/video/item$", .latencyMs = 400, .status = 200, .body = stale, .times = 1});
+    QCoro::Task<void> refreshing = page->refreshItem();
+    runTask(page->toggleFavorite());
+    runTask(std::move(refreshing));
+    EXPECT_EQ(page->favorite(), !before) << "the older item answer must not take the change back";
+    runTask(page->refreshItem());
+    EXPECT_EQ(page->favorite(), !before);
+    EXPECT_EQ(page->item().favorite, !before);
+}
+
+TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
+    VideoItem odd = item(QStringLiteral("m4"));
+    odd.title = QStringLiteral("<b>Bold</b> move");
+    odd.size = 1000000000;
+    odd.durationMs = 8000000;
+    odd.height = 1079;
+    odd.score = 0.0;
+    auto* page = new VideoDetailPage(environment(), odd, true, window.get(), &images);
+    page->resize(window->size());
+    page->show();
+    auto* title = page->findChild<QLabel*>(QStringLiteral("videoDetailTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("videoDetailScore")), nullptr) << "a score of 0 shows no score";
+    QStringList media;
+    for (auto* label : page->findChild<QWidget*>(QStringLiteral("videoDetailMedia"))->findChildren<QLabel*>()) media << label->text();
+    EXPECT_TRUE(media.contains(QStringLiteral("720P")));
+    EXPECT_TRUE(media.contains(QStringLiteral("1.00 Mbps")));
+    ASSERT_TRUE(spinUntil([&] { return !page->backdrop().isNull(); }));
+}
+
+TEST_F(VideoDetailPageTest, OpenersStackAnOverlayInsideTheShellAndAPersonOpensTheirWorks) {
+    VideoDetailRouter& router = VideoDetailRouter::instance();
+    router.setShellActive(true);
+    router.recordShellRoute(window.get());
+    runTask(openVideoDetail(window.get(), environment(), item(QStringLiteral("m5"))));
+    ASSERT_NE(router.top(), nullptr);
+    EXPECT_EQ(router.top()->key, QStringLiteral("video:m5"));
+    runTask(openVideoDetail(window.get(), environment(), item(QStringLiteral("m5"))));
+    EXPECT_EQ(router.entries().size(), 1u) << "the same item twice stacks once";
+
+    VideoDetailPage* page = open(QStringLiteral("m5"));
+    const QString actor = page->item().actors.at(0);
+    auto* tile = page->findChild<ui::NasCard*>("videoPerson:actor:" + actor);
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return router.top() && router.top()->key == "person:actor:" + actor; }));
+}
+
+}  // namespace
+}  // namespace nas::test

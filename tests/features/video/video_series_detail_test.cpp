@@ -1,0 +1,93 @@
+// A series: its seasons in order, the missing episodes, and an episode's detail page opened from it.
+#include "features/video/detail/video_detail_page.h"
+#include "features/video/series/video_series_detail_page.h"
+#include "features/video/series/video_series_rules.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/surfaces/nas_card.h"
+#include "player_page_fixture.h"
+#include "shell/full_window_route.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace nas::test {
+namespace {
+
+VideoItem episode(const char* id, std::optional<qint64> season, std::optional<qint64> number) {
+    VideoItem item;
+    item.id = QString::fromUtf8(id);
+    item.title = item.id;
+    item.season = season;
+    item.episode = number;
+    return item;
+}
+
+TEST(VideoSeriesRules, SeasonsInOrderWithEpisodesByNumberAndGapsWrittenShort) {
+    const auto seasons = videoSeasonsOf({episode("b", 2, 3), episode("a", std::nullopt, 10), episode("c", 1, std::nullopt),
+                                         episode("d", 2, 1), episode("e", 1, 3)});
+    ASSERT_EQ(seasons.size(), 2u);
+    QStringList first, second;
+    for (const auto& e : seasons.at(1)) first << e.id;
+    for (const auto& e : seasons.at(2)) second << e.id;
+    EXPECT_EQ(first, (QStringList{"c", "e", "a"})) << "no season counts as 1, no number as 0";
+    EXPECT_EQ(second, (QStringList{"d", "b"}));
+    EXPECT_EQ(videoEpisodeLabel(episode("x", std::nullopt, std::nullopt)), "S1E0 · x");
+
+    auto gap = [](qint64 season, std::vector<qint64> numbers) {
+        VideoSeasonGap g;
+        g.season = season;
+        g.episodes = LazyList<qint64>::of(numbers);
+        return g;
+    };
+    EXPECT_EQ(videoGapSummary({gap(2, {3, 4}), gap(3, {1}), gap(4, {2}), gap(5, {9})}), "S2E3,4 / S3E1 / S4E2");
+    EXPECT_EQ(videoGapSummary({}), "");
+    EXPECT_EQ(videoSeasonGapEpisodes(gap(2, {3, 4})), QStringLiteral("3、4"));
+}
+
+class VideoSeriesDetailTest : public PlayerPageTest {
+protected:
+    ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
+};
+
+TEST_F(VideoSeriesDetailTest, ShowsTheSeasonsAndGapsAndReloadsAfterAnEpisode) {
+    auto* page = new VideoSeriesDetailPage(environment(), QStringLiteral("Night Shift"), QStringLiteral("e13"), false, window.get(), &images);
+    page->resize(window->size());
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    ASSERT_TRUE(page->series());
+    auto* missing = page->findChild<QLabel*>(QStringLiteral("videoSeriesMissing"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->text().contains(QStringLiteral("S2E3,4"))) << missing->text().toStdString();
+    const QString firstId = videoSeasonsOf(page->series()->items).begin()->second.front().id;
+    auto* row = page->findChild<ui::NasCard*>("videoSeriesEpisode:" + firstId);
+    ASSERT_NE(row, nullptr);
+    const size_t loads = server.requests().size();
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    VideoDetailPage* detail = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (detail = window->findChild<VideoDetailPage*>()) != nullptr; }));
+    EXPECT_EQ(detail->item().id, firstId);
+    FullWindowRoute::closeRouteOf(detail);
+    ASSERT_TRUE(spinUntil([&] {
+        for (size_t i = loads; i < server.requests().size(); ++i)
+            if (server.requests()[i].target.find("/api/v1/video/series/items") == 0 && !page->loading()) return true;
+        return false;
+    }));
+}
+
+TEST_F(VideoSeriesDetailTest, AFailureOffersARetryAndNoEpisodesSaySo) {
+    server.addKnob({.pathRegex = "^/api/v1/video/series/items$", .status = 500, .body = R"({"error":"scan running"})", .times = 1});
+    auto* page = new VideoSeriesDetailPage(environment(), QStringLiteral("Night Shift"), std::nullopt, true, window.get(), &images);
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && page->error(); }));
+    auto* failed = page->findChild<ui::NasErrorState*>(QStringLiteral("videoPageError"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->retryButton()->text(), tr(QStringLiteral("common.retry")));
+    server.addKnob({.pathRegex = "^/api/v1/video/series/items$", .status = 200, .body = R"({"name":"Night Shift","items":[],"missing":[]})", .times = 1});
+    runTask(page->load());
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("videoPageEmpty")), nullptr);
+}
+
+}  // namespace
+}  // namespace nas::test
