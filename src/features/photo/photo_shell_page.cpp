@@ -1,6 +1,8 @@
 #include "features/photo/photo_shell_page.h"
 
 #include "core/app_visibility.h"
+#include "features/photo/backup/engine/photo_backup_controller.h"
+#include "features/photo/backup/photo_backup_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_preview_settings_page.h"
@@ -47,7 +49,7 @@ const Route kRoutes[] = {
     {"relations", pending},
     {"scenes", pending},
     {"cleanup", pending},
-    {"backup", pending},
+    {"backup", [](const PhotoRouteArgs&) -> QWidget* { return new PhotoBackupPage(backup::PhotoBackupController::instance(), true); }},
     {"trash", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTrashPage(a.context); }},
     {"source", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoSourcePage(a.context); }},
     {"gps", pending},

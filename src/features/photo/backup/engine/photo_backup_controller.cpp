@@ -6,10 +6,10 @@
 #include "features/photo/backup/engine/photo_backup_status.h"
 #include "features/photo/backup/engine/photo_backup_store.h"
 #include "nas_core/api/client.h"
+#include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 
@@ -21,16 +21,6 @@ const QString kPausedMobile = QStringLiteral("photo.backup.pausedMobile");
 const QString kManualCancel = QStringLiteral("photo.backup.manualCancel");
 const QString kPermissionMissing = QStringLiteral("photo.backup.permissionMissing");
 const QString kNeedLogin = QStringLiteral("photo.backup.needLogin");
-
-void detached(QCoro::Task<void> task) {
-    [](QCoro::Task<void> t) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception& e) {
-            qDebug().noquote() << "[photo backup] background task failed:" << e.what();
-        }
-    }(std::move(task));
-}
 
 }  // namespace
 
@@ -176,11 +166,11 @@ QCoro::Task<void> PhotoBackupController::init() {
 void PhotoBackupController::onAuthChanged() {
     switchScope();
     if (_session.loggedIn()) {
-        detached(loadLibraries());
-        if (auto store = _store) detached([](std::shared_ptr<PhotoBackupStore> s) -> QCoro::Task<void> { co_await s->loadHandled(); }(store));
+        runDetached(loadLibraries());
+        if (auto store = _store) runDetached([](std::shared_ptr<PhotoBackupStore> s) -> QCoro::Task<void> { co_await s->loadHandled(); }(store));
         if (!_autoStarted && _task && _task->enabled && !_running && !_starting) {
             _autoStarted = true;
-            detached(startBackup(BackupTrigger::autoStart));
+            runDetached(startBackup(BackupTrigger::autoStart));
         }
     } else {
         _autoStarted = false;
@@ -429,7 +419,7 @@ void PhotoBackupController::maybeResume() {
     _waitingForNetwork = false;
     QTimer::singleShot(0, this, [this] {
         _resumeScheduled = false;
-        detached(startBackup(BackupTrigger::networkResume));
+        runDetached(startBackup(BackupTrigger::networkResume));
     });
 }
 

@@ -81,6 +81,7 @@ public:
     QString defaultTargetDir() const;
     QString targetLabel() const;
     PhotoAlbumService& albumService() const { return *_env.albums; }
+    ApiSession& session() const { return _session; }
     BackupStatusSnapshot snapshot() const;
 
     QCoro::Task<void> init();

@@ -1,0 +1,189 @@
+#include "features/photo/backup/backup_runs_sheet.h"
+#include "features/photo/backup/backup_target_picker.h"
+#include "features/photo/backup/engine/photo_backup_paths.h"
+#include "features/photo/backup/photo_backup_page.h"
+#include "features/photo/backup/backup_engine_fixture.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/inputs/nas_switch.h"
+#include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/paint/text_label.h"
+
+#include <QListView>
+#include <gtest/gtest.h>
+
+using namespace nas;
+using namespace nas::backup;
+using namespace nas::test;
+
+namespace {
+
+class BackupPageTest : public BackupEngineTest {
+protected:
+    std::unique_ptr<QWidget> window;
+    QPointer<PhotoBackupPage> page;
+
+    PhotoBackupPage& open(bool embedded = true, ui::NasBrightness brightness = ui::NasBrightness::light) {
+        controller = std::make_unique<PhotoBackupController>(*session, environment());
+        page = new PhotoBackupPage(*controller, embedded);
+        window = hostPage(page, brightness, QSize(900, 1100));
+        EXPECT_TRUE(spinUntil([&] { return controller->task().has_value() && !controller->libraries().empty(); }));
+        return *page;
+    }
+    void TearDown() override {
+        if (controller) spinUntil([&] { return !controller->busy(); });
+        window.reset();
+        BackupEngineTest::TearDown();
+    }
+    template <class W = QWidget>
+    W* find(const char* name) const {
+        return window->findChild<W*>(QLatin1String(name));
+    }
+    QString statusLine() const {
+        auto* l = find<ui::NasElidedLabel>("backupStatusLine");
+        return l ? l->text() : QString();
+    }
+    template <class D>
+    D* waitForDialog() {
+        D* found = nullptr;
+        spinUntil([&] {
+            for (D* d : window->findChildren<D*>())
+                if (d->isVisible()) found = d;
+            return found != nullptr;
+        });
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST_F(BackupPageTest, StatusLineFollowsThePhase) {
+    addFile("A/a.jpg", 2000, 'a');
+    open();
+    EXPECT_EQ(statusLine(), "Backup is off");
+    EXPECT_EQ(find("backupProgress"), nullptr);
+    EXPECT_EQ(find<ui::NasButton>("backupNow")->text(), "Back up now");
+
+    // Waiting for an unmetered network: paused line, disabled button.
+    network->set({ConnectionKind::mobile});
+    find<ui::NasButton>("backupNow")->click();
+    ASSERT_TRUE(spinUntil([&] { return controller->runtime().phase == BackupPhase::paused; }));
+    spinUntil([&] { return statusLine() == "Waiting for Wi-Fi or Ethernet"; });
+    EXPECT_EQ(statusLine(), "Waiting for Wi-Fi or Ethernet");
+    EXPECT_FALSE(find<ui::NasButton>("backupNow")->isEnabled());
+    EXPECT_EQ(find<ui::NasButton>("backupNow")->text(), "Waiting for Wi-Fi");
+    EXPECT_NE(find("backupProgressBar"), nullptr);
+
+    network->set({ConnectionKind::wifi});
+    ASSERT_TRUE(spinUntil([&] { return controller->runtime().phase == BackupPhase::done && !controller->busy(); }));
+    spinUntil([&] { return statusLine() == "Up to date, 1 uploaded"; });
+    EXPECT_EQ(statusLine(), "Up to date, 1 uploaded");
+    EXPECT_NE(find("backupBadge"), nullptr);
+
+    // A failure whose message is plain text shows as it is, in the line and in the progress section.
+    albums->setFailing(true);
+    runAndWait();
+    spinUntil([&] { return statusLine() == "the album folder cannot be read"; });
+    EXPECT_EQ(statusLine(), "the album folder cannot be read");
+    EXPECT_EQ(find<ui::NasElidedLabel>("backupMessage")->text(), "the album folder cannot be read");
+}
+
+TEST_F(BackupPageTest, RunningDisablesSettingsButNotTheSwitchesThatStayAllowed) {
+    addFile("R/a.jpg", 3000, 'a');
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 300});
+    open(false);
+    find<ui::NasSwitch>("backupEnable")->click();
+    ASSERT_TRUE(spinUntil([&] { return controller->running() && find<ui::NasButton>("backupStop") != nullptr; }));
+    EXPECT_FALSE(find("backupRowTarget")->isEnabled());
+    EXPECT_FALSE(find("backupRowLayout")->isEnabled());
+    for (const char* name : {"backupLiveVideo", "backupOnlyPhotos", "backupRenameByDate", "backupSavingMode", "backupKeepScreenOn"})
+        EXPECT_FALSE(find(name)->isEnabled()) << name;
+    EXPECT_TRUE(find("backupUseCellular")->isEnabled());
+    EXPECT_TRUE(find("backupEnable")->isEnabled());
+    EXPECT_FALSE(find("backupRescan")->isEnabled());
+    EXPECT_TRUE(find("backupRuns")->isEnabled());
+
+    find<ui::NasButton>("backupStop")->click();
+    waitIdle();
+    spinUntil([&] { return statusLine() == "Backup is on"; });
+    EXPECT_EQ(statusLine(), "Backup is on");
+    EXPECT_EQ(find<ui::NasElidedLabel>("backupMessage")->text(), "Stopped");
+    EXPECT_TRUE(find("backupRescan")->isEnabled());
+    EXPECT_TRUE(find("backupRowTarget")->isEnabled());
+}
+
+TEST_F(BackupPageTest, CellularQuestionAndLayoutSheet) {
+    open();
+    find<ui::NasSwitch>("backupUseCellular")->click();
+    auto* question = waitForDialog<ui::NasConfirmDialog>();
+    ASSERT_NE(question, nullptr);
+    question->cancelButton()->click();
+    // The switch goes back off and nothing is stored.
+    EXPECT_TRUE(spinUntil([&] { return !find<ui::NasSwitch>("backupUseCellular")->isChecked(); }));
+    EXPECT_FALSE(controller->task()->useCellular);
+
+    find<ui::NasSwitch>("backupUseCellular")->click();
+    question = waitForDialog<ui::NasConfirmDialog>();
+    ASSERT_NE(question, nullptr);
+    question->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return controller->task()->useCellular; }));
+
+    auto picking = page->pickDirStyle();
+    auto* sheet = waitForDialog<ui::NasActionSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->rowCount(), 3u);
+    sheet->choose(1);
+    ASSERT_TRUE(spinUntil([&] { return controller->task()->dirStyle == BackupDirStyle::byMonth; }));
+    auto* layout = find("backupRowLayout");
+    ASSERT_NE(layout, nullptr);
+}
+
+TEST_F(BackupPageTest, RunsSheetListsDeletesAndOpensFiles) {
+    addFile("H/h.jpg", 2500, 'h');
+    open();
+    enableAndWait();
+    auto showing = page->showRuns();
+    auto* sheet = waitForDialog<BackupRunsSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->runs().size(), 1u);
+    const BackupRun run = sheet->runs().front();
+    sheet->runFiles(run);
+    auto* files = waitForDialog<BackupRunFilesDialog>();
+    ASSERT_NE(files, nullptr);
+    auto* list = files->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_TRUE(list->model()->index(0, 0).data().toString().startsWith("h.jpg\n"));
+    files->reject();
+    sheet->runDelete(run.id);
+    EXPECT_TRUE(sheet->runs().empty());
+    EXPECT_TRUE(controller->listRuns().empty());
+    EXPECT_EQ(runTask(controller->fileRecords(run.id)).size(), 1u);
+    sheet->reject();
+}
+
+TEST_F(BackupPageTest, TargetPickerPreselectsAndReportsFailures) {
+    open();
+    runTask(controller->setTargetDir(" /photos/phone "));
+    auto picking = page->pickTargetDir();
+    auto* picker = waitForDialog<BackupTargetPicker>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !picker->path().isEmpty(); }));
+    EXPECT_EQ(picker->path(), "/photos/phone");
+    picker->choose("/photos/family");
+    picker->findChild<ui::NasButton*>("backupTargetHere")->click();
+    ASSERT_TRUE(spinUntil([&] { return controller->task()->targetDir == "/photos/family"; }));
+
+    server.addKnob({.pathRegex = "/api/v1/photo/libraries", .method = "GET", .status = 500, .body = R"({"error":"down"})"});
+    BackupTargetPicker failing(*session, "/x", window.get());
+    ASSERT_TRUE(spinUntil([&] { return failing.findChild<ui::NasElidedLabel*>("backupTargetError") != nullptr; }));
+    EXPECT_TRUE(failing.path().isEmpty());
+    EXPECT_FALSE(failing.findChild<ui::NasButton*>("backupTargetHere")->isEnabled());
+}
+
+TEST(BackupPageTexts, TimesAndMessages) {
+    EXPECT_EQ(formatBackupTime(0), "-");
+    EXPECT_EQ(formatBackupTime(QDateTime(QDate(2024, 3, 7), QTime(9, 5)).toMSecsSinceEpoch()), "2024-03-07 09:05");
+    EXPECT_EQ(PhotoBackupPage::errorText("  disk full "), "disk full");
+}
