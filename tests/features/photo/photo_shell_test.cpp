@@ -4,6 +4,7 @@
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_panel.h"
 #include "features/photo/photo_preview_settings_page.h"
+#include "features/photo/backup/photo_backup_page.h"
 #include "features/photo/photo_shell_page.h"
 #include "features/photo/photo_source_page.h"
 #include "features/photo/photo_trash_page.h"
@@ -34,7 +35,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
     PhotoShellPage* shell = open();
     const std::map<QString, bool (*)(QWidget*)> built = {
         {"home", is<PhotoHomePage>},   {"trash", is<PhotoTrashPage>},     {"source", is<PhotoSourcePage>},
-        {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>},
+        {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>}, {"backup", is<PhotoBackupPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);
