@@ -2,6 +2,7 @@
 
 #include "features/photo/backup/backup_runs_sheet.h"
 #include "features/photo/backup/backup_target_picker.h"
+#include "features/photo/backup/photo_backup_album_picker.h"
 #include "features/photo/backup/engine/photo_backup_controller.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -289,8 +290,8 @@ QWidget* PhotoBackupPage::settingsCard() {
     column->setSpacing(0);
     const QString albums = task.sourceIds.isEmpty() ? t("photo.backup.allAlbums")
                                                     : t("photo.backup.albumsSelected", {{"count", n(task.sourceIds.size())}});
-    // The album picker is not offered here: this device has no album service to list.
-    column->addWidget(lineTile("backupRowAlbums", ui::NasIcon::photoLibrary, t("photo.backup.source"), albums, {}));
+    column->addWidget(lineTile("backupRowAlbums", ui::NasIcon::photoLibrary, t("photo.backup.source"), albums,
+                               idle ? std::function<void()>([this] { runDetached(pickAlbums()); }) : std::function<void()>()));
     column->addWidget(new ui::NasDivider);
     const QString dir = _controller.effectiveTargetDir(), named = _controller.targetLabel();
     const QString target = named != dir ? named + QStringLiteral(" · ") + dir : dir;
@@ -460,6 +461,14 @@ QCoro::Task<void> PhotoBackupPage::pickDirStyle() {
     co_await ui::awaitNasDialog(sheet);
     if (!self || !*chosen) co_return;
     co_await _controller.setDirStyle(**chosen);
+}
+
+QCoro::Task<void> PhotoBackupPage::pickAlbums() {
+    QPointer<PhotoBackupPage> self(this);
+    const QStringList present = _controller.task() ? _controller.task()->sourceIds : QStringList();
+    const std::optional<BackupAlbumChoice> choice = co_await PhotoBackupAlbumPicker::pick(this, _controller.albumServicePtr(), present);
+    if (!self || !choice) co_return;
+    co_await _controller.setSourceIds(choice->ids, choice->names);
 }
 
 QCoro::Task<void> PhotoBackupPage::pickTargetDir() {

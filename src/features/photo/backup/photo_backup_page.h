@@ -30,6 +30,7 @@ public:
     QCoro::Task<void> showRuns();
     QCoro::Task<void> pickDirStyle();
     QCoro::Task<void> pickTargetDir();
+    QCoro::Task<void> pickAlbums();
     QCoro::Task<void> confirmCellular(bool on);
 
 private:

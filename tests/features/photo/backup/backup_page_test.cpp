@@ -1,6 +1,7 @@
 #include "features/photo/backup/backup_runs_sheet.h"
 #include "features/photo/backup/backup_target_picker.h"
 #include "features/photo/backup/engine/photo_backup_paths.h"
+#include "features/photo/backup/photo_backup_album_picker.h"
 #include "features/photo/backup/photo_backup_page.h"
 #include "features/photo/backup/backup_engine_fixture.h"
 #include "nas_ui/controls/nas_button.h"
@@ -186,4 +187,62 @@ TEST(BackupPageTexts, TimesAndMessages) {
     EXPECT_EQ(formatBackupTime(0), "-");
     EXPECT_EQ(formatBackupTime(QDateTime(QDate(2024, 3, 7), QTime(9, 5)).toMSecsSinceEpoch()), "2024-03-07 09:05");
     EXPECT_EQ(PhotoBackupPage::errorText("  disk full "), "disk full");
+}
+
+TEST_F(BackupPageTest, AlbumPickerOrdersHidesAndChooses) {
+    addFile("b/1.jpg", 1000, '1');
+    addFile("b/2.jpg", 1001, '2');
+    addFile("A/1.jpg", 1002, '3');
+    addFile("A/2.jpg", 1003, '4');
+    addFile("c/1.jpg", 1004, '5');
+    addFile("Trash Bin/1.jpg", 1005, '6');
+    addFile(QString::fromUtf8("已删除项目/1.jpg"), 1006, '7');
+    open();
+    const auto names = [](const PhotoBackupAlbumPicker& p) {
+        QStringList out;
+        for (const auto& a : p.albums()) out << a.name;
+        return out;
+    };
+    {
+        PhotoBackupAlbumPicker picker(albums, {}, window.get());
+        ASSERT_TRUE(spinUntil([&] { return !picker.loading(); }));
+        EXPECT_EQ(names(picker), (QStringList{"A", "b", "c"}));
+        EXPECT_TRUE(picker.allSelected());
+        EXPECT_EQ(picker.findChild<ui::NasButton*>("backupAlbumsToggle")->text(), "Clear all");
+        picker.submit();
+        EXPECT_TRUE(picker.result()->ids.isEmpty());
+    }
+    {
+        // A vanished id falls away; the one still listed stays chosen.
+        PhotoBackupAlbumPicker picker(albums, {"gone", "c"}, window.get());
+        ASSERT_TRUE(spinUntil([&] { return !picker.loading(); }));
+        EXPECT_EQ(picker.selected(), (QSet<QString>{"c"}));
+        picker.toggleOne("A");
+        picker.submit();
+        EXPECT_EQ(picker.result()->ids, (QStringList{"A", "c"}));
+        EXPECT_EQ(picker.result()->names, (QStringList{"A", "c"}));
+    }
+    {
+        PhotoBackupAlbumPicker picker(albums, {"c"}, window.get());
+        ASSERT_TRUE(spinUntil([&] { return !picker.loading(); }));
+        picker.toggleOne("c");
+        picker.submit();
+        EXPECT_TRUE(picker.result()->ids.isEmpty());
+    }
+    // Without an album service the picker shows the access notice and cannot confirm.
+    PhotoBackupAlbumPicker inert(std::make_shared<InertPhotoAlbumService>(), {}, window.get());
+    ASSERT_TRUE(spinUntil([&] { return !inert.loading(); }));
+    EXPECT_TRUE(inert.failed());
+    EXPECT_FALSE(inert.findChild<ui::NasButton*>("backupAlbumsConfirm")->isEnabled());
+
+    // Through the page: the choice is stored.
+    auto picking = page->pickAlbums();
+    auto* picker = waitForDialog<PhotoBackupAlbumPicker>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !picker->loading(); }));
+    picker->toggleAll();
+    picker->toggleOne("b");
+    picker->submit();
+    ASSERT_TRUE(spinUntil([&] { return controller->task()->sourceIds == QStringList{"b"}; }));
+    EXPECT_EQ(controller->task()->sourceNames, QStringList{"b"});
 }

@@ -80,7 +80,7 @@ public:
     QString effectiveTargetDir() const;
     QString defaultTargetDir() const;
     QString targetLabel() const;
-    PhotoAlbumService& albumService() const { return *_env.albums; }
+    const std::shared_ptr<PhotoAlbumService>& albumServicePtr() const { return _env.albums; }
     ApiSession& session() const { return _session; }
     BackupStatusSnapshot snapshot() const;
 
