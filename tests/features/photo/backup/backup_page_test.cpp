@@ -12,6 +12,7 @@
 #include "nas_ui/paint/text_label.h"
 
 #include <QListView>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace nas;
@@ -245,4 +246,98 @@ TEST_F(BackupPageTest, AlbumPickerOrdersHidesAndChooses) {
     picker->submit();
     ASSERT_TRUE(spinUntil([&] { return controller->task()->sourceIds == QStringList{"b"}; }));
     EXPECT_EQ(controller->task()->sourceNames, QStringList{"b"});
+}
+
+namespace {
+
+class BackupScreenshots : public BackupPageTest {
+protected:
+    void reopen(bool embedded, ui::NasBrightness brightness) {
+        if (controller) spinUntil([&] { return !controller->busy(); });
+        window.reset();
+        controller.reset();
+        open(embedded, brightness);
+    }
+    // The window, with `dialog` drawn over it where it lies.
+    void shoot(const QString& name, QWidget* dialog = nullptr) {
+        spinFor(std::chrono::milliseconds(150));
+        QImage image = window->grab().toImage();
+        if (dialog) {
+            QPainter painter(&image);
+            painter.drawPixmap(dialog->geometry().topLeft() - window->geometry().topLeft(), dialog->grab());
+        }
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(dir, name)));
+    }
+};
+
+}  // namespace
+
+TEST_F(BackupScreenshots, PageSheetsAndDialogsInBothThemes) {
+    addFile("Holiday/a.jpg", 3000, 'a');
+    addFile("Holiday/b.jpg", 3100, 'b');
+    addFile("Family/c.jpg", 3200, 'c');
+    for (const auto& [theme, brightness] : {std::pair{"light", ui::NasBrightness::light}, std::pair{"dark", ui::NasBrightness::dark}}) {
+        const QString suffix = QStringLiteral("_") + QLatin1String(theme);
+        albums->setFailing(false);
+        albums->setAccess(AlbumAccess::denied);
+        reopen(true, brightness);
+        runTask(controller->setEnabled(true));
+        shoot(QStringLiteral("backup_missing_access") + suffix);
+        albums->setAccess(AlbumAccess::authorized);
+
+        addFile(QStringLiteral("Family/new%1.jpg").arg(suffix), 4000 + suffix.size(), theme[0]);
+        server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 600});
+        reopen(false, brightness);
+        auto starting = controller->startBackupAll();
+        if (!controller->task()->enabled) starting = controller->setEnabled(true);
+        ASSERT_TRUE(spinUntil([&] { return controller->running() && !controller->runtime().currentFile.isEmpty(); }));
+        shoot(QStringLiteral("backup_running_pushed") + suffix);
+        controller->cancelTask();
+        waitIdle();
+        server.clearKnobs();
+
+        network->set({ConnectionKind::mobile});
+        reopen(true, brightness);
+        runTask(controller->requestBackupNow());
+        shoot(QStringLiteral("backup_paused") + suffix);
+        network->set({ConnectionKind::wifi});
+        waitIdle();
+
+        albums->setFailing(true);
+        runAndWait();
+        shoot(QStringLiteral("backup_error") + suffix);
+        albums->setFailing(false);
+
+        auto runs = page->showRuns();
+        auto* sheet = waitForDialog<BackupRunsSheet>();
+        ASSERT_NE(sheet, nullptr);
+        shoot(QStringLiteral("backup_runs_sheet") + suffix, sheet);
+        BackupRun withFiles;
+        for (const auto& r : sheet->runs())
+            if (r.successCount > 0 || r.skippedCount > 0) withFiles = r;
+        sheet->runFiles(withFiles.id.isEmpty() ? sheet->runs().back() : withFiles);
+        auto* files = waitForDialog<BackupRunFilesDialog>();
+        ASSERT_NE(files, nullptr);
+        shoot(QStringLiteral("backup_run_files") + suffix, files);
+        files->reject();
+        sheet->reject();
+
+        auto target = page->pickTargetDir();
+        auto* picker = waitForDialog<BackupTargetPicker>();
+        ASSERT_NE(picker, nullptr);
+        spinUntil([&] { return !picker->path().isEmpty(); });
+        shoot(QStringLiteral("backup_target_picker") + suffix, picker);
+        picker->reject();
+
+        auto choosing = page->pickAlbums();
+        auto* albumPicker = waitForDialog<PhotoBackupAlbumPicker>();
+        ASSERT_NE(albumPicker, nullptr);
+        spinUntil([&] { return !albumPicker->loading(); });
+        spinFor(std::chrono::milliseconds(200));
+        shoot(QStringLiteral("backup_album_picker") + suffix, albumPicker);
+        albumPicker->reject();
+        spinFor(std::chrono::milliseconds(50));
+    }
 }
