@@ -165,8 +165,12 @@ void PhotoBackupStore::appendFileRecord(const BackupFileRecord& record) {
 }
 
 QCoro::Task<std::vector<BackupFileRecord>> PhotoBackupStore::fileRecords(QString runId) {
-    QFuture<std::vector<BackupFileRecord>> reading = QtConcurrent::run(&readFileRecords, _io.pathOf(kFiles), runId);
-    co_return co_await reading;
+    // The list comes back through a shared pointer: copying a large list out of the future would stall the loop.
+    QFuture<std::shared_ptr<std::vector<BackupFileRecord>>> reading = QtConcurrent::run(
+        [](QString path, QString id) { return std::make_shared<std::vector<BackupFileRecord>>(readFileRecords(path, id)); },
+        _io.pathOf(kFiles), runId);
+    const std::shared_ptr<std::vector<BackupFileRecord>> records = co_await reading;
+    co_return std::move(*records);
 }
 
 QCoro::Task<const QSet<QString>*> PhotoBackupStore::loadHandled() {
@@ -175,7 +179,10 @@ QCoro::Task<const QSet<QString>*> PhotoBackupStore::loadHandled() {
         QFuture<QSet<QString>> loading = *_handledLoading;
         QSet<QString> read = co_await loading;
         if (!_handledLoaded) {
-            _handled.unite(read);
+            if (_handled.isEmpty())
+                _handled = std::move(read);
+            else
+                _handled.unite(read);
             _handledLoaded = true;
             _handledLoading.reset();
         }
@@ -195,7 +202,9 @@ QCoro::Task<void> PhotoBackupStore::ensureHashes() {
     QFuture<QHash<QString, QString>> loading = *_hashesLoading;
     QHash<QString, QString> read = co_await loading;
     if (!_hashesLoaded) {
-        for (auto it = read.cbegin(); it != read.cend(); ++it) _hashes.insert(it.key(), it.value());
+        // Digests saved meanwhile are newer than the file's.
+        read.insert(_hashes);
+        _hashes = std::move(read);
         _hashesLoaded = true;
         _hashesLoading.reset();
     }
