@@ -272,3 +272,50 @@ TEST(BackupPaths, TargetPathsAndNames) {
     EXPECT_TRUE(isLegacyTarget("photo-backup/x"));
     EXPECT_FALSE(isLegacyTarget("photo-backups"));
 }
+
+TEST_F(BackupRunTest, ContentCheckAnswersAreReadStrictly) {
+    struct Case {
+        const char* file;
+        char seed;
+        bool digestListed;
+        std::string lists;
+        int skipped, uploaded;
+    };
+    // An upper-case digest is a digest; entries that are not digests or sizes are passed over; an answer whose lists
+    // are not lists is no answer (the file is uploaded, never skipped by its name).
+    for (const Case& c : {Case{"C/one.jpg", '1', true, R"("absent":[-4])", 1, 0}, Case{"C/two.jpg", '2', true, R"("absent":"oops")", 0, 1}}) {
+        SCOPED_TRACE(c.file);
+        const QString f = addFile(c.file, 2200, c.seed);
+        const std::string upper = QCryptographicHash::hash(bytesOf(f), QCryptographicHash::Md5).toHex().toUpper().toStdString();
+        const std::string answer = R"({"scanned":1,"hashed":1,"matched":["nothex",")" + upper + R"("],)" + c.lists + "}";
+        server.clearKnobs();
+        server.addKnob({.pathRegex = "/api/v1/photo/backup/check_content", .method = "POST", .status = 200, .body = answer});
+        if (!controller) start();
+        if (!controller->task()->enabled)
+            enableAndWait();
+        else
+            runAndWait();
+        EXPECT_EQ(controller->runtime().skipped, c.skipped);
+        EXPECT_EQ(controller->runtime().uploaded, c.uploaded);
+    }
+}
+
+TEST_F(BackupRunTest, AFileChangedDuringTheUploadIsNotMerged) {
+    const QString f = addFile("E/e.jpg", 3000, 'e');
+    {
+        std::lock_guard lock(server.state().mutex);
+        tree().chunkSize = 1000;
+    }
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 100});
+    start();
+    auto running = controller->setEnabled(true);
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/chunk") >= 1; }));
+    {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime(QDate(2024, 3, 6), QTime(1, 0)), QFileDevice::FileModificationTime);
+    }
+    waitIdle();
+    EXPECT_EQ(controller->runtime().failed, 1);
+    EXPECT_FALSE(serverFile(target("e.jpg")).has_value());
+}

@@ -34,6 +34,7 @@ struct PhotoBackupController::Materialized {
     QString file;
     qint64 size = 0;
     QString hashKey;
+    qint64 modifiedMs = 0;
     QString digest;  // lower-case, or empty when not computed
 };
 
@@ -285,7 +286,8 @@ QCoro::Task<std::optional<PhotoBackupController::Materialized>> PhotoBackupContr
         item.takenAtMs = entry.takenAtMs;
         item.file = *file;
         item.size = size;
-        item.hashKey = QStringLiteral("%1|%2|%3").arg(entry.uniqueId).arg(size).arg(info.lastModified().toMSecsSinceEpoch());
+        item.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+        item.hashKey = QStringLiteral("%1|%2|%3").arg(entry.uniqueId).arg(size).arg(item.modifiedMs);
         co_return item;
     } catch (const std::exception&) {
         co_return std::nullopt;
@@ -419,6 +421,10 @@ QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, Ru
                 throw UploadProtocolError(QStringLiteral("%1 would need %2 chunks").arg(item.displayName).arg(upload.chunkCount()));
             const bool sent = co_await upload.sendChunks();
             if (!sent || _stopRequested) co_return UploadOutcome::stopped;
+            // A file changed since it was found is not merged (the next run takes it up as it is then).
+            const QFileInfo now(item.file);
+            if (now.size() != item.size || now.lastModified().toMSecsSinceEpoch() != item.modifiedMs)
+                throw UploadFileError(QStringLiteral("%1 changed while it was being backed up").arg(item.displayName));
             co_await upload.merge();
             if (!upload.mergeAnswer().ok) throw UploadProtocolError(QStringLiteral("the server did not confirm %1").arg(path));
             if (names && ctx.folderNames[folder]) ctx.folderNames[folder]->insert(nameOf(path));
