@@ -90,7 +90,9 @@ std::vector<DeviceAsset> FolderPhotoAlbumService::assetsOf(const QString& albumI
 
 QCoro::Task<std::vector<DeviceAsset>> FolderPhotoAlbumService::assets(QString albumId, int page, int pageSize) {
     if (_failing) throw AlbumServiceError("the album folder cannot be read");
-    const auto all = assetsOf(albumId);
+    // The folder is listed once per pass over an album (at its first page).
+    if (page == 0 || !_listed.contains(albumId)) _listed.insert(albumId, assetsOf(albumId));
+    const std::vector<DeviceAsset>& all = _listed[albumId];
     std::vector<DeviceAsset> out;
     const qsizetype from = qsizetype(page) * pageSize;
     for (qsizetype i = from; i < qsizetype(all.size()) && i < from + pageSize; ++i) out.push_back(all[std::size_t(i)]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -90,6 +91,7 @@ private:
     std::optional<QString> clipOf(const QString& assetId) const;
 
     QString _root;
+    QHash<QString, std::vector<DeviceAsset>> _listed;
     AlbumAccess _access = AlbumAccess::authorized;
     bool _failing = false;
     int _localFileRequests = 0;
