@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/photo/backup/backup_tap_row.h"
 #include "features/photo/shared/folder_picker.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
@@ -14,7 +15,6 @@
 #include "nas_ui/surfaces/nas_divider.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -22,19 +22,6 @@ namespace nas {
 namespace {
 
 QString t(const char* key) { return nas::tr(QLatin1String(key)); }
-
-class LibraryRow : public QWidget {
-public:
-    LibraryRow(std::function<void()> tap) : _tap(std::move(tap)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) _tap();
-    }
-
-private:
-    std::function<void()> _tap;
-};
 
 }  // namespace
 
@@ -110,7 +97,7 @@ void BackupTargetPicker::fill() {
         auto* rows = new QVBoxLayout(list);
         for (const PhotoLibraryItem& item : _items) {
             const bool chosen = item.path == _path;
-            auto* row = new LibraryRow([this, path = item.path] { choose(path); });
+            auto* row = new BackupTapRow([this, path = item.path] { choose(path); });
             row->setObjectName(QStringLiteral("backupTargetRow"));
             auto* line = new QHBoxLayout(row);
             line->addWidget(new ui::NasIconView(chosen ? ui::NasIcon::checkCircleFilled : ui::NasIcon::addCircleOutline, 20));

@@ -1,6 +1,7 @@
 #include "features/photo/backup/photo_backup_page.h"
 
 #include "features/photo/backup/backup_runs_sheet.h"
+#include "features/photo/backup/backup_tap_row.h"
 #include "features/photo/backup/backup_target_picker.h"
 #include "features/photo/backup/photo_backup_album_picker.h"
 #include "features/photo/backup/engine/photo_backup_controller.h"
@@ -22,7 +23,6 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -78,28 +78,8 @@ QString dirStyleSubtitle(BackupDirStyle s) {
     return s == BackupDirStyle::byAlbum ? dirStyleTitle(s) : dirStyleTitle(s) + QStringLiteral(" · ") + dirStyleExample(s);
 }
 
-// A row that runs `tap` when clicked (nothing while `tap` is empty).
-class TapRow : public QWidget {
-public:
-    TapRow(std::function<void()> tap, QWidget* parent = nullptr) : QWidget(parent), _tap(std::move(tap)) {
-        setEnabled(bool(_tap));
-        if (_tap) setCursor(Qt::PointingHandCursor);
-    }
-    void click() {
-        if (_tap) _tap();
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) click();
-    }
-
-private:
-    std::function<void()> _tap;
-};
-
 QWidget* lineTile(const char* name, ui::NasIcon icon, const QString& title, const QString& subtitle, std::function<void()> tap) {
-    auto* row = new TapRow(std::move(tap));
+    auto* row = new BackupTapRow(std::move(tap));
     row->setObjectName(QLatin1String(name));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 8, 0, 8);
