@@ -128,15 +128,24 @@ TEST_F(BackupControllerTest, StatusFileIsWrittenAtMostEvery700ms) {
     const QString statusFile = QDir(dir).filePath("status.json");
     QFile::remove(statusFile);
     clockMs += 1000;
+    // The time of the snapshot in the file (0 without a file).
+    const auto writtenAt = [&] {
+        QFile file(statusFile);
+        if (!file.open(QIODevice::ReadOnly)) return qint64(0);
+        const Json j = Json::parse(file.readAll().toStdString(), nullptr, false);
+        return j.is_object() && j.contains("updatedAtMs") ? j["updatedAtMs"].get<qint64>() : qint64(0);
+    };
     runTask(controller->setOnlyPhotos(true));  // notifies: written
-    ASSERT_TRUE(QFile::exists(statusFile));
+    const qint64 first = clockMs;
+    ASSERT_TRUE(spinUntil([&] { return writtenAt() == first; }));
     QFile::remove(statusFile);
     runTask(controller->setOnlyPhotos(false));  // 10 ms later: published, not written
+    spinFor(std::chrono::milliseconds(100));
     EXPECT_FALSE(QFile::exists(statusFile));
     EXPECT_TRUE(status.value().enabled == controller->task()->enabled);
     clockMs += 700;
     runTask(controller->setOnlyPhotos(true));
-    EXPECT_TRUE(QFile::exists(statusFile));
+    EXPECT_TRUE(spinUntil([&] { return QFile::exists(statusFile); }));
 }
 
 TEST_F(BackupControllerTest, EachSignInHasItsOwnBookkeeping) {

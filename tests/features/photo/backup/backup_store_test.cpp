@@ -65,7 +65,7 @@ TEST_F(BackupStoreTest, TaskAndStatusRoundTripAtomically) {
     BackupStatusSnapshot status;
     status.phase = BackupUiPhase::done;
     status.lastUploaded = 4;
-    store.saveStatus(status);
+    store.saveStatus(status).waitForFinished();
     // A temporary file left by an interrupted write does not disturb the next reader.
     write("task.json.tmp123", "{");
 

@@ -28,13 +28,16 @@ std::optional<QString> BackupStoreIo::readText(const QString& name) {
     return QString::fromUtf8(file.readAll());
 }
 
+bool replaceFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(bytes);
+    return file.commit();
+}
+
 void BackupStoreIo::writeText(const QString& name, const QString& text) {
     const QString path = pathOf(name);
-    if (path.isEmpty()) return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(text.toUtf8());
-    file.commit();
+    if (!path.isEmpty()) replaceFile(path, text.toUtf8());
 }
 
 void BackupStoreIo::appendLine(const QString& name, const QString& line) {

@@ -34,6 +34,9 @@ private:
     bool _usable = false;
 };
 
+// Replaces the file at `path` with `bytes` through a temporary file renamed over it; false when that failed.
+bool replaceFile(const QString& path, const QByteArray& bytes);
+
 // Lines ended by LF, CRLF or a lone CR; lines that are blank after trimming are left out.
 QStringList nonBlankLines(QStringView text);
 

@@ -14,6 +14,7 @@
 #include "nas_media/media_urls.h"
 
 #include <QFileInfo>
+#include <qcoro/qcorofuture.h>
 
 namespace nas::backup {
 
@@ -201,8 +202,9 @@ QCoro::Task<void> PhotoBackupController::run(BackupTask task, BackupTrigger trig
     if (!ended && ctx.store == _store) {
         const BackupStatusSnapshot s = snapshot();
         _env.status->publish(s);
-        ctx.store->saveStatus(s);
         _lastStatusWriteMs = s.updatedAtMs;
+        QFuture<void> written = ctx.store->saveStatus(s);
+        co_await written;
     }
     emit changed();
     if (_runtime.phase == BackupPhase::done && !ended) {

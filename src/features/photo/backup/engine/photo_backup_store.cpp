@@ -120,7 +120,15 @@ std::optional<BackupStatusSnapshot> PhotoBackupStore::loadStatus() {
     }
 }
 
-void PhotoBackupStore::saveStatus(const BackupStatusSnapshot& snapshot) { _io.writeText(kStatus, snapshot.encode()); }
+PhotoBackupStore::PhotoBackupStore(QString directory) : _io(std::move(directory)) { _writer.setMaxThreadCount(1); }
+
+PhotoBackupStore::~PhotoBackupStore() { _writer.waitForDone(); }
+
+QFuture<void> PhotoBackupStore::saveStatus(const BackupStatusSnapshot& snapshot) {
+    const QString path = _io.pathOf(kStatus);
+    if (path.isEmpty()) return QtFuture::makeReadyFuture();
+    return QtConcurrent::run(&_writer, [path, bytes = snapshot.encode().toUtf8()] { replaceFile(path, bytes); });
+}
 
 std::vector<BackupRun> PhotoBackupStore::loadRuns() {
     if (_runsCache) return *_runsCache;

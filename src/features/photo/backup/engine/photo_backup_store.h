@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QSet>
+#include <QThreadPool>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -21,7 +22,9 @@ public:
     static constexpr int kMaxRuns = 50;
     static constexpr int kMaxHashes = 60000;
 
-    explicit PhotoBackupStore(QString directory) : _io(std::move(directory)) {}
+    explicit PhotoBackupStore(QString directory);
+    // Waits for the status writes under way.
+    ~PhotoBackupStore();
 
     // The folder of one server and user under `root`: "photo_backup/<scope>", the scope a digest of both.
     static QString directoryFor(const QString& root, const QString& origin, const QString& user);
@@ -33,7 +36,9 @@ public:
     BackupTask loadTask();
     void saveTask(const BackupTask& task);
     std::optional<BackupStatusSnapshot> loadStatus();
-    void saveStatus(const BackupStatusSnapshot& snapshot);
+    // Written on a thread of the store's own (a replace waits for the disk), one write after another; the future
+    // ends when this one is on disk.
+    QFuture<void> saveStatus(const BackupStatusSnapshot& snapshot);
 
     // Newest first, at most kMaxRuns.
     std::vector<BackupRun> loadRuns();
@@ -59,6 +64,7 @@ private:
     QCoro::Task<void> ensureHashes();
 
     BackupStoreIo _io;
+    QThreadPool _writer;
     std::optional<BackupTask> _taskCache;
     std::optional<std::vector<BackupRun>> _runsCache;
     QSet<QString> _handled;
