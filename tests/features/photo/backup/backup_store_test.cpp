@@ -65,7 +65,8 @@ TEST_F(BackupStoreTest, TaskAndStatusRoundTripAtomically) {
     BackupStatusSnapshot status;
     status.phase = BackupUiPhase::done;
     status.lastUploaded = 4;
-    store.saveStatus(status).waitForFinished();
+    store.saveStatus(status);
+    store.io().waitForWrites();
     // A temporary file left by an interrupted write does not disturb the next reader.
     write("task.json.tmp123", "{");
 
@@ -89,6 +90,7 @@ TEST_F(BackupStoreTest, RunsReadStopAtFaultsAndAreCapped) {
     PhotoBackupStore store(dir());
     EXPECT_TRUE(store.loadRuns().empty());
     store.saveRun(run(100));
+    store.io().waitForWrites();
     EXPECT_EQ(Json::parse(read("runs.json").toStdString()).size(), 1u);
 
     for (int i = 1; i <= 51; ++i) store.saveRun(run(100 + i));
@@ -103,6 +105,7 @@ TEST_F(BackupStoreTest, RunsReadStopAtFaultsAndAreCapped) {
     EXPECT_EQ(runs.size(), 50u);
     EXPECT_EQ(runs[31].id, "120");
     EXPECT_EQ(runs[31].finishedAtMs, 500);
+    store.io().waitForWrites();
     EXPECT_EQ(PhotoBackupStore(dir()).loadRuns(), runs);
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace nas::backup {
 
@@ -35,9 +36,14 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
-void BackupStoreIo::writeText(const QString& name, const QString& text) {
+BackupStoreIo::BackupStoreIo(QString directory) : _directory(std::move(directory)) { _writer.setMaxThreadCount(1); }
+
+BackupStoreIo::~BackupStoreIo() { _writer.waitForDone(); }
+
+QFuture<void> BackupStoreIo::writeText(const QString& name, const QString& text) {
     const QString path = pathOf(name);
-    if (!path.isEmpty()) replaceFile(path, text.toUtf8());
+    if (path.isEmpty()) return QtFuture::makeReadyFuture();
+    return QtConcurrent::run(&_writer, [path, bytes = text.toUtf8()] { replaceFile(path, bytes); });
 }
 
 void BackupStoreIo::appendLine(const QString& name, const QString& line) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
+#include <QThreadPool>
 #include <QStringList>
 #include <QStringView>
 
@@ -13,7 +15,9 @@ namespace nas::backup {
 class BackupStoreIo {
 public:
     // `directory` is created (with its parents) on first use.
-    explicit BackupStoreIo(QString directory) : _directory(std::move(directory)) {}
+    explicit BackupStoreIo(QString directory);
+    // Waits for the writes under way.
+    ~BackupStoreIo();
 
     // The folder, created on the first call; empty when it cannot be made.
     const QString& resolve();
@@ -22,14 +26,18 @@ public:
     // The whole file as text; none when it does not exist or cannot be read.
     std::optional<QString> readText(const QString& name);
     // Replaces the file's content; written to a temporary file beside it and renamed over it, so a crash leaves
-    // either the old or the new document.
-    void writeText(const QString& name, const QString& text);
+    // either the old or the new document. The replace waits for the disk, so it runs on the store's own writer
+    // thread, one write after another in the order asked; the future ends when this one is done.
+    QFuture<void> writeText(const QString& name, const QString& text);
+    // Waits for every write asked so far.
+    void waitForWrites() { _writer.waitForDone(); }
     // Appends `line` and a line feed in one write. A file whose last line was cut short (no final line feed) gets a
     // line feed first, so the new line starts on a line of its own.
     void appendLine(const QString& name, const QString& line);
 
 private:
     QString _directory;
+    QThreadPool _writer;
     bool _resolved = false;
     bool _usable = false;
 };

@@ -120,15 +120,7 @@ std::optional<BackupStatusSnapshot> PhotoBackupStore::loadStatus() {
     }
 }
 
-PhotoBackupStore::PhotoBackupStore(QString directory) : _io(std::move(directory)) { _writer.setMaxThreadCount(1); }
-
-PhotoBackupStore::~PhotoBackupStore() { _writer.waitForDone(); }
-
-QFuture<void> PhotoBackupStore::saveStatus(const BackupStatusSnapshot& snapshot) {
-    const QString path = _io.pathOf(kStatus);
-    if (path.isEmpty()) return QtFuture::makeReadyFuture();
-    return QtConcurrent::run(&_writer, [path, bytes = snapshot.encode().toUtf8()] { replaceFile(path, bytes); });
-}
+QFuture<void> PhotoBackupStore::saveStatus(const BackupStatusSnapshot& snapshot) { return _io.writeText(kStatus, snapshot.encode()); }
 
 std::vector<BackupRun> PhotoBackupStore::loadRuns() {
     if (_runsCache) return *_runsCache;

@@ -6,7 +6,6 @@
 #include <QFuture>
 #include <QHash>
 #include <QSet>
-#include <QThreadPool>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -22,9 +21,7 @@ public:
     static constexpr int kMaxRuns = 50;
     static constexpr int kMaxHashes = 60000;
 
-    explicit PhotoBackupStore(QString directory);
-    // Waits for the status writes under way.
-    ~PhotoBackupStore();
+    explicit PhotoBackupStore(QString directory) : _io(std::move(directory)) {}
 
     // The folder of one server and user under `root`: "photo_backup/<scope>", the scope a digest of both.
     static QString directoryFor(const QString& root, const QString& origin, const QString& user);
@@ -36,8 +33,7 @@ public:
     BackupTask loadTask();
     void saveTask(const BackupTask& task);
     std::optional<BackupStatusSnapshot> loadStatus();
-    // Written on a thread of the store's own (a replace waits for the disk), one write after another; the future
-    // ends when this one is on disk.
+    // The future ends when the file is written (documents are written on the store's writer thread, in order).
     QFuture<void> saveStatus(const BackupStatusSnapshot& snapshot);
 
     // Newest first, at most kMaxRuns.
@@ -64,7 +60,6 @@ private:
     QCoro::Task<void> ensureHashes();
 
     BackupStoreIo _io;
-    QThreadPool _writer;
     std::optional<BackupTask> _taskCache;
     std::optional<std::vector<BackupRun>> _runsCache;
     QSet<QString> _handled;
