@@ -2,6 +2,8 @@
 
 #include "core/appearance_settings.h"
 #include "features/accounts/accounts_page.h"
+#include "features/blog/blog_player.h"
+#include "features/blog/blog_shell_page.h"
 #include "features/discover/discover_shell_view.h"
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
@@ -23,6 +25,9 @@ void registerFeaturePages() {
     AppPageTable::setFactory("files", [](const AppPageContext& c) -> QWidget* { return new FilesPage(c.session, FileShortcuts::instance()); });
     AppPageTable::setFactory(AppPageTable::kHome, [](const AppPageContext& context) -> QWidget* {
         return new HomePage(context.session, context.settings, context.openApp);
+    });
+    AppPageTable::setFactory("blog", [](const AppPageContext& c) -> QWidget* {
+        return new blog::BlogShellPage(c.session, c.settings, blog::BlogPlayer::instance());
     });
     AppPageTable::setFactory("discover", [](const AppPageContext&) -> QWidget* { return new discover::DiscoverShellView(); });
     AppPageTable::setFactory("photo", [](const AppPageContext& c) -> QWidget* { return new PhotoShellPage(PhotoContext(c.session), c.settings); });

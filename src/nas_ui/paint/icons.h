@@ -145,7 +145,12 @@ namespace nas::ui {
     X(visibility, 0xe8f4) \
     X(visibilityOff, 0xe8f5) \
     X(autorenew, 0xe863) \
-    X(uploadFile, 0xe9fc)
+    X(uploadFile, 0xe9fc) \
+    X(podcasts, 0xf048) \
+    X(queueMusic, 0xe03d) \
+    X(playlistAdd, 0xe03b) \
+    X(autoAwesome, 0xe65f) \
+    X(save, 0xe161)
 
 enum class NasIcon : char32_t {
     none = 0,

@@ -15,7 +15,7 @@ TEST_F(BlogServer, EpisodesPageGenerateToDonePlayAndRemove) {
     EXPECT_EQ(first.items.size(), 20u);
     EXPECT_EQ(first.limit, 20);
     const auto second = runTask(client->blogEpisodes(20));
-    EXPECT_EQ(qint64(second.items.size()), first.total - 20);
+    EXPECT_EQ(qint64(second.items.size()), std::min<qint64>(20, first.total - 20));
 
     const auto started = runTask(client->blogGenerate({.counts = kSmallCounts, .voice = "default", .speed = 1.0}));
     EXPECT_EQ(started.status, QStringLiteral("pending"));
@@ -75,6 +75,44 @@ TEST_F(BlogServer, VoicesUploadAndPreviewWithoutAuthorization) {
     EXPECT_FALSE(preview.cached);
     EXPECT_TRUE(fetch(joinServerUrl(client->baseUrl(), preview.url)).body().startsWith("RIFF"));
     EXPECT_TRUE(runTask(client->blogPreview({.voice = "my-voice"})).cached);
+}
+
+TEST_F(BlogServer, LongEpisodesServeTheRangeAskedForWithTheAnnouncedSize) {
+    const auto page = runTask(client->blogEpisodes(20));
+    const BlogEpisodeItem& e = page.items.front();
+    ASSERT_EQ(e.status, QStringLiteral("done"));
+    EXPECT_GE(e.durationSec, 300.0);
+    EXPECT_LE(e.durationSec, 1500.0);
+    const auto link = runTask(client->blogAudioUrl(e.id));
+    const QString url = joinServerUrl(client->baseUrl(), link.url);
+    const ApiResponse head = fetch(url, {{"range", "bytes=0-43"}});
+    ASSERT_EQ(head.status(), 206);
+    ASSERT_EQ(head.body().size(), 44);
+    EXPECT_TRUE(head.body().startsWith("RIFF"));
+    const auto le32 = [](const QByteArray& b, int at) { return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 | quint32(quint8(b[at + 3])) << 24; };
+    EXPECT_EQ(qint64(le32(head.body(), 40)) + 44, e.sizeBytes);  // the data chunk's length matches the listed size
+    const ApiResponse tail = fetch(url, {{"range", QStringLiteral("bytes=%1-").arg(e.sizeBytes - 1000)}});
+    EXPECT_EQ(tail.status(), 206);
+    EXPECT_EQ(tail.body().size(), 1000);
+}
+
+TEST_F(BlogServer, ScriptsWithoutItemsOrLinksAndOversizedVoices) {
+    const auto noItems = runTask(client->blogScript("ep-seed-4"));
+    EXPECT_TRUE(noItems.items.empty());
+    const auto noLinks = runTask(client->blogScript("ep-seed-5"));
+    ASSERT_FALSE(noLinks.items.empty());
+    for (const auto& item : noLinks.items) EXPECT_TRUE(item.link.isEmpty());
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().slot<testserver::NewsPodcast>().voiceUploadLimit = 64;
+    }
+    const QString big = QString::fromLatin1(QByteArray(200, 'a').toBase64());
+    try {
+        runTask(client->blogVoiceUpload({.name = "too-big", .data = big}));
+        FAIL() << "an oversized recording is refused";
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.status(), 413);
+    }
 }
 
 TEST_F(BlogServer, ModelDownloadsProgressInstallCancelAndFail) {

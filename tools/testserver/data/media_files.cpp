@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -44,8 +45,9 @@ QImage paint(int width, int height, const QString& label, unsigned seed) {
 std::string makeJpeg(int width, int height, const QString& label, unsigned seed) { return encode(paint(width, height, label, seed), "JPEG"); }
 std::string makePng(int width, int height, const QString& label, unsigned seed) { return encode(paint(width, height, label, seed), "PNG"); }
 
-std::string makeWav(double seconds, double frequencyHz, int sampleRate) {
-    const auto samples = std::uint32_t(std::max(0.0, seconds) * sampleRate);
+namespace {
+
+std::string wavHeader(std::uint32_t samples, int sampleRate) {
     const std::uint32_t dataBytes = samples * 2;
     std::string out;
     auto u32 = [&out](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF)); };
@@ -62,7 +64,38 @@ std::string makeWav(double seconds, double frequencyHz, int sampleRate) {
     u16(16);
     out += "data";
     u32(dataBytes);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(std::uint16_t(std::int16_t(8000 * std::sin(2 * M_PI * frequencyHz * i / sampleRate))));
+    return out;
+}
+
+std::uint32_t sampleCount(double seconds, int sampleRate) { return std::uint32_t(std::max(0.0, seconds) * sampleRate); }
+
+std::uint16_t sampleAt(std::uint32_t i, double frequencyHz, int sampleRate) {
+    return std::uint16_t(std::int16_t(8000 * std::sin(2 * M_PI * frequencyHz * i / sampleRate)));
+}
+
+}  // namespace
+
+std::string makeWav(double seconds, double frequencyHz, int sampleRate) {
+    return wavPart(seconds, frequencyHz, sampleRate, 0, wavSize(seconds, sampleRate));
+}
+
+std::size_t wavSize(double seconds, int sampleRate) { return 44 + std::size_t(sampleCount(seconds, sampleRate)) * 2; }
+
+std::string wavPart(double seconds, double frequencyHz, int sampleRate, std::size_t offset, std::size_t length) {
+    const std::uint32_t samples = sampleCount(seconds, sampleRate);
+    const std::size_t size = wavSize(seconds, sampleRate);
+    const std::size_t end = std::min(size, offset + length);
+    std::string out;
+    if (offset >= end) return out;
+    out.reserve(end - offset);
+    if (offset < 44) {
+        const std::string header = wavHeader(samples, sampleRate);
+        out.append(header, offset, std::min<std::size_t>(44, end) - offset);
+    }
+    for (std::size_t pos = std::max<std::size_t>(offset, 44); pos < end; ++pos) {
+        const std::uint16_t v = sampleAt(std::uint32_t((pos - 44) / 2), frequencyHz, sampleRate);
+        out.push_back(char((pos - 44) % 2 == 0 ? (v & 0xFF) : (v >> 8)));
+    }
     return out;
 }
 

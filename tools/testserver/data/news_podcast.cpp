@@ -3,6 +3,7 @@
 #include "testserver/data/media_files.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace testserver {
 namespace {
@@ -32,19 +33,29 @@ NewsPodcast::NewsPodcast() {
                 {"planEnabled", false}, {"apiProvider", "deepseek"}, {"apiKey", ""}, {"apiBase", ""}, {"apiModel", ""},
                 {"llmEnabled", false}, {"webSearch", false}};
     voices = {{"default", "female", true, "默认女声"}, {"yunfeng", "male", true, "云枫"}, {"xiaoyu", "female", true, "晓雨"}};
-    // A history of finished episodes, enough for more than one page, and one that failed.
+    // A history of finished episodes of 5 to 25 minutes, three pages of them, one that failed, one whose script
+    // has no items and one whose items have no links; the newest is still being made when the server starts.
     const std::int64_t day = 86'400;
-    for (int i = 0; i < 23; ++i) {
+    const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    for (int i = 0; i < 45; ++i) {
         PodcastEpisode e;
         e.id = "ep-seed-" + std::to_string(i + 1);
-        e.title = "AI 早报 第" + std::to_string(23 - i) + "期";
+        e.title = "AI 早报 第" + std::to_string(45 - i) + "期";
         e.voice = i % 2 ? "yunfeng" : "default";
         e.counts = defaultCounts();
         e.createdAt = 1765500000 - i * day;
         e.startMs = e.createdAt * 1000;
         e.durationMs = 60'000;
         e.parts = 4;
+        e.audioSeconds = 300.0 + double((i * 137) % 1201);
+        if (i == 0) {
+            e.createdAt = nowMs / 1000;
+            e.startMs = nowMs;
+            e.durationMs = 4'000;
+        }
         if (i == 2) e.failure = "speech synthesis ran out of memory";
+        if (i == 3) e.script = PodcastEpisode::Script::noItems;
+        if (i == 4) e.script = PodcastEpisode::Script::noLinks;
         e.sections = {"国内要闻", "国际科技"};
         e.headlines = {"Headline " + std::to_string(i + 1) + "a", "Headline " + std::to_string(i + 1) + "b"};
         episodes.push_back(e);
@@ -76,6 +87,7 @@ PodcastEpisode& NewsPodcast::generate(const J& counts, const std::string& voiceI
     for (std::size_t i = 0; i < 8; ++i)
         if (counts.value(kCategories[i], 0) > 0) e.sections.push_back(kCategoryTitles[i]);
     e.headlines = {"Generated headline one", "Generated headline two"};
+    e.audioSeconds = 2.0 + double(itemCount(counts) % 3);
     episodes.insert(episodes.begin(), e);
     return episodes.front();
 }
@@ -97,9 +109,9 @@ int NewsPodcast::doneParts(const PodcastEpisode& e, std::int64_t nowMs) {
 J NewsPodcast::episodeJson(const PodcastEpisode& e, std::int64_t nowMs) const {
     const std::string s = status(e, nowMs);
     const bool done = s == "done";
-    const double seconds = 2.0 + double(itemCount(e.counts) % 3);
+    const double seconds = e.audioSeconds;
     return {{"id", e.id}, {"title", e.title}, {"voice", e.voice}, {"speed", e.speed}, {"durationSec", done ? seconds : 0.0},
-            {"sizeBytes", done ? std::int64_t(seconds * 44100) + 44 : 0}, {"itemCount", itemCount(e.counts)}, {"status", s},
+            {"sizeBytes", done ? std::int64_t(wavSize(seconds, kAudioRate)) : 0}, {"itemCount", itemCount(e.counts)}, {"status", s},
             {"error", s == "failed" ? J(e.failure) : J()}, {"parts", e.parts}, {"doneParts", doneParts(e, nowMs)},
             {"sections", e.sections}, {"headlines", e.headlines}, {"createdAt", e.createdAt},
             {"finishedAt", done || s == "failed" ? J((e.startMs + e.durationMs) / 1000) : J()}};
@@ -111,8 +123,10 @@ J NewsPodcast::scriptJson(const PodcastEpisode& e) const {
     for (std::size_t i = 0; i < 8; ++i) {
         for (int n = 0; n < e.counts.value(kCategories[i], 0); ++n) {
             const std::string title = std::string(kCategoryTitles[i]) + " #" + std::to_string(n + 1);
+            if (e.script == PodcastEpisode::Script::noItems) continue;
+            const bool linked = e.script != PodcastEpisode::Script::noLinks;
             items.push_back({{"category", kCategories[i]}, {"title", title},
-                             {"link", "https://news.example/" + std::string(kCategories[i]) + "/" + std::to_string(n + 1)},
+                             {"link", linked ? "https://news.example/" + std::string(kCategories[i]) + "/" + std::to_string(n + 1) : ""},
                              {"source", "Example News"}});
             script += title + "。";
         }

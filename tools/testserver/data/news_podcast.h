@@ -24,6 +24,8 @@ struct PodcastEpisode {
     std::string failure;  // non-empty: the synthesis fails at the end with this error
     std::vector<std::string> sections;
     std::vector<std::string> headlines;
+    double audioSeconds = 0;  // the length of the finished recording
+    enum class Script { normal, noItems, noLinks } script = Script::normal;
 };
 
 // A model download whose percentage follows the clock.
@@ -76,6 +78,11 @@ public:
     nlohmann::ordered_json mtJson(std::int64_t nowMs);
     nlohmann::ordered_json settingsJson(std::int64_t nowMs);
     const std::string& audio(const std::string& key, double seconds);
+    // Recordings are mono 16-bit at this rate and computed per request (episodes run for many minutes).
+    static constexpr int kAudioRate = 8000;
+    static constexpr double kAudioTone = 330.0;
+    // Voice uploads above this many bytes (decoded) are refused with 413.
+    std::size_t voiceUploadLimit = 4 * 1024 * 1024;
 };
 
 }  // namespace testserver

@@ -1,5 +1,6 @@
 // The AI news podcast: episodes that move from pending through their parts to done or failed, scripts, signed
 // audio links, settings (the key is stored), voices with upload and preview, model downloads and warm-up.
+#include "testserver/data/media_files.h"
 #include "testserver/data/news_podcast.h"
 #include "testserver/router.h"
 #include "testserver/routes/json_fields.h"
@@ -39,6 +40,34 @@ PodcastEpisode& episodeOr404(RouteContext& c, const std::string& id) {
     PodcastEpisode* e = podcast(c).find(id);
     if (!e) c.fail(404, "NOT_FOUND", "no such episode");
     return *e;
+}
+
+// A recording of many minutes, computed piece by piece for the range asked for (never held whole).
+void serveWav(RouteContext& c, double seconds) {
+    auto& request = const_cast<httplib::Request&>(c.request);
+    const std::size_t size = wavSize(seconds, NewsPodcast::kAudioRate);
+    std::size_t start = 0;
+    std::size_t end = size;  // exclusive
+    const bool ranged = !request.ranges.empty();
+    if (ranged) {
+        const auto [first, last] = request.ranges.front();
+        if (first >= 0) {
+            start = std::size_t(first);
+            if (last >= 0) end = std::min(size, std::size_t(last) + 1);
+        } else if (last >= 0) {
+            start = size - std::min(size, std::size_t(last));
+        }
+        if (start >= size) c.fail(416, "range", "range not satisfiable");
+        c.response.status = 206;
+        c.response.set_header("Content-Range", "bytes " + std::to_string(start) + "-" + std::to_string(end - 1) + "/" + std::to_string(size));
+    }
+    // The range is answered here, so that the HTTP library does not cut the answer a second time.
+    request.ranges.clear();
+    c.response.set_header("Accept-Ranges", "bytes");
+    c.response.set_content_provider(end - start, "audio/wav", [seconds, start](size_t offset, size_t length, httplib::DataSink& sink) {
+        const std::string part = wavPart(seconds, NewsPodcast::kAudioTone, NewsPodcast::kAudioRate, start + offset, std::min<size_t>(length, 64 * 1024));
+        return sink.write(part.data(), part.size());
+    });
 }
 
 void startDownload(PodcastModel& m) {
@@ -141,9 +170,8 @@ TESTSERVER_ROUTES(blog) {
     // Played without an authorization header: the signed link is the permission.
     router.get("/api/v1/blog/audio/([^/]+)", [](RouteContext& c) {
         requireSignedLink(c);
-        auto& p = podcast(c);
-        const Json e = p.episodeJson(episodeOr404(c, c.param(1)), nowMillis());
-        c.bytes(p.audio(c.param(1), e.at("durationSec").get<double>()), "audio/wav");
+        const PodcastEpisode& e = episodeOr404(c, c.param(1));
+        serveWav(c, e.audioSeconds);
     }, Access::Public);
 
     router.get("/api/v1/blog/settings", [](RouteContext& c) { c.json(podcast(c).settingsJson(nowMillis())); });
@@ -173,10 +201,12 @@ TESTSERVER_ROUTES(blog) {
         auto& p = podcast(c);
         const Json body = c.body();
         const std::string name = needString(body, "name");
-        if (name.empty() || name.size() > 64 || name.find_first_of("/\\.") != std::string::npos) c.fail(400, "bad_request", "invalid voice name");
+        if (name.empty() || name.size() > 64 || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+            c.fail(400, "bad_request", "invalid voice name");
         const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(needString(body, "data")),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || decoded.decoded.size() < 12) c.fail(400, "bad_request", "data must be a Base64 audio file");
+        if (std::size_t(decoded.decoded.size()) > p.voiceUploadLimit) c.fail(413, "too_large", "the recording is too large");
         if (p.voice(name)) c.fail(409, "conflict", "a voice with this name exists");
         p.voices.push_back({name, "custom", false, name});
         c.json({{"ok", true}, {"voice", {{"id", name}, {"gender", "custom"}, {"builtin", false}, {"label", name}}}});

@@ -1,0 +1,173 @@
+#include "core/api_session.h"
+#include "core/audio_focus.h"
+#include "core/display_labels.h"
+#include "core/platform/native_dialogs.h"
+#include "features/blog/ai_news_page.h"
+#include "features/blog/blog_format.h"
+#include "features/blog/blog_playback_backend.h"
+#include "nas_core/api/client.h"
+#include "nas_core/api/url_join.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/inputs/nas_dropdown.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/surfaces/nas_card.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+namespace nas::blog {
+namespace {
+
+// A recording for a voice is a few seconds of speech; anything far larger is a wrong pick.
+constexpr qint64 kMaxVoiceFileBytes = 50LL * 1024 * 1024;
+
+QStringList audioPatterns() {
+    return {QStringLiteral("*.wav"), QStringLiteral("*.mp3"), QStringLiteral("*.m4a"), QStringLiteral("*.flac"), QStringLiteral("*.ogg")};
+}
+
+struct VoiceFile {
+    QString base64;
+    QString error;
+};
+
+// Off the UI thread: reads the whole file and encodes it (standard alphabet, padded).
+VoiceFile readVoiceFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
+    return {QString::fromLatin1(file.readAll().toBase64()), {}};
+}
+
+}  // namespace
+
+QWidget* AiNewsPage::_voiceCard() {
+    auto* inner = new QWidget;
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_cardTitle(nas::tr("blog.voice.title")));
+    if (!_ttsAvailable) {
+        auto* notice = ui::makeLabel(_ttsReason.value_or(nas::tr("blog.voice.unavailable", {{"reason", QStringLiteral("npm run tts:model")}})), 12,
+                                     QFont::Normal, ui::NasTextColor::danger());
+        notice->setObjectName(QStringLiteral("blogVoiceUnavailable"));
+        notice->setWrapping(true);
+        notice->setMaximumHeight(notice->fontMetrics().lineSpacing() * 3 + 2);
+        layout->addWidget(notice);
+        layout->addSpacing(8);
+    }
+    auto* row = new QHBoxLayout;
+    std::vector<ui::NasDropdownItem> items;
+    for (const auto& v : _voices) items.push_back({v.id, voiceLabel(v)});
+    const std::optional<QString> shown = selectedVoice(_voices, _voice);
+    auto* voices = new ui::NasDropdown({.value = shown ? std::optional<QVariant>(*shown) : std::nullopt, .items = std::move(items),
+                                        .onChanged = [this](const QVariant& v) {
+                                            if (!v.isValid() || v.toString().isEmpty()) return;
+                                            _voice = v.toString();
+                                            redraw(form);
+                                        },
+                                        .expanded = true});
+    voices->setObjectName(QStringLiteral("blogVoice"));
+    row->addWidget(voices, 1);
+    row->addSpacing(8);
+    auto* preview = new ui::NasButton(nas::tr(_previewing ? "blog.voice.previewing" : "blog.voice.preview"), ui::NasButton::Variant::filled,
+                                      [this] { runDetached(_preview()); });
+    preview->setObjectName(QStringLiteral("blogVoicePreview"));
+    preview->setLeadingIcon(ui::NasIcon::playArrow);
+    preview->setEnabled(!_previewing);
+    row->addWidget(preview);
+    row->addSpacing(4);
+    auto* upload = new ui::NasIconButton(ui::NasIcon::uploadFile, {}, nas::tr("blog.voice.upload"), [this] { runDetached(_uploadVoice()); });
+    upload->setObjectName(QStringLiteral("blogVoiceUpload"));
+    row->addWidget(upload);
+    layout->addLayout(row);
+    layout->addSpacing(4);
+    layout->addWidget(ui::makeLabel(nas::tr("blog.voice.previewHint"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    auto* card = new ui::NasCard(inner);
+    card->setObjectName(QStringLiteral("blogVoiceCard"));
+    return card;
+}
+
+void AiNewsPage::_normalizeVoice() {
+    if (const auto v = selectedVoice(_voices, _voice)) _voice = *v;
+}
+
+QCoro::Task<void> AiNewsPage::_uploadVoice() {
+    QPointer<AiNewsPage> self(this);
+    QPointer<ui::NasSnackHost> host = snackHost();
+    const auto client = _session.clientPtr();
+    try {
+        OpenFileOptions options;
+        options.title = nas::tr("blog.voice.upload");
+        options.filters.append(FileTypeFilter{QStringLiteral("audio"), audioPatterns()});
+        options.single = true;
+        const QStringList picked = co_await nativeDialogs().pickFiles(this, std::move(options));
+        if (picked.isEmpty()) co_return;
+        const QFileInfo info(picked.front());
+        if (info.size() > kMaxVoiceFileBytes) throw std::runtime_error(nas::tr("blog.voice.tooLarge", {{"size", QStringLiteral("50 MB")}}).toStdString());
+        const QString path = info.absoluteFilePath();
+        QFuture<VoiceFile> reading = QtConcurrent::run(&readVoiceFile, path);
+        const VoiceFile file = co_await reading;
+        if (!file.error.isEmpty()) throw std::runtime_error(file.error.toStdString());
+        const BlogVoiceUploadBody body{.name = voiceUploadName(info.fileName()), .data = file.base64};
+        const BlogVoiceUploadResponse answer = co_await client->blogVoiceUpload(body);
+        const BlogVoiceListResponse list = co_await client->blogVoices();
+        if (!self) co_return;
+        _voices = list.items;
+        _voice = answer.voice.id;
+        redraw(form);
+        ui::NasSnack::showOn(host, nas::tr("blog.voice.uploaded", {{"name", answer.voice.id}}));
+    } catch (...) {
+        ui::NasSnack::showOn(host, nas::tr("blog.voice.uploadFailed", {{"error", errorMessageOf(std::current_exception())}}), {.error = true});
+    }
+}
+
+QCoro::Task<void> AiNewsPage::_preview() {
+    if (_previewing) co_return;
+    QPointer<AiNewsPage> self(this);
+    QPointer<ui::NasSnackHost> host = snackHost();
+    _previewing = true;
+    redraw(form);
+    const auto client = _session.clientPtr();
+    const QString base = _session.baseUrl();
+    try {
+        const BlogPreviewBody body{.voice = _voice};
+        const BlogPreviewResponse answer = co_await client->blogPreview(body);
+        const QString address = joinServerUrl(base, answer.url);
+        if (!self) co_return;
+        if (!_previewPlayer) _previewPlayer = _previewFactory();
+        QPointer<BlogPlaybackBackend> backend(_previewPlayer.get());
+        AudioFocus::Stop stopper = [backend]() -> QCoro::Task<void> {
+            if (backend) backend->pause();
+            co_return;
+        };
+        co_await AudioFocus::instance().request(backend.data(), std::move(stopper));
+        if (!self || !backend) co_return;
+        co_await backend->open(address);
+        if (!self) co_return;
+        _previewing = false;
+        redraw(form);
+    } catch (...) {
+        const QString text = errorMessageOf(std::current_exception());
+        if (!self) co_return;
+        ui::NasSnack::showOn(host, nas::tr("blog.voice.previewFailed", {{"error", text}}), {.error = true});
+        _previewing = false;
+        redraw(form);
+    }
+}
+
+void AiNewsPage::_disposePreview() {
+    std::unique_ptr<BlogPlaybackBackend> player = std::move(_previewPlayer);
+    if (!player) return;
+    AudioFocus::instance().release(player.get());
+    player->pause();
+}
+
+}  // namespace nas::blog

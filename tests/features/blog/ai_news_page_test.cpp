@@ -1,0 +1,167 @@
+#include "ai_news_page_fixture.h"
+#include "nas_core/detached_task.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_states.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace nas::blog::test {
+namespace {
+
+using nas::test::runTask;
+using nas::test::spinUntil;
+
+TEST_F(AiNewsPageTest, LoadShowsTheFirstPageThePagerAndTheMissingModelsOnTop) {
+    finishRunningSeed();
+    open();
+    EXPECT_EQ(page->episodes().size(), 20u);
+    EXPECT_EQ(page->total(), 45);
+    EXPECT_FALSE(page->pollingId().has_value());
+    EXPECT_EQ(textOf(findVisible("blogPagerRange")), QStringLiteral("1–20 of 45"));
+    ASSERT_NE(findVisible("blogTtsCard"), nullptr);
+    ASSERT_NE(findVisible("blogMtCard"), nullptr);
+    // The missing models stand above the episodes.
+    EXPECT_LT(findVisible("blogTtsCard")->mapTo(window.get(), QPoint()).y(), findVisible("blogEpisodesHeader")->mapTo(window.get(), QPoint()).y());
+
+    press("blogPagerPage2");
+    ASSERT_TRUE(spinUntil([&] { return page->episodes().size() == 5u; }));
+    EXPECT_EQ(page->page(), 2);
+    EXPECT_EQ(textOf(findVisible("blogPagerRange")), QStringLiteral("41–45 of 45"));
+}
+
+TEST_F(AiNewsPageTest, ANarrowWindowPagesWithoutNumbers) {
+    finishRunningSeed();
+    open(QSize(560, 900));
+    EXPECT_EQ(textOf(findVisible("blogPagerWhere")), QStringLiteral("1 / 3"));
+    EXPECT_EQ(findVisible("blogPagerRange"), nullptr);
+    EXPECT_NE(findVisible("blogTileMore"), nullptr);
+    EXPECT_EQ(findVisible("blogTileDelete"), nullptr);
+}
+
+TEST_F(AiNewsPageTest, AnswersForAnOlderPageNeverReplaceTheSelectedOne) {
+    finishRunningSeed();
+    open();
+    server.addKnob({.pathRegex = "/api/v1/blog/episodes", .latencyMs = 400, .times = 1});
+    runDetached(page->_goPage(1));
+    runDetached(page->_goPage(2));
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/blog/episodes?limit=20&offset=20") == 1 && page->episodes().size() == 5u; }));
+    nas::test::spinFor(600ms);  // the slow answer for page 2 arrives last
+    EXPECT_EQ(page->page(), 2);
+    EXPECT_EQ(page->episodes().size(), 5u);
+}
+
+TEST_F(AiNewsPageTest, LoadFollowsTheEpisodeStillBeingMadeUntilItIsDone) {
+    open();
+    ASSERT_EQ(page->pollingId(), QStringLiteral("ep-seed-1"));
+    EXPECT_NE(findVisible("blogProgressCard"), nullptr);
+    EXPECT_NE(findVisible("blogRunningTag"), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !page->pollingId().has_value(); }, 10s));
+    EXPECT_EQ(findVisible("blogProgressCard"), nullptr);
+    EXPECT_TRUE(spinUntil([&] { return page->episodes().front().status == QLatin1String("done"); }));
+}
+
+TEST_F(AiNewsPageTest, GenerateNeedsCountsThenSavesStartsAndFollowsTheNewEpisode) {
+    finishRunningSeed();
+    installSpeechModel();
+    onServer([](auto& p) {
+        for (auto& [k, v] : p.settings["counts"].items()) v = 0;
+    });
+    open();
+    server.clearRequests();
+    press("blogGenerate");
+    ASSERT_TRUE(spinUntil([&] { return !snack().isEmpty(); }));
+    EXPECT_EQ(snack(), QStringLiteral("Choose at least one news item"));
+    EXPECT_EQ(requestsTo("/api/v1/blog/generate", "POST"), 0);
+
+    page->setCount(QStringLiteral("worldAi"), 2);
+    EXPECT_EQ(textOf(findVisible("blogEta")), QStringLiteral("Making it takes about 3 min"));
+    press("blogGenerate");
+    ASSERT_TRUE(spinUntil([&] { return page->pollingId().has_value(); }));
+    EXPECT_EQ(requestsTo("/api/v1/blog/settings", "POST"), 1);  // saved silently first
+    EXPECT_FALSE(find("blogGenerate")->isEnabled());
+    ASSERT_TRUE(spinUntil([&] { return !page->pollingId().has_value(); }, 10s));
+    // The list is fetched again once the episode is done.
+    EXPECT_TRUE(spinUntil([&] { return page->episodes().front().status == QLatin1String("done"); }));
+    EXPECT_EQ(page->total(), 46);
+    EXPECT_TRUE(find("blogGenerate")->isEnabled());
+}
+
+TEST_F(AiNewsPageTest, ResynthesisFollowsTheEpisodeAgain) {
+    finishRunningSeed();
+    open();
+    BlogEpisodeItem failed;
+    for (const auto& e : page->episodes())
+        if (e.status == QLatin1String("failed")) failed = e;
+    ASSERT_FALSE(failed.id.isEmpty());
+    runDetached(page->_resynthEpisode(failed));
+    ASSERT_TRUE(spinUntil([&] { return page->pollingId() == failed.id; }));
+    ASSERT_TRUE(spinUntil([&] { return !page->pollingId().has_value(); }, 10s));
+    const auto statusOf = [&] {
+        for (const auto& e : page->episodes())
+            if (e.id == failed.id) return e.status;
+        return QString();
+    };
+    EXPECT_TRUE(spinUntil([&] { return statusOf() == QLatin1String("done"); }));
+}
+
+TEST_F(AiNewsPageTest, DeletingThePlayingEpisodeStopsItAndTakesItOutOfTheQueue) {
+    finishRunningSeed();
+    open();
+    const BlogEpisodeItem playing = page->episodes()[1];
+    runTask(player->play(playing, page->episodes()));
+    ASSERT_TRUE(player->isCurrent(playing.id));
+    runDetached(page->_removeEpisode(playing));
+    ui::NasConfirmDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = window->findChild<ui::NasConfirmDialog*>()) != nullptr; }));
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return page->total() == 44; }));
+    EXPECT_EQ(backend->stops, 1);
+    EXPECT_FALSE(player->inQueue(playing.id));
+    EXPECT_FALSE(player->playing());
+    const auto opens = backend->opened.size();
+    nas::test::spinFor(100ms);
+    EXPECT_EQ(backend->opened.size(), opens);  // nothing else started
+}
+
+TEST_F(AiNewsPageTest, AnAudioAddressOnAnotherHostIsAnErrorAndNeverOpened) {
+    finishRunningSeed();
+    open();
+    server.addKnob({.pathRegex = "/api/v1/blog/audio-url", .status = 200, .body = R"({"url":"http://elsewhere.invalid/a.wav","expiresInSec":60})"});
+    runTask(player->play(page->episodes()[1], page->episodes()));
+    EXPECT_TRUE(player->error().has_value());
+    EXPECT_FALSE(player->playing());
+    EXPECT_TRUE(backend == nullptr || backend->opened.isEmpty());
+}
+
+TEST_F(AiNewsPageTest, NoPollWhileThePageIsHiddenAndAnImmediateOneWhenShown) {
+    open();
+    ASSERT_TRUE(page->pollingId().has_value());
+    window->hide();
+    nas::test::spinFor(100ms);
+    server.clearRequests();
+    nas::test::spinFor(300ms);
+    EXPECT_EQ(requestsTo("/api/v1/blog/"), 0);
+    window->show();
+    EXPECT_TRUE(spinUntil([&] { return requestsTo("/api/v1/blog/status") > 0; }));
+    finishRunningSeed();  // no request left in flight when the server stops
+    EXPECT_TRUE(spinUntil([&] { return !page->pollingId().has_value(); }));
+}
+
+TEST_F(AiNewsPageTest, AMalformedEpisodeAnswerShowsTheErrorViewWithRetry) {
+    finishRunningSeed();
+    server.addKnob({.pathRegex = "/api/v1/blog/episodes", .status = 200, .body = R"({"items": "nope"})", .times = 1});
+    page = new AiNewsPage(*session, *player, settings.store);
+    window = hostPage(page, ui::NasBrightness::light);
+    ASSERT_TRUE(spinUntil([&] { return !page->isLoading(); }));
+    ASSERT_TRUE(page->loadError().has_value());
+    auto* error = findVisible<ui::NasErrorState>("blogErrorView");
+    ASSERT_NE(error, nullptr);
+    error->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !page->isLoading() && !page->loadError(); }));
+    EXPECT_EQ(page->episodes().size(), 20u);
+}
+
+}  // namespace
+}  // namespace nas::blog::test
