@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QScrollArea>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -106,7 +107,6 @@ void BackupRunsSheet::fill() {
     column->addStretch(1);
     scroll->setWidget(content);
     setBody(scroll);
-    _list = scroll;
 }
 
 void BackupRunsSheet::runDelete(const QString& id) {

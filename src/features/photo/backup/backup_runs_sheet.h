@@ -3,12 +3,9 @@
 #include "features/photo/backup/engine/photo_backup_models.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 
-#include <QPointer>
 #include <qcoro/qcorotask.h>
 
 #include <vector>
-
-class QVBoxLayout;
 
 namespace nas::backup {
 class PhotoBackupController;
@@ -37,7 +34,6 @@ private:
 
     backup::PhotoBackupController& _controller;
     std::vector<backup::BackupRun> _runs;
-    QPointer<QWidget> _list;
 };
 
 // The file records of one run, each with its outcome and error text.

@@ -9,8 +9,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
-#include <QSet>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>

@@ -14,6 +14,7 @@
 #include "nas_media/media_urls.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <qcoro/qcorofuture.h>
 
 namespace nas::backup {
