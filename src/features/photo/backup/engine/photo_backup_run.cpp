@@ -384,10 +384,10 @@ QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, Ru
     place.takenAtMs = item.takenAtMs;
     const QString wanted = targetPathOf(task, ctx.targetDir, place);
 
-    // One attempt: find the path for this content (the wanted name, or "name (n).ext" when another file holds it),
-    // then send what the server does not hold yet and merge.
     // The path this item holds in the run; a retry goes back to it (the server may hold chunks there).
     QString mine;
+    // One attempt: find the path for this content (the wanted name, or "name (n).ext" when another file holds it),
+    // then send what the server does not hold yet and merge.
     auto attempt = [&]() -> QCoro::Task<UploadOutcome> {
         for (int n = 0;; ++n) {
             if (_stopRequested) co_return UploadOutcome::stopped;
@@ -418,8 +418,8 @@ QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, Ru
                 if (!item.digest.isEmpty() && remote && *remote == item.digest) co_return UploadOutcome::skipped;
                 continue;
             }
-            // A file of another size holds the name (held chunks of an earlier attempt do not count).
-            if (names && names->contains(nameOf(path)) && upload.checkAnswer().uploaded.isEmpty()) continue;
+            // A file of another size holds the name: it is never replaced.
+            if (names && names->contains(nameOf(path))) continue;
             if (upload.chunkCount() > kMaxChunkCount)
                 throw UploadProtocolError(QStringLiteral("%1 would need %2 chunks").arg(item.displayName).arg(upload.chunkCount()));
             const bool sent = co_await upload.sendChunks();
