@@ -60,7 +60,7 @@ std::pair<nas::BlogEpisodeItem, std::vector<nas::BlogEpisodeItem>> twentyMinutes
 
 std::unique_ptr<BlogPlayer> makePlayer() {
     nas::initPlayback();
-    auto player = std::make_unique<BlogPlayer>([] { return nas::blog::makeMpvBlogBackend(QStringLiteral("null")); });
+    auto player = std::make_unique<BlogPlayer>([] { return nas::makeMpvAudioPlayer(QStringLiteral("null")); });
     player->setAudioAddress(nas::blog::sessionAudioAddress(*stage().session));
     return player;
 }

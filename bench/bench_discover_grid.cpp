@@ -15,6 +15,9 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using nas::Json;
@@ -37,17 +40,20 @@ void BM_GridScroll2000(benchmark::State& state) {
     tab.show();
     QApplication::processEvents();
     QScrollBar* bar = tab.grid()->verticalScrollBar();
-    double worstMs = 0;
+    std::vector<double> stepsMs;
     for (auto _ : state) {
         for (int value = 0; value <= bar->maximum(); value += 240) {
             QElapsedTimer step;
             step.start();
             bar->setValue(value);
             tab.grid()->viewport()->repaint();
-            worstMs = std::max(worstMs, step.nsecsElapsed() / 1e6);
+            stepsMs.push_back(step.nsecsElapsed() / 1e6);
         }
     }
-    state.counters["worst_step_ms"] = worstMs;
+    // The worst step, and the 99th percentile beside it: on a busy machine a single step can lose the processor.
+    std::sort(stepsMs.begin(), stepsMs.end());
+    state.counters["worst_step_ms"] = stepsMs.empty() ? 0 : stepsMs.back();
+    state.counters["p99_step_ms"] = stepsMs.empty() ? 0 : stepsMs[std::size_t(double(stepsMs.size() - 1) * 0.99)];
     state.counters["cards"] = double(controller.items().size());
 }
 

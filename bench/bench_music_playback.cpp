@@ -3,16 +3,13 @@
 //   cache and, as the reference, from the stream; median and p95 of 20 runs;
 // - a 10,000-song queue: the longest event-loop slice of playFromList, shuffle on and off, playAt, a 300-song
 //   continuation and a minute of position ticks (over an engine that opens at once, so that only our work counts).
-#include "core/api_session.h"
-#include "core/credential_store.h"
 #include "core/player/mpv_handle_reaper.h"
 #include "features/music/playback/mpv_playback_engine.h"
-#include "features/music/shell/compat/music_session.h"
 #include "features/music/shell/list/service/music_list_api_service.h"
 #include "features/music/shell/list/service/music_list_records.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
-#include "nas_core/settings_store.h"
 #include "support/bench_main.h"
+#include "support/music_stage.h"
 #include "support/run_task.h"
 #include "support/slice_probe.h"
 #include "testserver/data/media_clips.h"
@@ -37,34 +34,7 @@ using nas::music::Micros;
 using nas::music::MusicListItem;
 using nas::music::MusicPlayServiceController;
 
-// The stand-in in this process and a session signed in on it.
-struct Stage {
-    testserver::TestServer server;
-    QTemporaryDir dir;
-    nas::SettingsStore settings{dir.filePath("settings.json")};
-    nas::MemoryCredentialStore keychain;
-    std::unique_ptr<nas::ApiSession> session;
-
-    bool start() {
-        if (!server.start()) return false;
-        server.createUser("bench", "bench-pass-1", true);
-        session = std::make_unique<nas::ApiSession>(settings, keychain);
-        session->configure(server.baseUrl());
-        nas::test::runTask(session->login("bench", "bench-pass-1"));
-        nas::music::setMusicSession(session.get());
-        return true;
-    }
-    ~Stage() { nas::music::setMusicSession(nullptr); }
-};
-
-Stage& stage() {
-    static Stage* s = [] {
-        auto* made = new Stage;
-        if (!made->start()) qFatal("the stand-in server did not start");
-        return made;
-    }();
-    return *s;
-}
+nas::bench::MusicStage& stage() { return nas::bench::MusicStage::shared(); }
 
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
@@ -91,7 +61,7 @@ std::unique_ptr<MusicPlayServiceController> makeService(const QString& root, boo
 
 void BM_MusicFirstAudio(benchmark::State& state, bool fromCache) {
     if (!testserver::mediaClip("tone-3s.mp3")) return nas::bench::failBench(state, "no media clips: ffmpeg is missing (scripts/setup)");
-    Stage& s = stage();
+    nas::bench::MusicStage& s = stage();
     const auto songs = nas::test::runTask(nas::music::MusicListApiService::instance()->listPaged(1, 4)).items;
     if (songs.empty()) return nas::bench::failBench(state, "the song list is empty");
     const MusicListItem song = songs[1];

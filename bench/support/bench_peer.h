@@ -74,10 +74,11 @@ struct Peer {
     QString base;
     QString token;
 
-    bool start() {
+    // `extraArgs` go to the server program (for example "--photos", "100000").
+    bool start(const QStringList& extraArgs = {}) {
         const int port = freePort();
         base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        server.start(QCoreApplication::applicationDirPath() + "/../tools/testserver/testserver", {"--port", QString::number(port)});
+        server.start(QCoreApplication::applicationDirPath() + "/../tools/testserver/testserver", QStringList{"--port", QString::number(port)} + extraArgs);
         if (!server.waitForStarted()) return false;
         nas::ApiClient anonymous(base, nas::HttpTransport::create(std::chrono::seconds(60)),
                                  []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });

@@ -1,5 +1,6 @@
 #include "features/feature_pages.h"
 
+#include "core/api_session.h"
 #include "core/appearance_settings.h"
 #include "features/accounts/accounts_page.h"
 #include "features/blog/blog_player.h"
@@ -8,7 +9,10 @@
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
 #include "features/monitor/monitor_page.h"
+#include "features/music/shell/music_shell_view.h"
+#include "features/photo/maps/photo_place_picker.h"
 #include "features/photo/photo_shell_page.h"
+#include "features/photo/shared/photo_links.h"
 #include "features/settings/settings_page.h"
 #include "features/sync/engine/sync_scheduler.h"
 #include "features/sync/engine/sync_tray_bridge.h"
@@ -30,7 +34,11 @@ void registerFeaturePages() {
         return new blog::BlogShellPage(c.session, c.settings, blog::BlogPlayer::instance());
     });
     AppPageTable::setFactory("discover", [](const AppPageContext&) -> QWidget* { return new discover::DiscoverShellView(); });
+    AppPageTable::setFactory("music", [](const AppPageContext&) -> QWidget* { return new music::MusicShellView(); });
     AppPageTable::setFactory("photo", [](const AppPageContext& c) -> QWidget* { return new PhotoShellPage(PhotoContext(c.session), c.settings); });
+    PhotoLinks::placePicker() = [](QWidget* context, std::optional<PhotoSmartRulePlace> present) {
+        return pickPhotoPlace(context, PhotoContext(ApiSession::instance()), std::move(present));
+    };
     AppPageTable::setFactory("transfer", [](const AppPageContext& c) -> QWidget* { return new TransferPage(c.session, TransferManager::instance()); });
     AppPageTable::setFactory("accounts", [](const AppPageContext& c) -> QWidget* { return new AccountsPage(c.session); });
     AppPageTable::setFactory("transmission", [](const AppPageContext& c) -> QWidget* { return new TransmissionPage(c.session); });

@@ -23,6 +23,12 @@ class TileModel : public QAbstractListModel {
 public:
     TileModel(int rows, int lead, QString base) : _rows(rows), _lead(lead), _base(std::move(base)) {}
     int rowCount(const QModelIndex& = {}) const override { return _rows; }
+    // Rows added at the end, as a further page of a list adds them.
+    void grow(int more) {
+        beginInsertRows({}, _rows, _rows + more - 1);
+        _rows += more;
+        endInsertRows();
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == kNasTileThumbRole && index.row() >= _lead) return QStringLiteral("%1/tile/%2.png").arg(_base).arg(index.row());
         return {};
@@ -142,6 +148,19 @@ TEST_F(TileGridTest, LoadsOfCellsThatScrollAwayAreDropped) {
     EXPECT_FALSE(grid->thumbnailLoaded(0));
 }
 
+TEST_F(TileGridTest, RowsAddedAtTheEndKeepTheLoadedCells) {
+    server.addKnob({.pathRegex = "/tile/.*", .status = 200, .body = png(), .contentType = "image/png"});
+    make(30);
+    ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(0) && grid->thumbnailLoaded(29); }));
+    const int before = thumbRequests();
+    model->grow(200);
+    EXPECT_TRUE(grid->thumbnailLoaded(0)) << "cells before the new rows did not move";
+    EXPECT_TRUE(grid->thumbnailLoaded(29));
+    const int last = grid->visibleRows().second;
+    ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(last); }));
+    EXPECT_EQ(thumbRequests(), before + (last - 29)) << "only the new cells in view load";
+}
+
 TEST_F(TileGridTest, AModelResetPlacesTheCellsAgain) {
     server.addKnob({.pathRegex = "/tile/.*", .status = 404, .body = "{}"});
     QStringListModel names(QStringList{"a", "b", "c"});
@@ -151,6 +170,33 @@ TEST_F(TileGridTest, AModelResetPlacesTheCellsAgain) {
     names.setStringList({});
     EXPECT_EQ(grid->visibleRows(), std::make_pair(0, -1));
     EXPECT_EQ(grid->heldThumbnails(), 0);
+}
+
+TEST_F(TileGridTest, HeaderAndFooterScrollWithTheCells) {
+    make(1000);
+    auto* header = new QWidget;
+    header->setFixedHeight(50);
+    auto* footer = new QWidget;
+    footer->setFixedHeight(20);
+    grid->setEdgeWidgets(header, footer);
+    EXPECT_EQ(header->parentWidget(), grid->viewport());
+    EXPECT_EQ(header->geometry(), QRect(0, 0, grid->viewport()->width(), 50));
+    EXPECT_EQ(grid->cellRect(0), QRectF(5, 55, 40, 40)) << "cells start under the header";
+    EXPECT_DOUBLE_EQ(grid->contentHeight(), 5 + 50 + 100 * 40 + 99 * 2 + 5 + 20);
+    EXPECT_EQ(grid->rowAt(QPoint(10, 20)), -1) << "the header is no cell";
+
+    QScrollBar* bar = grid->verticalScrollBar();
+    bar->setValue(30);
+    EXPECT_EQ(header->y(), -30) << "the header scrolls away with the cells";
+    EXPECT_EQ(grid->rowAt(QPoint(10, 30)), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(footer->geometry().bottom(), grid->viewport()->height() - 1) << "the footer closes the content";
+
+    // A header that grows moves the cells down once its layout has settled.
+    header->setFixedHeight(80);
+    ASSERT_TRUE(spinUntil([&] { return grid->cellRect(0).top() == 85; }));
+    header->hide();
+    ASSERT_TRUE(spinUntil([&] { return grid->cellRect(0).top() == 5; })) << "a hidden header takes no room";
 }
 
 }  // namespace

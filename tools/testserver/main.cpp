@@ -1,11 +1,17 @@
 // The stand-in NAS server for trying the client:
-//   testserver [--host 127.0.0.1] [--port 7788] [--data DIR] [--photo-big-folder COUNT]
+//   testserver [--host 127.0.0.1] [--port 7788] [--data DIR] [--photo-big-folder COUNT] [--photos COUNT]
 // --photo-big-folder adds a folder of COUNT photos to the first photo library ("<root>/Big").
+// --photos generates a photo library of COUNT items in place of the usual few hundred.
+// --photo-dense-geo COUNT replaces the photo library with COUNT photos over a few hundred places (see
+// photo_geo_dense.h); --photo-tile-server amap makes the GCJ-02 tile server current; --photo-vision-scan-ms MS sets
+// how long a visual place scan runs.
 //
 // The given port is the terminal front: WebSocket requests for the web terminal go to a fake shell, every other
 // connection passes through to the HTTP server, which listens on a port of its own choosing on the same host.
+#include "testserver/data/photo_geo_dense.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/routes/accounts_book.h"
+#include "testserver/routes/photo_ai_state.h"
 #include "testserver/terminal/terminal_front.h"
 #include "testserver/test_server.h"
 
@@ -22,11 +28,19 @@ int main(int argc, char** argv) {
     testserver::ServerOptions options;
     int port = 7788;
     int bigFolder = 0;
+    int photos = 0;
+    int denseGeo = 0;
+    std::string tileServer;
+    long long visionScanMs = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--host")) options.host = argv[i + 1];
         else if (!std::strcmp(argv[i], "--port")) port = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--data")) options.dataDir = QString::fromLocal8Bit(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--photo-big-folder")) bigFolder = std::stoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--photos")) photos = std::stoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--photo-dense-geo")) denseGeo = std::stoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--photo-tile-server")) tileServer = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--photo-vision-scan-ms")) visionScanMs = std::stoll(argv[i + 1]);
     }
     if (!testserver::isLoopbackHost(options.host)) {
         std::fprintf(stderr, "testserver: refusing to listen on %s (loopback addresses only)\n", options.host.c_str());
@@ -40,6 +54,10 @@ int main(int argc, char** argv) {
         std::lock_guard lock(server.state().mutex);
         testserver::seedDemoAccounts(server.state());
     }
+    if (photos > 0) server.state().slot<testserver::PhotoLibrary>() = testserver::PhotoLibrary::generate(20261214u, photos);
+    if (denseGeo > 0) server.state().slot<testserver::PhotoLibrary>() = testserver::denseGeoLibrary(denseGeo);
+    if (!tileServer.empty()) server.state().slot<testserver::PhotoMapOptions>().currentTileServer = tileServer;
+    if (visionScanMs >= 0) server.state().slot<testserver::photo_ai::PhotoAiState>().visionScanMs = visionScanMs;
     if (bigFolder > 0) {
         auto& library = server.state().slot<testserver::PhotoLibrary>();
         library.addFolderOfFiles(library.libraries.front().id, library.libraries.front().root + "/Big", bigFolder);

@@ -63,7 +63,7 @@ void clearSlot(QVBoxLayout* slot) {
 AiNewsPage::AiNewsPage(ApiSession& session, BlogPlayer& player, SettingsStore& settings, Timing timing,
                        PreviewBackendFactory previewBackend, QWidget* parent)
     : QWidget(parent), _session(session), _player(player), _settingsStore(settings), _timing(timing),
-      _previewFactory(previewBackend ? std::move(previewBackend) : PreviewBackendFactory([] { return makeMpvBlogBackend(); })) {
+      _previewFactory(previewBackend ? std::move(previewBackend) : PreviewBackendFactory([] { return makeMpvAudioPlayer(); })) {
     setObjectName(QStringLiteral("aiNewsPage"));
     for (const auto& c : kBlogCategories) _counts[QString::fromLatin1(c.key)] = 0;
     _apiKeyController = new QLineEdit(this);

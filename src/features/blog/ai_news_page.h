@@ -28,9 +28,12 @@ class NasSnackHost;
 }
 }
 
+namespace nas {
+class SimpleAudioPlayer;
+}
+
 namespace nas::blog {
 
-class BlogPlaybackBackend;
 class BlogPlayer;
 class BlogPlayerBar;
 
@@ -54,7 +57,7 @@ class AiNewsPage : public QWidget {
     Q_OBJECT
 public:
     using Timing = AiNewsTiming;
-    using PreviewBackendFactory = std::function<std::unique_ptr<BlogPlaybackBackend>()>;
+    using PreviewBackendFactory = std::function<std::unique_ptr<SimpleAudioPlayer>()>;
 
     AiNewsPage(ApiSession& session, BlogPlayer& player, SettingsStore& settings, Timing timing = {},
                PreviewBackendFactory previewBackend = {}, QWidget* parent = nullptr);
@@ -76,7 +79,7 @@ public:
     bool followsTtsModel() const { return _modelTimer != nullptr; }
     bool followsMtModel() const { return _mtTimer != nullptr; }
     bool previewing() const { return _previewing; }
-    BlogPlaybackBackend* previewBackend() const { return _previewPlayer.get(); }
+    SimpleAudioPlayer* previewBackend() const { return _previewPlayer.get(); }
     const QMap<QString, qint64>& counts() const { return _counts; }
     int totalItems() const { return _totalItems(); }
     double speed() const { return _speed; }
@@ -205,7 +208,7 @@ private:
     std::optional<QString> _pollingId;
     std::optional<BlogStatusResponse> _pollStatus;
     QPointer<ui::NasPollTimer> _pollTimer;
-    std::unique_ptr<BlogPlaybackBackend> _previewPlayer;
+    std::unique_ptr<SimpleAudioPlayer> _previewPlayer;
     ui::LatestAnswerGuard _pages;
 
     // Views.

@@ -4,7 +4,7 @@
 #include "core/platform/native_dialogs.h"
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_format.h"
-#include "features/blog/blog_playback_backend.h"
+#include "core/player/simple_audio_player.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/url_join.h"
 #include "nas_core/detached_task.h"
@@ -143,7 +143,7 @@ QCoro::Task<void> AiNewsPage::_preview() {
         const QString address = joinServerUrl(base, answer.url);
         if (!self) co_return;
         if (!_previewPlayer) _previewPlayer = _previewFactory();
-        QPointer<BlogPlaybackBackend> backend(_previewPlayer.get());
+        QPointer<SimpleAudioPlayer> backend(_previewPlayer.get());
         AudioFocus::Stop stopper = [backend]() -> QCoro::Task<void> {
             if (backend) backend->pause();
             co_return;
@@ -164,7 +164,7 @@ QCoro::Task<void> AiNewsPage::_preview() {
 }
 
 void AiNewsPage::_disposePreview() {
-    std::unique_ptr<BlogPlaybackBackend> player = std::move(_previewPlayer);
+    std::unique_ptr<SimpleAudioPlayer> player = std::move(_previewPlayer);
     if (!player) return;
     AudioFocus::instance().release(player.get());
     player->pause();

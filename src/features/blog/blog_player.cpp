@@ -4,6 +4,7 @@
 #include "core/audio_background.h"
 #include "core/audio_focus.h"
 #include "core/display_labels.h"
+#include "core/queue_removal.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/url_join.h"
 #include "nas_core/detached_task.h"
@@ -27,7 +28,7 @@ int findId(const std::vector<BlogEpisodeItem>& list, const QString& id) {
 }  // namespace
 
 BlogPlayer& BlogPlayer::instance() {
-    static auto* player = new BlogPlayer([] { return makeMpvBlogBackend(); });
+    static auto* player = new BlogPlayer([] { return makeMpvAudioPlayer(); });
     return *player;
 }
 
@@ -108,22 +109,12 @@ QCoro::Task<void> BlogPlayer::jumpTo(int i) {
 }
 
 QCoro::Task<void> BlogPlayer::removeAt(int i) {
-    if (i < 0 || i >= int(_queue.size())) co_return;
-    if (_queue.size() == 1) {
-        co_await clearQueue();
-        co_return;
-    }
-    auto copy = _queue;
-    copy.erase(copy.begin() + i);
-    _queue = std::move(copy);
-    if (i < _index) {
-        --_index;
-        notify();
-    } else if (i == _index) {
-        _index = std::clamp(_index, 0, int(_queue.size()) - 1);
-        co_await _load();
-    } else {
-        notify();
+    switch (removeQueueEntry(_queue, _index, i)) {
+    case QueueRemoval::none: break;
+    case QueueRemoval::lastEntry: co_await clearQueue(); break;
+    case QueueRemoval::current: co_await _load(); break;
+    case QueueRemoval::beforeCurrent:
+    case QueueRemoval::afterCurrent: notify(); break;
     }
 }
 
@@ -232,7 +223,7 @@ QCoro::Task<void> BlogPlayer::_load() {
         if (!_address) throw std::runtime_error("not signed in");
         const QString address = co_await _address(id);
         if (!self || generation != _loadGeneration) co_return;
-        BlogPlaybackBackend& backend = _ensure();
+        SimpleAudioPlayer& backend = _ensure();
         _needsOpen = true;
         co_await backend.open(address);
         if (!self || generation != _loadGeneration) co_return;
@@ -250,30 +241,30 @@ QCoro::Task<void> BlogPlayer::_load() {
     }
 }
 
-BlogPlaybackBackend& BlogPlayer::_ensure() {
+SimpleAudioPlayer& BlogPlayer::_ensure() {
     if (_backend) return *_backend;
     _backend = _backendFactory();
-    BlogPlaybackBackend* b = _backend.get();
-    connect(b, &BlogPlaybackBackend::positionChanged, this, [this](qint64 ms) {
+    SimpleAudioPlayer* b = _backend.get();
+    connect(b, &SimpleAudioPlayer::positionChanged, this, [this](qint64 ms) {
         _positionMs = ms;
         if (holdsFocus()) _syncMediaSession();
         emit positionMoved();
     });
-    connect(b, &BlogPlaybackBackend::durationChanged, this, [this](qint64 ms) {
+    connect(b, &SimpleAudioPlayer::durationChanged, this, [this](qint64 ms) {
         _durationMs = ms;
         _syncMediaSession();
         notify();
     });
-    connect(b, &BlogPlaybackBackend::playingChanged, this, [this](bool playing) {
+    connect(b, &SimpleAudioPlayer::playingChanged, this, [this](bool playing) {
         _playing = playing;
         _syncMediaSession();
         notify();
     });
-    connect(b, &BlogPlaybackBackend::completed, this, [this] {
+    connect(b, &SimpleAudioPlayer::completed, this, [this] {
         if (_needsOpen || _loading) return;
         runNext();
     });
-    connect(b, &BlogPlaybackBackend::errorOccurred, this, [this](const QString& message) {
+    connect(b, &SimpleAudioPlayer::errorOccurred, this, [this](const QString& message) {
         _error = message;
         _loading = false;
         notify();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/blog/blog_playback_backend.h"
+#include "core/player/simple_audio_player.h"
 #include "nas_core/api/models/blog.h"
 
 #include <QObject>
@@ -28,7 +28,7 @@ class BlogPlayer : public QObject {
 public:
     // The playable address of an episode (asked for again at every load; it expires).
     using AudioAddress = std::function<QCoro::Task<QString>(QString episodeId)>;
-    using BackendFactory = std::function<std::unique_ptr<BlogPlaybackBackend>()>;
+    using BackendFactory = std::function<std::unique_ptr<SimpleAudioPlayer>()>;
 
     static BlogPlayer& instance();
     explicit BlogPlayer(BackendFactory backendFactory, AudioFocus* focus = nullptr, QObject* parent = nullptr);
@@ -74,7 +74,7 @@ signals:
 
 private:
     QCoro::Task<void> _load();
-    BlogPlaybackBackend& _ensure();
+    SimpleAudioPlayer& _ensure();
     QCoro::Task<void> takeFocus();
     void _syncMediaSession();
     void _clearMediaSession();
@@ -85,7 +85,7 @@ private:
     BackendFactory _backendFactory;
     AudioFocus& _focus;
     AudioAddress _address;
-    std::unique_ptr<BlogPlaybackBackend> _backend;
+    std::unique_ptr<SimpleAudioPlayer> _backend;
     std::vector<BlogEpisodeItem> _queue;
     std::vector<BlogEpisodeItem> _source;
     int _index = -1;

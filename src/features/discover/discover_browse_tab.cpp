@@ -1,23 +1,24 @@
 #include "features/discover/discover_browse_tab.h"
 
-#include "core/api_session.h"
+#include "features/discover/core/discover_card_values.h"
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/discover_grid.h"
+#include "features/discover/discover_images.h"
 #include "features/discover/discover_openers.h"
-#include "nas_core/api/url_join.h"
+#include "features/discover/header/discover_header.h"
+#include "features/discover/media_card_actions.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace nas::discover {
@@ -25,23 +26,16 @@ namespace nas::discover {
 namespace {
 
 constexpr int kLoadAheadPx = 300;
+constexpr int kStateHeight = 240;  // the room of the first load's spinner and of the empty text
 
 DiscoverTab::HeaderFactory& headerFactory() {
     static DiscoverTab::HeaderFactory factory;
     return factory;
 }
 
-// Poster addresses: absolute http(s) ones as they are, server paths joined to the server (never another host).
-QString posterUrlOf(const Json& row) {
-    const QString url = rowText(row, "poster_url");
-    if (url.isEmpty()) return QString();
-    if (url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"))) return url;
-    if (!url.startsWith(QLatin1Char('/')) || url.startsWith(QLatin1String("/p/"))) return QString();
-    try {
-        return joinServerUrl(ApiSession::instance().baseUrl(), url);
-    } catch (...) {
-        return QString();
-    }
+// Card posters through the server's image proxy.
+QString cardPosterOf(const Json& row) {
+    return rowPosterUrl(row, QString::fromLatin1(kPosterCard));
 }
 
 class FlameIcon : public QWidget {
@@ -93,45 +87,41 @@ void DiscoverTab::setHeaderFactory(HeaderFactory factory) { headerFactory() = st
 
 DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWidget(parent), _controller(&controller) {
     setObjectName("discoverTab");
+    setAutoFillBackground(true);  // the grid's viewport paints only its cards
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _headerSlot = new QVBoxLayout;
-    if (const auto& factory = headerFactory()) {
-        if (QWidget* header = factory(controller)) _headerSlot->addWidget(header);
-    } else {
-        _catalogBar = new CatalogInfoBar(controller, this);
-        _headerSlot->addWidget(_catalogBar);
-    }
-    column->addLayout(_headerSlot);
-
-    auto* body = new QWidget(this);
-    _stack = new QStackedLayout(body);
-    _stack->addWidget(new ui::NasLoading(std::nullopt, body));
-    auto* gridPage = new QWidget(body);
-    auto* gridColumn = new QVBoxLayout(gridPage);
-    gridColumn->setContentsMargins(0, 8, 0, 0);
-    gridColumn->setSpacing(0);
+    // The header, the cards and the footer scroll as one page; only the cards in view are painted.
+    if (const auto& factory = headerFactory()) _header = factory(controller);
+    if (!_header) _header = new DiscoverHeader(controller);
     _model = new DiscoverGridModel(controller, this);
-    _model->setPosterSource(&posterUrlOf);
-    _grid = new DiscoverGridView(gridPage);
+    _model->setPosterSource(&cardPosterOf);
+    _grid = new DiscoverGridView(this);
     _grid->setModel(_model);
-    gridColumn->addWidget(_grid, 1);
-    _footer = new QWidget(gridPage);
+    column->addWidget(_grid, 1);
+
+    // Under the cards: the first load's spinner, the empty text, or the paging footer.
+    auto* below = new QWidget;
+    auto* belowColumn = new QVBoxLayout(below);
+    belowColumn->setContentsMargins(0, 8, 0, 64);
+    _loading = new ui::NasLoading(std::nullopt, below);
+    _loading->setMinimumHeight(kStateHeight);
+    belowColumn->addWidget(_loading);
+    _empty = new QLabel(below);
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setObjectName("discoverEmpty");
+    _empty->setMinimumHeight(kStateHeight);
+    belowColumn->addWidget(_empty);
+    _footer = new QWidget(below);
     _footer->setObjectName("discoverFooter");
     auto* footerRow = new QVBoxLayout(_footer);
-    footerRow->setContentsMargins(0, 8, 0, 64);
+    footerRow->setContentsMargins(0, 0, 0, 0);
     _footerSpinner = new ui::NasSpinner(20, 2.5, _footer);
     _footerText = new QLabel(dtr("discover_no_more"), _footer);
     footerRow->addWidget(_footerSpinner, 0, Qt::AlignHCenter);
     footerRow->addWidget(_footerText, 0, Qt::AlignHCenter);
-    gridColumn->addWidget(_footer);
-    _stack->addWidget(gridPage);
-    _empty = new QLabel(body);
-    _empty->setAlignment(Qt::AlignCenter);
-    _empty->setObjectName("discoverEmpty");
-    _stack->addWidget(_empty);
-    column->addWidget(body, 1);
+    belowColumn->addWidget(_footer);
+    _grid->setEdgeWidgets(_header, below);
 
     connect(_grid, &DiscoverGridView::cardOpened, this, &DiscoverTab::openCard);
     connect(_grid, &DiscoverGridView::starTapped, this, &DiscoverTab::tapStar);
@@ -189,13 +179,13 @@ void DiscoverTab::redraw() {
                       : m == Mode::Keyword ? _controller->mediaSearching()
                                            : _controller->loading() && _controller->items().empty();
     _shown = busy && rows.empty() ? Shown::Loading : rows.empty() ? Shown::Empty : Shown::Grid;
-    _stack->setCurrentIndex(int(_shown));
+    _loading->setVisible(_shown == Shown::Loading);
+    _empty->setVisible(_shown == Shown::Empty);
     _empty->setText(emptyText());
     _model->setRows(rows);
     _footer->setVisible(footerVisible());
     _footerSpinner->setVisible(_controller->hasMore());
     _footerText->setVisible(!_controller->hasMore());
-    if (_catalogBar) _catalogBar->setVisible(_controller->catalogMode());
 }
 
 void DiscoverTab::onScrolled() {
@@ -219,32 +209,16 @@ void DiscoverTab::tapStar(int row) {
 }
 
 void DiscoverTab::toggleSubscription(int row) {
-    if (!_controller || row < 0 || row >= int(shownRows().size())) return;
-    const auto media = MediaRef::of(shownRows()[std::size_t(row)]);
-    if (!media) return;
-    if (const auto id = _controller->subscriptionIdOf(media->id, media->mediaType)) runDetached([](QPointer<DiscoverController> c, qint64 sub) -> QCoro::Task<void> {
-            if (c) co_await c->unsubscribe(sub);
-        }(_controller, *id));
-    else runDetached([](QPointer<DiscoverController> c, MediaRef m) -> QCoro::Task<void> {
-            if (c) co_await c->subscribe(m);
-        }(_controller, *media));
+    if (_controller && row >= 0 && row < int(shownRows().size())) discover::toggleSubscription(*_controller, shownRows()[std::size_t(row)]);
 }
 
 void DiscoverTab::searchTrackers(int row) {
-    if (!_controller || row < 0 || row >= int(shownRows().size())) return;
-    if (const auto id = rowId(shownRows()[std::size_t(row)])) runDetached(_showPtResults(this, *_controller, *id));
+    if (_controller && row >= 0 && row < int(shownRows().size())) discover::searchTrackers(this, *_controller, shownRows()[std::size_t(row)]);
 }
 
 void DiscoverTab::showCardMenu(int row, const QPoint& globalPos) {
     if (!_controller || row < 0 || row >= int(shownRows().size())) return;
-    const auto media = MediaRef::of(shownRows()[std::size_t(row)]);
-    if (!media) return;  // rows without an integer id get no actions
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool subscribed = _controller->isSubscribed(media->id, media->mediaType);
-    menu->addAction(dtr(subscribed ? "discover_sub_added" : "discover_subscribe"), this, [this, row] { toggleSubscription(row); });
-    menu->addAction(dtr("discover_search_pt"), this, [this, row] { searchTrackers(row); });
-    menu->popup(globalPos);
+    _cardMenu = openMediaCardMenu(this, *_controller, shownRows()[std::size_t(row)], globalPos);
 }
 
 }  // namespace nas::discover

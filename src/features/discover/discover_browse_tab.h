@@ -1,9 +1,10 @@
 #pragma once
 
-// The browse tab: under the browse header, a poster grid of the open catalogue, the keyword results or the filtered
+// The browse tab: under the browse header (which scrolls with the cards), a poster grid of the open catalogue, the keyword results or the filtered
 // browse list, with a footer while more browse pages remain. It keeps nothing of its own: it follows the controller.
 
 #include "features/discover/core/discover_controller.h"
+#include "nas_ui/menus/nas_context_menu.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,8 +12,6 @@
 #include <functional>
 
 class QLabel;
-class QStackedLayout;
-class QVBoxLayout;
 
 namespace nas::discover {
 
@@ -38,7 +37,7 @@ public:
 
     explicit DiscoverTab(DiscoverController& controller, QWidget* parent = nullptr);
 
-    // The browse header (filters, catalogue chips) comes from the pages that own it; until then a catalogue bar.
+    // The browse header: the filters and catalogue chips, unless a test puts another header in their place.
     using HeaderFactory = std::function<QWidget*(DiscoverController&)>;
     static void setHeaderFactory(HeaderFactory factory);
 
@@ -49,6 +48,7 @@ public:
     bool footerVisible() const;
     QString footerText() const;
     DiscoverGridView* grid() const { return _grid; }
+    QWidget* header() const { return _header; }
     DiscoverGridModel* model() const { return _model; }
 
     // The card actions, by position in the shown list.
@@ -56,17 +56,19 @@ public:
     void tapStar(int row);
     void toggleSubscription(int row);
     void searchTrackers(int row);
+    // The subscribe and tracker-search menu of a card; rows without an integer id get none.
+    void showCardMenu(int row, const QPoint& globalPos);
+    // The card menu now open, if any.
+    ui::NasMenuPopup* cardMenu() const { return _cardMenu; }
     // Loads the next browse page when the grid is scrolled to within 300 px of its end.
     void onScrolled();
 
 private:
     void redraw();
-    void showCardMenu(int row, const QPoint& globalPos);
 
     QPointer<DiscoverController> _controller;
-    QVBoxLayout* _headerSlot;
-    QWidget* _catalogBar = nullptr;
-    QStackedLayout* _stack;
+    QWidget* _header = nullptr;
+    QWidget* _loading;
     DiscoverGridModel* _model;
     DiscoverGridView* _grid;
     QLabel* _empty;
@@ -74,6 +76,7 @@ private:
     QWidget* _footerSpinner;
     QLabel* _footerText;
     Shown _shown = Shown::Loading;
+    QPointer<ui::NasMenuPopup> _cardMenu;
 };
 
 }  // namespace nas::discover

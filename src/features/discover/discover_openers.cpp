@@ -1,5 +1,6 @@
 #include "features/discover/discover_openers.h"
 
+#include "features/discover/detail/media_detail_page.h"
 #include "features/discover/pt_results_sheet.h"
 #include "shell/full_window_route.h"
 
@@ -21,8 +22,9 @@ void setMediaDetailFactory(MediaDetailFactory factory) { detailFactory() = std::
 
 QCoro::Task<void> _showMediaDetail(QWidget* context, DiscoverController& controller, Json item) {
     const auto id = rowId(item);
-    if (!id || !context || !detailFactory()) co_return;
-    QWidget* page = detailFactory()(controller, rowMediaType(item), *id, item);
+    if (!id || !context) co_return;
+    QWidget* page = detailFactory() ? detailFactory()(controller, rowMediaType(item), *id, item)
+                                    : new MediaDetailPage(controller, rowMediaType(item), *id, item);
     if (!page) co_return;
     QPointer<FullWindowRoute> route = openFullWindowPage(context, page);
     if (!route) co_return;

@@ -2,6 +2,10 @@
 
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/discover_browse_tab.h"
+#include "features/discover/pt/pt_tab.h"
+#include "features/discover/rss/rss_tab.h"
+#include "features/discover/settings/discover_settings_page.h"
+#include "features/discover/tasks/tasks_tab.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/icons.h"
@@ -14,26 +18,10 @@
 
 namespace nas::discover {
 
-namespace {
-
-QMap<QString, DiscoverTabFactory>& tabFactories() {
-    static QMap<QString, DiscoverTabFactory> factories;
-    return factories;
-}
-
-QWidget* tabPage(DiscoverController& controller, const QString& tabId, const char* titleKey) {
-    if (const auto factory = tabFactories().value(tabId)) return factory(controller);
-    return new ui::NasEmptyState(dtr(QString::fromUtf8(titleKey)), dtr("discover_placeholder_hint"), ui::NasIcon::inbox);
-}
-
-}  // namespace
-
-void setDiscoverTabFactory(const QString& tabId, DiscoverTabFactory factory) { tabFactories()[tabId] = std::move(factory); }
-
 QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId) {
-    if (tabId == QLatin1String("pt")) return tabPage(controller, tabId, "discover_tab_pt");
-    if (tabId == QLatin1String("rss")) return tabPage(controller, tabId, "discover_tab_rss");
-    if (tabId == QLatin1String("tasks")) return tabPage(controller, tabId, "discover_tab_tasks");
+    if (tabId == QLatin1String("pt")) return new PtTab(controller);
+    if (tabId == QLatin1String("rss")) return new RssTab(controller);
+    if (tabId == QLatin1String("tasks")) return new TasksTab(controller);
     if (tabId == QLatin1String("settings")) return new SettingsTab(controller);
     return new DiscoverTab(controller);
 }
@@ -41,20 +29,10 @@ QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId
 SettingsTab::SettingsTab(DiscoverController& controller, QWidget* parent)
     : QWidget(parent), _state(new SettingsTabState(controller, this)) {
     setObjectName("discoverSettingsTab");
+    setAutoFillBackground(true);
     _stack = new QStackedLayout(this);
     _stack->addWidget(new ui::NasLoading(std::nullopt, this));
-    QWidget* form = nullptr;
-    if (const auto factory = tabFactories().value(QStringLiteral("settings"))) form = factory(controller);
-    if (!form) {
-        form = new QWidget(this);
-        auto* column = new QVBoxLayout(form);
-        column->addWidget(new ui::NasEmptyState(dtr("discover_tab_settings"), dtr("discover_placeholder_hint"), ui::NasIcon::settings), 1);
-    }
-    _stats = new QLabel(form);
-    _stats->setObjectName("discoverCacheStats");
-    _stats->setAlignment(Qt::AlignCenter);
-    if (auto* column = qobject_cast<QVBoxLayout*>(form->layout())) column->addWidget(_stats);
-    _stack->addWidget(form);
+    _stack->addWidget(new DiscoverSettingsPage(controller, *_state, this));
     connect(_state, &SettingsTabState::changed, this, &SettingsTab::redraw);
     runDetached(_state->_load());
     redraw();
@@ -62,10 +40,7 @@ SettingsTab::SettingsTab(DiscoverController& controller, QWidget* parent)
 
 bool SettingsTab::loadedShown() const { return _stack->currentIndex() == 1; }
 
-void SettingsTab::redraw() {
-    _stack->setCurrentIndex(_state->values().loaded ? 1 : 0);
-    _stats->setText(_state->values().cacheStatsLine);
-}
+void SettingsTab::redraw() { _stack->setCurrentIndex(_state->values().loaded ? 1 : 0); }
 
 DiscoverShellView::DiscoverShellView(QWidget* parent) : QWidget(parent) {
     setObjectName("discoverShellView");

@@ -21,12 +21,7 @@ namespace nas::discover {
 // The page of a tab: "pt", "rss", "tasks" and "settings" their own pages, anything else the browse tab.
 QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId);
 
-// Pages of the tracker, feed and downloads tabs, installed by their owner; an empty state until then.
-using DiscoverTabFactory = std::function<QWidget*(DiscoverController&)>;
-void setDiscoverTabFactory(const QString& tabId, DiscoverTabFactory factory);
-
-// The settings tab: a progress indicator until its form state has loaded, then the form (installed by its owner)
-// or the cache statistics line.
+// The settings tab: a progress indicator until its form state has loaded, then the settings form.
 class SettingsTab : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +34,6 @@ private:
 
     SettingsTabState* _state;
     QStackedLayout* _stack;
-    QLabel* _stats;
 };
 
 class DiscoverShellView : public QWidget {

@@ -24,11 +24,6 @@ QString textOr(const Json& row, const char* key, const QString& fallback) {
     return text.isEmpty() ? fallback : text;
 }
 
-std::optional<qint64> candidateOf(const Json& row) {
-    if (!row.is_object() || !row.contains("candidate_id") || !isJsonInt(row.at("candidate_id"))) return std::nullopt;
-    return row.at("candidate_id").get<qint64>();
-}
-
 }  // namespace
 
 PtResultsSheet::PtResultsSheet(DiscoverController& controller, QWidget* window)
@@ -50,6 +45,9 @@ PtResultsSheet::PtResultsSheet(DiscoverController& controller, QWidget* window)
     _status->setWordWrap(true);
     _status->hide();
     layout->addWidget(_status);
+    _submissions = new CandidateSubmissions(controller, this);
+    connect(_submissions, &CandidateSubmissions::changed, this, &PtResultsSheet::rebuild);
+    connect(_submissions, &CandidateSubmissions::finished, this, &PtResultsSheet::showOutcome);
     connect(controller.searching.signal(), &ChangeSignal::changed, this, &PtResultsSheet::rebuild);
     connect(controller.ptResults.signal(), &ChangeSignal::changed, this, &PtResultsSheet::rebuild);
     rebuild();
@@ -114,12 +112,12 @@ void PtResultsSheet::rebuild() {
         texts->addWidget(name);
         texts->addWidget(detail);
         line->addLayout(texts, 1);
-        const auto candidate = candidateOf(r);
-        const bool done = candidate && _submitted.contains(*candidate);
+        const auto candidate = CandidateSubmissions::candidateOf(r);
+        const bool done = candidate && _submissions->isSubmitted(*candidate);
         auto* send = new ui::NasIconButton(done ? ui::NasIcon::checkCircle : ui::NasIcon::download, {}, nas::tr("discover.sheet.submitted"),
                                            [this, i] { submitRow(i); });
         send->setObjectName("ptResultSubmit");
-        send->setEnabled(candidate && !done && !_sending.contains(*candidate));
+        send->setEnabled(_submissions->canSubmit(r));
         line->addWidget(send);
         _content->addWidget(row);
     }
@@ -134,25 +132,13 @@ void PtResultsSheet::rebuild() {
 
 void PtResultsSheet::submitRow(int row) {
     if (!_controller || row < 0 || row >= int(_controller->ptResults().size())) return;
-    const auto candidate = candidateOf(_controller->ptResults()[std::size_t(row)]);
-    if (!candidate || _sending.contains(*candidate) || _submitted.contains(*candidate)) return;
-    runDetached(submit(*candidate));
+    _submissions->submit(_controller->ptResults()[std::size_t(row)]);
 }
 
-QCoro::Task<void> PtResultsSheet::submit(qint64 candidateId) {
-    QPointer<PtResultsSheet> self(this);
-    if (!_controller) co_return;
-    _sending.insert(candidateId);
-    rebuild();
-    const ApiResponse answer = co_await _controller->submitCandidate(candidateId);
-    if (!self) co_return;
-    _sending.remove(candidateId);
-    if (answer.success) _submitted.insert(candidateId);
-    _status->setText(answer.success ? nas::tr("discover.sheet.submitted")
-                                    : nas::tr("discover.sheet.submitFailed", {{"message", answer.message}}));
-    _status->setStyleSheet(answer.success ? QString() : QStringLiteral("color: %1").arg(ui::nasDanger(this).name()));
+void PtResultsSheet::showOutcome(bool success, const QString& text) {
+    _status->setText(text);
+    _status->setStyleSheet(success ? QString() : QStringLiteral("color: %1").arg(ui::nasDanger(this).name()));
     _status->show();
-    rebuild();
 }
 
 }  // namespace nas::discover

@@ -3,11 +3,11 @@
 // The tracker results of one media item in a panel at the bottom edge of the window. It follows the controller's
 // search state while open; each result can be sent to the downloader once.
 
+#include "features/discover/candidate_submissions.h"
 #include "features/discover/core/discover_controller.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
 
 #include <QPointer>
-#include <QSet>
 
 class QLabel;
 class QVBoxLayout;
@@ -25,8 +25,8 @@ public:
     // already sent or one being sent.
     void submitRow(int row);
     QLabel* statusLabel() const { return _status; }
-    bool isSending(qint64 candidateId) const { return _sending.contains(candidateId); }
-    bool isSubmitted(qint64 candidateId) const { return _submitted.contains(candidateId); }
+    bool isSending(qint64 candidateId) const { return _submissions->isSending(candidateId); }
+    bool isSubmitted(qint64 candidateId) const { return _submissions->isSubmitted(candidateId); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,13 +34,12 @@ protected:
 private:
     void rebuild();
     void placeAtBottom();
-    QCoro::Task<void> submit(qint64 candidateId);
+    void showOutcome(bool success, const QString& text);
 
     QPointer<DiscoverController> _controller;
     QVBoxLayout* _content;
     QLabel* _status;
-    QSet<qint64> _sending;
-    QSet<qint64> _submitted;
+    CandidateSubmissions* _submissions;
 };
 
 }  // namespace nas::discover

@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/photo/photo_delete_dialog.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
@@ -360,45 +361,13 @@ QCoro::Task<void> PhotoFoldersPage::deleteSelected() {
     if (ids.isEmpty()) co_return;
     QPointer<PhotoFoldersPage> self(this);
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
-    auto* dialog = new ui::NasTitledDialog(t("photo.delete.title"), this);
-    dialog->setObjectName(QStringLiteral("photoDeleteDialog"));
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    ui::NasElidedLabel* text = ui::makeLabel(nas::tr(QStringLiteral("photo.delete.confirm"), {{QStringLiteral("count"), QString::number(ids.size())}}), 14,
-                                             QFont::Normal, ui::NasTextColor::onSurface());
-    text->setWrapping(true);
-    column->addWidget(text);
-    QCheckBox* toTrash = ui::makeNasCheckBox(t("photo.delete.toTrash"), ui::nasTheme(this).colors);
-    toTrash->setObjectName(QStringLiteral("deleteToTrash"));
-    column->addWidget(toTrash);
-    column->addWidget(ui::makeLabel(t("photo.delete.permanentHint"), 11, QFont::Normal, ui::NasTextColor::secondary()));
-    dialog->setBody(body);
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
-    cancel->setObjectName(QStringLiteral("deleteCancel"));
-    auto* confirm = new ui::NasButton(t("common.delete"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
-    confirm->setObjectName(QStringLiteral("deleteConfirm"));
-    dialog->actions()->addWidget(cancel);
-    dialog->actions()->addWidget(confirm);
-    QPointer<QCheckBox> tick(toTrash);
-    const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
-    if (!code || *code != QDialog::Accepted || !self || !tick) co_return;
-    PhotoDeleteBody request;
-    for (const QString& id : ids) request.ids.push_back(id);
-    request.toTrash = tick->isChecked();
-    std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    try {
-        const PhotoDeleteResponse answer = co_await client->photoDelete(request);
-        if (!self) co_return;
-        _selected.clear();
-        _selecting = false;
-        _model->setSelected(_selected);
-        co_await fetchDir(_path);
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.done"), {{QStringLiteral("count"), QString::number(answer.count)}}));
-    } catch (...) {
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.failed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
-                             {.error = true});
-    }
+    const std::optional<qint64> count = co_await askAndDeletePhotos(this, *_context.session, ids);
+    if (!count || !self) co_return;
+    _selected.clear();
+    _selecting = false;
+    _model->setSelected(_selected);
+    co_await fetchDir(_path);
+    ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.done"), {{QStringLiteral("count"), QString::number(*count)}}));
 }
 
 void PhotoFoldersPage::syncModel() {

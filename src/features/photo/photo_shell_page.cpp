@@ -3,6 +3,11 @@
 #include "core/app_visibility.h"
 #include "features/photo/backup/engine/photo_backup_controller.h"
 #include "features/photo/backup/photo_backup_page.h"
+#include "features/photo/library/photo_page.h"
+#include "features/photo/library/photo_timeline_tab.h"
+#include "features/photo/maps/footprint_map_page.h"
+#include "features/photo/maps/photo_geo_page.h"
+#include "features/photo/maps/photo_journey_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_preview_settings_page.h"
@@ -28,19 +33,19 @@ struct Route {
 };
 const Route kRoutes[] = {
     {"home", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoHomePage(a.context, true, a.select); }},
-    {"timeline", pending},
+    {"timeline", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTimelineTab(a.context, a.settings); }},
     {"onThisDay", pending},
     {"photoAiCenter", pending},
     {"assistant", pending},
-    {"favorites", pending},
+    {"favorites", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPage(a.context, a.settings, {.favoritesOnly = true}); }},
     {"album", pending},
-    {"footprint", pending},
+    {"footprint", [](const PhotoRouteArgs& a) -> QWidget* { return new FootprintMapPage(a.context, true); }},
     {"memory", pending},
     {"dayFrame", pending},
     {"tickets", pending},
     {"year", pending},
     {"timeContrast", pending},
-    {"journey", pending},
+    {"journey", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoJourneyPage(a.context); }},
     {"duplicateInsight", pending},
     {"smartRules", pending},
     {"activities", pending},
@@ -52,7 +57,7 @@ const Route kRoutes[] = {
     {"backup", [](const PhotoRouteArgs&) -> QWidget* { return new PhotoBackupPage(backup::PhotoBackupController::instance(), true); }},
     {"trash", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTrashPage(a.context); }},
     {"source", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoSourcePage(a.context); }},
-    {"gps", pending},
+    {"gps", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoGeoPage(a.context); }},
     {"folders", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoFoldersPage(a.context); }},
     {"preview", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPreviewSettingsPage(a.settings); }},
     {"aiSettings", pending},

@@ -22,6 +22,11 @@ void NasIconButton::setIcon(NasIcon icon) {
     update();
 }
 
+void NasIconButton::setIconColor(std::optional<QColor> color) {
+    look_.iconColor = color;
+    update();
+}
+
 QColor NasIconButton::effectiveIconColor() const {
     const QColor base = look_.iconColor.value_or(nasTheme(this).colors.onSurface);
     return isEnabled() ? base : withOpacity(nasTheme(this).colors.onSurface, 0.38);

@@ -25,6 +25,8 @@ public:
                   QWidget* parent = nullptr);
 
     void setIcon(NasIcon icon);
+    // None paints the icon in onSurface again.
+    void setIconColor(std::optional<QColor> color);
     NasIcon icon() const { return icon_; }
     QColor effectiveIconColor() const;
     QSize sizeHint() const override { return {look_.box, look_.box}; }

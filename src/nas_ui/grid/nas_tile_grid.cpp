@@ -36,9 +36,15 @@ void NasTileGrid::setModel(QAbstractItemModel* model) {
             resetThumbnails();
             relayout();
         };
+        // Rows inserted or removed move only the cells from `first` on; those before keep their pictures.
+        const auto movedFrom = [this](const QModelIndex&, int first, int) {
+            for (auto it = _thumbs.lower_bound(first); it != _thumbs.end();) it = _thumbs.erase(it);
+            if (_hovered >= first) _hovered = -1;
+            relayout();
+        };
         _modelConnections << connect(model, &QAbstractItemModel::modelReset, this, changed)
-                          << connect(model, &QAbstractItemModel::rowsInserted, this, changed)
-                          << connect(model, &QAbstractItemModel::rowsRemoved, this, changed)
+                          << connect(model, &QAbstractItemModel::rowsInserted, this, movedFrom)
+                          << connect(model, &QAbstractItemModel::rowsRemoved, this, movedFrom)
                           << connect(model, &QAbstractItemModel::layoutChanged, this, changed)
                           << connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& top, const QModelIndex& bottom) {
                                  // Same rows: only a cell whose address changed loads again.
@@ -72,8 +78,45 @@ void NasTileGrid::setThumbnails(QMap<QString, QString> headers, int decodeWidth)
     syncThumbnails();
 }
 
+void NasTileGrid::setEdgeWidgets(QWidget* header, QWidget* footer) {
+    for (QWidget* old : {_header.data(), _footer.data()})
+        if (old && old != header && old != footer) old->removeEventFilter(this);
+    _header = header;
+    _footer = footer;
+    for (QWidget* edge : {header, footer}) {
+        if (!edge) continue;
+        edge->setParent(viewport());
+        edge->installEventFilter(this);
+        edge->show();
+    }
+    relayout();
+}
+
+int NasTileGrid::edgeHeight(const QWidget* edge) const {
+    if (!edge || edge->isHidden()) return 0;
+    const int width = viewport()->width();
+    const int preferred = edge->hasHeightForWidth() ? edge->heightForWidth(width) : edge->sizeHint().height();
+    return std::clamp(preferred, edge->minimumHeight(), std::max(edge->minimumHeight(), edge->maximumHeight()));
+}
+
+bool NasTileGrid::eventFilter(QObject* watched, QEvent* event) {
+    const bool edge = watched && (watched == _header || watched == _footer);
+    const auto type = event->type();
+    if (edge && !_relayoutQueued && (type == QEvent::LayoutRequest || type == QEvent::ShowToParent || type == QEvent::HideToParent)) {
+        // An edge widget changed its height: place the cells again once its own layout has settled.
+        _relayoutQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            _relayoutQueued = false;
+            relayout();
+        }, Qt::QueuedConnection);
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
 NasTileMetrics NasTileGrid::metrics() const {
     NasTileMetrics m = _metricsFor ? _metricsFor(viewport()->width()) : NasTileMetrics{};
+    m.padding.setTop(m.padding.top() + _headerHeight);
+    m.padding.setBottom(m.padding.bottom() + _footerHeight);
     m.columns = std::max(1, m.columns);
     m.leadingRows = std::clamp(m.leadingRows, 0, rowCount());
     return m;
@@ -139,12 +182,23 @@ bool NasTileGrid::thumbnailLoaded(int row) const {
 }
 
 void NasTileGrid::relayout() {
+    _headerHeight = edgeHeight(_header);
+    _footerHeight = edgeHeight(_footer);
     const double height = contentHeight();
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, std::max(0, int(std::ceil(height)) - viewport()->height()));
     bar->setPageStep(viewport()->height());
+    placeEdgeWidgets();
     syncThumbnails();
     viewport()->update();
+}
+
+void NasTileGrid::placeEdgeWidgets() {
+    const int offset = verticalScrollBar()->value();
+    const int width = viewport()->width();
+    if (_header && !_header->isHidden()) _header->setGeometry(0, -offset, width, _headerHeight);
+    if (_footer && !_footer->isHidden())
+        _footer->setGeometry(0, int(std::ceil(contentHeight())) - _footerHeight - offset, width, _footerHeight);
 }
 
 void NasTileGrid::resetThumbnails() {
@@ -210,6 +264,7 @@ void NasTileGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void NasTileGrid::scrollContentsBy(int, int) {
+    placeEdgeWidgets();
     syncThumbnails();
     viewport()->update();
 }

@@ -68,6 +68,9 @@ public:
     void setMetrics(MetricsFor metrics);
     // Headers for thumbnail requests (the loader sends them only to the session's server) and the decode width.
     void setThumbnails(QMap<QString, QString> headers, int decodeWidth);
+    // Widgets that scroll with the cells: one above the first cell (a page header) and one below the last (a
+    // footer). They are shown at their preferred height for the grid's width and follow their own size changes.
+    void setEdgeWidgets(QWidget* header, QWidget* footer);
 
     NasTileMetrics metrics() const;
     // Places the cells again (the metrics function gives something else now).
@@ -95,6 +98,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Thumb {
@@ -105,6 +109,8 @@ private:
     };
 
     void relayout();
+    void placeEdgeWidgets();
+    int edgeHeight(const QWidget* edge) const;
     void resetThumbnails();
     void syncThumbnails();
     int rowCount() const;
@@ -118,6 +124,11 @@ private:
     std::map<int, Thumb> _thumbs;
     int _hovered = -1;
     QList<QMetaObject::Connection> _modelConnections;
+    QPointer<QWidget> _header;
+    QPointer<QWidget> _footer;
+    int _headerHeight = 0;  // the edge widgets' heights at the last layout
+    int _footerHeight = 0;
+    bool _relayoutQueued = false;
 };
 
 }  // namespace nas::ui

@@ -42,6 +42,14 @@ namespace nas::ui {
     X(star, 0xe838) \
     X(settings, 0xe8b8) \
     X(musicNote, 0xe405) \
+    X(musicOff, 0xe440) \
+    X(favorite, 0xe87d) \
+    X(favoriteBorder, 0xe87e) \
+    X(playlistAdd, 0xe03b) \
+    X(removeCircleOutline, 0xe15d) \
+    X(sortByAlpha, 0xe053) \
+    X(cancel, 0xe5c9) \
+    X(filterList, 0xe152) \
     X(edit, 0xe3c9) \
     X(copy, 0xe14d) \
     X(inbox, 0xe156) \
@@ -118,6 +126,11 @@ namespace nas::ui {
     X(event, 0xe878) \
     X(insights, 0xf092) \
     X(place, 0xe55f) \
+    X(timeline, 0xe922) \
+    X(travelExplore, 0xe2db) \
+    X(replay, 0xe042) \
+    X(gpsFixed, 0xe1b3) \
+    X(radioUnchecked, 0xe836) \
     X(addPhoto, 0xe43e) \
     X(personOutline, 0xe7ff) \
     X(restore, 0xe929) \
@@ -148,9 +161,12 @@ namespace nas::ui {
     X(uploadFile, 0xe9fc) \
     X(podcasts, 0xf048) \
     X(queueMusic, 0xe03d) \
-    X(playlistAdd, 0xe03b) \
     X(autoAwesome, 0xe65f) \
-    X(save, 0xe161)
+    X(save, 0xe161) \
+    X(filterAlt, 0xef4f) \
+    X(arrowDownward, 0xe5db) \
+    X(imageSearch, 0xe43f) \
+    X(wifiTethering, 0xe1e2)
 
 enum class NasIcon : char32_t {
     none = 0,

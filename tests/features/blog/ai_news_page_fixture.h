@@ -3,7 +3,7 @@
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_player.h"
 #include "nas_ui/feedback/nas_snack.h"
-#include "scripted_backend.h"
+#include "support/scripted_audio_player.h"
 #include "support/page_fixture.h"
 #include "testserver/data/news_podcast.h"
 
@@ -15,6 +15,7 @@
 namespace nas::blog::test {
 
 using namespace std::chrono_literals;
+using nas::test::ScriptedAudioPlayer;
 
 inline QString textOf(QWidget* w) {
     auto* label = qobject_cast<QLabel*>(w);
@@ -25,8 +26,8 @@ inline QString textOf(QWidget* w) {
 // polls fast enough for tests.
 class AiNewsPageTest : public nas::test::SignedInPageTest {
 protected:
-    ScriptedBackend* backend = nullptr;
-    ScriptedBackend* previewBackend = nullptr;
+    ScriptedAudioPlayer* backend = nullptr;
+    ScriptedAudioPlayer* previewBackend = nullptr;
     std::unique_ptr<BlogPlayer> player;
     AiNewsPage* page = nullptr;
     std::unique_ptr<QWidget> window;
@@ -34,9 +35,9 @@ protected:
     void SetUp() override {
         SignedInPageTest::SetUp();
         player = std::make_unique<BlogPlayer>([this] {
-            auto b = std::make_unique<ScriptedBackend>();
+            auto b = std::make_unique<ScriptedAudioPlayer>();
             backend = b.get();
-            return std::unique_ptr<BlogPlaybackBackend>(std::move(b));
+            return std::unique_ptr<SimpleAudioPlayer>(std::move(b));
         });
         player->setAudioAddress(sessionAudioAddress(*session));
     }
@@ -61,9 +62,9 @@ protected:
 
     void open(QSize size = QSize(1200, 900), ui::NasBrightness brightness = ui::NasBrightness::light) {
         page = new AiNewsPage(*session, *player, settings.store, AiNewsTiming{.statusPoll = 40ms, .modelPoll = 40ms}, [this] {
-            auto b = std::make_unique<ScriptedBackend>();
+            auto b = std::make_unique<ScriptedAudioPlayer>();
             previewBackend = b.get();
-            return std::unique_ptr<BlogPlaybackBackend>(std::move(b));
+            return std::unique_ptr<SimpleAudioPlayer>(std::move(b));
         });
         window = hostPage(page, brightness, size);
         ui::NasSnackHost::install(window.get());

@@ -24,7 +24,7 @@ protected:
             std::lock_guard lock(server.state().mutex);
             server.state().slot<testserver::NewsPodcast>().episodes.front().startMs = 0;
         }
-        player = std::make_unique<BlogPlayer>([] { return makeMpvBlogBackend(QStringLiteral("null")); });
+        player = std::make_unique<BlogPlayer>([] { return makeMpvAudioPlayer(QStringLiteral("null")); });
         player->setAudioAddress(sessionAudioAddress(*session));
         page = runTask(session->client().blogEpisodes(20)).items;
     }

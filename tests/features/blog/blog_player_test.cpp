@@ -1,6 +1,6 @@
 #include "core/audio_focus.h"
 #include "features/blog/blog_player.h"
-#include "scripted_backend.h"
+#include "support/scripted_audio_player.h"
 #include "nas_core/detached_task.h"
 #include "support/run_task.h"
 
@@ -9,7 +9,7 @@
 namespace nas::blog {
 namespace {
 
-using test::ScriptedBackend;
+using nas::test::ScriptedAudioPlayer;
 using nas::test::runTask;
 using nas::test::spinUntil;
 
@@ -25,12 +25,12 @@ QStringList ids(const std::vector<BlogEpisodeItem>& list) {
 class BlogPlayerTest : public ::testing::Test {
 protected:
     AudioFocus focus;
-    ScriptedBackend* backend = nullptr;
+    ScriptedAudioPlayer* backend = nullptr;
     bool failAddress = false;
     BlogPlayer player{[this] {
-                          auto b = std::make_unique<ScriptedBackend>();
+                          auto b = std::make_unique<ScriptedAudioPlayer>();
                           backend = b.get();
-                          return std::unique_ptr<BlogPlaybackBackend>(std::move(b));
+                          return std::unique_ptr<SimpleAudioPlayer>(std::move(b));
                       },
                       &focus};
 
@@ -160,7 +160,6 @@ TEST_F(BlogPlayerTest, OnlyTheNewestChoiceOpensAudio) {
     runDetached(player.next());
     runDetached(player.next());
     backend->holdOpens = false;
-    backend->release();
     EXPECT_TRUE(spinUntil([&] { return !player.loading(); }));
     EXPECT_EQ(current(), "C");
     EXPECT_TRUE(player.playing());

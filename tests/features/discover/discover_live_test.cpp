@@ -2,10 +2,15 @@
 #include "features/discover/core/compat/compat_api.h"
 #include "features/discover/discover_browse_tab.h"
 #include "features/discover/discover_grid.h"
+#include "features/discover/discover_images.h"
+#include "features/discover/detail/media_detail_page.h"
 #include "features/discover/discover_openers.h"
+#include "features/discover/pt/pt_site_dialogs.h"
+#include "features/discover/rss/rss_tab.h"
 #include "features/discover/discover_shell_view.h"
 #include "features/discover/pt_results_sheet.h"
 #include "nas_core/detached_task.h"
+#include "nas_ui/images/nas_image_loader.h"
 #include "shell/app_nav_shell.h"
 #include "support/page_fixture.h"
 
@@ -25,14 +30,19 @@ protected:
         ApiSession* current = session.get();
         CompatApi::setClientSource([current] { return current->clientPtr(); });
         CompatApi::resetIdTable();
+        images = std::make_unique<ui::NasImageLoader>(
+            [current] { return ui::NasImageLoader::Session{QUrl(current->baseUrl()), current->authHeaders()}; }, ui::NasImageLoader::Options{});
+        setDiscoverImageSource([this, current] { return DiscoverImageSource{images.get(), current->baseUrl()}; });
         DiscoverController::registerInstance(std::make_unique<DiscoverController>(std::make_shared<DiscoverApiService>()), false);
     }
     void TearDown() override {
         DiscoverController::registerInstance(nullptr);
+        setDiscoverImageSource({});
         CompatApi::setClientSource({});
         SignedInPageTest::TearDown();
     }
     DiscoverController& controller() { return *DiscoverController::registered(); }
+    std::unique_ptr<ui::NasImageLoader> images;
     std::optional<qint64> siteIdOf(const char* rawId) {
         for (const auto& row : controller().sites())
             if (row.value("_rawId", "") == rawId) return row["id"].get<qint64>();
@@ -139,6 +149,71 @@ TEST_F(DiscoverLiveTest, Screenshots) {
         saveScreenshot(*window, "discover_settings_loading_" + suffix);
         server.clearKnobs();
         spinFor(std::chrono::milliseconds(100));
+        window.reset();
+        spinFor(std::chrono::milliseconds(50));
+    }
+}
+
+// Every tab, the detail page and the dialogs against the stand-in, light and dark, wide and compact.
+TEST_F(DiscoverLiveTest, TabScreenshots) {
+    for (const auto brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
+        const QString suffix = brightness == ui::NasBrightness::light ? "light" : "dark";
+        DiscoverController::registerInstance(std::make_unique<DiscoverController>(std::make_shared<DiscoverApiService>()), true);
+        auto* view = new DiscoverShellView();
+        auto window = hostPage(view, brightness);
+        auto* shell = static_cast<DiscoverShellView*>(view);
+        ASSERT_TRUE(spinUntil([&] { return controller().items().size() >= 20 && !controller().loading(); }));
+
+        shell->nav()->select("pt");
+        ASSERT_TRUE(spinUntil([&] { return !controller().sites().empty(); }));
+        runTask(controller().runSearch(QString("Harbor")));
+        spinFor(std::chrono::milliseconds(300));
+        saveScreenshot(*window, "discover_pt_tab_wide_" + suffix);
+        window->resize(420, 800);
+        spinFor(std::chrono::milliseconds(200));
+        saveScreenshot(*window, "discover_pt_tab_compact_" + suffix);
+        window->resize(1200, 800);
+        auto* addSite = new AddSiteDialog(controller(), window.get());
+        addSite->show();
+        spinFor(std::chrono::milliseconds(100));
+        saveScreenshot(*addSite, "discover_add_site_dialog_" + suffix);
+        addSite->close();
+        auto* token = new SetTokenDialog(controller(), controller().sites()[0], window.get());
+        token->show();
+        spinFor(std::chrono::milliseconds(50));
+        saveScreenshot(*token, "discover_token_dialog_" + suffix);
+        token->close();
+
+        shell->nav()->select("tasks");
+        spinFor(std::chrono::milliseconds(400));
+        saveScreenshot(*window, "discover_tasks_tab_" + suffix);
+        shell->nav()->select("rss");
+        spinFor(std::chrono::milliseconds(400));
+        saveScreenshot(*window, "discover_rss_tab_" + suffix);
+        auto* addFeed = new AddFeedDialog(controller(), window.get());
+        addFeed->show();
+        spinFor(std::chrono::milliseconds(50));
+        saveScreenshot(*addFeed, "discover_add_feed_dialog_" + suffix);
+        addFeed->close();
+        shell->nav()->select("settings");
+        ASSERT_TRUE(spinUntil([&] {
+            auto* tab = window->findChild<SettingsTab*>();
+            return tab && tab->loadedShown();
+        }));
+        spinFor(std::chrono::milliseconds(200));
+        saveScreenshot(*window, "discover_settings_tab_" + suffix);
+
+        // A series' detail page over the window.
+        const Json series{{"id", 5000}, {"media_type", "tv"}, {"title", ""}};
+        auto* page = new MediaDetailPage(controller(), "tv", 5000, series);
+        auto detail = hostPage(page, brightness);
+        ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+        spinFor(std::chrono::milliseconds(400));
+        saveScreenshot(*detail, "discover_detail_wide_" + suffix);
+        detail->resize(420, 800);
+        spinFor(std::chrono::milliseconds(200));
+        saveScreenshot(*detail, "discover_detail_compact_" + suffix);
+        detail.reset();
         window.reset();
         spinFor(std::chrono::milliseconds(50));
     }

@@ -1,5 +1,6 @@
 // The discover pages over a scripted server: tab switch, browse modes, footers, card actions and the results sheet.
 #include "features/discover/core/compat/compat_tr.h"
+#include "features/discover/browse_card.h"
 #include "features/discover/discover_browse_tab.h"
 #include "features/discover/discover_grid.h"
 #include "features/discover/discover_shell_view.h"
@@ -12,6 +13,8 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,65 @@ TEST_F(DiscoverPagesTest, CatalogueBarNamesTheCatalogue) {
     EXPECT_EQ(bar.labelText(), dtr("discover_catalog_top_rated") + " · " + dtr("discover_catalog_official"));
     controller.catalogCode.set("hot");  // not a TMDB code: the first one stands in
     EXPECT_EQ(bar.labelText(), dtr("discover_catalog_today") + " · " + dtr("discover_catalog_official"));
+}
+
+TEST_F(DiscoverPagesTest, HeaderAndFooterScrollWithTheCards) {
+    DiscoverTab::setHeaderFactory([](DiscoverController&) {
+        auto* header = new QLabel(QStringLiteral("filters"));
+        header->setFixedHeight(90);
+        return header;
+    });
+    DiscoverTab tab(controller);
+    DiscoverTab::setHeaderFactory({});
+    tab.resize(900, 600);
+    tab.show();
+    controller.items.set(Json::array());
+    spinFor(std::chrono::milliseconds(20));
+    ASSERT_NE(tab.header(), nullptr);
+    EXPECT_TRUE(tab.header()->isVisible()) << "the filters stay on show over an empty list";
+    EXPECT_EQ(tab.header()->y(), 0);
+    EXPECT_EQ(tab.shown(), DiscoverTab::Shown::Empty);
+    EXPECT_GE(tab.findChild<QLabel*>("discoverEmpty")->mapTo(&tab, QPoint()).y(), 90);
+
+    controller.items.set(rows(60));
+    controller.totalPages.set(1);
+    spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(tab.grid()->cardRect(0).top(), 90 + 8) << "the first cards sit under the header";
+    auto* bar = tab.grid()->verticalScrollBar();
+    bar->setValue(200);
+    EXPECT_EQ(tab.header()->y(), -200);
+    EXPECT_EQ(tab.grid()->cardRect(0).top(), 90 + 8 - 200);
+    bar->setValue(bar->maximum());
+    const QWidget* footer = tab.findChild<QWidget*>("discoverFooter");
+    ASSERT_TRUE(footer->isVisible());
+    const int footerBottom = footer->mapTo(tab.grid()->viewport(), QPoint(0, footer->height())).y();
+    EXPECT_LE(footerBottom, tab.grid()->viewport()->height()) << "the footer follows the last cards into view";
+    EXPECT_GT(footer->mapTo(tab.grid()->viewport(), QPoint()).y(), tab.grid()->cardRect(59).bottom());
+}
+
+TEST_F(DiscoverPagesTest, CardStarCardAndMenu) {
+    DiscoverTab tab(controller);
+    tab.resize(900, 700);
+    tab.show();
+    controller.items.set(rows(4, 30));
+    spinFor(std::chrono::milliseconds(20));
+    QSignalSpy stars(tab.grid(), &DiscoverGridView::starTapped);
+    QSignalSpy opened(tab.grid(), &DiscoverGridView::cardOpened);
+    const QRect card = tab.grid()->cardRect(1);
+    QTest::mouseClick(tab.grid()->viewport(), Qt::LeftButton, {}, BrowseCard::starRect(card).center());
+    QTest::mouseClick(tab.grid()->viewport(), Qt::LeftButton, {}, BrowseCard::posterRect(card).topLeft() + QPoint(20, 60));
+    ASSERT_EQ(stars.size(), 1);
+    EXPECT_EQ(stars[0][0].toInt(), 1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0][0].toInt(), 1);
+
+    fake.server->on("POST /api/v1/pt/subscriptions/upsert", Json{{"ok", true}});
+    tab.showCardMenu(2, tab.mapToGlobal(QPoint(40, 40)));
+    ASSERT_NE(tab.cardMenu(), nullptr);
+    ASSERT_EQ(tab.cardMenu()->rows().size(), 2u);
+    tab.cardMenu()->activate(0);
+    ASSERT_TRUE(spinUntil([&] { return !fake.server->callsTo("POST /api/v1/pt/subscriptions/upsert").empty(); }));
+    EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/subscriptions/upsert").back().body["mediaId"], 32);
 }
 
 TEST_F(DiscoverPagesTest, StarTogglesByIdAndTypeEvenAfterAReload) {

@@ -108,8 +108,8 @@ TEST(CompatValues, RowReshapers) {
     const Json entry = CompatApi::feedEntryRow(Json{{"guid", "g-1"}, {"feedTitle", "Evening news"}});
     EXPECT_EQ(entry["id"], CompatApi::_numId("g-1"));
     EXPECT_EQ(entry["feed_name"], "Evening news");
-    EXPECT_EQ(CompatApi::videoSourceRow(Json{{"id", "s"}, {"path", "/m"}, {"libraryName", "Films"}, {"mediaType", "movie"}, {"x", 1}}),
-              Json({{"id", "s"}, {"path", "/m"}, {"library_name", "Films"}, {"media_type", "movie"}}));
+    EXPECT_EQ(CompatApi::videoSourceRow(Json{{"id", "s"}, {"path", "/m"}, {"libraryId", "lib-1"}, {"libraryName", "Films"}, {"mediaType", "movie"}, {"x", 1}}),
+              Json({{"id", "s"}, {"path", "/m"}, {"library_name", "Films"}, {"media_type", "movie"}, {"libraryId", "lib-1"}, {"libraryName", "Films"}}));
 }
 
 TEST(CompatTrTable, BuiltInChineseTexts) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/music/shell/common/one_shot_timer.h"
 #include "features/music/shell/compat/api_controller.h"
 #include "features/music/shell/compat/cache_manager.h"
 #include "features/music/shell/compat/music_session.h"
@@ -17,6 +18,18 @@
 #include <mutex>
 
 namespace nas::test {
+
+// A one-shot timer fired by the test instead of waiting for its delay.
+class HandTimer final : public music::OneShotTimer {
+public:
+    explicit HandTimer(std::function<void()>& slot) : _slot(slot) {}
+    void start(int, std::function<void()> fire) override { _slot = std::move(fire); }
+    void stop() override { _slot = nullptr; }
+    bool isActive() const override { return bool(_slot); }
+
+private:
+    std::function<void()>& _slot;
+};
 
 // A signed-in session that the music area reads, over the stand-in's music library, and a fresh folder.
 class MusicServerTest : public SignedInPageTest {

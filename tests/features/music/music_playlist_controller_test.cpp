@@ -8,18 +8,6 @@
 namespace nas::test {
 namespace {
 
-// Fired by the test instead of waiting for the search delay.
-class HandTimer final : public music::OneShotTimer {
-public:
-    explicit HandTimer(std::function<void()>& slot) : _slot(slot) {}
-    void start(int, std::function<void()> fire) override { _slot = std::move(fire); }
-    void stop() override { _slot = nullptr; }
-    bool isActive() const override { return bool(_slot); }
-
-private:
-    std::function<void()>& _slot;
-};
-
 class MusicPlaylistControllerTest : public MusicServerTest {
 protected:
     std::function<void()> searchFire;

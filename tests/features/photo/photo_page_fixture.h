@@ -14,7 +14,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 
@@ -109,6 +112,17 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) return d;
         return nullptr;
+    }
+    // Saves the window, with `dialog` drawn over it where it lies, as "<test program dir>/screenshots/<name>.png".
+    void saveWithDialog(QDialog* dialog, const QString& name) {
+        spinFor(150ms);
+        QImage image = window->grab().toImage();
+        QPainter painter(&image);
+        painter.drawPixmap(dialog->geometry().topLeft() - window->geometry().topLeft(), dialog->grab());
+        painter.end();
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(dir, name)));
     }
     void closeDialogs() {
         for (QWidget* w : QApplication::topLevelWidgets())

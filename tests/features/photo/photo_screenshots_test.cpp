@@ -32,16 +32,7 @@ protected:
         saveScreenshot(*window, name);
     }
     // The window with a dialog drawn over it where it lies.
-    void shootWithDialog(QDialog* dialog, const QString& name) {
-        spinFor(150ms);
-        QImage image = window->grab().toImage();
-        QPainter painter(&image);
-        painter.drawPixmap(dialog->geometry().topLeft() - window->geometry().topLeft(), dialog->grab());
-        painter.end();
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(dir, name)));
-    }
+    void shootWithDialog(QDialog* dialog, const QString& name) { saveWithDialog(dialog, name); }
     std::vector<PhotoItem> items(int n) {
         return library([n](testserver::PhotoLibrary& l) {
             std::vector<PhotoItem> out;

@@ -1,5 +1,10 @@
 // The photo shell: every navigation id reaches its page (or the pending pane), the home page's links switch the
 // area, and the backup page is routed although the navigation does not list it.
+#include "features/photo/library/photo_page.h"
+#include "features/photo/library/photo_timeline_tab.h"
+#include "features/photo/maps/footprint_map_page.h"
+#include "features/photo/maps/photo_geo_page.h"
+#include "features/photo/maps/photo_journey_page.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_panel.h"
@@ -35,7 +40,10 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
     PhotoShellPage* shell = open();
     const std::map<QString, bool (*)(QWidget*)> built = {
         {"home", is<PhotoHomePage>},   {"trash", is<PhotoTrashPage>},     {"source", is<PhotoSourcePage>},
-        {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>}, {"backup", is<PhotoBackupPage>},
+        {"folders", is<PhotoFoldersPage>}, {"preview", is<PhotoPreviewSettingsPage>},
+        {"timeline", is<PhotoTimelineTab>}, {"favorites", [](QWidget* w) { return is<PhotoPage>(w) && qobject_cast<PhotoPage*>(w)->params().favoritesOnly; }},
+        {"footprint", is<FootprintMapPage>}, {"journey", is<PhotoJourneyPage>}, {"gps", is<PhotoGeoPage>},
+        {"backup", is<PhotoBackupPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);

@@ -110,12 +110,19 @@ J FilmCatalogue::detailJson(const FilmEntry& e) const {
             if (known.id == g) names.push_back(known.name);
     J seasons = J::array();
     for (int s = 1; s <= e.seasons; ++s) seasons.push_back({{"season", s}, {"episodes", 8 + s}, {"name", "Season " + std::to_string(s)}});
-    J cast = J::array({"Actor A", "Actor B"});
+    // Series have a large cast (40, each with a photo through the image proxy); films two.
+    J cast = J::array(), members = J::array();
+    const int castSize = e.mediaType == "tv" ? 40 : 2;
+    for (int n = 1; n <= castSize; ++n) {
+        const std::string name = "Performer " + std::to_string(n);
+        cast.push_back(name);
+        members.push_back({{"name", name}, {"character", n == 1 ? "Lead" : "Role " + std::to_string(n)},
+                           {"profilePath", "/c/" + std::to_string(e.id) + "-" + std::to_string(n) + ".jpg"}});
+    }
     J out = {{"id", e.id}, {"mediaType", e.mediaType}, {"title", e.title}, {"originalTitle", e.originalTitle}, {"overview", e.overview},
              {"posterPath", e.hasPoster ? J("/p/" + std::to_string(e.id) + ".jpg") : J()}, {"backdropPath", J()},
              {"year", e.year ? J(e.year) : J()}, {"runtime", e.mediaType == "movie" ? J(90 + e.id % 60) : J()}, {"rating", e.rating},
-             {"genres", names}, {"cast", cast},
-             {"castMembers", J::array({{{"name", "Actor A"}, {"character", "Lead"}}, {{"name", "Actor B"}, {"character", "Friend"}}})}};
+             {"genres", names}, {"cast", cast}, {"castMembers", members}};
     if (e.mediaType == "movie") out["imdbId"] = "tt" + std::to_string(9000000 + e.id);
     if (e.ratingDouban > 0) {
         out["doubanId"] = std::to_string(30000000 + e.id);

@@ -71,6 +71,7 @@ std::vector<CompatTrack> MusicCompatLibrary::rows() const {
         t.folder = "/bulk/" + std::to_string(i / 100);
         t.filename = "Track " + std::to_string(i) + "." + base.ext;
         t.title = "Track " + std::to_string(i);
+        if (bulkAlbums > 0) t.album = "Album " + std::to_string(i % bulkAlbums);
         out.push_back(std::move(t));
     }
     return out;

@@ -45,12 +45,16 @@ public:
 
     // Knobs.
     std::int64_t bulkTracks = 0;        // above 0: the list holds this many made-up tracks instead
+    std::int64_t bulkAlbums = 0;        // above 0: the made-up tracks spread over this many albums
     std::int64_t cutStreamAfter = -1;   // at or above 0: each stream body is cut after this many bytes
     int cutStreams = 0;                 // how many stream answers are cut (then the knob rests)
     bool ignoreRange = false;           // answer 200 with the whole file to a range request
     int refuseStreams = 0;              // the next N stream requests answer 401
     std::int64_t extraBytes = 0;        // bytes sent beyond the announced length (a lying server)
     std::int64_t bigFileBytes = 100LL * 1024 * 1024;
+    // The source folders the song list answers with (texts are valid folders; objects carry "valid").
+    nlohmann::ordered_json validPaths = nlohmann::ordered_json::array(
+        {"/music", nlohmann::ordered_json{{"path", "/recordings"}, {"valid", true}}, nlohmann::ordered_json{{"path", "/gone"}}});
 
     const CompatTrack* byPath(const std::string& fullPath) const;
     const CompatTrack* byId(std::int64_t id) const;

@@ -45,17 +45,24 @@ void fill(PhotoLibrary& lib, unsigned seed, int count) {
         e.libraryId = library.id;
         const bool video = i % 17 == 5;
         const bool live = !video && i % 11 == 3;
+        // A few of each rarer kind: live videos, videos of unknown length, panoramas and GIFs.
+        const bool liveVideo = video && i % 34 == 22;
+        const bool unknownLength = video && i % 51 == 39;
+        const bool panorama = !video && i % 23 == 7;
+        const bool gif = !video && !live && !panorama && i % 29 == 13;
         e.mediaKind = video ? "video" : "image";
-        e.liveKind = live ? "apple" : "";
-        e.mime = video ? "video/mp4" : (i % 5 == 0 ? "image/png" : "image/jpeg");
+        e.liveKind = live ? "apple" : liveVideo ? "motion" : "";
+        e.mime = video ? "video/mp4" : gif ? "image/gif" : (i % 5 == 0 ? "image/png" : "image/jpeg");
         const bool portrait = i % 4 == 1;
-        e.width = portrait ? 3024 : 4032;
-        e.height = portrait ? 4032 : 3024;
+        e.width = panorama ? 9000 : portrait ? 3024 : 4032;
+        e.height = panorama ? 2400 : portrait ? 4032 : 3024;
         e.size = video ? 20'000'000 + pick(50'000'000) : 1'500'000 + pick(4'000'000);
         e.durationMs = video ? 3000 + pick(120'000) : 0;
+        if (unknownLength) e.durationMs = 0;
         e.takenAt = t;
         const int year = int(1970 + t / 31556952);
-        e.path = library.root + "/" + std::to_string(year) + "/IMG_" + std::to_string(1000 + i) + (video ? ".mp4" : e.mime == "image/png" ? ".png" : ".jpg");
+        const char* extension = video ? ".mp4" : gif ? ".gif" : e.mime == "image/png" ? ".png" : ".jpg";
+        e.path = library.root + "/" + std::to_string(year) + "/IMG_" + std::to_string(1000 + i) + extension;
         e.favorite = i % 9 == 0;
         e.camera = kCameras[pick(4)];
         if (i % 3 != 2) {
@@ -108,9 +115,32 @@ void PhotoLibrary::addFolderOfFiles(const std::string& libraryId, const std::str
     }
 }
 
+const PhotoLibrary::Index& PhotoLibrary::index() const {
+    if (_index.data != items.data() || _index.size != items.size()) {
+        _index = Index{items.data(), items.size(), {}, {}};
+        _index.byId.reserve(items.size());
+        _index.byPath.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            _index.byId.emplace(items[i].id, i);
+            _index.byPath.emplace(items[i].path, i);
+        }
+    }
+    return _index;
+}
+
 const PhotoEntry* PhotoLibrary::find(const std::string& id) const {
+    const Index& idx = index();
+    if (const auto it = idx.byId.find(id); it != idx.byId.end() && items[it->second].id == id) return &items[it->second];
     for (const auto& e : items)
         if (e.id == id) return &e;
+    return nullptr;
+}
+
+const PhotoEntry* PhotoLibrary::findByPath(const std::string& path) const {
+    const Index& idx = index();
+    if (const auto it = idx.byPath.find(path); it != idx.byPath.end() && items[it->second].path == path) return &items[it->second];
+    for (const auto& e : items)
+        if (e.path == path) return &e;
     return nullptr;
 }
 
@@ -128,7 +158,7 @@ nlohmann::ordered_json PhotoLibrary::itemJson(const PhotoEntry& e) {
     j["mime"] = e.mime;
     j["favorite"] = e.favorite;
     j["mediaKind"] = e.mediaKind;
-    j["durationMs"] = e.mediaKind == "video" ? nlohmann::ordered_json(e.durationMs) : nlohmann::ordered_json(nullptr);
+    j["durationMs"] = e.mediaKind == "video" && e.durationMs > 0 ? nlohmann::ordered_json(e.durationMs) : nlohmann::ordered_json(nullptr);
     j["liveKind"] = e.liveKind;
     return j;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace testserver {
@@ -61,8 +62,21 @@ public:
 
     const PhotoEntry* find(const std::string& id) const;
     PhotoEntry* find(const std::string& id);
+    const PhotoEntry* findByPath(const std::string& path) const;
     // The client's photo item JSON (keys in the client's order).
     static nlohmann::ordered_json itemJson(const PhotoEntry& e);
+
+private:
+    // Positions by id and by path, so that large generated libraries answer quickly. Routes and tests edit
+    // `items` directly: the index is rebuilt when the list moved or changed size, and every hit is checked
+    // (a miss falls back to a scan).
+    struct Index {
+        const PhotoEntry* data = nullptr;
+        std::size_t size = 0;
+        std::unordered_map<std::string, std::size_t> byId, byPath;
+    };
+    const Index& index() const;
+    mutable Index _index;
 };
 
 }  // namespace testserver

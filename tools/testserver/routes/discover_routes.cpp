@@ -213,13 +213,17 @@ TESTSERVER_ROUTES(discover) {
     // Posters and backdrops through the server, so that the client needs no outside host.
     router.get("/api/v1/discover/image", [](RouteContext& c) {
         const std::string path = c.query("path");
-        const bool poster = path.rfind("/p/", 0) == 0, backdrop = path.rfind("/b/", 0) == 0;
-        if (!poster && !backdrop) c.fail(404, "NOT_FOUND", "no such image");
+        const bool poster = path.rfind("/p/", 0) == 0, backdrop = path.rfind("/b/", 0) == 0, person = path.rfind("/c/", 0) == 0;
+        if (!poster && !backdrop && !person) c.fail(404, "NOT_FOUND", "no such image");
         const std::int64_t id = std::atoll(path.c_str() + 3);
         const FilmEntry* e = catalogue(c).find(id);
-        if (!e || !e->hasPoster) c.fail(404, "NOT_FOUND", "no such image");
-        const int w = poster ? 200 : 480, h = poster ? 300 : 270;
-        c.bytes(makeJpeg(w, h, QString::fromStdString(e->title), unsigned(id)), "image/jpeg");
+        if (!e || (!person && !e->hasPoster)) c.fail(404, "NOT_FOUND", "no such image");
+        // "size" is a width such as w185 or w342, as the catalogue's image sizes are named; capped at 780.
+        const std::string size = c.query("size");
+        const int asked = size.size() > 1 && size[0] == 'w' ? std::atoi(size.c_str() + 1) : 0;
+        const int w = asked > 0 ? std::min(asked, 780) : poster ? 200 : person ? 185 : 480;
+        const int h = person ? w : poster ? w * 3 / 2 : w * 9 / 16;
+        c.bytes(makeJpeg(w, h, QString::fromStdString(person ? path.substr(3) : e->title), unsigned(id)), "image/jpeg");
     });
 }
 

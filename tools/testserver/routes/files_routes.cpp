@@ -67,11 +67,7 @@ unsigned seedOf(const std::string& text) {
     return h;
 }
 
-const PhotoEntry* photoAt(RouteContext& c, const std::string& path) {
-    for (const auto& e : c.state.slot<PhotoLibrary>().items)
-        if (e.path == path) return &e;
-    return nullptr;
-}
+const PhotoEntry* photoAt(RouteContext& c, const std::string& path) { return c.state.slot<PhotoLibrary>().findByPath(path); }
 
 // A path whose content the user may read: the shared photo library, or a reachable path.
 std::string readablePath(RouteContext& c, const std::string& raw) {

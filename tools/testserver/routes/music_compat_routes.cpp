@@ -39,10 +39,15 @@ void listSongs(RouteContext& c) {
     const std::string search = optString(body, "search").value_or("");
     const bool favorite = intOr(body, "is_favorite", 0) == 1, history = intOr(body, "isHistory", 0) == 1;
     const std::vector<std::string> sources = textsOf(body, "sourceList");
+    const std::vector<std::string> artists = textsOf(body, "artists"), albums = textsOf(body, "albums");
+    const auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+        return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
+    };
     std::vector<CompatTrack> rows;
     for (auto& t : lib.rows()) {
         if (favorite && !lib.favorites.count(t.id)) continue;
         if (history && std::find(lib.history.begin(), lib.history.end(), t.fullPath()) == lib.history.end()) continue;
+        if (!listed(artists, t.artist) || !listed(albums, t.album)) continue;
         if (!search.empty() && !containsFolded(t.title, search) && !containsFolded(t.filename, search)) continue;
         if (!sources.empty() && std::none_of(sources.begin(), sources.end(), [&](const auto& s) { return t.folder.rfind(s, 0) == 0; }))
             continue;
@@ -63,7 +68,7 @@ void listSongs(RouteContext& c) {
     for (std::int64_t i = (page - 1) * size; i < total && i < page * size; ++i) items.push_back(lib.itemJson(rows[std::size_t(i)]));
     c.json({{"items", items},
             {"pagination", {{"total_pages", pages}, {"total", total}, {"page", page}, {"limit", size}, {"has_next_page", page < pages}}},
-            {"validPaths", Json::array({"/music", Json{{"path", "/recordings"}, {"valid", true}}, Json{{"path", "/gone"}}})}});
+            {"validPaths", lib.validPaths}});
 }
 
 // The stream and download bytes with the knobs applied: ranges, a cut body, a body longer than announced.

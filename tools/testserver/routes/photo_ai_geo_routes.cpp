@@ -8,9 +8,7 @@
 namespace testserver::photo_ai {
 namespace {
 
-constexpr std::int64_t kVisionScanMs = 1200;
-
-bool visionRunning(const PhotoAiState& ai) { return ai.visionStartMs >= 0 && nowMillis() - ai.visionStartMs < kVisionScanMs; }
+bool visionRunning(const PhotoAiState& ai) { return ai.visionStartMs >= 0 && nowMillis() - ai.visionStartMs < ai.visionScanMs; }
 
 std::int64_t missingCount(const PhotoLibrary& lib) {
     return std::count_if(lib.items.begin(), lib.items.end(), [](const PhotoEntry& e) { return !e.hasPlace && !e.trashed; });
@@ -32,7 +30,7 @@ Json statusJson(PhotoAiState& ai, const PhotoLibrary& lib) {
     finishScan(ai, lib);
     const bool running = visionRunning(ai);
     const auto total = missingCount(lib);
-    const auto done = ai.visionStartMs < 0 ? 0 : running ? total * (nowMillis() - ai.visionStartMs) / kVisionScanMs : total;
+    const auto done = ai.visionStartMs < 0 ? 0 : running ? total * (nowMillis() - ai.visionStartMs) / std::max<std::int64_t>(1, ai.visionScanMs) : total;
     return {{"running", running}, {"done", done}, {"total", total}, {"generated", std::int64_t(ai.vision.size())}};
 }
 

@@ -3,6 +3,7 @@
 #include "photo_ai_state.h"
 #include "photo_route_support.h"
 #include "testserver/data/media_files.h"
+#include "testserver/data/photo_geo_dense.h"
 
 #include <QString>
 #include <QStringList>
@@ -127,9 +128,10 @@ TESTSERVER_ROUTES(photo_ai_maps) {
 
     router.get("/api/v1/photo/map/tile-servers", [](RouteContext& c) {
         Json items = Json::array();
+        const std::string current = c.state.slot<PhotoMapOptions>().currentTileServer;
         for (const auto& s : kTileServers)
             items.push_back({{"id", s.id}, {"name", s.name}, {"url", std::string("/api/v1/photo/map/tile?server=") + s.id + "&z={z}&x={x}&y={y}"},
-                             {"coordinate", s.coordinate}, {"maxLevel", s.maxLevel}, {"isDefault", &s == kTileServers}, {"isCurrent", &s == kTileServers}});
+                             {"coordinate", s.coordinate}, {"maxLevel", s.maxLevel}, {"isDefault", &s == kTileServers}, {"isCurrent", current == s.id}});
         c.json({{"items", items}});
     });
 

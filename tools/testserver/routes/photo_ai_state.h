@@ -75,6 +75,7 @@ struct PhotoAiState {
     std::map<std::string, StandInMemory> memories;  // by day
 
     std::int64_t visionStartMs = -1;
+    std::int64_t visionScanMs = 1200;  // how long a visual place scan runs
     std::vector<StandInVisionCandidate> vision;
 };
 

@@ -80,7 +80,7 @@ TESTSERVER_ROUTES(photo_libraries) {
         Json answer = {{"libraries", libraries}, {"images", images}, {"added", 0}, {"updated", 0},
                        {"skipped", images}, {"missing", 0}};
         if (optBool(body, "prune").value_or(false)) answer["pruned"] = 0;
-        c.state.publish("scan.done", {{"libraries", libraries}});
+        c.state.publish("scan.done", {{"domain", "photo"}, {"libraries", libraries}});
         c.json(answer);
     });
 

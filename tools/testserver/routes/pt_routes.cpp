@@ -130,14 +130,25 @@ void downloadRoutes(Router& router) {
         if (keyword.empty()) c.fail(400, "bad_request", "keyword is required");
         Json items = Json::array(), excluded = Json::array();
         const char* qualities[] = {"2160p", "1080p", "720p", "CAM"};
+        const char* reasons[] = {"", "", "", "QUALITY_TOO_LOW: CAM"};
         for (int i = 0; i < 4; ++i) {
             const std::int64_t id = ++t.counter;
             Json cand = {{"candidateId", id}, {"title", keyword + (season ? " S" + std::to_string(*season) : "") + " " + qualities[i]},
-                         {"siteId", "site-1"}, {"sizeBytes", 8'000'000'000 / (i + 1)}, {"seeders", 40 - i * 10}, {"quality", qualities[i]}};
+                         {"siteId", "site-1"}, {"siteName", "Example Team"}, {"resolution", qualities[i]}, {"sizeBytes", 8'000'000'000 / (i + 1)},
+                         {"seeders", 40 - i * 10}, {"leechers", i * 3}, {"quality", qualities[i]},
+                         {"detailUrl", "https://tracker-a.example/details.php?id=" + std::to_string(id)}};
             t.candidates[id] = cand;
-            (i == 3 ? excluded : items).push_back(cand);
+            if (i == 3) {
+                // Excluded candidates come as the filter reports them, under snake_case keys.
+                excluded.push_back({{"title", cand["title"]}, {"site_name", "Example Team"}, {"size_bytes", cand["sizeBytes"]},
+                                    {"excluded_reason", reasons[i]}});
+            } else {
+                items.push_back(cand);
+            }
         }
-        c.json({{"items", items}, {"excluded", excluded}, {"sites", {"site-1"}}, {"keyword", keyword},
+        // One site answers, the other one fails.
+        const Json sites = Json::array({Json{{"site_name", "Example Team"}, {"error", ""}}, Json{{"site_name", "Beacon"}, {"error", "timed out after 20 s"}}});
+        c.json({{"items", items}, {"excluded", excluded}, {"sites", sites}, {"keyword", keyword},
                 {"selected", items.at(1).at("candidateId")}, {"reason", "best match for rule 1080p"}});
     });
 

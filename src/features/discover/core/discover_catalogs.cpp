@@ -56,4 +56,14 @@ const std::vector<YearChoice>& yearChoices() {
     return list;
 }
 
+std::vector<SortOption> sortOptionsFor(const QString& mediaType) {
+    const QString date = mediaType == QLatin1String("tv") ? QStringLiteral("first_air_date") : QStringLiteral("primary_release_date");
+    return {{QStringLiteral("popularity.desc"), QStringLiteral("discover_sort_popularity_desc")},
+            {QStringLiteral("popularity.asc"), QStringLiteral("discover_sort_popularity_asc")},
+            {date + QStringLiteral(".desc"), QStringLiteral("discover_sort_date_desc")},
+            {date + QStringLiteral(".asc"), QStringLiteral("discover_sort_date_asc")},
+            {QStringLiteral("vote_average.desc"), QStringLiteral("discover_sort_vote_desc")},
+            {QStringLiteral("vote_average.asc"), QStringLiteral("discover_sort_vote_asc")}};
+}
+
 }  // namespace nas::discover

@@ -31,6 +31,14 @@ struct YearChoice {
     std::optional<int> to;
 };
 
+struct SortOption {
+    QString value;
+    QString labelKey;
+};
+
+// The six sort choices for a media type (its date field is "first_air_date" for series, else the release date).
+std::vector<SortOption> sortOptionsFor(const QString& mediaType);
+
 const std::vector<CatalogDefinition>& tmdbCatalogs();
 const std::vector<CatalogDefinition>& doubanCatalogs();
 const std::vector<CountryGroup>& countryGroups();

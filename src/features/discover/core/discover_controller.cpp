@@ -39,6 +39,13 @@ std::optional<qint64> rowId(const Json& row) {
     return it->get<qint64>();
 }
 
+const Json& rowValue(const Json& row, const char* key) {
+    static const Json none;
+    if (!row.is_object()) return none;
+    const auto it = row.find(key);
+    return it == row.end() ? none : *it;
+}
+
 QString rowText(const Json& row, const char* key, const QString& fallback) {
     if (!row.is_object()) return fallback;
     const auto it = row.find(key);
@@ -100,9 +107,19 @@ void DiscoverController::onInit() {
 
 QCoro::Task<void> DiscoverController::loadGenres() {
     QPointer<DiscoverController> self(this);  // the controller may go while a request is out
-    const ApiResponse answer = co_await service->getGenres(mediaType());
+    const quint64 ticket = ++_genresTicket;
+    const QString type = mediaType();
+    const ApiResponse answer = co_await service->getGenres(type);
     if (!self) co_return;
+    // After quick media switches an older answer can come last: only the newest one, for the type shown, counts.
+    if (ticket != _genresTicket || type != mediaType()) co_return;
     if (answer.success && answer.data) genres.set(listOf(*answer.data, "items"));
+}
+
+QString DiscoverController::sortLabelKey() const {
+    const auto options = sortOptions();
+    const auto it = std::find_if(options.begin(), options.end(), [this](const SortOption& o) { return o.value == sortBy(); });
+    return (it == options.end() ? options.front() : *it).labelKey;
 }
 
 void DiscoverController::setMediaType(const QString& type) {
@@ -466,6 +483,24 @@ std::optional<Json> DiscoverController::_findFavorite(qint64 id, const QString& 
     return std::nullopt;
 }
 
+bool DiscoverController::isOwned(std::optional<qint64> id, const QString& type) const {
+    if (!id) return false;
+    const auto flagged = [](const Json& row) {
+        return row.value("owned", Json(false)) == Json(true) || row.value("downloaded", Json(false)) == Json(true);
+    };
+    if (const auto favorite = _findFavorite(*id, type); favorite && flagged(*favorite)) return true;
+    for (const auto& row : items())
+        if (sameMedia(row, "id", *id, type) && flagged(row)) return true;
+    return false;
+}
+
+QCoro::Task<std::optional<Json>> DiscoverController::findDetail(QString mediaType, qint64 id) {
+    QPointer<DiscoverController> self(this);
+    const ApiResponse answer = co_await service->getMediaDetail(id, mediaType);
+    if (!self || !answer.success || !answer.data) co_return std::nullopt;
+    co_return *answer.data;
+}
+
 bool DiscoverController::isFavorited(std::optional<qint64> id, const QString& type) const {
     if (!id) return false;
     if (_findFavorite(*id, type)) return true;
@@ -610,8 +645,16 @@ QCoro::Task<void> DiscoverController::loadVideoSources() {
 QCoro::Task<void> DiscoverController::loadSites() { co_await loadList(service->listSites(), sites); }
 QCoro::Task<void> DiscoverController::loadFilter() { co_await loadMap(service->getFilter(), filter); }
 QCoro::Task<void> DiscoverController::loadDiscoverSettings() { co_await loadMap(service->getDiscoverSettings(), discoverSettings); }
-QCoro::Task<void> DiscoverController::loadFeeds() { co_await loadList(service->listFeeds(), feeds); }
-QCoro::Task<void> DiscoverController::loadLedger() { co_await loadList(service->listDownloadedLedger(), ledger); }
+QCoro::Task<void> DiscoverController::loadNewestList(QCoro::Task<ApiResponse> request, Observable<Json>& target, quint64& ticket) {
+    QPointer<DiscoverController> self(this);  // the controller may go while a request is out
+    const quint64 mine = ++ticket;
+    const ApiResponse answer = co_await std::move(request);
+    if (!self || mine != ticket) co_return;  // a newer load was asked for meanwhile
+    if (answer.success && answer.data) target.set(listOf(*answer.data, "items"));
+}
+
+QCoro::Task<void> DiscoverController::loadFeeds() { co_await loadNewestList(service->listFeeds(), feeds, _feedsTicket); }
+QCoro::Task<void> DiscoverController::loadLedger() { co_await loadNewestList(service->listDownloadedLedger(), ledger, _ledgerTicket); }
 
 QCoro::Task<std::optional<Json>> DiscoverController::getDiscoverCacheStats() {
     QPointer<DiscoverController> self(this);  // the controller may go while a request is out

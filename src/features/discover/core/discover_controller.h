@@ -85,6 +85,9 @@ public:
     void toggleGenre(qint64 id);
     void setMinVote(double vote);
     void resetFilters();
+    std::vector<SortOption> sortOptions() const { return sortOptionsFor(mediaType()); }
+    // The label key of the chosen sort, the first option's when none matches.
+    QString sortLabelKey() const;
 
     // ---- browse and catalogues ----
     QCoro::Task<void> loadBrowse(bool reset = false);
@@ -111,6 +114,10 @@ public:
     bool isFavorited(std::optional<qint64> id, const QString& mediaType) const;
     std::optional<Json> _findFavorite(qint64 id, const QString& mediaType) const;
     QCoro::Task<void> loadFavorites();
+    // The detail map of a film or series, none when the request failed.
+    QCoro::Task<std::optional<Json>> findDetail(QString mediaType, qint64 id);
+    // Whether the media is in a library: by its favourite entry, else by its row in the browse list.
+    bool isOwned(std::optional<qint64> id, const QString& mediaType) const;
     QCoro::Task<bool> subscribe(MediaRef media);
     QCoro::Task<bool> unsubscribe(qint64 subscriptionId);
     QCoro::Task<void> loadSubscriptions();
@@ -123,8 +130,24 @@ public:
     QCoro::Task<void> loadTasks();
     // Removes a task; with `toFavorite` its media goes back onto the watching favourites once the removal succeeded.
     QCoro::Task<ApiResponse> deleteTask(qint64 taskId, bool toFavorite);
+    // A task action ("pause", "resume", "retry"); the tasks are reloaded whatever the outcome.
+    QCoro::Task<ApiResponse> taskAction(qint64 taskId, QString action);
+    QCoro::Task<void> syncTasks();
+    // Takes a title off the want-to-watch list, then reloads the favourites and unmarks the title in the lists.
+    QCoro::Task<void> unFavorite(MediaRef media);
+    void _setFavorited(const MediaRef& media) { patchFavorite(media, false); }
 
     // ---- other loads ----
+    // ---- tracker sites, subscriptions and the download filter ----
+    QCoro::Task<bool> deleteSite(qint64 siteId);
+    // The test's answer map, none when the test request failed; the sites are reloaded in either case.
+    QCoro::Task<std::optional<Json>> testSite(qint64 siteId);
+    QCoro::Task<bool> setSubscriptionEnabled(qint64 subscriptionId, bool enabled);
+    QCoro::Task<bool> saveFilter(Json filterMap);
+    // None on success; else the text to show.
+    QCoro::Task<std::optional<QString>> addSite(Json site);
+    QCoro::Task<bool> saveSiteToken(qint64 siteId, QString token);
+
     QCoro::Task<void> loadVideoSources();
     QCoro::Task<void> loadSites();
     QCoro::Task<void> loadFilter();
@@ -132,10 +155,25 @@ public:
     QCoro::Task<std::optional<Json>> getDiscoverCacheStats();
     QCoro::Task<void> loadFeeds();
     QCoro::Task<void> loadLedger();
+    // ---- RSS feeds and the downloaded ledger ----
+    QCoro::Task<bool> addFeed(bool immediate, QString name, QString savePath, QString url);
+    QCoro::Task<void> deleteFeed(qint64 feedId);
+    QCoro::Task<void> refreshFeed(qint64 feedId);
+    // How many entries the server took on at once (0 when it says nothing); none when the request failed.
+    QCoro::Task<std::optional<qint64>> setFeedSettings(qint64 feedId, std::optional<bool> autoDownload, std::optional<bool> immediate);
+    QCoro::Task<void> deleteLedgerItem(qint64 id);
+    QCoro::Task<void> clearLedger();
     QCoro::Task<ApiResponse> saveDiscoverSettings(Json settings);
+    // The settings checks and the favourite scan: the answer map, none when the request failed.
+    QCoro::Task<std::optional<Json>> testDiscoverSettings();
+    QCoro::Task<std::optional<Json>> testDouban(QString cookie);
+    // Scans the want-to-watch list now, then reloads tasks, favourites and the browse list whatever the outcome.
+    QCoro::Task<ApiResponse> scanFavorites();
 
 private:
     QCoro::Task<void> loadList(QCoro::Task<ApiResponse> request, Observable<Json>& target);
+    // Like loadList, but only the newest of the loads counted by `ticket` is applied.
+    QCoro::Task<void> loadNewestList(QCoro::Task<ApiResponse> request, Observable<Json>& target, quint64& ticket);
     QCoro::Task<void> loadMap(QCoro::Task<ApiResponse> request, Observable<Json>& target);
     QCoro::Task<void> loadBrowseOnce(bool reset);
     void patchFavorite(const MediaRef& media, bool favorited);
@@ -144,6 +182,9 @@ private:
     bool _resetPending = false;
     quint64 _browseGeneration = 0;  // a reset starts a new list; older further pages are dropped
     quint64 _catalogTicket = 0;
+    quint64 _genresTicket = 0;
+    quint64 _feedsTicket = 0;
+    quint64 _ledgerTicket = 0;
     quint64 _mediaSearchTicket = 0;
     quint64 _ptSearchTicket = 0;
 };
@@ -152,6 +193,8 @@ private:
 std::optional<qint64> rowId(const Json& row);
 // A row's media type ("media_type"), "movie" when absent.
 QString rowMediaType(const Json& row);
+// A member of a row, null when the row is no map or lacks it.
+const Json& rowValue(const Json& row, const char* key);
 // A text member of a row, `fallback` when absent or null.
 QString rowText(const Json& row, const char* key, const QString& fallback = QString());
 

@@ -10,16 +10,9 @@ namespace nas::discover {
 
 namespace {
 
-const Json& member(const Json& map, const char* key) {
-    static const Json null;
-    if (!map.is_object()) return null;
-    const auto it = map.find(key);
-    return it == map.end() ? null : *it;
-}
-
 double realOf(const Json& value, double fallback) { return value.is_number() ? value.get<double>() : fallback; }
 
-Json mapOf(const Json& map, const char* key) { return member(map, key).is_object() ? member(map, key) : Json::object(); }
+Json mapOf(const Json& map, const char* key) { return rowValue(map, key).is_object() ? rowValue(map, key) : Json::object(); }
 
 }  // namespace
 
@@ -36,23 +29,23 @@ void SettingsTabState::fillFromSettings(DiscoverSettingsValues& v, const Json& s
 void SettingsTabState::fillFromFilter(DiscoverSettingsValues& v, const Json& f) {
     v.movieSavePath = rowText(f, "movie_save_path");
     v.tvSavePath = rowText(f, "tv_save_path");
-    v.autoDownload = member(f, "auto_download") == Json(true);
-    v.scanIntervalMinutes = realOf(member(f, "scan_interval_minutes"), 60);
+    v.autoDownload = rowValue(f, "auto_download") == Json(true);
+    v.scanIntervalMinutes = realOf(rowValue(f, "scan_interval_minutes"), 60);
     v.quality = rowText(f, "quality", QStringLiteral("all"));
     v.hdr = rowText(f, "hdr", QStringLiteral("all"));
-    const double maxBytes = realOf(member(f, "max_size_bytes"), 0);
+    const double maxBytes = realOf(rowValue(f, "max_size_bytes"), 0);
     v.maxSizeGiB = maxBytes > 0 ? QString::number(maxBytes / 1024 / 1024 / 1024, 'f', 1) : QString();
-    v.minSeeders = QString::number(qint64(realOf(member(f, "min_seeders"), 0)));
+    v.minSeeders = QString::number(qint64(realOf(rowValue(f, "min_seeders"), 0)));
     QStringList keywords;
-    if (member(f, "excluded_keywords").is_array())
-        for (const auto& k : member(f, "excluded_keywords")) keywords << CompatApi::_text(k);
+    if (rowValue(f, "excluded_keywords").is_array())
+        for (const auto& k : rowValue(f, "excluded_keywords")) keywords << CompatApi::_text(k);
     v.excludedKeywords = keywords.join(QStringLiteral(", "));
     v.audioLangs.clear();
-    if (member(f, "audio_langs").is_array())
-        for (const auto& lang : member(f, "audio_langs")) v.audioLangs.insert(CompatApi::_text(lang));
+    if (rowValue(f, "audio_langs").is_array())
+        for (const auto& lang : rowValue(f, "audio_langs")) v.audioLangs.insert(CompatApi::_text(lang));
     v.siteIds.clear();
-    if (member(f, "site_ids").is_array()) {
-        for (const auto& id : member(f, "site_ids")) {
+    if (rowValue(f, "site_ids").is_array()) {
+        for (const auto& id : rowValue(f, "site_ids")) {
             qint64 n = 0;
             if (isJsonInt(id)) n = id.get<qint64>();
             else n = CompatApi::_text(id).toLongLong();
@@ -64,12 +57,12 @@ void SettingsTabState::fillFromFilter(DiscoverSettingsValues& v, const Json& f) 
 QString SettingsTabState::cacheStatsLine(const Json& stats) {
     const Json images = mapOf(stats, "images"), tmdb = mapOf(images, "tmdb"), douban = mapOf(images, "douban");
     const Json ratings = mapOf(stats, "ratings");
-    const double bytes = realOf(member(tmdb, "bytes"), 0) + realOf(member(douban, "bytes"), 0);
-    const qint64 files = qint64(realOf(member(tmdb, "files"), 0) + realOf(member(douban, "files"), 0));
+    const double bytes = realOf(rowValue(tmdb, "bytes"), 0) + realOf(rowValue(douban, "bytes"), 0);
+    const qint64 files = qint64(realOf(rowValue(tmdb, "files"), 0) + realOf(rowValue(douban, "files"), 0));
     return CompatTr::tr("discover_cache_usage") + QStringLiteral(": ") + QString::number(bytes / 1024 / 1024, 'f', 1) +
            QStringLiteral(" MB (") + QString::number(files) + QStringLiteral(") · ") + CompatTr::tr("discover_rating_douban") +
-           QStringLiteral(" ") + QString::number(qint64(realOf(member(ratings, "douban"), 0))) + QStringLiteral(" / TMDB ") +
-           QString::number(qint64(realOf(member(ratings, "tmdb"), 0)));
+           QStringLiteral(" ") + QString::number(qint64(realOf(rowValue(ratings, "douban"), 0))) + QStringLiteral(" / TMDB ") +
+           QString::number(qint64(realOf(rowValue(ratings, "tmdb"), 0)));
 }
 
 QString SettingsTabState::_defaultPathFor(bool movie) const {

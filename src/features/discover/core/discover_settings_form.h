@@ -37,6 +37,8 @@ public:
     explicit SettingsTabState(DiscoverController& controller, QObject* parent = nullptr);
 
     const DiscoverSettingsValues& values() const { return _values; }
+    // The form's edits go here; nothing is sent before a save.
+    DiscoverSettingsValues& edit() { return _values; }
 
     // Loads the maps one after another and fills the form; emits changed() when done. Runs once per tab.
     QCoro::Task<void> _load();

@@ -23,24 +23,22 @@ std::optional<qint64> canonicalDecimal(const QString& text) {
 CompatIdTable::CompatIdTable(Hash hash) : _hash(hash ? std::move(hash) : Hash(defaultHash)) {}
 
 qint64 CompatIdTable::idFor(const QString& text) {
-    if (const auto known = _ids.constFind(text); known != _ids.constEnd()) return *known;
-    if (const auto number = canonicalDecimal(text)) {
-        if (!_texts.contains(*number)) return claimFrom(*number, text);
-        return claimFrom((*number + 1) % kSlots, text);
-    }
-    return claimFrom(qint64(_hash(text) & 0x7fffffffu), text);
+    // One look-up for a known text and a new one alike.
+    const auto [entry, isNew] = _ids.try_emplace(text, -1);
+    if (!isNew) return entry->second;
+    if (const auto number = canonicalDecimal(text)) entry->second = claimFrom(*number, text);
+    else entry->second = claimFrom(qint64(_hash(text) & 0x7fffffffu), text);
+    return entry->second;
 }
 
 qint64 CompatIdTable::claimFrom(qint64 slot, const QString& text) {
     // Linear probing; the table never fills in a run, the integers are 2^31.
-    while (_texts.contains(slot)) slot = (slot + 1) % kSlots;
-    _texts.insert(slot, text);
-    _ids.insert(text, slot);
+    while (!_texts.try_emplace(slot, text).second) slot = (slot + 1) % kSlots;
     return slot;
 }
 
 std::optional<QString> CompatIdTable::textOf(qint64 id) const {
-    if (const auto it = _texts.constFind(id); it != _texts.constEnd()) return *it;
+    if (const auto it = _texts.find(id); it != _texts.end()) return it->second;
     return std::nullopt;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <unordered_map>
 
 namespace nas::discover {
 
@@ -26,9 +28,15 @@ public:
 private:
     qint64 claimFrom(qint64 slot, const QString& text);
 
+    // Hashes a text for the text-to-integer map. Not noexcept on purpose: the map then keeps each text's hash beside
+    // it and never hashes a text again when it grows.
+    struct TextKeyHash {
+        std::size_t operator()(const QString& text) const { return qHash(text); }
+    };
+
     Hash _hash;
-    QHash<qint64, QString> _texts;
-    QHash<QString, qint64> _ids;
+    std::unordered_map<qint64, QString> _texts;
+    std::unordered_map<QString, qint64, TextKeyHash> _ids;
 };
 
 // A plain decimal integer in 0 .. 2^31-1 without sign or leading zeros, as the server writes numeric ids.

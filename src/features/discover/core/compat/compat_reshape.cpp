@@ -300,7 +300,10 @@ Json CompatApi::videoSourceRow(const Json& row) {
     return Json{{"id", valueOr(row, "id")},
                 {"path", valueOr(row, "path")},
                 {"library_name", valueOr(row, "libraryName")},
-                {"media_type", valueOr(row, "mediaType")}};
+                {"media_type", valueOr(row, "mediaType")},
+                // The library the source belongs to, as the server names it (the archive choice lists libraries).
+                {"libraryId", valueOr(row, "libraryId")},
+                {"libraryName", valueOr(row, "libraryName")}};
 }
 
 }  // namespace nas::discover

@@ -1,16 +1,57 @@
 #include "features/music/shell/common/music_frame_pieces.h"
 
 #include "features/music/shell/compat/music_text_table.h"
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 
+#include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace nas::music {
+
+QWidget* makeMusicFailureLine(std::function<void()> retry, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("musicListFailureLine"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(16, 0, 16, 4);
+    row->addWidget(ui::makeLabel(MusicCompatTr::tr(QStringLiteral("music_detail_load_failed")), 13, QFont::Normal, ui::NasTextColor::danger()), 1);
+    row->addWidget(new ui::NasButton(MusicCompatTr::tr(QStringLiteral("retry")), ui::NasButton::Variant::text, std::move(retry)));
+    return line;
+}
+
+QWidget* makeMusicLoadError(std::function<void()> retry, QWidget* parent) {
+    auto* error = new ui::NasErrorState(MusicCompatTr::tr(QStringLiteral("music_detail_load_failed")), std::move(retry),
+                                        MusicCompatTr::tr(QStringLiteral("retry")), parent);
+    error->setObjectName(QStringLiteral("musicListError"));
+    return error;
+}
+
+MusicListBody::MusicListBody(QWidget* content, std::function<void()> retry, QWidget* parent) : QWidget(parent), _content(content) {
+    _stack = new QStackedLayout(this);
+    _stack->setContentsMargins(0, 0, 0, 0);
+    _progress = new ui::NasLoading;
+    _empty = makeMusicEmptyState();
+    _error = makeMusicLoadError(std::move(retry));
+    for (QWidget* w : {_progress, _content, _empty, _error}) _stack->addWidget(w);
+}
+
+void MusicListBody::sync(bool empty, bool loading, bool failed) {
+    _stack->setCurrentWidget(!empty ? _content : loading ? _progress : failed ? _error : _empty);
+}
+
+QWidget* MusicListBody::current() const { return _stack->currentWidget(); }
+
+ui::NasMenuPopup* showMusicMenuBelow(QWidget* anchor, const std::vector<ui::NasMenuEntry>& entries, const QString& name) {
+    auto* menu = new ui::NasMenuPopup(entries, anchor);
+    menu->setObjectName(name);
+    menu->popupAt(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+    return menu;
+}
 
 QWidget* makeMusicEmptyState(QWidget* parent) {
     auto* empty = new QWidget(parent);

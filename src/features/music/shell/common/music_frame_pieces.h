@@ -4,11 +4,38 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "nas_ui/menus/nas_context_menu.h"
+
 #include <functional>
+#include <vector>
 
 class QStackedLayout;
 
 namespace nas::music {
+
+// A list's failed load over rows it keeps: the failure text with "重试".
+QWidget* makeMusicFailureLine(std::function<void()> retry, QWidget* parent = nullptr);
+// A list's failed load with nothing to show: the failure filling the page, with "重试".
+QWidget* makeMusicLoadError(std::function<void()> retry, QWidget* parent = nullptr);
+
+// The body of a list page: a progress ring while the first load runs, the content once rows are shown (they stay
+// while later loads run or fail), the failure with "重试" when a load failed with nothing shown, else "暂无数据".
+class MusicListBody : public QWidget {
+public:
+    MusicListBody(QWidget* content, std::function<void()> retry, QWidget* parent = nullptr);
+    void sync(bool empty, bool loading, bool failed);
+    QWidget* current() const;
+
+private:
+    QStackedLayout* _stack;
+    QWidget* _progress;
+    QWidget* _content;
+    QWidget* _empty;
+    QWidget* _error;
+};
+
+// A menu of `entries` opened just below `anchor`.
+ui::NasMenuPopup* showMusicMenuBelow(QWidget* anchor, const std::vector<ui::NasMenuEntry>& entries, const QString& name);
 
 // "暂无数据" with the area's empty picture.
 QWidget* makeMusicEmptyState(QWidget* parent = nullptr);

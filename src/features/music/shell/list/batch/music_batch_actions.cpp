@@ -30,19 +30,17 @@ MusicPlayListPicker& picker() {
     return registered;
 }
 
-// The failure as the user reads it: the server's message without the error kind in front, or "操作失败" when
-// there is none ("network_failure" is the services' word for none).
-QString shownFailure(const std::optional<QString>& message) {
-    const QString text = message ? errorMessageOf(*message) : QString();
-    return text.trimmed().isEmpty() || text == QLatin1String("network_failure") ? MusicCompatTr::tr(QStringLiteral("operation_failed")) : text;
-}
-
 void toastOutcome(const ApiResponse<bool>& answer) {
     if (answer.isSuccess) return notifySuccess();
-    notifyFailure(shownFailure(answer.message));
+    notifyFailure(musicFailureText(answer.message));
 }
 
 }  // namespace
+
+QString musicFailureText(const std::optional<QString>& message) {
+    const QString text = message ? errorMessageOf(*message) : QString();
+    return text.trimmed().isEmpty() || text == QLatin1String("network_failure") ? MusicCompatTr::tr(QStringLiteral("operation_failed")) : text;
+}
 
 QCoro::Task<bool> applyBatchFavorite(std::vector<qint64> ids, bool isFavorite, std::function<void(qint64, bool)> onEach) {
     if (ids.empty()) co_return false;
@@ -90,7 +88,7 @@ QCoro::Task<bool> performMusicDeletion(QStringList paths, bool toRecycle, std::f
     QCoro::Task<ApiResponse<Json>> sent = service->deleteEntries(paths, toRecycle);
     const ApiResponse<Json> answer = co_await std::move(sent);
     if (!answer.isSuccess) {
-        QCoro::Task<void> told = DialogUtil::showInfoDialog(text("error"), shownFailure(answer.message));
+        QCoro::Task<void> told = DialogUtil::showInfoDialog(text("error"), musicFailureText(answer.message));
         co_await std::move(told);
         co_return false;
     }

@@ -16,6 +16,10 @@ namespace nas::music {
 // The actions of a music list on one row or a selection, with their feedback (toasts and dialogs over the music
 // host window). The lists own their rows and pass in what changes them.
 
+// A failure as the user reads it: the server's message without the error kind in front, or "操作失败" when there
+// is none ("network_failure" is the services' word for none).
+QString musicFailureText(const std::optional<QString>& message);
+
 // Sets or clears the favourite flag; on success `onEach` updates each id passed in and "操作成功" shows, on a failure
 // "操作失败". An empty list does nothing and answers false.
 QCoro::Task<bool> applyBatchFavorite(std::vector<qint64> ids, bool isFavorite, std::function<void(qint64, bool)> onEach);

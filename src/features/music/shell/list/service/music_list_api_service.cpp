@@ -52,11 +52,18 @@ Json MusicListApiService::_listQueryBody(int page, int pageSize, const MusicList
     return body;
 }
 
-QCoro::Task<MusicListPagedResult> MusicListApiService::listPaged(int page, int pageSize, MusicListRequest request) const {
+QCoro::Task<std::optional<MusicListPagedResult>> MusicListApiService::listPagedOrFailure(int page, int pageSize,
+                                                                                     MusicListRequest request) const {
     QCoro::Task<ApiResponse<Json>> sent = apiPost(QStringLiteral("/api/music/list"), _listQueryBody(page, pageSize, request));
     const ApiResponse<Json> answer = co_await std::move(sent);
-    if (!answer.isSuccess || !answer.data || !answer.data->is_object()) co_return MusicListPagedResult{};
+    if (!answer.isSuccess || !answer.data || !answer.data->is_object()) co_return std::nullopt;
     co_return MusicListPagedResult::fromJson(*answer.data);
+}
+
+QCoro::Task<MusicListPagedResult> MusicListApiService::listPaged(int page, int pageSize, MusicListRequest request) const {
+    QCoro::Task<std::optional<MusicListPagedResult>> asked = listPagedOrFailure(page, pageSize, std::move(request));
+    std::optional<MusicListPagedResult> answer = co_await std::move(asked);
+    co_return answer.value_or(MusicListPagedResult{});
 }
 
 QCoro::Task<ApiResponse<Json>> MusicListApiService::getDetailByPath(QString path) const {

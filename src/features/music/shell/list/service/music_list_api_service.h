@@ -31,6 +31,8 @@ public:
 
     // One page; the empty result on any failure.
     QCoro::Task<MusicListPagedResult> listPaged(int page, int pageSize, MusicListRequest request = {}) const;
+    // The same, with none on a failure, for the lists that keep what they show when a load fails.
+    QCoro::Task<std::optional<MusicListPagedResult>> listPagedOrFailure(int page, int pageSize, MusicListRequest request = {}) const;
     // The track ("item") and its lyrics ("lyrics") of a file path.
     QCoro::Task<ApiResponse<Json>> getDetailByPath(QString path) const;
     // Deletes server files (trimmed, blank ones dropped, ascending), to the system recycle bin or for good; no path

@@ -2,6 +2,8 @@
 
 #include "features/music/shell/common/music_name_form_dialog.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/dialog_util.h"
+#include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/playlist/controller/play_list_controller.h"
 
 #include <QPointer>
@@ -18,7 +20,33 @@ QCoro::Task<std::optional<bool>> createFor(QPointer<PlayListController> target, 
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<bool>> renameFor(QPointer<PlayListController> target, qint64 id, QString name) {
+    if (!target) co_return std::nullopt;
+    QCoro::Task<bool> renaming = target->updateList(id, std::move(name));
+    if (co_await std::move(renaming)) co_return true;
+    co_return std::nullopt;
+}
+
 }  // namespace
+
+QCoro::Task<void> PlayListDialogs::showRenameDialog(PlayListController& controller, PlayListItem item) {
+    const QPointer<PlayListController> target(&controller);
+    const MusicNameFormTexts texts{text("rename"), text("name"), text("cancel"), text("confirm"), text("operation_failed"), item.name};
+    const qint64 id = item.id;
+    std::function<QCoro::Task<std::optional<bool>>(QString)> submit = [target, id](QString name) { return renameFor(target, id, std::move(name)); };
+    QCoro::Task<std::optional<bool>> asking = showMusicNameFormDialog<bool>(texts, std::move(submit));
+    co_await std::move(asking);
+}
+
+QCoro::Task<void> PlayListDialogs::confirmDelete(PlayListController& controller, PlayListItem item) {
+    const QPointer<PlayListController> target(&controller);
+    const QString question = text("delete") + QStringLiteral(" \"") + item.name + QStringLiteral("\" ?");
+    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(text("need_confirm"), question, text("confirm"), text("cancel"));
+    if (!co_await std::move(asking) || !target) co_return;
+    QCoro::Task<bool> deleting = target->deleteList(item.id);
+    const bool deleted = co_await std::move(deleting);
+    ToastUtil::show(text(deleted ? "delete_success" : "delete_failed"));
+}
 
 QCoro::Task<void> PlayListDialogs::showCreateDialog(PlayListController& controller) {
     const QPointer<PlayListController> target(&controller);

@@ -1,32 +1,38 @@
 #pragma once
 
-#include "features/blog/blog_playback_backend.h"
+#include "core/player/simple_audio_player.h"
 
 #include <QStringList>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
+#include <chrono>
 #include <stdexcept>
 
-namespace nas::blog::test {
+namespace nas::test {
 
-// A playback engine that records what it was asked and plays nothing. Opens complete at once, fail when told to,
-// or wait for `release()` while `holdOpens` is set.
-class ScriptedBackend : public BlogPlaybackBackend {
-    Q_OBJECT
+// An audio player that records what it was asked and plays nothing. Opens complete at once, fail when told to,
+// or wait while `holdOpens` is set.
+class ScriptedAudioPlayer : public SimpleAudioPlayer {
 public:
     QStringList opened;
     int pauses = 0;
+    int plays = 0;
     int toggles = 0;
     int stops = 0;
     QList<qint64> seeks;
     double rate = 1.0;
+    QString filter;
     bool failOpens = false;
     bool holdOpens = false;
 
     QCoro::Task<void> open(QString address) override {
         opened << address;
-        if (holdOpens) co_await qCoro(this, &ScriptedBackend::released);
+        while (holdOpens) co_await QCoro::sleepFor(std::chrono::milliseconds(2));
         if (failOpens) throw std::runtime_error("cannot open");
+        emit playingChanged(true);
+    }
+    void play() override {
+        ++plays;
         emit playingChanged(true);
     }
     void pause() override {
@@ -37,11 +43,8 @@ public:
     void stop() override { ++stops; }
     void seek(qint64 ms) override { seeks << ms; }
     void setRate(double r) override { rate = r; }
-    void release() { emit released(); }
+    void setAudioFilter(const QString& f) override { filter = f; }
     void finish() { emit completed(); }
-
-signals:
-    void released();
 };
 
-}  // namespace nas::blog::test
+}  // namespace nas::test

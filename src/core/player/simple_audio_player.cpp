@@ -1,18 +1,19 @@
-#include "core/player/mpv_player.h"
-#include "features/blog/blog_playback_backend.h"
+#include "core/player/simple_audio_player.h"
 
-#include <QUrl>
+#include "core/player/mpv_player.h"
+
 
 #include <cmath>
 
-namespace nas::blog {
+namespace nas {
 namespace {
 
-class MpvBlogBackend final : public BlogPlaybackBackend {
+class MpvAudioPlayer final : public SimpleAudioPlayer {
 public:
-    explicit MpvBlogBackend(const QString& audioOutput) {
+    MpvAudioPlayer(const QString& audioOutput, const QStringList& localFolders) {
         MpvPlayerOptions options;
         options.audioOutput = audioOutput;
+        options.localFolders = localFolders;
         options.video = false;
         options.demuxerCacheBytes = 8LL * 1024 * 1024;
         options.demuxerBackBytes = 2LL * 1024 * 1024;
@@ -27,15 +28,12 @@ public:
             emit completed();
         });
         connect(_player, &MpvPlayer::fileEnded, this, [this](MpvEndReason) { setPlaying(false); });
-        connect(_player, &MpvPlayer::errorOccurred, this, &BlogPlaybackBackend::errorOccurred);
+        connect(_player, &MpvPlayer::errorOccurred, this, &SimpleAudioPlayer::errorOccurred);
     }
 
-    QCoro::Task<void> open(QString address) override {
-        const QUrl url(address);
-        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-            throw std::runtime_error("only http(s) audio addresses are played");
-        co_await _player->load(address);
-    }
+    // The player core refuses what its options do not allow (other schemes, files outside the given folders).
+    QCoro::Task<void> open(QString address) override { co_await _player->load(address); }
+    void play() override { _player->play(); }
     void pause() override { _player->pause(); }
     void playOrPause() override { _player->setPaused(!_player->isPaused()); }
     void stop() override {
@@ -44,6 +42,7 @@ public:
     }
     void seek(qint64 ms) override { _player->seek(double(ms) / 1000.0); }
     void setRate(double rate) override { _player->setSpeed(rate); }
+    void setAudioFilter(const QString& filter) override { _player->setAudioFilters(filter); }
 
 private:
     void setPlaying(bool playing) {
@@ -58,8 +57,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<BlogPlaybackBackend> makeMpvBlogBackend(const QString& audioOutput) {
-    return std::make_unique<MpvBlogBackend>(audioOutput);
+std::unique_ptr<SimpleAudioPlayer> makeMpvAudioPlayer(const QString& audioOutput, const QStringList& localFolders) {
+    return std::make_unique<MpvAudioPlayer>(audioOutput, localFolders);
 }
 
-}  // namespace nas::blog
+}  // namespace nas

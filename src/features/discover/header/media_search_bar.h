@@ -1,0 +1,53 @@
+#pragma once
+
+// The first row of the browse header: a keyword search over the film and series catalogue, the way back from its
+// results, and a refresh of the browse list. In a narrow window it also leads back to the home page.
+
+#include "features/discover/core/discover_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace nas::ui {
+class NasButton;
+class NasSearchField;
+class NasTextController;
+}  // namespace nas::ui
+
+namespace nas::discover {
+
+class DiscoverSquareIcon;
+
+class MediaSearchBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCompactBelow = 600;
+    static constexpr int kFieldMaxWidth = 420;
+
+    explicit MediaSearchBar(DiscoverController& controller, QWidget* parent = nullptr);
+
+    ui::NasSearchField* field() const { return _field; }
+    DiscoverSquareIcon* searchButton() const { return _search; }
+    DiscoverSquareIcon* refreshButton() const { return _refresh; }
+    DiscoverSquareIcon* homeButton() const { return _home; }
+    ui::NasButton* backButton() const { return _back; }
+
+    void submit();
+    void goBack();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+
+    QPointer<DiscoverController> _controller;
+    ui::NasTextController* _text;
+    ui::NasSearchField* _field;
+    DiscoverSquareIcon* _home;
+    DiscoverSquareIcon* _search;
+    DiscoverSquareIcon* _refresh;
+    ui::NasButton* _back;
+};
+
+}  // namespace nas::discover

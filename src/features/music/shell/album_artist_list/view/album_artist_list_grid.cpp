@@ -1,0 +1,207 @@
+#include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
+
+#include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
+#include "features/music/shell/compat/api_controller.h"
+#include "features/music/shell/compat/music_text_table.h"
+#include "nas_core/detached_task.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/paint/icons.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace nas::music {
+
+namespace {
+
+constexpr int kCoverDecodeWidth = 200;
+constexpr double kTextBlock = 54;
+
+// A colour per name for the tiles without a cover, the same for the same name every time.
+QColor fallbackTint(const QString& name) {
+    const uint hash = qHash(name);
+    return QColor::fromHsv(int(hash % 360), 80, 140 + int((hash >> 9) % 70));
+}
+
+class AlbumArtistTileDelegate final : public ui::NasTileDelegate {
+public:
+    AlbumArtistTileDelegate(const AlbumArtistListController& controller, const AlbumArtistRowsModel& model, const QWidget& view)
+        : _controller(controller), _model(model), _view(view), _name(view.font()), _count(view.font()), _badge(view.font()) {
+        _name.setPixelSize(13);
+        _name.setWeight(QFont::Medium);
+        _count.setPixelSize(12);
+        _badge.setPixelSize(10);
+        _badge.setBold(true);
+    }
+
+    void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override {
+        const AlbumArtistGroupItem* item = _model.rowAt(index.row());
+        if (!item) return;
+        const ui::NasColorScheme& colors = ui::nasTheme(&_view).colors;
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double cover = cell.rect.width() * 0.98;
+        const double scale = cell.hovered ? 1.02 : 1.0;
+        const QRectF box(cell.rect.center().x() - cover * scale / 2, cell.rect.top() + cover * (1 - scale) / 2, cover * scale, cover * scale);
+        QPainterPath rounded;
+        rounded.addRoundedRect(box, 4, 4);
+        painter.save();
+        painter.setClipPath(rounded);
+        if (cell.image && !cell.image->isNull()) {
+            const QSizeF scaled = QSizeF(cell.image->size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+            painter.drawImage(QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), *cell.image);
+        } else {
+            painter.fillRect(box, fallbackTint(item->name));
+            QColor note = Qt::white;
+            note.setAlphaF(0.55F);
+            const double icon = box.width() * 0.3;
+            ui::paintIcon(painter, ui::NasIcon::musicNote, QRectF(box.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)), note);
+        }
+        paintBadge(painter, box);
+        painter.restore();
+
+        const QFontMetrics nameMetrics(_name), countMetrics(_count);
+        const QRectF text(cell.rect.left(), cell.rect.top() + cover + 6, cell.rect.width(), 46);
+        painter.setFont(_name);
+        painter.setPen(colors.onSurface);
+        painter.drawText(QRectF(text.left(), text.top(), text.width(), nameMetrics.height()), Qt::AlignCenter,
+                         nameMetrics.elidedText(item->name, Qt::ElideRight, int(text.width())));
+        QColor faded = colors.onSurface;
+        faded.setAlphaF(0.6F);
+        painter.setFont(_count);
+        painter.setPen(faded);
+        painter.drawText(QRectF(text.left(), text.top() + nameMetrics.height() + 2, text.width(), countMetrics.height()), Qt::AlignCenter,
+                         QString::number(std::max<qint64>(0, item->indexCount)) + QStringLiteral("首"));
+    }
+
+private:
+    void paintBadge(QPainter& painter, const QRectF& box) const {
+        const QString label = _controller.badgeLabel();
+        if (label.isEmpty()) return;
+        const QFontMetrics metrics(_badge);
+        const QRectF plate(box.right() - metrics.horizontalAdvance(label) - 14, box.top() + 6, metrics.horizontalAdvance(label) + 8,
+                           metrics.height() + 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 140));
+        painter.drawRoundedRect(plate, 4, 4);
+        painter.setFont(_badge);
+        painter.setPen(Qt::white);
+        painter.drawText(plate, Qt::AlignCenter, label);
+    }
+
+    const AlbumArtistListController& _controller;
+    const AlbumArtistRowsModel& _model;
+    const QWidget& _view;
+    QFont _name, _count, _badge;
+};
+
+}  // namespace
+
+GridMetrics GridMetrics::forWidth(double width) {
+    GridMetrics m;
+    m.columns = std::clamp(int(width / 150), 2, 10);
+    m.tileWidth = std::max(1.0, (width - (m.columns - 1) * m.spacing) / m.columns);
+    m.coverSize = 0.98 * m.tileWidth;
+    m.childAspectRatio = m.tileWidth / (m.coverSize + kTextBlock);
+    return m;
+}
+
+AlbumArtistRowsModel::AlbumArtistRowsModel(AlbumArtistListController& controller, QObject* parent)
+    : QAbstractListModel(parent), _controller(controller) {
+    sync();
+}
+
+int AlbumArtistRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_shownNames.size()); }
+
+const AlbumArtistGroupItem* AlbumArtistRowsModel::rowAt(int row) const {
+    const auto& rows = _controller.rows();
+    return row >= 0 && std::size_t(row) < rows.size() && std::size_t(row) < _shownNames.size() ? &rows[std::size_t(row)] : nullptr;
+}
+
+QVariant AlbumArtistRowsModel::data(const QModelIndex& index, int role) const {
+    const AlbumArtistGroupItem* item = rowAt(index.row());
+    if (!item) return {};
+    if (role == ui::kNasTileThumbRole) {
+        const QString path = item->firstFilePath.trimmed();
+        return path.isEmpty() ? QString() : ApiController::instance().getMusicCoverUrl(path, kCoverDecodeWidth);
+    }
+    if (role == Qt::DisplayRole) return item->name;
+    return {};
+}
+
+void AlbumArtistRowsModel::sync() {
+    const auto& rows = _controller.rows();
+    const std::size_t shown = _shownNames.size();
+    const bool appended = rows.size() > shown &&
+                          std::equal(_shownNames.begin(), _shownNames.end(), rows.begin(), [](const QString& name, const auto& row) { return name == row.name; });
+    if (appended) {
+        beginInsertRows({}, int(shown), int(rows.size()) - 1);
+        for (std::size_t i = shown; i < rows.size(); ++i) _shownNames.push_back(rows[i].name);
+        endInsertRows();
+        return;
+    }
+    if (rows.size() == shown && appended == false &&
+        std::equal(_shownNames.begin(), _shownNames.end(), rows.begin(), [](const QString& name, const auto& row) { return name == row.name; }))
+        return;
+    beginResetModel();
+    _shownNames.clear();
+    for (const auto& row : rows) _shownNames.push_back(row.name);
+    endResetModel();
+}
+
+AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString&)> onOpen, QWidget* parent)
+    : ui::NasTileGrid(ui::NasImageLoader::shared(), parent), _controller(controller), _model(new AlbumArtistRowsModel(controller, this)),
+      _onOpen(std::move(onOpen)) {
+    setObjectName(QStringLiteral("albumArtistListGrid"));
+    setModel(_model);
+    setDelegate(std::make_shared<AlbumArtistTileDelegate>(controller, *_model, *this));
+    setMetrics([](int width) {
+        const GridMetrics g = GridMetrics::forWidth(width);
+        ui::NasTileMetrics m;
+        m.columns = g.columns;
+        m.cellWidth = g.tileWidth;
+        m.cellHeight = g.tileWidth / g.childAspectRatio;
+        m.spacing = g.spacing;
+        return m;
+    });
+    setThumbnails({}, kCoverDecodeWidth);
+    connect(this, &ui::NasTileGrid::tapped, this, [this](int row) {
+        if (const AlbumArtistGroupItem* item = _model->rowAt(row); item && _onOpen) _onOpen(item->name);
+    });
+    connect(this, &ui::NasTileGrid::contextRequested, this, [this](int row, QPoint globalPos) {
+        const AlbumArtistGroupItem* item = _model->rowAt(row);
+        if (!item) return;
+        const AlbumArtistGroupItem chosen = *item;
+        QPointer<AlbumArtistListGrid> self(this);
+        std::vector<ui::NasMenuEntry> entries = {
+            {MusicCompatTr::tr(QStringLiteral("open")), ui::NasIcon::openInNew, [self, chosen] {
+                 if (self && self->_onOpen) self->_onOpen(chosen.name);
+             }},
+            ui::NasMenuEntry::divider(),
+            {MusicCompatTr::tr(QStringLiteral("add_to_play_list")), ui::NasIcon::playlistAdd, [self, chosen] {
+                 if (self) runDetached(self->_controller.addToPlayList(chosen));
+             }},
+        };
+        auto* menu = new ui::NasMenuPopup(entries, this);
+        menu->setObjectName(QStringLiteral("albumArtistTileMenu"));
+        menu->popupAt(globalPos);
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadOnIfNeeded(); });
+}
+
+void AlbumArtistListGrid::loadOnIfNeeded() {
+    if (!_controller.hasMore() || _controller.loading() || _controller.loadingMore() || _controller.rows().empty()) return;
+    const double end = contentHeight() - verticalScrollBar()->value() - viewport()->height();
+    if (end <= kLoadOnWithin) runDetached(_controller.loadMore(true));
+}
+
+void AlbumArtistListGrid::resizeEvent(QResizeEvent* event) {
+    ui::NasTileGrid::resizeEvent(event);
+    loadOnIfNeeded();
+}
+
+}  // namespace nas::music

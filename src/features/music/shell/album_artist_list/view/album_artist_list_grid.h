@@ -1,0 +1,63 @@
+#pragma once
+
+#include "nas_ui/grid/nas_tile_grid.h"
+
+#include <QAbstractListModel>
+
+#include <functional>
+
+namespace nas::music {
+
+class AlbumArtistListController;
+struct AlbumArtistGroupItem;
+
+// The tile geometry for a width: about 150 per column, 2 to 10 columns 4 apart, a square cover of 98 % of the
+// tile above 54 of text.
+struct GridMetrics {
+    int columns = 2;
+    double tileWidth = 0;
+    double coverSize = 0;
+    double childAspectRatio = 1;
+    double spacing = 4;
+
+    static GridMetrics forWidth(double width);
+};
+
+// The albums or artists of a controller as a list model, the cover address under the thumbnail role.
+class AlbumArtistRowsModel : public QAbstractListModel {
+public:
+    explicit AlbumArtistRowsModel(AlbumArtistListController& controller, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    const AlbumArtistGroupItem* rowAt(int row) const;
+    // Follows the controller: appended rows are inserted, anything else resets.
+    void sync();
+
+private:
+    AlbumArtistListController& _controller;
+    std::vector<QString> _shownNames;
+};
+
+// The album or artist tiles: cover with the kind's badge, name and song count. A tap opens the album or artist; a
+// secondary click offers "打开" and "添加到歌单". While more pages exist and the tiles do not fill the view, the
+// next page is asked for at once, since a view that cannot scroll would never ask for it.
+class AlbumArtistListGrid : public ui::NasTileGrid {
+public:
+    static constexpr int kLoadOnWithin = 360;
+
+    AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString& name)> onOpen, QWidget* parent = nullptr);
+
+    AlbumArtistRowsModel& rowsModel() const { return *_model; }
+    // Asks for the next page when the end is near (or the tiles do not fill the view).
+    void loadOnIfNeeded();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    AlbumArtistListController& _controller;
+    AlbumArtistRowsModel* _model;
+    std::function<void(const QString&)> _onOpen;
+};
+
+}  // namespace nas::music

@@ -1,0 +1,324 @@
+#include "features/music/shell/list/controller/music_list_controller.h"
+
+#include "features/music/shell/common/music_list_rules.h"
+#include "features/music/shell/compat/cache_manager.h"
+#include "features/music/shell/compat/music_host.h"
+#include "features/music/shell/list/batch/music_batch_actions.h"
+#include "features/music/shell/list/service/download_controller.h"
+#include "features/music/shell/list/service/music_batch_targets.h"
+#include "features/music/shell/list/service/music_list_api_service.h"
+#include "nas_core/detached_task.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace nas::music {
+
+namespace {
+
+const QStringList& sortByParams() {
+    static const QStringList params = {QStringLiteral("title"),    QStringLiteral("artist"), QStringLiteral("album"),
+                                       QStringLiteral("year"),     QStringLiteral("duration"), QStringLiteral("ctime"),
+                                       QStringLiteral("mtime"),    QStringLiteral("favorite_time")};
+    return params;
+}
+
+MusicListSortBy sortByOfParam(const QString& param) { return MusicListSortBy(std::max<qsizetype>(0, sortByParams().indexOf(param))); }
+
+}  // namespace
+
+QString musicListSortByParam(MusicListSortBy sortBy) { return sortByParams().value(int(sortBy)); }
+QString musicListSortOrderParam(MusicListSortOrder order) {
+    return order == MusicListSortOrder::asc ? QStringLiteral("asc") : QStringLiteral("desc");
+}
+
+MusicListController::MusicListController(MusicListSortBy defaultSortBy, MusicListSortOrder defaultOrder, bool favorite,
+                                         std::unique_ptr<OneShotTimer> searchTimer, QObject* parent)
+    : QObject(parent), _favorite(favorite), _defaultSortBy(defaultSortBy), _defaultOrder(defaultOrder),
+      _debouncer(kSearchDelayMs, std::move(searchTimer)) {}
+
+MusicListController::~MusicListController() { onClose(); }
+
+QString MusicListController::scope() const { return _favorite ? QStringLiteral("favorite") : QStringLiteral("lib_all"); }
+
+namespace {
+
+SortPreference sortPreferenceOf(const QString& scope, MusicListSortBy sortBy, MusicListSortOrder order) {
+    return SortPreference{QStringLiteral("music_list_sort_by_") + scope, QStringLiteral("music_list_sort_order_") + scope, sortByParams(),
+                          {QStringLiteral("asc"), QStringLiteral("desc")}, musicListSortByParam(sortBy), musicListSortOrderParam(order)};
+}
+
+}  // namespace
+
+void MusicListController::onInit() {
+    const SortValues kept = sortPreferenceOf(scope(), _defaultSortBy, _defaultOrder).read();
+    _sortBy = sortByOfParam(kept.field);
+    _sortOrder = kept.order == QLatin1String("asc") ? MusicListSortOrder::asc : MusicListSortOrder::desc;
+    _selectedPaths = _cleanStrings(CacheManager::instance().getStringList(kSelectedPathsKey).value_or(QStringList()));
+    QPointer<MusicListController> self(this);
+    _stopScanWatch = listenMusicScanDone([self] {
+        if (self) self->startRefresh();
+    });
+    startRefresh();
+}
+
+void MusicListController::onClose() {
+    if (_stopScanWatch) std::exchange(_stopScanWatch, nullptr)();
+    _debouncer.cancel();
+}
+
+void MusicListController::startRefresh() { runDetached(refreshList()); }
+
+QCoro::Task<void> MusicListController::refreshList() {
+    ++_query;
+    if (_loading) {
+        // The running load is of an older query: its answer is dropped and this refresh runs after it.
+        _refreshWaiting = true;
+        co_return;
+    }
+    QCoro::Task<void> loading = load(1, true);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> MusicListController::goToPage(qint64 page) {
+    page = std::max<qint64>(1, page);
+    if (_loading || (page == _currentPage && !_rows.empty())) co_return;
+    QCoro::Task<void> loading = load(page, false);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> MusicListController::load(qint64 page, bool fromRefresh) {
+    const quint64 query = _query;
+    QPointer<MusicListController> self(this);
+    _loading = true;
+    _requestedPage = page;
+    emit changed();
+    // A refresh whose folders turned out stale asks once more without them; the second answer is final.
+    for (int pass = 0; pass < 2; ++pass) {
+        QCoro::Task<std::optional<MusicListPagedResult>> asked = _requestPage(page);
+        const std::optional<MusicListPagedResult> answer = co_await std::move(asked);
+        if (!self) co_return;
+        if (query != _query) break;
+        if (!answer) {
+            _loadFailed = true;
+            break;
+        }
+        _loadFailed = false;
+        _rows = answer->items;
+        ++_rowsRevision;
+        _applyPaging(answer->pagination);
+        if (!fromRefresh) break;
+        _syncPathCatalog(answer->validPaths);
+        if (!_dropStalePaths()) break;
+    }
+    _loading = false;
+    emit changed();
+    if (_refreshWaiting) {
+        _refreshWaiting = false;
+        QCoro::Task<void> again = load(1, true);
+        co_await std::move(again);
+    }
+}
+
+QCoro::Task<std::optional<MusicListPagedResult>> MusicListController::_requestPage(qint64 page) const {
+    MusicListRequest request;
+    request.listType = QString();
+    request.isFavorite = _favorite;
+    request.search = _searchText;
+    if (!_selectedPaths.isEmpty()) request.sourceList = _selectedPaths;
+    request.sortBy = musicListSortByParam(_sortBy);
+    request.sortOrder = musicListSortOrderParam(_sortOrder);
+    return MusicListApiService::instance()->listPagedOrFailure(int(page), kPageSize, std::move(request));
+}
+
+void MusicListController::_applyPaging(const MusicListPagination& pagination) {
+    _total = std::max<qint64>(0, pagination.total);
+    _currentPage = std::max<qint64>(1, pagination.page);
+    _totalPages = std::max<qint64>(0, pagination.totalPages);
+    _hasMore = pagination.hasNextPage;
+}
+
+void MusicListController::_syncPathCatalog(const std::vector<MusicListPathItem>& validPaths) {
+    if (_selectedPaths.isEmpty()) {
+        _catalogSnapshot = validPaths;
+        _pathCatalog = validPaths;
+    } else {
+        _pathCatalog = _catalogSnapshot.empty() ? validPaths : _catalogSnapshot;
+    }
+}
+
+bool MusicListController::_dropStalePaths() {
+    if (_selectedPaths.isEmpty()) return false;
+    QSet<QString> known;
+    for (const auto& item : _pathCatalog)
+        if (const QString path = item.path.trimmed(); !path.isEmpty()) known.insert(path);
+    if (known.isEmpty()) return false;
+    const QStringList cleaned = _cleanStrings(_selectedPaths);
+    QStringList kept;
+    for (const QString& path : cleaned)
+        if (known.contains(path)) kept.append(path);
+    if (kept.size() == cleaned.size()) return false;
+    setSelectedPaths(kept);
+    return true;
+}
+
+QStringList MusicListController::_cleanStrings(const QStringList& values) {
+    QStringList out;
+    for (const QString& value : values)
+        if (const QString t = value.trimmed(); !t.isEmpty() && !out.contains(t)) out.append(t);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void MusicListController::setSelectedPaths(const QStringList& paths) {
+    _selectedPaths = paths;
+    const QStringList cleaned = _cleanStrings(paths);
+    if (cleaned.isEmpty())
+        CacheManager::instance().remove(kSelectedPathsKey);
+    else
+        CacheManager::instance().setStringList(kSelectedPathsKey, cleaned);
+    emit changed();
+}
+
+void MusicListController::setPathSelected(const QString& path, bool selected) {
+    QStringList next = _selectedPaths;
+    if (selected && !next.contains(path)) next.append(path);
+    if (!selected) next.removeAll(path);
+    if (next == _selectedPaths) return;
+    setSelectedPaths(next);
+    startRefresh();
+}
+
+void MusicListController::clearSelectedPaths() {
+    setSelectedPaths({});
+    startRefresh();
+}
+
+void MusicListController::onSearchChanged(const QString& text) {
+    _searchText = text;
+    emit changed();
+    QPointer<MusicListController> self(this);
+    _debouncer.submit(text, [self](const QString&) {
+        if (self) self->startRefresh();
+    });
+}
+
+void MusicListController::setSearchImmediate(const QString& text) {
+    _searchText = text;
+    _debouncer.cancel();
+    emit changed();
+    startRefresh();
+}
+
+void MusicListController::clearSearch() { setSearchImmediate(QString()); }
+
+void MusicListController::setSort(MusicListSortBy sortBy, MusicListSortOrder order) {
+    if (sortBy == _sortBy && order == _sortOrder) return;
+    _sortBy = sortBy;
+    _sortOrder = order;
+    sortPreferenceOf(scope(), _defaultSortBy, _defaultOrder).write({musicListSortByParam(sortBy), musicListSortOrderParam(order)});
+    emit changed();
+    startRefresh();
+}
+
+MusicListPagingQuery MusicListController::buildPagingQuery() const {
+    MusicListPagingQuery query;
+    if (!_selectedPaths.isEmpty()) query.sourceList = _selectedPaths;
+    query.sortOrder = musicListSortOrderParam(_sortOrder);
+    query.sortField = musicListSortByParam(_sortBy);
+    query.search = _searchText;
+    query.pageSize = kPageSize;
+    query.page = int(_requestedPage);
+    query.listType = QString();
+    query.isFavorite = _favorite;
+    query.hasMore = _hasMore;
+    return query;
+}
+
+void MusicListController::updateFavoriteState(qint64 id, bool isFavorite) {
+    if (id <= 0) return;
+    const auto it = std::find_if(_rows.begin(), _rows.end(), [id](const MusicListItem& row) { return row.id == id; });
+    if (it == _rows.end()) return;
+    if (_favorite && !isFavorite) {
+        _rows.erase(it);
+        _total = lowerMusicTotal(_total, 1);
+    } else {
+        *it = it->copyWith(isFavorite);
+    }
+    ++_rowsRevision;
+    emit changed();
+}
+
+void MusicListController::toggleSelection(qint64 id) {
+    _selection.toggle(id);
+    emit changed();
+}
+
+bool MusicListController::isAllCurrentSelected() const { return _selection.isAllSelected(_rows); }
+
+void MusicListController::toggleSelectAllCurrent() {
+    _selection.toggleSelectAll(_rows);
+    emit changed();
+}
+
+bool MusicListController::isSelectedAllFavorited() const { return _selection.isSelectedAllFavorited(_rows); }
+
+void MusicListController::exitMultiSelectMode() {
+    _selection.clear();
+    emit changed();
+}
+
+QCoro::Task<void> MusicListController::toggleFavoriteSelected() {
+    const std::vector<qint64> ids(_selection.selectedIds().begin(), _selection.selectedIds().end());
+    QPointer<MusicListController> self(this);
+    const auto update = [self](qint64 id, bool isFavorite) {
+        if (self) self->updateFavoriteState(id, isFavorite);
+    };
+    QCoro::Task<bool> applied = applyBatchFavorite(sortedIndexIds(ids), !isSelectedAllFavorited(), update);
+    const bool ok = co_await std::move(applied);
+    if (ok && self) exitMultiSelectMode();
+}
+
+QCoro::Task<void> MusicListController::addToPlayListSelected() {
+    const std::vector<qint64> ids = sortedIndexIds({_selection.selectedIds().begin(), _selection.selectedIds().end()});
+    if (ids.empty()) co_return;
+    QPointer<MusicListController> self(this);
+    QCoro::Task<std::optional<PlayListItem>> picking = pickMusicPlayList();
+    const std::optional<PlayListItem> picked = co_await std::move(picking);
+    if (!picked || !self) co_return;
+    QCoro::Task<bool> adding = addIndexesToPlayList(ids, picked->id);
+    const bool ok = co_await std::move(adding);
+    if (ok && self) exitMultiSelectMode();
+}
+
+QCoro::Task<void> MusicListController::removeFromPlayListSelected() { co_return; }
+
+QCoro::Task<void> MusicListController::downloadSelected() {
+    const QStringList paths = musicPathsOf(_selection.selectedRows(_rows));
+    if (paths.isEmpty()) co_return;
+    QPointer<MusicListController> self(this);
+    QCoro::Task<void> submitting = submitMusicDownload(paths);
+    co_await std::move(submitting);
+    if (self) exitMultiSelectMode();
+}
+
+QCoro::Task<void> MusicListController::deleteSelected() {
+    const MusicDeleteTargets targets = musicDeleteTargetsOf(_selection.selectedRows(_rows));
+    if (targets.isEmpty()) co_return;
+    QPointer<MusicListController> self(this);
+    QCoro::Task<std::optional<bool>> asking = confirmMusicDeletion(targets.paths);
+    const std::optional<bool> toRecycle = co_await std::move(asking);
+    if (!toRecycle || !self) co_return;
+    const auto removeDeleted = [self](const QStringList& deleted) {
+        if (!self) return;
+        dropDeletedRows(self->_rows, self->_total, deleted);
+        ++self->_rowsRevision;
+        emit self->changed();
+    };
+    QCoro::Task<bool> deleting = performMusicDeletion(targets.paths, *toRecycle, removeDeleted);
+    const bool ok = co_await std::move(deleting);
+    if (ok && self) exitMultiSelectMode();
+}
+
+}  // namespace nas::music

@@ -1,0 +1,84 @@
+#include "features/music/shell/music_shell_pages.h"
+
+#include "nas_core/i18n.h"
+#include "features/music/shell/album_artist_list/view/album_artists_view.h"
+#include "features/music/shell/compat/ui/custom_no_data.h"
+#include "features/music/shell/list/view/music_songs_view.h"
+#include "features/music/shell/playlist/view/play_lists_view.h"
+#include "features/music/shell/source_setting/view/music_source_settings_view.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/paint/icons.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace nas::music {
+
+namespace {
+
+struct Factories {
+    QHash<QString, MusicPageFactory> pages;
+    MusicDockFactory dock;
+    MusicStageFactory stage;
+    MusicDetailPageFactory detail;
+};
+
+Factories& factories() {
+    static Factories installed;
+    return installed;
+}
+
+QWidget* pendingPane() {
+    auto* pane = new ui::NasEmptyState(tr(QStringLiteral("music.shell.pendingTitle")), tr(QStringLiteral("music.shell.pendingHint")),
+                                       ui::NasIcon::musicNote);
+    pane->setObjectName(QStringLiteral("musicPendingPage"));
+    return pane;
+}
+
+}  // namespace
+
+void setMusicPageFactory(const QString& pageId, MusicPageFactory factory) { factories().pages[pageId] = std::move(factory); }
+
+QString resolvedMusicPageId(const QString& pageId) {
+    static const QSet<QString> known = {QStringLiteral("favorites"),       QStringLiteral("history"),         QStringLiteral("albums"),
+                                        QStringLiteral("artists"),         QStringLiteral("files"),           QStringLiteral("playlists"),
+                                        QStringLiteral("settings.source"), QStringLiteral("settings.client"), QStringLiteral("settings.app")};
+    return known.contains(pageId) ? pageId : QStringLiteral("songs");
+}
+
+QWidget* buildMusicPage(const QString& pageId) {
+    const QString id = resolvedMusicPageId(pageId);
+    if (const auto factory = factories().pages.value(id)) {
+        if (QWidget* page = factory(id)) return page;
+    }
+    if (id == QLatin1String("files")) return makePcFolderViewPage();
+    if (id == QLatin1String("songs")) return new MusicSongsView(false);
+    if (id == QLatin1String("favorites")) return new MusicSongsView(true);
+    if (id == QLatin1String("playlists")) return new PlayListsView();
+    if (id == QLatin1String("albums")) return new AlbumArtistsView(QStringLiteral("album"));
+    if (id == QLatin1String("artists")) return new AlbumArtistsView(QStringLiteral("artist"));
+    if (id == QLatin1String("settings.source")) return new MusicSourceSettingsView();
+    return pendingPane();
+}
+
+void setMusicDockFactory(MusicDockFactory factory) { factories().dock = std::move(factory); }
+void setMusicStageFactory(MusicStageFactory factory) { factories().stage = std::move(factory); }
+
+QWidget* buildMusicDock(std::function<void()> openFullPlayer) {
+    return factories().dock ? factories().dock(std::move(openFullPlayer)) : nullptr;
+}
+
+QWidget* buildMusicStage(std::function<void()> closeFullPlayer) {
+    return factories().stage ? factories().stage(std::move(closeFullPlayer)) : nullptr;
+}
+
+void setMusicDetailPageFactory(MusicDetailPageFactory factory) { factories().detail = std::move(factory); }
+
+QWidget* buildMusicDetailPage(const MusicDetailTarget& target) {
+    if (factories().detail) {
+        if (QWidget* page = factories().detail(target)) return page;
+    }
+    return pendingPane();
+}
+
+}  // namespace nas::music

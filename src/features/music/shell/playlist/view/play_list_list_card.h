@@ -1,0 +1,48 @@
+#pragma once
+
+#include "features/music/shell/playlist/service/play_list_records.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace nas::ui {
+class NasIconButton;
+class NasMenuPopup;
+}  // namespace nas::ui
+
+namespace nas::music {
+
+// One playlist: its cover collage with the name along the bottom. Outside select mode a more button and a right
+// click open "重命名" and "删除".
+class PlayListListCard : public QWidget {
+public:
+    struct Actions {
+        std::function<void()> onTap;
+        std::function<void()> onRename;
+        std::function<void()> onDelete;
+    };
+    static constexpr int kHeaderHeight = 50;
+
+    PlayListListCard(const PlayListItem& item, bool selectMode, Actions actions, QWidget* parent = nullptr);
+
+    const PlayListItem& item() const { return _item; }
+    ui::NasIconButton* moreButton() const { return _more; }
+    // Opens the card's menu at a global position.
+    ui::NasMenuPopup* openMenu(const QPoint& globalPos);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    PlayListItem _item;
+    bool _selectMode;
+    Actions _actions;
+    QWidget* _cover;
+    QWidget* _name;
+    ui::NasIconButton* _more = nullptr;
+};
+
+}  // namespace nas::music

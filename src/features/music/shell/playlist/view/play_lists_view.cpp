@@ -1,0 +1,213 @@
+#include "features/music/shell/playlist/view/play_lists_view.h"
+
+#include "features/music/shell/common/music_frame_pieces.h"
+#include "features/music/shell/common/music_list_rules.h"
+#include "features/music/shell/common/music_paged_list_footer.h"
+#include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/music_square_button.h"
+#include "features/music/shell/detail/music_detail_router.h"
+#include "features/music/shell/playlist/controller/play_list_controller.h"
+#include "features/music/shell/playlist/controller/play_list_dialogs.h"
+#include "features/music/shell/playlist/view/play_list_list_card.h"
+#include "nas_core/detached_task.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/transparent_scroll.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/inputs/nas_search_field.h"
+#include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace nas::music {
+
+namespace {
+
+QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+
+constexpr int kLoadOnWithin = 200;  // pixels from the bottom at which the next page is asked
+
+}  // namespace
+
+PlayListTopBar::PlayListTopBar(PlayListController& controller, QWidget* parent) : QWidget(parent), _controller(controller) {
+    setObjectName(QStringLiteral("playListTopBar"));
+    setFixedHeight(kHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(4);
+    _create = new MusicSquareButton(ui::NasIcon::add, text("create"), [this] { runDetached(PlayListDialogs::showCreateDialog(_controller)); });
+    _create->setObjectName(QStringLiteral("create"));
+    _sort = new MusicSquareButton(ui::NasIcon::sortByAlpha, text("sort"), [this] { openSortMenu(); });
+    _sort->setObjectName(QStringLiteral("sort"));
+    row->addWidget(_create);
+    row->addWidget(_sort);
+    row->addStretch();
+    _searchText = new ui::NasTextController(this);
+    _search = new ui::NasSearchField(_searchText, text("music_playlist_search_hint"), {}, [this] { _controller.clearSearch(); });
+    _search->setMaximumWidth(200);
+    connect(_searchText, &ui::NasTextController::textChanged, this, [this](const QString& typed) {
+        _controller.onSearchChanged(typed);
+        sync();
+    });
+    row->addWidget(_search);
+    connect(&controller, &PlayListController::changed, this, &PlayListTopBar::sync);
+    sync();
+}
+
+bool PlayListTopBar::sortActive() const {
+    return !_searchText->text().isEmpty() || _controller.sortField() != QLatin1String("create_time") ||
+           _controller.sortOrder() != QLatin1String("desc");
+}
+
+void PlayListTopBar::sync() { _sort->setActive(sortActive()); }
+
+ui::NasMenuPopup* PlayListTopBar::openSortMenu() {
+    struct Choice {
+        const char* value;
+        const char* field;
+        const char* order;
+        ui::NasIcon icon;
+    };
+    static const Choice choices[] = {{"name_asc", "name", "asc", ui::NasIcon::sortByAlpha},
+                                     {"name_desc", "name", "desc", ui::NasIcon::sortByAlpha},
+                                     {"create_time_asc", "create_time", "asc", ui::NasIcon::schedule},
+                                     {"create_time_desc", "create_time", "desc", ui::NasIcon::schedule}};
+    std::vector<ui::NasMenuEntry> entries;
+    QPointer<PlayListController> target(&_controller);
+    for (const Choice& choice : choices) {
+        const bool current = _controller.sortField() == QLatin1String(choice.field) && _controller.sortOrder() == QLatin1String(choice.order);
+        const QString value = QString::fromLatin1(choice.value);
+        entries.push_back({text(choice.value), current ? ui::NasIcon::check : choice.icon, [target, value] {
+                               // The value splits at its last "_": the field before it, the order after it.
+                               const qsizetype cut = value.lastIndexOf(u'_');
+                               if (target) target->setSort(value.left(cut), value.mid(cut + 1));
+                           }});
+    }
+    return showMusicMenuBelow(_sort, entries, QStringLiteral("playListSortMenu"));
+}
+
+PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget* parent)
+    : QWidget(parent), _controller(std::make_unique<PlayListController>(std::move(searchTimer))) {
+    setObjectName(QStringLiteral("playListsView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _topBar = new PlayListTopBar(*_controller);
+    column->addWidget(_topBar);
+
+    _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshLists()); });
+    column->addWidget(_failureLine);
+
+    auto* content = new QWidget;
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea;
+    auto* scrolled = new QWidget;
+    auto* scrolledColumn = new QVBoxLayout(scrolled);
+    scrolledColumn->setContentsMargins(0, 0, 0, 0);
+    _grid = new QWidget;
+    scrolledColumn->addWidget(_grid);
+    _footer = new MusicPagedListFooter(text("music_playlist_no_more"), text("music_playlist_load_more"),
+                                       [this] { runDetached(_controller->loadMore(true)); });
+    _footer->setPadded(true);
+    scrolledColumn->addWidget(_footer);
+    scrolledColumn->addStretch();
+    ui::makeTransparentScroll(_scroll, scrolled);
+    contentColumn->addWidget(_scroll);
+    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= _scroll->verticalScrollBar()->maximum() - kLoadOnWithin) runDetached(_controller->loadMore());
+    });
+    _body = new MusicListBody(content, [this] { runDetached(_controller->refreshLists()); });
+    column->addWidget(_body, 1);
+
+    connect(_controller.get(), &PlayListController::changed, this, &PlayListsView::sync);
+    // The lists come back to date when the last detail page over them closes.
+    const auto router = MusicDetailRouter::instance();
+    connect(router.get(), &MusicDetailRouter::stackChanged, this, [this, weak = std::weak_ptr<MusicDetailRouter>(router)] {
+        if (auto live = weak.lock(); live && !live->active()) runDetached(_controller->refreshLists());
+    });
+    _controller->init();
+    sync();
+}
+
+PlayListsView::~PlayListsView() { _controller->close(); }
+
+QWidget* PlayListsView::currentBody() const { return _body->current(); }
+
+void PlayListsView::sync() {
+    const auto& c = *_controller;
+    const bool empty = c.lists().empty();
+    _body->sync(empty, c.loading(), c.refreshFailed());
+    _failureLine->setVisible(c.refreshFailed() && !empty);
+    _footer->setFlags(c.loading() && !empty, c.hasMore());
+    std::vector<std::pair<qint64, QString>> shown;
+    shown.reserve(c.lists().size());
+    for (const auto& item : c.lists()) shown.emplace_back(item.id, item.name);
+    if (shown != _shown) {
+        _shown = std::move(shown);
+        rebuildCards();
+    }
+    QPointer<PlayListsView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->loadOnIfShort();
+    });
+}
+
+void PlayListsView::rebuildCards() {
+    for (PlayListListCard* card : _cards) ui::discardWidget(card);
+    _cards.clear();
+    QPointer<PlayListsView> self(this);
+    for (const auto& item : _controller->lists()) {
+        PlayListListCard::Actions actions;
+        actions.onTap = [item] { MusicDetailRouter::instance()->open({MusicDetailKind::playlist, item.name, QString(), item.id}); };
+        actions.onRename = [self, item] {
+            if (self) runDetached(PlayListDialogs::showRenameDialog(*self->_controller, item));
+        };
+        actions.onDelete = [self, item] {
+            if (self) runDetached(PlayListDialogs::confirmDelete(*self->_controller, item));
+        };
+        auto* card = new PlayListListCard(item, false, std::move(actions), _grid);
+        card->show();
+        _cards.push_back(card);
+    }
+    placeCards();
+}
+
+void PlayListsView::placeCards() {
+    const int width = _scroll->viewport()->width();
+    const bool compact = this->width() < MusicCardGridLayout::kCompactBelow;
+    const int columns = MusicCardGridLayout::columnsFor(width, compact);
+    const QSize card = MusicCardGridLayout::cardSize(width, compact);
+    const int pad = MusicCardGridLayout::kSidePadding;
+    const int gap = MusicCardGridLayout::kSpacing;
+    for (std::size_t i = 0; i < _cards.size(); ++i) {
+        const int row = int(i) / columns;
+        const int col = int(i) % columns;
+        _cards[i]->setGeometry(pad + col * (card.width() + gap), 6 + row * (card.height() + gap), card.width(), card.height());
+    }
+    const int rows = (int(_cards.size()) + columns - 1) / std::max(1, columns);
+    _grid->setFixedHeight(rows > 0 ? 12 + rows * card.height() + (rows - 1) * gap : 0);
+}
+
+void PlayListsView::loadOnIfShort() {
+    // A first page that does not fill a tall window would never be scrolled: ask the next one now.
+    const auto& c = *_controller;
+    if (c.loading() || !c.hasMore() || c.loadMoreFailed() || c.lists().empty()) return;
+    // The grid's own height, not the scroll range: that follows the layout only a turn later.
+    if (_grid->minimumHeight() <= _scroll->viewport()->height()) runDetached(_controller->loadMore());
+}
+
+void PlayListsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCards();
+    loadOnIfShort();
+}
+
+}  // namespace nas::music

@@ -1,0 +1,165 @@
+#include "features/photo/library/photo_album_pickers.h"
+
+#include "core/api_session.h"
+#include "features/photo/shared/photo_widgets.h"
+#include "nas_core/i18n.h"
+#include "nas_media/media_urls.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_pressable.h"
+#include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/images/nas_cover_image.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QGridLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace nas {
+namespace {
+
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+
+// A tappable tile with a hover tint.
+class PickTile : public ui::NasPressable {
+public:
+    using NasPressable::NasPressable;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (hoverValue() <= 0) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ui::nasTheme(this).hoverColor);
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+};
+
+// The picture over the name and the photo count.
+QWidget* pickTile(QWidget* picture, const QString& name, qint64 count, QSize size, std::function<void()> onTap) {
+    auto* tile = new PickTile(std::move(onTap));
+    tile->setFixedSize(size);
+    tile->setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(2);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(picture, 1, Qt::AlignHCenter);
+    auto* label = ui::makeLabel(name, 12, QFont::Normal, ui::NasTextColor::onSurface());
+    label->setAlignment(Qt::AlignHCenter);
+    column->addWidget(label);
+    auto* photos = ui::makeLabel(nas::tr(QStringLiteral("photo.album.photoCount"), {{QStringLiteral("n"), QString::number(count)}}), 10, QFont::Normal,
+                                 ui::NasTextColor::secondary());
+    photos->setAlignment(Qt::AlignHCenter);
+    column->addWidget(photos);
+    return tile;
+}
+
+// Shows a titled grid of tiles with a cancel action; `chosen` is the index of the tapped tile.
+template <class Item>
+QCoro::Task<std::optional<Item>> pickFrom(QWidget* context, const char* titleKey, const char* emptyKey, QSize area, QSize cell, std::vector<Item> items,
+                                          std::function<QWidget*(const Item&, int index, std::function<void()> onTap)> tileOf) {
+    auto* dialog = new ui::NasTitledDialog(t(titleKey), context);
+    auto* box = new QWidget;
+    box->setFixedSize(area);
+    auto* outer = new QVBoxLayout(box);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto chosen = std::make_shared<int>(-1);
+    if (items.empty()) {
+        auto* none = ui::makeLabel(t(emptyKey), 13, QFont::Normal, ui::NasTextColor::secondary());
+        none->setObjectName(QStringLiteral("pickEmpty"));
+        none->setAlignment(Qt::AlignCenter);
+        outer->addWidget(none, 1);
+    } else {
+        auto* grid = new QWidget;
+        auto* layout = new QGridLayout(grid);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        const int columns = std::max(1, (area.width() - 16) / (cell.width() + 8));
+        for (int i = 0; i < int(items.size()); ++i) {
+            QPointer<ui::NasTitledDialog> owner(dialog);
+            QWidget* tile = tileOf(items[std::size_t(i)], i, [owner, chosen, i] {
+                *chosen = i;
+                if (owner) owner->accept();
+            });
+            layout->addWidget(tile, i / columns, i % columns);
+        }
+        layout->setRowStretch(int(items.size() - 1) / columns + 1, 1);
+        layout->setColumnStretch(columns, 1);
+        outer->addWidget(photoScroll(grid), 1);
+    }
+    dialog->setBody(box);
+    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    cancel->setObjectName(QStringLiteral("pickCancel"));
+    dialog->actions()->addWidget(cancel);
+    const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
+    if (!code || *code != QDialog::Accepted || *chosen < 0) co_return std::nullopt;
+    co_return items[std::size_t(*chosen)];
+}
+
+}  // namespace
+
+std::vector<PhotoFaceClusterItem> photoFacePicks(std::vector<PhotoFaceClusterItem> clusters) {
+    std::erase_if(clusters, [](const PhotoFaceClusterItem& c) { return !c.name || c.name->trimmed().isEmpty() || !c.coverFaceId; });
+    std::stable_sort(clusters.begin(), clusters.end(), [](const auto& a, const auto& b) { return a.size > b.size; });
+    return clusters;
+}
+
+std::vector<PhotoSceneTagSummaryItem> photoScenePicks(std::vector<PhotoSceneTagSummaryItem> tags) {
+    std::stable_sort(tags.begin(), tags.end(), [](const auto& a, const auto& b) { return a.count > b.count; });
+    if (tags.size() > 30) tags.resize(30);
+    return tags;
+}
+
+QString photoFaceImageUrl(const QString& base, const QString& faceId, int size) {
+    return base + QStringLiteral("/api/v1/photo/face/image?id=") + encodeUriComponent(faceId) + QStringLiteral("&size=") + QString::number(size);
+}
+
+QCoro::Task<std::optional<PhotoFaceClusterItem>> showFacePickDialog(QWidget* context, PhotoContext photos, std::vector<PhotoFaceClusterItem> clusters) {
+    const QString base = photos.session->baseUrl();
+    const QMap<QString, QString> headers = photos.authHeaders();
+    ui::NasImageLoader* loader = &photos.loader();
+    std::function<QWidget*(const PhotoFaceClusterItem&, int, std::function<void()>)> tileOf = [base, headers, loader](const PhotoFaceClusterItem& c, int index,
+                                                                                                            std::function<void()> onTap) -> QWidget* {
+        auto* face = new ui::NasCoverImage({.url = photoFaceImageUrl(base, c.coverFaceId.value_or(QString())), .headers = headers, .icon = ui::NasIcon::person,
+                                            .cacheWidth = 200, .radius = 40},
+                                           loader);
+        face->setFixedSize(80, 80);
+        QWidget* tile = pickTile(face, c.name.value_or(QString()).trimmed(), c.size, QSize(104, 128), std::move(onTap));
+        tile->setObjectName(QStringLiteral("pickFace:%1").arg(index));
+        return tile;
+    };
+    // Built before the co_await: GCC 12 destroys a temporary inside one twice.
+    std::vector<PhotoFaceClusterItem> picks = photoFacePicks(std::move(clusters));
+    co_return co_await pickFrom<PhotoFaceClusterItem>(context, "photo.album.pickFace", "photo.album.noNamedFace", QSize(560, 420), QSize(104, 128),
+                                                      std::move(picks), tileOf);
+}
+
+QCoro::Task<std::optional<PhotoSceneTagSummaryItem>> showScenePickDialog(QWidget* context, PhotoContext photos, std::vector<PhotoSceneTagSummaryItem> tags) {
+    const MediaUrls media = photos.media();
+    const QMap<QString, QString> headers = photos.authHeaders();
+    ui::NasImageLoader* loader = &photos.loader();
+    std::function<QWidget*(const PhotoSceneTagSummaryItem&, int, std::function<void()>)> tileOf = [media, headers, loader](const PhotoSceneTagSummaryItem& s, int index,
+                                                                                                                 std::function<void()> onTap) -> QWidget* {
+        QWidget* picture = nullptr;
+        if (s.coverPath && !s.coverPath->isEmpty())
+            picture = new ui::NasCoverImage({.url = media.thumbnail(*s.coverPath, 256), .headers = headers, .icon = ui::NasIcon::brokenImage, .cacheWidth = 256, .radius = 8},
+                                              loader);
+        else
+            picture = new PhotoIcon(ui::NasIcon::image, 40);
+        picture->setFixedSize(112, 96);
+        QWidget* tile = pickTile(picture, s.label, s.count, QSize(128, 150), std::move(onTap));
+        tile->setObjectName(QStringLiteral("pickScene:%1").arg(index));
+        return tile;
+    };
+    std::vector<PhotoSceneTagSummaryItem> picks = photoScenePicks(std::move(tags));
+    co_return co_await pickFrom<PhotoSceneTagSummaryItem>(context, "photo.album.pickScene", "photo.album.noScene", QSize(600, 440), QSize(128, 150),
+                                                          std::move(picks), tileOf);
+}
+
+}  // namespace nas

@@ -1,0 +1,99 @@
+#include "features/photo/library/photo_tile_delegate.h"
+
+#include "features/photo/library/photo_timeline_model.h"
+#include "features/photo/shared/photo_media.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/format/format_helpers.h"
+#include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/icons.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace nas {
+namespace {
+
+const QColor kBadgeFill(0, 0, 0, 130);
+const QColor kTileBase(0x16, 0x1C, 0x22);
+
+// A small white text (with an optional leading icon) on a dark, half-transparent box; `anchor` is the corner
+// the badge sits in.
+void paintBadge(QPainter& painter, const QRectF& cell, Qt::Alignment anchor, const QString& text, ui::NasIcon icon = ui::NasIcon::none) {
+    QFont f = painter.font();
+    f.setPixelSize(10);
+    painter.setFont(f);
+    const double iconWidth = icon == ui::NasIcon::none ? 0 : 13;
+    const double w = painter.fontMetrics().horizontalAdvance(text) + 10 + iconWidth, h = 16;
+    const double x = (anchor & Qt::AlignRight) ? cell.right() - 4 - w : cell.left() + 4;
+    const double y = (anchor & Qt::AlignBottom) ? cell.bottom() - 4 - h : cell.top() + 4;
+    const QRectF box(x, y, w, h);
+    ui::paintRoundedBox(painter, box, 4, kBadgeFill, Qt::transparent);
+    if (icon != ui::NasIcon::none) ui::paintIcon(painter, icon, QRectF(box.left() + 4, box.top() + 2, 12, 12), Qt::white);
+    painter.setPen(Qt::white);
+    painter.drawText(box.adjusted(5 + iconWidth, 0, -5, 0), Qt::AlignCenter, text);
+}
+
+void paintSpinner(QPainter& painter, const QRectF& cell, const QColor& color) {
+    QPen pen(color, 3);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const QRectF ring(cell.center().x() - 12, cell.center().y() - 12, 24, 24);
+    painter.drawArc(ring, 90 * 16, -270 * 16);
+}
+
+}  // namespace
+
+QRectF PhotoTileDelegate::favoriteButtonRect(const QRectF& cell) { return QRectF(cell.right() - 30, cell.top() + 4, 26, 26); }
+
+void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const {
+    if (!_host) return;
+    const ui::NasColorScheme& c = ui::nasTheme(_host).colors;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setFont(_host->font());
+    if (_model->isSpinnerRow(index.row())) {
+        paintSpinner(painter, cell.rect, c.primary);
+        return;
+    }
+    if (index.row() >= _model->visibleCount()) return;
+    const PhotoItem& item = _model->visibleAt(index.row());
+    const QRectF r = cell.rect;
+    QPainterPath clip;
+    clip.addRoundedRect(r, 6, 6);
+    painter.setClipPath(clip);
+    painter.fillRect(r, kTileBase);
+    if (cell.image) {
+        const QSizeF size = QSizeF(cell.image->size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF(r.center().x() - size.width() / 2, r.center().y() - size.height() / 2, size.width(), size.height()), *cell.image);
+    } else if (cell.failed) {
+        ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF(r.center().x() - 14, r.center().y() - 14, 28, 28), QColor(0x9B, 0xA6, 0xB2));
+    }
+    if (isVideoItem(item)) {
+        const double s = std::min(44.0, r.width() / 3);
+        ui::paintIcon(painter, ui::NasIcon::playCircle, QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s), QColor(255, 255, 255, 220));
+        paintBadge(painter, r, Qt::AlignBottom | Qt::AlignRight, ui::formatDurationMs(item.durationMs.value_or(0)));
+    }
+    if (isLiveItem(item)) paintBadge(painter, r, Qt::AlignTop | Qt::AlignLeft, nas::tr(QStringLiteral("photo.media.live")), ui::NasIcon::motionPhoto);
+    paintBadge(painter, r, Qt::AlignBottom | Qt::AlignLeft, QDateTime::fromSecsSinceEpoch(item.takenAt).toString(QStringLiteral("MM-dd")));
+    if (_showFavorite) {
+        const QRectF button = favoriteButtonRect(r);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kBadgeFill);
+        painter.drawEllipse(button);
+        const bool favorite = _model->isFavorite(item);
+        ui::paintIcon(painter, favorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder, button.adjusted(5, 5, -5, -5),
+                      favorite ? QColor(0xE5, 0x39, 0x35) : Qt::white);
+    }
+    if (_model->selecting() && _model->isSelected(item.id)) {
+        painter.fillRect(r, QColor(0, 0, 0, 110));
+        painter.setClipping(false);
+        ui::paintRoundedBox(painter, r.adjusted(1, 1, -1, -1), 6, Qt::transparent, c.primary);
+        ui::paintIcon(painter, ui::NasIcon::checkCircleFilled, QRectF(r.center().x() - 16, r.center().y() - 16, 32, 32), c.primary);
+    } else if (cell.hovered) {
+        painter.fillRect(r, QColor(255, 255, 255, 24));
+    }
+}
+
+}  // namespace nas

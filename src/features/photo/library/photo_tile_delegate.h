@@ -1,0 +1,30 @@
+#pragma once
+
+#include "nas_ui/grid/nas_tile_grid.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace nas {
+
+class PhotoTimelineModel;
+
+// Paints a photo tile of the timeline: the thumbnail cropped to the square, a play icon and the length of a
+// video, a live badge, the month-day of the shot, the favourite heart (when asked for) and, in selection mode,
+// the veil of a selected tile. The last row while a further page loads is a spinner.
+class PhotoTileDelegate : public ui::NasTileDelegate {
+public:
+    PhotoTileDelegate(QWidget* host, const PhotoTimelineModel* model, bool showFavorite = false)
+        : _host(host), _model(model), _showFavorite(showFavorite) {}
+
+    void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override;
+    // Where a tile's favourite button lies, for hit tests.
+    static QRectF favoriteButtonRect(const QRectF& cell);
+
+private:
+    QPointer<QWidget> _host;
+    const PhotoTimelineModel* _model;
+    bool _showFavorite;
+};
+
+}  // namespace nas

@@ -1,0 +1,118 @@
+#include "features/photo/library/photo_timeline_model.h"
+
+#include "features/photo/shared/photo_media.h"
+#include "nas_ui/grid/nas_tile_grid.h"
+
+namespace nas {
+
+PhotoTimelineModel::PhotoTimelineModel(MediaUrls media, QObject* parent) : QAbstractListModel(parent), _media(std::move(media)) {}
+
+void PhotoTimelineModel::replace(std::vector<PhotoItem> items) {
+    beginResetModel();
+    _items = std::move(items);
+    _visible.clear();
+    if (_mediaType != PhotoMediaType::all)
+        for (int i = 0; i < int(_items.size()); ++i)
+            if (matchesMediaType(_items[std::size_t(i)], _mediaType)) _visible.push_back(i);
+    endResetModel();
+}
+
+void PhotoTimelineModel::append(std::vector<PhotoItem> items) {
+    if (items.empty()) return;
+    const int first = int(_items.size());
+    std::vector<int> added;
+    if (_mediaType != PhotoMediaType::all)
+        for (int i = 0; i < int(items.size()); ++i)
+            if (matchesMediaType(items[std::size_t(i)], _mediaType)) added.push_back(first + i);
+    const int count = _mediaType == PhotoMediaType::all ? int(items.size()) : int(added.size());
+    const int at = visibleCount();
+    if (count > 0) beginInsertRows({}, at, at + count - 1);
+    _items.insert(_items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    _visible.insert(_visible.end(), added.begin(), added.end());
+    if (count > 0) endInsertRows();
+}
+
+void PhotoTimelineModel::setMediaType(PhotoMediaType type) {
+    if (type == _mediaType) return;
+    beginResetModel();
+    _mediaType = type;
+    _visible.clear();
+    if (type != PhotoMediaType::all) {
+        _visible.reserve(_items.size() / 4);
+        for (int i = 0; i < int(_items.size()); ++i)
+            if (matchesMediaType(_items[std::size_t(i)], type)) _visible.push_back(i);
+    }
+    endResetModel();
+}
+
+void PhotoTimelineModel::setLoadingMore(bool loadingMore) {
+    if (loadingMore == _loadingMore) return;
+    const int row = visibleCount();
+    if (loadingMore) {
+        beginInsertRows({}, row, row);
+        _loadingMore = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        _loadingMore = false;
+        endRemoveRows();
+    }
+}
+
+std::vector<PhotoItem> PhotoTimelineModel::visibleItems() const {
+    if (_mediaType == PhotoMediaType::all) return _items;
+    std::vector<PhotoItem> out;
+    out.reserve(_visible.size());
+    for (int i : _visible) out.push_back(_items[std::size_t(i)]);
+    return out;
+}
+
+void PhotoTimelineModel::setSelecting(bool selecting) {
+    _selecting = selecting;
+    emit decorationChanged();
+}
+
+void PhotoTimelineModel::setSelected(QStringList ids) {
+    _selected = std::move(ids);
+    _selectedSet = QSet<QString>(_selected.begin(), _selected.end());
+    emit decorationChanged();
+}
+
+std::optional<bool> PhotoTimelineModel::favoriteOverride(const QString& id) const {
+    const auto it = _favOverrides.constFind(id);
+    return it == _favOverrides.cend() ? std::nullopt : std::optional<bool>(*it);
+}
+
+void PhotoTimelineModel::setFavoriteOverride(const QString& id, std::optional<bool> favorite) {
+    if (favorite) _favOverrides.insert(id, *favorite);
+    else _favOverrides.remove(id);
+    emit decorationChanged();
+}
+
+void PhotoTimelineModel::removeId(const QString& id) {
+    std::vector<PhotoItem> kept;
+    kept.reserve(_items.size());
+    for (PhotoItem& item : _items)
+        if (item.id != id) kept.push_back(std::move(item));
+    const bool loadingMore = _loadingMore;
+    _loadingMore = false;
+    replace(std::move(kept));
+    setLoadingMore(loadingMore);
+}
+
+int PhotoTimelineModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : visibleCount() + (_loadingMore ? 1 : 0);
+}
+
+QString PhotoTimelineModel::thumbUrlOf(const PhotoItem& item) const { return _media.thumbnail(item.path, 320, posterSeekOf(item)); }
+
+QVariant PhotoTimelineModel::data(const QModelIndex& index, int role) const {
+    const int row = index.row();
+    if (!index.isValid() || row < 0 || row >= visibleCount()) return {};
+    const PhotoItem& item = visibleAt(row);
+    if (role == ui::kNasTileThumbRole) return thumbUrlOf(item);
+    if (role == Qt::DisplayRole) return item.path;
+    return {};
+}
+
+}  // namespace nas

@@ -1,0 +1,293 @@
+// The tracker tab over a scripted server: site cards and their actions, the subscription switch, the archive
+// libraries, a keyword search with its results, failed sites and excluded candidates, the result card's download
+// and link, and the two site dialogs.
+#include "core/platform/native_dialogs.h"
+#include "features/discover/core/compat/compat_tr.h"
+#include "features/discover/core/discover_format.h"
+#include "features/discover/discover_grid.h"
+#include "features/discover/pt/pt_result_grid.h"
+#include "features/discover/pt/pt_site_dialogs.h"
+#include "features/discover/pt/pt_tab.h"
+#include "features/discover_core/discover_typed_answers.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/inputs/nas_switch.h"
+#include "support/page_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace nas::test {
+namespace {
+
+using namespace nas::discover;
+using std::chrono::milliseconds;
+
+Json sitesAnswer() {
+    return Json::parse(R"({"items": [
+        {"id": "17", "name": "Beacon", "kind": "nexusphp", "baseUrl": "https://tracker-b.example", "hasApiKey": true, "lastTestStatus": "ok"},
+        {"id": "site-x", "name": "Lantern", "kind": "mteam", "baseUrl": "https://api.tracker-one.example"}]})");
+}
+
+Json previewAnswer(int results, int excluded) {
+    Json items = Json::array(), out = Json::array();
+    for (int i = 0; i < results; ++i)
+        items.push_back({{"candidate_id", 500 + i}, {"title", "Quiet.Harbor.2019.1080p." + std::to_string(i)}, {"site_name", "Beacon"},
+                         {"resolution", "1080p"}, {"size_bytes", 2147483648LL}, {"seeders", i % 2}, {"leechers", 3.7},
+                         {"detail_url", i == 0 ? "https://tracker-b.example/details.php?id=1" : "javascript:alert(1)"}});
+    for (int i = 0; i < excluded; ++i)
+        out.push_back({{"title", "Quiet.Harbor.CAM." + std::to_string(i)}, {"site_name", "Lantern"}, {"size_bytes", 1048576 * 700},
+                       {"excluded_reason", "SIZE_EXCEEDED: 80 GB"}});
+    return Json{{"items", items}, {"excluded", out}, {"sites", Json::parse(R"([{"site_name": "Beacon", "error": ""}, {"site_name": "Lantern", "error": "timed out"}])")},
+                {"keyword", "quiet harbor"}, {"selected", nullptr}, {"reason", ""}};
+}
+
+class PtTabTest : public ::testing::Test {
+protected:
+    DiscoverFakeClient fake;
+    DiscoverController controller{std::make_shared<DiscoverApiService>()};
+    std::shared_ptr<FakeNativeDialogs> dialogs = std::make_shared<FakeNativeDialogs>();
+    std::unique_ptr<QWidget> window;
+    PtTab* tab = nullptr;
+
+    void SetUp() override {
+        answerTypedRoutes(*fake.server);
+        setNativeDialogs(dialogs);
+        fake.server->on("GET /api/v1/pt/sites", sitesAnswer());
+        fake.server->on("GET /api/v1/pt/subscriptions", Json::parse(R"({"items": [
+            {"id": "s1", "mediaId": 41, "mediaType": "tv", "mediaTitle": "Paper Lanterns", "lastResult": "active", "ruleId": "r1", "enabled": 1},
+            {"id": "s2", "mediaId": 42, "mediaType": "movie", "mediaTitle": "", "lastResult": "", "enabled": "true"}]})"));
+        fake.server->on("POST /api/v1/video/source/list", Json::parse(R"({"items": [
+            {"id": 1, "path": "/media/films", "mediaType": "movie", "libraryId": "lib-m", "libraryName": "Films"},
+            {"id": 2, "path": "/media/films-2", "mediaType": "movie", "libraryId": "lib-m", "libraryName": "Films again"},
+            {"id": 3, "path": "/media/all", "mediaType": "mixed", "libraryId": "lib-x", "libraryName": ""},
+            {"id": 4, "path": "/media/series", "mediaType": "tv", "libraryId": "lib-t", "libraryName": "Series"}]})"));
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 900);
+        tab = new PtTab(controller, window.get());
+        tab->resize(1000, 900);
+        window->show();
+        ASSERT_TRUE(spinUntil([&] { return controller.sites().size() == 2 && !controller.filter().empty() && controller.videoSources().size() == 4; }));
+        spinFor(milliseconds(20));
+    }
+    void TearDown() override { setNativeDialogs(nullptr); }
+
+    QStringList labelsIn(QWidget* w) {
+        QStringList out;
+        for (auto* l : w->findChildren<QLabel*>()) out << l->text();
+        return out;
+    }
+};
+
+TEST_F(PtTabTest, SiteCardsAndTheirActions) {
+    const QStringList texts = labelsIn(tab->sitesList());
+    EXPECT_TRUE(texts.contains("nexusphp · ok · token ✓")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("mteam · - · token ✗"));
+    EXPECT_EQ(PtTab::siteLine(Json{{"adapter_type", "nexusphp"}, {"last_test_status", "-"}}), "nexusphp · - · token ✗");
+
+    fake.server->on("POST /api/v1/pt/sites/17/test", Json{{"status", "ok"}, {"message", "12 ms"}});
+    runTask(tab->testSite(*rowId(controller.sites()[0])));
+    fake.server->fail("POST /api/v1/pt/sites/site-x/test", 502, "unreachable");
+    runTask(tab->testSite(*rowId(controller.sites()[1])));
+    EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/sites/17/test").size(), 1u);
+
+    // Delete at once, by the server's own id.
+    fake.server->on("POST /api/v1/pt/sites/delete", Json{{"ok", true}});
+    const size_t listed = fake.server->callsTo("GET /api/v1/pt/sites").size();
+    EXPECT_TRUE(runTask(controller.deleteSite(*rowId(controller.sites()[1]))));
+    EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/sites/delete").back().body["id"], "site-x");
+    EXPECT_GT(fake.server->callsTo("GET /api/v1/pt/sites").size(), listed) << "the list reloads";
+}
+
+TEST_F(PtTabTest, SubscriptionsShowTitleRuleAndSwitch) {
+    const auto switches = tab->subscriptionsList()->findChildren<ui::NasSwitch*>("ptSubscriptionSwitch");
+    ASSERT_EQ(switches.size(), 2);
+    EXPECT_TRUE(switches[0]->isChecked()) << "enabled 1 is on";
+    EXPECT_FALSE(switches[1]->isChecked()) << "enabled \"true\" as text is off";
+    const auto titles = tab->subscriptionsList()->findChildren<QLabel*>("ptSubscriptionTitle");
+    EXPECT_EQ(titles[0]->text(), "Paper Lanterns");
+    EXPECT_EQ(titles[1]->text(), "42") << "the media id stands in for a missing title";
+    EXPECT_TRUE(labelsIn(tab->subscriptionsList()).contains(PtTab::subscriptionLine(controller.subscriptions()[0])));
+    EXPECT_TRUE(PtTab::subscriptionLine(controller.subscriptions()[1]).endsWith(dtr("discover_sub_rule") + " -"));
+
+    fake.server->on("POST /api/v1/pt/subscriptions/upsert", Json{{"ok", true}});
+    QTest::mouseClick(switches[0], Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !fake.server->callsTo("POST /api/v1/pt/subscriptions/upsert").empty(); }));
+    const Json body = fake.server->callsTo("POST /api/v1/pt/subscriptions/upsert").back().body;
+    EXPECT_EQ(body["id"], "s1");
+    EXPECT_EQ(body["enabled"], false);
+    EXPECT_EQ(body["mediaTitle"], "Paper Lanterns") << "the stored title is kept";
+}
+
+TEST_F(PtTabTest, ArchiveLibrariesAndChoice) {
+    const auto movies = PtTab::librariesOf(controller.videoSources(), "movie");
+    ASSERT_EQ(movies.size(), 2u) << "one entry per library; mixed ones in both lists";
+    EXPECT_EQ(movies[0].id, "lib-m");
+    EXPECT_EQ(movies[0].label, "Films");
+    EXPECT_EQ(movies[1].label, "/media/all") << "a library without a name shows its path";
+    EXPECT_EQ(PtTab::librariesOf(controller.videoSources(), "tv").size(), 2u);
+
+    QComboBox* movie = tab->archiveChoice("movie");
+    QComboBox* tv = tab->archiveChoice("tv");
+    ASSERT_TRUE(movie && tv);
+    EXPECT_EQ(movie->currentData().toString(), "lib-m") << "the stored choice";
+    EXPECT_EQ(tv->currentIndex(), 0) << "no stored choice: the default item";
+
+    ASSERT_TRUE(runTask(tab->chooseLibrary("tv", "lib-t")));
+    const Json sent = fake.server->callsTo("POST /api/v1/pt/download/settings").back().body;
+    EXPECT_EQ(sent["tvLibraryId"], "lib-t");
+    EXPECT_EQ(sent["movieLibraryId"], "lib-m") << "the other kind is sent as stored";
+    EXPECT_EQ(sent["minSeeders"], 0);
+
+    const Json full = PtTab::filterWith(Json::object(), std::nullopt, QString("lib-t"));
+    EXPECT_EQ(full, Json::parse(R"({"movie_library_id": "", "tv_library_id": "lib-t", "site_ids": [], "quality": "all", "hdr": "all",
+        "audio_langs": [], "max_size_bytes": 0, "min_seeders": 0, "excluded_keywords": [], "scan_interval_minutes": 60, "auto_download": true})"));
+}
+
+TEST_F(PtTabTest, SearchResultsFailedSitesAndExcluded) {
+    fake.server->on("POST /api/v1/pt/downloads/preview", previewAnswer(3, 31), 80);
+    tab->searchField()->setText("quiet harbor");
+    tab->search();
+    EXPECT_TRUE(spinUntil([&] { return tab->searchingShown(); }));
+    ASSERT_TRUE(spinUntil([&] { return !controller.searching(); }));
+    EXPECT_FALSE(tab->searchingShown());
+    EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/downloads/preview").back().body["keyword"], "quiet harbor");
+    EXPECT_EQ(tab->results()->model()->rowCount(), 3);
+    EXPECT_EQ(tab->excludedHeading()->text(), dtr("discover_pt_excluded") + "（31）");
+    EXPECT_EQ(tab->excludedList()->findChildren<QLabel*>().size(), PtTab::kExcludedShown);
+    EXPECT_EQ(PtTab::excludedLine(controller.ptExcluded()[0]),
+              "· Quiet.Harbor.CAM.0 · Lantern · 700.0 MB · " + ptExcludedReasonText("SIZE_EXCEEDED: 80 GB"));
+    EXPECT_EQ(labelsIn(tab->siteErrors()), QStringList({dtr("discover_pt_site_error"), "· Lantern: timed out"}));
+
+    // A failed search keeps what was shown.
+    fake.server->fail("POST /api/v1/pt/downloads/preview", 500, "search broke");
+    runTask(controller.runSearch(QString("other")));
+    EXPECT_EQ(tab->results()->model()->rowCount(), 3);
+}
+
+TEST_F(PtTabTest, ResultCardDownloadsOnceAndOpensOnlyWebLinks) {
+    fake.server->on("POST /api/v1/pt/downloads/preview", previewAnswer(2, 0));
+    runTask(controller.runSearch(QString("quiet")));
+    spinFor(milliseconds(20));
+    PtResultGrid* grid = tab->results();
+    EXPECT_EQ(PtResultCard::countOf(controller.ptResults()[0], "leechers"), 3);
+    EXPECT_EQ(PtResultCard::countOf(Json::object(), "seeders"), 0);
+
+    fake.server->on("POST /api/v1/pt/downloads/submit", Json{{"ok", true}}, 60);
+    const QRect card = grid->cardRect(0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, PtResultCard::downloadRect(card).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, PtResultCard::downloadRect(card).center());  // while sending
+    EXPECT_TRUE(grid->submissions()->isSending(500));
+    ASSERT_TRUE(spinUntil([&] { return grid->submissions()->isSubmitted(500); }));
+    grid->download(0);  // and after
+    spinFor(milliseconds(20));
+    EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/downloads/submit").size(), 1u);
+    EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/downloads/submit").back().body["candidateId"], 500);
+    I18n::instance().setLoader(loadLocaleAsset);
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
+    QSignalSpy outcomes(grid->submissions(), &CandidateSubmissions::finished);
+    fake.server->fail("POST /api/v1/pt/downloads/submit", 409, "already queued");
+    grid->download(1);
+    ASSERT_TRUE(spinUntil([&] { return outcomes.size() == 1; }));
+    EXPECT_FALSE(outcomes[0][0].toBool());
+    EXPECT_TRUE(outcomes[0][1].toString().contains("already queued"));
+    EXPECT_FALSE(grid->submissions()->isSubmitted(501)) << "a failed send can be tried again";
+    I18n::instance().reset();
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, PtResultCard::linkRect(card).center());
+    ASSERT_EQ(dialogs->openedUrls.size(), 1);
+    EXPECT_EQ(dialogs->openedUrls[0].toString(), "https://tracker-b.example/details.php?id=1");
+    EXPECT_FALSE(grid->openLink(1)) << "a script address is never opened";
+    EXPECT_EQ(dialogs->openedUrls.size(), 1);
+}
+
+TEST_F(PtTabTest, AddSiteFormChecksAndMap) {
+    struct Case {
+        const char* priority;
+        const char* timeout;
+        qint64 priorityOut;
+        qint64 timeoutOut;
+    };
+    for (const Case& c : {Case{"abc", "", 0, 20000}, Case{" 12 ", "500", 12, 500}, Case{"-5", "99999", -5, 99999}}) {
+        SiteForm f;
+        f.name = "  Beacon ";
+        f.apiBaseUrl = " HTTPS://tracker-b.example ";
+        f.priority = c.priority;
+        f.timeoutMs = c.timeout;
+        const Json map = f.toSiteMap();
+        EXPECT_EQ(map["priority"], c.priorityOut) << c.priority;
+        EXPECT_EQ(map["timeout_ms"], c.timeoutOut) << c.timeout;
+        EXPECT_EQ(map["name"], "Beacon");
+        EXPECT_EQ(map["api_base_url"], "HTTPS://tracker-b.example");
+        EXPECT_EQ(f.problemKey(), "");
+    }
+    SiteForm f;
+    f.name = "   ";
+    f.apiBaseUrl = "https://tracker-b.example";
+    EXPECT_EQ(f.problemKey(), "discover_site_name_required");
+    f.name = "Beacon";
+    for (const char* url : {"ftp://tracker-b.example", "tracker-b.example", "https:/x"}) {
+        f.apiBaseUrl = url;
+        EXPECT_EQ(f.problemKey(), "discover_site_api_invalid") << url;
+    }
+    f.apiBaseUrl = "https://tracker-b.example";
+    f.token = "tok";
+    f.cookie = "c=1";
+    EXPECT_EQ(f.toSiteMap()["cookie"], "");
+    f.authMode = "cookie";
+    EXPECT_EQ(f.toSiteMap()["token"], "");
+    EXPECT_EQ(f.toSiteMap()["cookie"], "c=1");
+}
+
+TEST_F(PtTabTest, AddSiteDialogSavesOrShowsTheFailure) {
+    auto* dialog = new AddSiteDialog(controller, window.get());
+    dialog->show();
+    EXPECT_EQ(dialog->field("api")->text(), AddSiteDialog::kDefaultApiBaseUrl);
+    EXPECT_EQ(dialog->field("token")->echoMode(), QLineEdit::Password);
+    dialog->field("name")->setText("Beacon Two");
+    dialog->setAuthMode("cookie");
+    EXPECT_TRUE(dialog->field("token")->isHidden());
+    dialog->cookieField()->setPlainText("uid=1");
+    dialog->setAuthMode("api");
+    dialog->field("token")->setText(" secret-token ");
+
+    fake.server->fail("POST /api/v1/pt/sites/upsert", 409, "name taken");
+    runTask(dialog->save());
+    ASSERT_TRUE(dialog->isVisible()) << "a failure keeps the dialog open";
+    const Json sent = fake.server->callsTo("POST /api/v1/pt/sites/upsert").back().body;
+    EXPECT_EQ(sent["apiKey"], "secret-token");
+    EXPECT_FALSE(sent.contains("cookie")) << "only the shown credential is sent";
+    EXPECT_EQ(sent["kind"], "mteam");
+
+    fake.server->on("POST /api/v1/pt/sites/upsert", Json{{"ok", true}});
+    QPointer<AddSiteDialog> alive(dialog);
+    runTask(dialog->save());
+    EXPECT_TRUE(spinUntil([&] { return !alive || !alive->isVisible(); }));
+}
+
+TEST_F(PtTabTest, TokenDialogSavesForIntegerIdsOnly) {
+    fake.server->on("POST /api/v1/pt/sites/upsert", Json{{"ok", true}});
+    auto* dialog = new SetTokenDialog(controller, controller.sites()[0], window.get());
+    dialog->show();
+    EXPECT_EQ(dialog->tokenField()->text(), "") << "the stored token is never shown";
+    dialog->tokenField()->setText("  fresh ");
+    runTask(dialog->save());
+    const Json sent = fake.server->callsTo("POST /api/v1/pt/sites/upsert").back().body;
+    EXPECT_EQ(sent["id"], "17");
+    EXPECT_EQ(sent["apiKey"], "fresh");
+
+    const size_t before = fake.server->calls.size();
+    auto* noId = new SetTokenDialog(controller, Json{{"id", "x"}, {"name", "No id"}}, window.get());
+    noId->show();
+    noId->tokenField()->setText("t");
+    runTask(noId->save());
+    EXPECT_EQ(fake.server->calls.size(), before);
+}
+
+}  // namespace
+}  // namespace nas::test

@@ -1,0 +1,147 @@
+// The downloads tab over a scripted server: which tasks are listed and how, task actions and both delete choices,
+// and the want-to-watch cards acting on the media id and type.
+#include "features/discover/core/compat/compat_tr.h"
+#include "features/discover/discover_grid.h"
+#include "features/discover/tasks/tasks_tab.h"
+#include "features/discover_core/discover_typed_answers.h"
+#include "core/display_labels.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_core/detached_task.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "support/page_fixture.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace nas::test {
+namespace {
+
+using namespace nas::discover;
+using std::chrono::milliseconds;
+
+class TasksTabTest : public ::testing::Test {
+protected:
+    DiscoverFakeClient fake;
+    DiscoverController controller{std::make_shared<DiscoverApiService>()};
+    std::unique_ptr<QWidget> window;
+    TasksTab* tab = nullptr;
+
+    void SetUp() override {
+        answerTypedRoutes(*fake.server);
+        fake.server->on("GET /api/v1/pt/downloads", Json::parse(R"({"items": [
+            {"id": "dl-1", "status": "downloading", "title": "", "candidateTitle": "Quiet.Harbor.1080p", "mediaId": 41, "mediaType": "tv"},
+            {"id": "dl-2", "status": "Paused", "title": "", "torrentName": "paper.lanterns.mkv"},
+            {"id": "dl-3", "status": "seeding", "title": "Done already"},
+            {"id": "dl-4", "status": "proposed", "title": "Maybe"}]})"));
+        fake.server->on("GET /api/v1/pt/favorites", [](const DiscoverCall& call) {
+            const bool downloaded = call.query.queryItemValue("state") == "downloaded";
+            const char* rows = downloaded ? R"([{"id": "fav-9", "mediaId": 77, "mediaType": "movie", "title": "Glass Orchard",
+                                                 "torrentName": "glass.orchard.mkv", "taskUpdatedAt": "2026-03-04T05:06:07.123Z"}])"
+                                          : R"([{"id": "fav-1", "mediaId": 5000, "mediaType": "tv", "title": "Echo Winter"}])";
+            return DiscoverAnswer{200, Json{{"items", Json::parse(rows)}}, 0};
+        });
+        window = std::make_unique<QWidget>();
+        window->resize(900, 900);
+        tab = new TasksTab(controller, window.get());
+        tab->resize(900, 900);
+        window->show();
+        ASSERT_TRUE(spinUntil([&] { return controller.tasks().size() == 4 && controller.favorites().size() == 1 && controller.downloadedFavorites().size() == 1; }));
+    }
+};
+
+TEST_F(TasksTabTest, ListedTasksStatusTextsAndSubtitles) {
+    const Json listed = TasksTab::listedTasks(controller.tasks());
+    ASSERT_EQ(listed.size(), 3u) << "seeding is not listed; letter case is ignored";
+    EXPECT_EQ(listed[0]["title"], "Quiet.Harbor.1080p") << "the candidate title first";
+    EXPECT_EQ(listed[1]["title"], "paper.lanterns.mkv") << "then the torrent name";
+
+    const std::pair<const char*, const char*> statuses[] = {{"downloading", "discover_status_downloading"}, {"Queued", "discover_status_queued"},
+                                                            {"added", "discover_status_queued"}, {"PAUSED", "discover_status_paused"},
+                                                            {"seeding", "discover_status_completed"}, {"failed", "discover_status_error"}};
+    for (const auto& [status, key] : statuses) EXPECT_EQ(TasksTab::taskStatusText(status), dtr(key)) << status;
+    EXPECT_EQ(TasksTab::taskStatusText("proposed"), unknownStatusLabel());
+
+    EXPECT_EQ(TasksTab::cardSubtitle(Json{{"release_date", "2019-01-01"}, {"media_type", "tv"}}, false, " Paused "), "2019 · tv · Paused");
+    EXPECT_EQ(TasksTab::cardSubtitle(Json::object(), false, ""), "");
+    EXPECT_EQ(TasksTab::cardSubtitle(Json{{"torrent_name", "a.mkv"}, {"task_updated_at", "2026-03-04T05:06:07.123Z"}}, true, ""),
+              dtr("discover_file_name") + ": a.mkv\n" + dtr("discover_download_time") + ": 2026-03-04 05:06:07");
+    EXPECT_EQ(tab->taskList()->findChildren<QWidget*>("favItemCard").size(), 3);
+    EXPECT_EQ(tab->downloadedList()->findChildren<QWidget*>("favItemCard").size(), 1);
+}
+
+TEST_F(TasksTabTest, TaskActionsAndDeleteChoices) {
+    const Json listed = TasksTab::listedTasks(controller.tasks());
+    fake.server->on("POST /api/v1/pt/downloads/action", Json{{"ok", true}});
+    runTask(tab->chooseTaskAction(listed[1], "pause"));
+    auto actions = fake.server->callsTo("POST /api/v1/pt/downloads/action");
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions.back().body["id"], "dl-2");
+    EXPECT_EQ(actions.back().body["action"], "pause");
+
+    // Delete: the dialog offers the move to waiting only for a task with a media id; dismissing deletes nothing.
+    const auto answerDialog = [&](const char* button) {
+        return spinUntil([&] {
+            auto* dialog = qobject_cast<ui::NasTitledDialog*>(QApplication::activeModalWidget());
+            if (!dialog) dialog = window->findChild<ui::NasTitledDialog*>("taskDeleteDialog");
+            if (!dialog || !dialog->isVisible()) return false;
+            if (!button) {
+                dialog->reject();
+                return true;
+            }
+            auto* b = dialog->findChild<ui::NasButton*>(button);
+            if (!b) return false;
+            b->click();
+            return true;
+        });
+    };
+    bool finished = false;
+    runDetached([](TasksTab* t, Json task, bool* done) -> QCoro::Task<void> {
+        co_await t->confirmDelete(task);
+        *done = true;
+    }(tab, listed[1], &finished));
+    ASSERT_TRUE(spinUntil([&] { return window->findChild<ui::NasTitledDialog*>("taskDeleteDialog") != nullptr; }));
+    EXPECT_EQ(window->findChild<ui::NasButton*>("taskToFavorite"), nullptr) << "no media id: no move to waiting";
+    ASSERT_TRUE(answerDialog(nullptr));
+    ASSERT_TRUE(spinUntil([&] { return finished; }));
+    EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/downloads/action").size(), 1u) << "dismissed: nothing deleted";
+
+    finished = false;
+    runDetached([](TasksTab* t, Json task, bool* done) -> QCoro::Task<void> {
+        co_await t->confirmDelete(task);
+        *done = true;
+    }(tab, listed[0], &finished));
+    ASSERT_TRUE(answerDialog("taskToFavorite"));
+    ASSERT_TRUE(spinUntil([&] { return finished; }));
+    actions = fake.server->callsTo("POST /api/v1/pt/downloads/action");
+    EXPECT_EQ(actions.back().body["action"], "remove");
+    const auto favored = fake.server->callsTo("POST /api/v1/discover/favorites/set");
+    ASSERT_FALSE(favored.empty());
+    EXPECT_EQ(favored.back().body["id"], 41);
+    EXPECT_EQ(favored.back().body["mediaType"], "tv");
+}
+
+TEST_F(TasksTabTest, WaitingCardsActOnTheMedia) {
+    auto* model = static_cast<DiscoverGridModel*>(tab->waitingGrid()->model());
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowAt(0)["id"], 5000) << "the media id, not the favourite's own id";
+    EXPECT_EQ(model->rowAt(0)["favorited"], true);
+    EXPECT_TRUE(TasksTab::waitingCardRow(Json{{"id", "fav-2"}})["id"].is_null());
+
+    // Un-favouriting the series unmarks it in the lists, and not the film of the same id.
+    controller.items.set(Json::parse(R"([{"id": 5000, "media_type": "tv", "favorited": true}, {"id": 5000, "media_type": "movie", "favorited": true}])"));
+    controller.mediaResults.set(Json::parse(R"([{"id": 5000, "media_type": "tv", "favorited": true}])"));
+    fake.server->on("POST /api/v1/discover/favorites/set", Json{{"favorite", false}, {"state", "watching"}});
+    emit tab->waitingGrid()->starTapped(0);
+    ASSERT_TRUE(spinUntil([&] { return controller.items()[0]["favorited"] == false; }));
+    const Json body = fake.server->callsTo("POST /api/v1/discover/favorites/set").back().body;
+    EXPECT_EQ(body["id"], 5000);
+    EXPECT_EQ(body["mediaType"], "tv");
+    EXPECT_EQ(body["favorite"], false);
+    EXPECT_EQ(controller.items()[1]["favorited"], true);
+    EXPECT_EQ(controller.mediaResults()[0]["favorited"], false);
+}
+
+}  // namespace
+}  // namespace nas::test
