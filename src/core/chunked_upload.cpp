@@ -141,7 +141,8 @@ QCoro::Task<void> ChunkedUpload::merge() {
         throw UploadFileError(QStringLiteral("%1 changed while it was being sent; not merged").arg(_options.localPath));
     const FilesMergeBody body =
         mergeBody(_options.serverPath, _count, _size, _options.sendModificationTime ? std::optional<double>(double(stat.mtimeMs)) : std::nullopt);
-    const FilesMergeResponse answer = co_await _client->filesMerge(body);
+    _merge = co_await _client->filesMerge(body);
+    const FilesMergeResponse& answer = _merge;
     if (answer.size != _size)
         throw UploadProtocolError(QStringLiteral("the server stored %1 bytes of %2 for %3").arg(answer.size).arg(_size).arg(_options.serverPath));
 }

@@ -82,6 +82,8 @@ public:
     qint64 chunkSize() const { return _chunkSize; }
     qint64 chunkCount() const { return _count; }
     const FilesCheckResponse& checkAnswer() const { return _check; }
+    // Known after merge().
+    const FilesMergeResponse& mergeAnswer() const { return _merge; }
 
     // The number of chunks of `size` bytes in pieces of `chunkSize`; `emptyAsOne` counts an empty file as one chunk.
     static qint64 chunkCountFor(qint64 size, qint64 chunkSize, bool emptyAsOne);
@@ -94,6 +96,7 @@ private:
     qint64 _chunkSize = 1;
     qint64 _count = 0;
     FilesCheckResponse _check;
+    FilesMergeResponse _merge;
     // Over the bytes sent, chunk by chunk in index order; held chunks are not read and not counted.
     std::size_t _fingerprint = 0;
     std::vector<std::pair<qint64, qint64>> _sentRanges;

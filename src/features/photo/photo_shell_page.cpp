@@ -1,6 +1,8 @@
 #include "features/photo/photo_shell_page.h"
 
 #include "core/app_visibility.h"
+#include "features/photo/backup/engine/photo_backup_controller.h"
+#include "features/photo/backup/photo_backup_page.h"
 #include "features/photo/intelligence/photo_ai_center_page.h"
 #include "features/photo/intelligence/photo_assistant_page.h"
 #include "features/photo/intelligence/photo_cleanup_page.h"
@@ -69,7 +71,7 @@ const Route kRoutes[] = {
     {"relations", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoFaceRelationsPage(a.context); }},
     {"scenes", smart<kScenes>},
     {"cleanup", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoCleanupPage(a.context); }},
-    {"backup", pending},
+    {"backup", [](const PhotoRouteArgs&) -> QWidget* { return new PhotoBackupPage(backup::PhotoBackupController::instance(), true); }},
     {"trash", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoTrashPage(a.context); }},
     {"source", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoSourcePage(a.context); }},
     {"gps", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoGeoPage(a.context); }},

@@ -22,6 +22,7 @@
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_panel.h"
 #include "features/photo/photo_preview_settings_page.h"
+#include "features/photo/backup/photo_backup_page.h"
 #include "features/photo/photo_shell_page.h"
 #include "features/photo/photo_source_page.h"
 #include "features/photo/photo_trash_page.h"
@@ -62,6 +63,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"models", is<PhotoModelsPage>}, {"photoAiCenter", is<PhotoAiCenterPage>},
         {"memory", is<PhotoMemoryPage>}, {"onThisDay", is<PhotoOnThisDayPage>}, {"timeContrast", is<PhotoTimeContrastPage>},
         {"dayFrame", is<PhotoDayFramePage>}, {"tickets", is<PhotoTicketsPage>}, {"year", is<PhotoAnnualPage>},
+        {"backup", is<PhotoBackupPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);

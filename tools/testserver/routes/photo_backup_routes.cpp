@@ -1,4 +1,5 @@
 // The backup engine's content check and run report.
+#include "testserver/file_tree.h"
 #include "testserver/routes/photo_route_support.h"
 #include "testserver/tokens.h"
 
@@ -9,7 +10,8 @@ namespace {
 
 using namespace photo;
 
-// The stand-in stores no file contents: an item's digest is the MD5 of its id.
+// Library items have no stored bytes: an item's digest is the MD5 of its id. Files of the file tree (where backups
+// land) answer with the MD5 of their bytes.
 std::string contentDigest(const PhotoEntry& e) { return md5Hex(e.id); }
 
 }  // namespace
@@ -37,6 +39,15 @@ TESTSERVER_ROUTES(photo_backup) {
             if (digests.empty()) continue;
             ++hashed;
             held.insert(contentDigest(e));
+        }
+        for (const auto& [path, node] : c.state.slot<FileTree>().filesUnder("/")) {
+            const auto size = std::int64_t(node->data.size());
+            if (!wanted.count(size)) continue;
+            present.insert(size);
+            ++scanned;
+            if (digests.empty()) continue;
+            ++hashed;
+            held.insert(md5Hex(node->data));
         }
         Json matched = Json::array(), absent = Json::array();
         for (const auto& d : digests)

@@ -1,0 +1,321 @@
+#include "features/photo/backup/engine/photo_backup_paths.h"
+#include "features/photo/backup/backup_engine_fixture.h"
+
+#include <QCryptographicHash>
+#include <gtest/gtest.h>
+
+using namespace nas;
+using namespace nas::backup;
+using namespace nas::test;
+
+namespace {
+
+class BackupRunTest : public BackupEngineTest {};
+
+const QByteArray kClipHead("\0\0\0\x14" "ftypqt", 10);
+
+}  // namespace
+
+TEST_F(BackupRunTest, FirstRunUploadsSecondOpensNoFileRescanSkipsByContent) {
+    const QString a = addFile("Trip/a.jpg", 5000, 'a');
+    const QString b = addFile("Trip/b.jpg", 7000, 'b');
+    start();
+    enableAndWait();
+    EXPECT_EQ(controller->runtime().phase, BackupPhase::done);
+    EXPECT_EQ(controller->runtime().uploaded, 2);
+    EXPECT_EQ(serverFile(target("a.jpg")), bytesOf(a).toStdString());
+    EXPECT_EQ(serverFile(target("b.jpg")), bytesOf(b).toStdString());
+    EXPECT_EQ(controller->totalBackedUp(), 2);
+    EXPECT_EQ(status.value().phase, BackupUiPhase::done);
+
+    const int opened = albums->localFileRequests();
+    runAndWait();
+    EXPECT_EQ(albums->localFileRequests(), opened);
+    EXPECT_EQ(controller->runtime().total, 0);
+    EXPECT_EQ(controller->runtime().phase, BackupPhase::done);
+
+    // A full rescan looks at every file again and finds the server holds the same content.
+    server.clearRequests();
+    runTask(controller->startBackupAll());
+    waitIdle();
+    EXPECT_EQ(controller->runtime().skipped, 2);
+    EXPECT_EQ(controller->runtime().uploaded, 0);
+    EXPECT_EQ(requestsTo("/api/v1/files/chunk"), 0);
+
+    const auto runs = controller->listRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].trigger, BackupTrigger::rescan);
+    EXPECT_EQ(runs[0].skippedCount, 2);
+    EXPECT_EQ(runs[2].successCount, 2);
+    const auto records = runTask(controller->fileRecords(runs[2].id));
+    EXPECT_EQ(records.size(), 2u);
+}
+
+TEST_F(BackupRunTest, IdenticalFilesUploadOnceAndTheTwinIsSkipped) {
+    addFile("One/x.jpg", 6000, 'x');
+    addFile("Two/y.jpg", 6000, 'x');
+    start();
+    enableAndWait();
+    EXPECT_EQ(controller->runtime().uploaded, 1);
+    EXPECT_EQ(controller->runtime().skipped, 1);
+    EXPECT_EQ(controller->runtime().phase, BackupPhase::done);
+}
+
+TEST_F(BackupRunTest, ExistingTargetIsComparedByContent) {
+    const QString same = addFile("A/same.jpg", 3000, 's');
+    const QString other = addFile("A/other.jpg", 3000, 'o');
+    addFile("A/bigger.jpg", 4000, 'g');
+    putServerFile(target("same.jpg"), bytesOf(same));
+    QByteArray foreign = bytesOf(other);
+    foreign[100] = 'Z';  // same size, other content
+    putServerFile(target("other.jpg"), foreign);
+    putServerFile(target("bigger.jpg"), QByteArray(10, 'q'));  // another size
+    // The content check fails, so nothing is known by content before the upload.
+    server.addKnob({.pathRegex = "/api/v1/photo/backup/check_content", .method = "POST", .status = 500, .body = R"({"error":"down"})"});
+    start();
+    enableAndWait();
+    EXPECT_EQ(controller->runtime().skipped, 1);
+    EXPECT_EQ(controller->runtime().uploaded, 2);
+    EXPECT_EQ(serverFile(target("other.jpg")), foreign.toStdString());
+    EXPECT_EQ(serverFile(target("other (1).jpg")), bytesOf(other).toStdString());
+    EXPECT_EQ(serverFile(target("bigger.jpg")), std::string(10, 'q'));
+    EXPECT_TRUE(serverFile(target("bigger (1).jpg")).has_value());
+}
+
+TEST_F(BackupRunTest, SameSecondWithRenameByDateGetsNumberedNames) {
+    addFile("A/one.jpg", 2000, '1');
+    addFile("A/two.jpg", 2100, '2');
+    start();
+    runTask(controller->setRenameByDate(true));
+    enableAndWait();
+    EXPECT_EQ(controller->runtime().uploaded, 2);
+    const QString stamp = renamedByDate("x.jpg", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)).toMSecsSinceEpoch());
+    EXPECT_EQ(stamp, "IMG_20240305_070809.jpg");
+    EXPECT_TRUE(serverFile(target(stamp.toStdString())).has_value());
+    EXPECT_TRUE(serverFile(target("IMG_20240305_070809 (1).jpg")).has_value());
+}
+
+TEST_F(BackupRunTest, ChunkSizesFromTheServer) {
+    struct Case {
+        std::int64_t serverChunk;
+        qint64 size;
+        int chunks;
+        BackupPhase phase;
+    };
+    for (const Case& c : {Case{0, 10 * 1024 * 1024, 3, BackupPhase::done}, Case{0, 8 * 1024 * 1024, 2, BackupPhase::done},
+                          Case{std::int64_t(65) * 1024 * 1024, 1000, 0, BackupPhase::error}}) {
+        SCOPED_TRACE(c.serverChunk);
+        QDir(albumsDir.path()).removeRecursively();
+        addFile(QStringLiteral("C/f%1.jpg").arg(c.size), c.size, 'c');
+        {
+            std::lock_guard lock(server.state().mutex);
+            tree().chunkSize = c.serverChunk;
+        }
+        server.clearRequests();
+        if (!controller) start();
+        if (!controller->task()->enabled)
+            enableAndWait();
+        else
+            runAndWait();
+        EXPECT_EQ(controller->runtime().phase, c.phase);
+        EXPECT_EQ(requestsTo("/api/v1/files/chunk"), c.chunks);
+    }
+}
+
+TEST_F(BackupRunTest, HeldChunksAreNotSentAgain) {
+    const QString f = addFile("H/held.jpg", 3000, 'h');
+    const QByteArray bytes = bytesOf(f);
+    {
+        std::lock_guard lock(server.state().mutex);
+        tree().chunkSize = 1000;
+        tree().chunks[target("held.jpg")] = {{0, bytes.left(1000).toStdString()}, {2, bytes.mid(2000).toStdString()}, {7, "stray"}};
+    }
+    start();
+    enableAndWait();
+    EXPECT_EQ(controller->runtime().phase, BackupPhase::done);
+    EXPECT_EQ(requestsTo("/api/v1/files/chunk"), 1);
+    EXPECT_EQ(serverFile(target("held.jpg")), bytes.toStdString());
+}
+
+TEST_F(BackupRunTest, RetriesWaitAndThenFail) {
+    addFile("R/r.jpg", 1500, 'r');
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .status = 500, .body = R"({"error":"busy"})", .times = 2});
+    start();
+    enableAndWait();
+    EXPECT_EQ(controller->runtime().uploaded, 1);
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(2), std::chrono::seconds(4)}));
+
+    addFile("R/s.jpg", 1600, 's');
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .status = 500, .body = R"({"error":"busy"})"});
+    runAndWait();
+    EXPECT_EQ(controller->runtime().failed, 1);
+    EXPECT_EQ(controller->runtime().phase, BackupPhase::error);
+    const auto records = runTask(controller->fileRecords(controller->listRuns().front().id));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].status, BackupFileStatus::error);
+    EXPECT_FALSE(records[0].error.isEmpty());
+}
+
+TEST_F(BackupRunTest, MergeMustConfirmTheSize) {
+    struct Case {
+        const char* body;
+    };
+    for (const Case& c : {Case{R"({"ok":true,"path":"/x","size":1})"}, Case{R"({"ok":false,"path":"/x","size":1800})"}}) {
+        SCOPED_TRACE(c.body);
+        QDir(albumsDir.path()).removeRecursively();
+        addFile(QStringLiteral("M/%1.jpg").arg(qHash(QByteArray(c.body))), 1800, 'm');
+        server.clearKnobs();
+        server.addKnob({.pathRegex = "/api/v1/files/merge", .method = "POST", .status = 200, .body = c.body});
+        if (!controller) start();
+        if (!controller->task()->enabled)
+            enableAndWait();
+        else
+            runAndWait();
+        EXPECT_EQ(controller->runtime().failed, 1);
+        EXPECT_EQ(controller->runtime().uploaded, 0);
+    }
+}
+
+TEST_F(BackupRunTest, CancelRecordsNothingAndTheNextRunResumes) {
+    const QString f = addFile("K/k.jpg", 5000, 'k');
+    {
+        std::lock_guard lock(server.state().mutex);
+        tree().chunkSize = 1000;
+    }
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 150});
+    start();
+    auto running = controller->setEnabled(true);
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/chunk") >= 1; }));
+    controller->cancelTask();
+    waitIdle();
+    EXPECT_EQ(controller->runtime().phase, BackupPhase::idle);
+    EXPECT_EQ(controller->runtime().message, "photo.backup.manualCancel");
+    EXPECT_EQ(controller->runtime().uploaded + controller->runtime().failed, 0);
+    EXPECT_EQ(requestsTo("/api/v1/files/merge"), 0);
+    const int sent = requestsTo("/api/v1/files/chunk");
+    EXPECT_LT(sent, 5);
+
+    server.clearKnobs();
+    runAndWait();
+    EXPECT_EQ(controller->runtime().uploaded, 1);
+    EXPECT_EQ(requestsTo("/api/v1/files/chunk"), 5);
+    EXPECT_EQ(serverFile(target("k.jpg")), bytesOf(f).toStdString());
+}
+
+TEST_F(BackupRunTest, SignOutStopsTheRunAndNothingIsRecordedAfterwards) {
+    addFile("S/a.jpg", 5000, 'a');
+    addFile("S/b.jpg", 5100, 'b');
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 200});
+    start();
+    auto running = controller->setEnabled(true);
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/chunk") >= 1; }));
+    runTask(session->logout());
+    waitIdle();
+    EXPECT_FALSE(controller->task().has_value());
+    EXPECT_EQ(controller->runtime().message, "photo.backup.needLogin");
+    EXPECT_EQ(status.value().phase, BackupUiPhase::off);
+
+    runTask(session->login(kUser, kPassword));
+    ASSERT_TRUE(spinUntil([&] { return controller->task().has_value(); }));
+    waitIdle();
+    // The new sign-in's automatic run does the work; the stopped run recorded none of it.
+    const auto runs = controller->listRuns();
+    ASSERT_GE(runs.size(), 2u);
+    const auto stopped = runs.back();
+    EXPECT_TRUE(stopped.finishedAtMs.has_value());
+    EXPECT_EQ(stopped.successCount, 0);
+    EXPECT_TRUE(runTask(controller->fileRecords(stopped.id)).empty());
+}
+
+TEST_F(BackupRunTest, LiveClipsAndLayouts) {
+    addFile("L/live.jpg", 3000, 'l');
+    addFile("L/live.mov", 40000, 'v', kClipHead);
+    addFile("L/plain.jpg", 3100, 'p');
+    addFile("L/small.heic", 3200, 'q', "ftyp");
+    addFile("L/small.mov", 32767, 'w', kClipHead);
+    start();
+    runTask(controller->setUploadLivePhotoVideo(true));
+    runTask(controller->setDirStyle(BackupDirStyle::byAlbum));
+    runTask(controller->setSourceIds({"L"}, {"L"}));
+    enableAndWait();
+    // live.jpg and its clip, plain.jpg and small.heic; plain.jpg's "clip" is the still image and small.mov is too
+    // small: both unreadable.
+    EXPECT_EQ(controller->runtime().uploaded, 4);
+    EXPECT_EQ(controller->runtime().unreadable, 2);
+    EXPECT_TRUE(serverFile(target("live.mov", "L")).has_value());
+    EXPECT_TRUE(serverFile(target("plain.jpg", "L")).has_value());
+}
+
+TEST(BackupPaths, TargetPathsAndNames) {
+    BackupTask task;
+    task.deviceName = " desk ";
+    const qint64 march = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)).toMSecsSinceEpoch();
+    struct Case {
+        BackupDirStyle style;
+        QString album, name, expected;
+    };
+    for (const Case& c : {Case{BackupDirStyle::byMonth, "", "a.jpg", "/t/MobilePhoto/desk/2024/03/a.jpg"},
+                          Case{BackupDirStyle::byYear, "", "a.jpg", "/t/MobilePhoto/desk/2024/a.jpg"},
+                          Case{BackupDirStyle::byAlbum, "", "a.jpg", "/t/MobilePhoto/desk/全部/a.jpg"},
+                          Case{BackupDirStyle::byAlbum, "..", "a.jpg", "/t/MobilePhoto/desk/__/a.jpg"},
+                          Case{BackupDirStyle::byAlbum, "a/b:c", "..", "/t/MobilePhoto/desk/a_b_c/__"},
+                          Case{BackupDirStyle::byAlbum, "x", "we\tird/na:me.JPG", "/t/MobilePhoto/desk/x/we_ird_na_me.JPG"}}) {
+        task.dirStyle = c.style;
+        EXPECT_EQ(targetPathOf(task, "/t/", {c.name, c.album, march}), c.expected) << c.expected.toStdString();
+    }
+    EXPECT_EQ(renamedByDate("DSC_1.JPG", march), "IMG_20240305_070809.JPG");
+    EXPECT_EQ(renamedByDate("noext", march), "IMG_20240305_070809.jpg");
+    EXPECT_EQ(extensionOf(".hidden"), ".jpg");
+    EXPECT_EQ(pairedVideoName("IMG_1.HEIC"), "IMG_1.mov");
+    EXPECT_EQ(numberedName("/a.b/c.jpg", 2), "/a.b/c (2).jpg");
+    EXPECT_EQ(numberedName("/a.b/c", 1), "/a.b/c (1)");
+    EXPECT_TRUE(isLegacyTarget("photo-backup/x"));
+    EXPECT_FALSE(isLegacyTarget("photo-backups"));
+}
+
+TEST_F(BackupRunTest, ContentCheckAnswersAreReadStrictly) {
+    struct Case {
+        const char* file;
+        char seed;
+        bool digestListed;
+        std::string lists;
+        int skipped, uploaded;
+    };
+    // An upper-case digest is a digest; entries that are not digests or sizes are passed over; an answer whose lists
+    // are not lists is no answer (the file is uploaded, never skipped by its name).
+    for (const Case& c : {Case{"C/one.jpg", '1', true, R"("absent":[-4])", 1, 0}, Case{"C/two.jpg", '2', true, R"("absent":"oops")", 0, 1}}) {
+        SCOPED_TRACE(c.file);
+        const QString f = addFile(c.file, 2200, c.seed);
+        const std::string upper = QCryptographicHash::hash(bytesOf(f), QCryptographicHash::Md5).toHex().toUpper().toStdString();
+        const std::string answer = R"({"scanned":1,"hashed":1,"matched":["nothex",")" + upper + R"("],)" + c.lists + "}";
+        server.clearKnobs();
+        server.addKnob({.pathRegex = "/api/v1/photo/backup/check_content", .method = "POST", .status = 200, .body = answer});
+        if (!controller) start();
+        if (!controller->task()->enabled)
+            enableAndWait();
+        else
+            runAndWait();
+        EXPECT_EQ(controller->runtime().skipped, c.skipped);
+        EXPECT_EQ(controller->runtime().uploaded, c.uploaded);
+    }
+}
+
+TEST_F(BackupRunTest, AFileChangedDuringTheUploadIsNotMerged) {
+    const QString f = addFile("E/e.jpg", 3000, 'e');
+    {
+        std::lock_guard lock(server.state().mutex);
+        tree().chunkSize = 1000;
+    }
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 100});
+    start();
+    auto running = controller->setEnabled(true);
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/chunk") >= 1; }));
+    {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime(QDate(2024, 3, 6), QTime(1, 0)), QFileDevice::FileModificationTime);
+    }
+    waitIdle();
+    EXPECT_EQ(controller->runtime().failed, 1);
+    EXPECT_FALSE(serverFile(target("e.jpg")).has_value());
+}
