@@ -1,5 +1,6 @@
 // The discover settings form over a scripted server: the first load fills it, a save sends both maps and says
 // "saved" only when both went through, the checks show their lines and a failed scan shows its failure.
+#include "nas_core/detached_task.h"
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/discover_shell_view.h"
 #include "features/discover/settings/discover_settings_page.h"
@@ -85,8 +86,16 @@ TEST_F(SettingsPageTest, ChecksAndScan) {
     EXPECT_EQ(page->doubanSiteLine()->text(), dtr("discover_douban_test_fail"));
     EXPECT_EQ(page->doubanCookieLine()->text(), "-");
 
-    fake.server->fail("POST /api/v1/pt/favorites/scan", 503, "scanner busy");
-    runTask(page->runScan());
+    auto* scan = page->findChild<QAbstractButton*>("settingsScan");
+    ASSERT_NE(scan, nullptr);
+    fake.server->on("POST /api/v1/pt/favorites/scan", [](const DiscoverCall&) {
+        return DiscoverAnswer{503, Json{{"code", "failed"}, {"message", "scanner busy"}}, 100};
+    });
+    runDetached(page->runScan());
+    EXPECT_FALSE(scan->isEnabled());  // running: disabled and saying so
+    EXPECT_EQ(scan->text(), dtr("discover_scanning"));
+    ASSERT_TRUE(spinUntil([&] { return scan->isEnabled(); }));
+    EXPECT_EQ(scan->text(), dtr("discover_scan_now"));
     EXPECT_TRUE(spinUntil([&] { return snacks->currentText().contains("scanner busy"); })) << snacks->currentText().toStdString();
     EXPECT_FALSE(fake.server->callsTo("GET /api/v1/pt/downloads").empty()) << "the lists reload whatever the outcome";
 }

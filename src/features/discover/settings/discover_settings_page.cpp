@@ -6,6 +6,7 @@
 #include "features/discover/header/discover_chips.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
@@ -92,6 +93,8 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     auto* test = new ui::NasButton(dtr("discover_settings_token_test"), ui::NasButton::Variant::outlined, [this] { runDetached(runTest()); });
     test->setObjectName("settingsTest");
     _testButton = test;
+    _testSpinner = busySpinner();
+    testRow->addWidget(_testSpinner);
     testRow->addWidget(test);
     _testLine = discoverLabel(QString(), 9);
     _testLine->setObjectName("settingsTestLine");
@@ -115,6 +118,8 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     auto* douban = new ui::NasButton(dtr("discover_douban_test"), ui::NasButton::Variant::outlined, [this] { runDetached(runDoubanTest()); });
     douban->setObjectName("settingsDoubanTest");
     _doubanButton = douban;
+    _doubanSpinner = busySpinner();
+    doubanRow->addWidget(_doubanSpinner);
     doubanRow->addWidget(douban);
     auto* doubanLines = new QVBoxLayout;
     doubanLines->setSpacing(2);
@@ -182,6 +187,8 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     auto* scan = new ui::NasButton(dtr("discover_scan_now"), ui::NasButton::Variant::outlined, [this] { runDetached(runScan()); });
     scan->setObjectName("settingsScan");
     _scanButton = scan;
+    _scanSpinner = busySpinner();
+    actions->addWidget(_scanSpinner);
     actions->addWidget(scan);
     actions->addStretch(1);
     filter->addLayout(actions);
@@ -332,6 +339,18 @@ QCoro::Task<bool> DiscoverSettingsPage::save() {
     co_return ok;
 }
 
+ui::NasSpinner* DiscoverSettingsPage::busySpinner() {
+    auto* spinner = new ui::NasSpinner(16, 2);
+    spinner->hide();
+    return spinner;
+}
+
+// A check or scan under way: its button is disabled and a spinner stands beside it.
+void DiscoverSettingsPage::setRunning(QAbstractButton* button, ui::NasSpinner* spinner, bool running) {
+    button->setEnabled(!running);
+    spinner->setVisible(running);
+}
+
 void DiscoverSettingsPage::showCheck(QLabel* label, const CheckLine& line) {
     label->setText(line.text);
     const QColor color = line.tone == CheckLine::Tone::Good ? kGood : line.tone == CheckLine::Tone::Bad ? kBad : ui::nasTextSecondary(this);
@@ -341,23 +360,23 @@ void DiscoverSettingsPage::showCheck(QLabel* label, const CheckLine& line) {
 QCoro::Task<void> DiscoverSettingsPage::runTest() {
     QPointer<DiscoverSettingsPage> self(this);
     if (!_controller) co_return;
-    _testButton->setEnabled(false);
+    setRunning(_testButton, _testSpinner, true);
     _testLine->clear();
     const std::optional<Json> answer = co_await _controller->testDiscoverSettings();
     if (!self) co_return;  // the tab went: the result is dropped
-    _testButton->setEnabled(true);
+    setRunning(_testButton, _testSpinner, false);
     showCheck(_testLine, connectionTestLine(answer));
 }
 
 QCoro::Task<void> DiscoverSettingsPage::runDoubanTest() {
     QPointer<DiscoverSettingsPage> self(this);
     if (!_controller) co_return;
-    _doubanButton->setEnabled(false);
+    setRunning(_doubanButton, _doubanSpinner, true);
     _doubanSite->clear();
     _doubanCookie->clear();
     const std::optional<Json> answer = co_await _controller->testDouban(field("doubanCookie")->text().trimmed());
     if (!self) co_return;
-    _doubanButton->setEnabled(true);
+    setRunning(_doubanButton, _doubanSpinner, false);
     const auto [site, cookie] = doubanTestLines(answer);
     showCheck(_doubanSite, site);
     showCheck(_doubanCookie, cookie);
@@ -368,10 +387,13 @@ QCoro::Task<void> DiscoverSettingsPage::runScan() {
     if (!_controller) co_return;
     // The snack goes to the window's messenger taken now, so that it shows even when the tab has gone.
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
-    _scanButton->setEnabled(false);
+    setRunning(_scanButton, _scanSpinner, true);
+    _scanButton->setText(dtr("discover_scanning"));
     const ApiResponse answer = co_await _controller->scanFavorites();
     if (host) ui::NasSnack::showOn(host, scanResultText(answer), {.error = !answer.success, .icon = false, .duration = std::nullopt});
-    if (self) _scanButton->setEnabled(true);
+    if (!self) co_return;
+    setRunning(_scanButton, _scanSpinner, false);
+    _scanButton->setText(dtr("discover_scan_now"));
 }
 
 }  // namespace nas::discover

@@ -9,10 +9,15 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
+
+namespace nas::ui {
+class NasSpinner;
+}
 
 namespace nas::discover {
 
@@ -46,6 +51,8 @@ private:
     void rebuildChoices();
     void showTokenHint();
     void showCheck(QLabel* label, const CheckLine& line);
+    static ui::NasSpinner* busySpinner();
+    static void setRunning(QAbstractButton* button, ui::NasSpinner* spinner, bool running);
 
     QPointer<DiscoverController> _controller;
     SettingsTabState& _state;
@@ -63,9 +70,12 @@ private:
     QWidget* _choices;
     QSlider* _scan;
     QWidget* _autoDownload;
-    QWidget* _testButton;
-    QWidget* _doubanButton;
-    QWidget* _scanButton;
+    QAbstractButton* _testButton;
+    QAbstractButton* _doubanButton;
+    QAbstractButton* _scanButton;
+    ui::NasSpinner* _testSpinner;
+    ui::NasSpinner* _doubanSpinner;
+    ui::NasSpinner* _scanSpinner;
     bool _filled = false;
 };
 
