@@ -113,8 +113,8 @@ TEST(CompatWire, BodiesCarryTheTypedKeys) {
         {"POST", "/api/pt/sites/add", R"({"name":"Lantern","priority":20000,"timeout_ms":500})",
          R"({"name":"Lantern","kind":"nexusphp","priority":9999,"timeoutMs":1000})"},
         // the tracker's domain wins over a wrong adapter type
-        {"POST", "/api/pt/sites/add", R"({"adapter_type":"nexusphp","web_base_url":" https://kp.m-team.test "})",
-         R"({"baseUrl":"https://kp.m-team.test","kind":"mteam"})"},
+        {"POST", "/api/pt/sites/add", R"({"adapter_type":"nexusphp","web_base_url":" https://kp.tracker-one.test "})",
+         R"({"baseUrl":"https://kp.tracker-one.test","kind":"mteam"})"},
         {"POST", "/api/pt/downloads/8/delete", "{}", R"({"id":"8","action":"remove"})"},
         {"POST", "/api/pt/subscriptions", R"({"media_id":42,"media_type":"tv","poster_path":"/p.jpg","media_title":"Quiet Rivers","enabled":null})",
          R"({"mediaId":42,"mediaType":"tv","posterPath":"/p.jpg","mediaTitle":"Quiet Rivers","enabled":true})"},

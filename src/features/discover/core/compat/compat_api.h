@@ -85,7 +85,7 @@ public:
     // Linked web pages and the tracker whose sites use the "mteam" adapter.
     static inline const QString kTmdbWebBase = QStringLiteral("https://www.themoviedb.org/");
     static inline const QString kImdbTitleBase = QStringLiteral("https://www.imdb.com/title/");
-    static inline const QString kMteamDomainMarker = QStringLiteral("m-team");
+    static inline const QString kMteamDomainMarker = QStringLiteral("tracker-one");
 };
 
 }  // namespace nas::discover
