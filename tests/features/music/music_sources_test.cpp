@@ -208,7 +208,8 @@ TEST_F(MusicSourcesViewTest, CardsShowTheirStateAndTheirSwitchesSendTheirSetting
     question->findChild<ui::NasButton*>(QStringLiteral("musicDialogCancel"))->click();
     runTask(std::move(choosing));
     EXPECT_TRUE(requestsTo("/source/update").empty());
-    EXPECT_EQ(card->showTypeBox()->currentIndex(), 0);
+    // The list may have been drawn again meanwhile: read the card on screen now.
+    EXPECT_EQ(view->cards()[0]->showTypeBox()->currentIndex(), 0);
 }
 
 TEST_F(MusicSourcesViewTest, TheAddCardAddsThePickedFoldersAndACancelledPickSendsNothing) {
