@@ -114,7 +114,8 @@ TEST_F(PhotoOnThisDayTest, ThreeColumnsBelow600PixelsAndSixFrom600) {
     for (const auto& [width, columns] : {std::pair{599, 3}, std::pair{600, 6}}) {
         PhotoOnThisDayPage* page = open(QSize(width, 700));
         ASSERT_TRUE(page->grid());
-        EXPECT_EQ(page->grid()->columns(), columns) << width;
+        // The window's width reaches the grid once its layout has settled.
+        EXPECT_TRUE(spinUntil([&] { return page->grid()->columns() == columns; })) << width << ": " << page->grid()->columns();
     }
 }
 
