@@ -108,7 +108,8 @@ TEST_F(VideoShellTest, AnOnlineShareReloadsTheLibrariesAndRebuildsThePage) {
     server.state().publish("video.smb.online");
     ASSERT_TRUE(spinUntil([&] { return shell->reloadTick() == 1; }, std::chrono::seconds(15)));
     ASSERT_TRUE(spinUntil([&] { return before.isNull(); }));
-    ASSERT_NE(shown<VideoListView>(), nullptr);
+    // The rebuilt page shows on a later turn of the event loop.
+    ASSERT_TRUE(spinUntil([&] { return shown<VideoListView>() != nullptr; }));
     EXPECT_EQ(shown<VideoListView>()->config().scope.libraryId, QStringLiteral("lib-movie"));
 }
 
