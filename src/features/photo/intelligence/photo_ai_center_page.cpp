@@ -123,29 +123,19 @@ PhotoAiCenterPage::PhotoAiCenterPage(PhotoContext context, std::function<void(co
 }
 
 QCoro::Task<void> PhotoAiCenterPage::_load() {
-    QPointer<PhotoAiCenterPage> self(this);
-    // A refresh keeps the content on screen until the answer comes.
-    _error.reset();
-    rebuild();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    try {
-        PhotoHomeSummary summary = co_await client->photoHomeSummary();
-        if (!self) co_return;
-        _summary = std::move(summary);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self) co_return;
-        _error = failure;
-    }
-    _loading = false;
-    rebuild();
+    // Named first: a lambda written inside an awaited expression is destroyed twice by GCC 12.
+    std::function<void()> redraw = [this] { rebuild(); };
+    auto fetch = [client] { return client->photoHomeSummary(); };
+    auto apply = [this](PhotoHomeSummary answer) { _summary = std::move(answer); };
+    co_await runPageLoad(this, _loadState, std::move(redraw), std::move(fetch), std::move(apply));
 }
 
 void PhotoAiCenterPage::rebuild() { ui::replaceChild(this, _content, buildPage()); }
 
 QWidget* PhotoAiCenterPage::buildPage() {
-    if (_loading) return new ui::NasLoading;
-    if (_error) return new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, QStringLiteral("重试"));
+    if (_loadState.loading) return new ui::NasLoading;
+    if (_loadState.error) return new ui::NasErrorState(*_loadState.error, [this] { runDetached(_load()); }, QStringLiteral("重试"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 16);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/photo/photo_page_load.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_home.h"
 
@@ -18,7 +19,7 @@ class PhotoAiCenterPage : public QWidget {
 public:
     PhotoAiCenterPage(PhotoContext context, std::function<void(const QString&)> onSelect, QWidget* parent = nullptr);
 
-    bool loading() const { return _loading; }
+    bool loading() const { return _loadState.loading; }
     QCoro::Task<void> _load();
     // Three columns from 520 px of width on, two below.
     static int entryColumns(int width) { return width >= 520 ? 3 : 2; }
@@ -32,8 +33,7 @@ private:
 
     PhotoContext _context;
     std::function<void(const QString&)> _onSelect;
-    bool _loading = true;
-    std::optional<QString> _error;
+    PhotoPageLoad _loadState{.keepContentOnReload = true};
     std::optional<PhotoHomeSummary> _summary;
     QWidget* _content = nullptr;
 };

@@ -39,29 +39,19 @@ QString PhotoModelsPage::sizeText(qint64 bytes) {
 }
 
 QCoro::Task<void> PhotoModelsPage::_load() {
-    QPointer<PhotoModelsPage> self(this);
-    _loading = true;
-    _error.reset();
-    rebuild();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    try {
-        PhotoModelList models = co_await client->photoModels();
-        if (!self) co_return;
-        _models = std::move(models);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self) co_return;
-        _error = failure;
-    }
-    _loading = false;
-    rebuild();
+    // Named first: a lambda written inside an awaited expression is destroyed twice by GCC 12.
+    std::function<void()> redraw = [this] { rebuild(); };
+    auto fetch = [client] { return client->photoModels(); };
+    auto apply = [this](PhotoModelList answer) { _models = std::move(answer); };
+    co_await runPageLoad(this, _loadState, std::move(redraw), std::move(fetch), std::move(apply));
 }
 
 void PhotoModelsPage::rebuild() { ui::replaceChild(this, _content, buildPage()); }
 
 QWidget* PhotoModelsPage::buildPage() {
-    if (_loading) return new ui::NasLoading;
-    if (_error) return new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, QStringLiteral("重试"));
+    if (_loadState.loading) return new ui::NasLoading;
+    if (_loadState.error) return new ui::NasErrorState(*_loadState.error, [this] { runDetached(_load()); }, QStringLiteral("重试"));
     auto* page = new QWidget;
     if (!_models) return page;
     auto* column = new QVBoxLayout(page);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/photo/photo_page_load.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_ai.h"
 
@@ -16,7 +17,7 @@ class PhotoModelsPage : public QWidget {
 public:
     explicit PhotoModelsPage(PhotoContext context, QWidget* parent = nullptr);
 
-    bool loading() const { return _loading; }
+    bool loading() const { return _loadState.loading; }
     QCoro::Task<void> _load();
     // 1 KB = 1024 bytes: "1023 B", "1 KB", "1.5 MB", "3.0 GB".
     static QString sizeText(qint64 bytes);
@@ -26,8 +27,7 @@ private:
     QWidget* buildPage();
 
     PhotoContext _context;
-    bool _loading = true;
-    std::optional<QString> _error;
+    PhotoPageLoad _loadState;
     std::optional<PhotoModelList> _models;
     QWidget* _content = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_days.h"
-#include "features/photo/memories/photo_page_load.h"
+#include "features/photo/photo_page_load.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>

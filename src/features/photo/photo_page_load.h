@@ -17,18 +17,20 @@ namespace nas {
 // an older answer from replacing a newer one.
 struct PhotoPageLoad {
     bool loading = true;
+    // A reload leaves what is shown on screen until its answer comes (only the first load shows progress).
+    bool keepContentOnReload = false;
     std::optional<QString> error;
     ui::LatestAnswerGuard answers;
 };
 
-// One load of a page: sets the loading flag, clears the error and rebuilds; awaits the answer of `fetch()`; then,
+// One load of a page: sets the loading flag (unless a reload keeps the content), clears the error and rebuilds; awaits the answer of `fetch()`; then,
 // unless the page is gone or a newer load has started meanwhile, hands the answer to `apply` (or keeps the
 // failure's text), clears the loading flag and rebuilds.
 template <class Fetch, class Apply>
 QCoro::Task<void> runPageLoad(QWidget* page, PhotoPageLoad& load, std::function<void()> rebuild, Fetch fetch, Apply apply) {
     QPointer<QWidget> self(page);
     const auto ticket = load.answers.next();
-    load.loading = true;
+    if (!load.keepContentOnReload) load.loading = true;
     load.error.reset();
     rebuild();
     try {
