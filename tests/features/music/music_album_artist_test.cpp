@@ -90,7 +90,8 @@ TEST_F(MusicAlbumArtistTest, ARefreshSupersedesTheLoadRunningAndAFailedPageKeeps
     EXPECT_EQ(c.rows()[2].name, QStringLiteral("Album 10"));
     const auto bodies = bodiesTo("/album/list");
     ASSERT_EQ(bodies.size(), 2u);
-    EXPECT_EQ(bodies[1]["sort_by"], "name");
+    // The two requests overlap, so the server may record either first.
+    EXPECT_TRUE(bodies[0]["sort_by"] == "name" || bodies[1]["sort_by"] == "name");
     const auto shown = c.rows().size();
 
     ASSERT_TRUE(c.hasMore());
