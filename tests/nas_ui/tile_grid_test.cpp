@@ -158,7 +158,8 @@ TEST_F(TileGridTest, RowsAddedAtTheEndKeepTheLoadedCells) {
     EXPECT_TRUE(grid->thumbnailLoaded(29));
     const int last = grid->visibleRows().second;
     ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(last); }));
-    EXPECT_EQ(thumbRequests(), before + (last - 29)) << "only the new cells in view load";
+    // The other new cells' requests may still be on their way: wait for the count to reach what is expected.
+    EXPECT_TRUE(spinUntil([&] { return thumbRequests() == before + (last - 29); })) << "only the new cells in view load: " << thumbRequests();
 }
 
 TEST_F(TileGridTest, AModelResetPlacesTheCellsAgain) {
