@@ -60,9 +60,14 @@ TEST_F(VideoDetailPageTest, ProgressTurnsPlayIntoResumeAndPlayingOpensThePlayer)
     VideoDetailPage* page = open(QStringLiteral("m2"));
     ASSERT_TRUE(spinUntil([&] { return page->progress() == 35; }));
     EXPECT_EQ(page->position(), QStringLiteral("1200.5"));
-    auto* play = page->findChild<ui::NasButton*>(QStringLiteral("videoDetailPlay"));
+    // The page draws its loaders' answers together on a later turn.
+    const QString resume = tr(QStringLiteral("ui.video.017")) + " 35%";
+    ui::NasButton* play = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        play = page->findChild<ui::NasButton*>(QStringLiteral("videoDetailPlay"));
+        return play && play->text() == resume;
+    })) << (play ? play->text().toStdString() : "no play button");
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(play->text(), tr(QStringLiteral("ui.video.017")) + " 35%");
     play->click();
     ASSERT_TRUE(spinUntil([&] { return window->findChild<PlayerPage*>() != nullptr; }));
     EXPECT_TRUE(page->busy());
