@@ -42,7 +42,7 @@ void addVideoPictureLibrary(VideoLibrary& library, int pictures) {
     for (int i = 0; i < pictures; ++i) {
         const std::string& folder = folders[size_t(i) % folders.size()];
         const bool video = i % 25 == 24;
-        const std::string stem = i % 40 == 7 ? std::to_string(2000 + i % 30) + " " + kPlaces[i % 25]  // a digit first: letter "#"
+        const std::string stem = i % 37 == 7 ? std::to_string(2000 + i % 30) + " " + kPlaces[i % 25]  // a digit first: letter "#"
                                              : std::string(kPlaces[(i * 11) % 25]) + " " + std::to_string(1000 + i);
         const std::string file = stem + (video ? ".mp4" : ".jpg");
         const auto [w, h] = kShapes[size_t(i) % std::size(kShapes)];

@@ -537,7 +537,8 @@ void VideoImageLibraryPage::rebuildToolbar() {
     // The search field keeps its text and focus: only the rows' contents around it are made again.
     delete _toolbar->layout();
     QWidget* keepSearch = _toolbar->findChild<ui::NasSearchField*>(QStringLiteral("videoMediaSearch"), Qt::FindDirectChildrenOnly);
-    for (QObject* child : _toolbar->children())
+    const QObjectList children = _toolbar->children();  // a copy: discarding a widget takes it out of the list
+    for (QObject* child : children)
         if (auto* widget = qobject_cast<QWidget*>(child); widget && widget != keepSearch) ui::discardWidget(widget);
     auto* rows = new QVBoxLayout(_toolbar);
     rows->setContentsMargins(8, 6, 8, 4);

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nas {
@@ -132,6 +133,10 @@ QRectF VideoMediaCanvas::folderRect(int index) const {
     return {};
 }
 
+int VideoMediaCanvas::settledThumbnails() const {
+    return int(std::count_if(_thumbs.begin(), _thumbs.end(), [](const auto& held) { return !held.second.image.isNull() || held.second.failed; }));
+}
+
 void VideoMediaCanvas::syncThumbnails() {
     const int top = verticalScrollBar()->value();
     const auto [first, last] = _layout.visible(top, top + viewport()->height());
@@ -147,11 +152,13 @@ void VideoMediaCanvas::syncThumbnails() {
         if (cell.rect.bottom() <= top || cell.rect.top() >= top + viewport()->height()) continue;
         Thumb& thumb = _thumbs[i];
         thumb.url = url;
-        thumb.ticket = _loader.load(QUrl(url), _headers, int(std::lround(2 * cell.rect.width())), [this, i, url](const QImage& image) {
-            const auto it = _thumbs.find(i);
-            if (it == _thumbs.end() || it->second.url != url) return;
-            it->second.image = image;
-            it->second.failed = image.isNull();
+        // A new layout moves a held thumbnail to another cell: the answer finds it by its address.
+        thumb.ticket = _loader.load(QUrl(url), _headers, int(std::lround(2 * cell.rect.width())), [this, url](const QImage& image) {
+            for (auto& [cellIndex, held] : _thumbs) {
+                if (held.url != url) continue;
+                held.image = image;
+                held.failed = image.isNull();
+            }
             viewport()->update();
         });
     }

@@ -58,6 +58,8 @@ public:
     QRectF itemRect(int index) const;
     QRectF folderRect(int index) const;
     int heldThumbnails() const { return int(_thumbs.size()); }
+    // Held thumbnails that have arrived (loaded or failed).
+    int settledThumbnails() const;
     // Lays out again at once (tests and benchmarks; resizes do it on their own).
     void relayout();
 

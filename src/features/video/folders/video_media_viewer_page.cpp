@@ -166,10 +166,12 @@ QString VideoMediaViewerPage::positionText() const {
 
 const VideoItem* VideoMediaViewerPage::current() const { return _items.empty() ? nullptr : &_items[size_t(_index)]; }
 
-bool VideoMediaViewerPage::currentShown() const {
-    const auto it = _pictures.find(_index);
+bool VideoMediaViewerPage::pictureReady(int index) const {
+    const auto it = _pictures.find(index);
     return it != _pictures.end() && !it->second.image.isNull();
 }
+
+bool VideoMediaViewerPage::currentShown() const { return pictureReady(_index); }
 
 QSize VideoMediaViewerPage::decodeSize() const {
     const QScreen* display = screen();

@@ -56,6 +56,8 @@ public:
     // Whether the picture of the current item is decoded and shown.
     bool currentShown() const;
     int heldPictures() const { return int(_pictures.size()); }
+    // Whether the picture of item `index` is decoded and held.
+    bool pictureReady(int index) const;
     QSize decodeSize() const;
 
     void _go(int delta);

@@ -1,6 +1,10 @@
 // The image library page against the stand-in's picture library.
 #include "features/video/folders/video_image_library_page.h"
 #include "features/video/folders/video_folders_fixture.h"
+#include "features/video/folders/video_media_viewer_page.h"
+#include "nas_core/detached_task.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/menus/nas_action_sheet.h"
@@ -192,6 +196,26 @@ TEST_F(VideoImageLibraryPageTest, ADownloadNameFromTheServerIsMadeAPlainFileName
     runTask(page->_downloadItem(hostile));
     ASSERT_EQ(dialogs->saveRequests.size(), 1u);
     EXPECT_EQ(dialogs->saveRequests[0].suggestedName, QStringLiteral("_passwd"));
+}
+
+TEST_F(VideoImageLibraryPageTest, WhatTheViewerDeletedLeavesTheListWithoutAReload) {
+    auto* page = open();
+    const auto picture = std::find_if(page->items().begin(), page->items().end(), [](const VideoItem& i) { return i.mediaType == "image"; });
+    ASSERT_NE(picture, page->items().end());
+    const QString id = picture->id;
+    const int index = int(picture - page->items().begin());
+    const size_t lists = queriesOf("/api/v1/video/list").size();
+    runDetached(page->_openItem(index));
+    VideoMediaViewerPage* viewer = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (viewer = window->findChild<VideoMediaViewerPage*>()) != nullptr; }));
+    EXPECT_EQ(viewer->index(), index);
+    EXPECT_EQ(viewer->count(), int(page->items().size())) << "over every loaded item";
+    runDetached(viewer->_delete());
+    ui::NasConfirmDialog* question = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (question = window->findChild<ui::NasConfirmDialog*>()) != nullptr; }));
+    question->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return std::none_of(page->items().begin(), page->items().end(), [&](const VideoItem& i) { return i.id == id; }); }));
+    EXPECT_EQ(queriesOf("/api/v1/video/list").size(), lists);
 }
 
 }  // namespace
