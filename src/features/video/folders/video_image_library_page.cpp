@@ -8,6 +8,7 @@
 #include "features/video/folders/video_media_viewer_page.h"
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/video_large_lists.h"
 #include "nas_core/api/models/video_catalogue.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -181,7 +182,8 @@ QCoro::Task<void> VideoImageLibraryPage::_load(bool reset, bool more) {
     VideoListResponse page;
     std::optional<QString> failure;
     try {
-        QCoro::Task<VideoListResponse> asking = client->videoList(_libraryId, kPageSize, options);
+        // Pages of 60 full items: read off the UI thread.
+        QCoro::Task<VideoListResponse> asking = videoListOffThread(*client, _libraryId, kPageSize, options);
         page = co_await std::move(asking);
     } catch (...) {
         failure = errorMessageOf(std::current_exception());
@@ -475,7 +477,7 @@ void VideoImageLibraryPage::redraw() {
 
 void VideoImageLibraryPage::syncCanvas() {
     VideoMediaCanvasContent content;
-    content.items = _items;
+    content.items = &_items;
     content.showName = _showName;
     content.waterfall = _waterfall;
     content.showFolders = _folderMode && !isSearching() && !_folders.empty();
@@ -534,7 +536,12 @@ QWidget* VideoImageLibraryPage::_breadcrumb() {
 }
 
 void VideoImageLibraryPage::rebuildToolbar() {
-    // The search field keeps its text and focus: only the rows' contents around it are made again.
+    // Made again only when something it shows changed; the search field keeps its text and focus throughout.
+    QStringList shown{QString::number(_folderMode), QString::number(_parentPath.has_value()), _sortBy, _letter, QString::number(_waterfall),
+                      QString::number(_showName)};
+    for (const VideoImageFolderSegment& segment : _segments) shown << segment.path << segment.name;
+    if (shown == _toolbarShows) return;
+    _toolbarShows = shown;
     delete _toolbar->layout();
     QWidget* keepSearch = _toolbar->findChild<ui::NasSearchField*>(QStringLiteral("videoMediaSearch"), Qt::FindDirectChildrenOnly);
     const QObjectList children = _toolbar->children();  // a copy: discarding a widget takes it out of the list

@@ -132,6 +132,7 @@ private:
 
     SubPageScope* _backScope;
     QWidget* _toolbar;
+    QStringList _toolbarShows;
     QStackedLayout* _states;
     QWidget* _loadingView;
     QWidget* _emptyView;

@@ -17,6 +17,8 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QUrl>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +46,26 @@ QFont pixelFont(const QFont& base, int size, QFont::Weight weight) {
     return f;
 }
 
+// `source` cropped to `pixels` with rounded corners.
+QImage roundedTile(const QImage& source, QSize pixels, double radius, double ratio) {
+    QImage tile(pixels, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(QPointF(0, 0), QSizeF(pixels));
+    QPainterPath clip;
+    clip.addRoundedRect(box, radius, radius);
+    painter.setClipPath(clip);
+    paintCover(painter, source, box);
+    painter.end();
+    tile.setDevicePixelRatio(ratio);
+    return tile;
+}
+
 }  // namespace
+
+const std::vector<VideoItem> VideoMediaCanvas::kNoItems;
 
 VideoMediaCanvas::VideoMediaCanvas(ui::NasImageLoader& loader, QString baseUrl, QMap<QString, QString> headers, QWidget* parent)
     : QAbstractScrollArea(parent), _loader(loader), _baseUrl(std::move(baseUrl)), _headers(std::move(headers)) {
@@ -54,6 +75,7 @@ VideoMediaCanvas::VideoMediaCanvas(ui::NasImageLoader& loader, QString baseUrl, 
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
+    _nameFont = pixelFont(font(), 12, QFont::Normal);
     _spinner = new ui::NasSpinner(22, 3, viewport());
     _spinner->hide();
     new ui::NasLongPress(viewport(), [this] {
@@ -70,6 +92,7 @@ VideoMediaCanvas::~VideoMediaCanvas() = default;
 
 void VideoMediaCanvas::setContent(VideoMediaCanvasContent content) {
     _content = std::move(content);
+    _names.clear();
     relayout();
 }
 
@@ -82,8 +105,8 @@ void VideoMediaCanvas::relayout() {
     input.folderCount = int(_content.folders.size());
     input.foldersLoading = _content.foldersLoading;
     input.loadingMore = _content.loadingMore;
-    input.aspects.reserve(_content.items.size());
-    for (const VideoItem& item : _content.items) input.aspects.push_back(videoMediaAspect(item));
+    input.aspects.reserve(items().size());
+    for (const VideoItem& item : items()) input.aspects.push_back(videoMediaAspect(item));
     _layout = layoutVideoMediaPage(input);
     // Cells move with a new layout: pictures follow their addresses, not their places.
     QHash<QString, Thumb> previous;
@@ -99,6 +122,7 @@ void VideoMediaCanvas::relayout() {
         if (auto it = previous.find(url); it != previous.end()) _thumbs[i] = std::move(*it), previous.erase(it);
     }
     syncThumbnails();
+    ensureTiles();
     placeSpinner();
     viewport()->update();
     emit scrolled();
@@ -113,7 +137,7 @@ QString VideoMediaCanvas::itemThumbUrl(const VideoItem& item, double tileWidth) 
 }
 
 QString VideoMediaCanvas::thumbUrlOf(const VideoMediaCell& cell) const {
-    if (cell.kind == VideoMediaCellKind::item) return itemThumbUrl(_content.items[size_t(cell.index)], cell.rect.width());
+    if (cell.kind == VideoMediaCellKind::item) return itemThumbUrl(items()[size_t(cell.index)], cell.rect.width());
     if (cell.kind == VideoMediaCellKind::folder) {
         const auto& cover = _content.folders[size_t(cell.index)].cover;
         if (cover) return videoPosterUrl(_baseUrl, *cover, QStringLiteral("poster"), int(std::lround(2 * cell.rect.width())));
@@ -159,6 +183,7 @@ void VideoMediaCanvas::syncThumbnails() {
                 held.image = image;
                 held.failed = image.isNull();
             }
+            ensureTiles();
             viewport()->update();
         });
     }
@@ -206,6 +231,35 @@ void VideoMediaCanvas::paintEvent(QPaintEvent* event) {
     }
 }
 
+void VideoMediaCanvas::ensureTiles() {
+    const double ratio = devicePixelRatioF();
+    for (auto& [cellIndex, thumb] : _thumbs) {
+        if (thumb.image.isNull() || cellIndex >= int(_layout.cells.size())) continue;
+        const VideoMediaCell& cell = _layout.cells[size_t(cellIndex)];
+        const QSizeF size = cell.kind == VideoMediaCellKind::item ? QSizeF(cell.rect.width(), cell.pictureHeight) : cell.rect.size();
+        const QSize pixels = (size * ratio).toSize();
+        if (pixels.isEmpty() || thumb.tileAsked == pixels) continue;
+        thumb.tileAsked = pixels;
+        auto* watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url = thumb.url, pixels] {
+            watcher->deleteLater();
+            const QImage tile = watcher->result();
+            for (auto& [index, held] : _thumbs)
+                if (held.url == url && held.tileAsked == pixels) held.tile = tile;
+            viewport()->update();
+        });
+        watcher->setFuture(QtConcurrent::run(roundedTile, thumb.image, pixels, kRadius * ratio, ratio));
+    }
+}
+
+void VideoMediaCanvas::paintPicture(QPainter& painter, const Thumb& thumb, const QRectF& box) const {
+    if (!thumb.tile.isNull() && thumb.tile.size() == (box.size() * devicePixelRatioF()).toSize()) {
+        painter.drawImage(box.topLeft(), thumb.tile);
+        return;
+    }
+    paintCover(painter, thumb.image, box);
+}
+
 void VideoMediaCanvas::paintTitle(QPainter& painter, const QString& label, int count, const QRectF& rect) const {
     const ui::NasTheme& theme = ui::nasTheme(this);
     const QFont bold = pixelFont(font(), 15, QFont::Bold);
@@ -221,15 +275,19 @@ void VideoMediaCanvas::paintTitle(QPainter& painter, const QString& label, int c
 
 void VideoMediaCanvas::paintItem(QPainter& painter, const VideoMediaCell& cell, const QRectF& rect, const Thumb* thumb) const {
     const ui::NasTheme& theme = ui::nasTheme(this);
-    const VideoItem& item = _content.items[size_t(cell.index)];
+    const VideoItem& item = items()[size_t(cell.index)];
     const QRectF picture(rect.left(), rect.top(), rect.width(), cell.pictureHeight);
-    QPainterPath clip;
-    clip.addRoundedRect(picture, kRadius, kRadius);
     painter.save();
-    painter.setClipPath(clip, Qt::IntersectClip);
-    painter.fillRect(picture, theme.colors.surfaceContainerHighestOrSurface());
-    if (thumb && !thumb->image.isNull()) {
-        paintCover(painter, thumb->image, picture);
+    const bool loaded = thumb && !thumb->image.isNull();
+    if (loaded) {
+        paintPicture(painter, *thumb, picture);
+    } else {
+        QPainterPath shape;
+        shape.addRoundedRect(picture, kRadius, kRadius);
+        painter.fillPath(shape, theme.colors.surfaceContainerHighestOrSurface());
+    }
+    if (loaded) {
+        // The picture says it all.
     } else if (thumb && thumb->failed) {
         ui::paintIcon(painter, isPicture(item) ? ui::NasIcon::image : ui::NasIcon::movie,
                       QRectF(picture.center() - QPointF(16, 16), QSizeF(32, 32)), theme.colors.onSurfaceVariantOrOnSurface());
@@ -255,28 +313,33 @@ void VideoMediaCanvas::paintItem(QPainter& painter, const VideoMediaCell& cell, 
     painter.restore();
     if (rect.height() > cell.pictureHeight + 1) {
         const QRectF name(rect.left() + 2, picture.bottom() + 2, rect.width() - 4, rect.bottom() - picture.bottom() - 2);
-        const QFont f = pixelFont(font(), 12, QFont::Normal);
-        painter.setFont(f);
+        painter.setFont(_nameFont);
         painter.setPen(theme.colors.onSurface);
-        painter.drawText(name, Qt::AlignCenter, QFontMetrics(f).elidedText(item.title, Qt::ElideRight, int(name.width())));
+        // Names are shortened once per width, not on every frame.
+        auto& [width, text] = _names[cell.index];
+        if (width != int(name.width())) {
+            width = int(name.width());
+            text = QFontMetrics(_nameFont).elidedText(item.title, Qt::ElideRight, width);
+        }
+        painter.drawText(name, Qt::AlignCenter, text);
     }
 }
 
 void VideoMediaCanvas::paintFolder(QPainter& painter, const VideoMediaCell& cell, const QRectF& rect, const Thumb* thumb) const {
     const ui::NasTheme& theme = ui::nasTheme(this);
     const VideoMediaFolderTile& folder = _content.folders[size_t(cell.index)];
-    QPainterPath clip;
-    clip.addRoundedRect(rect, kRadius, kRadius);
-    painter.setClipPath(clip, Qt::IntersectClip);
-    painter.fillRect(rect, theme.colors.surfaceContainerHighestOrSurface());
-    if (thumb && !thumb->image.isNull())
-        paintCover(painter, thumb->image, rect);
-    else
+    QPainterPath shape;
+    shape.addRoundedRect(rect, kRadius, kRadius);
+    if (thumb && !thumb->image.isNull()) {
+        paintPicture(painter, *thumb, rect);
+    } else {
+        painter.fillPath(shape, theme.colors.surfaceContainerHighestOrSurface());
         ui::paintIcon(painter, ui::NasIcon::folder, QRectF(rect.center() - QPointF(28, 34), QSizeF(56, 56)), theme.colors.primary);
+    }
     QLinearGradient shade(rect.topLeft(), rect.bottomLeft());
     shade.setColorAt(0, QColor(0, 0, 0, 0));
     shade.setColorAt(1, QColor(0, 0, 0, 199));
-    painter.fillRect(rect, shade);
+    painter.fillPath(shape, shade);
     ui::paintIcon(painter, ui::NasIcon::folder, QRectF(rect.left() + 8, rect.top() + 8, 18, 18), Qt::white);
     const QFont nameFont = pixelFont(font(), 14, QFont::DemiBold), countFont = pixelFont(font(), 11, QFont::Normal);
     const double width = rect.width() - 20;
@@ -298,6 +361,7 @@ void VideoMediaCanvas::resizeEvent(QResizeEvent* event) {
 
 void VideoMediaCanvas::scrollContentsBy(int, int) {
     syncThumbnails();
+    ensureTiles();
     placeSpinner();
     viewport()->update();
     emit scrolled();

@@ -4,11 +4,13 @@
 #include "nas_core/api/models/video_items.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QImage>
 #include <QMap>
 #include <QPointer>
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,7 +33,7 @@ struct VideoMediaFolderTile {
 
 // What the canvas shows.
 struct VideoMediaCanvasContent {
-    std::vector<VideoItem> items;
+    const std::vector<VideoItem>* items = nullptr;  // the page's list, which outlives the canvas' use of it
     std::vector<VideoMediaFolderTile> folders;
     bool showName = true;
     bool waterfall = false;
@@ -49,6 +51,7 @@ public:
     VideoMediaCanvas(ui::NasImageLoader& loader, QString baseUrl, QMap<QString, QString> headers, QWidget* parent = nullptr);
     ~VideoMediaCanvas() override;
 
+    // Lays the content out again; call it after every change of the item list.
     void setContent(VideoMediaCanvasContent content);
     const VideoMediaCanvasContent& content() const { return _content; }
     const VideoMediaPageLayout& layout() const { return _layout; }
@@ -85,7 +88,14 @@ private:
         QImage image;
         bool failed = false;
         std::shared_ptr<ui::NasImageTicket> ticket;
+        // The picture cropped to its tile with the corners rounded, made off the UI thread once per tile size:
+        // painting it is a copy. Until it is there the picture is drawn plainly.
+        QImage tile;
+        QSize tileAsked;
     };
+    // Asks for the tiles of the held thumbnails whose cell size changed or whose picture arrived.
+    void ensureTiles();
+    void paintPicture(QPainter& painter, const Thumb& thumb, const QRectF& box) const;
 
     void syncThumbnails();
     void placeSpinner();
@@ -99,8 +109,12 @@ private:
     QString _baseUrl;
     QMap<QString, QString> _headers;
     VideoMediaCanvasContent _content;
+    static const std::vector<VideoItem> kNoItems;
+    const std::vector<VideoItem>& items() const { return _content.items ? *_content.items : kNoItems; }
     VideoMediaPageLayout _layout;
     std::map<int, Thumb> _thumbs;  // by cell index
+    QFont _nameFont;
+    mutable std::unordered_map<int, std::pair<int, QString>> _names;  // item index -> the width its name was shortened for, the text
     ui::NasSpinner* _spinner;
     QPoint _pressPos;
     bool _longPressed = false;
