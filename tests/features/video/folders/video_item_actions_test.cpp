@@ -6,6 +6,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 
 #include <QCheckBox>
 
@@ -52,6 +53,28 @@ TEST_F(VideoItemActionsTest, ActionListFollowsScrapingExtrasAndTheWatchedFlag) {
     EXPECT_EQ(chosen, QStringList{QStringLiteral("collection:cover")});
     auto* page = host(new QWidget);
     EXPECT_FALSE(runTask(runVideoItemAction(page, *session, QStringLiteral("collection:cover"), item))) << "a caller's own id is not run here";
+}
+
+TEST_F(VideoItemActionsTest, TheSheetYieldsTheChosenIdAndNothingWhenDismissed) {
+    auto* page = host(new QWidget);
+    VideoItem item;
+    item.id = QStringLiteral("m1");
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose);
+        std::optional<std::optional<QString>> result;
+        runDetached([](QWidget* p, VideoItem i, std::optional<std::optional<QString>>& out) -> QCoro::Task<void> {
+            QCoro::Task<std::optional<QString>> asking = showVideoItemActionSheet(p, i, false);
+            out = co_await std::move(asking);
+        }(page, item, result));
+        ui::NasActionSheet* sheet = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (sheet = window->findChild<ui::NasActionSheet*>(QStringLiteral("videoItemActionSheet"))) != nullptr; }));
+        EXPECT_EQ(sheet->rowCount(), 4u) << "watched, detail, copyPath and delete; no divider rows";
+        if (choose) sheet->choose(3);
+        else sheet->reject();
+        ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, choose ? std::optional<QString>(QStringLiteral("delete")) : std::nullopt);
+        spinFor(std::chrono::milliseconds(20));
+    }
 }
 
 TEST_F(VideoItemActionsTest, WatchedSendsTheOppositeFlagForOneIdAndNoSeriesExpansion) {
