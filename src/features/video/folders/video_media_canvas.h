@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/video/folders/video_held_picture.h"
 #include "features/video/folders/video_media_layout.h"
 #include "nas_core/api/models/video_items.h"
 
@@ -83,11 +84,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct Thumb {
-        QString url;
-        QImage image;
-        bool failed = false;
-        std::shared_ptr<ui::NasImageTicket> ticket;
+    struct Thumb : VideoHeldPicture {
         // The picture cropped to its tile with the corners rounded, made off the UI thread once per tile size:
         // painting it is a copy. Until it is there the picture is drawn plainly.
         QImage tile;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/video/folders/video_held_picture.h"
 #include "nas_core/api/models/video_items.h"
 
 #include <QImage>
@@ -80,12 +81,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    struct Picture {
-        QString url;
-        QImage image;
-        bool failed = false;
-        std::shared_ptr<ui::NasImageTicket> ticket;
-    };
+    using Picture = VideoHeldPicture;
 
     int wrap(int index) const;
     QString pictureUrl(const VideoItem& item) const;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+namespace nas {
+
+namespace ui {
+class NasImageTicket;
+}
+
+// A picture a view holds for one of its cells or pages: its address, the decoded image once it is there, whether
+// it failed, and the load that keeps it coming (dropping it cancels the load).
+struct VideoHeldPicture {
+    QString url;
+    QImage image;
+    bool failed = false;
+    std::shared_ptr<ui::NasImageTicket> ticket;
+};
+
+}  // namespace nas
