@@ -86,7 +86,7 @@ TESTSERVER_ROUTES(photo_ai_centre) {
         for (const auto& [key, value] : body.items()) {
             if (!ai.config.contains(key)) c.fail(400, "BAD_REQUEST", "unknown setting " + key);
             const bool number = key == "faceMinShowCount";
-            if (number ? !(value.is_number_integer() && value.get<std::int64_t>() >= 1) : !value.is_boolean())
+            if (number ? !(value.is_number_integer() && value.get<std::int64_t>() >= 0) : !value.is_boolean())
                 c.fail(400, "BAD_REQUEST", key + " has the wrong type");
         }
         for (const auto& [key, value] : body.items()) ai.config[key] = value;
