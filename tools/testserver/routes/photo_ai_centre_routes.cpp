@@ -1,5 +1,6 @@
 // AI centre: module switches, progress and queue, scan and reset, model files, the assistant's model endpoint,
 // MCP access and the assistant itself.
+#include "accounts_book.h"
 #include "photo_ai_state.h"
 #include "testserver/tokens.h"
 
@@ -162,7 +163,8 @@ TESTSERVER_ROUTES(photo_ai_centre) {
         const Json body = c.body();
         if (body.contains("uid")) {
             const std::string uid = requiredText(c, body, "uid");
-            if (!uid.empty() && !c.state.users.count(QString::fromStdString(uid))) c.fail(404, "NOT_FOUND", "no such user");
+            // Bound by account id, as the account list gives it.
+            if (!uid.empty() && !accountNameOf(c.state, uid)) c.fail(404, "NOT_FOUND", "no such user");
             ai.mcpUid = uid;
         }
         setOptionalBool(c, body, "enabled", ai.mcpEnabled);

@@ -41,6 +41,8 @@ public:
     bool loading() const { return _loading; }
     bool busy() const { return _busy; }
     bool modelApiBusy() const { return _modelApiBusy; }
+    // The stored model endpoint has been read at least once (Save waits for it).
+    bool modelApiRead() const { return _modelApi.has_value(); }
     double matchSim() const { return _matchSim; }
     qint64 minVotes() const { return _minVotes; }
     qint64 threads() const { return _threads; }
