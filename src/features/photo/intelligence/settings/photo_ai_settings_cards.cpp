@@ -16,7 +16,6 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/color_math.h"
-#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -86,12 +85,9 @@ private:
     double _value;
 };
 
-QLabel* plainLabel(const QString& text, int pixelSize, const QString& objectName = {}) {
-    auto* label = new QLabel(text);
-    ui::usePlainText(label);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
+// A one-line label (always plain text) in a text colour of the theme.
+QLabel* named(const QString& text, int pixelSize, ui::NasTextColor color, const QString& objectName = {}) {
+    ui::NasElidedLabel* label = ui::makeLabel(text, pixelSize, QFont::Normal, color);
     if (!objectName.isEmpty()) label->setObjectName(objectName);
     return label;
 }
@@ -151,13 +147,13 @@ QWidget* PhotoAiSettingsPage::_queueRow(const PhotoAiQueueJob& job) {
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(new StatusDot(view.status), 0, Qt::AlignVCenter);
-    line->addWidget(plainLabel(job.label, 13, QStringLiteral("jobLabel")));
-    line->addWidget(plainLabel(view.statusLabel, 12, QStringLiteral("jobStatus")));
+    line->addWidget(named(job.label, 13, ui::NasTextColor::onSurface(), QStringLiteral("jobLabel")));
+    line->addWidget(named(view.statusLabel, 12, ui::NasTextColor::secondary(), QStringLiteral("jobStatus")));
     line->addStretch(1);
-    line->addWidget(plainLabel(view.countText, 12, QStringLiteral("jobCount")));
+    line->addWidget(named(view.countText, 12, ui::NasTextColor::onSurface(), QStringLiteral("jobCount")));
     column->addLayout(line);
     if (!job.detail.isEmpty()) {
-        QLabel* detail = plainLabel(job.detail, 11, QStringLiteral("jobDetail"));
+        QLabel* detail = named(job.detail, 11, ui::NasTextColor::secondary(), QStringLiteral("jobDetail"));
         detail->setContentsMargins(14, 0, 0, 0);
         column->addWidget(detail);
     }
@@ -246,11 +242,11 @@ QWidget* PhotoAiSettingsPage::_faceStatus() {
     const ai_settings::JobCounts faces = ai_settings::jobCounts(_settings->queue, QStringLiteral("face"));
     auto* head = new QHBoxLayout;
     head->addWidget(ui::makeLabel(t("photo.ai.faceSection"), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
-    head->addWidget(plainLabel(nas::tr(QStringLiteral("photo.ai.progressDoneTotal"), {{QStringLiteral("done"), QString::number(faces.done)},
+    head->addWidget(named(nas::tr(QStringLiteral("photo.ai.progressDoneTotal"), {{QStringLiteral("done"), QString::number(faces.done)},
                                                                                      {QStringLiteral("total"), QString::number(faces.total)},
                                                                                      {QStringLiteral("percent"), QString::number(_settings->progress.face)}})
                                    .trimmed(),
-                               12, QStringLiteral("faceProgress")));
+                          12, ui::NasTextColor::secondary(), QStringLiteral("faceProgress")));
     column->addLayout(head);
     column->addWidget(new PhotoDivider);
 
@@ -304,7 +300,7 @@ QWidget* PhotoAiSettingsPage::_faceTuning() {
     auto sliderRow = [&](const char* titleKey, const char* hintKey, const QString& value, QSlider* slider, QLabel*& valueLabel) {
         auto* line = new QHBoxLayout;
         line->addWidget(ui::makeLabel(t(titleKey), 13, QFont::Medium, ui::NasTextColor::onSurface()), 1);
-        valueLabel = plainLabel(value, 13);
+        valueLabel = named(value, 13, ui::NasTextColor::onSurface());
         line->addWidget(valueLabel);
         column->addLayout(line);
         column->addWidget(ui::makeLabel(t(hintKey), 12, QFont::Normal, ui::NasTextColor::secondary()));
