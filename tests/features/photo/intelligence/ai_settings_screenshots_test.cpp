@@ -1,27 +1,27 @@
 // Screenshots of the AI settings page in the light and the dark theme, with a busy queue, a stored model key and
 // MCP access switched on, into "<test program dir>/screenshots".
-#include "features/photo/intelligence/settings/photo_ai_settings_page.h"
+#include "ai_settings_fixture.h"
 #include "testserver/routes/accounts_book.h"
-#include "testserver/routes/photo_ai_state.h"
-#include "../photo_page_fixture.h"
 
 namespace nas::test {
 namespace {
 
-class AiSettingsScreenshots : public PhotoPageTest {};
+class AiSettingsScreenshots : public AiSettingsPageTest {};
 
 TEST_F(AiSettingsScreenshots, ThePageInBothThemes) {
-    {
+    const std::string account = [&] {
         std::lock_guard lock(server.state().mutex);
-        auto& ai = testserver::photo_ai::photoAi(server.state());
-        ai.modelBaseUrl = "http://127.0.0.1:11434/v1";
-        ai.model = "qwen-vl-plus";
-        ai.modelKey = "sk-demo-not-real-7a1c";
-        ai.modelEnabled = true;
-        ai.mcpEnabled = true;
-        ai.mcpToken = "mcp_demo_token_0001";
-        ai.mcpUid = testserver::accountIdOf(server.state(), kUser);
-    }
+        return testserver::accountIdOf(server.state(), kUser);
+    }();
+    ai([&](auto& state) {
+        state.modelBaseUrl = "http://127.0.0.1:11434/v1";
+        state.model = "qwen-vl-plus";
+        state.modelKey = "sk-demo-not-real-7a1c";
+        state.modelEnabled = true;
+        state.mcpEnabled = true;
+        state.mcpToken = "mcp_demo_token_0001";
+        state.mcpUid = account;
+    });
     server.addKnob({.pathRegex = "/api/v1/photo/ai/config", .method = "GET", .status = 200, .body = R"({
         "config":{"faceEnabled":true,"placeEnabled":true,"activityEnabled":true,"ocrEnabled":true,"similarEnabled":true,"petEnabled":false,
                   "faceMinShowCount":3,"gpuPrefer":true,"paused":false,"tuning":{"matchSim":0.6,"minVotes":2,"threads":4}},

@@ -1,13 +1,10 @@
 // The model endpoint and MCP access cards: Save waits for the stored settings, what save and test send and say,
 // the key and a rotated token never shown or logged, the MCP switch, user choice, rotation and copied configuration.
-#include "features/photo/intelligence/settings/photo_ai_settings_page.h"
+#include "ai_settings_fixture.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/inputs/nas_switch.h"
-#include "testserver/routes/photo_ai_state.h"
-#include "../photo_page_fixture.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 namespace nas::test {
@@ -31,13 +28,8 @@ private:
     QtMessageHandler previous;
 };
 
-class PhotoAiModelApiTest : public PhotoPageTest {
+class PhotoAiModelApiTest : public AiSettingsPageTest {
 protected:
-    template <class F>
-    auto ai(F edit) {
-        std::lock_guard lock(server.state().mutex);
-        return edit(testserver::photo_ai::photoAi(server.state()));
-    }
     void SetUp() override {
         PhotoPageTest::SetUp();
         ai([](auto& state) {
@@ -46,20 +38,6 @@ protected:
             state.modelKey = "sk-stored-key-1234";
             state.modelEnabled = true;
         });
-    }
-    PhotoAiSettingsPage* open() {
-        auto* page = host(new PhotoAiSettingsPage(context()), QSize(900, 1600));
-        EXPECT_TRUE(spinUntil([&] { return !page->loading() && (page->modelApiRead() || find(page, "modelUnread")->isVisible()); }));
-        spinFor(30ms);
-        return page;
-    }
-    template <class W = QWidget>
-    static W* find(QWidget* page, const char* name) {
-        return page->findChild<W*>(QLatin1String(name));
-    }
-    static QString text(QWidget* page, const char* name) {
-        auto* label = find<QLabel>(page, name);
-        return label ? label->text() : QStringLiteral("<none>");
     }
     static void type(QWidget* page, const char* field, const QString& value) {
         auto* edit = find<QLineEdit>(page, field);

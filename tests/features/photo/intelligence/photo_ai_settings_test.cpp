@@ -1,15 +1,12 @@
 // The AI settings page against the stand-in: load and error views, the queue card, module switches and the full
 // scan, busy gating, face tuning kept over re-reads, confirmations, and that older answers never replace newer ones.
-#include "features/photo/intelligence/settings/photo_ai_settings_page.h"
+#include "ai_settings_fixture.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/scope/nas_poll_timer.h"
-#include "testserver/routes/photo_ai_state.h"
-#include "../photo_page_fixture.h"
 
-#include <QLabel>
 #include <QSlider>
 
 namespace nas::test {
@@ -26,24 +23,10 @@ std::string settingsAnswer(const std::string& jobs, bool paused = false, bool gp
     return Json{{"config", config}, {"progress", progress}, {"queue", {{"paused", paused}, {"jobs", Json::parse(jobs)}}}}.dump();
 }
 
-class PhotoAiSettingsTest : public PhotoPageTest {
+class PhotoAiSettingsTest : public AiSettingsPageTest {
 protected:
-    PhotoAiSettingsPage* open() {
-        auto* page = host(new PhotoAiSettingsPage(context()), QSize(900, 1600));
-        EXPECT_TRUE(spinUntil([&] { return !page->loading() && (page->modelApiRead() || page->findChild<QWidget*>("modelUnread")); }));
-        spinFor(30ms);
-        return page;
-    }
-    void settingsAre(const std::string& body, int times = 0) {
-        server.addKnob({.pathRegex = kConfigPath, .method = "GET", .status = 200, .body = body, .times = times});
-    }
-    template <class W = QWidget>
-    static W* find(QWidget* page, const char* name) {
-        return page->findChild<W*>(QLatin1String(name));
-    }
-    static QString text(QWidget* page, const char* name) {
-        auto* label = find<QLabel>(page, name);
-        return label ? label->text() : QStringLiteral("<none>");
+    void settingsAre(const std::string& body) {
+        server.addKnob({.pathRegex = kConfigPath, .method = "GET", .status = 200, .body = body});
     }
     int configWrites() {
         int n = 0;
@@ -51,11 +34,6 @@ protected:
         return n;
     }
     int configReads() { return requestsTo(kConfigPath) - configWrites(); }
-    template <class F>
-    auto ai(F edit) {
-        std::lock_guard lock(server.state().mutex);
-        return edit(testserver::photo_ai::photoAi(server.state()));
-    }
 };
 
 TEST_F(PhotoAiSettingsTest, TheQueueCardShowsEachJobAndTheAllDoneAndPausedStates) {

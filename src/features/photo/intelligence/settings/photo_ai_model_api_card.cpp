@@ -209,11 +209,7 @@ QWidget* PhotoAiSettingsPage::_mcpCard() {
     const QString label = t("photo.ai.mcp");
     // Left enabled while an action runs: a change then does nothing, as the runner refuses to start.
     auto* toggle = new ui::NasSwitch(_mcp->enabled, [this, label](bool on) {
-        std::shared_ptr<const ApiClient> api = client();
-        PhotoMcpConfigBody body;
-        body.enabled = on;
-        Action action = [api, body] { return opMessage(api->photoMcpConfigSet(body)); };
-        runDetached(_run(label, std::move(action)));
+        startAction(label, [on](const ApiClient& api) { return opMessage(api.photoMcpConfigSet({.enabled = on})); });
     });
     toggle->setObjectName(QStringLiteral("mcpSwitch"));
     column->addWidget(_titleRow(label, t("photo.ai.mcp.readonly"), toggle));
@@ -226,11 +222,9 @@ QWidget* PhotoAiSettingsPage::_mcpCard() {
     if (!_mcp->uid.isEmpty()) value = QVariant(_mcp->uid);
     auto* users = new ui::NasDropdown({.value = value, .items = items, .onChanged = [this, label](const QVariant& chosen) {
                                            if (!chosen.isValid()) return;
-                                           std::shared_ptr<const ApiClient> api = client();
-                                           PhotoMcpConfigBody body;
-                                           body.uid = chosen.toString();
-                                           Action action = [api, body] { return opMessage(api->photoMcpConfigSet(body)); };
-                                           runDetached(_run(label, std::move(action)));
+                                           startAction(label, [uid = chosen.toString()](const ApiClient& api) {
+                                               return opMessage(api.photoMcpConfigSet({.uid = uid}));
+                                           });
                                        },
                                        .hint = t("photo.ai.mcp.noUid")});
     users->setObjectName(QStringLiteral("mcpUser"));
@@ -259,9 +253,10 @@ QWidget* PhotoAiSettingsPage::_mcpCard() {
 
 namespace {
 
-// The new token goes to the clipboard and nowhere else; the page keeps no copy.
-QCoro::Task<std::optional<QString>> rotateIntoClipboard(std::shared_ptr<const ApiClient> api) {
-    PhotoMcpTokenResponse answer = co_await api->photoMcpTokenRotate();
+// The new token goes to the clipboard and nowhere else; the page keeps no copy. `api` outlives the call (the
+// runner holds it).
+QCoro::Task<std::optional<QString>> rotateIntoClipboard(const ApiClient& api) {
+    PhotoMcpTokenResponse answer = co_await api.photoMcpTokenRotate();
     nativeDialogs().setClipboardText(answer.token);
     answer.token.fill(QLatin1Char('*'));
     co_return std::nullopt;
@@ -273,9 +268,7 @@ QCoro::Task<void> PhotoAiSettingsPage::_rotateToken() {
     QPointer<PhotoAiSettingsPage> self(this);
     const bool yes = co_await _confirm(t("photo.ai.mcp.rotate"), t("photo.ai.mcp.rotateConfirm"));
     if (!self || !yes) co_return;
-    std::shared_ptr<const ApiClient> api = client();
-    Action action = [api] { return rotateIntoClipboard(api); };
-    co_await _run(t("photo.ai.mcp.rotate"), std::move(action));
+    startAction(t("photo.ai.mcp.rotate"), [](const ApiClient& api) { return rotateIntoClipboard(api); });
 }
 
 void PhotoAiSettingsPage::_copyMcpConfig() {

@@ -117,9 +117,7 @@ QWidget* PhotoAiSettingsPage::_queueCard() {
     const bool paused = queue.paused;
     const QString pauseLabel = t(paused ? "photo.ai.resume" : "photo.ai.pause");
     head->addWidget(textButton(pauseLabel, QStringLiteral("queuePause"), [this, paused, pauseLabel] {
-        std::shared_ptr<const ApiClient> api = client();
-        Action action = [api, paused] { return opMessage(api->photoAiQueuePause({.paused = !paused})); };
-        runDetached(_run(pauseLabel, std::move(action)));
+        startAction(pauseLabel, [paused](const ApiClient& api) { return opMessage(api.photoAiQueuePause({.paused = !paused})); });
     }));
     auto* refresh = new ui::NasRefreshButton([this] { runDetached(_refresh()); }, 18);
     refresh->setObjectName(QStringLiteral("queueRefresh"));
@@ -197,9 +195,7 @@ QWidget* PhotoAiSettingsPage::_modulesCard() {
     for (const auto& [kind, labelKey] : kinds) {
         const QString kindText = QLatin1String(kind);
         resets->addWidget(gated(textButton(t(labelKey), QStringLiteral("reset:") + kindText, [this, kindText] {
-            std::shared_ptr<const ApiClient> api = client();
-            Action action = [api, kindText] { return opMessage(api->photoAiReset({.kind = kindText})); };
-            runDetached(_run(t("photo.ai.reset"), std::move(action)));
+            startAction(t("photo.ai.reset"), [kindText](const ApiClient& api) { return opMessage(api.photoAiReset({.kind = kindText})); });
         })));
     }
     resets->addStretch(1);
@@ -216,9 +212,7 @@ QWidget* PhotoAiSettingsPage::_modulesCard() {
     similarLine->setContentsMargins(0, 0, 0, 0);
     similarLine->setSpacing(8);
     similarLine->addWidget(gated(textButton(t("photo.ai.reset"), QStringLiteral("reset:similar"), [this] {
-        std::shared_ptr<const ApiClient> api = client();
-        Action action = [api] { return opMessage(api->photoAiReset({.kind = QStringLiteral("similar")})); };
-        runDetached(_run(t("photo.ai.reset"), std::move(action)));
+        startAction(t("photo.ai.reset"), [](const ApiClient& api) { return opMessage(api.photoAiReset({.kind = QStringLiteral("similar")})); });
     })));
     auto* similarSwitch = new ui::NasSwitch(config.similarEnabled, [this](bool on) { runDetached(_save({.similarEnabled = on})); });
     similarSwitch->setObjectName(QStringLiteral("similarSwitch"));
@@ -286,10 +280,8 @@ QWidget* PhotoAiSettingsPage::_faceTuning() {
     auto* head = new QHBoxLayout;
     head->addWidget(ui::makeLabel(t("photo.ai.faceTuning"), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
     head->addWidget(gated(textButton(t("photo.ai.save"), QStringLiteral("tuningSave"), [this] {
-        std::shared_ptr<const ApiClient> api = client();
         const PhotoAiTuningBody body{_matchSim, _minVotes, _threads};
-        Action action = [api, body] { return opMessage(api->photoFaceTuning(body)); };
-        runDetached(_run(t("photo.ai.save"), std::move(action)));
+        startAction(t("photo.ai.save"), [body](const ApiClient& api) { return opMessage(api.photoFaceTuning(body)); });
     })));
     column->addLayout(head);
     ui::NasElidedLabel* hint = ui::makeLabel(t("photo.ai.faceTuningHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
@@ -358,9 +350,7 @@ QWidget* PhotoAiSettingsPage::_faceTuning() {
             press = [this] { runDetached(_resetAllFaces()); };
         } else {
             press = [this, label, call = m.call] {
-                std::shared_ptr<const ApiClient> api = client();
-                Action action = [api, call] { return opMessage(((*api).*call)()); };
-                runDetached(_run(label, std::move(action)));
+                startAction(label, [call](const ApiClient& api) { return opMessage((api.*call)()); });
             };
         }
         auto* button = new ui::NasButton(label, ui::NasButton::Variant::outlined, std::move(press));

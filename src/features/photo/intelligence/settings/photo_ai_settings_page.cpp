@@ -137,6 +137,11 @@ QCoro::Task<void> PhotoAiSettingsPage::_run(QString label, Action action) {
     setBusy(false);
 }
 
+void PhotoAiSettingsPage::startAction(const QString& label, ApiCall call) {
+    Action action = [api = client(), call = std::move(call)] { return call(*api); };
+    runDetached(_run(label, std::move(action)));
+}
+
 QCoro::Task<void> PhotoAiSettingsPage::_save(PhotoAiConfigBody body) {
     QPointer<PhotoAiSettingsPage> self(this);
     std::optional<QString> failure;
@@ -207,9 +212,7 @@ QCoro::Task<void> PhotoAiSettingsPage::_resetAllFaces() {
     QPointer<PhotoAiSettingsPage> self(this);
     const bool yes = co_await _confirm(t("photo.ai.resetAll"), t("photo.ai.resetAllConfirm"));
     if (!self || !yes) co_return;
-    std::shared_ptr<const ApiClient> api = client();
-    Action action = [api]() -> QCoro::Task<std::optional<QString>> { return opMessage(api->photoFaceResetAll()); };
-    co_await _run(t("photo.ai.resetAll"), std::move(action));
+    startAction(t("photo.ai.resetAll"), [](const ApiClient& api) { return opMessage(api.photoFaceResetAll()); });
 }
 
 void PhotoAiSettingsPage::setBusy(bool busy) {

@@ -55,7 +55,12 @@ private:
     // A server action started from the page; its answer gives the snack text (none: the action's label).
     using Action = std::function<QCoro::Task<std::optional<QString>>()>;
 
+    // A server call through the runner, given the client it is made on.
+    using ApiCall = std::function<QCoro::Task<std::optional<QString>>(const ApiClient&)>;
+
     QCoro::Task<void> _run(QString label, Action action);
+    // Starts `call` through the runner on the current client, without waiting.
+    void startAction(const QString& label, ApiCall call);
     QCoro::Task<void> _reread();
     QCoro::Task<void> _save(PhotoAiConfigBody body);
     QCoro::Task<void> _setAiMaster(bool on);
