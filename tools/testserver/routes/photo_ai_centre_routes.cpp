@@ -163,8 +163,9 @@ TESTSERVER_ROUTES(photo_ai_centre) {
         const Json body = c.body();
         if (body.contains("uid")) {
             const std::string uid = requiredText(c, body, "uid");
-            // Bound by account id, as the account list gives it.
-            if (!uid.empty() && !accountNameOf(c.state, uid)) c.fail(404, "NOT_FOUND", "no such user");
+            // Bound by account id, as the account list gives it (a user name is taken too).
+            if (!uid.empty() && !accountNameOf(c.state, uid) && !c.state.users.count(QString::fromStdString(uid)))
+                c.fail(404, "NOT_FOUND", "no such user");
             ai.mcpUid = uid;
         }
         setOptionalBool(c, body, "enabled", ai.mcpEnabled);
