@@ -234,5 +234,23 @@ TEST_F(MusicLastfmTest, CallbackAddressFollowsTheSessionServer) {
     EXPECT_EQ(dialogs->openedUrls.front().scheme(), QStringLiteral("https"));
 }
 
+TEST_F(MusicLastfmTest, Screenshots) {
+    for (const auto brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
+        for (const int width : {560, 1100}) {
+            auto* page = new MusicLastfmSettingsView;
+            const auto host = hostPage(page, brightness, QSize(width, 900));
+            ASSERT_TRUE(spinUntil([&] { return !requestsTo("/lastfm/link/resume").empty(); }));
+            page->keyField()->setText(QStringLiteral("0123456789abcdef0123456789abcdef"));
+            page->secretField()->setText(QStringLiteral("shh"));
+            runTask(page->controller().save());
+            runTask(page->controller().test());
+            runTask(page->controller().link());
+            const QString name = QStringLiteral("music_lastfm_") + (brightness == ui::NasBrightness::light ? "light_" : "dark_") +
+                                 QString::number(width);
+            saveScreenshot(*host, name);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nas::test

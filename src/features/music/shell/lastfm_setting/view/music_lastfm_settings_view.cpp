@@ -10,6 +10,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/controls/transparent_scroll.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
@@ -118,6 +119,7 @@ MusicLastfmSettingsView::MusicLastfmSettingsView(QWidget* parent) : QWidget(pare
     column->addWidget(note(text("music_lastfm_cache_hint"), 11));
     column->addStretch();
     ui::makeTransparentScroll(scroll, body);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -174,7 +176,8 @@ QWidget* MusicLastfmSettingsView::_credentialBlock() {
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    auto* buttons = new QHBoxLayout;
+    auto* buttonRow = new QWidget;
+    auto* buttons = new ui::NasFlowLayout(8, buttonRow);
     _save = button("music_lastfm_save", "musicLastfmSave", ui::NasButton::Variant::filled, &MusicLastfmSettingsController::save);
     _test = button("music_lastfm_test", "musicLastfmTest", ui::NasButton::Variant::outlined, &MusicLastfmSettingsController::test);
     _clearCredentials = button("music_lastfm_clear_credentials", "musicLastfmClearCredentials", ui::NasButton::Variant::outlined,
@@ -184,8 +187,7 @@ QWidget* MusicLastfmSettingsView::_credentialBlock() {
     buttons->addWidget(_clearCredentials);
     buttons->addWidget(button("music_lastfm_clear_cache", "musicLastfmClearCache", ui::NasButton::Variant::outlined,
                               &MusicLastfmSettingsController::clearCache));
-    buttons->addStretch();
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
 
     _testRow = new QWidget;
     auto* testLine = new QHBoxLayout(_testRow);
@@ -213,7 +215,8 @@ QWidget* MusicLastfmSettingsView::_accountBlock() {
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    auto* buttons = new QHBoxLayout;
+    auto* buttonRow = new QWidget;
+    auto* buttons = new ui::NasFlowLayout(8, buttonRow);
     _link = button("music_lastfm_bind", "musicLastfmLink", &MusicLastfmSettingsController::link);
     _complete = button("music_lastfm_complete_link", "musicLastfmCompleteLink", &MusicLastfmSettingsController::completeLink);
     _unlink = button("music_lastfm_unlink", "musicLastfmUnlink", &MusicLastfmSettingsController::unlink);
@@ -221,8 +224,7 @@ QWidget* MusicLastfmSettingsView::_accountBlock() {
     buttons->addWidget(_complete);
     buttons->addWidget(_unlink);
     buttons->addWidget(button("music_lastfm_refresh", "musicLastfmRefresh", &MusicLastfmSettingsController::reload));
-    buttons->addStretch();
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
     _completeHint = note(text("music_lastfm_complete_hint"));
     column->addWidget(_completeHint);
     column->addWidget(_callbackBlock());
@@ -241,6 +243,9 @@ QWidget* MusicLastfmSettingsView::_callbackBlock() {
     _callback->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _callback->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     _callback->setContentsMargins(8, 6, 8, 6);
+    // A long address wraps anywhere rather than widening the page.
+    _callback->setWordWrap(true);
+    _callback->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _callback->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; }")
                                  .arg(ui::nasTheme(this).colors.outlineVariantResolved().name(QColor::HexArgb)));
     row->addWidget(_callback, 1);
