@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 
 // How late a 1 ms timer on the event loop runs while something else happens on it: the longest stall, in ms.
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@ public:
         _timer.setInterval(1);
         QObject::connect(&_timer, &QTimer::timeout, [this] {
             const qint64 now = _clock.elapsed();
+            if (now - _last - 1 > 25) fprintf(stderr, "STALL %lld\n", now - _last - 1);
             _longest = std::max(_longest, now - _last - 1);
             _last = now;
             ++_ticks;

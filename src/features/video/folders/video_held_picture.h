@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -18,6 +19,14 @@ struct VideoHeldPicture {
     QImage image;
     bool failed = false;
     std::shared_ptr<ui::NasImageTicket> ticket;
+    // The picture cut to the size it is shown at, made off the UI thread (painting it is a copy), and the size
+    // last asked for.
+    QImage prepared;
+    QSize preparedFor;
 };
+
+// `source` scaled to cover `pixels` and cropped to it, with corners rounded by `radius` pixels; the result is
+// marked with the display's pixel ratio. Safe on any thread.
+QImage videoCoverTile(const QImage& source, QSize pixels, double radius, double ratio);
 
 }  // namespace nas

@@ -30,37 +30,11 @@ constexpr double kRadius = 10;
 
 bool isPicture(const VideoItem& item) { return item.mediaType == QLatin1String("image"); }
 
-// Fills `box` with `image`, cropped to the box's shape.
-void paintCover(QPainter& painter, const QImage& image, const QRectF& box) {
-    const QSizeF size = image.size();
-    const double scale = std::max(box.width() / size.width(), box.height() / size.height());
-    const QSizeF shown(box.width() / scale, box.height() / scale);
-    const QRectF source((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2, shown.width(), shown.height());
-    painter.drawImage(box, image, source);
-}
-
 QFont pixelFont(const QFont& base, int size, QFont::Weight weight) {
     QFont f = base;
     f.setPixelSize(size);
     f.setWeight(weight);
     return f;
-}
-
-// `source` cropped to `pixels` with rounded corners.
-QImage roundedTile(const QImage& source, QSize pixels, double radius, double ratio) {
-    QImage tile(pixels, QImage::Format_ARGB32_Premultiplied);
-    tile.fill(Qt::transparent);
-    QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box(QPointF(0, 0), QSizeF(pixels));
-    QPainterPath clip;
-    clip.addRoundedRect(box, radius, radius);
-    painter.setClipPath(clip);
-    paintCover(painter, source, box);
-    painter.end();
-    tile.setDevicePixelRatio(ratio);
-    return tile;
 }
 
 }  // namespace
@@ -158,7 +132,7 @@ QRectF VideoMediaCanvas::folderRect(int index) const {
 }
 
 int VideoMediaCanvas::settledThumbnails() const {
-    return int(std::count_if(_thumbs.begin(), _thumbs.end(), [](const auto& held) { return !held.second.image.isNull() || held.second.failed; }));
+    return int(std::count_if(_thumbs.begin(), _thumbs.end(), [](const auto& held) { return !held.second.prepared.isNull() || held.second.failed; }));
 }
 
 void VideoMediaCanvas::syncThumbnails() {
@@ -238,26 +212,24 @@ void VideoMediaCanvas::ensureTiles() {
         const VideoMediaCell& cell = _layout.cells[size_t(cellIndex)];
         const QSizeF size = cell.kind == VideoMediaCellKind::item ? QSizeF(cell.rect.width(), cell.pictureHeight) : cell.rect.size();
         const QSize pixels = (size * ratio).toSize();
-        if (pixels.isEmpty() || thumb.tileAsked == pixels) continue;
-        thumb.tileAsked = pixels;
+        if (pixels.isEmpty() || thumb.preparedFor == pixels) continue;
+        thumb.preparedFor = pixels;
         auto* watcher = new QFutureWatcher<QImage>(this);
         connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url = thumb.url, pixels] {
             watcher->deleteLater();
             const QImage tile = watcher->result();
             for (auto& [index, held] : _thumbs)
-                if (held.url == url && held.tileAsked == pixels) held.tile = tile;
+                if (held.url == url && held.preparedFor == pixels) held.prepared = tile;
             viewport()->update();
         });
-        watcher->setFuture(QtConcurrent::run(roundedTile, thumb.image, pixels, kRadius * ratio, ratio));
+        watcher->setFuture(QtConcurrent::run(videoCoverTile, thumb.image, pixels, kRadius * ratio, ratio));
     }
 }
 
-void VideoMediaCanvas::paintPicture(QPainter& painter, const Thumb& thumb, const QRectF& box) const {
-    if (!thumb.tile.isNull() && thumb.tile.size() == (box.size() * devicePixelRatioF()).toSize()) {
-        painter.drawImage(box.topLeft(), thumb.tile);
-        return;
-    }
-    paintCover(painter, thumb.image, box);
+bool VideoMediaCanvas::paintTile(QPainter& painter, const Thumb& thumb, const QRectF& box) const {
+    if (thumb.prepared.isNull() || thumb.prepared.size() != (box.size() * devicePixelRatioF()).toSize()) return false;
+    painter.drawImage(box.topLeft(), thumb.prepared);
+    return true;
 }
 
 void VideoMediaCanvas::paintTitle(QPainter& painter, const QString& label, int count, const QRectF& rect) const {
@@ -278,10 +250,9 @@ void VideoMediaCanvas::paintItem(QPainter& painter, const VideoMediaCell& cell, 
     const VideoItem& item = items()[size_t(cell.index)];
     const QRectF picture(rect.left(), rect.top(), rect.width(), cell.pictureHeight);
     painter.save();
+    // Scaling pictures while painting costs frames: until its tile is made the cell keeps its placeholder.
     const bool loaded = thumb && !thumb->image.isNull();
-    if (loaded) {
-        paintPicture(painter, *thumb, picture);
-    } else {
+    if (!loaded || !paintTile(painter, *thumb, picture)) {
         QPainterPath shape;
         shape.addRoundedRect(picture, kRadius, kRadius);
         painter.fillPath(shape, theme.colors.surfaceContainerHighestOrSurface());
@@ -330,9 +301,7 @@ void VideoMediaCanvas::paintFolder(QPainter& painter, const VideoMediaCell& cell
     const VideoMediaFolderTile& folder = _content.folders[size_t(cell.index)];
     QPainterPath shape;
     shape.addRoundedRect(rect, kRadius, kRadius);
-    if (thumb && !thumb->image.isNull()) {
-        paintPicture(painter, *thumb, rect);
-    } else {
+    if (!thumb || thumb->image.isNull() || !paintTile(painter, *thumb, rect)) {
         painter.fillPath(shape, theme.colors.surfaceContainerHighestOrSurface());
         ui::paintIcon(painter, ui::NasIcon::folder, QRectF(rect.center() - QPointF(28, 34), QSizeF(56, 56)), theme.colors.primary);
     }

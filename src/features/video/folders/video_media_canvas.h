@@ -84,15 +84,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct Thumb : VideoHeldPicture {
-        // The picture cropped to its tile with the corners rounded, made off the UI thread once per tile size:
-        // painting it is a copy. Until it is there the picture is drawn plainly.
-        QImage tile;
-        QSize tileAsked;
-    };
+    // A thumbnail; its prepared copy is the tile with rounded corners.
+    using Thumb = VideoHeldPicture;
     // Asks for the tiles of the held thumbnails whose cell size changed or whose picture arrived.
     void ensureTiles();
-    void paintPicture(QPainter& painter, const Thumb& thumb, const QRectF& box) const;
+    // Draws the thumbnail's tile when it is made for this size; false otherwise.
+    bool paintTile(QPainter& painter, const Thumb& thumb, const QRectF& box) const;
 
     void syncThumbnails();
     void placeSpinner();

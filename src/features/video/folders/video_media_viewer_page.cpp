@@ -19,6 +19,8 @@
 #include "shell/full_window_route.h"
 
 #include <QEasingCurve>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGestureEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -168,7 +170,7 @@ const VideoItem* VideoMediaViewerPage::current() const { return _items.empty() ?
 
 bool VideoMediaViewerPage::pictureReady(int index) const {
     const auto it = _pictures.find(index);
-    return it != _pictures.end() && !it->second.image.isNull();
+    return it != _pictures.end() && !it->second.image.isNull() && !it->second.prepared.isNull();
 }
 
 bool VideoMediaViewerPage::currentShown() const { return pictureReady(_index); }
@@ -216,9 +218,28 @@ void VideoMediaViewerPage::holdNeighbours() {
             if (it == _pictures.end() || it->second.url != url) return;
             it->second.image = image;
             it->second.failed = image.isNull();
+            preparePictures();
             update();
             if (index == _index && !image.isNull()) emit pictureShown(index);
         });
+    }
+}
+
+void VideoMediaViewerPage::preparePictures() {
+    const double ratio = devicePixelRatioF();
+    for (auto& [index, picture] : _pictures) {
+        if (picture.image.isNull()) continue;
+        const QSize pixels = (pictureRect(&picture, _items[size_t(index)], 0, 1, QPointF()).size() * ratio).toSize();
+        if (pixels.isEmpty() || picture.preparedFor == pixels) continue;
+        picture.preparedFor = pixels;
+        auto* watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url = picture.url, pixels] {
+            watcher->deleteLater();
+            for (auto& [i, held] : _pictures)
+                if (held.url == url && held.preparedFor == pixels) held.prepared = watcher->result();
+            update();
+        });
+        watcher->setFuture(QtConcurrent::run(videoCoverTile, picture.image, pixels, 0.0, ratio));
     }
 }
 
@@ -277,14 +298,19 @@ void VideoMediaViewerPage::paintPage(QPainter& painter, int index, double shift)
     const bool zoomed = index == _index;
     const QRectF box = pictureRect(picture, item, shift, zoomed ? _zoom : 1, zoomed ? _pan : QPointF());
     const QRectF screen = QRectF(rect()).translated(shift, 0);
+    const bool prepared = picture && !picture->prepared.isNull() && picture->prepared.size() == (box.size() * devicePixelRatioF()).toSize();
     if (isPicture(item)) {
-        if (picture && !picture->image.isNull())
+        if (prepared)
+            painter.drawImage(box.topLeft(), picture->prepared);
+        else if (picture && !picture->image.isNull())
             painter.drawImage(box, picture->image);
         else if (picture && picture->failed)
             ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF(screen.center() - QPointF(40, 40), QSizeF(80, 80)), QColor(255, 255, 255, 128));
         return;
     }
-    if (picture && !picture->image.isNull()) {
+    if (prepared) {
+        painter.drawImage(box.topLeft(), picture->prepared);
+    } else if (picture && !picture->image.isNull()) {
         painter.save();
         painter.setClipRect(box);
         const QSizeF covered = QSizeF(picture->image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
@@ -343,6 +369,7 @@ void VideoMediaViewerPage::paintEvent(QPaintEvent*) {
 void VideoMediaViewerPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeOverlays();
+    preparePictures();
 }
 
 void VideoMediaViewerPage::placeOverlays() {

@@ -54,10 +54,10 @@ public:
     double zoom() const { return _zoom; }
     // Ids this viewer deleted.
     const QStringList& deleted() const { return _deleted; }
-    // Whether the picture of the current item is decoded and shown.
+    // Whether the picture of the current item is ready to show.
     bool currentShown() const;
     int heldPictures() const { return int(_pictures.size()); }
-    // Whether the picture of item `index` is decoded and held.
+    // Whether the picture of item `index` is decoded, held and cut to its size on screen.
     bool pictureReady(int index) const;
     QSize decodeSize() const;
 
@@ -87,6 +87,8 @@ private:
     QString pictureUrl(const VideoItem& item) const;
     void settle();
     void holdNeighbours();
+    // Asks for the held pictures cut to their unzoomed size on screen, so that stepping paints copies.
+    void preparePictures();
     void syncTopBar();
     void placeOverlays();
     QRectF pictureRect(const Picture* picture, const VideoItem& item, double shift, double zoom, QPointF pan) const;
