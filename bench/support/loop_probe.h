@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdio>
 
 // How late a 1 ms timer on the event loop runs while something else happens on it: the longest stall, in ms.
 #include <QElapsedTimer>
@@ -16,7 +15,6 @@ public:
         _timer.setInterval(1);
         QObject::connect(&_timer, &QTimer::timeout, [this] {
             const qint64 now = _clock.elapsed();
-            if (now - _last - 1 > 25) fprintf(stderr, "STALL %lld\n", now - _last - 1);
             _longest = std::max(_longest, now - _last - 1);
             _last = now;
             ++_ticks;
