@@ -256,9 +256,8 @@ void VideoImageLibraryPage::_onSearchChanged() {
 }
 
 void VideoImageLibraryPage::clearSearch() {
-    _searchTimer->stop();
     _searchText->clear();
-    _searchTimer->stop();
+    _searchTimer->stop();  // clearing the field started it
     _search.clear();
     runDetached(_load(true));
 }
