@@ -21,7 +21,8 @@
 
 namespace nas::music {
 
-MiniPlayerBar::MiniPlayerBar(MusicPlaybackService& service, QWidget* parent) : QWidget(parent), _service(service) {
+MiniPlayerBar::MiniPlayerBar(MusicPlaybackService& service, ui::NasImageLoader* images, QWidget* parent)
+    : QWidget(parent), _service(service), _images(images) {
     setObjectName(QStringLiteral("musicMiniPlayerBar"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -80,7 +81,8 @@ void MiniPlayerBar::refresh() {
         delete _cover;
         const ApiSession& session = _service.session();
         _cover = new ui::NasCoverImage({.url = session.coverUrl(track->id), .headers = session.authHeaders(), .icon = ui::NasIcon::musicNote,
-                                        .cacheWidth = 96, .radius = 4});
+                                        .cacheWidth = 96, .radius = 4},
+                                       _images);
         _coverHost->layout()->addWidget(_cover);
     }
     const bool several = _service.queue().size() >= 2;

@@ -6,6 +6,7 @@ namespace nas::ui {
 class NasCoverImage;
 class NasElidedLabel;
 class NasIconButton;
+class NasImageLoader;
 }
 
 namespace nas::music {
@@ -18,7 +19,8 @@ class MusicPlaybackService;
 class MiniPlayerBar : public QWidget {
     Q_OBJECT
 public:
-    explicit MiniPlayerBar(MusicPlaybackService& service, QWidget* parent = nullptr);
+    // `images` none: the shared image loader.
+    explicit MiniPlayerBar(MusicPlaybackService& service, ui::NasImageLoader* images = nullptr, QWidget* parent = nullptr);
 
     // Position over duration, 0 without a duration.
     double ratio() const;
@@ -35,6 +37,7 @@ private:
     void refresh();
 
     MusicPlaybackService& _service;
+    ui::NasImageLoader* _images;
     QString _shownTrackKey;
     ui::NasCoverImage* _cover = nullptr;
     QWidget* _coverHost;

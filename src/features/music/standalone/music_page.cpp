@@ -19,6 +19,7 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
@@ -53,7 +54,8 @@ MusicPage::MusicPage(MusicPageServices services, QWidget* parent)
     column->addWidget(buildToolbar());
 
     _body = new QStackedWidget;
-    _grid = new MusicTrackGridSliver(_services.session, {
+    ui::NasImageLoader& images = _services.images ? *_services.images : ui::NasImageLoader::shared();
+    _grid = new MusicTrackGridSliver(_services.session, images, {
         .flagsOf = [this](const MusicTrack& track) {
             const MusicTrack* current = _services.player.track();
             MusicTrackCardFlags flags;

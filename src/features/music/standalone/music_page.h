@@ -22,6 +22,7 @@ class ApiSession;
 
 namespace nas::ui {
 class NasIconButton;
+class NasImageLoader;
 class NasTextController;
 }
 
@@ -39,6 +40,7 @@ struct MusicPageServices {
     // Opens the full player on a list; none: `musicPlayTracks`.
     std::function<void(QWidget* opener, const std::vector<MusicTrack>&, int)> openPlayer;
     std::chrono::milliseconds searchDelay{300};
+    ui::NasImageLoader* images = nullptr;  // none: the shared loader
 };
 
 // The page of the music launch mode: the server's tracks as a grid of cards with search, sort, a library filter,

@@ -66,8 +66,9 @@ qint64 totalMsOf(const MusicPlaybackService& service) {
 
 }  // namespace
 
-MusicPlayerPage::MusicPlayerPage(MusicPlaybackService& service, std::vector<MusicTrack> tracks, int initialIndex, QWidget* parent)
-    : QWidget(parent), _service(service), _hasList(!tracks.empty()), _stack(new QStackedWidget) {
+MusicPlayerPage::MusicPlayerPage(MusicPlaybackService& service, std::vector<MusicTrack> tracks, int initialIndex, ui::NasImageLoader* images,
+                                 QWidget* parent)
+    : QWidget(parent), _service(service), _images(images), _hasList(!tracks.empty()), _stack(new QStackedWidget) {
     setObjectName(QStringLiteral("musicPlayerPage"));
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
@@ -251,7 +252,8 @@ void MusicPlayerPage::refreshState() {
         delete _cover;
         const int side = _twoPane ? 220 : 132;
         _cover = new ui::NasCoverImage({.url = session.coverUrl(track->id), .headers = session.authHeaders(), .icon = ui::NasIcon::musicNote,
-                                        .cacheWidth = side * 2, .radius = 8});
+                                        .cacheWidth = side * 2, .radius = 8},
+                                       _images);
         _cover->setFixedSize(side, side);
         _coverHost->layout()->addWidget(_cover);
     }

@@ -17,6 +17,7 @@ class NasButton;
 class NasCoverImage;
 class NasElidedLabel;
 class NasIconButton;
+class NasImageLoader;
 }
 
 namespace nas::music {
@@ -30,7 +31,9 @@ class MusicPlaybackService;
 class MusicPlayerPage : public QWidget {
     Q_OBJECT
 public:
-    MusicPlayerPage(MusicPlaybackService& service, std::vector<MusicTrack> tracks, int initialIndex, QWidget* parent = nullptr);
+    // `images` none: the shared image loader.
+    MusicPlayerPage(MusicPlaybackService& service, std::vector<MusicTrack> tracks, int initialIndex, ui::NasImageLoader* images = nullptr,
+                    QWidget* parent = nullptr);
 
     bool twoPane() const { return _twoPane; }
     bool showsEmptyState() const;
@@ -58,6 +61,7 @@ private:
     void applyWidth();
 
     MusicPlaybackService& _service;
+    ui::NasImageLoader* _images;
     const bool _hasList;
     int _lastActiveLine = -1;
     bool _twoPane = true;

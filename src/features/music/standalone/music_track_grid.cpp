@@ -79,8 +79,9 @@ void MusicTrackGridModel::setTracks(const std::vector<MusicTrack>& tracks) {
     endResetModel();
 }
 
-MusicTrackGridSliver::MusicTrackGridSliver(const ApiSession& session, MusicTrackGridCallbacks callbacks, QWidget* parent)
-    : ui::NasTileGrid(ui::NasImageLoader::shared(), parent), _callbacks(std::move(callbacks)), _model(new MusicTrackGridModel(session, this)) {
+MusicTrackGridSliver::MusicTrackGridSliver(const ApiSession& session, ui::NasImageLoader& images, MusicTrackGridCallbacks callbacks,
+                                           QWidget* parent)
+    : ui::NasTileGrid(images, parent), _callbacks(std::move(callbacks)), _model(new MusicTrackGridModel(session, this)) {
     setObjectName(QStringLiteral("musicTrackGrid"));
     setModel(_model);
     setDelegate(std::make_shared<MusicTrackCardDelegate>(*this));

@@ -57,7 +57,7 @@ class MusicTrackGridSliver : public ui::NasTileGrid {
 public:
     static constexpr int kCoverDecodeWidth = 360;
 
-    MusicTrackGridSliver(const ApiSession& session, MusicTrackGridCallbacks callbacks, QWidget* parent = nullptr);
+    MusicTrackGridSliver(const ApiSession& session, ui::NasImageLoader& images, MusicTrackGridCallbacks callbacks, QWidget* parent = nullptr);
 
     MusicTrackGridModel& tracksModel() const { return *_model; }
     void setTracks(const std::vector<MusicTrack>& tracks) { _model->setTracks(tracks); }
