@@ -118,7 +118,7 @@ void MiniPlayerBar::mouseReleaseEvent(QMouseEvent* event) {
 
 void MiniPlayerBar::open() {
     if (!_service.track()) return;
-    musicPlayTracks(this, _service, _service.queue(), std::max(0, _service.index()));
+    musicPlayTracks(this, _service, _service.queue(), std::max(0, _service.index()), _images);
 }
 
 }  // namespace nas::music

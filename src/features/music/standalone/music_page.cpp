@@ -350,7 +350,7 @@ void MusicPage::onPlayerChanged() {
 void MusicPage::playFrom(int index) {
     if (index < 0 || index >= int(_tracks.size())) return;
     if (_services.openPlayer) _services.openPlayer(this, _tracks, index);
-    else musicPlayTracks(this, _services.player, _tracks, index);
+    else musicPlayTracks(this, _services.player, _tracks, index, _services.images);
 }
 
 std::vector<ui::NasMenuEntry> MusicPage::menuFor(const MusicTrack& track) {

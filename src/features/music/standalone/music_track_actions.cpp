@@ -11,9 +11,10 @@
 
 namespace nas::music {
 
-void musicPlayTracks(QWidget* opener, MusicPlaybackService& player, const std::vector<MusicTrack>& tracks, int index) {
+void musicPlayTracks(QWidget* opener, MusicPlaybackService& player, const std::vector<MusicTrack>& tracks, int index,
+                     ui::NasImageLoader* images) {
     if (tracks.empty()) return;
-    openFullWindowPage(opener, new MusicPlayerPage(player, tracks, index));
+    openFullWindowPage(opener, new MusicPlayerPage(player, tracks, index, images));
 }
 
 QCoro::Task<bool> musicSetFavorite(ApiSession& session, QString trackId, bool favorite) {

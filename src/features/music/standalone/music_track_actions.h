@@ -13,12 +13,18 @@ namespace nas {
 class ApiSession;
 }
 
+namespace nas::ui {
+class NasImageLoader;
+}
+
 namespace nas::music {
 
 class MusicPlaybackService;
 
 // Opens the full player over the window of `opener` and starts `tracks` at `index`; nothing for an empty list.
-void musicPlayTracks(QWidget* opener, MusicPlaybackService& player, const std::vector<MusicTrack>& tracks, int index);
+// `images` none: the shared image loader.
+void musicPlayTracks(QWidget* opener, MusicPlaybackService& player, const std::vector<MusicTrack>& tracks, int index,
+                     ui::NasImageLoader* images = nullptr);
 // Marks or unmarks a favourite on the server; false on any failure, never raises.
 QCoro::Task<bool> musicSetFavorite(ApiSession& session, QString trackId, bool favorite);
 // The cover of a track from the server's music library.
