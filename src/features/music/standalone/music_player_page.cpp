@@ -221,7 +221,25 @@ QString MusicPlayerPage::positionText() const { return _position->text(); }
 QString MusicPlayerPage::totalText() const { return _total->text(); }
 
 void MusicPlayerPage::onServiceChanged() {
-    refreshState();
+    // Position ticks come many times a second: they move the progress block and the active line only.
+    const MusicTrack* track = _service.track();
+    const QString state = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                              .arg(_service.index())
+                              .arg(track ? track->id : QString())
+                              .arg(_service.queueRevision())
+                              .arg(int(_service.playing()) + 2 * int(_service.shuffle()) + 4 * int(_service.repeatMode()) +
+                                   16 * int(_service.lyricsLoading()) + 32 * int(track && _service.isCached(track->id)))
+                              .arg(_service.error().value_or(QString()))
+                              .arg(_service.equalizer())
+                              .arg(_service.durationMs())
+                              .arg(_service.lyrics() ? qsizetype(_service.lyrics()->lines.size()) : -1)
+                              .arg(_service.bilingual());
+    if (state != _shownState) {
+        _shownState = state;
+        refreshState();
+    } else {
+        refreshProgress();
+    }
     const int active = _service.activeLine();
     if (active != _lastActiveLine) {
         _lastActiveLine = active;

@@ -67,6 +67,7 @@ private:
     bool _twoPane = true;
     QString _shownTrackKey;
     QString _shownLyricsKey;
+    QString _shownState;
 
     QStackedWidget* _stack;
     ui::NasElidedLabel* _appTitle = nullptr;
