@@ -273,7 +273,9 @@ void MusicPlayerPage::refreshState() {
                                         .cacheWidth = side * 2, .radius = 8},
                                        _images);
         _cover->setFixedSize(side, side);
+        _coverHost->setFixedSize(side, side);
         _coverHost->layout()->addWidget(_cover);
+        fitControlPane();
     }
     const bool cached = _service.isCached(track->id);
     _offline->setIcon(cached ? ui::NasIcon::offlinePin : ui::NasIcon::downloadForOffline);
@@ -341,18 +343,28 @@ void MusicPlayerPage::resizeEvent(QResizeEvent* event) {
     applyWidth();
 }
 
+void MusicPlayerPage::fitControlPane() {
+    if (width() >= kTwoPaneFrom) return;
+    // Stacked: the controls take what they need, up to two thirds of the height; the lyrics the rest.
+    QWidget* content = static_cast<QScrollArea*>(_controlPane)->widget();
+    content->layout()->activate();
+    const int needed = content->hasHeightForWidth() ? content->heightForWidth(width()) : content->sizeHint().height();
+    _controlPane->setFixedHeight(std::min(needed + 2, height() * 2 / 3));
+}
+
 void MusicPlayerPage::applyWidth() {
     const bool twoPane = width() >= kTwoPaneFrom;
+    fitControlPane();
     if (twoPane == _twoPane && _panes->direction() == (twoPane ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom)) return;
     _twoPane = twoPane;
     _panes->setDirection(twoPane ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (twoPane) {
         _controlPane->setFixedWidth(kControlPaneWidth);
+        _controlPane->setMinimumHeight(0);
         _controlPane->setMaximumHeight(QWIDGETSIZE_MAX);
     } else {
         _controlPane->setMinimumWidth(0);
         _controlPane->setMaximumWidth(QWIDGETSIZE_MAX);
-        _controlPane->setMaximumHeight(std::max(200, height() / 2));
     }
     _shownTrackKey.clear();  // the cover takes the size of the layout
     refreshState();

@@ -59,6 +59,7 @@ private:
     void refreshProgress();
     void refreshLyrics();
     void applyWidth();
+    void fitControlPane();
 
     MusicPlaybackService& _service;
     ui::NasImageLoader* _images;

@@ -1,5 +1,6 @@
 #include "features/music/standalone/music_mini_player_bar.h"
 #include "features/music/standalone/music_queue_sheet.h"
+#include "features/music/standalone/music_track_grid.h"
 #include "music_page_fixture.h"
 #include "music_player_views_fixture.h"
 #include "nas_ui/menus/nas_action_sheet.h"
