@@ -117,12 +117,16 @@ void BM_MusicStandaloneGridScroll10k(benchmark::State& state) {
     nas::test::spinFor(100ms);
     double longest = 0;
     int held = 0;
+    std::vector<double> steps;
     for (auto _ : state) {
         nas::bench::SliceProbe probe;
         QScrollBar* bar = grid.verticalScrollBar();
         for (int step = 0; step <= 300; ++step) {
+            QElapsedTimer clock;
+            clock.start();
             bar->setValue(int(qint64(bar->maximum()) * step / 300));
             grid.viewport()->repaint();
+            steps.push_back(double(clock.nsecsElapsed()) / 1e6);
             probe.note();
             nas::test::spinFor(2ms);  // covers of the cells in view arrive meanwhile
             held = std::max(held, grid.heldThumbnails());
@@ -130,6 +134,10 @@ void BM_MusicStandaloneGridScroll10k(benchmark::State& state) {
         nas::test::spinFor(300ms);
         longest = probe.longestMs();
     }
+    state.counters["step_median_ms"] = percentile(steps, 0.5);
+    state.counters["step_p95_ms"] = percentile(steps, 0.95);
+    state.counters["step_max_ms"] = percentile(steps, 1.0);
+    state.counters["step_max_at"] = double(std::max_element(steps.begin(), steps.end()) - steps.begin());
     state.counters["tracks"] = double(tracks.size());
     state.counters["longest_slice_ms"] = longest;
     state.counters["held_covers_max"] = held;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace nas::music {
 namespace {
 
@@ -22,6 +24,33 @@ void paintRoundButton(QPainter& painter, const QRectF& box, ui::NasIcon icon, do
 }
 
 }  // namespace
+
+MusicTrackCardFonts::MusicTrackCardFonts(const QFont& base) : title(base), current(base), subtitle(base) {
+    title.setPixelSize(14);
+    title.setWeight(QFont::Medium);
+    current.setPixelSize(14);
+    current.setWeight(QFont::Bold);
+    subtitle.setPixelSize(12);
+    titleHeight = QFontMetricsF(title).height();
+    subtitleHeight = QFontMetricsF(subtitle).height();
+}
+
+QImage MusicTrackCard::roundedCover(const QImage& image, int side, qreal devicePixelRatio) {
+    const int pixels = std::max(1, int(side * devicePixelRatio));
+    QImage out(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(0, 0, pixels, pixels), kCornerRadius * devicePixelRatio, kCornerRadius * devicePixelRatio);
+    painter.setClipPath(rounded);
+    const QSizeF scaled = QSizeF(image.size()).scaled(QSizeF(pixels, pixels), Qt::KeepAspectRatioByExpanding);
+    painter.drawImage(QRectF(QPointF((pixels - scaled.width()) / 2, (pixels - scaled.height()) / 2), scaled), image);
+    painter.end();
+    out.setDevicePixelRatio(devicePixelRatio);
+    return out;
+}
 
 QRectF MusicTrackCard::favoriteRect(const QRectF& cell) {
     return {cell.left() + kInset, cell.top() + kInset, kRoundButton, kRoundButton};
@@ -43,24 +72,20 @@ MusicTrackCard::Part MusicTrackCard::partAt(const QRectF& cell, const QPointF& p
 }
 
 void MusicTrackCard::paint(QPainter& painter, const QRectF& cell, const MusicTrack& track, const MusicTrackCardFlags& flags,
-                           const QImage* cover, const ui::NasColorScheme& colors, const QFont& base) {
+                           const QImage* cover, const ui::NasColorScheme& colors, const MusicTrackCardFonts& fonts) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF square = coverRect(cell);
     QPainterPath rounded;
     rounded.addRoundedRect(square, kCornerRadius, kCornerRadius);
-    painter.save();
-    painter.setClipPath(rounded);
     if (track.hasCover && cover && !cover->isNull()) {
-        const QSizeF scaled = QSizeF(cover->size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(square.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), *cover);
+        painter.drawImage(square, *cover);
     } else {
-        painter.fillRect(square, colors.surfaceContainerHighestOrSurface());
+        painter.fillPath(rounded, colors.surfaceContainerHighestOrSurface());
         ui::paintIcon(painter, ui::NasIcon::musicNote, QRectF(square.center() - QPointF(17, 17), QSizeF(34, 34)),
                       colors.onSurfaceVariantOrOnSurface());
     }
-    if (flags.hovered) painter.fillRect(square, QColor(0, 0, 0, 71));
-    painter.restore();
+    if (flags.hovered) painter.fillPath(rounded, QColor(0, 0, 0, 71));
 
     if (playShown(flags)) {
         const bool pausing = flags.isCurrent && flags.isPlaying;
@@ -72,23 +97,18 @@ void MusicTrackCard::paint(QPainter& painter, const QRectF& cell, const MusicTra
     }
     if (moreShown(flags)) paintRoundButton(painter, moreRect(cell), ui::NasIcon::moreHoriz, 16, Qt::white);
 
-    QFont title(base);
-    title.setPixelSize(14);
-    title.setWeight(flags.isCurrent ? QFont::Bold : QFont::Medium);
-    QFont sub(base);
-    sub.setPixelSize(12);
-    const QFontMetricsF titleMetrics(title), subMetrics(sub);
     const double top = square.bottom() + kTextGap;
+    const QFont& title = flags.isCurrent ? fonts.current : fonts.title;
     painter.setFont(title);
     painter.setPen(flags.isCurrent ? colors.primary : colors.onSurface);
-    painter.drawText(QRectF(cell.left(), top, cell.width(), titleMetrics.height()), Qt::AlignCenter,
-                     titleMetrics.elidedText(track.title, Qt::ElideRight, cell.width()));
+    painter.drawText(QRectF(cell.left(), top, cell.width(), fonts.titleHeight), Qt::AlignCenter,
+                     painter.fontMetrics().elidedText(track.title, Qt::ElideRight, int(cell.width())));
     const QString subtitle = musicTrackSubtitle(track);
     if (!subtitle.isEmpty()) {
-        painter.setFont(sub);
+        painter.setFont(fonts.subtitle);
         painter.setPen(colors.onSurfaceVariantOrOnSurface());
-        painter.drawText(QRectF(cell.left(), top + titleMetrics.height() + 2, cell.width(), subMetrics.height()), Qt::AlignCenter,
-                         subMetrics.elidedText(subtitle, Qt::ElideRight, cell.width()));
+        painter.drawText(QRectF(cell.left(), top + fonts.titleHeight + 2, cell.width(), fonts.subtitleHeight), Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(subtitle, Qt::ElideRight, int(cell.width())));
     }
     painter.restore();
 }

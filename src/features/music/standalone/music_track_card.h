@@ -24,6 +24,13 @@ struct MusicTrackCardFlags {
     bool hasMenu = true;
 };
 
+// The caption's fonts, made once per grid: the title, the current track's title and the subtitle.
+struct MusicTrackCardFonts {
+    explicit MusicTrackCardFonts(const QFont& base);
+    QFont title, current, subtitle;
+    double titleHeight, subtitleHeight;
+};
+
 // One track of the standalone page's grid as a square cover above a two-line caption, with a favourite heart and
 // a menu button in the cover's top corners and a play button in its middle. The grid paints every card through
 // this and asks it which part a click hit.
@@ -48,8 +55,11 @@ struct MusicTrackCard {
     // The part under `pos` (both in the cell's coordinate space); hidden controls are never hit.
     static Part partAt(const QRectF& cell, const QPointF& pos, const MusicTrackCardFlags& flags);
 
+    // `cover`: the cover already cut to the cover square (see `roundedCover`), or none.
     static void paint(QPainter& painter, const QRectF& cell, const MusicTrack& track, const MusicTrackCardFlags& flags,
-                      const QImage* cover, const ui::NasColorScheme& colors, const QFont& base);
+                      const QImage* cover, const ui::NasColorScheme& colors, const MusicTrackCardFonts& fonts);
+    // A cover scaled to fill a square of `side` pixels and cut to its rounded corners.
+    static QImage roundedCover(const QImage& image, int side, qreal devicePixelRatio);
 };
 
 }  // namespace nas::music

@@ -2,10 +2,14 @@
 
 #include "core/api_session.h"
 #include "features/music/standalone/music_track_actions.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QCache>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -15,18 +19,30 @@ namespace {
 
 class MusicTrackCardDelegate final : public ui::NasTileDelegate {
 public:
-    explicit MusicTrackCardDelegate(const MusicTrackGridSliver& grid) : _grid(grid) {}
+    explicit MusicTrackCardDelegate(const MusicTrackGridSliver& grid) : _grid(grid), _fonts(grid.font()) {}
 
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override {
         const MusicTrack* track = _grid.tracksModel().trackAt(index.row());
         if (!track) return;
         MusicTrackCardFlags flags = _grid.flagsAt(index.row());
         flags.hovered = cell.hovered;
-        MusicTrackCard::paint(painter, cell.rect, *track, flags, cell.image, ui::nasTheme(&_grid).colors, _grid.font());
+        const QImage* cover = cell.image ? roundedOf(*cell.image, int(cell.rect.width())) : nullptr;
+        MusicTrackCard::paint(painter, cell.rect, *track, flags, cover, ui::nasTheme(&_grid).colors, _fonts);
     }
 
 private:
+    // Covers cut to their tile once, not at every paint (a scaled, clipped draw per card made scrolling slow).
+    const QImage* roundedOf(const QImage& image, int side) const {
+        const QString key = QStringLiteral("%1/%2").arg(image.cacheKey()).arg(side);
+        if (QImage* hit = _rounded.object(key)) return hit;
+        auto* made = new QImage(MusicTrackCard::roundedCover(image, side, _grid.devicePixelRatioF()));
+        const qsizetype bytes = made->sizeInBytes();
+        return _rounded.insert(key, made, int(std::max<qsizetype>(1, bytes / 1024))) ? _rounded.object(key) : nullptr;
+    }
+
     const MusicTrackGridSliver& _grid;
+    MusicTrackCardFonts _fonts;
+    mutable QCache<QString, QImage> _rounded{16 * 1024};  // KiB
 };
 
 }  // namespace
@@ -135,6 +151,26 @@ void MusicTrackGridSliver::mouseReleaseEvent(QMouseEvent* event) {
         }
     }
     ui::NasTileGrid::mouseReleaseEvent(event);
+}
+
+bool MusicTrackGridSliver::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return ui::NasTileGrid::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int row = rowAt(help->pos());
+    QString tip;
+    if (row >= 0) {
+        const QRectF cell = cellRect(row).translated(0, -verticalScrollBar()->value());
+        MusicTrackCardFlags flags = flagsAt(row);
+        flags.hovered = true;
+        switch (MusicTrackCard::partAt(cell, help->pos(), flags)) {
+        case MusicTrackCard::Part::favorite: tip = nas::tr(flags.isFavorite ? "music.favorite.remove" : "music.favorite.add"); break;
+        case MusicTrackCard::Part::more: tip = nas::tr("common.more"); break;
+        case MusicTrackCard::Part::card: break;
+        }
+    }
+    if (tip.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), tip, viewport());
+    return true;
 }
 
 }  // namespace nas::music

@@ -69,6 +69,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     MusicTrackGridCallbacks _callbacks;
