@@ -125,20 +125,34 @@ QWidget* MusicPage::buildToolbar() {
     return bar;
 }
 
-QCoro::Task<void> MusicPage::bootstrap() {
-    QPointer<MusicPage> self(this);
+QCoro::Task<MusicListResponse> MusicPage::requestList(std::optional<QString> cursor) const {
+    // Everything is read before the first suspension: the page may be gone when the answer comes.
+    const auto client = _services.session.clientPtr();
+    const QString order = _descending ? QStringLiteral("desc") : QStringLiteral("asc");
+    std::optional<QString> q;
+    if (!_query.isEmpty()) q = _query;
+    const QString sort = _sort;
+    const std::optional<QString> library = _libraryId;
+    MusicListResponse page = co_await client->musicList(order, sort, library, q, cursor);
+    co_return page;
+}
+
+ui::LatestAnswerGuard::Ticket MusicPage::startFullLoad() {
     const auto ticket = _answers.next();
     _loading = true;
     _loadingMore = false;
     _error.reset();
     showBody();
+    return ticket;
+}
+
+QCoro::Task<void> MusicPage::bootstrap() {
+    QPointer<MusicPage> self(this);
+    const auto ticket = startFullLoad();
     const auto client = _services.session.clientPtr();
-    const QString order = _descending ? QStringLiteral("desc") : QStringLiteral("asc");
-    std::optional<QString> q;
-    if (!_query.isEmpty()) q = _query;
     try {
         // The four answers are asked for at once.
-        QCoro::Task<MusicListResponse> listTask = client->musicList(order, _sort, _libraryId, q);
+        QCoro::Task<MusicListResponse> listTask = requestList();
         QCoro::Task<MusicStatsResponse> statsTask = client->musicStats();
         QCoro::Task<MusicLibraryListResponse> librariesTask = client->musicLibraryList();
         QCoro::Task<Json> favoritesTask = client->musicFavoriteIds();
@@ -166,18 +180,10 @@ QCoro::Task<void> MusicPage::bootstrap() {
 
 QCoro::Task<void> MusicPage::reload() {
     QPointer<MusicPage> self(this);
-    const auto ticket = _answers.next();
-    _loading = true;
-    _loadingMore = false;
-    _error.reset();
     _nextCursor.reset();
-    showBody();
-    const auto client = _services.session.clientPtr();
-    const QString order = _descending ? QStringLiteral("desc") : QStringLiteral("asc");
-    std::optional<QString> q;
-    if (!_query.isEmpty()) q = _query;
+    const auto ticket = startFullLoad();
     try {
-        MusicListResponse list = co_await client->musicList(order, _sort, _libraryId, q);
+        MusicListResponse list = co_await requestList();
         if (!self || !_answers.isLatest(ticket)) co_return;
         _tracks = std::move(list.items);
         _nextCursor = list.nextCursor;
@@ -198,14 +204,9 @@ QCoro::Task<void> MusicPage::loadMore() {
     const auto ticket = _answers.current();
     _loadingMore = true;
     refreshFooter();
-    const auto client = _services.session.clientPtr();
-    const QString order = _descending ? QStringLiteral("desc") : QStringLiteral("asc");
-    std::optional<QString> q;
-    if (!_query.isEmpty()) q = _query;
-    const std::optional<QString> cursor = _nextCursor;
     std::optional<MusicListResponse> page;
     try {
-        page = co_await client->musicList(order, _sort, _libraryId, q, cursor);
+        page = co_await requestList(_nextCursor);
     } catch (...) {
     }
     if (!self || !_answers.isLatest(ticket)) co_return;

@@ -94,6 +94,10 @@ public:
 
 private:
     QWidget* buildToolbar();
+    // One page of the list for the current sort, order, library and search.
+    QCoro::Task<MusicListResponse> requestList(std::optional<QString> cursor = std::nullopt) const;
+    // Numbers a full load or reload and shows the spinner.
+    ui::LatestAnswerGuard::Ticket startFullLoad();
     void onSearchText(const QString& text);
     void onScroll();
     void onPlayerChanged();
