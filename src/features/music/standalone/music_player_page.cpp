@@ -375,14 +375,15 @@ QCoro::Task<void> MusicPlayerPage::cacheCurrent() {
     if (!current) co_return;
     const MusicTrack track = *current;
     QPointer<MusicPlayerPage> self(this);
-    ui::NasSnackHost* snacks = ui::NasSnackHost::of(this);
+    // The snacks outlive the page (it may close while the copy runs), not the window.
+    QPointer<ui::NasSnackHost> snacks = ui::NasSnackHost::of(this);
     ui::NasSnack::showOn(snacks, nas::tr("music.cache.downloading"));
     try {
         co_await _service.cacheTrack(track);
-        if (self) ui::NasSnack::showOn(snacks, nas::tr("music.cache.done"));
+        ui::NasSnack::showOn(snacks, nas::tr("music.cache.done"));
     } catch (...) {
         const QString failure = redactSecrets(errorMessageOf(std::current_exception()));
-        if (self) ui::NasSnack::showOn(snacks, nas::tr("music.cache.failed", {{"error", failure}}), {.error = true});
+        ui::NasSnack::showOn(snacks, nas::tr("music.cache.failed", {{"error", failure}}), {.error = true});
     }
 }
 

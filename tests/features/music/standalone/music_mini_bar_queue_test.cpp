@@ -55,7 +55,12 @@ TEST_F(MusicPlayerViewsTest, TheBarTakesNoSpaceWithoutATrackAndFollowsTheQueue) 
     ASSERT_TRUE(spinUntil([&] { return (player = window->findChild<QWidget*>(QStringLiteral("musicPlayerPage"))) != nullptr; }));
     EXPECT_TRUE(spinUntil([&] { return engine->opened.size() == opens + 1; }));
     EXPECT_EQ(service->index(), 2);
-    FullWindowRoute::closeRouteOf(player);
+    // Escape closes the player; playback goes on.
+    QPointer<FullWindowRoute> route(FullWindowRoute::of(player));
+    ASSERT_TRUE(route);
+    QTest::keyClick(route, Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return !route || !route->isVisible(); }));
+    EXPECT_TRUE(service->playing());
 
     ASSERT_TRUE(spinUntil([&] { return !service->lyricsLoading(); }));  // a clear leaves a lyrics request's flag as it was
     service->clearQueue();
