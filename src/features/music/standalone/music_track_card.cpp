@@ -35,6 +35,17 @@ MusicTrackCardFonts::MusicTrackCardFonts(const QFont& base) : title(base), curre
     subtitleHeight = QFontMetricsF(subtitle).height();
 }
 
+MusicTrackCaption MusicTrackCard::caption(const MusicTrack& track, int width, bool isCurrent, const MusicTrackCardFonts& fonts) {
+    const auto line = [width](const QString& text, const QFont& font) {
+        QStaticText prepared(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+        prepared.setTextFormat(Qt::PlainText);
+        prepared.prepare(QTransform(), font);
+        return prepared;
+    };
+    const QString subtitle = musicTrackSubtitle(track);
+    return {line(track.title, isCurrent ? fonts.current : fonts.title), subtitle.isEmpty() ? QStaticText() : line(subtitle, fonts.subtitle)};
+}
+
 QImage MusicTrackCard::roundedCover(const QImage& image, int side, qreal devicePixelRatio) {
     const int pixels = std::max(1, int(side * devicePixelRatio));
     QImage out(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -72,7 +83,8 @@ MusicTrackCard::Part MusicTrackCard::partAt(const QRectF& cell, const QPointF& p
 }
 
 void MusicTrackCard::paint(QPainter& painter, const QRectF& cell, const MusicTrack& track, const MusicTrackCardFlags& flags,
-                           const QImage* cover, const ui::NasColorScheme& colors, const MusicTrackCardFonts& fonts) {
+                           const QImage* cover, const MusicTrackCaption& caption, const ui::NasColorScheme& colors,
+                           const MusicTrackCardFonts& fonts) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF square = coverRect(cell);
@@ -98,17 +110,14 @@ void MusicTrackCard::paint(QPainter& painter, const QRectF& cell, const MusicTra
     if (moreShown(flags)) paintRoundButton(painter, moreRect(cell), ui::NasIcon::moreHoriz, 16, Qt::white);
 
     const double top = square.bottom() + kTextGap;
-    const QFont& title = flags.isCurrent ? fonts.current : fonts.title;
-    painter.setFont(title);
+    const auto centred = [&cell](const QStaticText& text) { return cell.left() + (cell.width() - text.size().width()) / 2; };
+    painter.setFont(flags.isCurrent ? fonts.current : fonts.title);
     painter.setPen(flags.isCurrent ? colors.primary : colors.onSurface);
-    painter.drawText(QRectF(cell.left(), top, cell.width(), fonts.titleHeight), Qt::AlignCenter,
-                     painter.fontMetrics().elidedText(track.title, Qt::ElideRight, int(cell.width())));
-    const QString subtitle = musicTrackSubtitle(track);
-    if (!subtitle.isEmpty()) {
+    painter.drawStaticText(QPointF(centred(caption.title), top), caption.title);
+    if (!caption.subtitle.text().isEmpty()) {
         painter.setFont(fonts.subtitle);
         painter.setPen(colors.onSurfaceVariantOrOnSurface());
-        painter.drawText(QRectF(cell.left(), top + fonts.titleHeight + 2, cell.width(), fonts.subtitleHeight), Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(subtitle, Qt::ElideRight, int(cell.width())));
+        painter.drawStaticText(QPointF(centred(caption.subtitle), top + fonts.titleHeight + 2), caption.subtitle);
     }
     painter.restore();
 }

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRectF>
+#include <QStaticText>
 
 class QPainter;
 
@@ -29,6 +30,12 @@ struct MusicTrackCardFonts {
     explicit MusicTrackCardFonts(const QFont& base);
     QFont title, current, subtitle;
     double titleHeight, subtitleHeight;
+};
+
+// A card's two caption lines, elided to its width and laid out once.
+struct MusicTrackCaption {
+    QStaticText title;
+    QStaticText subtitle;  // empty without artist and album
 };
 
 // One track of the standalone page's grid as a square cover above a two-line caption, with a favourite heart and
@@ -57,7 +64,9 @@ struct MusicTrackCard {
 
     // `cover`: the cover already cut to the cover square (see `roundedCover`), or none.
     static void paint(QPainter& painter, const QRectF& cell, const MusicTrack& track, const MusicTrackCardFlags& flags,
-                      const QImage* cover, const ui::NasColorScheme& colors, const MusicTrackCardFonts& fonts);
+                      const QImage* cover, const MusicTrackCaption& caption, const ui::NasColorScheme& colors,
+                      const MusicTrackCardFonts& fonts);
+    static MusicTrackCaption caption(const MusicTrack& track, int width, bool isCurrent, const MusicTrackCardFonts& fonts);
     // A cover scaled to fill a square of `side` pixels and cut to its rounded corners.
     static QImage roundedCover(const QImage& image, int side, qreal devicePixelRatio);
 };

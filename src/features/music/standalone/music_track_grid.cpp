@@ -27,7 +27,8 @@ public:
         MusicTrackCardFlags flags = _grid.flagsAt(index.row());
         flags.hovered = cell.hovered;
         const QImage* cover = cell.image ? roundedOf(*cell.image, int(cell.rect.width())) : nullptr;
-        MusicTrackCard::paint(painter, cell.rect, *track, flags, cover, ui::nasTheme(&_grid).colors, _fonts);
+        MusicTrackCard::paint(painter, cell.rect, *track, flags, cover, captionOf(*track, int(cell.rect.width()), flags.isCurrent),
+                              ui::nasTheme(&_grid).colors, _fonts);
     }
 
 private:
@@ -40,8 +41,18 @@ private:
         return _rounded.insert(key, made, int(std::max<qsizetype>(1, bytes / 1024))) ? _rounded.object(key) : nullptr;
     }
 
+    // Captions are elided and laid out once per card and width (text layout was half of a scroll step).
+    const MusicTrackCaption& captionOf(const MusicTrack& track, int width, bool isCurrent) const {
+        const QString key = QStringLiteral("%1\n%2\n%3\n%4").arg(track.id).arg(width).arg(int(isCurrent)).arg(track.title);
+        if (MusicTrackCaption* hit = _captions.object(key)) return *hit;
+        auto* made = new MusicTrackCaption(MusicTrackCard::caption(track, width, isCurrent, _fonts));
+        _captions.insert(key, made);
+        return *made;
+    }
+
     const MusicTrackGridSliver& _grid;
     MusicTrackCardFonts _fonts;
+    mutable QCache<QString, MusicTrackCaption> _captions{1000};
     mutable QCache<QString, QImage> _rounded{16 * 1024};  // KiB
 };
 
