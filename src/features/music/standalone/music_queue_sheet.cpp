@@ -237,11 +237,13 @@ MusicQueueSheet::MusicQueueSheet(MusicPlaybackService& service, QWidget* parent)
 }
 
 void MusicQueueSheet::refresh() {
-    const int count = int(_service.queue().size());
-    _count->setText(nas::tr("music.queue.count", {{"count", QString::number(count)}}));
-    _clear->setEnabled(count > 0);
-    _stack->setCurrentIndex(count > 0 ? 1 : 0);
     const bool replaced = _list->queueModel().sync();
+    if (replaced || _count->text().isEmpty()) {  // not at every position tick
+        const int count = int(_service.queue().size());
+        _count->setText(nas::tr("music.queue.count", {{"count", QString::number(count)}}));
+        _clear->setEnabled(count > 0);
+        _stack->setCurrentIndex(count > 0 ? 1 : 0);
+    }
     if (!replaced && (_service.index() != _shownIndex || _service.playing() != _shownPlaying)) _list->refreshMarks();
     _shownIndex = _service.index();
     _shownPlaying = _service.playing();
