@@ -183,7 +183,16 @@ namespace nas::ui {
     X(arrowDownward, 0xe5db) \
     X(viewQuilt, 0xe8f1) \
     X(imageSearch, 0xe43f) \
-    X(wifiTethering, 0xe1e2)
+    X(wifiTethering, 0xe1e2) \
+    X(source, 0xf1c4) \
+    X(libraryMusic, 0xe030) \
+    X(lyrics, 0xec0b) \
+    X(shuffle, 0xe043) \
+    X(offlinePin, 0xe90a) \
+    X(downloadForOffline, 0xf000) \
+    X(graphicEq, 0xe1b8) \
+    X(pauseCircleFilled, 0xe1a2) \
+    X(clearAll, 0xe0b8)
 
 enum class NasIcon : char32_t {
     none = 0,
