@@ -16,6 +16,11 @@ void MusicSelection::clear() {
     _ids.clear();
 }
 
+void MusicSelection::setMultiSelect(bool on) {
+    if (!on) return clear();
+    _multiSelect = true;
+}
+
 bool MusicSelection::isAllSelected(const std::vector<MusicListItem>& rows) const {
     bool any = false;
     for (const auto& row : rows) {
