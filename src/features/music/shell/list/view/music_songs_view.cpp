@@ -159,7 +159,7 @@ void MusicSongsView::sync() {
 }
 
 void MusicSongsView::syncPlayerBar(bool multiSelect) {
-    if (auto main = MusicRegistry::instance().find<MusicMainController>()) main->setHidePlayerBar(multiSelect);
+    MusicMainController::hidePlayerBarOfShell(multiSelect);
 }
 
 ui::NasMenuPopup* MusicSongsView::openSortMenu() {
