@@ -84,10 +84,10 @@ QWidget* buildMusicStage(std::function<void()> closeFullPlayer) {
 void setMusicDetailPageFactory(MusicDetailPageFactory factory) { factories().detail = std::move(factory); }
 
 QWidget* buildMusicDetailPage(const MusicDetailTarget& target) {
-    if (factories().detail) {
-        if (QWidget* page = factories().detail(target)) return page;
-    }
-    return pendingPane();
+    QWidget* page = factories().detail ? factories().detail(target) : nullptr;
+    if (!page) page = pendingPane();
+    page->setObjectName(target.pageId());
+    return page;
 }
 
 }  // namespace nas::music
