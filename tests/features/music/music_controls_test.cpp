@@ -1,5 +1,6 @@
 // The music area's small controls: the letter column, the wave spinner's bars, the folding search field, the
 // network image with its fallback, the packaged covers and the playlist collage's genre pictures.
+#include "features/music/shell/cache_setting/music_stat_tile.h"
 #include "features/music/shell/common/music_cover_image.h"
 #include "features/music/shell/compat/ui/custom_expandable_search_bar.h"
 #include "features/music/shell/compat/ui/custom_letter_filter.h"
@@ -7,6 +8,7 @@
 #include "features/music/shell/playlist/view/play_list_cover_grid.h"
 #include "music_fixture.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 
@@ -126,6 +128,25 @@ TEST(MusicCoverPicturesTest, EveryFallbackNameHasItsPackagedPicture) {
             const QString name = music::PlayListCoverGrid::fallbackNameOf(entry);
             EXPECT_FALSE(music::musicPackagedPicture(QStringLiteral("musicCover/") + name + QStringLiteral(".jpg")).isNull()) << name.toStdString();
         }
+    }
+}
+
+TEST_F(MusicControlsTest, TheCacheTilesShowTheCountAndTheSizeSideBySide) {
+    for (ui::NasBrightness brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
+        auto* tiles = new music::MusicCacheStatTiles;
+        auto window = hostPage(tiles, brightness, QSize(520, 110));
+        EXPECT_EQ(tiles->countTile()->label(), QStringLiteral("缓存数量"));
+        EXPECT_EQ(tiles->sizeTile()->label(), QStringLiteral("缓存总大小"));
+        tiles->setStats(128, 734003200);
+        EXPECT_EQ(tiles->countTile()->value(), QStringLiteral("128"));
+        EXPECT_EQ(tiles->sizeTile()->value(), ui::formatBytes(734003200));
+        tiles->setStats(-4, -1);  // a broken count reads as none
+        EXPECT_EQ(tiles->countTile()->value(), QStringLiteral("0"));
+        tiles->setStats(128, 734003200);
+        ASSERT_TRUE(spinUntil([&] { return tiles->countTile()->width() > 0; }));
+        EXPECT_EQ(tiles->sizeTile()->x() - tiles->countTile()->geometry().right() - 1, 12);
+        saveScreenshot(*window, brightness == ui::NasBrightness::dark ? QStringLiteral("music_cache_tiles_dark")
+                                                                     : QStringLiteral("music_cache_tiles_light"));
     }
 }
 
