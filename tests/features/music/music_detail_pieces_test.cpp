@@ -51,8 +51,8 @@ TEST(MusicDetailTextsTest, BlankTextsShowNothingAndTheIntroductionFolds) {
     EXPECT_TRUE(empty.isHidden());
     EXPECT_FALSE(empty.toggleButton());
 
-    EXPECT_EQ(music::ArtistAlbumItem({QStringLiteral("Tidal Rooms"), {}, {}, 12}).subtitle(), QStringLiteral("12 首"));
-    EXPECT_EQ(music::ArtistAlbumItem({QStringLiteral("Tidal Rooms"), {}, QStringLiteral("2019"), 12}).subtitle(), QStringLiteral("2019 · 12 首"));
+    EXPECT_EQ(music::artistAlbumSubtitle({QStringLiteral("Tidal Rooms"), {}, {}, 12}), QStringLiteral("12 首"));
+    EXPECT_EQ(music::artistAlbumSubtitle({QStringLiteral("Tidal Rooms"), {}, QStringLiteral(" 2019 "), 12}), QStringLiteral("2019 · 12 首"));
 
     QFont font;
     font.setPixelSize(12);

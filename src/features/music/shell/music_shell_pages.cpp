@@ -4,6 +4,7 @@
 #include "features/music/shell/album_artist_list/view/album_artists_view.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/custom_no_data.h"
+#include "features/music/shell/lastfm_setting/view/music_lastfm_settings_view.h"
 #include "features/music/shell/list/view/music_songs_view.h"
 #include "features/music/shell/playlist/view/play_lists_view.h"
 #include "features/music/shell/source_setting/view/music_source_settings_view.h"
@@ -67,6 +68,7 @@ QWidget* buildMusicPage(const QString& pageId) {
                                                                    MusicSubListOptions{.isHistory = true});
         return new MusicSubListScaffold(std::move(controller), {});
     }
+    if (id == QLatin1String("settings.app")) return new MusicLastfmSettingsView();
     return pendingPane();
 }
 

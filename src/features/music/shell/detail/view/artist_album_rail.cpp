@@ -33,9 +33,9 @@ protected:
 
 }  // namespace
 
-QString ArtistAlbumItem::subtitle() const {
-    const QString count = QString::number(trackCount) + QStringLiteral(" 首");
-    const QString shownYear = year.trimmed();
+QString artistAlbumSubtitle(const ArtistAlbumItem& album) {
+    const QString count = QString::number(album.trackCount) + QStringLiteral(" 首");
+    const QString shownYear = album.year.trimmed();
     return shownYear.isEmpty() ? count : shownYear + QStringLiteral(" · ") + count;
 }
 
@@ -74,7 +74,7 @@ ArtistAlbumRail::ArtistAlbumRail(std::vector<ArtistAlbumItem> albums, std::funct
         inner->addWidget(cover);
         inner->addSpacing(8);
         inner->addWidget(ui::makeLabel(album.name.trimmed(), 13, QFont::DemiBold, ui::NasTextColor::onSurface()));
-        inner->addWidget(ui::makeLabel(album.subtitle(), 12, QFont::Normal, ui::NasTextColor::secondary()));
+        inner->addWidget(ui::makeLabel(artistAlbumSubtitle(album), 12, QFont::Normal, ui::NasTextColor::secondary()));
         inner->addStretch(1);
         cards->addWidget(card);
         _cards.push_back(card);

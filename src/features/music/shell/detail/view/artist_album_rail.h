@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/music/shell/detail/service/music_detail_records.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -9,16 +11,8 @@ class QScrollArea;
 
 namespace nas::music {
 
-// An album of an artist as the artist's detail lists it.
-struct ArtistAlbumItem {
-    QString name;
-    QString coverPath;
-    QString year;
-    qint64 trackCount = 0;
-
-    // "2019 · 12 首", or "12 首" without a year.
-    QString subtitle() const;
-};
+// The line under an album of the rail: "2019 · 12 首", or "12 首" without a year.
+QString artistAlbumSubtitle(const ArtistAlbumItem& album);
 
 // "收录专辑" over a row of the artist's albums, 132 wide each, that scrolls sideways; a click reports the album.
 // Nothing at all without albums.
