@@ -1,5 +1,6 @@
 #include "features/music/shell/compat/ui/custom_expandable_search_bar.h"
 
+#include "features/music/shell/compat/music_text_table.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/inputs/nas_text_controller.h"
@@ -50,7 +51,7 @@ CustomExpandableSearchBar::CustomExpandableSearchBar(ui::NasTextController* text
     _editor->setPalette(palette);
     fieldRow->addWidget(_editor, 1);
     if (_callbacks.onSubmitted) {
-        _submit = smallButton(ui::NasIcon::arrowForward, QStringLiteral("搜索"), [this] {
+        _submit = smallButton(ui::NasIcon::arrowForward, MusicCompatTr::tr(QStringLiteral("search")), [this] {
             if (_callbacks.onSubmitted) _callbacks.onSubmitted(_editor->text());
         });
         _submit->setObjectName(QStringLiteral("musicSearchSubmit"));

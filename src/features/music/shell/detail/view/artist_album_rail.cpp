@@ -1,5 +1,6 @@
 #include "features/music/shell/detail/view/artist_album_rail.h"
 
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/detail/view/music_detail_cover.h"
 #include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/paint/color_math.h"
@@ -50,7 +51,7 @@ ArtistAlbumRail::ArtistAlbumRail(std::vector<ArtistAlbumItem> albums, std::funct
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* heading = ui::makeLabel(QStringLiteral("收录专辑"), 14, QFont::Bold, ui::NasTextColor::onSurface());
+    auto* heading = ui::makeLabel(MusicCompatTr::tr(QStringLiteral("music_detail_owned_albums")), 14, QFont::Bold, ui::NasTextColor::onSurface());
     heading->setContentsMargins(16, 12, 16, 10);
     column->addWidget(heading);
 

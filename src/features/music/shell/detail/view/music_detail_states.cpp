@@ -1,5 +1,6 @@
 #include "features/music/shell/detail/view/music_detail_states.h"
 
+#include "features/music/shell/compat/music_text_table.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/paint/color_math.h"
@@ -24,7 +25,7 @@ MusicDetailErrorView::MusicDetailErrorView(const QString& message, std::function
     text->setWrapping(true);
     column->addWidget(text);
     column->addSpacing(16);
-    auto* button = new ui::NasButton(QStringLiteral("重试"), ui::NasButton::Variant::outlined, std::move(retry));
+    auto* button = new ui::NasButton(MusicCompatTr::tr(QStringLiteral("retry")), ui::NasButton::Variant::outlined, std::move(retry));
     button->setObjectName(QStringLiteral("musicDetailRetry"));
     column->addWidget(button, 0, Qt::AlignCenter);
     column->addStretch(1);

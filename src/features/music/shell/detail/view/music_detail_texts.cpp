@@ -1,5 +1,6 @@
 #include "features/music/shell/detail/view/music_detail_texts.h"
 
+#include "features/music/shell/compat/music_text_table.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/plain_text.h"
@@ -107,7 +108,7 @@ MusicIntroSection::MusicIntroSection(const QString& title, const QString& text, 
 void MusicIntroSection::setExpanded(bool expanded) {
     _expanded = expanded;
     if (!_toggle) return;
-    _toggle->setText(expanded ? QStringLiteral("收起") : QStringLiteral("展开"));
+    _toggle->setText(expanded ? MusicCompatTr::tr(QStringLiteral("collapse")) : MusicCompatTr::tr(QStringLiteral("expand")));
     _toggle->setFixedWidth(_toggle->sizeHint().width());
     fit();
 }
