@@ -79,6 +79,21 @@ CustomExpandableSearchBar::CustomExpandableSearchBar(ui::NasTextController* text
     setExpanded(initiallyExpanded);
 }
 
+void CustomExpandableSearchBar::setFieldWidth(std::optional<int> width) {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    if (width) {
+        _field->setFixedWidth(*width);
+        row->setStretch(0, 1);
+        row->setStretchFactor(_field, 0);
+    } else {
+        _field->setMinimumWidth(0);
+        _field->setMaximumWidth(QWIDGETSIZE_MAX);
+        _field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->setStretch(0, 0);
+        row->setStretchFactor(_field, 1);
+    }
+}
+
 void CustomExpandableSearchBar::setExpanded(bool expanded) {
     if (_expanded == expanded) return;
     _expanded = expanded;

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -30,6 +31,8 @@ public:
                               bool initiallyExpanded, QWidget* parent = nullptr);
 
     bool expanded() const { return _expanded; }
+    // The open field's width: 180 by default; none lets it fill the row.
+    void setFieldWidth(std::optional<int> width);
     void setExpanded(bool expanded);
     QLineEdit* editor() const { return _editor; }
     ui::NasIconButton* openButton() const { return _open; }

@@ -3,6 +3,7 @@
 #include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/common/music_list_rules.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
+#include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
 #include "features/music/shell/detail/music_detail_router.h"
@@ -15,6 +16,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
@@ -61,14 +63,19 @@ PlayListTopBar::PlayListTopBar(PlayListController& controller, QWidget* parent) 
     sync();
 }
 
-bool PlayListTopBar::sortActive() const {
-    return !_searchText->text().isEmpty() || _controller.sortField() != QLatin1String("create_time") ||
-           _controller.sortOrder() != QLatin1String("desc");
-}
+bool PlayListTopBar::sortActive() const { return playListSortActive(_controller, _searchText->text()); }
 
 void PlayListTopBar::sync() { _sort->setActive(sortActive()); }
 
 ui::NasMenuPopup* PlayListTopBar::openSortMenu() {
+    return showMusicMenuBelow(_sort, playListSortEntries(_controller, true), QStringLiteral("playListSortMenu"));
+}
+
+bool playListSortActive(const PlayListController& controller, const QString& typed) {
+    return !typed.isEmpty() || controller.sortField() != QLatin1String("create_time") || controller.sortOrder() != QLatin1String("desc");
+}
+
+std::vector<ui::NasMenuEntry> playListSortEntries(PlayListController& controller, bool withIcons) {
     struct Choice {
         const char* value;
         const char* field;
@@ -80,17 +87,55 @@ ui::NasMenuPopup* PlayListTopBar::openSortMenu() {
                                      {"create_time_asc", "create_time", "asc", ui::NasIcon::schedule},
                                      {"create_time_desc", "create_time", "desc", ui::NasIcon::schedule}};
     std::vector<ui::NasMenuEntry> entries;
-    QPointer<PlayListController> target(&_controller);
+    QPointer<PlayListController> target(&controller);
     for (const Choice& choice : choices) {
-        const bool current = _controller.sortField() == QLatin1String(choice.field) && _controller.sortOrder() == QLatin1String(choice.order);
+        const bool current = controller.sortField() == QLatin1String(choice.field) && controller.sortOrder() == QLatin1String(choice.order);
         const QString value = QString::fromLatin1(choice.value);
-        entries.push_back({text(choice.value), current ? ui::NasIcon::check : choice.icon, [target, value] {
+        entries.push_back({text(choice.value), current ? ui::NasIcon::check : withIcons ? choice.icon : ui::NasIcon::none, [target, value] {
                                // The value splits at its last "_": the field before it, the order after it.
                                const qsizetype cut = value.lastIndexOf(u'_');
                                if (target) target->setSort(value.left(cut), value.mid(cut + 1));
                            }});
     }
-    return showMusicMenuBelow(_sort, entries, QStringLiteral("playListSortMenu"));
+    return entries;
+}
+
+AppPlayListTopBar::AppPlayListTopBar(PlayListController& controller, QWidget* parent) : QWidget(parent), _controller(controller) {
+    setObjectName(QStringLiteral("appPlayListTopBar"));
+    setFixedHeight(kHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(10);
+    QPointer<PlayListController> self(&controller);
+    CustomExpandableSearchBar::Callbacks callbacks{[self](const QString& typed) {
+                                                       if (self && typed != self->searchText()) self->onSearchChanged(typed);
+                                                   },
+                                                   [self] {
+                                                       if (self) self->clearSearch();
+                                                   },
+                                                   {}};
+    _search = new MusicSearchField(text("music_playlist_search_hint"), std::move(callbacks), 32, true);
+    _search->setFieldWidth(std::nullopt);
+    row->addWidget(_search, 1);
+    _sort = new MusicSquareButton(ui::NasIcon::sortByAlpha, text("sort"), [this] { openSortSheet(); });
+    _sort->setObjectName(QStringLiteral("sort"));
+    row->addWidget(_sort);
+    _create = new MusicSquareButton(ui::NasIcon::add, text("create"), [this] { runDetached(PlayListDialogs::showCreateDialog(_controller)); });
+    _create->setObjectName(QStringLiteral("create"));
+    row->addWidget(_create);
+    connect(&controller, &PlayListController::changed, this, &AppPlayListTopBar::sync);
+    sync();
+}
+
+void AppPlayListTopBar::sync() {
+    _search->showText(_controller.searchText());
+    _sort->setActive(playListSortActive(_controller, _controller.searchText()));
+}
+
+ui::NasActionSheet* AppPlayListTopBar::openSortSheet() {
+    auto* sheet = ui::NasActionSheet::openOver(playListSortEntries(_controller, false), window(), text("sort"));
+    sheet->setObjectName(QStringLiteral("playListSortSheet"));
+    return sheet;
 }
 
 PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget* parent)
@@ -101,6 +146,9 @@ PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget*
     column->setSpacing(0);
     _topBar = new PlayListTopBar(*_controller);
     column->addWidget(_topBar);
+    _compactBar = new AppPlayListTopBar(*_controller);
+    _compactBar->hide();
+    column->addWidget(_compactBar);
 
     _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshLists()); });
     column->addWidget(_failureLine);
@@ -206,6 +254,9 @@ void PlayListsView::loadOnIfShort() {
 
 void PlayListsView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    const bool compact = event->size().width() < kCompactBelow;
+    _topBar->setVisible(!compact);
+    _compactBar->setVisible(compact);
     placeCards();
     loadOnIfShort();
 }
