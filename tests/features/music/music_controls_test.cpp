@@ -2,6 +2,7 @@
 // network image with its fallback, the packaged covers and the playlist collage's genre pictures.
 #include "features/music/shell/cache_setting/music_stat_tile.h"
 #include "features/music/shell/common/music_cover_image.h"
+#include "features/music/shell/common/music_sort_button.h"
 #include "features/music/shell/compat/ui/custom_expandable_search_bar.h"
 #include "features/music/shell/compat/ui/custom_letter_filter.h"
 #include "features/music/shell/compat/ui/wave_spinner.h"
@@ -65,6 +66,42 @@ TEST(MusicWaveSpinnerTest, BarsSpreadEdgeToEdgeAndRiseInAWave) {
 }
 
 class MusicControlsTest : public MusicServerTest {};
+
+TEST(MusicSortButtonTest, TheMenuFollowsTheSpecsTheFilterAndTheCurrentChoice) {
+    enum class Field { name, count };
+    using Button = music::MusicSortButton<Field, bool>;
+    Field field = Field::count;
+    bool ascending = false;
+    std::vector<std::pair<Field, bool>> chosen;
+    bool hideCounts = false;
+    Button button({{Field::count, false, "music_key_list_sort_count_desc", true},
+                   {Field::count, true, "music_key_list_sort_count_asc"},
+                   {Field::name, true, "name_asc", true, true, ui::NasIcon::sortByAlpha},
+                   {Field::name, false, "no_such_key"}},
+                  {[&] { return field; }, [&] { return ascending; }, [&](Field f, bool a) { chosen.emplace_back(f, a); },
+                   [](Field f, bool a) { return f == Field::count && !a; },
+                   [&](const Button::Spec& spec) { return !hideCounts || spec.field != Field::count; }});
+    EXPECT_FALSE(button.isActive());
+    auto entries = button.entries();
+    ASSERT_EQ(entries.size(), 6u);
+    EXPECT_TRUE(entries[0].isDivider);  // a divider even above the first entry
+    EXPECT_EQ(entries[1].icon, ui::NasIcon::check);
+    EXPECT_EQ(entries[4].icon, ui::NasIcon::sortByAlpha);
+    EXPECT_EQ(entries[5].label, QStringLiteral("no_such_key"));  // a key the table lacks shows as itself
+    entries[1].onSelected();  // the current one still reports: the owner decides
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], std::make_pair(Field::count, false));
+
+    field = Field::name;
+    ascending = true;
+    button.sync();
+    EXPECT_TRUE(button.isActive());
+    hideCounts = true;
+    entries = button.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].icon, ui::NasIcon::check);
+    EXPECT_EQ(button.visible().size(), 2u);
+}
 
 TEST_F(MusicControlsTest, TheSearchFieldFoldsAwayAndClearsThroughItsCloseButton) {
     struct Case {

@@ -9,7 +9,7 @@
 namespace nas::music {
 
 // One entry of a sort menu: a field and an order, the label's key in the music text table, a divider before it,
-// and whether it is offered at all.
+// whether it is offered at all, and its icon (none: a blank where the check mark goes).
 template <class Field, class Order>
 struct SortMenuChoice {
     Field field;
@@ -17,6 +17,7 @@ struct SortMenuChoice {
     const char* labelKey;
     bool dividerBefore = false;
     bool shown = true;
+    ui::NasIcon icon = ui::NasIcon::none;
 };
 
 // The menu entries of the shown choices: a divider first where one is asked for (also before the first entry), a
@@ -29,7 +30,7 @@ std::vector<ui::NasMenuEntry> buildSortMenuItems(const std::vector<SortMenuChoic
         if (!choice.shown) continue;
         if (choice.dividerBefore) entries.push_back(ui::NasMenuEntry::divider());
         const bool current = choice.field == currentField && choice.order == currentOrder;
-        entries.push_back({MusicCompatTr::tr(QString::fromLatin1(choice.labelKey)), current ? ui::NasIcon::check : ui::NasIcon::none,
+        entries.push_back({MusicCompatTr::tr(QString::fromLatin1(choice.labelKey)), current ? ui::NasIcon::check : choice.icon,
                            [onSelected, choice] {
                                if (onSelected) onSelected(choice.field, choice.order);
                            }});
