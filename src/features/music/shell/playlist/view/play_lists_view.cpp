@@ -1,5 +1,6 @@
 #include "features/music/shell/playlist/view/play_lists_view.h"
 
+#include "features/music/shell/common/music_card_grid.h"
 #include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/common/music_list_rules.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
@@ -153,26 +154,21 @@ PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget*
     _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshLists()); });
     column->addWidget(_failureLine);
 
-    auto* content = new QWidget;
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    _scroll = new QScrollArea;
-    auto* scrolled = new QWidget;
-    auto* scrolledColumn = new QVBoxLayout(scrolled);
-    scrolledColumn->setContentsMargins(0, 0, 0, 0);
-    _grid = new QWidget;
-    scrolledColumn->addWidget(_grid);
     _footer = new MusicPagedListFooter(text("music_playlist_no_more"), text("music_playlist_load_more"),
                                        [this] { runDetached(_controller->loadMore(true)); });
     _footer->setPadded(true);
-    scrolledColumn->addWidget(_footer);
-    scrolledColumn->addStretch();
-    ui::makeTransparentScroll(_scroll, scrolled);
-    contentColumn->addWidget(_scroll);
+    _scroll = new MusicCardGrid(_footer);
+    _scroll->setOnPlaced([this] {
+        // Once this placing is over: a page asked for now must not rebuild the cards under it.
+        QPointer<PlayListsView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) self->loadOnIfShort();
+        });
+    });
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value >= _scroll->verticalScrollBar()->maximum() - kLoadOnWithin) runDetached(_controller->loadMore());
     });
-    _body = new MusicListBody(content, [this] { runDetached(_controller->refreshLists()); });
+    _body = new MusicListBody(_scroll, [this] { runDetached(_controller->refreshLists()); });
     column->addWidget(_body, 1);
 
     connect(_controller.get(), &PlayListController::changed, this, &PlayListsView::sync);
@@ -209,10 +205,11 @@ void PlayListsView::sync() {
 }
 
 void PlayListsView::rebuildCards() {
-    for (PlayListListCard* card : _cards) ui::discardWidget(card);
     _cards.clear();
     QPointer<PlayListsView> self(this);
-    for (const auto& item : _controller->lists()) {
+    const std::vector<PlayListItem> lists = _controller->lists();
+    _scroll->setItems(int(lists.size()), [&](int index, QWidget* parent) {
+        const PlayListItem& item = lists[std::size_t(index)];
         PlayListListCard::Actions actions;
         actions.onTap = [item] { MusicDetailRouter::instance()->open({MusicDetailKind::playlist, item.name, QString(), item.id}); };
         actions.onRename = [self, item] {
@@ -221,27 +218,10 @@ void PlayListsView::rebuildCards() {
         actions.onDelete = [self, item] {
             if (self) runDetached(PlayListDialogs::confirmDelete(*self->_controller, item));
         };
-        auto* card = new PlayListListCard(item, false, std::move(actions), _grid);
-        card->show();
+        auto* card = new PlayListListCard(item, false, std::move(actions), parent);
         _cards.push_back(card);
-    }
-    placeCards();
-}
-
-void PlayListsView::placeCards() {
-    const int width = _scroll->viewport()->width();
-    const bool compact = this->width() < MusicCardGridLayout::kCompactBelow;
-    const int columns = MusicCardGridLayout::columnsFor(width, compact);
-    const QSize card = MusicCardGridLayout::cardSize(width, compact);
-    const int pad = MusicCardGridLayout::kSidePadding;
-    const int gap = MusicCardGridLayout::kSpacing;
-    for (std::size_t i = 0; i < _cards.size(); ++i) {
-        const int row = int(i) / columns;
-        const int col = int(i) % columns;
-        _cards[i]->setGeometry(pad + col * (card.width() + gap), 6 + row * (card.height() + gap), card.width(), card.height());
-    }
-    const int rows = (int(_cards.size()) + columns - 1) / std::max(1, columns);
-    _grid->setFixedHeight(rows > 0 ? 12 + rows * card.height() + (rows - 1) * gap : 0);
+        return card;
+    });
 }
 
 void PlayListsView::loadOnIfShort() {
@@ -249,7 +229,7 @@ void PlayListsView::loadOnIfShort() {
     const auto& c = *_controller;
     if (c.loading() || !c.hasMore() || c.loadMoreFailed() || c.lists().empty()) return;
     // The grid's own height, not the scroll range: that follows the layout only a turn later.
-    if (_grid->minimumHeight() <= _scroll->viewport()->height()) runDetached(_controller->loadMore());
+    if (_scroll->gridHeight() <= _scroll->viewport()->height()) runDetached(_controller->loadMore());
 }
 
 void PlayListsView::resizeEvent(QResizeEvent* event) {
@@ -257,7 +237,7 @@ void PlayListsView::resizeEvent(QResizeEvent* event) {
     const bool compact = event->size().width() < kCompactBelow;
     _topBar->setVisible(!compact);
     _compactBar->setVisible(compact);
-    placeCards();
+    _scroll->setCompact(event->size().width() < MusicCardGridLayout::kCompactBelow);
     loadOnIfShort();
 }
 

@@ -21,6 +21,7 @@ class NasTextController;
 
 namespace nas::music {
 
+class MusicCardGrid;
 class MusicListBody;
 class MusicSearchField;
 class MusicPagedListFooter;
@@ -103,7 +104,6 @@ protected:
 private:
     void sync();
     void rebuildCards();
-    void placeCards();
     void loadOnIfShort();
 
     std::unique_ptr<PlayListController> _controller;
@@ -111,8 +111,7 @@ private:
     AppPlayListTopBar* _compactBar;
     QWidget* _failureLine;
     MusicListBody* _body;
-    QScrollArea* _scroll;
-    QWidget* _grid;
+    MusicCardGrid* _scroll;
     MusicPagedListFooter* _footer;
     std::vector<PlayListListCard*> _cards;
     std::vector<std::pair<qint64, QString>> _shown;
