@@ -12,7 +12,6 @@ namespace nas::music {
 
 MusicCardGrid::MusicCardGrid(QWidget* footer, QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("musicCardGrid"));
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* scrolled = new QWidget;
     auto* column = new QVBoxLayout(scrolled);
     column->setContentsMargins(0, 0, 0, 0);
