@@ -248,6 +248,26 @@ void MusicListController::updateFavoriteState(qint64 id, bool isFavorite) {
     emit changed();
 }
 
+void MusicListController::startDragSelection(bool additive) { _drag = DragSelection{additive, _selection.selectedIds(), {}}; }
+
+void MusicListController::updateDragSelection(const QSet<qint64>& hits) {
+    if (_drag) _drag->hits = hits;
+}
+
+void MusicListController::applyDragSelection() {
+    if (!_drag) return;
+    QSet<qint64> next = _drag->additive ? _drag->base : QSet<qint64>();
+    next.unite(_drag->hits);
+    if (next == _selection.selectedIds()) return;
+    _selection.setSelected(next);
+    emit changed();
+}
+
+void MusicListController::finishDragSelection() {
+    applyDragSelection();
+    _drag.reset();
+}
+
 void MusicListController::notifyChanged(bool rowsChanged) {
     if (rowsChanged) ++_rowsRevision;
     emit changed();

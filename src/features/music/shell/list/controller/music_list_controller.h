@@ -70,6 +70,14 @@ public:
     void setPathSelected(const QString& path, bool selected);
     void clearSelectedPaths();
 
+    // Rubber-band selection: the tracks whose tiles a dragged rectangle touches are selected; with `additive` (Shift
+    // held when the drag began) they join the selection of that moment, otherwise they replace it.
+    void startDragSelection(bool additive);
+    void updateDragSelection(const QSet<qint64>& hits);
+    void applyDragSelection();
+    void finishDragSelection();
+    bool dragSelecting() const { return _drag.has_value(); }
+
     MusicListPagingQuery buildPagingQuery() const;
     void updateFavoriteState(qint64 id, bool isFavorite) override;
 
@@ -119,6 +127,12 @@ private:
     bool _refreshWaiting = false;  // a refresh asked during a load runs when it ends
     SearchDebouncer _debouncer;
     std::function<void()> _stopScanWatch;
+    struct DragSelection {
+        bool additive = false;
+        QSet<qint64> base;  // the selection when the drag began
+        QSet<qint64> hits;
+    };
+    std::optional<DragSelection> _drag;
 };
 
 }  // namespace nas::music
