@@ -119,10 +119,17 @@ void BM_AlbumGridScroll10000(benchmark::State& state) {
     }
     QApplication::processEvents();
     if (c.rows().size() != 10000) return nas::bench::failBench(state, "not 10,000 albums");
-    double worst = 0;
-    for (auto _ : state) worst = std::max(worst, worstScrollStep(*view.grid()));
+    ScrollSteps steps;
+    for (auto _ : state) {
+        const ScrollSteps run = scrollSteps(*view.grid());
+        steps.worst = std::max(steps.worst, run.worst);
+        steps.worstCpu = std::max(steps.worstCpu, run.worstCpu);
+        steps.mean = run.mean;
+    }
     auto& loader = nas::ui::NasImageLoader::shared();
-    state.counters["worst_step_ms"] = worst;
+    state.counters["worst_step_ms"] = steps.worst;
+    state.counters["worst_step_cpu_ms"] = steps.worstCpu;
+    state.counters["mean_step_ms"] = steps.mean;
     state.counters["tiles"] = double(view.grid()->rowsModel().rowCount());
     state.counters["cover_bytes"] = double(loader.cachedBytes());
     state.counters["cover_cap_bytes"] = double(nas::ui::NasImageLoader::Options{}.cacheBytes);

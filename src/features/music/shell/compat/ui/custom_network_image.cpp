@@ -22,6 +22,19 @@ void paintCoverFit(QPainter& painter, const QImage& image, const QRectF& box) {
     painter.restore();
 }
 
+void paintRoundedCoverFit(QPainter& painter, const QImage& image, const QRectF& box, double radius) {
+    if (image.isNull() || box.isEmpty()) return;
+    const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    const QPointF origin = box.center() - QPointF(scaled.width() / 2, scaled.height() / 2);
+    QBrush brush(image);
+    brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()).scale(scaled.width() / image.width(), scaled.height() / image.height()));
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawRoundedRect(box, radius, radius);
+    painter.restore();
+}
+
 CustomNetworkImage::CustomNetworkImage(QString url, Fallback fallback, double radius, QWidget* parent)
     : QWidget(parent), _url(std::move(url).trimmed()), _fallback(std::move(fallback)), _radius(radius) {
     setObjectName(QStringLiteral("musicNetworkImage"));

@@ -48,5 +48,7 @@ private:
 
 // Paints `image` scaled to cover `box`, centred.
 void paintCoverFit(QPainter& painter, const QImage& image, const QRectF& box);
+// The same inside corners of `radius`, filled as one shape (much cheaper than clipping to a rounded path).
+void paintRoundedCoverFit(QPainter& painter, const QImage& image, const QRectF& box, double radius);
 
 }  // namespace nas::music
