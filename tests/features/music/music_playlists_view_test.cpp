@@ -17,6 +17,8 @@
 #include "features/music/shell/common/music_search_field.h"
 #include "testserver/data/music_compat_playlists.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -138,6 +140,34 @@ TEST_F(MusicPlaylistsViewTest, APhoneSizedPageHasTheCompactBarWhoseSheetSorts) {
     window->resize(1000, 700);  // wide again: the desktop bar
     ASSERT_TRUE(spinUntil([&] { return view->topBar()->isVisible(); }));
     EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(MusicPlaylistsViewTest, ACardGrowsUnderThePointerOutsideSelectMode) {
+    for (bool selectMode : {false, true}) {
+        music::PlayListItem item;
+        item.id = 5;
+        item.name = QStringLiteral("Evening Mix");
+        auto* card = new music::PlayListListCard(item, selectMode, {});
+        auto host = hostPage(card, ui::NasBrightness::light, QSize(380, 211));
+        auto* cover = card->findChild<PlayListCoverGrid*>();
+        ASSERT_TRUE(cover);
+        const QSize rest = cover->size();
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), card->mapToGlobal(QPointF(10, 10)));
+        QApplication::sendEvent(card, &enter);
+        if (selectMode) {
+            spinFor(std::chrono::milliseconds(music::PlayListListCard::kHoverMs + 60));
+            EXPECT_DOUBLE_EQ(card->scale(), 1.0);
+            EXPECT_EQ(cover->size(), card->size());
+            continue;
+        }
+        ASSERT_TRUE(spinUntil([&] { return card->scale() == music::PlayListListCard::kHoverScale; }));
+        EXPECT_EQ(cover->size(), card->size());
+        EXPECT_LT(rest.width(), card->width());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(card, &leave);
+        ASSERT_TRUE(spinUntil([&] { return card->scale() == 1.0; }));
+        EXPECT_EQ(cover->size(), rest);
+    }
 }
 
 TEST_F(MusicPlaylistsViewTest, ACardOpensItsPlaylistAndItsMenuRenamesAndDeletes) {
