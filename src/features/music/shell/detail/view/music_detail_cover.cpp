@@ -39,8 +39,6 @@ MusicDetailCover::MusicDetailCover(const QString& coverPath, int size, double ra
     if (!_url.isEmpty()) setCursor(Qt::PointingHandCursor);
 }
 
-void MusicDetailCover::paintEvent(QPaintEvent*) {}
-
 void MusicDetailCover::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) openPreview();
 }

@@ -25,7 +25,6 @@ public:
     QWidget* openPreview();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
