@@ -177,6 +177,9 @@ namespace nas::ui {
     X(uploadFile, 0xe9fc) \
     X(podcasts, 0xf048) \
     X(queueMusic, 0xe03d) \
+    X(arrowForward, 0xe5c8) \
+    X(album, 0xe019) \
+    X(shuffle, 0xe043) \
     X(autoAwesome, 0xe65f) \
     X(save, 0xe161) \
     X(filterAlt, 0xef4f) \
