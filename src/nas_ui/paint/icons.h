@@ -190,7 +190,6 @@ namespace nas::ui {
     X(source, 0xf1c4) \
     X(libraryMusic, 0xe030) \
     X(lyrics, 0xec0b) \
-    X(shuffle, 0xe043) \
     X(offlinePin, 0xe90a) \
     X(downloadForOffline, 0xf000) \
     X(graphicEq, 0xe1b8) \
