@@ -178,6 +178,11 @@ namespace nas::ui {
     X(filterAlt, 0xef4f) \
     X(arrowDownward, 0xe5db) \
     X(imageSearch, 0xe43f) \
+    X(localMovies, 0xe54d) \
+    X(permMedia, 0xe8a7) \
+    X(videoLibrary, 0xe04a) \
+    X(dragIndicator, 0xe945) \
+    X(networkCheck, 0xe640) \
     X(wifiTethering, 0xe1e2)
 
 enum class NasIcon : char32_t {

@@ -7,6 +7,7 @@
 #include "features/video/pages/video_history_page.h"
 #include "features/video/pages/video_series_page.h"
 #include "features/video/settings/video_client_settings_page.h"
+#include "features/video/settings/video_library_settings_page.h"
 #include "features/video/shell/video_page.h"
 #include "nas_core/api/client.h"
 #include "nas_core/app_nav_spec.h"
@@ -203,6 +204,8 @@ QWidget* VideoShellPage::_content(const QString& id) {
     if (id == QLatin1String("favorites")) return new VideoFavoritesPage(_session);
     if (id == QLatin1String("series")) return new VideoSeriesPage(_session);
     if (id == QLatin1String("settings.client")) return new VideoClientSettingsPage(_settings);
+    if (id == QLatin1String("settings.library"))
+        return new VideoLibrarySettingsPage(_session, [self = QPointer<VideoShellPage>(this)] { if (self) runDetached(self->_loadLibraries()); });
     return makeVideoPage(_session, navigate, std::nullopt);
 }
 
