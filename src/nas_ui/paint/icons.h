@@ -183,6 +183,7 @@ namespace nas::ui {
     X(videoLibrary, 0xe04a) \
     X(dragIndicator, 0xe945) \
     X(networkCheck, 0xe640) \
+    X(personSearch, 0xf106) \
     X(wifiTethering, 0xe1e2)
 
 enum class NasIcon : char32_t {

@@ -6,6 +6,7 @@
 #include "features/video/pages/video_favorites_page.h"
 #include "features/video/pages/video_history_page.h"
 #include "features/video/pages/video_series_page.h"
+#include "features/video/settings/video_app_settings_page.h"
 #include "features/video/settings/video_client_settings_page.h"
 #include "features/video/settings/video_library_settings_page.h"
 #include "features/video/shell/video_page.h"
@@ -204,6 +205,7 @@ QWidget* VideoShellPage::_content(const QString& id) {
     if (id == QLatin1String("favorites")) return new VideoFavoritesPage(_session);
     if (id == QLatin1String("series")) return new VideoSeriesPage(_session);
     if (id == QLatin1String("settings.client")) return new VideoClientSettingsPage(_settings);
+    if (id == QLatin1String("settings.app")) return new VideoAppSettingsPage(_session);
     if (id == QLatin1String("settings.library"))
         return new VideoLibrarySettingsPage(_session, [self = QPointer<VideoShellPage>(this)] { if (self) runDetached(self->_loadLibraries()); });
     return makeVideoPage(_session, navigate, std::nullopt);

@@ -38,9 +38,11 @@ protected:
             if (QUrl(QString::fromStdString(request.target)).path() == QLatin1String(path)) out.push_back(request);
         return out;
     }
+    // The JSON bodies sent to `path` (requests without a body are left out).
     std::vector<Json> bodiesTo(const char* path) const {
         std::vector<Json> out;
-        for (const auto& request : requestsTo(path)) out.push_back(Json::parse(request.body));
+        for (const auto& request : requestsTo(path))
+            if (!request.body.empty()) out.push_back(Json::parse(request.body));
         return out;
     }
     // Waits until the snack host shows `text` (it may queue earlier ones).
