@@ -184,6 +184,7 @@ namespace nas::ui {
     X(dragIndicator, 0xe945) \
     X(networkCheck, 0xe640) \
     X(personSearch, 0xf106) \
+    X(leaderboard, 0xf20c) \
     X(wifiTethering, 0xe1e2)
 
 enum class NasIcon : char32_t {

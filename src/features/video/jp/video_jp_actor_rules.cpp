@@ -2,6 +2,8 @@
 
 #include "nas_core/api/json/lenient_json.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <cmath>
 
@@ -148,5 +150,16 @@ const std::vector<size_t>& VideoJpActorList::_visibleActors() {
 JpGridGeometry jpActorGrid(double width, bool fanart) { return gridOf(width, std::isnan(width) || width >= 600 ? 168 : 112, 2.25, fanart, 64); }
 
 JpGridGeometry jpWorksGrid(double width, bool fanart) { return gridOf(width, std::isnan(width) || width >= 600 ? 176 : 120, 1.5, fanart, 44); }
+
+}  // namespace nas
+
+namespace nas {
+
+std::optional<QString> jpPictureUrl(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) return std::nullopt;
+    return url.toString();
+}
 
 }  // namespace nas

@@ -69,3 +69,11 @@ JpGridGeometry jpActorGrid(double width, bool fanart);
 JpGridGeometry jpWorksGrid(double width, bool fanart);
 
 }  // namespace nas
+
+namespace nas {
+
+// A picture address given by the server (an avatar, a ranking cover), when it may be loaded: http or https with a
+// host. Anything else (a file or share path, a relative path) shows the fallback.
+std::optional<QString> jpPictureUrl(const QString& address);
+
+}  // namespace nas

@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/scan_listeners.h"
 #include "features/video/detail/video_detail_router.h"
+#include "features/video/jp/video_jp_rank_page.h"
 #include "features/video/pages/video_favorites_page.h"
 #include "features/video/pages/video_history_page.h"
 #include "features/video/pages/video_series_page.h"
@@ -205,6 +206,7 @@ QWidget* VideoShellPage::_content(const QString& id) {
     if (id == QLatin1String("favorites")) return new VideoFavoritesPage(_session);
     if (id == QLatin1String("series")) return new VideoSeriesPage(_session);
     if (id == QLatin1String("settings.client")) return new VideoClientSettingsPage(_settings);
+    if (id == QLatin1String("jp_rank")) return new VideoJpRankPage(_session);
     if (id == QLatin1String("settings.app")) return new VideoAppSettingsPage(_session);
     if (id == QLatin1String("settings.library"))
         return new VideoLibrarySettingsPage(_session, [self = QPointer<VideoShellPage>(this)] { if (self) runDetached(self->_loadLibraries()); });
