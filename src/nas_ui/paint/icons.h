@@ -185,6 +185,9 @@ namespace nas::ui {
     X(networkCheck, 0xe640) \
     X(personSearch, 0xf106) \
     X(leaderboard, 0xf20c) \
+    X(starBorder, 0xe83a) \
+    X(cropLandscape, 0xe3c3) \
+    X(cropPortrait, 0xe3c5) \
     X(wifiTethering, 0xe1e2)
 
 enum class NasIcon : char32_t {

@@ -82,7 +82,11 @@ TESTSERVER_ROUTES(video_catalogue) {
         const std::string name = requiredName(c, c.body());
         const auto works = library(c).worksOf(name);
         if (works.empty()) c.fail(404, "NOT_FOUND", "no such performer");
-        c.json({{"name", name}, {"profile", {{"birthday", "1990-01-01"}, {"height", 160}, {"works", works.size()}}}});
+        Json answer = videoPerformerFacts(performerIndex(c, name), originOf(c));
+        answer["name"] = name;
+        answer["count"] = 0;  // the client fills it from the works
+        answer["profile"] = {{"birthday", "1990-01-01"}, {"height", 160}, {"works", works.size()}};
+        c.json(answer);
     });
 
     router.post("/api/v1/video/jp_actor/rebuild", [](RouteContext& c) {

@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/scan_listeners.h"
 #include "features/video/detail/video_detail_router.h"
+#include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/jp/video_jp_rank_page.h"
 #include "features/video/pages/video_favorites_page.h"
 #include "features/video/pages/video_history_page.h"
@@ -195,6 +196,14 @@ QWidget* VideoShellPage::_content(const QString& id) {
     const auto navigate = [selection = QPointer<NavSelection>(_selection)](const QString& next) {
         if (selection) selection->select(next);
     };
+    if (const VideoLibraryItem* library = libraryOf(id); library && library->libType == QLatin1String("jp_movie"))
+        return new VideoJpActorPage(_session, _settings, true, library->id);
+    if (id == QLatin1String("jp_actor")) {
+        std::optional<QString> first;
+        for (const VideoLibraryItem& library : _libraries)
+            if (!first && library.libType == QLatin1String("jp_movie")) first = library.id;
+        return new VideoJpActorPage(_session, _settings, true, first);
+    }
     if (id.startsWith(QLatin1String("lib:"))) {
         // Performer and image libraries get their own pages with their issue; until then they show the home row.
         const VideoLibraryItem* library = libraryOf(id);
