@@ -38,6 +38,11 @@ protected:
             if (QUrl(QString::fromStdString(request.target)).path() == QLatin1String(path)) out.push_back(request);
         return out;
     }
+    std::vector<QUrlQuery> queriesOf(const char* path) const {
+        std::vector<QUrlQuery> out;
+        for (const auto& request : requestsTo(path)) out.emplace_back(QUrl(QString::fromStdString(request.target)));
+        return out;
+    }
     // The JSON bodies sent to `path` (requests without a body are left out).
     std::vector<Json> bodiesTo(const char* path) const {
         std::vector<Json> out;
