@@ -410,7 +410,7 @@ QWidget* VideoJpActorPage::_buildActorGrid() {
     _actorModel->setActors(&_list.actors(), shown, _fanart, 336);
     QPointer<VideoJpActorPage> self(this);
     return makeVideoJpActorGrid(
-        _actorModel, ui::NasImageLoader::shared(), _session.token(),
+        _actorModel, _images ? *_images : ui::NasImageLoader::shared(), _session.token(),
         [self](int row) { if (self) runDetached(self->_openActor(self->_actorModel->actorAt(row))); },
         [self](int row) { if (self) runDetached(self->_toggleFavorite(self->_actorModel->indexAt(row))); });
 }
@@ -460,7 +460,7 @@ QWidget* VideoJpActorPage::_buildActorDetail() {
 }
 
 QWidget* VideoJpActorPage::_buildWorksGrid() {
-    ui::NasTileGrid* grid = makeVideoPosterGrid(_worksModel, ui::NasImageLoader::shared(), _session.token());
+    ui::NasTileGrid* grid = makeVideoPosterGrid(_worksModel, _images ? *_images : ui::NasImageLoader::shared(), _session.token());
     grid->setObjectName(QStringLiteral("videoJpWorksGrid"));
     const bool fanart = _fanart;
     grid->setMetrics([fanart](int width) {

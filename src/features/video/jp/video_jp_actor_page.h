@@ -23,6 +23,10 @@ class VideoJpActorModel;
 class VideoJpFilterButton;
 class VideoListModel;
 
+namespace ui {
+class NasImageLoader;
+}
+
 // The performer page of a movie-code library: the performers (filtered by facets on the server, by favourites,
 // unwatched works and a search on the client, in one of five sorts), one performer with their works, or the
 // library's movies. Pinned to one performer it opens straight into that performer.
@@ -46,6 +50,8 @@ public:
     bool _pinned() const { return _actorName.has_value(); }
     QString _k(const char* suffix) const;
     void setWaitTiming(TaskWaitTiming timing) { _waitTiming = timing; }
+    // The loader of the grids' pictures (the application's shared one unless set).
+    void setImageLoader(ui::NasImageLoader* loader) { _images = loader; }
 
     QCoro::Task<void> _load();
     void setQuery(const QString& query);
@@ -89,6 +95,7 @@ private:
     bool _worksLoading = false;
     std::optional<QString> _worksError;
     TaskWaitTiming _waitTiming;
+    ui::NasImageLoader* _images = nullptr;
     ui::LatestAnswerGuard _listLoads;
     ui::LatestAnswerGuard _worksLoads;
     VideoJpActorModel* _actorModel;
