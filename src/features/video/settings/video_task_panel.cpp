@@ -22,20 +22,33 @@ VideoTaskPanel::VideoTaskPanel(QWidget* page, ApiSession& session, std::chrono::
 }
 
 QCoro::Task<void> VideoTaskPanel::_loadTasks() {
-    QPointer<VideoTaskPanel> self(this);
-    const auto ticket = _taskLoads.next();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        QCoro::Task<Json> asking = client->tasksList();
-        const Json answer = co_await std::move(asking);
-        std::vector<VideoTask> tasks = _parseTasks(answer);
-        // An older answer that arrives after a newer one is dropped.
-        if (!self || !_page || !_taskLoads.isLatest(ticket)) co_return;
-        _tasks = std::move(tasks);
-        emit changed();
-    } catch (...) {
-        // The panel keeps what it shows.
+    // One task request at a time, whoever asks (the poll, the refresh button, the page load): a call while one is
+    // under way asks for one more round after it, so the newest state still arrives.
+    if (_tasksInFlight) {
+        _tasksAgain = true;
+        co_return;
     }
+    QPointer<VideoTaskPanel> self(this);
+    _tasksInFlight = true;
+    do {
+        _tasksAgain = false;
+        const auto ticket = _taskLoads.next();
+        const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+        try {
+            QCoro::Task<Json> asking = client->tasksList();
+            const Json answer = co_await std::move(asking);
+            std::vector<VideoTask> tasks = _parseTasks(answer);
+            if (!self) co_return;
+            if (_page && _taskLoads.isLatest(ticket)) {
+                _tasks = std::move(tasks);
+                emit changed();
+            }
+        } catch (...) {
+            // The panel keeps what it shows.
+            if (!self) co_return;
+        }
+    } while (_tasksAgain && _page);
+    _tasksInFlight = false;
 }
 
 QCoro::Task<void> VideoTaskPanel::_loadStats() {

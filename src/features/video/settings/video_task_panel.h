@@ -24,8 +24,8 @@ class NasPollTimer;
 }
 
 // What the server does for the video libraries (their scan, scrape and subtitle tasks) and its scraping
-// statistics. The task list is polled while `page` is shown, one request at a time, and the newest answer wins;
-// failed loads keep what was shown.
+// statistics. The task list is polled while `page` is shown; whoever asks, one task request is in flight at a time
+// and a request asked for meanwhile follows it. Failed loads keep what was shown.
 class VideoTaskPanel : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +61,8 @@ private:
     bool _recounting = false;
     std::chrono::milliseconds _recountWait = kRecountWait;
     ui::LatestAnswerGuard _taskLoads;
+    bool _tasksInFlight = false;
+    bool _tasksAgain = false;
     ui::LatestAnswerGuard _statLoads;
     ui::NasPollTimer* _poll;
 };

@@ -227,16 +227,19 @@ TEST_F(VideoAppSettingsPageTest, ThePollKeepsOneRequestInFlightAndStopsWhileHidd
     EXPECT_EQ(requestsTo("/api/v1/tasks").size(), hidden) << "no polling while the page is not shown";
 }
 
-TEST_F(VideoAppSettingsPageTest, AnOlderTaskAnswerNeverReplacesANewerOne) {
+TEST_F(VideoAppSettingsPageTest, TaskLoadsNeverOverlapAndTheNewestStateArrives) {
     open();
     const Json older{{"items", Json::array({{{"type", "video.scan"}, {"state", "pending"}, {"payload", {{"libraryId", "lib-movie"}}}}})}};
     const Json newer{{"items", Json::array({{{"type", "video.scan"}, {"state", "done"}, {"payload", {{"libraryId", "lib-movie"}}}}})}};
     server.addKnob({.pathRegex = "^/api/v1/tasks$", .latencyMs = 400, .status = 200, .body = older.dump(), .times = 1});
     server.addKnob({.pathRegex = "^/api/v1/tasks$", .status = 200, .body = newer.dump(), .times = 1});
+    server.clearRequests();
     runDetached(page->panel()->_loadTasks());
     spinFor(std::chrono::milliseconds(50));
     runTask(page->panel()->_loadTasks());
-    spinFor(std::chrono::milliseconds(600));
+    EXPECT_EQ(requestsTo("/api/v1/tasks").size(), 1u) << "a load asked for meanwhile waits for the one under way";
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/tasks").size() == 2; }));
+    spinFor(std::chrono::milliseconds(200));
     ASSERT_EQ(page->panel()->tasks().size(), 1u);
     EXPECT_EQ(page->panel()->tasks()[0].state, "done");
 }
