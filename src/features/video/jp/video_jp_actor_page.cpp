@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/video/pages/video_page_body.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/detail/video_detail_router.h"
 #include "features/video/jp/video_jp_actor_grid.h"
@@ -74,7 +75,7 @@ VideoJpActorPage::VideoJpActorPage(ApiSession& session, SettingsStore& settings,
     });
     outer->addWidget(_scope);
     if (_pinned()) {
-        _loading = false;
+        _listLoad.loading = false;
         runDetached(_openActorByName(*_actorName));
     } else {
         runDetached(_load());
@@ -90,25 +91,10 @@ QString VideoJpActorPage::_k(const char* suffix) const {
 }
 
 QCoro::Task<void> VideoJpActorPage::_load() {
-    QPointer<VideoJpActorPage> self(this);
-    const auto ticket = _listLoads.next();
-    _loading = true;
-    _error.reset();
-    rebuild();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        const VideoJpActorFilter filter = requestFilter(_filter, _libraryId);
-        QCoro::Task<Json> asking = client->videoJpActorList(filter);
-        const Json answer = co_await std::move(asking);
-        if (!self || !_listLoads.isLatest(ticket)) co_return;
-        _list.setAnswer(answer);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_listLoads.isLatest(ticket)) co_return;
-        _error = failure;
-    }
-    _loading = false;
-    rebuild();
+    const VideoJpActorFilter filter = requestFilter(_filter, _libraryId);
+    return runVideoLoad<Json>(
+        this, _session, _listLoad, [this] { rebuild(); }, [filter](const ApiClient& client) { return client.videoJpActorList(filter); },
+        [this](Json answer) { _list.setAnswer(answer); });
 }
 
 void VideoJpActorPage::setQuery(const QString& query) {
@@ -385,13 +371,13 @@ QWidget* VideoJpActorPage::_buildActorView() {
     movies->setLeadingIcon(ui::NasIcon::movie, 18);
     movies->setObjectName(QStringLiteral("videoJpMovies"));
     bar->addWidget(movies);
-    auto* refresh = new ui::NasRefreshButton(_loading ? std::function<void()>() : [this] { runDetached(_load()); });
+    auto* refresh = new ui::NasRefreshButton(_listLoad.loading ? std::function<void()>() : [this] { runDetached(_load()); });
     bar->addWidget(refresh);
     column->addLayout(bar);
-    if (_loading) {
+    if (_listLoad.loading) {
         column->addWidget(new ui::NasLoading, 1);
-    } else if (_error) {
-        auto* failed = new ui::NasErrorState(*_error, [self] { if (self) runDetached(self->_load()); }, QStringLiteral("重试"));
+    } else if (_listLoad.error) {
+        auto* failed = new ui::NasErrorState(*_listLoad.error, [self] { if (self) runDetached(self->_load()); }, QStringLiteral("重试"));
         failed->setObjectName(QStringLiteral("videoJpError"));
         column->addWidget(failed, 1);
     } else {

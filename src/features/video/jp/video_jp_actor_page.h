@@ -3,6 +3,7 @@
 #include "core/task_waiter.h"
 #include "features/video/jp/video_jp_actor_rules.h"
 #include "features/video/list/video_list_query.h"
+#include "features/video/pages/video_page_body.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QPointer>
@@ -37,8 +38,8 @@ public:
                      std::optional<QString> actorName = std::nullopt, QWidget* parent = nullptr);
     ~VideoJpActorPage() override;
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _listLoad.loading; }
+    const std::optional<QString>& error() const { return _listLoad.error; }
     VideoJpActorList& list() { return _list; }
     const std::optional<Json>& selected() const { return _selected; }
     bool worksLoading() const { return _worksLoading; }
@@ -89,14 +90,12 @@ private:
     QString _sortBy = QStringLiteral("smart");
     bool _fanart = false;
     bool _showMovies = false;
-    bool _loading = true;
-    std::optional<QString> _error;
+    VideoLoadState _listLoad;
     std::optional<Json> _selected;
     bool _worksLoading = false;
     std::optional<QString> _worksError;
     TaskWaitTiming _waitTiming;
     ui::NasImageLoader* _images = nullptr;
-    ui::LatestAnswerGuard _listLoads;
     ui::LatestAnswerGuard _worksLoads;
     VideoJpActorModel* _actorModel;
     VideoListModel* _worksModel;

@@ -1,7 +1,7 @@
 #include "features/video/jp/video_jp_rank_page.h"
 
 #include "core/api_session.h"
-#include "core/display_labels.h"
+#include "features/video/pages/video_page_body.h"
 #include "features/video/jp/video_jp_actor_rules.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
@@ -75,39 +75,28 @@ void VideoJpRankPage::setPeriod(const QString& period) {
 }
 
 QCoro::Task<void> VideoJpRankPage::_reload() {
-    QPointer<VideoJpRankPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    rebuild();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    // Numbered loads: the answer of an earlier choice that arrives late is dropped.
+    const bool actors = _kind == QLatin1String("actor");
     const Json body{{"period", _period.toStdString()}};
-    try {
-        QCoro::Task<Json> asking = _kind == QLatin1String("actor") ? client->videoJpRankActor(body) : client->videoJpRankMovie(body);
-        const Json answer = co_await std::move(asking);
-        // The answer of an earlier choice that arrives late is dropped.
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _rows.clear();
-        const auto items = answer.is_object() ? answer.find("items") : answer.end();
-        if (answer.is_object() && items != answer.end() && items->is_array())
-            for (const Json& row : *items)
-                if (row.is_object()) _rows.push_back(row);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = failure;
-    }
-    _loading = false;
-    rebuild();
+    return runVideoLoad<Json>(
+        this, _session, _load, [this] { rebuild(); },
+        [actors, body](const ApiClient& client) { return actors ? client.videoJpRankActor(body) : client.videoJpRankMovie(body); },
+        [this](Json answer) {
+            _rows.clear();
+            const auto items = answer.is_object() ? answer.find("items") : answer.end();
+            if (answer.is_object() && items != answer.end() && items->is_array())
+                for (const Json& row : *items)
+                    if (row.is_object()) _rows.push_back(row);
+        });
 }
 
 void VideoJpRankPage::rebuild() {
     if (_body) ui::discardWidget(_body);
-    if (_loading) {
+    if (_load.loading) {
         _body = new ui::NasLoading;
-    } else if (_error) {
+    } else if (_load.error) {
         QPointer<VideoJpRankPage> self(this);
-        _body = new ui::NasErrorState(*_error, [self] { if (self) runDetached(self->_reload()); }, QStringLiteral("重试"));
+        _body = new ui::NasErrorState(*_load.error, [self] { if (self) runDetached(self->_reload()); }, QStringLiteral("重试"));
         _body->setObjectName(QStringLiteral("videoJpRankError"));
     } else if (_rows.empty()) {
         _body = new ui::NasEmptyState(t("video.jp.empty"), std::nullopt, ui::NasIcon::leaderboard);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nas_core/api/json/json_value.h"
-#include "nas_ui/scope/latest_answer_guard.h"
+#include "features/video/pages/video_page_body.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -22,8 +22,8 @@ class VideoJpRankPage : public QWidget {
 public:
     explicit VideoJpRankPage(ApiSession& session, bool embedded = true, QWidget* parent = nullptr);
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _load.loading; }
+    const std::optional<QString>& error() const { return _load.error; }
     const std::vector<Json>& rows() const { return _rows; }
     const QString& kind() const { return _kind; }
     const QString& period() const { return _period; }
@@ -37,12 +37,10 @@ private:
     QWidget* _row(const Json& row);
 
     ApiSession& _session;
-    bool _loading = true;
-    std::optional<QString> _error;
+    VideoLoadState _load;
     QString _period = QStringLiteral("daily");
     QString _kind = QStringLiteral("movie");
     std::vector<Json> _rows;
-    ui::LatestAnswerGuard _loads;
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
 };

@@ -96,23 +96,32 @@ void VideoLibrarySettingsPage::sayFailure(const char* key, const QString& failur
 }
 
 QCoro::Task<void> VideoLibrarySettingsPage::_load() {
+    return runVideoLoad<VideoLibraryListResponse>(
+        this, _session, _list, [this] { rebuild(); }, [](const ApiClient& client) { return client.videoLibraryList(); },
+        [this](VideoLibraryListResponse answer) { _libraries = std::move(answer.items); });
+}
+
+QCoro::Task<void> VideoLibrarySettingsPage::runBusy(BusySend send, const char* failureKey, bool tellsNavigation) {
+    if (_busy) co_return;
     QPointer<VideoLibrarySettingsPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
+    _busy = true;
     rebuild();
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
     try {
-        QCoro::Task<VideoLibraryListResponse> asking = client->videoLibraryList();
-        VideoLibraryListResponse answer = co_await std::move(asking);
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _libraries = std::move(answer.items);
+        QCoro::Task<QString> sending = send(*client);
+        const QString doneKey = co_await std::move(sending);
+        if (!self) co_return;
+        say(nas::tr(doneKey));
+        QCoro::Task<void> reloading = _load();
+        co_await std::move(reloading);
+        if (!self) co_return;
+        if (tellsNavigation && _onChanged) _onChanged();
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = failure;
+        if (self) sayFailure(failureKey, failure);
     }
-    _loading = false;
+    if (!self) co_return;
+    _busy = false;
     rebuild();
 }
 
@@ -135,116 +144,69 @@ QCoro::Task<void> VideoLibrarySettingsPage::_edit(VideoLibraryItem library) {
 }
 
 QCoro::Task<void> VideoLibrarySettingsPage::_save(VideoLibraryForm form, std::optional<VideoLibraryItem> existing) {
-    if (_busy) co_return;
-    QPointer<VideoLibrarySettingsPage> self(this);
-    _busy = true;
-    rebuild();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
+    BusySend send = [form = std::move(form), existing = std::move(existing)](const ApiClient& client) -> QCoro::Task<QString> {
         if (existing) {
             const VideoLibraryUpdateBody body = form.toUpdate(existing->id);
-            QCoro::Task<VideoLibraryItem> updating = client->videoLibraryUpdate(body);
+            QCoro::Task<VideoLibraryItem> updating = client.videoLibraryUpdate(body);
             co_await std::move(updating);
-        } else {
-            const VideoLibraryCreateBody body = form.toCreate();
-            QCoro::Task<VideoLibraryItem> creating = client->videoLibraryCreate(body);
-            co_await std::move(creating);
+            co_return QStringLiteral("video.library.saved");
         }
-        if (!self) co_return;
-        say(t(existing ? "video.library.saved" : "video.library.savedScanning"));
-        QCoro::Task<void> reloading = _load();
-        co_await std::move(reloading);
-        if (!self) co_return;
-        if (_onChanged) _onChanged();
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) sayFailure("common.saveFailed", failure);
-    }
-    if (!self) co_return;
-    _busy = false;
-    rebuild();
+        const VideoLibraryCreateBody body = form.toCreate();
+        QCoro::Task<VideoLibraryItem> creating = client.videoLibraryCreate(body);
+        co_await std::move(creating);
+        co_return QStringLiteral("video.library.savedScanning");
+    };
+    QCoro::Task<void> running = runBusy(std::move(send), "common.saveFailed", true);
+    co_await std::move(running);
 }
 
 QCoro::Task<void> VideoLibrarySettingsPage::_flags(VideoLibraryItem library) {
     QPointer<VideoLibrarySettingsPage> self(this);
     QCoro::Task<std::optional<VideoLibrarySwitches>> asking = showVideoLibrarySwitches(this, library);
     const std::optional<VideoLibrarySwitches> values = co_await std::move(asking);
-    if (!values || !self || _busy) co_return;
-    _busy = true;
-    rebuild();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        const VideoLibraryFlagsBody body = values->body(library.id);
-        QCoro::Task<VideoLibraryItem> saving = client->videoLibraryFlags(body);
+    if (!values || !self) co_return;
+    BusySend send = [body = values->body(library.id)](const ApiClient& client) -> QCoro::Task<QString> {
+        QCoro::Task<VideoLibraryItem> saving = client.videoLibraryFlags(body);
         co_await std::move(saving);
-        if (!self) co_return;
-        say(t("video.library.flagsSaved"));
-        QCoro::Task<void> reloading = _load();
-        co_await std::move(reloading);
-        if (!self) co_return;
-        if (_onChanged) _onChanged();
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) sayFailure("common.saveFailed", failure);
-    }
-    if (!self) co_return;
-    _busy = false;
-    rebuild();
+        co_return QStringLiteral("video.library.flagsSaved");
+    };
+    QCoro::Task<void> running = runBusy(std::move(send), "common.saveFailed", true);
+    co_await std::move(running);
 }
 
 QCoro::Task<void> VideoLibrarySettingsPage::_probe(VideoLibraryItem library) {
     if (_busy) co_return;
-    const std::vector<VideoSourceItem> shares = smbSources(library);
+    std::vector<VideoSourceItem> shares = smbSources(library);
     if (shares.empty()) {
         say(t("video.source.localOnly"));
         co_return;
     }
-    QPointer<VideoLibrarySettingsPage> self(this);
-    _busy = true;
-    rebuild();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
+    // One share after the other; the first that cannot be reached ends the round.
+    BusySend send = [self = QPointer<VideoLibrarySettingsPage>(this), id = library.id, shares = std::move(shares)](
+                        const ApiClient& client) -> QCoro::Task<QString> {
         for (const VideoSourceItem& source : shares) {
-            const VideoSourceProbeBody body{library.id, source.id};
-            QCoro::Task<VideoSourceProbeResponse> probing = client->videoSourceProbe(body);
+            if (!self) co_return QString();
+            const VideoSourceProbeBody body{id, source.id};
+            QCoro::Task<VideoSourceProbeResponse> probing = client.videoSourceProbe(body);
             co_await std::move(probing);
-            if (!self) co_return;
         }
-        say(t("video.source.probed"));
-        QCoro::Task<void> reloading = _load();
-        co_await std::move(reloading);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) sayFailure("common.getFailed", failure);
-    }
-    if (!self) co_return;
-    _busy = false;
-    rebuild();
+        co_return QStringLiteral("video.source.probed");
+    };
+    QCoro::Task<void> running = runBusy(std::move(send), "common.getFailed", false);
+    co_await std::move(running);
 }
 
 QCoro::Task<void> VideoLibrarySettingsPage::_scan(VideoLibraryItem library) {
-    if (_busy) co_return;
-    QPointer<VideoLibrarySettingsPage> self(this);
-    _busy = true;
-    rebuild();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        const Json body{{"libraryId", library.id.toStdString()}};
-        QCoro::Task<Json> asking = client->videoScanEnqueue(body);
+    BusySend send = [id = library.id](const ApiClient& client) -> QCoro::Task<QString> {
+        const Json body{{"libraryId", id.toStdString()}};
+        QCoro::Task<Json> asking = client.videoScanEnqueue(body);
         const Json answer = co_await std::move(asking);
-        if (!self) co_return;
         const Json* tasks = answer.is_object() && answer.contains("tasks") ? &answer["tasks"] : nullptr;
         const bool reused = tasks && tasks->is_array() && !tasks->empty() && lenient::isTrue(tasks->front(), "reused");
-        say(t(reused ? "video.scan.alreadyRunning" : "video.scan.queued"));
-        QCoro::Task<void> reloading = _load();
-        co_await std::move(reloading);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) sayFailure("common.scanFailed", failure);
-    }
-    if (!self) co_return;
-    _busy = false;
-    rebuild();
+        co_return QString::fromLatin1(reused ? "video.scan.alreadyRunning" : "video.scan.queued");
+    };
+    QCoro::Task<void> running = runBusy(std::move(send), "common.scanFailed", false);
+    co_await std::move(running);
 }
 
 QCoro::Task<void> VideoLibrarySettingsPage::_remove(VideoLibraryItem library) {
@@ -317,12 +279,12 @@ int VideoLibrarySettingsPage::dropIndex(int from, int globalY) const {
 void VideoLibrarySettingsPage::rebuild() {
     if (_body) ui::discardWidget(_body);
     _cards.clear();
-    if (_loading) {
+    if (_list.loading) {
         _body = new ui::NasLoading;
-    } else if (_error) {
+    } else if (_list.error) {
         QPointer<VideoLibrarySettingsPage> self(this);
         // The retry label is fixed text, as on the area's other error views.
-        _body = new ui::NasErrorState(*_error, [self] { if (self) runDetached(self->_load()); }, QStringLiteral("重试"));
+        _body = new ui::NasErrorState(*_list.error, [self] { if (self) runDetached(self->_load()); }, QStringLiteral("重试"));
         _body->setObjectName(QStringLiteral("videoLibraryError"));
     } else {
         _body = new QWidget;

@@ -2,7 +2,7 @@
 
 #include "features/video/settings/video_library_form.h"
 #include "nas_core/api/models/video_libraries.h"
-#include "nas_ui/scope/latest_answer_guard.h"
+#include "features/video/pages/video_page_body.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace nas {
 
+class ApiClient;
 class ApiSession;
 
 // The server's video libraries in the user's order: add, edit, delete, reorder by the cards' drag handles, rescan,
@@ -25,9 +26,9 @@ class VideoLibrarySettingsPage : public QWidget {
 public:
     VideoLibrarySettingsPage(ApiSession& session, std::function<void()> onChanged, QWidget* parent = nullptr);
 
-    bool loading() const { return _loading; }
+    bool loading() const { return _list.loading; }
     bool busy() const { return _busy; }
-    const std::optional<QString>& error() const { return _error; }
+    const std::optional<QString>& error() const { return _list.error; }
     const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }
 
     QCoro::Task<void> _load();
@@ -45,6 +46,11 @@ public:
     int dropIndex(int from, int globalY) const;
 
 private:
+    // Sends one of the page's own requests; its answer is the text key of the message on success.
+    using BusySend = std::function<QCoro::Task<QString>(const ApiClient&)>;
+    // Runs `send` while the page is marked busy (nothing when it already is): on success the message, a reload and,
+    // when `tellsNavigation`, onChanged; a failure is told with `failureKey`.
+    QCoro::Task<void> runBusy(BusySend send, const char* failureKey, bool tellsNavigation);
     void rebuild();
     QWidget* _libCard(const VideoLibraryItem& library);
     void say(const QString& text);
@@ -52,11 +58,9 @@ private:
 
     ApiSession& _session;
     std::function<void()> _onChanged;
-    bool _loading = true;
+    VideoLoadState _list;
     bool _busy = false;
-    std::optional<QString> _error;
     std::vector<VideoLibraryItem> _libraries;
-    ui::LatestAnswerGuard _loads;
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
     std::vector<QWidget*> _cards;
