@@ -107,6 +107,16 @@ protected:
 
 }  // namespace
 
+ui::NasTileMetrics jpTileMetrics(const JpGridGeometry& geometry) {
+    ui::NasTileMetrics m;
+    m.columns = geometry.columns;
+    m.cellWidth = geometry.cellWidth;
+    m.cellHeight = geometry.rowHeight;
+    m.spacing = 12;
+    m.padding = QMargins(12, 12, 12, 12);
+    return m;
+}
+
 QRectF jpStarRect(const QRectF& cell) { return {cell.right() - 4 - 28, cell.top() + 4, 28, 28}; }
 
 VideoJpActorModel::VideoJpActorModel(QString baseUrl, QObject* parent) : QAbstractListModel(parent), _baseUrl(std::move(baseUrl)) {}
@@ -140,16 +150,7 @@ ui::NasTileGrid* makeVideoJpActorGrid(VideoJpActorModel* model, ui::NasImageLoad
     grid->setObjectName(QStringLiteral("videoJpActorGrid"));
     grid->setModel(model);
     grid->setDelegate(std::make_shared<ActorDelegate>(model, grid));
-    grid->setMetrics([model](int width) {
-        const JpGridGeometry g = jpActorGrid(width, model->fanart());
-        ui::NasTileMetrics m;
-        m.columns = g.columns;
-        m.cellWidth = g.cellWidth;
-        m.cellHeight = g.rowHeight;
-        m.spacing = 12;
-        m.padding = QMargins(12, 12, 12, 12);
-        return m;
-    });
+    grid->setMetrics([model](int width) { return jpTileMetrics(jpActorGrid(width, model->fanart())); });
     grid->setThumbnails(videoArtHeaders(token), 336);
     auto* taps = new StarTapFilter(grid);
     grid->viewport()->installEventFilter(taps);

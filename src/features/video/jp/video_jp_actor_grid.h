@@ -11,7 +11,11 @@ namespace nas {
 namespace ui {
 class NasImageLoader;
 class NasTileGrid;
+struct NasTileMetrics;
 }  // namespace ui
+
+// The tile grid's placement for one of the catalogue's grid sizes.
+ui::NasTileMetrics jpTileMetrics(const JpGridGeometry& geometry);
 
 // The shown performers for the performer grid: the card picture (the cover movie's art, else a web avatar) as the
 // tile's thumbnail and the name as its text.

@@ -449,16 +449,7 @@ QWidget* VideoJpActorPage::_buildWorksGrid() {
     ui::NasTileGrid* grid = makeVideoPosterGrid(_worksModel, _images ? *_images : ui::NasImageLoader::shared(), _session.token());
     grid->setObjectName(QStringLiteral("videoJpWorksGrid"));
     const bool fanart = _fanart;
-    grid->setMetrics([fanart](int width) {
-        const JpGridGeometry g = jpWorksGrid(width, fanart);
-        ui::NasTileMetrics m;
-        m.columns = g.columns;
-        m.cellWidth = g.cellWidth;
-        m.cellHeight = g.rowHeight;
-        m.spacing = 12;
-        m.padding = QMargins(12, 12, 12, 12);
-        return m;
-    });
+    grid->setMetrics([fanart](int width) { return jpTileMetrics(jpWorksGrid(width, fanart)); });
     QPointer<VideoJpActorPage> self(this);
     connect(grid, &ui::NasTileGrid::tapped, this, [self](int row) {
         if (!self) return;

@@ -102,13 +102,8 @@ void VideoJpRankPage::rebuild() {
         _body = new ui::NasEmptyState(t("video.jp.empty"), std::nullopt, ui::NasIcon::leaderboard);
         _body->setObjectName(QStringLiteral("videoJpRankEmpty"));
     } else {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(12, 0, 12, 12);
-        rows->setSpacing(0);
+        QVBoxLayout* rows = nullptr;
+        QScrollArea* scroll = videoScrollColumn(rows, {12, 0, 12, 12}, 0);
         for (size_t i = 0; i < _rows.size(); ++i) {
             if (i > 0) {
                 auto* divider = new QFrame;
@@ -120,7 +115,6 @@ void VideoJpRankPage::rebuild() {
             rows->addWidget(_row(_rows[i]));
         }
         rows->addStretch(1);
-        scroll->setWidget(list);
         _body = scroll;
     }
     _column->addWidget(_body, 1);

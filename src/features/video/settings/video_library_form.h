@@ -48,17 +48,9 @@ struct UncParts {
 };
 UncParts _parseUnc(const QString& path);
 
-// One source entry of the open editor, with the texts of its fields. The password always starts empty: the stored
-// one never comes to the client.
-struct VideoSourceDraft {
-    QString connType = QStringLiteral("local");
-    QString path;
-    QString host;
-    QString share;
-    QString subPath;
-    QString username;
-    QString password;
-
+// One source entry of the open editor: the texts of its fields as typed. The password always starts empty: the
+// stored one never comes to the client.
+struct VideoSourceDraft : VideoSourceSpec {
     static VideoSourceDraft empty() { return {}; }
     static VideoSourceDraft fromItem(const VideoSourceItem& source);
     // The only entry of a library that has no source list: built from the library record itself.

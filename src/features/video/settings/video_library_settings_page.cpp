@@ -307,20 +307,14 @@ void VideoLibrarySettingsPage::rebuild() {
             empty->setObjectName(QStringLiteral("videoLibraryEmpty"));
             column->addWidget(empty, 1);
         } else {
-            auto* scroll = new QScrollArea;
-            scroll->setWidgetResizable(true);
-            scroll->setFrameShape(QFrame::NoFrame);
-            auto* list = new QWidget;
-            auto* rows = new QVBoxLayout(list);
-            rows->setContentsMargins(0, 0, 0, 0);
-            rows->setSpacing(8);
+            QVBoxLayout* rows = nullptr;
+            QScrollArea* scroll = videoScrollColumn(rows, {0, 0, 0, 0}, 8);
             for (int i = 0; i < int(_libraries.size()); ++i) {
                 QWidget* card = _libCard(_libraries[size_t(i)]);
                 _cards.push_back(card);
                 rows->addWidget(card);
             }
             rows->addStretch(1);
-            scroll->setWidget(list);
             column->addWidget(scroll, 1);
         }
     }
