@@ -6,6 +6,7 @@
 #include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/jp/video_jp_rank_page.h"
 #include "features/video/pages/video_favorites_page.h"
+#include "features/video/smart/video_smart_albums_page.h"
 #include "features/video/pages/video_history_page.h"
 #include "features/video/pages/video_series_page.h"
 #include "features/video/settings/video_app_settings_page.h"
@@ -214,6 +215,7 @@ QWidget* VideoShellPage::_content(const QString& id) {
     if (id == QLatin1String("history")) return new VideoHistoryPage(_session);
     if (id == QLatin1String("favorites")) return new VideoFavoritesPage(_session);
     if (id == QLatin1String("series")) return new VideoSeriesPage(_session);
+    if (id == QLatin1String("smartAlbums")) return new VideoSmartAlbumsPage(_session);
     if (id == QLatin1String("settings.client")) return new VideoClientSettingsPage(_settings);
     if (id == QLatin1String("jp_rank")) return new VideoJpRankPage(_session);
     if (id == QLatin1String("settings.app")) return new VideoAppSettingsPage(_session);
