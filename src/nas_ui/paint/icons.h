@@ -181,6 +181,7 @@ namespace nas::ui {
     X(save, 0xe161) \
     X(filterAlt, 0xef4f) \
     X(arrowDownward, 0xe5db) \
+    X(viewQuilt, 0xe8f1) \
     X(imageSearch, 0xe43f) \
     X(localMovies, 0xe54d) \
     X(permMedia, 0xe8a7) \
