@@ -11,6 +11,7 @@
 #include "features/video/list/video_list_model.h"
 #include "features/video/list/video_poster_grid.h"
 #include "features/video/shell/video_page.h"
+#include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_series.h"
 #include "nas_core/api/video_large_lists.h"
@@ -19,18 +20,21 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/shell_back.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -464,7 +468,46 @@ QWidget* VideoJpActorPage::_buildWorksGrid() {
             }
         }(self, item));
     });
+    // The item actions of a work: the menu on a secondary click, the sheet on a long press.
+    connect(grid, &ui::NasTileGrid::contextRequested, this, [self](int row, QPoint globalPos) {
+        if (!self || row < 0 || row >= self->_worksModel->rowCount()) return;
+        const VideoItem work = self->_worksModel->itemAt(row);
+        auto onSelected = [self, work](const QString& id) { if (self) runDetached(self->runWorkAction(id, work)); };
+        auto* menu = new ui::NasMenuPopup(videoItemMenuEntries(work, std::move(onSelected)), self);
+        menu->setObjectName(QStringLiteral("videoJpWorkMenu"));
+        menu->popupAt(globalPos);
+    });
+    new ui::NasLongPress(grid->viewport(), [self, grid] {
+        const int row = grid->rowAt(grid->viewport()->mapFromGlobal(QCursor::pos()));
+        if (self && row >= 0) runDetached(self->workActionSheet(self->_worksModel->itemAt(row)));
+    });
     return grid;
+}
+
+QCoro::Task<void> VideoJpActorPage::workActionSheet(VideoItem work) {
+    QPointer<VideoJpActorPage> self(this);
+    QCoro::Task<std::optional<QString>> asking = showVideoItemActionSheet(this, work);
+    const std::optional<QString> id = co_await std::move(asking);
+    if (!self || !id) co_return;
+    QCoro::Task<void> running = runWorkAction(*id, std::move(work));
+    co_await std::move(running);
+}
+
+QCoro::Task<void> VideoJpActorPage::runWorkAction(QString id, VideoItem work) {
+    QPointer<VideoJpActorPage> self(this);
+    QCoro::Task<bool> running = runVideoItemAction(this, _session, id, std::move(work));
+    const bool changed = co_await std::move(running);
+    if (!self || !_selected) co_return;
+    if (id == QLatin1String("delete")) {
+        // The performer's counts in the list follow a deletion.
+        QCoro::Task<void> listing = _load();
+        co_await std::move(listing);
+        if (!self || !_selected) co_return;
+    }
+    if (!changed) co_return;
+    const Json shown = *_selected;
+    QCoro::Task<void> reloading = _openActor(shown);
+    co_await std::move(reloading);
 }
 
 QWidget* VideoJpActorPage::_buildMoviesView() {

@@ -68,6 +68,9 @@ public:
     QCoro::Task<void> _toggleFavorite(size_t index);
     QCoro::Task<void> _toggleSelectedFavorite();
     QCoro::Task<void> _deleteFilteredWorks();
+    // Runs an item action on a work; the works reload when it changed something, the performers after a deletion.
+    QCoro::Task<void> runWorkAction(QString id, VideoItem work);
+    QCoro::Task<void> workActionSheet(VideoItem work);
 
 private:
     void rebuild();

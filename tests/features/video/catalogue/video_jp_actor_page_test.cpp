@@ -129,6 +129,20 @@ TEST_F(VideoJpActorPageTest, WorksOfTheBigPerformerLoadAndTheNewestLoadWins) {
     EXPECT_NE(window->findChild<QWidget*>("videoJpActorGrid"), nullptr);
 }
 
+TEST_F(VideoJpActorPageTest, AWorksItemActionReloadsTheWorksWhenItChangedSomething) {
+    open();
+    openBig();
+    auto* grid = window->findChild<ui::NasTileGrid*>("videoJpWorksGrid");
+    ASSERT_NE(grid, nullptr);
+    emit grid->contextRequested(0, grid->mapToGlobal(QPoint(20, 20)));
+    EXPECT_NE(window->findChild<QWidget*>("videoJpWorkMenu"), nullptr);
+    const size_t worksLoads = requestsTo("/api/v1/video/jp_actor/works").size();
+    runTask(page->runWorkAction(QStringLiteral("watched"), page->works()[0]));
+    EXPECT_EQ(bodiesTo("/api/v1/video/watch").size(), 1u);
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/video/jp_actor/works").size() == worksLoads + 1 && !page->worksLoading(); }));
+    EXPECT_EQ(page->works().size(), 2000u);
+}
+
 TEST_F(VideoJpActorPageTest, DeletingFilteredWorksChecksFirstAndReportsTheTasksEnd) {
     open();
     openBig();
