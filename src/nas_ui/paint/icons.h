@@ -194,7 +194,17 @@ namespace nas::ui {
     X(downloadForOffline, 0xf000) \
     X(graphicEq, 0xe1b8) \
     X(pauseCircleFilled, 0xe1a2) \
-    X(clearAll, 0xe0b8)
+    X(clearAll, 0xe0b8) \
+    X(localMovies, 0xe54d) \
+    X(permMedia, 0xe8a7) \
+    X(videoLibrary, 0xe04a) \
+    X(dragIndicator, 0xe945) \
+    X(networkCheck, 0xe640) \
+    X(personSearch, 0xf106) \
+    X(leaderboard, 0xf20c) \
+    X(starBorder, 0xe83a) \
+    X(cropLandscape, 0xe3c3) \
+    X(cropPortrait, 0xe3c5)
 
 enum class NasIcon : char32_t {
     none = 0,
