@@ -16,6 +16,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QDialog>
@@ -188,7 +189,7 @@ QCoro::Task<void> LyricSearchPanel::pick(int row) {
 void LyricSearchPanel::_rebuildStatus() {
     _searchButton->setEnabled(!_loading);
     while (QLayoutItem* item = _statusColumn->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) ui::discardWidget(w);
         delete item;
     }
     if (_loading) {
