@@ -178,7 +178,12 @@ namespace nas::ui {
     X(filterAlt, 0xef4f) \
     X(arrowDownward, 0xe5db) \
     X(imageSearch, 0xe43f) \
-    X(wifiTethering, 0xe1e2)
+    X(wifiTethering, 0xe1e2) \
+    X(shuffle, 0xe043) \
+    X(pauseCircleFilled, 0xe1a2) \
+    X(playCircleFilled, 0xe038) \
+    X(keyboardArrowDown, 0xe313) \
+    X(rotateLeft, 0xe419)
 
 enum class NasIcon : char32_t {
     none = 0,
