@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -181,7 +182,11 @@ MusicPlayCtrlFullScreenPlaylistDrawer::MusicPlayCtrlFullScreenPlaylistDrawer(Kin
     connect(_slide, &QVariantAnimation::valueChanged, this, [this] { _place(); });
     parentWidget()->installEventFilter(this);
     _place();
-    if (service.currentIndex() >= 0) _list->scrollTo(_list->model()->index(service.currentIndex(), 0), QAbstractItemView::PositionAtCenter);
+    // Once laid out, the current entry is brought into sight.
+    QTimer::singleShot(0, this, [this] {
+        if (_service && _service->currentIndex() >= 0)
+            _list->scrollTo(_list->model()->index(_service->currentIndex(), 0), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 int MusicPlayCtrlFullScreenPlaylistDrawer::drawerWidth(int boxWidth) { return int(std::min(0.92 * boxWidth, 520.0)); }

@@ -148,6 +148,8 @@ void MusicFullScreenHoverSeekBar::_placeBubble() {
     const double fraction = max > 0 ? value / max : 0;
     const double left = bubbleLeft(fraction, width(), _bubble->width());
     QWidget* host = _bubble->parentWidget();
+    // Until the bar is laid into its host there is nowhere to float.
+    if (host != this && !host->isAncestorOf(this)) return;
     const QPoint origin = host == this ? QPoint(0, 0) : mapTo(host, QPoint(0, 0));
     _bubble->move(origin.x() + int(left), origin.y() - _bubble->height() - 10);
     _bubble->raise();
@@ -156,6 +158,7 @@ void MusicFullScreenHoverSeekBar::_placeBubble() {
 void MusicFullScreenHoverSeekBar::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     _hovering = true;
+    _placeBubble();
     _animateTo(true);
 }
 
