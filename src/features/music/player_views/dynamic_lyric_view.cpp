@@ -49,11 +49,14 @@ void MusicPlayCtrlFullScreenDynamicLyricView::onWidthChanged() {
     if (_model) {
         _heights.reserve(_model->lines.size());
         for (const LyricLine& line : _model->lines) {
-            const qreal under = line.hasTranslation()
-                                    ? kTranslationGap + LyricTextLines(line.translation->trimmed(), translation, width).height()
-                                    : 0;
-            _heights.push_back({int(std::ceil(LyricTextLines(line.text, normal, width).height() + under)) + padding,
-                                int(std::ceil(LyricTextLines(line.text, active, width).height() + under)) + padding});
+            Measured m;
+            m.normalText = LyricTextLines(line.text, normal, width);
+            m.activeText = LyricTextLines(line.text, active, width);
+            if (line.hasTranslation()) m.translation = LyricTextLines(line.translation->trimmed(), translation, width);
+            const qreal under = line.hasTranslation() ? kTranslationGap + m.translation.height() : 0;
+            m.normal = int(std::ceil(m.normalText.height() + under)) + padding;
+            m.active = int(std::ceil(m.activeText.height() + under)) + padding;
+            _heights.push_back(std::move(m));
         }
     }
     _placeRows();
@@ -118,7 +121,8 @@ void MusicPlayCtrlFullScreenDynamicLyricView::paintRow(QPainter& painter, int ro
     const QRect inner = box.marginsRemoved(_style.linePadding);
     const LyricTextStyle& textStyle = active ? _style.active : _style.normal;
     const QFont font = textStyle.font(this->font());
-    const LyricTextLines text(line.text, font, inner.width());
+    const Measured& measured = _heights[size_t(row)];
+    const LyricTextLines& text = active ? measured.activeText : measured.normalText;
     painter.save();
     painter.setOpacity(active ? 1.0 : 0.9);
     if (active && line.words && !line.words->empty()) {
@@ -139,9 +143,8 @@ void MusicPlayCtrlFullScreenDynamicLyricView::paintRow(QPainter& painter, int ro
     }
     painter.restore();
     if (line.hasTranslation()) {
-        const QString translation = line.translation->trimmed();
         const QColor base = _style.translation.color.value_or(palette().color(QPalette::WindowText));
-        const LyricTextLines under(translation, _style.translation.font(this->font()), inner.width());
+        const LyricTextLines& under = measured.translation;
         under.draw(painter, QRectF(inner.left(), inner.top() + text.height() + kTranslationGap, inner.width(), under.height()),
                    Qt::AlignLeft, active ? base : ui::withOpacity(base, 0.7));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/music/player_views/lyric_lines_pane.h"
+#include "features/music/player_views/lyric_text.h"
 #include "features/music/player_views/lyrics/lyric_controller.h"
 
 #include <QPointer>
@@ -34,9 +35,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Each line laid out once per width, in both looks, with its translation.
     struct Measured {
         int normal = 0;
         int active = 0;
+        LyricTextLines normalText, activeText, translation;
     };
     void _newAnchors();
     void _placeRows();

@@ -12,6 +12,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -214,9 +215,9 @@ void MusicPlayCtrlFullScreenPlaylistDrawer::_place() {
 void MusicPlayCtrlFullScreenPlaylistDrawer::close() {
     if (_closing) return;
     _closing = true;
-    hide();
     emit closed();
-    deleteLater();
+    // Out of the window at once (nothing finds or shows it any more), deleted later: a row of it may be the caller.
+    ui::discardWidget(this);
 }
 
 QCoro::Task<void> MusicPlayCtrlFullScreenPlaylistDrawer::_playAt(int row) {

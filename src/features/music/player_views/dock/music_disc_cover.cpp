@@ -11,24 +11,42 @@
 
 namespace nas::music {
 
-void paintMusicDisc(QPainter& painter, const QRectF& square, double turn, const QImage& disc, const QImage& cover, double coverSize,
-                    const QColor& coverBackdrop) {
+void MusicDiscFace::paint(QPainter& painter, const QRectF& square, double turn, const QString& discAsset, const QImage& cover,
+                          double coverSize, const QColor& coverBackdrop, qreal pixelRatio) {
+    const QSize size = (square.size() * pixelRatio).toSize();
+    if (size.isEmpty()) return;
+    if (size != _size || discAsset != _asset || cover.cacheKey() != _coverKey || coverSize != _coverSize || coverBackdrop.rgba() != _backdrop) {
+        _size = size;
+        _asset = discAsset;
+        _coverKey = cover.cacheKey();
+        _coverSize = coverSize;
+        _backdrop = coverBackdrop.rgba();
+        QImage face(size, QImage::Format_ARGB32_Premultiplied);
+        face.fill(Qt::transparent);
+        QPainter compose(&face);
+        compose.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QRectF whole(QPointF(0, 0), QSizeF(size));
+        const QImage disc = musicAssetImage(discAsset);
+        if (!disc.isNull()) compose.drawImage(whole, disc);
+        const double hole = coverSize * pixelRatio;
+        const QRectF round(whole.center() - QPointF(hole / 2, hole / 2), QSizeF(hole, hole));
+        QPainterPath clip;
+        clip.addEllipse(round);
+        compose.setClipPath(clip);
+        compose.fillRect(round, coverBackdrop);
+        if (!cover.isNull()) {
+            // Cover fit: the picture's shorter side fills the circle.
+            const QSizeF scaled = QSizeF(cover.size()).scaled(round.size(), Qt::KeepAspectRatioByExpanding);
+            compose.drawImage(QRectF(round.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), cover);
+        }
+        compose.end();
+        _face = QPixmap::fromImage(face);
+    }
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.translate(square.center());
     painter.rotate(turn * 360.0);
-    const QRectF local(-square.width() / 2, -square.height() / 2, square.width(), square.height());
-    if (!disc.isNull()) painter.drawImage(local, disc);
-    const QRectF hole(-coverSize / 2, -coverSize / 2, coverSize, coverSize);
-    QPainterPath round;
-    round.addEllipse(hole);
-    painter.setClipPath(round);
-    painter.fillRect(hole, coverBackdrop);
-    if (!cover.isNull()) {
-        // Cover fit: the picture's shorter side fills the circle.
-        const QSizeF scaled = QSizeF(cover.size()).scaled(hole.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(-scaled.width() / 2, -scaled.height() / 2, scaled.width(), scaled.height()), cover);
-    }
+    painter.drawPixmap(QRectF(-square.width() / 2, -square.height() / 2, square.width(), square.height()), _face, QRectF(_face.rect()));
     painter.restore();
 }
 
@@ -71,7 +89,7 @@ void MusicPlayDiscCover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const auto& colours = ui::nasTheme(this).colors;
     const QColor backdrop = ui::withOpacity(colours.surfaceContainerHighestOrSurface(), 0.4);
-    paintMusicDisc(painter, QRectF(rect()), turn(), musicAssetImage(_discAsset), _cover->image(), _params.coverSize, backdrop);
+    _face.paint(painter, QRectF(rect()), turn(), _discAsset, _cover->image(), _params.coverSize, backdrop, devicePixelRatioF());
 }
 
 void MusicPlayDiscCover::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <chrono>
@@ -11,9 +12,21 @@ namespace nas::music {
 
 class MusicCoverPicture;
 
-// Paints a disc picture turned by `turn` (0..1 is one turn) with a round cover cut out of its middle.
-void paintMusicDisc(QPainter& painter, const QRectF& square, double turn, const QImage& disc, const QImage& cover, double coverSize,
-                    const QColor& coverBackdrop);
+// A disc picture with a round cover cut out of its middle, composed once per size, picture and cover; each frame
+// only turns the composed face.
+class MusicDiscFace {
+public:
+    void paint(QPainter& painter, const QRectF& square, double turn, const QString& discAsset, const QImage& cover, double coverSize,
+               const QColor& coverBackdrop, qreal pixelRatio);
+
+private:
+    QPixmap _face;
+    QString _asset;
+    qint64 _coverKey = -1;
+    QSize _size;
+    double _coverSize = -1;
+    QRgb _backdrop = 0;
+};
 
 // A turning record with the song's cover in its middle: one turn per period while playing; it stops where it is
 // when paused and goes on from there.
@@ -47,6 +60,7 @@ private:
     QVariantAnimation* _spin;
     MusicCoverPicture* _cover;
     QString _discAsset;
+    MusicDiscFace _face;
 };
 
 }  // namespace nas::music

@@ -106,8 +106,8 @@ void MusicPlayCtrlFullScreenDiscWithNeedle::paintEvent(QPaintEvent*) {
     painter.drawEllipse(ring);
     const QRectF disc(g.discLeft, 10, g.discDiameter, g.discDiameter);
     const auto& colours = ui::nasTheme(this).colors;
-    paintMusicDisc(painter, disc, turn(), musicAssetImage(_discAsset), _cover->image(), g.coverDiameter - 12,
-                   ui::withOpacity(colours.surfaceContainerHighestOrSurface(), 0.35));
+    _face.paint(painter, disc, turn(), _discAsset, _cover->image(), g.coverDiameter - 12,
+                ui::withOpacity(colours.surfaceContainerHighestOrSurface(), 0.35), devicePixelRatioF());
     painter.setPen(QPen(ui::withOpacity(Qt::white, 0.24), 3));
     painter.setBrush(Qt::NoBrush);
     const QPointF centre = disc.center();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/music/player_views/dock/music_disc_cover.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -56,6 +58,7 @@ private:
     QVariantAnimation* _rotation;
     QVariantAnimation* _needle;
     MusicCoverPicture* _cover;
+    MusicDiscFace _face;
 };
 
 }  // namespace nas::music

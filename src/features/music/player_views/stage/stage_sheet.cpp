@@ -155,6 +155,7 @@ QCoro::Task<void> MusicPlayCtrlFullScreenSheet::_blurCover(QImage cover, QString
     // A newer cover took over meanwhile.
     if (!alive || key != _backdropKey) co_return;
     _backdrop = std::move(blurred);
+    _scaledBackdrop = QPixmap();
     ++_blurs;
     update();
     emit backdropReady();
@@ -176,13 +177,27 @@ void MusicPlayCtrlFullScreenSheet::paintEvent(QPaintEvent*) {
     // Without a song the area's content shows through.
     if (!_entry) return;
     QPainter painter(this);
-    painter.fillRect(rect(), CustomColors::of(this).surfaceHigh);
+    if (_backdrop.isNull()) painter.fillRect(rect(), CustomColors::of(this).surfaceHigh);
+    // The backdrop is scaled to the stage once per size: each frame of the turning disc only copies from it.
+    if (!_backdrop.isNull() && _scaledBackdrop.size() != size() * devicePixelRatioF()) {
+        const QSize target = size() * devicePixelRatioF();
+        QImage layer(target, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(CustomColors::of(this).surfaceHigh);
+        QPainter compose(&layer);
+        compose.setRenderHint(QPainter::SmoothPixmapTransform);
+        compose.setOpacity(0.2);
+        const QSizeF scaled = QSizeF(_backdrop.size()).scaled(target, Qt::KeepAspectRatioByExpanding);
+        compose.drawImage(QRectF((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2, scaled.width(), scaled.height()),
+                          _backdrop);
+        compose.setOpacity(1);
+        compose.fillRect(layer.rect(), ui::withOpacity(Qt::black, 0.15));
+        compose.end();
+        _scaledBackdrop = QPixmap::fromImage(layer);
+        _scaledBackdrop.setDevicePixelRatio(devicePixelRatioF());
+    }
     if (!_backdrop.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setOpacity(0.2);
-        const QSizeF scaled = QSizeF(_backdrop.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height()), _backdrop);
-        painter.setOpacity(1);
+        painter.drawPixmap(0, 0, _scaledBackdrop);
+        return;
     }
     painter.fillRect(rect(), ui::withOpacity(Qt::black, 0.15));
 }

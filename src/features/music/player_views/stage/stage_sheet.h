@@ -3,6 +3,7 @@
 #include "features/music/shell/compat/music_list_item.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -69,6 +70,7 @@ private:
     MusicFavoriteToggle* _favorite;
     MusicCoverPicture* _cover;
     QImage _backdrop;
+    QPixmap _scaledBackdrop;
     QString _backdropKey;
     int _blurs = 0;
 };
