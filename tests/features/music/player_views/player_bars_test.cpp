@@ -436,3 +436,34 @@ TEST_F(MusicDrawerTest, TenThousandEntriesOpenAsAVirtualList) {
     list->close();
     runTask(std::move(shown));
 }
+
+// The dock and the stage in both themes, with a word-timed lyric and without one.
+TEST_F(MusicStageTest, ScreenshotsInBothThemes) {
+    std::vector<MusicListItem> list = {songs[1], songs[2]};
+    play(list, 0);
+    emit engine->positionChanged(1300ms);
+    for (const auto brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
+        const QString theme = brightness == ui::NasBrightness::light ? QStringLiteral("light") : QStringLiteral("dark");
+        auto* page = new QWidget;
+        auto host = hostPage(page, brightness, QSize(1200, 800));
+        auto* dock = new MusicPlayCtrlBottomBar(*player, {}, host.get());
+        dock->setGeometry(0, 800 - dock->sizeHint().height(), 1200, dock->sizeHint().height());
+        dock->show();
+        saveScreenshot(*host, QStringLiteral("music_dock_") + theme);
+        delete dock;
+        auto* stage = new MusicPlayCtrlFullScreenSheet(*player, {}, host.get());
+        stage->setGeometry(host->rect());
+        stage->show();
+        ASSERT_TRUE(spinUntil([&] { return !stage->backdrop().isNull(); }));
+        saveScreenshot(*host, QStringLiteral("music_stage_line_lyric_") + theme);
+        player->applyLyricOverride(list[0].playablePath(),
+                                   QStringLiteral("[00:00.00]<00:00.00>Lanterns <00:00.60>over <00:01.20>the <00:01.50>harbour<00:02.40>\n"
+                                                  "[00:00.00]港口上的灯笼\n[00:02.40]<00:02.40>drift <00:03.00>into <00:03.80>night<00:05.00>"));
+        ASSERT_TRUE(spinUntil([&] { return stage->lyricBlock()->pane() == MusicPlayCtrlFullScreenLyricBlock::Pane::wordTimed; }));
+        saveScreenshot(*host, QStringLiteral("music_stage_word_lyric_") + theme);
+        player->applyLyricOverride(list[0].playablePath(), QStringLiteral(" "));
+        ASSERT_TRUE(spinUntil([&] { return stage->lyricBlock()->pane() == MusicPlayCtrlFullScreenLyricBlock::Pane::notice; }));
+        saveScreenshot(*host, QStringLiteral("music_stage_no_lyric_") + theme);
+        player->applyLyricOverride(list[0].playablePath(), QStringLiteral("[00:00.00]line one\n[00:01.00]line two"));
+    }
+}

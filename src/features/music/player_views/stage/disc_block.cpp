@@ -8,6 +8,8 @@
 
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace nas::music {
 
 MusicPlayCtrlFullScreenDiscBlock::MusicPlayCtrlFullScreenDiscBlock(Actions actions, QWidget* parent) : QWidget(parent) {
@@ -55,12 +57,12 @@ void MusicPlayCtrlFullScreenDiscBlock::resizeEvent(QResizeEvent* event) {
 }
 
 void MusicPlayCtrlFullScreenDiscBlock::_place() {
-    const int side = int(musicDiscBlockSide(width(), height()));
+    // The tone arm stands 0.2 of the side above the record: the record shrinks where the block is too low for it.
+    const int side = int(std::min(musicDiscBlockSide(width(), height()), std::max(0.0, (height() - 58) / 1.2)));
     const QSize row = _actions->sizeHint();
     const int total = side + 10 + row.height();
-    const int top = std::max(0, (height() - total) / 2);
-    // The record's widget reaches 0.2 of the side above its square, for the tone arm.
     const int armRoom = int(0.2 * side);
+    const int top = std::max(armRoom, (height() - total + armRoom) / 2);
     _disc->setGeometry((width() - side) / 2, top - armRoom, side, side + armRoom);
     _actions->setGeometry((width() - row.width()) / 2, top + side + 10, row.width(), row.height());
 }
