@@ -1,4 +1,5 @@
 #include "features/music/player_views/file_properties_dialog.h"
+#include "features/music/player_views/view_text.h"
 
 #include "features/music/shell/compat/http_util.h"
 #include "features/music/shell/compat/music_session.h"
@@ -20,8 +21,6 @@
 
 namespace nas::music {
 namespace {
-
-QString mt(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
 
 QString textOf(const Json& data, const char* key) {
     const auto it = data.find(key);
@@ -76,11 +75,11 @@ QCoro::Task<std::optional<Json>> MusicPlayCtrlFullScreenFilePropertiesDialog::_g
 
 std::vector<std::pair<QString, QString>> MusicPlayCtrlFullScreenFilePropertiesDialog::rowsOf(const Json& data) {
     const std::optional<double> size = numberOf(data, "size");
-    return {{mt("location"), textOf(data, "path")},
-            {mt("file_name"), textOf(data, "name")},
-            {mt("total_size"), FileUtil::formatSize(size ? qint64(*size) : 0)},
-            {mt("create_time"), timeOf(data, "birthtime")},
-            {mt("modified_at"), timeOf(data, "mtime")}};
+    return {{musicText("location"), textOf(data, "path")},
+            {musicText("file_name"), textOf(data, "name")},
+            {musicText("total_size"), FileUtil::formatSize(size ? qint64(*size) : 0)},
+            {musicText("create_time"), timeOf(data, "birthtime")},
+            {musicText("modified_at"), timeOf(data, "mtime")}};
 }
 
 QCoro::Task<void> MusicPlayCtrlFullScreenFilePropertiesDialog::show(QWidget* context, QString path) {
@@ -89,7 +88,7 @@ QCoro::Task<void> MusicPlayCtrlFullScreenFilePropertiesDialog::show(QWidget* con
     QCoro::Task<std::optional<Json>> asked = _getFileProperties(path);
     const std::optional<Json> data = co_await std::move(asked);
     if (!data) {
-        QCoro::Task<void> error = DialogUtil::showInfoDialog(mt("error"), mt("get_file_property_failed"));
+        QCoro::Task<void> error = DialogUtil::showInfoDialog(musicText("error"), musicText("get_file_property_failed"));
         co_await std::move(error);
         co_return;
     }
@@ -117,9 +116,9 @@ QCoro::Task<void> MusicPlayCtrlFullScreenFilePropertiesDialog::show(QWidget* con
         ++row;
     }
     const DialogHolder holder = std::make_shared<QPointer<QDialog>>();
-    auto* ok = new ui::NasButton(mt("confirm"), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Accepted));
+    auto* ok = new ui::NasButton(musicText("confirm"), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Accepted));
     ok->setObjectName(QStringLiteral("musicDialogOk"));
-    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, mt("property"), {ok});
+    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, musicText("property"), {ok});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicPropertiesDialog"));
     dialog->setMinimumWidth(460);

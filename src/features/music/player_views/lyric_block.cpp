@@ -1,4 +1,5 @@
 #include "features/music/player_views/lyric_block.h"
+#include "features/music/player_views/view_text.h"
 
 #include "features/music/player_views/dynamic_lyric_view.h"
 #include "features/music/player_views/lyric_search_dialog.h"
@@ -21,16 +22,6 @@
 namespace nas::music {
 namespace {
 
-QString mt(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
-
-void colourLabel(QLabel* label, const QColor& colour, int pixelSize) {
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 }  // namespace
 
@@ -62,7 +53,7 @@ MusicPlayCtrlFullScreenLyricBlock::MusicPlayCtrlFullScreenLyricBlock(MusicLyricB
     _column->addWidget(_album);
     _column->addWidget(_artist);
     _column->addSpacing(14);
-    auto* search = new ui::NasButton(mt("music_search_lyric"), ui::NasButton::Variant::outlined,
+    auto* search = new ui::NasButton(musicText("music_search_lyric"), ui::NasButton::Variant::outlined,
                                      [this] { runDetached(_showLyricSearchDialog()); });
     search->setObjectName(QStringLiteral("musicLyricBlockSearch"));
     search->setLeadingIcon(ui::NasIcon::search);
@@ -107,8 +98,8 @@ void MusicPlayCtrlFullScreenLyricBlock::_syncTexts() {
     const auto meta = [&](QLabel* label, const char* key, const QString& value) {
         const QString v = value.trimmed();
         label->setVisible(!v.isEmpty());
-        label->setText(mt(key) + QStringLiteral(": ") + v);
-        colourLabel(label, ui::withOpacity(onSurface, 0.65), 14);
+        label->setText(musicText(key) + QStringLiteral(": ") + v);
+        styleMusicLabel(label, 14, ui::withOpacity(onSurface, 0.65));
     };
     meta(_album, "music_label_album", _values.album);
     meta(_artist, "music_label_singer", _values.artist);
@@ -131,10 +122,10 @@ void MusicPlayCtrlFullScreenLyricBlock::_buildPane() {
         auto* column = new QVBoxLayout(pane);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(10);
-        auto* notice = new QLabel(mt("music_no_lyric"));
+        auto* notice = new QLabel(musicText("music_no_lyric"));
         notice->setObjectName(QStringLiteral("musicLyricNoticeText"));
-        colourLabel(notice, ui::withOpacity(onSurface, 0.75), 16);
-        auto* again = new ui::NasButton(mt("music_search_lyric"), ui::NasButton::Variant::outlined,
+        styleMusicLabel(notice, 16, ui::withOpacity(onSurface, 0.75));
+        auto* again = new ui::NasButton(musicText("music_search_lyric"), ui::NasButton::Variant::outlined,
                                         [this] { runDetached(_showLyricSearchDialog()); });
         again->setObjectName(QStringLiteral("musicLyricNoticeSearch"));
         again->setLeadingIcon(ui::NasIcon::search, 18);

@@ -1,4 +1,5 @@
 #include "features/music/player_views/lyric_search_dialog.h"
+#include "features/music/player_views/view_text.h"
 
 #include "features/music/shell/compat/format_util.h"
 #include "features/music/shell/compat/music_text_table.h"
@@ -37,17 +38,9 @@ const QRegularExpression& audioExt() {
     return re;
 }
 
-QString mt(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
-
 QLabel* mutedLabel(const QString& text, int pixelSize, const QColor& colour) {
     auto* label = new QLabel(text);
-    ui::usePlainText(label);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    styleMusicLabel(label, pixelSize, colour);
     return label;
 }
 
@@ -107,9 +100,9 @@ LyricSearchPanel::LyricSearchPanel(Params params, QWidget* parent) : QWidget(par
     fieldRow->setSpacing(4);
     _field = new QLineEdit(lyricSearchTitle(_params.fileName, _params.path));
     _field->setObjectName(QStringLiteral("musicLyricSearchField"));
-    _field->setPlaceholderText(mt("search"));
+    _field->setPlaceholderText(musicText("search"));
     _field->addAction(ui::nasQIcon(ui::NasIcon::search, palette().color(QPalette::WindowText), 18), QLineEdit::LeadingPosition);
-    _searchButton = new ui::NasIconButton(ui::NasIcon::search, {}, mt("search"), [this] { runDetached(doSearch()); });
+    _searchButton = new ui::NasIconButton(ui::NasIcon::search, {}, musicText("search"), [this] { runDetached(doSearch()); });
     _searchButton->setObjectName(QStringLiteral("musicLyricSearchButton"));
     connect(_field, &QLineEdit::returnPressed, this, [this] { runDetached(doSearch()); });
     fieldRow->addWidget(_field, 1);
@@ -138,7 +131,7 @@ QString LyricSearchPanel::query() const { return _field->text(); }
 QCoro::Task<void> LyricSearchPanel::doSearch() {
     const QString words = query().trimmed();
     if (words.isEmpty()) {
-        ToastUtil::show(mt("input_please"));
+        ToastUtil::show(musicText("input_please"));
         co_return;
     }
     const quint64 seq = ++_searchSeq;
@@ -161,7 +154,7 @@ QCoro::Task<void> LyricSearchPanel::pick(int row) {
     if (row < 0 || row >= int(_results.size())) co_return;
     const QString lyric = _results[size_t(row)].lrc.trimmed();
     if (lyric.isEmpty()) {
-        ToastUtil::show(mt("operation_failed"));
+        ToastUtil::show(musicText("operation_failed"));
         co_return;
     }
     const quint64 listSeq = _searchSeq;
@@ -177,9 +170,9 @@ QCoro::Task<void> LyricSearchPanel::pick(int row) {
         else
             MusicPlayServiceController::instance().applyLyricOverride(path, lyric);
         if (alive && _params.onPicked) _params.onPicked(lyric);
-        ToastUtil::show(mt("operation_success"));
+        ToastUtil::show(musicText("operation_success"));
     } else {
-        ToastUtil::show(mt("operation_failed"));
+        ToastUtil::show(musicText("operation_failed"));
     }
     if (!alive || listSeq != _searchSeq || _busyItem != row) co_return;
     _busyItem.reset();
@@ -198,7 +191,7 @@ void LyricSearchPanel::_rebuildStatus() {
         return;
     }
     if (_results.empty()) {
-        auto* none = mutedLabel(mt("no_data"), 14, palette().color(QPalette::WindowText));
+        auto* none = mutedLabel(musicText("no_data"), 14, palette().color(QPalette::WindowText));
         none->setObjectName(QStringLiteral("musicLyricSearchEmpty"));
         none->setContentsMargins(0, 26, 0, 26);
         _statusColumn->addWidget(none, 0, Qt::AlignCenter);
@@ -254,7 +247,7 @@ QWidget* LyricSearchPanel::_rowFor(int row) {
         centre->addWidget(ring, 0, Qt::AlignCenter);
         line->addWidget(holder);
     } else {
-        auto* choose = new ui::NasButton(mt("select"), ui::NasButton::Variant::text, [this, row] { runDetached(pick(row)); });
+        auto* choose = new ui::NasButton(musicText("select"), ui::NasButton::Variant::text, [this, row] { runDetached(pick(row)); });
         choose->setObjectName(QStringLiteral("musicLyricResultPick"));
         choose->setFixedWidth(90);
         line->addWidget(choose);
@@ -276,7 +269,7 @@ QCoro::Task<std::optional<QString>> MusicPlayCtrlFullScreenLyricSearchDialog::sh
     };
     auto* panel = new LyricSearchPanel(std::move(params));
     panel->setMinimumWidth(500);
-    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(panel, mt("music_search_lyric"), {}, QSize(780, 16777215));
+    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(panel, musicText("music_search_lyric"), {}, QSize(780, 16777215));
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicLyricSearchDialog"));
     dialog->setMinimumWidth(540);

@@ -46,6 +46,22 @@ QCoro::Task<void> MusicFavoriteToggle::toggle(MusicPlayServiceController& servic
     if (alive) _setBusy(false);
 }
 
+void followMusicPlayer(MusicPlayServiceController& service, QObject* receiver, const std::function<void()>& onState,
+                       const std::function<void()>& onTimes) {
+    using S = MusicPlayServiceController;
+    QObject::connect(&service, &S::playlistChanged, receiver, onState);
+    QObject::connect(&service, &S::serviceReadyChanged, receiver, onState);
+    QObject::connect(&service, &S::cacheDownloadChanged, receiver, onState);
+    QObject::connect(&service, &S::currentIndexChanged, receiver, onState);
+    QObject::connect(&service, &S::isPlayingChanged, receiver, onState);
+    QObject::connect(&service, &S::loopModeChanged, receiver, onState);
+    QObject::connect(&service, &S::volumeChanged, receiver, onState);
+    QObject::connect(&service, &S::discStyleIndexChanged, receiver, onState);
+    QObject::connect(&service, &S::lyricTextChanged, receiver, onState);
+    QObject::connect(&service, &S::positionChanged, receiver, onTimes);
+    QObject::connect(&service, &S::durationChanged, receiver, onTimes);
+}
+
 QCoro::Task<void> addMusicEntryToPlayList(MusicListItem item) {
     if (item.id <= 0) co_return;
     try {

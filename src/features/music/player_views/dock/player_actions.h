@@ -3,6 +3,7 @@
 #include "features/music/shell/compat/music_list_item.h"
 
 #include <QObject>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 class QWidget;
@@ -30,6 +31,11 @@ private:
     void _setBusy(bool busy);
     bool _busy = false;
 };
+
+// Calls `onState` on every change of what the player bars show and `onTimes` on position and duration changes,
+// while `receiver` lives.
+void followMusicPlayer(MusicPlayServiceController& service, QObject* receiver, const std::function<void()>& onState,
+                       const std::function<void()>& onTimes);
 
 // Lets the user pick a playlist and adds the entry to it ("操作成功", the server's message or "操作失败").
 QCoro::Task<void> addMusicEntryToPlayList(MusicListItem item);

@@ -1,4 +1,5 @@
 #include "features/music/player_views/dock/player_bar_parts.h"
+#include "features/music/player_views/view_text.h"
 
 #include "features/music/player_views/dock/marquee_text.h"
 #include "features/music/player_views/dock/music_disc_cover.h"
@@ -20,19 +21,11 @@
 namespace nas::music {
 namespace {
 
-QString mt(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
-
 }  // namespace
 
 QLabel* makeMusicBarLabel(QWidget* context, double opacity) {
     auto* label = new QLabel;
-    ui::usePlainText(label);
-    QFont font = label->font();
-    font.setPixelSize(12);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ui::withOpacity(ui::nasTheme(context).colors.onSurface, opacity));
-    label->setPalette(palette);
+    styleMusicLabel(label, 12, ui::withOpacity(ui::nasTheme(context).colors.onSurface, opacity));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return label;
 }
@@ -56,7 +49,7 @@ MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> o
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
     const QColor onSurface = ui::nasTheme(this).colors.onSurface;
-    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, {28, 18, 14, ui::withOpacity(onSurface, 0.6)}, mt("favorites"), [this] {
+    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, {28, 18, 14, ui::withOpacity(onSurface, 0.6)}, musicText("favorites"), [this] {
         if (_values.onFavorite && !_values.favoriteBusy) _values.onFavorite();
     });
     _heart->setObjectName(QStringLiteral("musicBarHeart"));
@@ -93,7 +86,7 @@ void MusicPlayCtrlBottomLeftArea::setValues(Values values) {
     const QColor onSurface = ui::nasTheme(this).colors.onSurface;
     _heart->setIcon(item.isFavorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder);
     _heart->setIconColor(item.isFavorite ? QColor(0xE5, 0x39, 0x35) : ui::withOpacity(onSurface, 0.6));
-    _heart->setToolTip(item.isFavorite ? mt("unfavorite") : mt("favorites"));
+    _heart->setToolTip(item.isFavorite ? musicText("unfavorite") : musicText("favorites"));
     const QString percent = MusicTimeText::downloadPercent(_values.downloadActive, _values.downloadFraction);
     _percent->setText(percent);
     _percent->setVisible(!percent.isEmpty());
@@ -115,18 +108,18 @@ MusicPlayCtrlBottomCenterControls::MusicPlayCtrlBottomCenterControls(Actions act
         _loop->setObjectName(QStringLiteral("musicBarLoop"));
         row->addWidget(_loop);
     }
-    auto* previous = new ui::NasIconButton(ui::NasIcon::skipPrevious, small, mt("music_prev_track"), actions.onPrevious);
+    auto* previous = new ui::NasIconButton(ui::NasIcon::skipPrevious, small, musicText("music_prev_track"), actions.onPrevious);
     previous->setObjectName(QStringLiteral("musicBarPrevious"));
-    _playPause = new ui::NasIconButton(ui::NasIcon::playCircleFilled, {44, 36, 22, ui::nasTheme(this).colors.primary}, mt("play"),
+    _playPause = new ui::NasIconButton(ui::NasIcon::playCircleFilled, {44, 36, 22, ui::nasTheme(this).colors.primary}, musicText("play"),
                                        actions.onPlayPause);
     _playPause->setObjectName(QStringLiteral("musicBarPlayPause"));
-    auto* next = new ui::NasIconButton(ui::NasIcon::skipNext, small, mt("music_next_track"), actions.onNext);
+    auto* next = new ui::NasIconButton(ui::NasIcon::skipNext, small, musicText("music_next_track"), actions.onNext);
     next->setObjectName(QStringLiteral("musicBarNext"));
     row->addWidget(previous);
     row->addWidget(_playPause);
     row->addWidget(next);
     if (actions.showAdd && actions.onAdd) {
-        _add = new ui::NasIconButton(ui::NasIcon::playlistAdd, small, mt("add_to_play_list"), actions.onAdd);
+        _add = new ui::NasIconButton(ui::NasIcon::playlistAdd, small, musicText("add_to_play_list"), actions.onAdd);
         _add->setObjectName(QStringLiteral("musicBarAdd"));
         row->addWidget(_add);
     }
@@ -140,7 +133,7 @@ void MusicPlayCtrlBottomCenterControls::setState(MusicLoopMode mode, bool playin
         _loop->setToolTip(look.text);
     }
     _playPause->setIcon(playing ? ui::NasIcon::pauseCircleFilled : ui::NasIcon::playCircleFilled);
-    _playPause->setToolTip(playing ? mt("pause") : mt("play"));
+    _playPause->setToolTip(playing ? musicText("pause") : musicText("play"));
 }
 
 void MusicPlayCtrlBottomCenterControls::setAddEnabled(bool enabled) {

@@ -1,4 +1,5 @@
 #include "features/music/player_views/dock/player_dock.h"
+#include "features/music/player_views/view_text.h"
 
 #include "features/music/player_views/dock/music_loop_modes.h"
 #include "features/music/player_views/dock/player_actions.h"
@@ -37,7 +38,6 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
     row->setContentsMargins(12, 4, 12, 6);
     row->setSpacing(12);
     _left = new MusicPlayCtrlBottomLeftArea(std::move(openStage));
-    const auto mt = [](const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); };
     // Each action reads the state of the moment it is pressed.
     _controls = new MusicPlayCtrlBottomCenterControls({false, false, {},
                                                        [this] { if (_service) runDetached(_service->playPrevious()); },
@@ -64,24 +64,15 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
     volume.loop = {true, ui::NasIcon::formatListNumbered, QString(), [this] {
                        if (_service) _service->setLoopMode(musicLoopModeLook(_service->loopMode()).next);
                    }};
-    volume.add = {true, ui::NasIcon::playlistAdd, mt("add_to_play_list"), [this] {
+    volume.add = {true, ui::NasIcon::playlistAdd, musicText("add_to_play_list"), [this] {
                       if (_entry && MusicItemLogic::canShowIndexActions(*_entry)) runDetached(addMusicEntryToPlayList(*_entry));
                   }};
-    volume.nowPlaying = {true, ui::NasIcon::queueMusic, mt("player_playlist"), [this] { runDetached(_showNowPlayingDrawer()); }};
+    volume.nowPlaying = {true, ui::NasIcon::queueMusic, musicText("player_playlist"), [this] { runDetached(_showNowPlayingDrawer()); }};
     _volume = new MusicPlayCtrlBottomVolumeControl(std::move(volume));
     row->addWidget(_left, 3);
     row->addWidget(centre, 5);
     row->addWidget(_volume, 3);
-    connect(&service, &MusicPlayServiceController::playlistChanged, this, &MusicPlayCtrlBottomBar::_sync);
-    connect(&service, &MusicPlayServiceController::serviceReadyChanged, this, &MusicPlayCtrlBottomBar::_sync);
-    connect(&service, &MusicPlayServiceController::cacheDownloadChanged, this, &MusicPlayCtrlBottomBar::_sync);
-    connect(&service, &MusicPlayServiceController::currentIndexChanged, this, &MusicPlayCtrlBottomBar::_sync);
-    connect(&service, &MusicPlayServiceController::isPlayingChanged, this, &MusicPlayCtrlBottomBar::_sync);
-    connect(&service, &MusicPlayServiceController::loopModeChanged, this, &MusicPlayCtrlBottomBar::_sync);
-    connect(&service, &MusicPlayServiceController::volumeChanged, this, &MusicPlayCtrlBottomBar::_sync);
-    connect(&service, &MusicPlayServiceController::discStyleIndexChanged, this, &MusicPlayCtrlBottomBar::_sync);
-    connect(&service, &MusicPlayServiceController::positionChanged, this, &MusicPlayCtrlBottomBar::_syncTimes);
-    connect(&service, &MusicPlayServiceController::durationChanged, this, &MusicPlayCtrlBottomBar::_syncTimes);
+    followMusicPlayer(service, this, [this] { _sync(); }, [this] { _syncTimes(); });
     connect(_favorite, &MusicFavoriteToggle::busyChanged, this, &MusicPlayCtrlBottomBar::_sync);
     _sync();
 }

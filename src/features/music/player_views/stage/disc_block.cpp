@@ -1,4 +1,5 @@
 #include "features/music/player_views/stage/disc_block.h"
+#include "features/music/player_views/view_text.h"
 
 #include "features/music/player_views/stage/disc_with_needle.h"
 #include "features/music/shell/compat/music_text_table.h"
@@ -20,17 +21,16 @@ MusicPlayCtrlFullScreenDiscBlock::MusicPlayCtrlFullScreenDiscBlock(Actions actio
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     const QColor colour = ui::withOpacity(ui::nasTheme(this).colors.onSurface, 0.85);
-    const auto mt = [](const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); };
     const ui::NasIconButton::Look look{40, 24, 20, colour};
-    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, look, mt("favorites"), [this] {
+    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, look, musicText("favorites"), [this] {
         if (_values.onFavorite) _values.onFavorite();
     });
     _heart->setObjectName(QStringLiteral("musicStageHeart"));
-    auto* style = new ui::NasIconButton(ui::NasIcon::rotateLeft, look, mt("change_disc_style"), actions.onNextDiscStyle);
+    auto* style = new ui::NasIconButton(ui::NasIcon::rotateLeft, look, musicText("change_disc_style"), actions.onNextDiscStyle);
     style->setObjectName(QStringLiteral("musicStageDiscStyle"));
-    auto* properties = new ui::NasIconButton(ui::NasIcon::infoOutline, look, mt("property"), actions.onProperties);
+    auto* properties = new ui::NasIconButton(ui::NasIcon::infoOutline, look, musicText("property"), actions.onProperties);
     properties->setObjectName(QStringLiteral("musicStageProperties"));
-    auto* nowPlaying = new ui::NasIconButton(ui::NasIcon::queueMusic, look, mt("player_playlist"), actions.onNowPlaying);
+    auto* nowPlaying = new ui::NasIconButton(ui::NasIcon::queueMusic, look, musicText("player_playlist"), actions.onNowPlaying);
     nowPlaying->setObjectName(QStringLiteral("musicStageNowPlaying"));
     for (QWidget* w : {static_cast<QWidget*>(_heart), static_cast<QWidget*>(style), static_cast<QWidget*>(properties),
                        static_cast<QWidget*>(nowPlaying)})

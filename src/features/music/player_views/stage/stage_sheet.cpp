@@ -96,17 +96,7 @@ MusicPlayCtrlFullScreenSheet::MusicPlayCtrlFullScreenSheet(MusicPlayServiceContr
         const QString key = _cover->isDefault() ? QStringLiteral("default") : _cover->url();
         if (key != _backdropKey) runDetached(_blurCover(_cover->image(), key));
     });
-    connect(&service, &MusicPlayServiceController::playlistChanged, this, &MusicPlayCtrlFullScreenSheet::_sync);
-    connect(&service, &MusicPlayServiceController::serviceReadyChanged, this, &MusicPlayCtrlFullScreenSheet::_sync);
-    connect(&service, &MusicPlayServiceController::cacheDownloadChanged, this, &MusicPlayCtrlFullScreenSheet::_sync);
-    connect(&service, &MusicPlayServiceController::currentIndexChanged, this, &MusicPlayCtrlFullScreenSheet::_sync);
-    connect(&service, &MusicPlayServiceController::isPlayingChanged, this, &MusicPlayCtrlFullScreenSheet::_sync);
-    connect(&service, &MusicPlayServiceController::loopModeChanged, this, &MusicPlayCtrlFullScreenSheet::_sync);
-    connect(&service, &MusicPlayServiceController::volumeChanged, this, &MusicPlayCtrlFullScreenSheet::_sync);
-    connect(&service, &MusicPlayServiceController::discStyleIndexChanged, this, &MusicPlayCtrlFullScreenSheet::_sync);
-    connect(&service, &MusicPlayServiceController::lyricTextChanged, this, &MusicPlayCtrlFullScreenSheet::_sync);
-    connect(&service, &MusicPlayServiceController::positionChanged, this, &MusicPlayCtrlFullScreenSheet::_syncPosition);
-    connect(&service, &MusicPlayServiceController::durationChanged, this, &MusicPlayCtrlFullScreenSheet::_syncPosition);
+    followMusicPlayer(service, this, [this] { _sync(); }, [this] { _syncPosition(); });
     connect(_favorite, &MusicFavoriteToggle::busyChanged, this, &MusicPlayCtrlFullScreenSheet::_sync);
     _sync();
 }
