@@ -182,6 +182,10 @@ MusicPlayCtrlFullScreenPlaylistDrawer::MusicPlayCtrlFullScreenPlaylistDrawer(Kin
     _slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(_slide, &QVariantAnimation::valueChanged, this, [this] { _place(); });
     parentWidget()->installEventFilter(this);
+    // It slides in from beyond the edge.
+    _slide->setStartValue(0.0);
+    _slide->setEndValue(1.0);
+    _slide->start();
     _place();
     // Once laid out, the current entry is brought into sight.
     QTimer::singleShot(0, this, [this] {

@@ -13,10 +13,13 @@
 #include "features/music/player_views/stage/stage_bottom_bar.h"
 #include "features/music/player_views/stage/stage_sheet.h"
 #include "features/music/player_views/lyric_block.h"
+#include "features/music/shell/list/batch/music_batch_actions.h"
+#include "features/music/shell/playlist/service/play_list_records.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "player_views_fixture.h"
 #include "shell/shell_back.h"
+#include "testserver/data/music_compat_playlists.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -466,4 +469,26 @@ TEST_F(MusicStageTest, ScreenshotsInBothThemes) {
         saveScreenshot(*host, QStringLiteral("music_stage_no_lyric_") + theme);
         player->applyLyricOverride(list[0].playablePath(), QStringLiteral("[00:00.00]line one\n[00:01.00]line two"));
     }
+}
+
+TEST_F(MusicDockTest, AddsTheSongToThePickedPlaylistAndSaysHowItWent) {
+    music::PlayListItem target;
+    {
+        std::lock_guard lock(server.state().mutex);
+        auto& lists = server.state().slot<testserver::MusicCompatPlaylists>();
+        lists.fill(1);
+        target.id = lists.lists.front().id;
+    }
+    std::optional<music::PlayListItem> choice = target;
+    music::setMusicPlayListPicker([&]() -> QCoro::Task<std::optional<music::PlayListItem>> { co_return choice; });
+    play(0);
+    clickCentre(dock->volumeControl()->addButton());
+    ASSERT_TRUE(spinUntil([&] { return !requestsTo("/playlist/index/add").empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return toastText() == QStringLiteral("操作成功"); })) << toastText().toStdString();
+    // Dismissing the picker adds nothing.
+    choice.reset();
+    server.clearRequests();
+    runTask(addMusicEntryToPlayList(player->playlist()[0]));
+    EXPECT_TRUE(requestsTo("/playlist/index/add").empty());
+    music::setMusicPlayListPicker(nullptr);
 }
