@@ -202,6 +202,7 @@ int MusicPlayCtrlFullScreenPlaylistDrawer::sheetHeight(int windowHeight) {
 
 void MusicPlayCtrlFullScreenPlaylistDrawer::_place() {
     QWidget* window = parentWidget();
+    if (!window || _closing) return;
     setGeometry(window->rect());
     const double shown = _slide->state() == QAbstractAnimation::Running ? _slide->currentValue().toDouble() : (_closing ? 0.0 : 1.0);
     if (_kind == Kind::drawer) {
@@ -219,6 +220,7 @@ void MusicPlayCtrlFullScreenPlaylistDrawer::_place() {
 void MusicPlayCtrlFullScreenPlaylistDrawer::close() {
     if (_closing) return;
     _closing = true;
+    _slide->stop();
     emit closed();
     // Out of the window at once (nothing finds or shows it any more), deleted later: a row of it may be the caller.
     ui::discardWidget(this);
