@@ -116,6 +116,7 @@ LyricSearchPanel::LyricSearchPanel(Params params, QWidget* parent) : QWidget(par
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumHeight(240);
     scroll->setMaximumHeight(420);
     scroll->setWidget(_status);
     column->addWidget(scroll);

@@ -407,7 +407,14 @@ TEST_F(MusicDrawerTest, OpensFromTheSideOrTheBottomAndATapPlaysAndCloses) {
         auto* list = window->findChild<MusicPlayCtrlFullScreenPlaylistDrawer*>();
         ASSERT_TRUE(list);
         EXPECT_EQ(list->kind(), c.kind);
-        ASSERT_TRUE(spinUntil([&] { return list->panel()->geometry().right() <= window->width(); }));
+        // Slid in: at the right and bottom edges.
+        ASSERT_TRUE(spinUntil([&] {
+            const QRect panel = list->panel()->geometry();
+            return panel.right() == window->width() - 1 && panel.bottom() == window->height() - 1;
+        }));
+        if (c.kind == MusicPlayCtrlFullScreenPlaylistDrawer::Kind::sheet) {
+            EXPECT_EQ(list->panel()->height(), MusicPlayCtrlFullScreenPlaylistDrawer::sheetHeight(window->height()));
+        }
         const QModelIndex current = list->list()->model()->index(1, 0);
         EXPECT_TRUE(current.data(MusicQueueModel::currentRole).toBool());
         saveScreenshot(*window, QString::fromLatin1(c.shot));
