@@ -1,11 +1,12 @@
 // The music area's player views over the stand-in server on loopback:
 // - the stage with a 200-line word-timed lyric: one position tick (the lyric column follows and the stage
 //   repaints what changed) takes "worst_tick_ms" at most (goal 8 ms) of wall time, "median_tick_ms" typically,
-//   and "worst_tick_cpu_ms" of the UI thread's own processor time (the machine may be busy with other work); the backdrop is blurred "blurs" times for one cover
-//   (goal 1, off the UI thread), and while the disc turns and the position ticks no event loop slice is longer
+//   and "worst_tick_cpu_ms" of the UI thread's own processor time (the machine may be busy with other work);
+//   the backdrop is blurred "blurs" times for one cover (goal 1, off the UI thread), and while the disc turns and the position ticks no event loop slice is longer
 //   than "worst_slice_ms" (goal 16 ms);
-// - the now-playing drawer over a queue of 10,000 songs: opening it until it is painted ("open_ms", goal 100 ms),
-//   and scrolling and jumping through it ("worst_step_ms", goal 16 ms).
+// - the now-playing drawer over a queue of 10,000 songs: opening it ("open_ms", goal 100 ms: the list
+//   built and first painted as it starts to slide in), and scrolling and jumping through it once in place
+//   ("worst_step_ms", goal 16 ms; "worst_step_cpu_ms" of the UI thread's own processor time).
 #include "features/music/player_views/lyric_block.h"
 #include "features/music/player_views/now_playing_drawer.h"
 #include "features/music/player_views/stage/stage_sheet.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QListView>
 #include <QScrollBar>
 
@@ -130,8 +133,10 @@ void BM_StageWordLyricTick(benchmark::State& state) {
             if (std::getenv("BENCH_TRACE") && ms > 8) std::fprintf(stderr, "tick %d: %.1f ms, %.1f ms before painting (line %d)\n", tick, ms, emitted, sheet.lyricBlock()->controller().activeIndex());
             worstTick = std::max(worstTick, ms);
             probe.note();
-            // Let the disc turn and the scroll animate between ticks.
-            nas::test::spinFor(std::chrono::milliseconds(4));
+            // Let the disc turn and the scroll animate between ticks (the loop sleeps until its next event).
+            QEventLoop pause;
+            QTimer::singleShot(4, &pause, &QEventLoop::quit);
+            pause.exec();
         }
         worstSlice = std::max(worstSlice, probe.longestMs());
     }
@@ -152,7 +157,7 @@ void BM_NowPlayingDrawer10000(benchmark::State& state) {
     QWidget window;
     window.resize(1200, 800);
     window.show();
-    double worstOpen = 0, worstStep = 0;
+    double worstOpen = 0, worstStep = 0, worstStepCpu = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -163,27 +168,35 @@ void BM_NowPlayingDrawer10000(benchmark::State& state) {
         window.repaint();
         worstOpen = std::max(worstOpen, clock.nsecsElapsed() / 1e6);
         if (drawer->list()->model()->rowCount() != 10000) return nas::bench::failBench(state, "the list is not 10,000 rows");
+        // Scrolling is measured once it has slid in.
+        if (!nas::test::spinUntil([&] { return drawer->panel()->geometry().right() == window.width() - 1; }))
+            return nas::bench::failBench(state, "the drawer did not slide in");
         QListView* list = drawer->list();
         QScrollBar* bar = list->verticalScrollBar();
         for (int step = 0; step < 60; ++step) {
             QElapsedTimer one;
             one.start();
+            const double cpu = threadCpuMs();
             bar->setValue(bar->value() + list->viewport()->height() / 2);
             list->viewport()->repaint();
             worstStep = std::max(worstStep, one.nsecsElapsed() / 1e6);
+            worstStepCpu = std::max(worstStepCpu, threadCpuMs() - cpu);
         }
         for (const int row : {0, 9999, 2500, 7500}) {
             QElapsedTimer one;
             one.start();
+            const double cpu = threadCpuMs();
             list->scrollTo(list->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
             list->viewport()->repaint();
             worstStep = std::max(worstStep, one.nsecsElapsed() / 1e6);
+            worstStepCpu = std::max(worstStepCpu, threadCpuMs() - cpu);
         }
         drawer->close();
         nas::test::runTask(std::move(shown));
     }
     state.counters["open_ms"] = worstOpen;
     state.counters["worst_step_ms"] = worstStep;
+    state.counters["worst_step_cpu_ms"] = worstStepCpu;
 }
 BENCHMARK(BM_NowPlayingDrawer10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -72,8 +72,10 @@ MusicPlayCtrlFullScreenLyricBlock::MusicPlayCtrlFullScreenLyricBlock(MusicLyricB
 void MusicPlayCtrlFullScreenLyricBlock::setValues(MusicLyricBlockValues values) {
     const bool lyricChanged = values.lyric.trimmed() != _values.lyric.trimmed();
     const bool positionChanged = values.position != _values.position;
+    const bool textsChanged = values.fileName != _values.fileName || values.album != _values.album || values.artist != _values.artist;
     _values = std::move(values);
-    _syncTexts();
+    // Position ticks come many times a second: the labels are touched only when their texts change.
+    if (textsChanged) _syncTexts();
     if (lyricChanged) {
         _loadLyric(_values.lyric.trimmed());
         _buildPane();

@@ -48,8 +48,10 @@ MusicPlayCtrlFullScreenDiscWithNeedle::MusicPlayCtrlFullScreenDiscWithNeedle(QWi
     _needle->setKeyValueAt(0.5, 1.0);
     _needle->setEndValue(0.0);
     _needle->setLoopCount(-1);
-    connect(_rotation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(_needle, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    // A turn of 18 s moves the record a third of a degree per frame: it is repainted once it has moved half a
+    // degree, or the arm a tenth of one, which is as smooth to the eye for a fraction of the painting.
+    connect(_rotation, &QVariantAnimation::valueChanged, this, [this] { _repaintIfMoved(); });
+    connect(_needle, &QVariantAnimation::valueChanged, this, [this] { _repaintIfMoved(); });
     connect(_cover, &MusicCoverPicture::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -75,6 +77,13 @@ void MusicPlayCtrlFullScreenDiscWithNeedle::_sync() {
     update();
 }
 
+void MusicPlayCtrlFullScreenDiscWithNeedle::_repaintIfMoved() {
+    const double turnDegrees = turn() * 360.0, armDegrees = armAngle() * 180.0 / M_PI;
+    const double turned = std::abs(turnDegrees - _paintedTurn);
+    if (std::min(turned, 360.0 - turned) < 0.5 && std::abs(armDegrees - _paintedArm) < 0.1) return;
+    update();
+}
+
 double MusicPlayCtrlFullScreenDiscWithNeedle::turn() const { return _rotation->currentValue().toDouble(); }
 bool MusicPlayCtrlFullScreenDiscWithNeedle::turning() const { return _rotation->state() == QAbstractAnimation::Running; }
 
@@ -97,6 +106,8 @@ void MusicPlayCtrlFullScreenDiscWithNeedle::paintEvent(QPaintEvent*) {
     // The arm stands out 0.2 of the side above the record's square: the widget leaves room for it.
     const MusicDiscGeometry g = MusicDiscGeometry::of(width(), height() / 1.2);
     if (g.size <= 0) return;
+    _paintedTurn = turn() * 360.0;
+    _paintedArm = armAngle() * 180.0 / M_PI;
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.translate((width() - g.size) / 2, 0.2 * g.size);

@@ -52,6 +52,7 @@ protected:
 
 private:
     void _sync();
+    void _repaintIfMoved();
 
     bool _playing = false;
     QString _discAsset;
@@ -59,6 +60,8 @@ private:
     QVariantAnimation* _needle;
     MusicCoverPicture* _cover;
     MusicDiscFace _face;
+    double _paintedTurn = -1;
+    double _paintedArm = 0;
 };
 
 }  // namespace nas::music
