@@ -204,7 +204,10 @@ namespace nas::ui {
     X(leaderboard, 0xf20c) \
     X(starBorder, 0xe83a) \
     X(cropLandscape, 0xe3c3) \
-    X(cropPortrait, 0xe3c5)
+    X(cropPortrait, 0xe3c5) \
+    X(playCircleFilled, 0xe038) \
+    X(keyboardArrowDown, 0xe313) \
+    X(rotateLeft, 0xe419)
 
 enum class NasIcon : char32_t {
     none = 0,
