@@ -55,7 +55,7 @@ const Route kRoutes[] = {
     {"photoAiCenter", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAiCenterPage(a.context, a.select); }},
     {"assistant", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAssistantPage(a.context); }},
     {"favorites", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPage(a.context, a.settings, {.favoritesOnly = true}); }},
-    {"album", pending},
+    {"album", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPage(a.context, a.settings, {.view = PhotoPageView::album}); }},
     {"footprint", [](const PhotoRouteArgs& a) -> QWidget* { return new FootprintMapPage(a.context, true); }},
     {"memory", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoMemoryPage(a.context); }},
     {"dayFrame", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoDayFramePage(a.context); }},

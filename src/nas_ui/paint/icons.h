@@ -178,6 +178,8 @@ namespace nas::ui {
     X(filterAlt, 0xef4f) \
     X(arrowDownward, 0xe5db) \
     X(imageSearch, 0xe43f) \
+    X(photoAlbum, 0xe411) \
+    X(starBorder, 0xe83a) \
     X(wifiTethering, 0xe1e2)
 
 enum class NasIcon : char32_t {

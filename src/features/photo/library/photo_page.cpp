@@ -98,7 +98,16 @@ const QStringList& PhotoPage::selected() const { return _model->selected(); }
 int PhotoPage::pageSize() const { return PhotoPreviewSettingsPage::storedPageSize(_settings); }
 
 void PhotoPage::buildChrome() {
-    auto* root = new QVBoxLayout(this);
+    // The album view shows the album list in the timeline's place; the timeline is still built and loaded.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* timeline = new QWidget;
+    outer->addWidget(timeline);
+    if (_params.view == PhotoPageView::album) {
+        timeline->hide();
+        outer->addWidget(_albumPane());
+    }
+    auto* root = new QVBoxLayout(timeline);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(buildToolbar());

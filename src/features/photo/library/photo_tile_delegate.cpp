@@ -78,6 +78,16 @@ void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const
     }
     if (isLiveItem(item)) paintBadge(painter, r, Qt::AlignTop | Qt::AlignLeft, nas::tr(QStringLiteral("photo.media.live")), ui::NasIcon::motionPhoto);
     paintBadge(painter, r, Qt::AlignBottom | Qt::AlignLeft, _monthDay(item.takenAt));
+    if (_isCover && _isCover(item)) {
+        QFont f = painter.font();
+        f.setPixelSize(10);
+        painter.setFont(f);
+        const QString text = nas::tr(QStringLiteral("photo.album.coverBadge"));
+        const QRectF box(r.left() + 4, r.top() + 4, painter.fontMetrics().horizontalAdvance(text) + 12, 18);
+        ui::paintRoundedBox(painter, box, 4, c.primary, Qt::transparent);
+        painter.setPen(c.onPrimary);
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
     if (_showFavorite) {
         const QRectF button = favoriteButtonRect(r);
         painter.setPen(Qt::NoPen);

@@ -5,9 +5,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace nas {
 
 class PhotoTimelineModel;
+struct PhotoItem;
 
 // Paints a photo tile of the timeline: the thumbnail cropped to the square, a play icon and the length of a
 // video, a live badge, the month-day of the shot, the favourite heart (when asked for) and, in selection mode,
@@ -18,6 +21,8 @@ public:
         : _host(host), _model(model), _showFavorite(showFavorite) {}
 
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override;
+    // Marks the tile for which `isCover` holds with the cover badge in its top-left corner.
+    void setCoverBadge(std::function<bool(const PhotoItem&)> isCover) { _isCover = std::move(isCover); }
     // Where a tile's favourite button lies, for hit tests.
     static QRectF favoriteButtonRect(const QRectF& cell);
 
@@ -25,6 +30,7 @@ private:
     QPointer<QWidget> _host;
     const PhotoTimelineModel* _model;
     bool _showFavorite;
+    std::function<bool(const PhotoItem&)> _isCover;
 };
 
 }  // namespace nas
