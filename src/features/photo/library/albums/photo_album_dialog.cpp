@@ -33,6 +33,7 @@ namespace {
 QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 const QString kDot = QStringLiteral(" · ");
 constexpr int kDescriptionLimit = 200;
+constexpr int kMaxBodyHeight = 560;
 
 QString kindOf(const PhotoAlbumRule& rule) { return rule.kind ? lenient::jsonText(*rule.kind) : QString(); }
 
@@ -218,7 +219,7 @@ PhotoAlbumDialog::PhotoAlbumDialog(QWidget* parent, PhotoContext photos, std::ve
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(form);
     scroll->setMinimumWidth(520);
-    scroll->setMinimumHeight(std::min(560, form->sizeHint().height() + 8));
+    _scroll = scroll;
     setBody(scroll);
 
     auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); });
@@ -294,6 +295,12 @@ void PhotoAlbumDialog::syncRules() {
         flow->addWidget(chip);
     }
     _rulesHost->setVisible(!_rules.empty());
+    // The body grows with the chips up to a height that fits a laptop screen, then scrolls.
+    _rulesHost->layout()->activate();
+    QWidget* form = _scroll->widget();
+    const int wanted = std::max(form->sizeHint().height(), form->layout()->totalHeightForWidth(form->width()));
+    _scroll->setMinimumHeight(std::min(kMaxBodyHeight, wanted + 40));
+    adjustSize();
 }
 
 void PhotoAlbumDialog::removeRule(int index) {

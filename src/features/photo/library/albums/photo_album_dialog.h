@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace nas {
@@ -78,6 +79,7 @@ private:
     QLabel* _counter;
     QWidget* _covers = nullptr;
     QWidget* _rulesHost;
+    QScrollArea* _scroll = nullptr;
     QWidget* _faceButton;
     QWidget* _sceneButton;
     std::optional<QString> _coverItemId;
