@@ -123,15 +123,7 @@ void PhotoPage::buildChrome() {
     _grid->setModel(_model);
     _grid->setDelegate(std::make_shared<PhotoTileDelegate>(_grid, _model));
     _grid->setThumbnails(_context.authHeaders(), 320);
-    _grid->setMetrics([this](int width) {
-        ui::NasTileMetrics m;
-        m.padding = kGridPadding;
-        m.spacing = kSpacing;
-        m.columns = photoGridColumns(width, _extent);
-        const double usable = std::max(1, width - kGridPadding.left() - kGridPadding.right());
-        m.cellWidth = m.cellHeight = std::max(1.0, (usable - (m.columns - 1) * kSpacing) / m.columns);
-        return m;
-    });
+    _grid->setMetrics([this](int width) { return photoSquareTiles(width, photoGridColumns(width, _extent), kGridPadding, kSpacing); });
     connect(_model, &PhotoTimelineModel::decorationChanged, _grid->viewport(), qOverload<>(&QWidget::update));
     connect(_grid, &ui::NasTileGrid::tapped, this, [this](int row) {
         if (row < 0 || row >= _model->visibleCount()) return;

@@ -199,6 +199,8 @@ private:
     void _setAlbums(std::vector<PhotoAlbum> albums);
     // Refreshes the list where a failure shows nothing (pull, the refresh button, back from an album).
     void _refreshAlbumsQuietly();
+    // Awaits a change of the albums on the server, then fetches the list; a failure of either shows `failedKey`.
+    QCoro::Task<void> _changeThenRefresh(QCoro::Task<void> change, const char* failedKey);
     void syncSelectBar();
     void openScanMenu();
 

@@ -46,6 +46,16 @@ void paintSpinner(QPainter& painter, const QRectF& cell, const QColor& color) {
 
 }  // namespace
 
+ui::NasTileMetrics photoSquareTiles(int width, int columns, QMargins padding, double spacing) {
+    ui::NasTileMetrics m;
+    m.padding = padding;
+    m.spacing = spacing;
+    m.columns = std::max(1, columns);
+    const double usable = std::max(1, width - padding.left() - padding.right());
+    m.cellWidth = m.cellHeight = std::max(1.0, (usable - (m.columns - 1) * spacing) / m.columns);
+    return m;
+}
+
 QRectF PhotoTileDelegate::favoriteButtonRect(const QRectF& cell) { return QRectF(cell.right() - 30, cell.top() + 4, 26, 26); }
 
 void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const {

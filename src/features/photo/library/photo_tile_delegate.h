@@ -12,6 +12,9 @@ namespace nas {
 class PhotoTimelineModel;
 struct PhotoItem;
 
+// Square cells in `columns` columns across `width` inside `padding`, `spacing` apart.
+ui::NasTileMetrics photoSquareTiles(int width, int columns, QMargins padding, double spacing);
+
 // Paints a photo tile of the timeline: the thumbnail cropped to the square, a play icon and the length of a
 // video, a live badge, the month-day of the shot, the favourite heart (when asked for) and, in selection mode,
 // the veil of a selected tile. The last row while a further page loads is a spinner.

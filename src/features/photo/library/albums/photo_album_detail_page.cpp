@@ -54,15 +54,7 @@ PhotoAlbumDetailPage::PhotoAlbumDetailPage(PhotoContext context, PhotoAlbum albu
     delegate->setCoverBadge([this](const PhotoItem& item) { return _coverItemId == item.id; });
     _grid->setDelegate(delegate);
     _grid->setThumbnails(_context.authHeaders(), 320);
-    _grid->setMetrics([](int width) {
-        ui::NasTileMetrics m;
-        m.padding = kPadding;
-        m.spacing = kGap;
-        m.columns = ui::gridColumns(width);
-        const double usable = std::max(1, width - kPadding.left() - kPadding.right());
-        m.cellWidth = m.cellHeight = std::max(1.0, (usable - (m.columns - 1) * kGap) / m.columns);
-        return m;
-    });
+    _grid->setMetrics([](int width) { return photoSquareTiles(width, ui::gridColumns(width), kPadding, kGap); });
     connect(_model, &PhotoTimelineModel::decorationChanged, _grid->viewport(), qOverload<>(&QWidget::update));
     connect(_grid, &ui::NasTileGrid::tapped, this, [this](int row) {
         if (row < 0 || row >= _model->visibleCount()) return;

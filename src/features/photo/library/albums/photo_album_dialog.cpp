@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "features/photo/library/photo_album_pickers.h"
+#include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/library/photo_date_range_dialog.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
@@ -80,26 +81,6 @@ protected:
         p.setBrush(Qt::NoBrush);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    }
-};
-
-// A full-width row of the picker with a hover tint.
-class PickerRow : public ui::NasPressable {
-public:
-    PickerRow(QWidget* content, std::function<void()> onTap) : NasPressable(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        content->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layout->addWidget(content);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (hoverValue() <= 0) return;
-        QPainter p(this);
-        p.setOpacity(hoverValue());
-        p.fillRect(rect(), ui::nasTheme(this).hoverColor);
     }
 };
 
@@ -411,10 +392,11 @@ QCoro::Task<std::optional<QString>> showAlbumPicker(QWidget* context, std::vecto
     column->setSpacing(0);
     const auto entry = [&](QWidget* content, const QString& value, const QString& name) {
         QPointer<ui::NasTitledDialog> owner(dialog);
-        auto* row = new PickerRow(content, [owner, chosen, value] {
+        auto* row = new PhotoHoverPressable([owner, chosen, value] {
             *chosen = value;
             if (owner) owner->accept();
         });
+        row->setContent(content);
         row->setObjectName(name);
         column->addWidget(row);
     };

@@ -1,10 +1,10 @@
 #include "features/photo/library/albums/photo_album_pane.h"
 
+#include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
-#include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/menus/nas_context_menu.h"
@@ -14,7 +14,6 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -25,20 +24,6 @@ namespace {
 QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
 constexpr ui::NasIconButton::Look kRowButton{.box = 32, .iconSize = 20, .radius = 16};
-
-// A tappable album row with a hover tint; its buttons take their own clicks.
-class AlbumRow : public ui::NasPressable {
-public:
-    using NasPressable::NasPressable;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (hoverValue() <= 0) return;
-        QPainter p(this);
-        p.setOpacity(hoverValue());
-        p.fillRect(rect(), ui::nasTheme(this).hoverColor);
-    }
-};
 
 }  // namespace
 
@@ -94,9 +79,8 @@ void PhotoAlbumPane::setAlbums(const std::vector<PhotoAlbum>& albums, bool moves
 }
 
 QWidget* PhotoAlbumPane::albumRow(const PhotoAlbum& album, int index, int count, bool movesEnabled) {
-    auto* row = new AlbumRow([this, album] { _actions.open(album); });
+    auto* row = new PhotoHoverPressable([this, album] { _actions.open(album); });
     row->setObjectName(QStringLiteral("albumRow:") + album.id);
-    row->setCursor(Qt::PointingHandCursor);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 8, 8, 8);
     line->setSpacing(12);

@@ -169,13 +169,8 @@ QCoro::Task<void> PhotoPage::_editAlbum(PhotoAlbum album) {
     body.description = draft->description;
     body.coverItemId = draft->coverItemId;
     body.rules = draft->rules;
-    try {
-        co_await client->photoAlbumUpdate(body);
-        if (self) co_await _refreshAlbums();
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, withError("common.saveFailed", failure));
-    }
+    QCoro::Task<void> change = withoutResult(client->photoAlbumUpdate(body));
+    co_await _changeThenRefresh(std::move(change), "common.saveFailed");
 }
 
 QCoro::Task<void> PhotoPage::_deleteAlbum(PhotoAlbum album) {
@@ -189,12 +184,18 @@ QCoro::Task<void> PhotoPage::_deleteAlbum(PhotoAlbum album) {
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     PhotoAlbumDeleteBody body;
     body.albumId = album.id;
+    QCoro::Task<void> change = withoutResult(client->photoAlbumDelete(body));
+    co_await _changeThenRefresh(std::move(change), "common.deleteFailed");
+}
+
+QCoro::Task<void> PhotoPage::_changeThenRefresh(QCoro::Task<void> change, const char* failedKey) {
+    QPointer<PhotoPage> self(this);
     try {
-        co_await client->photoAlbumDelete(body);
+        co_await std::move(change);
         if (self) co_await _refreshAlbums();
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, withError("common.deleteFailed", failure));
+        if (self) ui::NasSnack::show(this, withError(failedKey, failure));
     }
 }
 
