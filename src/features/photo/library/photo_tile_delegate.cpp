@@ -18,6 +18,7 @@ namespace {
 
 const QColor kBadgeFill(0, 0, 0, 130);
 const QColor kTileBase(0x16, 0x1C, 0x22);
+constexpr double kRadius = 6;
 
 // A small white text (with an optional leading icon) on a dark, half-transparent box; `anchor` is the corner
 // the badge sits in.
@@ -56,6 +57,48 @@ ui::NasTileMetrics photoSquareTiles(int width, int columns, QMargins padding, do
     return m;
 }
 
+const QPixmap& PhotoTileDelegate::composedTile(const PhotoItem& item, const QImage& image, QSize size, double dpr) const {
+    const QString key = QStringLiteral("%1:%2@%3x%4@%5").arg(item.id).arg(image.cacheKey()).arg(size.width()).arg(size.height()).arg(dpr);
+    if (const QPixmap* hit = _composed.object(key)) return *hit;
+    QPixmap tile((QSizeF(size) * dpr).toSize());
+    tile.fill(Qt::transparent);
+    {
+        QPainter p(&tile);
+        p.scale(dpr, dpr);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setFont(_host->font());
+        const QRectF box(QPointF(0, 0), QSizeF(size));
+        QPainterPath clip;
+        clip.addRoundedRect(box, kRadius, kRadius);
+        p.setClipPath(clip);
+        p.fillRect(box, kTileBase);
+        // Scaled to cover the square, centred.
+        const QSizeF cover = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF((box.width() - cover.width()) / 2, (box.height() - cover.height()) / 2, cover.width(), cover.height()), image);
+        p.setClipping(false);
+        paintItemBadges(p, box, item);
+    }
+    tile.setDevicePixelRatio(dpr);
+    auto* stored = new QPixmap(std::move(tile));
+    const int cost = std::max(1, tile.width() * tile.height() * 4);
+    _composed.insert(key, stored, cost);
+    // A picture too large for the cache is not kept by it; this one paint still needs it.
+    if (const QPixmap* kept = _composed.object(key)) return *kept;
+    _uncached = *stored;
+    return _uncached;
+}
+
+void PhotoTileDelegate::paintItemBadges(QPainter& painter, const QRectF& r, const PhotoItem& item) const {
+    if (isVideoItem(item)) {
+        const double s = std::min(44.0, r.width() / 3);
+        ui::paintIcon(painter, ui::NasIcon::playCircle, QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s), QColor(255, 255, 255, 220));
+        paintBadge(painter, r, Qt::AlignBottom | Qt::AlignRight, ui::formatDurationMs(item.durationMs.value_or(0)));
+    }
+    if (isLiveItem(item)) paintBadge(painter, r, Qt::AlignTop | Qt::AlignLeft, nas::tr(QStringLiteral("photo.media.live")), ui::NasIcon::motionPhoto);
+    paintBadge(painter, r, Qt::AlignBottom | Qt::AlignLeft, _monthDay(item.takenAt));
+}
+
 QRectF PhotoTileDelegate::favoriteButtonRect(const QRectF& cell) { return QRectF(cell.right() - 30, cell.top() + 4, 26, 26); }
 
 void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const {
@@ -70,24 +113,17 @@ void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const
     }
     if (index.row() >= _model->visibleCount()) return;
     const PhotoItem& item = _model->visibleAt(index.row());
-    const QRectF r = cell.rect;
-    QPainterPath clip;
-    clip.addRoundedRect(r, 6, 6);
-    painter.setClipPath(clip);
-    painter.fillRect(r, kTileBase);
+    // Whole pixels: the composed picture is then copied, not resampled.
+    const QRectF r = QRectF(cell.rect.toRect());
     if (cell.image) {
-        const QSizeF size = QSizeF(cell.image->size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(r.center().x() - size.width() / 2, r.center().y() - size.height() / 2, size.width(), size.height()), *cell.image);
-    } else if (cell.failed) {
-        ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF(r.center().x() - 14, r.center().y() - 14, 28, 28), QColor(0x9B, 0xA6, 0xB2));
+        painter.drawPixmap(r.topLeft(), composedTile(item, *cell.image, r.size().toSize(), painter.device()->devicePixelRatioF()));
+    } else {
+        ui::paintRoundedBox(painter, r, kRadius, kTileBase, Qt::transparent);
     }
-    if (isVideoItem(item)) {
-        const double s = std::min(44.0, r.width() / 3);
-        ui::paintIcon(painter, ui::NasIcon::playCircle, QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s), QColor(255, 255, 255, 220));
-        paintBadge(painter, r, Qt::AlignBottom | Qt::AlignRight, ui::formatDurationMs(item.durationMs.value_or(0)));
+    if (!cell.image) {
+        if (cell.failed) ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF(r.center().x() - 14, r.center().y() - 14, 28, 28), QColor(0x9B, 0xA6, 0xB2));
+        paintItemBadges(painter, r, item);
     }
-    if (isLiveItem(item)) paintBadge(painter, r, Qt::AlignTop | Qt::AlignLeft, nas::tr(QStringLiteral("photo.media.live")), ui::NasIcon::motionPhoto);
-    paintBadge(painter, r, Qt::AlignBottom | Qt::AlignLeft, _monthDay(item.takenAt));
     if (_isCover && _isCover(item)) {
         QFont f = painter.font();
         f.setPixelSize(10);
@@ -108,12 +144,11 @@ void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const
                       favorite ? QColor(0xE5, 0x39, 0x35) : Qt::white);
     }
     if (_model->selecting() && _model->isSelected(item.id)) {
-        painter.fillRect(r, QColor(0, 0, 0, 110));
-        painter.setClipping(false);
-        ui::paintRoundedBox(painter, r.adjusted(1, 1, -1, -1), 6, Qt::transparent, c.primary);
+        ui::paintRoundedBox(painter, r, kRadius, QColor(0, 0, 0, 110), Qt::transparent);
+        ui::paintRoundedBox(painter, r.adjusted(1, 1, -1, -1), kRadius, Qt::transparent, c.primary);
         ui::paintIcon(painter, ui::NasIcon::checkCircleFilled, QRectF(r.center().x() - 16, r.center().y() - 16, 32, 32), c.primary);
     } else if (cell.hovered) {
-        painter.fillRect(r, QColor(255, 255, 255, 24));
+        ui::paintRoundedBox(painter, r, kRadius, QColor(255, 255, 255, 24), Qt::transparent);
     }
 }
 

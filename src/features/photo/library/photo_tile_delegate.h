@@ -2,6 +2,8 @@
 
 #include "nas_ui/grid/nas_tile_grid.h"
 
+#include <QCache>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,10 +32,19 @@ public:
     static QRectF favoriteButtonRect(const QRectF& cell);
 
 private:
+    // The thumbnail scaled to cover a cell of `size` with rounded corners and the item's badges (video, live,
+    // date): drawn once per picture and size, so that painting a screen again only copies pixels (clipping,
+    // resampling and laying out text for every cell on every paint made scrolling stall).
+    const QPixmap& composedTile(const PhotoItem& item, const QImage& image, QSize size, double dpr) const;
+    void paintItemBadges(QPainter& painter, const QRectF& r, const PhotoItem& item) const;
+
     QPointer<QWidget> _host;
     const PhotoTimelineModel* _model;
     bool _showFavorite;
     std::function<bool(const PhotoItem&)> _isCover;
+    // Enough for a few screens of large cells; the grid keeps pictures only for the cells in view anyway.
+    mutable QCache<QString, QPixmap> _composed{24 * 1024 * 1024};
+    mutable QPixmap _uncached;
 };
 
 }  // namespace nas
