@@ -80,13 +80,15 @@ const QPixmap& PhotoTileDelegate::composedTile(const PhotoItem& item, const QIma
         paintItemBadges(p, box, item);
     }
     tile.setDevicePixelRatio(dpr);
+    // The cache counts bytes; a picture larger than all of it is only kept for this one paint.
+    const qsizetype cost = qsizetype(tile.width()) * tile.height() * 4;
+    if (cost > _composed.maxCost()) {
+        _uncached = std::move(tile);
+        return _uncached;
+    }
     auto* stored = new QPixmap(std::move(tile));
-    const int cost = std::max(1, tile.width() * tile.height() * 4);
     _composed.insert(key, stored, cost);
-    // A picture too large for the cache is not kept by it; this one paint still needs it.
-    if (const QPixmap* kept = _composed.object(key)) return *kept;
-    _uncached = *stored;
-    return _uncached;
+    return *stored;
 }
 
 void PhotoTileDelegate::paintItemBadges(QPainter& painter, const QRectF& r, const PhotoItem& item) const {

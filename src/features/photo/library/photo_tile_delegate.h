@@ -28,6 +28,10 @@ public:
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override;
     // Marks the tile for which `isCover` holds with the cover badge in its top-left corner.
     void setCoverBadge(std::function<bool(const PhotoItem&)> isCover) { _isCover = std::move(isCover); }
+    // Composed tiles held, and their bytes (at most kComposedBytes).
+    static constexpr qsizetype kComposedBytes = 24 * 1024 * 1024;
+    int composedTiles() const { return int(_composed.size()); }
+    qsizetype composedBytes() const { return _composed.totalCost(); }
     // Where a tile's favourite button lies, for hit tests.
     static QRectF favoriteButtonRect(const QRectF& cell);
 
@@ -43,7 +47,7 @@ private:
     bool _showFavorite;
     std::function<bool(const PhotoItem&)> _isCover;
     // Enough for a few screens of large cells; the grid keeps pictures only for the cells in view anyway.
-    mutable QCache<QString, QPixmap> _composed{24 * 1024 * 1024};
+    mutable QCache<QString, QPixmap> _composed{kComposedBytes};
     mutable QPixmap _uncached;
 };
 
