@@ -29,7 +29,7 @@ public:
     // Marks the tile for which `isCover` holds with the cover badge in its top-left corner.
     void setCoverBadge(std::function<bool(const PhotoItem&)> isCover) { _isCover = std::move(isCover); }
     // Composed tiles held, and their bytes (at most kComposedBytes).
-    static constexpr qsizetype kComposedBytes = 24 * 1024 * 1024;
+    static constexpr qsizetype kComposedBytes = 12 * 1024 * 1024;
     int composedTiles() const { return int(_composed.size()); }
     qsizetype composedBytes() const { return _composed.totalCost(); }
     // Where a tile's favourite button lies, for hit tests.
@@ -46,7 +46,7 @@ private:
     const PhotoTimelineModel* _model;
     bool _showFavorite;
     std::function<bool(const PhotoItem&)> _isCover;
-    // Enough for a few screens of large cells; the grid keeps pictures only for the cells in view anyway.
+    // About two screens of cells; the grid keeps pictures only for the cells in view anyway.
     mutable QCache<QString, QPixmap> _composed{kComposedBytes};
     mutable QPixmap _uncached;
 };

@@ -54,7 +54,6 @@ public:
         content->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(content);
     }
-    bool chosen() const { return _chosen(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {

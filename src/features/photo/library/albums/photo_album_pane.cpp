@@ -75,7 +75,6 @@ void PhotoAlbumPane::setAlbums(const std::vector<PhotoAlbum>& albums, bool moves
     _scroll->setWidget(list);
     _scroll->verticalScrollBar()->setValue(offset);
     if (old) ui::discardWidget(old);
-    _list = list;
 }
 
 QWidget* PhotoAlbumPane::albumRow(const PhotoAlbum& album, int index, int count, bool movesEnabled) {

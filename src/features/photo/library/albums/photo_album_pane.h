@@ -40,7 +40,6 @@ private:
     PhotoContext _context;
     PhotoAlbumPaneActions _actions;
     QScrollArea* _scroll;
-    QWidget* _list = nullptr;
 };
 
 }  // namespace nas
