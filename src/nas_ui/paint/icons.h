@@ -98,6 +98,10 @@ namespace nas::ui {
     X(subtitles, 0xe048) \
     X(subtitlesOff, 0xef72) \
     X(hd, 0xe052) \
+    X(fiberNew, 0xe05e) \
+    X(hdrOn, 0xe3ee) \
+    X(surroundSound, 0xe049) \
+    X(timelapse, 0xe422) \
     X(audiotrack, 0xe3a1) \
     X(playlistPlay, 0xe05f) \
     X(helpOutline, 0xe8fd) \

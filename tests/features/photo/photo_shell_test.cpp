@@ -24,6 +24,7 @@
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/backup/photo_backup_page.h"
 #include "features/photo/photo_shell_page.h"
+#include "features/photo/intelligence/settings/photo_ai_settings_page.h"
 #include "features/photo/photo_source_page.h"
 #include "features/photo/photo_trash_page.h"
 #include "features/photo/shared/photo_links.h"
@@ -65,6 +66,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"dayFrame", is<PhotoDayFramePage>}, {"tickets", is<PhotoTicketsPage>}, {"year", is<PhotoAnnualPage>},
         {"backup", is<PhotoBackupPage>},
         {"album", [](QWidget* w) { return is<PhotoPage>(w) && qobject_cast<PhotoPage*>(w)->params().view == PhotoPageView::album; }},
+        {"aiSettings", is<PhotoAiSettingsPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);

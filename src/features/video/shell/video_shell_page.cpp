@@ -4,6 +4,7 @@
 #include "core/scan_listeners.h"
 #include "features/video/detail/video_detail_router.h"
 #include "features/video/pages/video_favorites_page.h"
+#include "features/video/smart/video_smart_albums_page.h"
 #include "features/video/pages/video_history_page.h"
 #include "features/video/pages/video_series_page.h"
 #include "features/video/settings/video_client_settings_page.h"
@@ -202,6 +203,7 @@ QWidget* VideoShellPage::_content(const QString& id) {
     if (id == QLatin1String("history")) return new VideoHistoryPage(_session);
     if (id == QLatin1String("favorites")) return new VideoFavoritesPage(_session);
     if (id == QLatin1String("series")) return new VideoSeriesPage(_session);
+    if (id == QLatin1String("smartAlbums")) return new VideoSmartAlbumsPage(_session);
     if (id == QLatin1String("settings.client")) return new VideoClientSettingsPage(_settings);
     return makeVideoPage(_session, navigate, std::nullopt);
 }
