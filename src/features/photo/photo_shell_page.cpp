@@ -38,7 +38,7 @@ namespace {
 
 using Build = QWidget* (*)(const PhotoRouteArgs&);
 
-QWidget* pending(const PhotoRouteArgs&) { return new PhotoPendingPane; }
+[[maybe_unused]] QWidget* pending(const PhotoRouteArgs&) { return new PhotoPendingPane; }
 template <const char* view>
 QWidget* smart(const PhotoRouteArgs& a) { return new PhotoSmartPage(a.context, a.settings, true, QLatin1String(view)); }
 constexpr char kFaces[] = "faces", kScenes[] = "scenes", kActivities[] = "activities", kRules[] = "rules", kSearch[] = "search";
