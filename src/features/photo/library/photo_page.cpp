@@ -6,6 +6,7 @@
 #include "features/photo/library/photo_tile_delegate.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "features/photo/library/photo_year_rail.h"
+#include "features/photo/library/photo_state_stack.h"
 #include "features/photo/library/photo_year_view_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/shared/photo_widgets.h"
@@ -31,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -146,12 +146,7 @@ void PhotoPage::buildChrome() {
     connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _onScroll(); });
     connect(_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { _fillViewport(); });
 
-    _gridArea = new QStackedWidget;
-    _gridArea->addWidget(_grid);
-    _gridPlaceholder = new QWidget;
-    auto* placeholderLayout = new QVBoxLayout(_gridPlaceholder);
-    placeholderLayout->setContentsMargins(0, 0, 0, 0);
-    _gridArea->addWidget(_gridPlaceholder);
+    _gridArea = new PhotoStateStack(_grid, QStringLiteral("photoGridState"));
 
     _rail = new PhotoYearRail([this](std::optional<int> year) { filterYear(year); });
     auto* body = new QHBoxLayout;
@@ -249,14 +244,7 @@ void PhotoPage::syncGridArea() {
         next = new ui::NasEmptyState(t(_query.isEmpty() ? "ui.photo.058" : "ui.photo.059"),
                                      t(_libraries.empty() ? "ui.photo.h7ed401" : "ui.photo.h02e23f"), ui::NasIcon::photoLibrary);
     }
-    if (!next) {
-        _gridArea->setCurrentWidget(_grid);
-        return;
-    }
-    next->setObjectName(QStringLiteral("photoGridState"));
-    ui::discardWidget(_gridPlaceholder->findChild<QWidget*>(QStringLiteral("photoGridState"), Qt::FindDirectChildrenOnly));
-    _gridPlaceholder->layout()->addWidget(next);
-    _gridArea->setCurrentWidget(_gridPlaceholder);
+    _gridArea->showState(next);
 }
 
 void PhotoPage::syncRows() {

@@ -21,7 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QStackedWidget;
 class QLabel;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -32,6 +31,7 @@ class SettingsStore;
 class PhotoTimelineModel;
 class PhotoYearRail;
 class PhotoAlbumPane;
+class PhotoStateStack;
 
 namespace ui {
 class NasBulkController;
@@ -263,8 +263,7 @@ private:
     PhotoTimelineModel* _model;
     ui::NasTextController* _searchCtl;
     ui::NasTileGrid* _grid = nullptr;
-    QStackedWidget* _gridArea = nullptr;
-    QWidget* _gridPlaceholder = nullptr;
+    PhotoStateStack* _gridArea = nullptr;
     QVBoxLayout* _rows = nullptr;
     QWidget* _rowsHost = nullptr;
     QStringList _rowsSignature{QStringLiteral("-")};

@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/photo/library/photo_state_stack.h"
 #include "features/photo/library/photo_tile_delegate.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "features/photo/shared/photo_viewer_page.h"
@@ -18,14 +19,12 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
-#include "nas_ui/scope/child_slot.h"
 #include "shell/full_window_route.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -67,12 +66,7 @@ PhotoAlbumDetailPage::PhotoAlbumDetailPage(PhotoContext context, PhotoAlbum albu
     _grid->viewport()->installEventFilter(this);
     new ui::NasLongPress(_grid->viewport(), [this] { _photoMenu(_pressRow); });
 
-    _body = new QStackedWidget;
-    _body->addWidget(_grid);
-    _statePane = new QWidget;
-    auto* stateLayout = new QVBoxLayout(_statePane);
-    stateLayout->setContentsMargins(0, 0, 0, 0);
-    _body->addWidget(_statePane);
+    _body = new PhotoStateStack(_grid, QStringLiteral("albumState"));
     column->addWidget(_body, 1);
     load();
 }
@@ -110,14 +104,7 @@ void PhotoAlbumDetailPage::syncBody() {
     if (_loading) next = new ui::NasLoading;
     else if (_error) next = new ui::NasErrorState(*_error, [this] { load(); }, QStringLiteral("重试"));
     else if (_model->visibleCount() == 0) next = new ui::NasEmptyState(t("ui.photo.062"), t("ui.photo.hc324d6"), ui::NasIcon::photoAlbum);
-    ui::discardWidget(_statePane->findChild<QWidget*>(QStringLiteral("albumState"), Qt::FindDirectChildrenOnly));
-    if (next) {
-        next->setObjectName(QStringLiteral("albumState"));
-        _statePane->layout()->addWidget(next);
-        _body->setCurrentWidget(_statePane);
-    } else {
-        _body->setCurrentWidget(_grid);
-    }
+    _body->showState(next);
     emit stateChanged();
 }
 

@@ -9,10 +9,9 @@
 
 #include <optional>
 
-class QStackedWidget;
-
 namespace nas {
 
+class PhotoStateStack;
 class PhotoTimelineModel;
 
 namespace ui {
@@ -64,8 +63,7 @@ private:
     ui::LatestAnswerGuard _loads;
     PhotoTimelineModel* _model;
     ui::NasTileGrid* _grid;
-    QStackedWidget* _body;
-    QWidget* _statePane;
+    PhotoStateStack* _body;
     int _pressRow = -1;
     QPoint _pressPos;
 };
