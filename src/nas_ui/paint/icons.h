@@ -207,7 +207,8 @@ namespace nas::ui {
     X(cropPortrait, 0xe3c5) \
     X(playCircleFilled, 0xe038) \
     X(keyboardArrowDown, 0xe313) \
-    X(rotateLeft, 0xe419)
+    X(rotateLeft, 0xe419) \
+    X(photoAlbum, 0xe411)
 
 enum class NasIcon : char32_t {
     none = 0,
