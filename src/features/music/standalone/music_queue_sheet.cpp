@@ -94,19 +94,19 @@ private:
 
 }  // namespace
 
-MusicQueueModel::MusicQueueModel(const MusicPlaybackService& service, QObject* parent) : QAbstractListModel(parent), _service(service) {
+MusicStandaloneQueueModel::MusicStandaloneQueueModel(const MusicPlaybackService& service, QObject* parent) : QAbstractListModel(parent), _service(service) {
     sync();
 }
 
-int MusicQueueModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : _rows; }
+int MusicStandaloneQueueModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : _rows; }
 
-QVariant MusicQueueModel::data(const QModelIndex& index, int role) const {
+QVariant MusicStandaloneQueueModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     if (role != Qt::DisplayRole || row < 0 || row >= int(_service.queue().size())) return {};
     return _service.queue()[std::size_t(row)].title;
 }
 
-bool MusicQueueModel::sync() {
+bool MusicStandaloneQueueModel::sync() {
     if (_revision == _service.queueRevision() && _rows == int(_service.queue().size())) return false;
     beginResetModel();
     _revision = _service.queueRevision();
@@ -116,7 +116,7 @@ bool MusicQueueModel::sync() {
 }
 
 MusicQueueList::MusicQueueList(MusicPlaybackService& service, QWidget* parent)
-    : QListView(parent), _service(service), _model(new MusicQueueModel(service, this)) {
+    : QListView(parent), _service(service), _model(new MusicStandaloneQueueModel(service, this)) {
     setObjectName(QStringLiteral("musicQueueList"));
     setModel(_model);
     setItemDelegate(new QueueRowDelegate(*this, service));

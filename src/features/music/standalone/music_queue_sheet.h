@@ -17,9 +17,9 @@ namespace nas::music {
 class MusicPlaybackService;
 
 // The player's queue as a list model; it takes the queue again only when the player replaced it.
-class MusicQueueModel : public QAbstractListModel {
+class MusicStandaloneQueueModel : public QAbstractListModel {
 public:
-    MusicQueueModel(const MusicPlaybackService& service, QObject* parent);
+    MusicStandaloneQueueModel(const MusicPlaybackService& service, QObject* parent);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     // Resets when the queue was replaced since the last sync; true when it did.
@@ -39,7 +39,7 @@ public:
     static constexpr int kRowHeight = 48;
 
     MusicQueueList(MusicPlaybackService& service, QWidget* parent = nullptr);
-    MusicQueueModel& queueModel() const { return *_model; }
+    MusicStandaloneQueueModel& queueModel() const { return *_model; }
     // The close button of a row, in viewport coordinates.
     QRect removeRect(int row) const;
     // Where a drag of `from` dropped at viewport height `y` lands, counted without the moved row.
@@ -56,7 +56,7 @@ protected:
 
 private:
     MusicPlaybackService& _service;
-    MusicQueueModel* _model;
+    MusicStandaloneQueueModel* _model;
     int _pressRow = -1;
     QPoint _pressPos;
     bool _dragging = false;
