@@ -178,6 +178,7 @@ namespace nas::ui {
     X(filterAlt, 0xef4f) \
     X(arrowDownward, 0xe5db) \
     X(imageSearch, 0xe43f) \
+    X(collectionsBookmark, 0xe431) \
     X(wifiTethering, 0xe1e2)
 
 enum class NasIcon : char32_t {

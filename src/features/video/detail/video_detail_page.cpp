@@ -19,12 +19,14 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/layout/nas_flow_layout.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
+#include "shell/full_window_route.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -92,6 +94,62 @@ QWidget* trackColumn(ui::NasIcon icon, const char* labelKey, const QStringList& 
     return box;
 }
 
+// A 44 px round button of the action row; active ones sit on the primary colour with a primary icon.
+class CircleActionButton : public ui::NasIconButton {
+public:
+    CircleActionButton(ui::NasIcon icon, const QString& tooltip, bool active, std::function<void()> onPressed)
+        : ui::NasIconButton(icon, {.box = 44, .iconSize = 20, .radius = 22}, tooltip, std::move(onPressed)), _active(active) {
+        if (_active) setIconColor(ui::nasTheme(this).colors.primary);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
+            QColor fill = _active ? colors.primary : colors.surfaceContainerHighestOrSurface();
+            fill.setAlphaF(_active ? 0.16f : 0.7f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawEllipse(QRectF(rect()));
+        }
+        ui::NasIconButton::paintEvent(event);
+    }
+
+private:
+    bool _active;
+};
+
+// Behind the page actions: a dark pill (overlay pages), or a dark fade across the top of a routed page that lets
+// pointer input through to the content, or nothing (the buttons' own row over that fade).
+class PageActionsBar : public QWidget {
+public:
+    enum class Look { pill, fade, bare };
+    PageActionsBar(Look look, QWidget* parent) : QWidget(parent), _look(look) {
+        if (_look == Look::fade) setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (_look == Look::pill) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, int(0.35 * 255)));
+            painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        } else if (_look == Look::fade) {
+            QLinearGradient fade(0, 0, 0, height());
+            fade.setColorAt(0, QColor(0, 0, 0, 128));
+            fade.setColorAt(1, Qt::transparent);
+            painter.fillRect(rect(), fade);
+        }
+    }
+
+private:
+    Look _look;
+};
+
 }  // namespace
 
 VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool embedded, QWidget* parent, ui::NasImageLoader* images)
@@ -114,6 +172,7 @@ VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool emb
     scroll->setWidget(holder);
     layout->addWidget(scroll);
     // The sections are built at the first size the page gets (they depend on its width class).
+    buildPageActions();
     loadBackdrop();
     runDetached(loadProgress());
     runDetached(loadEpisodes());
@@ -264,6 +323,7 @@ void VideoDetailPage::resizeEvent(QResizeEvent* event) {
     const int side = width() < 600 ? 16 : width() < 1000 ? 32 : 48;
     _content->setContentsMargins(side, _embedded ? 8 : 64, side, 32);
     if (!_body || wide() != _builtWide) rebuild();
+    placePageActions();
 }
 
 void VideoDetailPage::scheduleRebuild() {
@@ -385,24 +445,75 @@ QWidget* VideoDetailPage::actionRow() {
     playButton->setObjectName(QStringLiteral("videoDetailPlay"));
     playButton->setEnabled(!_busy);
     flow->addWidget(playButton);
-    auto* favorite = new ui::NasIconButton(_favorite ? ui::NasIcon::starFilled : ui::NasIcon::star, {.box = 44, .iconSize = 20, .radius = 22},
-                                           t(_favorite ? "video.action.unfavorite" : "video.action.favorite"),
-                                           [this] { runDetached(toggleFavorite()); });
+    auto* favorite = new CircleActionButton(_favorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder,
+                                            t(_favorite ? "video.action.unfavorite" : "video.action.favorite"), _favorite,
+                                            [this] { runDetached(toggleFavorite()); });
     favorite->setObjectName(QStringLiteral("videoDetailFavorite"));
-    if (_favorite) favorite->setIconColor(ui::nasTheme(this).colors.primary);
     flow->addWidget(favorite);
-    auto* copy = new ui::NasIconButton(ui::NasIcon::link, {.box = 44, .iconSize = 20, .radius = 22}, t("video.action.copyLink"),
-                                       [this] { runDetached(copyPlayUrl(this, _item, *_env.session)); });
-    copy->setObjectName(QStringLiteral("videoDetailCopyLink"));
-    copy->setEnabled(!_busy);
-    flow->addWidget(copy);
+    const char* watchedTip = _item.watched ? "video.action.markUnwatched"
+                             : _item.series ? "video.action.markTvWatched"
+                                            : "video.action.markWatched";
+    auto* watched = new CircleActionButton(_item.watched ? ui::NasIcon::checkCircleFilled : ui::NasIcon::checkCircle, t(watchedTip),
+                                           _item.watched, [this] { runDetached(toggleWatched()); });
+    watched->setObjectName(QStringLiteral("videoDetailWatched"));
+    watched->setEnabled(!_busy);
+    flow->addWidget(watched);
+    auto* more = new CircleActionButton(ui::NasIcon::moreHoriz, t("video.card.more"), false, [this] { showMoreActions(); });
+    more->setObjectName(QStringLiteral("videoDetailMore"));
+    flow->addWidget(more);
     if (_progress > 0) {
         auto* percent = ui::makeLabel(QString::number(std::lround(_progress)) + QLatin1Char('%'), 12, QFont::Normal,
                                       ui::NasTextColor(ui::nasTheme(this).colors.primary));
+        percent->setObjectName(QStringLiteral("videoDetailPercent"));
         percent->setContentsMargins(4, 0, 0, 0);
         flow->addWidget(percent);
     }
     return wrap;
+}
+
+void VideoDetailPage::buildPageActions() {
+    using Look = PageActionsBar::Look;
+    const ui::NasIconButton::Look look{.box = 40, .iconSize = 22, .radius = 20, .iconColor = QColor(Qt::white)};
+    if (!_embedded) {
+        _appBarFade = new PageActionsBar(Look::fade, this);
+        _backButton = new ui::NasIconButton(ui::NasIcon::arrowBack, look, nas::tr(QStringLiteral("common.back")),
+                                            [this] { FullWindowRoute::closeRouteOf(this); }, this);
+        _backButton->setObjectName(QStringLiteral("videoDetailBack"));
+    }
+    _pageActions = new PageActionsBar(_embedded ? Look::pill : Look::bare, this);
+    _pageActions->setObjectName(QStringLiteral("videoDetailPageActions"));
+    auto* row = new QHBoxLayout(_pageActions);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(0);
+    _scrapeButton = new ui::NasIconButton(ui::NasIcon::autoFixHigh, look, t("video.action.scrape"), [this] { runDetached(scrape(false)); });
+    _scrapeButton->setObjectName(QStringLiteral("videoDetailScrape"));
+    _scrapeButton->setEnabled(!_busy);
+    row->addWidget(_scrapeButton);
+    _menuButton = new ui::NasIconButton(ui::NasIcon::moreVert, look, t("video.card.more"), [this] { openPageMenu(); });
+    _menuButton->setObjectName(QStringLiteral("videoDetailMenu"));
+    row->addWidget(_menuButton);
+    placePageActions();
+}
+
+void VideoDetailPage::placePageActions() {
+    if (!_pageActions) return;
+    const QSize size = _pageActions->sizeHint();
+    if (_appBarFade) {
+        _appBarFade->setGeometry(0, 0, width(), 56);
+        _appBarFade->raise();
+        _backButton->setGeometry(4, 8, 40, 40);
+        _backButton->raise();
+        _pageActions->setGeometry(width() - 4 - size.width(), 6, size.width(), size.height());
+    } else {
+        _pageActions->setGeometry(width() - 8 - size.width(), 8, size.width(), size.height());
+    }
+    _pageActions->raise();
+}
+
+void VideoDetailPage::openPageMenu() {
+    auto* menu = new ui::NasMenuPopup(pageMenuEntries(), this);
+    menu->setObjectName(QStringLiteral("videoDetailPageMenu"));
+    menu->popupAt(_menuButton->mapToGlobal(QPoint(_menuButton->width() - menu->sizeHint().width(), _menuButton->height())));
 }
 
 QWidget* VideoDetailPage::overview() {

@@ -1,16 +1,13 @@
 // The detail page against the stand-in: its loaders, the episode buttons, the people with their performer details,
 // play, favourite (restored on failure), refreshing and the blurred backdrop.
-#include "features/video/detail/video_detail_page.h"
-#include "features/video/detail/video_detail_router.h"
+#include "features/video/detail/video_detail_fixture.h"
 #include "features/video/list/video_list_view.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_state.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/inputs/nas_chip.h"
-#include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/surfaces/nas_card.h"
-#include "player_page_fixture.h"
 #include "shell/full_window_route.h"
 
 #include <QLabel>
@@ -18,24 +15,6 @@
 
 namespace nas::test {
 namespace {
-
-class VideoDetailPageTest : public PlayerPageTest {
-protected:
-    ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
-
-    void TearDown() override {
-        VideoDetailRouter::instance().setShellActive(false);
-        VideoDetailRouter::instance().reset();
-        PlayerPageTest::TearDown();
-    }
-    VideoItem item(const QString& id) { return runTask(session->client().videoItem(id)); }
-    VideoDetailPage* open(const QString& id, bool embedded = true) {
-        auto* page = new VideoDetailPage(environment(), item(id), embedded, window.get(), &images);
-        page->resize(window->size());
-        page->show();
-        return page;
-    }
-};
 
 TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAnother) {
     VideoDetailPage* page = open(QStringLiteral("e2"));
