@@ -14,6 +14,8 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/images/nas_image_loader.h"
@@ -121,6 +123,37 @@ private:
     bool _active;
 };
 
+// A fact of the head as a small chip: bold text on the highest surface colour.
+class HeroBadge : public ui::NasElidedLabel {
+public:
+    explicit HeroBadge(const QString& text) : ui::NasElidedLabel(text, ui::NasTextColor::onSurface()) {
+        QFont f = font();
+        f.setPixelSize(10);
+        f.setWeight(QFont::Bold);
+        setFont(f);
+        setContentsMargins(8, 3, 8, 3);
+    }
+    QColor badgeTextColor() const {
+        QColor color = ui::nasTheme(this).colors.onSurface;
+        color.setAlphaF(0.86f);
+        return color;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = ui::nasTheme(this).colors.surfaceContainerHighestOrSurface();
+        fill.setAlphaF(0.8f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 5, 5);
+        painter.setPen(badgeTextColor());
+        painter.setFont(font());
+        painter.drawText(contentsRect(), Qt::AlignCenter, text());
+    }
+};
+
 // Behind the page actions: a dark pill (overlay pages), or a dark fade across the top of a routed page that lets
 // pointer input through to the content, or nothing (the buttons' own row over that fade).
 class PageActionsBar : public QWidget {
@@ -171,6 +204,11 @@ VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool emb
     _content = new QVBoxLayout(holder);
     scroll->setWidget(holder);
     layout->addWidget(scroll);
+    // Pulling past the top (or the refresh button) fetches the item again; a spinner shows until it answers.
+    ui::PullToRefresh::install(scroll, [this] { runDetached(pullToRefresh()); });
+    _refreshSpinner = new ui::NasSpinner(28, 2.5, this);
+    _refreshSpinner->setObjectName(QStringLiteral("videoDetailRefreshing"));
+    _refreshSpinner->hide();
     // The sections are built at the first size the page gets (they depend on its width class).
     buildPageActions();
     loadBackdrop();
@@ -248,6 +286,16 @@ QCoro::Task<void> VideoDetailPage::refreshItem() {
         rebuild();
     } catch (...) {
     }
+}
+
+QCoro::Task<void> VideoDetailPage::pullToRefresh() {
+    QPointer<VideoDetailPage> self(this);
+    _refreshSpinner->show();
+    _refreshSpinner->raise();
+    placePageActions();
+    QCoro::Task<void> refreshing = refreshItem();
+    co_await std::move(refreshing);
+    if (self) _refreshSpinner->hide();
 }
 
 QCoro::Task<void> VideoDetailPage::play() {
@@ -420,8 +468,7 @@ QWidget* VideoDetailPage::head() {
         auto* wrap = new QWidget;
         auto* flow = new ui::NasFlowLayout(6, wrap, 6);
         for (const QString& badge : badges) {
-            auto* label = ui::makeLabel(badge, 10, QFont::Bold, ui::NasTextColor::onSurface());
-            label->setContentsMargins(8, 3, 8, 3);
+            auto* label = new HeroBadge(badge);
             label->setObjectName(QStringLiteral("videoDetailBadge"));
             flow->addWidget(label);
         }
@@ -485,6 +532,10 @@ void VideoDetailPage::buildPageActions() {
     auto* row = new QHBoxLayout(_pageActions);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(0);
+    auto* refresh = new ui::NasIconButton(ui::NasIcon::refresh, look, nas::tr(QStringLiteral("common.refresh")),
+                                          [this] { runDetached(pullToRefresh()); });
+    refresh->setObjectName(QStringLiteral("videoDetailRefresh"));
+    row->addWidget(refresh);
     _scrapeButton = new ui::NasIconButton(ui::NasIcon::autoFixHigh, look, t("video.action.scrape"), [this] { runDetached(scrape(false)); });
     _scrapeButton->setObjectName(QStringLiteral("videoDetailScrape"));
     _scrapeButton->setEnabled(!_busy);
@@ -497,6 +548,7 @@ void VideoDetailPage::buildPageActions() {
 
 void VideoDetailPage::placePageActions() {
     if (!_pageActions) return;
+    _refreshSpinner->move((width() - _refreshSpinner->width()) / 2, _embedded ? 12 : 64);
     const QSize size = _pageActions->sizeHint();
     if (_appBarFade) {
         _appBarFade->setGeometry(0, 0, width(), 56);

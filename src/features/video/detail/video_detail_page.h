@@ -51,6 +51,8 @@ public:
 
     // Fetches the item again; a failure keeps what is shown.
     QCoro::Task<void> refreshItem();
+    // The same with the refresh spinner showing until it answers (a pull past the top, the refresh button).
+    QCoro::Task<void> pullToRefresh();
     QCoro::Task<void> play();
     QCoro::Task<void> toggleFavorite();
     // Asks how to transcode, then plays through a new session.
@@ -115,6 +117,7 @@ private:
     bool _rebuildQueued = false;
     ui::LatestAnswerGuard _itemAnswers;
     TranscodePolling _transcodePolling;
+    QWidget* _refreshSpinner = nullptr;
     QWidget* _appBarFade = nullptr;
     ui::NasIconButton* _backButton = nullptr;
     QWidget* _pageActions = nullptr;

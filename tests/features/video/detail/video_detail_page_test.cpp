@@ -11,6 +11,8 @@
 #include "shell/full_window_route.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace nas::test {
@@ -93,6 +95,37 @@ TEST_F(VideoDetailPageTest, ARefreshAnsweredAfterAFavouriteChangeDoesNotUndoIt) 
     runTask(page->refreshItem());
     EXPECT_EQ(page->favorite(), !before);
     EXPECT_EQ(page->item().favorite, !before);
+}
+
+TEST_F(VideoDetailPageTest, PullingPastTheTopRefreshesTheItemWithASpinnerAndOfflineChangesNothing) {
+    VideoDetailPage* page = open(QStringLiteral("m8"));
+    auto* viewport = page->findChild<QScrollArea*>()->viewport();
+    const auto pull = [&] {
+        for (int notch = 0; notch < 2; ++notch) {
+            QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &event);
+        }
+    };
+    auto* spinner = page->findChild<QWidget*>(QStringLiteral("videoDetailRefreshing"));
+    ASSERT_NE(spinner, nullptr);
+    server.addKnob({.pathRegex = "^/api/v1/video/item$", .latencyMs = 300, .status = 200,
+                    .body = [&] {
+                        Json renamed = page->item().toJson();
+                        renamed["title"] = "Renamed on the server";
+                        return renamed.dump();
+                    }(),
+                    .times = 1});
+    pull();
+    EXPECT_TRUE(spinner->isVisible()) << "the spinner stays until the item answers";
+    ASSERT_TRUE(spinUntil([&] { return page->item().title == QStringLiteral("Renamed on the server"); }));
+    EXPECT_TRUE(spinUntil([&] { return !spinner->isVisible(); }));
+
+    server.addKnob({.pathRegex = "^/api/v1/video/item$", .dropConnection = true});
+    pull();
+    EXPECT_TRUE(spinUntil([&] { return !spinner->isVisible(); }));
+    EXPECT_EQ(page->item().title, QStringLiteral("Renamed on the server")) << "offline: the page stays as it is";
+    EXPECT_FALSE(snacks->isShowing()) << "and tells nothing";
 }
 
 TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
