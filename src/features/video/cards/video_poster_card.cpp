@@ -274,6 +274,9 @@ void VideoPosterCard::paintEvent(QPaintEvent*) {
     paintVideoPosterCard(painter, QRectF(rect()), _item, _inputs, &_art, underMouse(), ui::nasTheme(this).colors, font());
 }
 
+// The press is taken so that the release comes back here (the card is one tap target).
+void VideoPosterCard::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
 void VideoPosterCard::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
     const VideoPosterCardLayout layout = cardLayout();
@@ -368,6 +371,9 @@ void VideoHeroCard::paintEvent(QPaintEvent*) {
     const QRectF title(left, meta.top() - 2 - 20, textWidth, 20);
     painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, painter.fontMetrics().elidedText(titleOf(_item), Qt::ElideRight, int(textWidth)));
 }
+
+// The press is taken so that the release comes back here (the card is one tap target).
+void VideoHeroCard::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void VideoHeroCard::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;

@@ -51,14 +51,6 @@ protected:
         });
         return open;
     }
-    // The newest snack: the ones before it are dismissed.
-    QString latestSnack() {
-        while (snacks->queued() > 0) {
-            snacks->dismissCurrent();
-            spinUntil([&] { return snacks->isShowing(); });
-        }
-        return snacks->currentText();
-    }
     // The page's polls of its new session (the player's own watch sends the position).
     size_t polls() const {
         size_t count = 0;

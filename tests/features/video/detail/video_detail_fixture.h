@@ -27,6 +27,14 @@ protected:
         page->show();
         return page;
     }
+    // The newest snack: the ones before it are dismissed.
+    QString latestSnack() {
+        while (snacks->queued() > 0) {
+            snacks->dismissCurrent();
+            spinUntil([&] { return snacks->isShowing(); });
+        }
+        return snacks->currentText();
+    }
     // The body of each request of `method` to `path` (without its query).
     std::vector<Json> bodiesOf(const std::string& method, const std::string& path) const {
         std::vector<Json> out;
