@@ -142,15 +142,20 @@ TEST_F(VideoDuplicatesPageTest, DeletingThroughATaskToTheTrashOrForGood) {
     EXPECT_EQ(latestSnack(), tr(QStringLiteral("video.dup.deleteDonePermanent"), {{QStringLiteral("count"), QStringLiteral("2")}}));
 }
 
-TEST_F(VideoDuplicatesPageTest, AFailedPollOrAMissingTaskIdIsToldAndThePageComesBack) {
+TEST_F(VideoDuplicatesPageTest, AFailedPollAMissingTaskIdOrAPartialDeletionIsToldAndThePageComesBack) {
     struct Case {
         const char* name;
         testserver::RouteKnob knob;
         bool polled;
+        QString told;  // empty: any failure text
     };
-    for (const Case& c : {Case{"failed poll", {.pathRegex = "^/api/v1/tasks/.+$", .status = 500, .body = R"({"error":"gone"})", .times = 1}, true},
+    for (const Case& c : {Case{"failed poll", {.pathRegex = "^/api/v1/tasks/.+$", .status = 500, .body = R"({"error":"gone"})", .times = 1}, true, QString()},
+                          Case{"partly done",
+                               {.pathRegex = "^/api/v1/tasks/.+$", .status = 200, .body = R"({"state":"done","done_count":0,"total_count":1})"},
+                               true,
+                               tr(QStringLiteral("video.dup.deletePartial"), {{QStringLiteral("done"), QStringLiteral("0")}, {QStringLiteral("failed"), QStringLiteral("1")}})},
                           Case{"no task id", {.pathRegex = "^/api/v1/video/items/delete-task$", .status = 200, .body = R"({"total":1})", .times = 1},
-                               false}}) {
+                               false, QString()}}) {
         server.clearKnobs();
         if (!page) openPage();
         server.addKnob(c.knob);
@@ -158,6 +163,9 @@ TEST_F(VideoDuplicatesPageTest, AFailedPollOrAMissingTaskIdIsToldAndThePageComes
         deleteWithTrash({QStringLiteral("dup-a3")}, true);
         const QString told = latestSnack();
         EXPECT_FALSE(told.isEmpty()) << c.name;
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(told, c.told) << c.name;
+        }
         EXPECT_EQ(!requestsTo("GET", "/api/v1/tasks/").empty(), c.polled) << c.name << ": without a task id nothing is polled";
         EXPECT_EQ(duplicateRequests().size(), 1u) << c.name << ": reloaded";
         for (auto* dialog : window->findChildren<VideoDeleteProgressDialog*>()) EXPECT_FALSE(dialog->isVisible()) << c.name;
