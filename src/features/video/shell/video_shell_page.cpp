@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/scan_listeners.h"
+#include "features/video/collections/video_collections_page.h"
 #include "features/video/detail/video_detail_router.h"
 #include "features/video/duplicates/video_duplicates_page.h"
 #include "features/video/pages/video_favorites_page.h"
@@ -205,6 +206,7 @@ QWidget* VideoShellPage::_content(const QString& id) {
     if (id == QLatin1String("series")) return new VideoSeriesPage(_session);
     if (id == QLatin1String("settings.client")) return new VideoClientSettingsPage(_settings);
     if (id == QLatin1String("duplicates")) return new VideoDuplicatesPage(_session, _settings);
+    if (id == QLatin1String("collections")) return new VideoCollectionsPage(_session);
     return makeVideoPage(_session, navigate, std::nullopt);
 }
 
