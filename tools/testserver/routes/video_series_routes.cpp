@@ -12,7 +12,7 @@ using namespace video;
 
 Json duplicateItem(const VideoLibrary& lib, const Json& item, bool keep) {
     const std::string path = item["path"];
-    return {{"id", item["id"]}, {"title", item["title"]}, {"path", path}, {"size", item["size"]}, {"mtime", lib.createdAt.at(item["id"])},
+    return {{"id", item["id"]}, {"title", item["title"]}, {"path", path}, {"size", item["size"]}, {"mtime", lib.createdAt.at(item["id"]) * 1000},
             {"durationMs", item["durationMs"]}, {"width", item["width"]}, {"height", item["height"]}, {"videoCodec", item["videoCodec"]},
             {"code", item["code"]}, {"year", item["year"]}, {"score", item["score"]}, {"hasArt", item["hasArt"]}, {"imdbId", item["imdbId"]},
             {"doubanId", item["doubanId"]}, {"uncensored", item["uncensored"]}, {"chineseSub", item["chineseSub"]}, {"is4k", item["is4k"]},

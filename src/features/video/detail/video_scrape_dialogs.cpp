@@ -136,7 +136,7 @@ void VideoTmdbMatchDialog::redraw() {
 QWidget* VideoTmdbMatchDialog::candidateRow(const VideoTmdbCandidate& candidate) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 6, 0, 6);
+    line->setContentsMargins(0, 6, 12, 6);  // room for the trailing text inside the row's rounded end
     line->setSpacing(12);
     QWidget* poster = nullptr;
     if (candidate.posterPath) {

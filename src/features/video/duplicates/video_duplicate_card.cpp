@@ -38,6 +38,26 @@ protected:
     }
 };
 
+// The selection toggle: its icon on a disc of the surface colour, readable over any frame.
+class ToggleDisc : public ui::NasIconButton {
+public:
+    using ui::NasIconButton::NasIconButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QColor disc = ui::nasTheme(this).colors.surface;
+            disc.setAlphaF(0.86f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(disc);
+            painter.drawEllipse(QRectF(rect()));
+        }
+        ui::NasIconButton::paintEvent(event);
+    }
+};
+
 }  // namespace
 
 DuplicateGridMetrics duplicateGridMetrics(double width) {
@@ -86,7 +106,7 @@ VideoDuplicateCard::VideoDuplicateCard(ApiSession& session, VideoDuplicateItem i
     const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
     QColor idle = colors.onSurface;
     idle.setAlphaF(0.55f);
-    _toggle = new ui::NasIconButton(_selected ? ui::NasIcon::checkCircleFilled : ui::NasIcon::radioUnchecked,
+    _toggle = new ToggleDisc(_selected ? ui::NasIcon::checkCircleFilled : ui::NasIcon::radioUnchecked,
                                     {.box = 28, .iconSize = 22, .radius = 14, .iconColor = _selected ? colors.primary : idle}, QString(),
                                     std::move(onToggle), frame);
     _toggle->setObjectName(QStringLiteral("dupToggle"));
