@@ -8,6 +8,7 @@
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLinearGradient>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace nas {
 namespace {
@@ -86,12 +88,28 @@ void paintCircleButton(QPainter& painter, const QRectF& box, ui::NasIcon icon, d
     ui::paintIcon(painter, icon, box.adjusted(inset, inset, -inset, -inset), iconColor);
 }
 
+// The art scaled once to the size it is drawn at: a grid repaints the same cells on every scroll step, and a smooth
+// scale of each poster per paint costs more than the rest of the card. Held by the image's key and size.
+QImage scaledArt(const QImage& art, const QSize& pixels) {
+    if (art.size() == pixels || pixels.isEmpty()) return art;
+    static QCache<QString, QImage> cache(32 * 1024 * 1024);
+    const QString key = QStringLiteral("%1:%2x%3").arg(art.cacheKey()).arg(pixels.width()).arg(pixels.height());
+    if (const QImage* hit = cache.object(key)) return *hit;
+    auto* scaled = new QImage(art.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QImage result = *scaled;
+    cache.insert(key, scaled, int(std::min<qint64>(scaled->sizeInBytes(), std::numeric_limits<int>::max())));
+    return result;
+}
+
 void paintArt(QPainter& painter, const QRectF& area, const QImage* art, bool contain, const QString& title,
               const ui::NasColorScheme& colors, const QFont& base) {
     painter.fillRect(area, colors.surfaceContainerHighestOrSurface());
     if (art && !art->isNull()) {
         const QSizeF drawn = QSizeF(art->size()).scaled(area.size(), contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(area.center().x() - drawn.width() / 2, area.center().y() - drawn.height() / 2, drawn.width(), drawn.height()), *art);
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        QImage fitted = scaledArt(*art, (drawn * ratio).toSize());
+        fitted.setDevicePixelRatio(ratio);
+        painter.drawImage(QPointF(area.center().x() - drawn.width() / 2, area.center().y() - drawn.height() / 2), fitted);
         return;
     }
     // The cover view's placeholder: the first letter of the title, else an image icon.
