@@ -217,7 +217,8 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
     }
     if (layout.more) paintCircleButton(painter, *layout.more, ui::NasIcon::moreHoriz, 16, colors.onSurface, colors);
     if (item.favorite) {
-        const QRectF heart(area.left() + kInset, area.top() + (item.watched ? 30 : kInset), kHeartButton, kHeartButton);
+        // Below the watched badge whenever there is one: the unwatched pill sits in the same corner as the disc.
+        const QRectF heart(area.left() + kInset, area.top() + (isPicture(item) ? kInset : 30), kHeartButton, kHeartButton);
         paintCircleButton(painter, heart, ui::NasIcon::favorite, 13, colors.error, colors);
     }
     double x = area.left() + 8;
