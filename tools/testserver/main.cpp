@@ -9,12 +9,15 @@
 // how long a visual place scan runs.
 // --photo-event-days adds event days of 12 to 60 photos on the same dates of every year from FIRST_YEAR (memories,
 // chapter books, on this day and time contrast then have content); --photo-today is the day on-this-day answers for.
+// --pt-download-ms MS sets how long a tracker download takes (minutes by default); --pt-results COUNT makes a
+// tracker search answer COUNT candidates and COUNT excluded ones.
 //
 // The given port is the terminal front: WebSocket requests for the web terminal go to a fake shell, every other
 // connection passes through to the HTTP server, which listens on a port of its own choosing on the same host.
 #include "testserver/data/photo_event_days.h"
 #include "testserver/data/photo_geo_dense.h"
 #include "testserver/data/photo_library.h"
+#include "testserver/data/watch_list.h"
 #include "testserver/routes/accounts_book.h"
 #include "testserver/routes/photo_ai_state.h"
 #include "testserver/terminal/terminal_front.h"
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
     long long visionScanMs = -1;
     int eventDaysFrom = 0;
     std::string photoToday;
+    long long ptDownloadMs = -1;
+    int ptResults = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--host")) options.host = argv[i + 1];
         else if (!std::strcmp(argv[i], "--port")) port = std::stoi(argv[i + 1]);
@@ -50,6 +55,8 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--photo-vision-scan-ms")) visionScanMs = std::stoll(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--photo-event-days")) eventDaysFrom = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--photo-today")) photoToday = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--pt-download-ms")) ptDownloadMs = std::stoll(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--pt-results")) ptResults = std::stoi(argv[i + 1]);
     }
     if (!testserver::isLoopbackHost(options.host)) {
         std::fprintf(stderr, "testserver: refusing to listen on %s (loopback addresses only)\n", options.host.c_str());
@@ -73,6 +80,8 @@ int main(int argc, char** argv) {
     }
     if (eventDaysFrom > 0) testserver::addPhotoEventDays(server.state().slot<testserver::PhotoLibrary>(), eventDaysFrom);
     if (!photoToday.empty()) testserver::photo_ai::photoAi(server.state()).today = photoToday;
+    if (ptDownloadMs >= 0) server.state().slot<testserver::TrackerKnobs>().downloadMs = ptDownloadMs;
+    if (ptResults > 0) server.state().slot<testserver::TrackerKnobs>().previewResults = ptResults;
     if (!server.start()) {
         std::fprintf(stderr, "testserver: cannot start the HTTP server on %s\n", options.host.c_str());
         return 1;

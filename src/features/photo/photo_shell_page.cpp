@@ -10,6 +10,7 @@
 #include "features/photo/intelligence/photo_face_relations_page.h"
 #include "features/photo/intelligence/photo_models_page.h"
 #include "features/photo/intelligence/photo_similar_page.h"
+#include "features/photo/intelligence/settings/photo_ai_settings_page.h"
 #include "features/photo/intelligence/photo_smart_page.h"
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_timeline_tab.h"
@@ -77,7 +78,7 @@ const Route kRoutes[] = {
     {"gps", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoGeoPage(a.context); }},
     {"folders", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoFoldersPage(a.context); }},
     {"preview", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPreviewSettingsPage(a.settings); }},
-    {"aiSettings", pending},
+    {"aiSettings", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAiSettingsPage(a.context); }},
     {"models", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoModelsPage(a.context); }},
 };
 

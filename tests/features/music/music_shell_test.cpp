@@ -212,7 +212,9 @@ TEST_F(MusicShellPagesTest, EveryNavigationItemHasAPageAndUnknownIdsShowTheSongs
 
     std::unique_ptr<QWidget> files(music::buildMusicPage(QStringLiteral("files")));
     EXPECT_EQ(files->objectName(), QStringLiteral("musicFilesNotice"));
-    std::unique_ptr<QWidget> pending(music::buildMusicPage(QStringLiteral("settings.app")));
+    std::unique_ptr<QWidget> lastfm(music::buildMusicPage(QStringLiteral("settings.app")));
+    EXPECT_EQ(lastfm->objectName(), QStringLiteral("musicLastfmSettings"));
+    std::unique_ptr<QWidget> pending(music::buildMusicPage(QStringLiteral("settings.client")));
     EXPECT_EQ(pending->objectName(), QStringLiteral("musicPendingPage"));
 
     QString builtFor;

@@ -24,6 +24,7 @@
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/backup/photo_backup_page.h"
 #include "features/photo/photo_shell_page.h"
+#include "features/photo/intelligence/settings/photo_ai_settings_page.h"
 #include "features/photo/photo_source_page.h"
 #include "features/photo/photo_trash_page.h"
 #include "features/photo/shared/photo_links.h"
@@ -64,6 +65,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"memory", is<PhotoMemoryPage>}, {"onThisDay", is<PhotoOnThisDayPage>}, {"timeContrast", is<PhotoTimeContrastPage>},
         {"dayFrame", is<PhotoDayFramePage>}, {"tickets", is<PhotoTicketsPage>}, {"year", is<PhotoAnnualPage>},
         {"backup", is<PhotoBackupPage>},
+        {"aiSettings", is<PhotoAiSettingsPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();
     EXPECT_EQ(ids.size(), 30);

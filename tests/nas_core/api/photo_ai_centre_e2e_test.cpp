@@ -14,7 +14,7 @@ TEST_F(AiCentreServer, SettingsQueueScanAndReset) {
     const auto changed = run(client->photoAiConfigSet({.petEnabled = true, .faceMinShowCount = 5}));
     EXPECT_TRUE(changed.petEnabled);
     EXPECT_EQ(changed.faceMinShowCount, 5);
-    EXPECT_EQ(failure(client->photoAiConfigSet({.faceMinShowCount = 0})), 400);
+    EXPECT_EQ(failure(client->photoAiConfigSet({.faceMinShowCount = -1})), 400);
     EXPECT_TRUE(run(client->photoAiQueuePause({.paused = true})).paused);
     EXPECT_TRUE(run(client->photoAiConfig()).queue.paused);
 

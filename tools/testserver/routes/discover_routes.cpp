@@ -2,8 +2,10 @@
 // statistics, the rating source (cookie, test, enrichment, its own catalogues), want-to-watch and the image proxy.
 #include "testserver/data/film_catalogue.h"
 #include "testserver/data/media_files.h"
+#include "testserver/data/watch_list.h"
 #include "testserver/router.h"
 #include "testserver/routes/json_fields.h"
+#include "testserver/tokens.h"
 
 #include <QString>
 
@@ -207,6 +209,8 @@ TESTSERVER_ROUTES(discover) {
         const bool favorite = needBool(body, "favorite");
         const std::string state = needString(body, "state");
         cat.favorites[{e->mediaType, e->id}] = favorite;
+        // The tracker routes list the same want-to-watch titles.
+        c.state.slot<WatchList>().set(*e, favorite, state, cat.owned.count(e->id) > 0, nowMillis());
         c.json({{"favorite", favorite}, {"state", state}});
     });
 

@@ -1,5 +1,6 @@
 // AI centre: module switches, progress and queue, scan and reset, model files, the assistant's model endpoint,
 // MCP access and the assistant itself.
+#include "accounts_book.h"
 #include "photo_ai_state.h"
 #include "testserver/tokens.h"
 
@@ -86,7 +87,7 @@ TESTSERVER_ROUTES(photo_ai_centre) {
         for (const auto& [key, value] : body.items()) {
             if (!ai.config.contains(key)) c.fail(400, "BAD_REQUEST", "unknown setting " + key);
             const bool number = key == "faceMinShowCount";
-            if (number ? !(value.is_number_integer() && value.get<std::int64_t>() >= 1) : !value.is_boolean())
+            if (number ? !(value.is_number_integer() && value.get<std::int64_t>() >= 0) : !value.is_boolean())
                 c.fail(400, "BAD_REQUEST", key + " has the wrong type");
         }
         for (const auto& [key, value] : body.items()) ai.config[key] = value;
@@ -162,7 +163,9 @@ TESTSERVER_ROUTES(photo_ai_centre) {
         const Json body = c.body();
         if (body.contains("uid")) {
             const std::string uid = requiredText(c, body, "uid");
-            if (!uid.empty() && !c.state.users.count(QString::fromStdString(uid))) c.fail(404, "NOT_FOUND", "no such user");
+            // Bound by account id, as the account list gives it (a user name is taken too).
+            if (!uid.empty() && !accountNameOf(c.state, uid) && !c.state.users.count(QString::fromStdString(uid)))
+                c.fail(404, "NOT_FOUND", "no such user");
             ai.mcpUid = uid;
         }
         setOptionalBool(c, body, "enabled", ai.mcpEnabled);

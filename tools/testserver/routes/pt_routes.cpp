@@ -1,19 +1,19 @@
 // Private trackers: sites (credentials kept, never answered), search previews, submitted downloads on the clock,
 // subscriptions, filter rules, want-to-watch favourites, download filter settings and the download client's torrents.
 #include "testserver/data/film_catalogue.h"
+#include "testserver/data/watch_list.h"
 #include "testserver/router.h"
 #include "testserver/routes/id_records.h"
 #include "testserver/routes/json_fields.h"
 #include "testserver/routes/torrent_daemon.h"
 #include "testserver/tokens.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 namespace testserver {
 namespace {
-
-constexpr std::int64_t kDownloadMs = 1500;
 
 struct TrackerState {
     std::vector<Json> sites;  // with "cookie" and "apiKey", which no answer carries
@@ -21,7 +21,6 @@ struct TrackerState {
     std::map<std::int64_t, Json> candidates;  // of the previews so far
     std::vector<Json> subscriptions;
     std::vector<Json> rules;
-    std::vector<Json> favorites;
     Json settings;
     std::int64_t counter = 100;  // above the seeded ids
 
@@ -33,13 +32,30 @@ struct TrackerState {
                          {"cookie", "seed-cookie"}, {"priority", 20}, {"enabled", true}, {"lastTestStatus", "-"}});
         rules.push_back({{"id", "rule-1"}, {"name", "1080p 中字"}, {"enabled", true}, {"priority", 1}, {"quality", "1080p"},
                          {"resolutionOrder", {"2160p", "1080p"}}, {"minSeeders", 2}});
-        favorites.push_back({{"id", "fav-1"}, {"mediaId", 1003}, {"mediaType", "movie"}, {"title", "Echo Winter"}, {"state", "watching"},
-                             {"createTime", 1765000000}, {"taskUpdatedAt", 1765100000000}});
-        favorites.push_back({{"id", "fav-2"}, {"mediaId", 1002}, {"mediaType", "tv"}, {"title", "Crimson Winter"}, {"state", "downloaded"},
-                             {"createTime", "2026-11-02T08:00:00Z"}, {"taskUpdatedAt", 1764000000}});
-        downloads.push_back({{"id", "dl-seed"}, {"title", "Broken.Release.1080p"}, {"status", "failed"}, {"error", "tracker refused"},
-                             {"mediaId", 1003}, {"mediaType", "movie"},
-                             {"createTime", 1765000000}});
+        // One download in each state the server reports; "proposed" waits for the user's choice.
+        const struct {
+            const char* id;
+            const char* status;
+            const char* title;
+            const char* candidateTitle;
+            std::int64_t mediaId;
+            const char* mediaType;
+            std::int64_t sizeBytes;
+            double progress;
+        } seeds[] = {
+            {"dl-seed", "failed", "", "Broken.Release.1080p", 1003, "movie", 2'147'483'648, 0.12},
+            {"dl-added", "added", "", "Amber.Lines.2160p.UHD.BluRay", 1005, "movie", 48'318'382'080, 0},
+            {"dl-paused", "paused", "Lantern Coast S02", "", 1004, "tv", 12'884'901'888, 0.43},
+            {"dl-proposed", "proposed", "", "", 1007, "movie", 4'509'715'660, 0},
+            {"dl-seeding", "seeding", "", "Quiet.Orchard.1080p.WEB-DL", 1009, "movie", 3'221'225'472, 1},
+        };
+        for (const auto& d : seeds)
+            downloads.push_back({{"id", d.id}, {"title", d.title}, {"candidateTitle", d.candidateTitle},
+                                 {"torrentName", std::string(d.id) == "dl-proposed" ? "Silver.Tide.2019.1080p.BluRay.x264.mkv" : ""},
+                                 {"status", d.status}, {"mediaId", d.mediaId}, {"mediaType", d.mediaType}, {"posterPath", "/p/" + std::to_string(d.mediaId) + ".jpg"},
+                                 {"sizeBytes", d.sizeBytes}, {"downloadedBytes", std::int64_t(double(d.sizeBytes) * d.progress)}, {"progress", d.progress},
+                                 {"createTime", 1765000000}});
+        downloads.front()["error"] = "tracker refused";
         settings = {{"movieLibraryId", "vlib-1"}, {"tvLibraryId", "vlib-2"}, {"siteIds", {"site-1"}}, {"quality", "1080p"}, {"hdr", "any"},
                     {"audioLangs", {"zh", "en"}}, {"maxSizeBytes", 20'000'000'000}, {"minSeeders", 1}, {"excludedKeywords", {"CAM"}},
                     {"scanIntervalMin", 60}, {"autoDownload", false}};
@@ -49,6 +65,8 @@ struct TrackerState {
 };
 
 TrackerState& trackers(RouteContext& c) { return c.state.slot<TrackerState>(); }
+WatchList& watchList(RouteContext& c) { return c.state.slot<WatchList>(); }
+TrackerKnobs& knobs(RouteContext& c) { return c.state.slot<TrackerKnobs>(); }
 
 Json siteJson(const Json& s) {
     Json out = s;
@@ -59,16 +77,37 @@ Json siteJson(const Json& s) {
     return out;
 }
 
-// A submitted download moves from queued through downloading to completed unless paused or failed.
-Json downloadJson(const Json& d, std::int64_t nowMs) {
+// A submitted download moves from added through downloading to completed unless paused or failed; it takes the
+// knobs' `downloadMs` (minutes by default).
+Json downloadJson(const Json& d, std::int64_t nowMs, std::int64_t downloadMs) {
     Json out = d;
     out.erase("startMs");
     if (d.value("status", "") == "active") {
         const std::int64_t elapsed = nowMs - d.value("startMs", nowMs);
-        out["status"] = elapsed < kDownloadMs / 10 ? "queued" : elapsed < kDownloadMs ? "downloading" : "completed";
-        out["progress"] = std::min(1.0, double(elapsed) / double(kDownloadMs));
+        const double progress = std::clamp(double(elapsed) / double(std::max<std::int64_t>(1, downloadMs)), 0.0, 1.0);
+        out["status"] = progress < 0.05 ? "added" : progress < 1 ? "downloading" : "completed";
+        out["progress"] = progress;
+        out["downloadedBytes"] = std::int64_t(double(d.value("sizeBytes", std::int64_t(0))) * progress);
     }
     return out;
+}
+
+// A release name as a download client shows the file.
+std::string torrentNameOf(std::string title) {
+    std::replace(title.begin(), title.end(), ' ', '.');
+    return title + ".mkv";
+}
+
+// Starts a download of a candidate (or a feed entry) for the want-to-watch title it was found for.
+Json& startDownload(RouteContext& c, const std::string& candidateTitle, const Json& candidate, bool paused) {
+    auto& t = trackers(c);
+    Json d = {{"id", t.nextId("dl")}, {"title", ""}, {"candidateTitle", candidateTitle}, {"torrentName", torrentNameOf(candidateTitle)},
+              {"status", paused ? "paused" : "active"}, {"startMs", nowMillis()}, {"sizeBytes", candidate.value("sizeBytes", std::int64_t(0))},
+              {"downloadedBytes", 0}, {"progress", 0}, {"savePath", t.settings.value("movieDir", "/media/movies")}, {"createTime", nowSeconds()}};
+    for (const char* key : {"mediaId", "mediaType", "posterPath"})
+        if (candidate.contains(key)) d[key] = candidate[key];
+    t.downloads.push_back(d);
+    return t.downloads.back();
 }
 
 void checkAction(const RouteContext& c, const std::string& action, std::initializer_list<const char*> allowed) {
@@ -116,7 +155,15 @@ void siteRoutes(Router& router) {
 
 void downloadRoutes(Router& router) {
     router.get("/api/v1/pt/downloads", [](RouteContext& c) {
-        c.json(itemsJson(trackers(c).downloads, [now = nowMillis()](const Json& d) { return downloadJson(d, now); }));
+        const std::int64_t now = nowMillis(), downloadMs = knobs(c).downloadMs;
+        Json items = Json::array();
+        for (const auto& d : trackers(c).downloads) {
+            items.push_back(downloadJson(d, now, downloadMs));
+            // A finished download of a want-to-watch title moves it to the downloaded list.
+            if (items.back().value("status", "") == "completed" && d.contains("mediaId"))
+                watchList(c).markDownloaded(d.value("mediaId", std::int64_t(0)), d.value("torrentName", ""), now);
+        }
+        c.json({{"items", items}});
     });
 
     router.post("/api/v1/pt/downloads/preview", [](RouteContext& c) {
@@ -124,24 +171,37 @@ void downloadRoutes(Router& router) {
         const Json body = c.body();
         std::string keyword = needString(body, "keyword");
         const auto season = optInt(body, "season");
+        const auto mediaId = optInt(body, "mediaId");
         // Without a keyword the title of the catalogue entry is searched for.
-        if (const auto mediaId = optInt(body, "mediaId"); keyword.empty() && mediaId)
-            if (const FilmEntry* e = c.state.slot<FilmCatalogue>().find(*mediaId)) keyword = e->title;
+        // Films and series share ids: the media type, when given, tells them apart.
+        const auto mediaType = optString(body, "mediaType");
+        const auto& films = c.state.slot<FilmCatalogue>();
+        const FilmEntry* media = !mediaId ? nullptr : mediaType ? films.find(*mediaId, *mediaType) : films.find(*mediaId);
+        if (keyword.empty() && media) keyword = media->title;
         if (keyword.empty()) c.fail(400, "bad_request", "keyword is required");
+        // The usual answer: three candidates and one excluded; the knob asks for as many of each as it says.
+        const int wanted = knobs(c).previewResults;
+        const int kept = wanted > 0 ? wanted : 3, dropped = wanted > 0 ? wanted : 1;
+        static const char* qualities[] = {"2160p", "1080p", "720p", "480p"};
+        static const char* reasons[] = {"QUALITY_TOO_LOW: CAM", "SIZE_EXCEEDED", "SEEDERS_TOO_LOW: 0", "EXCLUDED_KEYWORD: CAM", "AUDIO_MISSING: zh",
+                                        "SEASON_MISMATCH", "HDR_TOO_LOW", "UNKNOWN_REASON"};
         Json items = Json::array(), excluded = Json::array();
-        const char* qualities[] = {"2160p", "1080p", "720p", "CAM"};
-        const char* reasons[] = {"", "", "", "QUALITY_TOO_LOW: CAM"};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kept + dropped; ++i) {
             const std::int64_t id = ++t.counter;
-            Json cand = {{"candidateId", id}, {"title", keyword + (season ? " S" + std::to_string(*season) : "") + " " + qualities[i]},
-                         {"siteId", "site-1"}, {"siteName", "Example Team"}, {"resolution", qualities[i]}, {"sizeBytes", 8'000'000'000 / (i + 1)},
-                         {"seeders", 40 - i * 10}, {"leechers", i * 3}, {"quality", qualities[i]},
-                         {"detailUrl", "https://tracker-a.example/details.php?id=" + std::to_string(id)}};
+            const bool isExcluded = i >= kept;
+            const char* quality = isExcluded && i == kept ? "CAM" : qualities[i % 4];
+            const std::string site = i % 3 == 2 ? "Beacon" : "Example Team";
+            Json cand = {{"candidateId", id},
+                         {"title", keyword + (season ? " S" + std::to_string(*season) : "") + " " + quality + (i >= 4 ? " v" + std::to_string(i) : "")},
+                         {"siteId", site == "Beacon" ? "17" : "site-1"}, {"siteName", site}, {"resolution", quality},
+                         {"sizeBytes", 8'000'000'000 / (i % 7 + 1) + i}, {"seeders", std::max(0, 40 - i % 41)}, {"leechers", i % 13},
+                         {"quality", quality}, {"detailUrl", "https://tracker-a.example/details.php?id=" + std::to_string(id)}};
+            if (media) cand["mediaId"] = media->id, cand["mediaType"] = media->mediaType, cand["posterPath"] = "/p/" + std::to_string(media->id) + ".jpg";
             t.candidates[id] = cand;
-            if (i == 3) {
+            if (isExcluded) {
                 // Excluded candidates come as the filter reports them, under snake_case keys.
-                excluded.push_back({{"title", cand["title"]}, {"site_name", "Example Team"}, {"size_bytes", cand["sizeBytes"]},
-                                    {"excluded_reason", reasons[i]}});
+                excluded.push_back({{"title", cand["title"]}, {"site_name", site}, {"size_bytes", cand["sizeBytes"]},
+                                    {"excluded_reason", reasons[(i - kept) % 8]}});
             } else {
                 items.push_back(cand);
             }
@@ -159,16 +219,16 @@ void downloadRoutes(Router& router) {
         const auto candidateId = optInt(body, "candidateId");
         const auto rssEntryId = optString(body, "rssEntryId");
         if (!candidateId && !rssEntryId) c.fail(400, "bad_request", "candidateId or rssEntryId is required");
+        Json candidate = Json::object();
         std::string title = rssEntryId ? "Feed entry " + *rssEntryId : "";
         if (candidateId) {
             const auto it = t.candidates.find(*candidateId);
             if (it == t.candidates.end()) c.fail(404, "NOT_FOUND", "no such candidate");
-            title = it->second.at("title").get<std::string>();
+            candidate = it->second;
+            title = candidate.at("title").get<std::string>();
         }
-        Json d = {{"id", t.nextId("dl")}, {"title", title}, {"status", paused ? "paused" : "active"}, {"startMs", nowMillis()},
-                  {"savePath", optString(body, "savePath").value_or(t.settings.value("movieDir", "/media/movies"))},
-                  {"createTime", nowSeconds()}};
-        t.downloads.push_back(d);
+        Json& d = startDownload(c, title, candidate, paused);
+        if (const auto savePath = optString(body, "savePath")) d["savePath"] = *savePath;
         c.json({{"ok", true}, {"id", d["id"]}});
     });
 
@@ -251,17 +311,33 @@ void subscriptionAndRuleRoutes(Router& router) {
 void favoriteSettingsAndTorrentRoutes(Router& router) {
     router.get("/api/v1/pt/favorites", [](RouteContext& c) {
         Json items = Json::array();
-        for (const auto& f : trackers(c).favorites)
+        for (const auto& f : watchList(c).rows)
             if (!c.hasQuery("state") || f.value("state", "") == c.query("state")) items.push_back(f);
         c.json({{"items", items}});
     });
 
+    // Looks for every watched title: one without a running download gets one, the others are skipped.
     router.post("/api/v1/pt/favorites/scan", [](RouteContext& c) {
         auto& t = trackers(c);
-        int queued = 0;
-        for (auto& f : t.favorites)
-            if (f.value("state", "") == "watching") f["taskUpdatedAt"] = nowMillis(), ++queued;
-        c.json({{"ok", true}, {"scanned", t.favorites.size()}, {"queued", queued}});
+        int scanned = 0, submitted = 0, skipped = 0;
+        for (auto& f : watchList(c).rows) {
+            if (f.value("state", "") != "watching") continue;
+            ++scanned;
+            const std::int64_t mediaId = f.value("mediaId", std::int64_t(0));
+            const bool running = std::any_of(t.downloads.begin(), t.downloads.end(), [&](const Json& d) {
+                return d.value("mediaId", std::int64_t(0)) == mediaId && d.value("status", "") != "failed";
+            });
+            f["taskUpdatedAt"] = nowMillis();
+            if (running) {
+                ++skipped;
+                continue;
+            }
+            const Json candidate = {{"mediaId", mediaId}, {"mediaType", f.value("mediaType", "movie")}, {"posterPath", f.value("posterPath", Json())},
+                                    {"sizeBytes", 6'442'450'944}};
+            startDownload(c, f.value("title", "") + " 1080p WEB-DL", candidate, false);
+            ++submitted;
+        }
+        c.json({{"ok", true}, {"scanned", scanned}, {"submitted", submitted}, {"skipped", skipped}});
     });
 
     auto settingsAnswer = [](RouteContext& c) {

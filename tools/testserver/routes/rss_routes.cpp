@@ -17,11 +17,36 @@ struct FeedState {
     std::int64_t counter = 0;
 
     FeedState() {
-        feeds.push_back({{"id", "feed-1"}, {"url", "https://feeds.example/tv.xml"}, {"title", "Example TV releases"},
+        feeds.push_back({{"id", "feed-1"}, {"url", "https://feeds.example/tv.xml?passkey=5f2c9e41d7"}, {"title", "Example TV releases"},
                          {"savePath", "/media/tv"}, {"autoDownload", false}, {"immediate", false}, {"lastRefreshAt", 1765000000}});
         refresh(feeds.front(), 1765000000);
+        // A feed whose last fetch the source refused.
+        feeds.push_back({{"id", "feed-2"}, {"url", "https://feeds.example/films.xml?token=a81be09c"}, {"title", "Example film releases"},
+                         {"savePath", "/media/movies"}, {"autoDownload", false}, {"immediate", false}, {"lastRefreshAt", 1764900000},
+                         {"lastFetchStatus", "HTTP 403"}});
         downloaded.push_back({{"id", "led-1"}, {"guid", "seed-guid"}, {"title", "Old.Release.720p"}, {"feedId", "feed-1"},
-                              {"create_time", 1764000000}});
+                              {"sizeBytes", 1'503'238'554}, {"downloadTaskId", "dl-seed"},
+                              {"infoHash", "3f786850e387550fdab836ed7e6dc881de23001b"}, {"create_time", 1764000000}});
+        // An entry the server recorded without a size or a task.
+        downloaded.push_back({{"id", "led-2"}, {"guid", "seed-guid-2"}, {"title", "Older.Release.480p"}, {"feedId", "feed-1"},
+                              {"sizeBytes", 0}, {"createTime", "2026-10-01T06:30:12.000Z"}});
+    }
+
+    // Confirms an entry: the server starts a download and records it in the ledger.
+    void confirm(Json& entry, std::int64_t nowSec) {
+        entry["state"] = "confirmed";
+        const std::int64_t n = ++counter;
+        downloaded.push_back({{"id", "led-" + std::to_string(n)}, {"guid", entry["guid"]}, {"title", entry["title"]}, {"feedId", entry["feedId"]},
+                              {"sizeBytes", 2'147'483'648 + n * 1'048'576}, {"downloadTaskId", "dl-rss-" + std::to_string(n)},
+                              {"infoHash", infoHashOf(n)}, {"createTime", nowSec}});
+    }
+
+    static std::string infoHashOf(std::int64_t n) {
+        static const char* digits = "0123456789abcdef";
+        std::string out;
+        std::uint64_t x = std::uint64_t(n) * 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < 40; ++i, x = x * 6364136223846793005ull + 1442695040888963407ull) out += digits[(x >> 60) & 15];
+        return out;
     }
 
     // A refresh publishes three more entries for the feed.
@@ -32,13 +57,31 @@ struct FeedState {
                                {"title", "Release " + std::to_string(counter) + " 1080p"}, {"state", "new"}, {"publishedAt", nowSec}});
         }
         feed["lastRefreshAt"] = nowSec;
+        feed["lastFetchStatus"] = "ok";
     }
 };
 
 FeedState& feeds(RouteContext& c) { return c.state.slot<FeedState>(); }
 
+// The address as the server shows it: the values of its query (pass keys, tokens) are hidden.
+std::string maskedUrl(const std::string& url) {
+    const auto query = url.find('?');
+    if (query == std::string::npos) return url;
+    std::string out = url.substr(0, query + 1);
+    bool inValue = false;
+    for (std::size_t i = query + 1; i < url.size(); ++i) {
+        if (url[i] == '&') inValue = false, out += '&';
+        else if (url[i] == '=' && !inValue) inValue = true, out += "=***";
+        else if (!inValue) out += url[i];
+    }
+    return out;
+}
+
 Json feedJson(const FeedState& s, const Json& feed) {
     Json out = feed;
+    out["name"] = feed.value("title", "");
+    out["urlMasked"] = maskedUrl(feed.value("url", ""));
+    if (!out.contains("lastFetchStatus")) out["lastFetchStatus"] = feed["lastRefreshAt"].is_null() ? "" : "ok";
     out["itemCount"] = std::count_if(s.entries.begin(), s.entries.end(), [&](const Json& e) { return e["feedId"] == feed["id"]; });
     return out;
 }
@@ -96,10 +139,19 @@ TESTSERVER_ROUTES(rss) {
 
     router.post("/api/v1/rss/feeds/settings", [](RouteContext& c) {
         const Json body = c.body();
-        optBool(body, "autoDownload"), optBool(body, "immediate");  // type checks
-        Json& feed = recordOr404(c, feeds(c).feeds, needString(body, "id"), "feed");
+        const auto autoDownload = optBool(body, "autoDownload");
+        optBool(body, "immediate");  // type check
+        auto& s = feeds(c);
+        Json& feed = recordOr404(c, s.feeds, needString(body, "id"), "feed");
         copyKeys(feed, body, {"autoDownload", "immediate"});
-        c.json({{"ok", true}, {"item", feedJson(feeds(c), feed)}});
+        // "applied": the feed's waiting entries the change took up; switching on automatic downloads starts them.
+        int applied = 0;
+        for (auto& e : s.entries) {
+            if (e["feedId"] != feed["id"] || e["state"] != "new") continue;
+            ++applied;
+            if (autoDownload.value_or(false)) s.confirm(e, nowSeconds());
+        }
+        c.json({{"ok", true}, {"applied", applied}, {"item", feedJson(s, feed)}});
     });
 
     router.get("/api/v1/rss/items", [](RouteContext& c) {
@@ -117,10 +169,8 @@ TESTSERVER_ROUTES(rss) {
         if (action != "confirm" && action != "reject") c.fail(400, "bad_request", "action must be confirm or reject");
         Json& entry = recordOr404(c, s.entries, needString(body, "id"), "entry");
         if (entry["state"] != "new") c.fail(409, "conflict", "this entry was already handled");
-        entry["state"] = action == "confirm" ? "confirmed" : "rejected";
-        if (action == "confirm")
-            s.downloaded.push_back({{"id", "led-" + std::to_string(++s.counter)}, {"guid", entry["guid"]}, {"title", entry["title"]},
-                                    {"feedId", entry["feedId"]}, {"createTime", nowSeconds()}});
+        if (action == "confirm") s.confirm(entry, nowSeconds());
+        else entry["state"] = "rejected";
         c.json({{"ok", true}, {"item", entry}});
     });
 

@@ -132,7 +132,8 @@ TESTSERVER_ROUTES(video_libraries) {
         Json items = Json::array();
         for (const auto& lib : library(c).libraries)
             for (const auto& s : lib["sources"])
-                items.push_back({{"id", s["id"]}, {"libraryId", lib["id"]}, {"connType", s["connType"]}, {"path", s["path"]}});
+                items.push_back({{"id", s["id"]}, {"libraryId", lib["id"]}, {"libraryName", lib.value("name", "")},
+                                 {"mediaType", lib.value("libType", "")}, {"connType", s["connType"]}, {"path", s["path"]}});
         c.json({{"items", items}});
     });
 }

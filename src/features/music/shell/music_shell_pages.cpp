@@ -3,6 +3,7 @@
 #include "nas_core/i18n.h"
 #include "features/music/shell/album_artist_list/view/album_artists_view.h"
 #include "features/music/shell/compat/ui/custom_no_data.h"
+#include "features/music/shell/lastfm_setting/view/music_lastfm_settings_view.h"
 #include "features/music/shell/list/view/music_songs_view.h"
 #include "features/music/shell/playlist/view/play_lists_view.h"
 #include "features/music/shell/source_setting/view/music_source_settings_view.h"
@@ -58,6 +59,7 @@ QWidget* buildMusicPage(const QString& pageId) {
     if (id == QLatin1String("albums")) return new AlbumArtistsView(QStringLiteral("album"));
     if (id == QLatin1String("artists")) return new AlbumArtistsView(QStringLiteral("artist"));
     if (id == QLatin1String("settings.source")) return new MusicSourceSettingsView();
+    if (id == QLatin1String("settings.app")) return new MusicLastfmSettingsView();
     return pendingPane();
 }
 

@@ -18,9 +18,10 @@ namespace {
 std::chrono::milliseconds g_timeout = CompatApi::kTimeout;
 std::shared_ptr<HttpTransport> g_transport;
 
-HttpTransport& transport() {
+// Each request holds its own reference: a new transport (another timeout, a new session) never ends one in flight.
+std::shared_ptr<HttpTransport> transport() {
     if (!g_transport || g_transport->timeout() != g_timeout) g_transport = HttpTransport::create(g_timeout);
-    return *g_transport;
+    return g_transport;
 }
 
 const QRegularExpression& sourceIdPath() {
@@ -46,6 +47,8 @@ std::optional<Json> decodeAnswer(const QByteArray& bytes) {
 }  // namespace
 
 void CompatApi::setTimeout(std::chrono::milliseconds timeout) { g_timeout = timeout; }
+
+void CompatApi::closeConnections() { g_transport.reset(); }
 
 CompatTarget CompatApi::_targetOf(const QString& path, const std::optional<Json>& body) {
     CompatTarget target{path, body, {}};  // a copy: the caller's body is never changed
@@ -98,7 +101,8 @@ QCoro::Task<Json> CompatApi::send(QString method, QString path, std::optional<Js
     const bool get = method.toUpper() == QLatin1String("GET");
     std::optional<QByteArray> payload;
     if (!get && target.body) payload = writeJsonBytes(*target.body);
-    QCoro::Task<ApiResponse> exchange = transport().send(get ? QStringLiteral("GET") : QStringLiteral("POST"), uri,
+    const std::shared_ptr<HttpTransport> carrier = transport();
+    QCoro::Task<ApiResponse> exchange = carrier->send(get ? QStringLiteral("GET") : QStringLiteral("POST"), uri,
                                                          std::move(headers), std::move(payload),
                                                          SendLimits{kMaxAnswerBytes});
     const ApiResponse answer = co_await std::move(exchange);

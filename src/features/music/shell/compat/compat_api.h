@@ -49,6 +49,8 @@ public:
 
     // The wait for the head and again for the body; tests shorten it.
     static void setTimeout(std::chrono::milliseconds timeout);
+    // Closes the connections kept open for later requests (a new session may speak to another server).
+    static void closeConnections();
 };
 
 }  // namespace nas::music

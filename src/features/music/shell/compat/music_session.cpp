@@ -1,5 +1,7 @@
 #include "features/music/shell/compat/music_session.h"
 
+#include "features/music/shell/compat/compat_api.h"
+
 #include "core/api_session.h"
 
 namespace nas::music {
@@ -9,7 +11,10 @@ ApiSession* g_session = nullptr;
 
 ApiSession& musicSession() { return g_session ? *g_session : ApiSession::instance(); }
 
-void setMusicSession(ApiSession* session) { g_session = session; }
+void setMusicSession(ApiSession* session) {
+    g_session = session;
+    CompatApi::closeConnections();
+}
 
 QString musicBaseUrl() { return musicSession().baseUrl(); }
 

@@ -1,0 +1,92 @@
+#include "live_server.h"
+
+#include "nas_core/api/json/json_writer.h"
+
+namespace nas {
+namespace {
+
+using test::LiveServer;
+using test::runTask;
+
+// Posts JSON in the music area's older vocabulary as the given user and answers the decoded body.
+Json post(LiveServer& live, const QString& path, const Json& body, const QString& user = QStringLiteral("bob")) {
+    const Headers headers{{QStringLiteral("authorization"), QStringLiteral("Bearer ") + live.server.tokenFor(user)},
+                          {QStringLiteral("content-type"), QStringLiteral("application/json")}};
+    const ApiResponse answer = runTask(live.transport->send(QStringLiteral("POST"), QUrl(live.server.baseUrl() + path), headers,
+                                                            QByteArray::fromStdString(body.dump())));
+    EXPECT_EQ(answer.status(), 200) << path.toStdString() << " " << answer.textUtf8();
+    return answer.json();
+}
+
+TEST(MusicDetailEndToEnd, AlbumAndArtistDetailsAndTheirLateFigures) {
+    LiveServer live;
+    ASSERT_TRUE(live.started);
+    EXPECT_GT(post(live, QStringLiteral("/api/v1/music/compat/list/count"), Json::object()).at("songs").get<int>(), 10);
+
+    const Json album = post(live, QStringLiteral("/api/v1/music/compat/album/detail"), Json{{"name", "Lossless"}});
+    EXPECT_EQ(album.at("found"), true);
+    EXPECT_EQ(album.at("track_count"), 2);
+    EXPECT_EQ(album.at("total_duration"), 5);
+    EXPECT_EQ(album.at("crowd").at("cached"), false);
+    // Narrowed to one of its artists.
+    EXPECT_EQ(post(live, QStringLiteral("/api/v1/music/compat/album/detail"), Json{{"name", "Lossless"}, {"artist", "Aurelia Quartet"}})
+                  .at("track_count"),
+              1);
+    EXPECT_EQ(post(live, QStringLiteral("/api/v1/music/compat/album/detail"), Json{{"name", "No Such Album"}}).at("found"), false);
+
+    const Json artist = post(live, QStringLiteral("/api/v1/music/compat/artist/detail"), Json{{"name", "Aurelia Quartet"}});
+    EXPECT_EQ(artist.at("found"), true);
+    EXPECT_EQ(artist.at("album_count"), artist.at("albums").size());
+    std::int64_t inAlbums = 0;
+    for (const Json& a : artist.at("albums")) inAlbums += a.at("index_count").get<std::int64_t>();
+    EXPECT_LE(inAlbums, artist.at("track_count").get<std::int64_t>());
+
+    // The server fetches the figures in the background: a later ask finds them.
+    Json later;
+    ASSERT_TRUE(test::spinUntil([&] {
+        later = post(live, QStringLiteral("/api/v1/music/compat/album/detail"), Json{{"name", "Lossless"}});
+        return later.at("crowd").at("cached") == true;
+    }));
+    EXPECT_GT(later.at("crowd").at("listeners").get<int>(), 0);
+    EXPECT_FALSE(later.at("crowd").at("summary").get<std::string>().empty());
+}
+
+TEST(MusicDetailEndToEnd, LastfmCredentialsLinkAndCache) {
+    LiveServer live;
+    ASSERT_TRUE(live.started);
+    const QString base = QStringLiteral("/api/v1/music/compat/lastfm/");
+    EXPECT_EQ(post(live, base + "link/start", Json::object()).at("ok"), false);  // no credentials yet
+
+    const std::string key = "0123456789abcdef0123456789abcdef";
+    const Json saved = post(live, base + "config", Json{{"api_key", key}, {"api_secret", "s3cret-value"}});
+    EXPECT_EQ(saved.at("configured"), true);
+    EXPECT_EQ(saved.at("secret_configured"), true);
+    const std::string shown = saved.dump();
+    EXPECT_EQ(shown.find(key), std::string::npos);
+    EXPECT_EQ(shown.find("s3cret-value"), std::string::npos);
+    // A secret left out stays.
+    EXPECT_EQ(post(live, base + "config", Json{{"api_key", key}}).at("secret_configured"), true);
+
+    const Json start = post(live, base + "link/start", Json::object());
+    const std::string token = start.at("token");
+    const QUrl page(QString::fromStdString(start.at("url")));
+    EXPECT_EQ(page.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(post(live, base + "link/resume", Json::object()).at("linked"), false);  // not approved yet
+    EXPECT_EQ(post(live, base + "link/complete", Json{{"token", token}}).at("ok"), false);
+
+    EXPECT_EQ(live.get(QStringLiteral("bob"), page.path() + "?" + page.query()).status(), 200);
+    const Json done = post(live, base + "link/complete", Json{{"token", token}});
+    EXPECT_EQ(done.at("ok"), true);
+    EXPECT_FALSE(done.at("username").get<std::string>().empty());
+    EXPECT_EQ(post(live, base + "link/complete", Json{{"token", token}}).at("ok"), false);  // a token links once
+    EXPECT_EQ(post(live, base + "test", Json::object()).at("ok"), true);
+
+    post(live, base + "link/unlink", Json::object());
+    EXPECT_EQ(post(live, base + "config", Json{{"api_key", ""}, {"api_secret", ""}}).at("linked"), false);
+    EXPECT_EQ(post(live, base + "test", Json::object()).at("ok"), false);
+    EXPECT_EQ(post(live, base + "cache/clear", Json::object()).at("removed"), 7);
+    EXPECT_EQ(post(live, base + "cache/clear", Json::object()).at("removed"), 0);
+}
+
+}  // namespace
+}  // namespace nas
