@@ -5,6 +5,7 @@
 #include "features/video/cards/video_card_facts.h"
 #include "features/video/collections/video_collection_items_page.h"
 #include "features/video/detail/video_detail_router.h"
+#include "features/video/dialogs/video_dialog_actions.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -198,12 +199,7 @@ QCoro::Task<std::optional<QString>> askMergeTarget(QWidget* context, VideoCollec
     target->setObjectName(QStringLiteral("mergeTarget"));
     column->addWidget(target);
     dialog->setBody(body);
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
-    cancel->setObjectName(QStringLiteral("mergeCancel"));
-    auto* confirm = new ui::NasButton(t("video.collection.merge"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
-    confirm->setObjectName(QStringLiteral("mergeConfirm"));
-    dialog->actions()->addWidget(cancel);
-    dialog->actions()->addWidget(confirm);
+    addCancelAndConfirm(dialog, t("video.collection.merge"), QStringLiteral("merge"));
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     if (!code || *code != QDialog::Accepted) co_return std::nullopt;
     const QString id = *chosen;

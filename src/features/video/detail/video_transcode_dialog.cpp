@@ -1,9 +1,9 @@
 #include "features/video/detail/video_transcode_dialog.h"
 
 #include "core/quality_presets.h"
+#include "features/video/dialogs/video_dialog_actions.h"
 #include "nas_core/api/models/video_playback.h"
 #include "nas_core/i18n.h"
-#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 
@@ -107,12 +107,7 @@ QCoro::Task<std::optional<TranscodeChoice>> askTranscodeChoice(QWidget* context,
     dialog->setObjectName(QStringLiteral("videoTranscodeDialog"));
     auto* body = new TranscodeChoiceBody(sourceHeight, std::move(initial), subtitles);
     dialog->setBody(body);
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
-    cancel->setObjectName(QStringLiteral("transcodeCancel"));
-    auto* start = new ui::NasButton(t("video.transcode.start"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
-    start->setObjectName(QStringLiteral("transcodeStart"));
-    dialog->actions()->addWidget(cancel);
-    dialog->actions()->addWidget(start);
+    addCancelAndConfirm(dialog, t("video.transcode.start"), QStringLiteral("transcode"));
     QPointer<TranscodeChoiceBody> shown(body);
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     if (!code || *code != QDialog::Accepted || !shown) co_return std::nullopt;

@@ -4,6 +4,7 @@
 #include "core/client_logger.h"
 #include "core/display_labels.h"
 #include "features/video/detail/video_detail_page.h"
+#include "features/video/dialogs/video_dialog_actions.h"
 #include "features/video/duplicates/video_delete_progress_dialog.h"
 #include "features/video/duplicates/video_delete_task.h"
 #include "features/video/duplicates/video_duplicate_card.h"
@@ -63,12 +64,7 @@ QCoro::Task<std::optional<bool>> confirmDuplicateDelete(QWidget* context, qsizet
     QObject::connect(toTrash, &QCheckBox::toggled, hint, showHint);
     column->addWidget(hint);
     dialog->setBody(body);
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
-    cancel->setObjectName(QStringLiteral("dupDeleteCancel"));
-    auto* confirm = new ui::NasButton(t("common.delete"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
-    confirm->setObjectName(QStringLiteral("dupDeleteConfirmButton"));
-    dialog->actions()->addWidget(cancel);
-    dialog->actions()->addWidget(confirm);
+    addCancelAndConfirm(dialog, t("common.delete"), QStringLiteral("dupDelete"));
     QPointer<QCheckBox> tick(toTrash);
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     if (!code || *code != QDialog::Accepted) co_return std::nullopt;

@@ -83,7 +83,7 @@ protected:
         auto* subtitle = dialog->findChild<ui::NasDropdown*>(QStringLiteral("transcodeSubtitle"));
         subtitle->setCurrentIndex(1);
         emit subtitle->activated(1);
-        dialog->findChild<ui::NasButton*>(QStringLiteral("transcodeStart"))->click();
+        dialog->findChild<ui::NasButton*>(QStringLiteral("transcodeConfirm"))->click();
     }
 };
 
@@ -156,7 +156,7 @@ TEST_F(VideoDetailActionsTest, TheSessionWaitEndsOnItsStatus) {
         VideoDetailPage* page = pageWithTranscodeDialog(running);
         auto* dialog = shown<ui::NasTitledDialog>("videoTranscodeDialog");
         ASSERT_NE(dialog, nullptr) << c.name;
-        dialog->findChild<ui::NasButton*>(QStringLiteral("transcodeStart"))->click();
+        dialog->findChild<ui::NasButton*>(QStringLiteral("transcodeConfirm"))->click();
         if (c.player) {
             ASSERT_TRUE(spinUntil([&] { return window->findChild<PlayerPage*>() != nullptr; })) << c.name;
             EXPECT_EQ(window->findChild<PlayerPage*>()->state().args().url, server.baseUrl() + "/api/v1/player/sessions/s-stub/index.m3u8")
