@@ -19,7 +19,6 @@
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/images/nas_image_loader.h"
-#include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/blur.h"
@@ -30,6 +29,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -152,6 +152,53 @@ protected:
         painter.setFont(font());
         painter.drawText(contentsRect(), Qt::AlignCenter, text());
     }
+};
+
+// An episode of the series by its place in the list: the shown one filled and not tappable, a watched one with a
+// primary label and border.
+class EpisodeButton : public QAbstractButton {
+public:
+    EpisodeButton(const QString& label, bool current, bool watched) : _watched(watched) {
+        setText(label);
+        setCheckable(true);
+        setChecked(current);
+        setEnabled(!current);
+        setFixedSize(52, 40);
+        setCursor(current ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
+        QColor fill = colors.surfaceContainerHighestOrSurface();
+        fill.setAlphaF(0.7f);
+        QColor label = colors.onSurface;
+        QPen border(Qt::NoPen);
+        if (isChecked()) {
+            fill = colors.primary;
+            label = colors.onPrimary;
+        } else if (_watched) {
+            label = colors.primary;
+            QColor edge = colors.primary;
+            edge.setAlphaF(0.45f);
+            border = QPen(edge, 1);
+        }
+        painter.setPen(border);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        if (underMouse() && isEnabled()) painter.fillRect(QRectF(rect()).adjusted(1, 1, -1, -1), QColor(127, 127, 127, 30));
+        QFont f = font();
+        f.setPixelSize(13);
+        f.setWeight(QFont::DemiBold);
+        painter.setFont(f);
+        painter.setPen(label);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool _watched;
 };
 
 // Behind the page actions: a dark pill (overlay pages), or a dark fade across the top of a routed page that lets
@@ -448,6 +495,8 @@ QWidget* VideoDetailPage::head() {
         titleRow->addSpacing(10);
         titleRow->addLayout(score);
     }
+    // The floating page actions of an overlay sit over the head's top right: the title row keeps clear of them.
+    if (_embedded && _pageActions) titleRow->addSpacing(_pageActions->sizeHint().width());
     column->addLayout(titleRow);
     const QString original = _item.originalName.value_or(QString());
     if (!original.isEmpty() && original != _item.title) {
@@ -578,6 +627,7 @@ QWidget* VideoDetailPage::overview() {
     ui::usePlainText(text);
     text->setObjectName(QStringLiteral("videoDetailOverview"));
     text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // a cut text keeps its first lines
     if (!_overviewExpanded) text->setMaximumHeight(text->fontMetrics().lineSpacing() * 8);
     auto* card = new ui::NasCard(text, [this] {
         _overviewExpanded = !_overviewExpanded;
@@ -605,12 +655,14 @@ QWidget* VideoDetailPage::episodeSection() {
         const VideoItem episode = _episodes[i];
         const bool current = episode.id == _item.id;
         QPointer<VideoDetailPage> self(this);
-        auto* chip = new ui::NasChip(QString::number(i + 1), current, [self, episode, current](bool) {
-            if (self && !current) runDetached(openVideoDetailOn(self, self->_env, episode));
-        });
-        chip->setObjectName(QStringLiteral("videoEpisode:") + episode.id);
-        ui::setPlainToolTip(chip, episode.title);
-        flow->addWidget(chip);
+        auto* button = new EpisodeButton(QString::number(i + 1), current, episode.watched);
+        button->setObjectName(QStringLiteral("videoEpisode:") + episode.id);
+        ui::setPlainToolTip(button, episode.title);
+        if (!current)
+            connect(button, &QAbstractButton::clicked, this, [self, episode] {
+                if (self) runDetached(openVideoDetailOn(self, self->_env, episode));
+            });
+        flow->addWidget(button);
     }
     column->addWidget(wrap);
     return box;

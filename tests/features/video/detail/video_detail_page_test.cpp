@@ -6,10 +6,10 @@
 #include "nas_core/api/models/video_state.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
-#include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "shell/full_window_route.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QWheelEvent>
@@ -25,10 +25,13 @@ TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAn
     for (size_t i = 1; i < episodes.size(); ++i)
         EXPECT_LE(std::pair(episodes[i - 1].season.value_or(0), episodes[i - 1].episode.value_or(0)),
                   std::pair(episodes[i].season.value_or(0), episodes[i].episode.value_or(0)));
-    auto* current = page->findChild<ui::NasChip*>(QStringLiteral("videoEpisode:e2"));
+    auto* current = page->findChild<QAbstractButton*>(QStringLiteral("videoEpisode:e2"));
     ASSERT_NE(current, nullptr);
     EXPECT_TRUE(current->isChecked()) << "the page's own episode is marked";
-    EXPECT_FALSE(page->findChild<ui::NasChip*>(QStringLiteral("videoEpisode:e1"))->isChecked());
+    EXPECT_FALSE(current->isEnabled()) << "and cannot be opened again";
+    auto* first = page->findChild<QAbstractButton*>(QStringLiteral("videoEpisode:e1"));
+    EXPECT_FALSE(first->isChecked());
+    EXPECT_EQ(first->text(), QStringLiteral("1")) << "labelled by its place, not its number";
 
     const VideoItem shown = page->item();
     const QString director = shown.directors.at(0);
