@@ -443,6 +443,25 @@ void VideoDetailPage::rebuild() {
         column->addSpacing(16);
         column->addWidget(overview());
     }
+    auto* lower = new QWidget;
+    column->addWidget(lower);
+    column->addStretch(1);
+    _content->addWidget(_body);
+    if (_lowerDeferred) {
+        buildLowerSections(lower);
+        return;
+    }
+    // The first frame shows the head; the sections below it follow on the next turn of the loop.
+    _lowerDeferred = true;
+    QMetaObject::invokeMethod(this, [lower = QPointer<QWidget>(lower), this] {
+        if (lower) buildLowerSections(lower);
+    }, Qt::QueuedConnection);
+}
+
+void VideoDetailPage::buildLowerSections(QWidget* lower) {
+    auto* column = new QVBoxLayout(lower);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     if (_episodes.size() > 1) {
         column->addSpacing(24);
         column->addWidget(episodeSection());
@@ -457,8 +476,6 @@ void VideoDetailPage::rebuild() {
     column->addWidget(mediaSection());
     column->addSpacing(24);
     column->addWidget(ui::makeLabel(t("ui.video.h390648"), 12, QFont::Normal, ui::NasTextColor::secondary()));
-    column->addStretch(1);
-    _content->addWidget(_body);
 }
 
 QWidget* VideoDetailPage::head() {

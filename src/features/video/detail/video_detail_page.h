@@ -88,6 +88,7 @@ private:
     void openPageMenu();
     QCoro::Task<void> blurBackdrop(QImage image);
     void rebuild();
+    void buildLowerSections(QWidget* lower);
     void scheduleRebuild();
     QWidget* head();
     QWidget* actionRow();
@@ -115,6 +116,7 @@ private:
     QWidget* _body = nullptr;
     bool _builtWide = false;
     bool _rebuildQueued = false;
+    bool _lowerDeferred = false;
     ui::LatestAnswerGuard _itemAnswers;
     TranscodePolling _transcodePolling;
     QWidget* _refreshSpinner = nullptr;

@@ -145,6 +145,8 @@ TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("videoDetailScore")), nullptr) << "a score of 0 shows no score";
+    // The sections under the head follow the first frame.
+    ASSERT_TRUE(spinUntil([&] { return page->findChild<QWidget*>(QStringLiteral("videoDetailMedia")) != nullptr; }));
     QStringList media;
     for (auto* label : page->findChild<QWidget*>(QStringLiteral("videoDetailMedia"))->findChildren<QLabel*>()) media << label->text();
     EXPECT_TRUE(media.contains(QStringLiteral("720P")));
@@ -164,8 +166,8 @@ TEST_F(VideoDetailPageTest, OpenersStackAnOverlayInsideTheShellAndAPersonOpensTh
 
     VideoDetailPage* page = open(QStringLiteral("m5"));
     const QString actor = page->item().actors.at(0);
-    auto* tile = page->findChild<ui::NasCard*>("videoPerson:actor:" + actor);
-    ASSERT_NE(tile, nullptr);
+    ui::NasCard* tile = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (tile = page->findChild<ui::NasCard*>("videoPerson:actor:" + actor)) != nullptr; }));
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     ASSERT_TRUE(spinUntil([&] { return router.top() && router.top()->key == "person:actor:" + actor; }));
 }
