@@ -151,9 +151,10 @@ VideoPosterCardLayout layoutVideoPosterCard(const QRectF& rect, const VideoItem&
         layout.more = QRectF(layout.art.right() - kInset - kMoreButton, layout.art.top() + top, kMoreButton, kMoreButton);
     }
     double x = layout.art.left() + 8;
-    for (const Pill& pill : pillsOf(item)) {
+    for (Pill& pill : pillsOf(item)) {
         const QRectF box(x, layout.art.bottom() - 8 - kPillHeight, pillWidth(pill, base), kPillHeight);
         if (pill.rank) layout.rankPill = box;
+        layout.pills.push_back({box, std::move(pill.text), pill.color});
         x = box.right() + 4;
     }
     return layout;
@@ -221,16 +222,13 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
         const QRectF heart(area.left() + kInset, area.top() + (isPicture(item) ? kInset : 30), kHeartButton, kHeartButton);
         paintCircleButton(painter, heart, ui::NasIcon::favorite, 13, colors.error, colors);
     }
-    double x = area.left() + 8;
     painter.setFont(sized(base, 10, QFont::Bold));
-    for (const Pill& pill : pillsOf(item)) {
-        const QRectF box(x, area.bottom() - 8 - kPillHeight, pillWidth(pill, base), kPillHeight);
+    for (const VideoPosterPill& pill : layout.pills) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
-        painter.drawRoundedRect(box, kPillHeight / 2, kPillHeight / 2);
+        painter.drawRoundedRect(pill.box, kPillHeight / 2, kPillHeight / 2);
         painter.setPen(pill.color);
-        painter.drawText(box, Qt::AlignCenter, pill.text);
-        x = box.right() + 4;
+        painter.drawText(pill.box, Qt::AlignCenter, pill.text);
     }
     if (inputs.selectMode) {
         if (inputs.selected) {

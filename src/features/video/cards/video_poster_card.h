@@ -6,6 +6,7 @@
 
 #include "nas_core/api/models/video_items.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -34,6 +36,13 @@ struct VideoPosterCardInputs {
     bool selectMode = false;
 };
 
+// One of the pills along the foot of the art: the score, the code, the best rank.
+struct VideoPosterPill {
+    QRectF box;
+    QString text;
+    QColor color;
+};
+
 // Where the parts of a card lie inside its rectangle.
 struct VideoPosterCardLayout {
     QRectF art;
@@ -41,6 +50,7 @@ struct VideoPosterCardLayout {
     QRectF meta;
     std::optional<QRectF> more;      // the "more" button
     std::optional<QRectF> rankPill;  // the pill whose tooltip tells the three ranks
+    std::vector<VideoPosterPill> pills;
 };
 
 // Height of the two text lines under the art.
