@@ -93,7 +93,11 @@ QCoro::Task<void> openTranscodedPlayer(QWidget* page, VideoItem item, PlayerEnvi
             co_return;
         }
         const std::optional<QString> url = playableUrl(env.session->baseUrl(), last.url);
-        if (!url) throw std::runtime_error(unusablePlayUrlReason().toStdString());
+        if (!url) {
+            // Another scheme, or an address without the server's: refused like a direct stream's.
+            ui::NasSnack::show(guard, playUrlFailedText(unusablePlayUrlReason()), true);
+            co_return;
+        }
         PlayerPageArgs args;
         args.url = *url;
         args.title = item.title;

@@ -2,6 +2,7 @@
 // progress, scraping, clean-up, exclusion, the link and the page's two menus.
 #include "core/play_preferences.h"
 #include "features/video/detail/video_detail_fixture.h"
+#include "features/video/detail/video_play_request.h"
 #include "features/video/detail/video_transcode_dialog.h"
 #include "nas_core/api/models/video_playback.h"
 #include "nas_ui/controls/nas_button.h"
@@ -23,9 +24,9 @@ namespace {
 constexpr auto kPoll = "^/api/v1/player/sessions$";
 
 // A session answer as the server words it.
-std::string sessionAnswer(const char* status, const char* error = nullptr) {
+std::string sessionAnswer(const char* status, const char* error = nullptr, const char* url = "/api/v1/player/sessions/s-stub/index.m3u8") {
     Json j = {{"id", "s-stub"}, {"itemId", "m1"}, {"preset", "720p_2m"}, {"status", status}, {"segments", 0},
-              {"url", "/api/v1/player/sessions/s-stub/index.m3u8"}, {"createdAt", 1}, {"updatedAt", 1}};
+              {"url", url}, {"createdAt", 1}, {"updatedAt", 1}};
     if (error) j["error"] = error;
     return j.dump();
 }
@@ -144,10 +145,14 @@ TEST_F(VideoDetailActionsTest, TheSessionWaitEndsOnItsStatus) {
         std::vector<std::string> answers;  // one poll each, then the stand-in's own
         size_t polls;
         bool player;
+        QStringList told;  // what the snack holds when no player opens
     };
     // The failure first: a player left from the other case would poll the same knobs.
-    for (const Case& c : {Case{"failed at the second poll", {sessionAnswer("pending"), sessionAnswer("failed", "disk full")}, 2, false},
-                          Case{"pending 21 times", std::vector<std::string>(21, sessionAnswer("pending")), 21, true}}) {
+    for (const Case& c : {Case{"failed at the second poll", {sessionAnswer("pending"), sessionAnswer("failed", "disk full")}, 2, false,
+                               {QStringLiteral("failed"), QStringLiteral("disk full")}},
+                          Case{"a file address", {sessionAnswer("running", nullptr, "file:///srv/video/a.mkv")}, 1, false,
+                               {playUrlFailedText(unusablePlayUrlReason())}},
+                          Case{"pending 21 times", std::vector<std::string>(21, sessionAnswer("pending")), 21, true, {}}}) {
         server.clearKnobs();
         server.clearRequests();
         for (const std::string& answer : c.answers)
@@ -169,7 +174,7 @@ TEST_F(VideoDetailActionsTest, TheSessionWaitEndsOnItsStatus) {
             EXPECT_EQ(sessionsCreated(), 1u) << c.name;
             for (auto* player : window->findChildren<PlayerPage*>()) EXPECT_FALSE(player->isVisible()) << c.name;
             const QString told = latestSnack();
-            EXPECT_TRUE(told.contains(QStringLiteral("failed")) && told.contains(QStringLiteral("disk full"))) << told.toStdString();
+            for (const QString& part : c.told) EXPECT_TRUE(told.contains(part)) << c.name << ": " << told.toStdString();
         }
         EXPECT_FALSE(page->busy()) << c.name;
         delete page;
