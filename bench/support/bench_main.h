@@ -40,5 +40,5 @@ inline void failBench(benchmark::State& state, const char* why) {
         benchmark::Initialize(&argc, argv);           \
         benchmark::RunSpecifiedBenchmarks();          \
         benchmark::Shutdown();                        \
-        return 0;                                     \
+        return nas::bench::benchFailed() ? 1 : 0;      \
     }

@@ -22,6 +22,8 @@
 #include "testserver/routes/photo_ai_state.h"
 #include "testserver/terminal/terminal_front.h"
 #include "testserver/test_server.h"
+#include "testserver/data/video_library.h"
+#include "testserver/data/video_picture_library.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
         library.addFolderOfFiles(library.libraries.front().id, library.libraries.front().root + "/Big", bigFolder);
     }
     if (eventDaysFrom > 0) testserver::addPhotoEventDays(server.state().slot<testserver::PhotoLibrary>(), eventDaysFrom);
+    testserver::addVideoPictureLibrary(server.state().slot<testserver::VideoLibrary>());
     if (!photoToday.empty()) testserver::photo_ai::photoAi(server.state()).today = photoToday;
     if (ptDownloadMs >= 0) server.state().slot<testserver::TrackerKnobs>().downloadMs = ptDownloadMs;
     if (ptResults > 0) server.state().slot<testserver::TrackerKnobs>().previewResults = ptResults;

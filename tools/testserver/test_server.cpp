@@ -84,6 +84,9 @@ bool TestServer::bind() {
     // Head and body go out as separate writes: without this, Nagle's algorithm holds the second one back until the
     // client's delayed ACK, some 40 ms for every small answer.
     _server->set_tcp_nodelay(true);
+    // An idle kept-alive connection holds a worker, and stopping the server waits for every worker: a short idle
+    // time keeps a stop (the end of every test) from waiting on a client that pooled its connection.
+    _server->set_keep_alive_timeout(1);
     install();
     if (_options.port == 0) {
         _port = _server->bind_to_any_port(_options.host);

@@ -98,6 +98,10 @@ namespace nas::ui {
     X(subtitles, 0xe048) \
     X(subtitlesOff, 0xef72) \
     X(hd, 0xe052) \
+    X(fiberNew, 0xe05e) \
+    X(hdrOn, 0xe3ee) \
+    X(surroundSound, 0xe049) \
+    X(timelapse, 0xe422) \
     X(audiotrack, 0xe3a1) \
     X(playlistPlay, 0xe05f) \
     X(helpOutline, 0xe8fd) \
@@ -177,6 +181,7 @@ namespace nas::ui {
     X(save, 0xe161) \
     X(filterAlt, 0xef4f) \
     X(arrowDownward, 0xe5db) \
+    X(viewQuilt, 0xe8f1) \
     X(imageSearch, 0xe43f) \
     X(collectionsBookmark, 0xe431) \
     X(wifiTethering, 0xe1e2)

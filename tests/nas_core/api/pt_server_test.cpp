@@ -1,6 +1,7 @@
 #include "live_server_fixture.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/models/pt.h"
+#include "testserver/data/watch_list.h"
 
 namespace nas::test {
 namespace {
@@ -29,6 +30,11 @@ TEST_F(PtServer, SitesKeepCredentialsOutOfAnswers) {
 }
 
 TEST_F(PtServer, PreviewSubmitFollowDownloadAndAct) {
+    {
+        // Downloads take minutes unless told otherwise.
+        std::lock_guard lock(server.state().mutex);
+        server.state().slot<testserver::TrackerKnobs>().downloadMs = 300;
+    }
     const Json preview = runTask(client->ptDownloadPreview(Json{{"keyword", "Echo Winter"}, {"year", "2020"}, {"mediaId", 1003}}));
     ASSERT_FALSE(preview.at("items").empty());
     const Json submitted = runTask(client->ptDownloadSubmit(Json{{"candidateId", preview.at("selected")}, {"paused", false}}));
@@ -86,7 +92,7 @@ TEST_F(PtServer, TorrentsCompleteAndActionsReportUnknownHashes) {
 TEST_F(PtServer, FeedsEntriesAndTheDownloadedLedger) {
     const Json added = runTask(client->rssAddFeed(Json{{"url", "https://feeds.example/movies.xml"}, {"title", "Movies"}, {"immediate", true}}));
     const std::string feedId = added.at("item").at("id").get<std::string>();
-    EXPECT_EQ(runTask(client->rssListFeeds()).at("items").size(), 2u);
+    EXPECT_EQ(runTask(client->rssListFeeds()).at("items").size(), 3u);  // the two seeded feeds and this one
     EXPECT_THROW(runTask(client->rssAddFeed(Json{{"url", "https://feeds.example/movies.xml"}})), ApiError);
 
     const QString feed = QString::fromStdString(feedId);
@@ -101,9 +107,9 @@ TEST_F(PtServer, FeedsEntriesAndTheDownloadedLedger) {
     EXPECT_TRUE(settings.at("item").at("autoDownload").get<bool>());
 
     const Json ledger = runTask(client->rssDownloadedList(QStringLiteral("release"), 10));
-    EXPECT_EQ(ledger.at("items").size(), 2u);  // the seeded entry and the confirmed one
+    EXPECT_EQ(ledger.at("items").size(), 3u);  // the two seeded entries and the confirmed one
     runTask(client->rssDownloadedDelete(Json{{"id", ledger.at("items").at(0).at("id")}}));
-    EXPECT_EQ(runTask(client->rssDownloadedClear()).at("removed"), 1);
+    EXPECT_EQ(runTask(client->rssDownloadedClear()).at("removed"), 2);
     runTask(client->rssRemoveFeed(Json{{"id", feedId}}));
     EXPECT_TRUE(runTask(client->rssItems(feed)).at("items").empty());
 }

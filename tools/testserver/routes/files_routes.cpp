@@ -4,6 +4,7 @@
 #include "testserver/data/media_files.h"
 #include "testserver/data/music_compat_library.h"
 #include "testserver/data/photo_library.h"
+#include "testserver/data/video_picture_library.h"
 #include "testserver/file_tree.h"
 #include "testserver/router.h"
 #include "testserver/routes/accounts_book.h"
@@ -72,15 +73,19 @@ const PhotoEntry* photoAt(RouteContext& c, const std::string& path) { return c.s
 // A path whose content the user may read: the shared photo library, or a reachable path.
 std::string readablePath(RouteContext& c, const std::string& raw) {
     const std::string path = FileTree::normalize(raw);
-    return photoAt(c, path) ? path : reachablePath(c, path);
+    return photoAt(c, path) || videoPictureAt(c.state, path) ? path : reachablePath(c, path);
 }
 
 // An image of the file at about `width` pixels: photos of the library keep their shape and colour; other files get
 // a colour of their own path.
 std::string imageOf(RouteContext& c, const std::string& path, int width) {
     const PhotoEntry* photo = photoAt(c, path);
-    if (!photo && !c.state.slot<FileTree>().find(path)) throw HttpFailure(404, "not_found", "no such file");
-    const int height = photo && photo->width > 0 ? std::max(1, width * photo->height / photo->width) : std::max(1, width * 3 / 4);
+    const auto* picture = photo ? nullptr : videoPictureAt(c.state, path);
+    if (!photo && !picture && !c.state.slot<FileTree>().find(path)) throw HttpFailure(404, "not_found", "no such file");
+    int height = photo && photo->width > 0 ? std::max(1, width * photo->height / photo->width) : std::max(1, width * 3 / 4);
+    // A video library picture keeps its shape (4:3 when the size is unknown).
+    if (picture && (*picture)["width"].is_number_integer() && (*picture)["height"].is_number_integer())
+        height = std::max(1, int(std::int64_t(width) * (*picture)["height"].get<std::int64_t>() / std::max<std::int64_t>(1, (*picture)["width"].get<std::int64_t>())));
     const unsigned seed = seedOf(photo ? photo->id : path);
     const QString label = QString::fromStdString(FileTree::nameOf(path));
     return mimeOf(path) == "image/png" ? makePng(width, height, label, seed) : makeJpeg(width, height, label, seed);
@@ -91,14 +96,20 @@ struct OriginalImages {
     std::deque<std::pair<std::string, std::string>> recent;  // path -> encoded image
 };
 
-const std::string& originalOf(RouteContext& c, const PhotoEntry& photo) {
+// An image at `width` pixels, painted once: the last few are kept.
+const std::string& keptImage(RouteContext& c, const std::string& path, int width) {
     auto& recent = c.state.slot<OriginalImages>().recent;
-    for (const auto& [path, bytes] : recent)
-        if (path == photo.path) return bytes;
+    for (const auto& [held, bytes] : recent)
+        if (held == path) return bytes;
     if (recent.size() >= 4) recent.pop_front();
-    recent.emplace_back(photo.path, imageOf(c, photo.path, std::max(1, photo.width)));
+    recent.emplace_back(path, imageOf(c, path, width));
     return recent.back().second;
 }
+
+const std::string& originalOf(RouteContext& c, const PhotoEntry& photo) { return keptImage(c, photo.path, std::max(1, photo.width)); }
+
+// A video library picture's original, about 4000 px wide.
+const std::string& videoPictureOriginal(RouteContext& c, const std::string& path) { return keptImage(c, path, 4000); }
 
 Json opLogJson(const FileOpLog& l) {
     return {{"id", l.id}, {"uid", l.uid},       {"username", l.username}, {"action", l.action}, {"status", l.status},
@@ -310,6 +321,7 @@ TESTSERVER_ROUTES(files) {
         // The music library's songs.
         auto& music = c.state.slot<MusicCompatLibrary>();
         if (const CompatTrack* song = music.byPath(path)) return c.bytes(music.audioOf(*song), MusicCompatLibrary::mimeOf(*song));
+        if (videoPictureAt(c.state, path)) return c.bytes(videoPictureOriginal(c, path), mimeOf(path));
         const PhotoEntry* photo = photoAt(c, path);
         // A photo library video plays the video clip, when there are clips.
         const std::string* clip = photo && photo->mediaKind == "video" ? mediaClip("video.mp4") : nullptr;

@@ -39,23 +39,27 @@ TESTSERVER_ROUTES(video_browse) {
     router.get("/api/v1/video/browse", [](RouteContext& c) {
         const std::string libraryId = c.query("libraryId");
         const std::string root = rootOf(c, libraryId);
-        const std::string folder = folderIn(c, root, c.query("path"));
+        // Paths are relative to the library's root (a path that starts at the root is taken as well).
+        std::string asked = c.query("path");
+        if (!asked.empty() && asked != root && asked.rfind(root + "/", 0) != 0) asked = root + "/" + asked;
+        const std::string folder = folderIn(c, root, asked);
+        const auto relative = [&root](const std::string& path) { return path.size() > root.size() ? path.substr(root.size() + 1) : std::string(); };
         std::set<std::string> dirs;
         Json files = Json::array();
         for (const auto& item : library(c).items) {
             if (item["libraryId"] != libraryId) continue;
             const std::string path = item["path"];
             if (isDirectChild(folder, path))
-                files.push_back({{"name", item["fileTitle"]}, {"path", path}, {"dir", false}, {"mediaType", item["mediaType"]},
+                files.push_back({{"name", item["fileTitle"]}, {"path", relative(path)}, {"dir", false}, {"mediaType", item["mediaType"]},
                                  {"id", item["id"]}, {"size", item["size"]}, {"mtime", library(c).createdAt[item["id"]]}});
             else if (const std::string child = childOf(folder, path); !child.empty())
                 dirs.insert(child);
         }
         Json items = Json::array();
-        for (const auto& d : dirs) items.push_back({{"name", d}, {"path", folder + "/" + d}, {"dir", true}, {"mediaType", "folder"}});
-        if (folder == root) items.push_back({{"name", "notes.txt"}, {"path", root + "/notes.txt"}, {"dir", false}, {"mediaType", "other"}});
+        for (const auto& d : dirs) items.push_back({{"name", d}, {"path", relative(folder + "/" + d)}, {"dir", true}, {"mediaType", "folder"}});
+        if (folder == root) items.push_back({{"name", "notes.txt"}, {"path", "notes.txt"}, {"dir", false}, {"mediaType", "other"}});
         for (auto& f : files) items.push_back(std::move(f));
-        c.json({{"libraryId", libraryId}, {"path", folder}, {"rootPath", root}, {"items", items}});
+        c.json({{"libraryId", libraryId}, {"path", relative(folder)}, {"rootPath", root}, {"items", items}});
     });
 
     router.get("/api/v1/video/image/folders", [](RouteContext& c) {

@@ -77,6 +77,13 @@ bool matchesTag(const Json& item, const std::string& key) {
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
+// "#" stands for every title that does not start with a letter A to Z.
+bool startsWithLetter(const std::string& title, const std::string& letter) {
+    const int first = title.empty() ? 0 : std::toupper(static_cast<unsigned char>(title[0]));
+    if (letter == "#") return first < 'A' || first > 'Z';
+    return !title.empty() && first == std::toupper(static_cast<unsigned char>(letter[0]));
+}
+
 }  // namespace
 
 std::vector<Json*> filteredItems(RouteContext& c) {
@@ -101,12 +108,14 @@ std::vector<Json*> filteredItems(RouteContext& c) {
         if (c.hasQuery("director") && !contains(item["directors"], c.query("director"))) continue;
         if (c.hasQuery("watched") && item["watched"].get<bool>() != (c.query("watched") == "true")) continue;
         if (c.hasQuery("scraped") && (lib.scraped.count(id) > 0) != (c.query("scraped") == "true")) continue;
-        if (c.hasQuery("folderPath")) {
-            const std::string folder = c.query("folderPath");
+        if (c.hasQuery("folderPath") || c.hasQuery("folderMode")) {
+            // Without a folder the library's root is meant.
+            const Json* root = lib.library(item["libraryId"]);
+            const std::string folder = c.hasQuery("folderPath") ? c.query("folderPath") : root ? (*root)["path"].get<std::string>() : "";
             const bool subtree = c.query("folderMode") == "subtree";
             if (subtree ? path.rfind(folder + "/", 0) != 0 : folderOf(path) != folder) continue;
         }
-        if (c.hasQuery("letter") && (title.empty() || std::toupper(static_cast<unsigned char>(title[0])) != std::toupper(static_cast<unsigned char>(c.query("letter")[0])))) continue;
+        if (c.hasQuery("letter") && !startsWithLetter(title, c.query("letter"))) continue;
         if (c.hasQuery("resolution") && !matchesResolution(item, c.query("resolution"))) continue;
         if (c.hasQuery("jpTag") && !matchesTag(item, c.query("jpTag"))) continue;
         if (c.hasQuery("sourceId") && item["libraryId"] != sourceLibrary) continue;
@@ -118,6 +127,13 @@ std::vector<Json*> filteredItems(RouteContext& c) {
         if (sortBy == "title") return (*item)["title"];
         if (sortBy == "year") return (*item)["year"].is_null() ? Json(0) : (*item)["year"];
         if (sortBy == "size") return (*item)["size"];
+        if (sortBy == "name") return (*item)["fileTitle"];
+        if (sortBy == "takenTime") return (*item)["takenAt"].is_null() ? Json(0) : (*item)["takenAt"];
+        if (sortBy == "score") return (*item)["score"].is_null() ? Json(0.0) : (*item)["score"];
+        if (sortBy == "viewTime") {
+            const auto seen = lib.progress.find((*item)["id"].get<std::string>());
+            return seen == lib.progress.end() ? Json(0) : seen->second["updatedAt"];
+        }
         return Json(lib.createdAt[(*item)["id"].get<std::string>()]);
     };
     std::stable_sort(out.begin(), out.end(), [&](const Json* a, const Json* b) { return order == "asc" ? key(a) < key(b) : key(b) < key(a); });

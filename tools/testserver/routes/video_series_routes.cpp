@@ -1,5 +1,6 @@
 // Video series, actors, duplicates and deletion.
 #include "testserver/data/video_duplicate_groups.h"
+#include "testserver/data/video_picture_library.h"
 #include "testserver/routes/video_route_helpers.h"
 #include "testserver/tokens.h"
 
@@ -28,6 +29,10 @@ Json deleteItems(RouteContext& c, const Json& body) {
     for (const auto& id : ids) {
         if (!lib.find(id)) {
             failed.push_back({{"id", id}, {"error", "not found"}});
+            continue;
+        }
+        if (c.state.slot<VideoDeleteRefusals>().ids.count(id)) {
+            failed.push_back({{"id", id}, {"error", "the file is locked"}});
             continue;
         }
         std::erase_if(lib.items, [&](const Json& i) { return i["id"] == id; });

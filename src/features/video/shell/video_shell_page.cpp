@@ -5,7 +5,10 @@
 #include "features/video/collections/video_collections_page.h"
 #include "features/video/detail/video_detail_router.h"
 #include "features/video/duplicates/video_duplicates_page.h"
+#include "features/video/folders/video_image_library_page.h"
+#include "features/video/folders/video_media_browser_page.h"
 #include "features/video/pages/video_favorites_page.h"
+#include "features/video/smart/video_smart_albums_page.h"
 #include "features/video/pages/video_history_page.h"
 #include "features/video/pages/video_series_page.h"
 #include "features/video/settings/video_client_settings_page.h"
@@ -200,10 +203,14 @@ QWidget* VideoShellPage::_content(const QString& id) {
         const QString type = library ? library->libType : QString();
         if (type != QLatin1String("jp_movie") && type != QLatin1String("image") && type != QLatin1String("mixed"))
             return makeVideoPage(_session, navigate, id.mid(4));
+        if (type == QLatin1String("image") || type == QLatin1String("mixed"))
+            return new VideoImageLibraryPage(_session, _settings, library->id, library->name, true);
     }
     if (id == QLatin1String("history")) return new VideoHistoryPage(_session);
     if (id == QLatin1String("favorites")) return new VideoFavoritesPage(_session);
     if (id == QLatin1String("series")) return new VideoSeriesPage(_session);
+    if (id == QLatin1String("browse")) return new VideoMediaBrowserPage(_session);
+    if (id == QLatin1String("smartAlbums")) return new VideoSmartAlbumsPage(_session);
     if (id == QLatin1String("settings.client")) return new VideoClientSettingsPage(_settings);
     if (id == QLatin1String("duplicates")) return new VideoDuplicatesPage(_session, _settings);
     if (id == QLatin1String("collections")) return new VideoCollectionsPage(_session);

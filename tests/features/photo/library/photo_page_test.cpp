@@ -210,6 +210,8 @@ TEST_F(PhotoPageFlowTest, TheYearRailShowsPlausibleYearsAndChoosesOne) {
     auto* tick = rail->findChild<QAbstractButton*>(QStringLiteral("yearTick:%1").arg(year));
     ASSERT_TRUE(tick);
     tick->click();
+    // The year's search may start after the click returns: wait for it to reach the server.
+    ASSERT_TRUE(spinUntil([&] { return number(lastQuery("/api/v1/photo/search"), "from") != 0; }));
     settle(page);
     EXPECT_EQ(page->year(), year);
     const QUrlQuery q = lastQuery("/api/v1/photo/search");

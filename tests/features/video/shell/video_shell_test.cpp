@@ -79,8 +79,9 @@ TEST_F(VideoShellTest, EntriesMapToTheirPagesAndTheHomePageOpensALibraryEntry) {
     EXPECT_TRUE(spinUntil([&] { return shown<VideoCollectionsPage>() != nullptr; }));
     shell->nav()->select(QStringLiteral("duplicates"));
     EXPECT_TRUE(spinUntil([&] { return shown<VideoDuplicatesPage>() != nullptr; }));
-    shell->nav()->select(QStringLiteral("smartAlbums"));
-    EXPECT_TRUE(spinUntil([&] { return shown<VideoHomePage>() != nullptr; })) << "an entry without a page of its own takes the home row";
+    QWidget* fallback = shell->_content(QStringLiteral("no-such-entry"));
+    EXPECT_NE(qobject_cast<VideoHomePage*>(fallback), nullptr) << "an entry without a page of its own takes the home row";
+    delete fallback;
     delete makeVideoPage(*session, {}, QString());
     QWidget* empty = makeVideoPage(*session, {}, QString());
     EXPECT_NE(qobject_cast<VideoHomePage*>(empty), nullptr) << "an empty library id is the home page, not an unfiltered list";

@@ -1,0 +1,258 @@
+#include "features/video/video_item_actions/video_item_actions.h"
+
+#include "core/api_session.h"
+#include "core/display_labels.h"
+#include "core/platform/native_dialogs.h"
+#include "features/video/detail/video_detail_page.h"
+#include "features/video/detail/video_scrape_outcome.h"
+#include "nas_core/api/client.h"
+#include "nas_core/api/models/video_items.h"
+#include "nas_core/api/models/video_scrape.h"
+#include "nas_core/api/models/video_series.h"
+#include "nas_core/api/models/video_state.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/inputs/nas_check_box.h"
+#include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/nas_theme.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace nas {
+namespace {
+
+QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+
+VideoItemActionSpec action(const char* id, const char* labelKey, ui::NasIcon icon, bool destructive = false) {
+    return {QLatin1String(id), t(labelKey), icon, destructive, false};
+}
+
+const VideoItemActionSpec& divider() {
+    static const VideoItemActionSpec shared{QString(), QString(), ui::NasIcon::none, false, true};
+    return shared;
+}
+
+// Where the messages of an action go: the host of the window it started in, kept past the page's end.
+QPointer<ui::NasSnackHost> hostOf(const QWidget* context) { return ui::NasSnackHost::of(context); }
+
+void say(const QPointer<ui::NasSnackHost>& host, const QString& text, bool error = false) {
+    ui::NasSnackOptions options;
+    options.error = error;
+    ui::NasSnack::showOn(host.data(), text, options);
+}
+
+QString failureText() { return errorMessageOf(std::current_exception()); }
+
+QString textOf(const Json& value) { return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString(); }
+
+}  // namespace
+
+std::vector<VideoItemActionSpec> videoItemActionSpecs(const VideoItem& item, bool allowScrape, const std::vector<VideoItemActionSpec>& extra) {
+    std::vector<VideoItemActionSpec> specs;
+    if (item.watched)
+        specs.push_back(action("watched", "video.action.markUnwatched", ui::NasIcon::removeCircleOutline));
+    else
+        specs.push_back(action("watched", item.series ? "video.action.markTvWatched" : "video.action.markWatched", ui::NasIcon::checkCircle));
+    specs.push_back(action("detail", "video.action.locateFile", ui::NasIcon::openInNew));
+    specs.push_back(action("copyPath", "video.action.copyPath", ui::NasIcon::copy));
+    specs.insert(specs.end(), extra.begin(), extra.end());
+    specs.push_back(divider());
+    if (allowScrape) {
+        specs.push_back(action("scrape", "video.action.scrape", ui::NasIcon::autoAwesome));
+        specs.push_back(action("match", "video.action.matchTmdb", ui::NasIcon::search));
+        specs.push_back(action("cleanup", "video.action.scrapeCleanup", ui::NasIcon::sweep));
+        specs.push_back(action("exclude", "video.action.excludeScrape", ui::NasIcon::block));
+        specs.push_back(divider());
+    }
+    specs.push_back(action("delete", "common.delete", ui::NasIcon::deleteIcon, true));
+    return specs;
+}
+
+std::vector<ui::NasMenuEntry> videoItemMenuEntries(const VideoItem& item, std::function<void(const QString&)> onSelected, bool allowScrape,
+                                                   const std::vector<VideoItemActionSpec>& extra) {
+    std::vector<ui::NasMenuEntry> entries;
+    for (const VideoItemActionSpec& spec : videoItemActionSpecs(item, allowScrape, extra)) {
+        if (spec.divider) {
+            entries.push_back(ui::NasMenuEntry::divider());
+            continue;
+        }
+        entries.push_back({spec.label, spec.icon, [onSelected, id = spec.id] { onSelected(id); }, spec.destructive});
+    }
+    return entries;
+}
+
+QCoro::Task<std::optional<QString>> showVideoItemActionSheet(QWidget* context, VideoItem item, bool allowScrape,
+                                                             std::vector<VideoItemActionSpec> extra) {
+    auto chosen = std::make_shared<std::optional<QString>>();
+    std::vector<ui::NasMenuEntry> entries;
+    for (const VideoItemActionSpec& spec : videoItemActionSpecs(item, allowScrape, extra)) {
+        if (spec.divider) continue;
+        // The sheet does not colour dangerous entries.
+        entries.push_back({spec.label, spec.icon, [chosen, id = spec.id] { *chosen = id; }});
+    }
+    auto* sheet = new ui::NasActionSheet(std::move(entries), context);
+    sheet->setObjectName(QStringLiteral("videoItemActionSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(sheet);
+    co_await std::move(shown);
+    const std::optional<QString> result = *chosen;
+    co_return result;
+}
+
+QCoro::Task<std::optional<bool>> confirmVideoDelete(QWidget* context) {
+    auto* dialog = new ui::NasTitledDialog(t("common.delete"), context->window());
+    dialog->setObjectName(QStringLiteral("videoDeleteDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* question = ui::makeLabel(nas::tr(QStringLiteral("video.delete.confirm"), {{QStringLiteral("count"), QStringLiteral("1")}}), 14,
+                                   QFont::Normal, ui::NasTextColor::onSurface());
+    column->addWidget(question);
+    const ui::NasTheme& theme = ui::nasTheme(context);
+    QCheckBox* toTrash = ui::makeNasCheckBox(t("video.dup.toTrash"), theme.colors);
+    toTrash->setObjectName(QStringLiteral("videoDeleteToTrash"));
+    column->addWidget(toTrash);
+    column->addWidget(ui::makeLabel(t("video.dup.toTrashHint"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    auto* permanent = ui::makeLabel(t("video.delete.permanentHint"), 12, QFont::Normal, ui::NasTextColor::danger());
+    permanent->setObjectName(QStringLiteral("videoDeletePermanentHint"));
+    column->addWidget(permanent);
+    QObject::connect(toTrash, &QCheckBox::toggled, permanent, [permanent](bool on) { permanent->setVisible(!on); });
+    dialog->setBody(body);
+    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    cancel->setObjectName(QStringLiteral("videoDeleteCancel"));
+    auto* confirm = new ui::NasButton(t("common.delete"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
+    confirm->setObjectName(QStringLiteral("videoDeleteConfirm"));
+    dialog->actions()->addWidget(cancel);
+    dialog->actions()->addWidget(confirm);
+    QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);
+    const std::optional<int> result = co_await std::move(shown);
+    std::optional<bool> choice;
+    if (result == QDialog::Accepted) choice = toTrash->isChecked();
+    co_return choice;
+}
+
+VideoDeleteOutcome videoDeleteOutcome(const VideoDeleteItemsResponse& answer, const QStringList& asked) {
+    VideoDeleteOutcome outcome;
+    for (const Json& id : answer.done.json())
+        if (const QString text = textOf(id); !text.isEmpty() && asked.contains(text) && !outcome.done.contains(text)) outcome.done << text;
+    for (const Json& failure : answer.failed.json()) {
+        ++outcome.failedCount;
+        if (!outcome.firstReason.isEmpty() || !failure.is_object()) continue;
+        for (const char* key : {"reason", "error", "message"})
+            if (const auto it = failure.find(key); it != failure.end() && it->is_string()) {
+                outcome.firstReason = textOf(*it);
+                break;
+            }
+    }
+    // Asked ids that the server neither deleted nor reported count as failed too.
+    const int unaccounted = int(asked.size()) - int(outcome.done.size()) - outcome.failedCount;
+    if (unaccounted > 0) outcome.failedCount += unaccounted;
+    return outcome;
+}
+
+QString videoDeleteFailureText(const VideoDeleteOutcome& outcome) {
+    return nas::tr(QStringLiteral("video.delete.failed"), {{QStringLiteral("count"), QString::number(std::max(1, outcome.failedCount))},
+                                                          {QStringLiteral("reason"), outcome.firstReason}});
+}
+
+QString deletedText(int count, bool toTrash) {
+    return nas::tr(QLatin1String(toTrash ? "video.delete.doneTrash" : "video.delete.done"), {{QStringLiteral("count"), QString::number(count)}});
+}
+
+QCoro::Task<bool> deleteVideoItemsNow(QWidget* context, ApiSession& session, QStringList ids, bool toTrash) {
+    const QPointer<ui::NasSnackHost> host = hostOf(context);
+    const std::shared_ptr<const ApiClient> client = session.clientPtr();
+    VideoDeleteItemsBody body;
+    body.ids.assign(ids.begin(), ids.end());
+    body.permanent = !toTrash;
+    VideoDeleteOutcome outcome;
+    try {
+        QCoro::Task<VideoDeleteItemsResponse> deleting = client->videoItemsDelete(body);
+        outcome = videoDeleteOutcome(co_await std::move(deleting), ids);
+    } catch (...) {
+        say(host, failureText(), true);
+        co_return false;
+    }
+    if (!outcome.done.isEmpty()) say(host, deletedText(int(outcome.done.size()), toTrash));
+    if (outcome.failedCount > 0) say(host, videoDeleteFailureText(outcome), true);
+    co_return !outcome.done.isEmpty();
+}
+
+QCoro::Task<bool> runVideoItemAction(QWidget* context, ApiSession& session, QString id, VideoItem item) {
+    QPointer<QWidget> page(context);
+    const QPointer<ui::NasSnackHost> host = hostOf(context);
+    const std::shared_ptr<const ApiClient> client = session.clientPtr();
+    if (id == QLatin1String("detail")) {
+        QCoro::Task<void> opening = openVideoDetail(context, detailEnvironment(session), item);
+        co_await std::move(opening);
+        co_return true;
+    }
+    if (id == QLatin1String("copyPath")) {
+        nativeDialogs().setClipboardText(item.path);
+        say(host, t("video.media.copyLink"));
+        co_return false;
+    }
+    try {
+        if (id == QLatin1String("watched")) {
+            VideoWatchBody body;
+            body.ids = {item.id};
+            body.watched = !item.watched;
+            QCoro::Task<VideoWatchResponse> marking = client->videoWatchMark(body);
+            co_await std::move(marking);
+            co_return true;
+        }
+        if (id == QLatin1String("scrape")) {
+            VideoScrapeBody body;
+            body.id = item.id;
+            QCoro::Task<VideoScrapeResponse> scraping = client->videoScrapeStart(body);
+            const VideoScrapeResponse answer = co_await std::move(scraping);
+            // The page may have gone meanwhile: then nothing is shown.
+            if (page) showScrapeOutcome(page, answer);
+            co_return true;
+        }
+        if (id == QLatin1String("cleanup")) {
+            VideoScrapeCleanupBody body;
+            body.id = item.id;
+            QCoro::Task<VideoScrapeCleanupResponse> cleaning = client->videoScrapeCleanup(body);
+            co_await std::move(cleaning);
+            say(host, t("video.scrape.cleaned"));
+            co_return true;
+        }
+        if (id == QLatin1String("exclude")) {
+            VideoMatchNfoBody body;
+            body.id = item.id;
+            body.match = false;
+            QCoro::Task<VideoOkResponse> excluding = client->videoScrapeMatch(body);
+            co_await std::move(excluding);
+            say(host, t("video.scrape.excluded"));
+            co_return true;
+        }
+    } catch (...) {
+        say(host, failureText(), true);
+        co_return false;
+    }
+    if (id == QLatin1String("delete")) {
+        QCoro::Task<std::optional<bool>> asking = confirmVideoDelete(context);
+        const std::optional<bool> toTrash = co_await std::move(asking);
+        if (!toTrash || !page) co_return false;
+        QCoro::Task<bool> deleting = deleteVideoItemsNow(page, session, QStringList{item.id}, *toTrash);
+        const bool deleted = co_await std::move(deleting);
+        co_return deleted;
+    }
+    co_return false;
+}
+
+}  // namespace nas
