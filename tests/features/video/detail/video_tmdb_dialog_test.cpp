@@ -66,6 +66,8 @@ TEST_F(VideoTmdbDialogTest, TheNewestSearchWinsAndAFailureStaysInTheDialog) {
     server.addKnob({.pathRegex = "^/api/v1/video/tmdb/search$", .latencyMs = 500, .status = 200,
                     .body = R"({"items":[],"configured":true})", .times = 1});
     QCoro::Task<void> older = dialog->search();
+    // The slow answer goes to the older search: the newer one starts once the server holds it.
+    ASSERT_TRUE(spinUntil([&] { return !bodiesOf("POST", "/api/v1/video/tmdb/search").empty(); }));
     dialog->field()->setText(QStringLiteral("Harbour"));
     runTask(dialog->search());
     runTask(std::move(older));

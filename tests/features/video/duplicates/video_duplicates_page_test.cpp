@@ -112,12 +112,16 @@ TEST_F(VideoDuplicatesPageTest, TheNewestLibraryChoiceWinsAndASuccessfulLoadClea
     page->toggle(QStringLiteral("dup-a1"));
     server.addKnob({.pathRegex = "^/api/v1/video/duplicates$", .latencyMs = 400, .status = 200,
                     .body = R"({"groups":[],"totalGroups":0,"scanned":0,"tookMs":1})", .times = 1});
+    const size_t asked = duplicateRequests().size();
     QCoro::Task<void> older = page->chooseLibrary(QStringLiteral("lib-movie"));
+    // The slow answer goes to the older request: the newer one starts once the server holds it.
+    ASSERT_TRUE(spinUntil([&] { return duplicateRequests().size() > asked; }));
     runTask(page->chooseLibrary(QStringLiteral("lib-jp")));
     runTask(std::move(older));
     ASSERT_TRUE(page->result().has_value());
     EXPECT_EQ(page->result()->groups.size(), 2u) << "the movie-code library's groups, not the older empty answer";
     EXPECT_NE(duplicateRequests().back().target.find("libraryId=lib-jp"), std::string::npos);
+    EXPECT_EQ(page->libraryId(), QStringLiteral("lib-jp"));
     EXPECT_TRUE(page->selected().isEmpty());
 
     server.addKnob({.pathRegex = "^/api/v1/video/duplicates$", .status = 500, .body = R"({"error":"busy"})", .times = 1});
