@@ -2,13 +2,19 @@
 // - the song grid with a 300-song page: scrolling it step by step (the slowest step is "worst_step_ms");
 // - one toggle in that grid: the selection change, the bar and the repaint of the tile ("toggle_ms");
 // - the album grid with 10,000 albums loaded (pages of 30): scrolling it step by step, and the decoded covers
-//   held by the image loader against its byte cap ("cover_bytes", "cover_cap_bytes").
+//   held by the image loader against its byte cap ("cover_bytes", "cover_cap_bytes");
+// - the track-list overlay of an album of 10,000 tracks (pages of 300): each further page taken into the table and
+//   painted ("worst_append_ms", from the answer's rows to the painted table), then scrolling all of it step by step.
+//   The "_cpu_ms" figures count only this thread's CPU time, which a busy machine does not inflate.
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
 #include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
 #include "features/music/shell/album_artist_list/view/album_artists_view.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/list/view/music_songs_view.h"
+#include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
+#include "features/music/shell/sub_list/view/music_sub_list_scaffold.h"
+#include "features/music/shell/sub_list/view/music_sub_list_table.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "support/bench_main.h"
 #include "support/music_stage.h"
@@ -18,6 +24,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+
+#include <ctime>
 
 namespace {
 
@@ -31,19 +39,43 @@ void setLibrary(std::int64_t tracks, std::int64_t albums) {
     lib.bulkAlbums = albums;
 }
 
-// Scrolls from the top to the end a viewport's height at a time, painting each step; the slowest step in ms.
-double worstScrollStep(QAbstractScrollArea& area) {
+// The CPU time this thread has used, in ms: on a busy machine it leaves out the time other programs ran.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct ScrollSteps {
+    double worst = 0;     // wall clock
+    double worstCpu = 0;  // this thread's CPU time
+    double mean = 0;
+};
+
+// Scrolls from the top to the end half a viewport's height at a time, painting each step.
+ScrollSteps scrollSteps(QAbstractScrollArea& area) {
     QScrollBar* bar = area.verticalScrollBar();
-    double worst = 0;
+    ScrollSteps out;
+    double sum = 0;
+    int steps = 0;
     for (int value = 0; value <= bar->maximum(); value += area.viewport()->height() / 2) {
         QElapsedTimer step;
         step.start();
+        const double cpu = threadCpuMs();
         bar->setValue(value);
         area.viewport()->repaint();
-        worst = std::max(worst, step.nsecsElapsed() / 1e6);
+        const double ms = step.nsecsElapsed() / 1e6;
+        out.worst = std::max(out.worst, ms);
+        out.worstCpu = std::max(out.worstCpu, threadCpuMs() - cpu);
+        sum += ms;
+        ++steps;
     }
-    return worst;
+    out.mean = steps ? sum / steps : 0;
+    return out;
 }
+
+// The slowest step in ms.
+double worstScrollStep(QAbstractScrollArea& area) { return scrollSteps(area).worst; }
 
 void BM_SongGridScrollAndToggle(benchmark::State& state) {
     setLibrary(10000, 500);
@@ -87,15 +119,78 @@ void BM_AlbumGridScroll10000(benchmark::State& state) {
     }
     QApplication::processEvents();
     if (c.rows().size() != 10000) return nas::bench::failBench(state, "not 10,000 albums");
-    double worst = 0;
-    for (auto _ : state) worst = std::max(worst, worstScrollStep(*view.grid()));
+    ScrollSteps steps;
+    for (auto _ : state) {
+        const ScrollSteps run = scrollSteps(*view.grid());
+        steps.worst = std::max(steps.worst, run.worst);
+        steps.worstCpu = std::max(steps.worstCpu, run.worstCpu);
+        steps.mean = run.mean;
+    }
     auto& loader = nas::ui::NasImageLoader::shared();
-    state.counters["worst_step_ms"] = worst;
+    state.counters["worst_step_ms"] = steps.worst;
+    state.counters["worst_step_cpu_ms"] = steps.worstCpu;
+    state.counters["mean_step_ms"] = steps.mean;
     state.counters["tiles"] = double(view.grid()->rowsModel().rowCount());
     state.counters["cover_bytes"] = double(loader.cachedBytes());
     state.counters["cover_cap_bytes"] = double(nas::ui::NasImageLoader::Options{}.cacheBytes);
 }
 BENCHMARK(BM_AlbumGridScroll10000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_TrackListAppendAndScroll10000(benchmark::State& state) {
+    setLibrary(10000, 1);  // every track is on "Album 0"
+    using nas::music::MusicSubListController;
+    auto controller = std::make_unique<MusicSubListController>(nas::music::MusicSubListSortBy::filename, QStringLiteral("album"),
+                                                               QStringLiteral("Album 0"), nas::music::MusicSubListOptions{.ignoreStoredSort = true});
+    MusicSubListController& c = *controller;
+    // The first slot starts the clock when the rows change; the one connected after the view stops it once the
+    // view has taken them and painted.
+    QElapsedTimer clock;
+    double cpuAtStart = 0;
+    std::size_t rowsBefore = 0;
+    QObject::connect(&c, &MusicSubListController::changed, [&] {
+        if (c.rows().size() == rowsBefore) return;
+        clock.start();
+        cpuAtStart = threadCpuMs();
+    });
+    nas::music::MusicSubListScaffold view(std::move(controller), {});
+    view.resize(1400, 900);
+    view.show();
+    auto* table = view.body()->table();
+    double worstAppend = 0, worstAppendCpu = 0;
+    int appends = 0;
+    QObject::connect(&c, &MusicSubListController::changed, [&] {
+        if (c.rows().size() == rowsBefore) return;
+        const bool appended = rowsBefore > 0;
+        rowsBefore = c.rows().size();
+        table->viewport()->repaint();
+        if (!appended) return;
+        worstAppend = std::max(worstAppend, clock.nsecsElapsed() / 1e6);
+        worstAppendCpu = std::max(worstAppendCpu, threadCpuMs() - cpuAtStart);
+        ++appends;
+    });
+    if (!nas::test::spinUntil([&] { return !c.loading() && !c.rows().empty(); })) return nas::bench::failBench(state, "no tracks");
+    while (c.hasMore()) {
+        nas::test::runTask(c.loadMore(false));
+        if (c.loadMoreFailed()) return nas::bench::failBench(state, "a page failed");
+    }
+    QApplication::processEvents();
+    if (c.rows().size() != 10000 || table->model()->rowCount() != 10000) return nas::bench::failBench(state, "not 10,000 tracks");
+    ScrollSteps steps;
+    for (auto _ : state) {
+        const ScrollSteps run = scrollSteps(*table);
+        steps.worst = std::max(steps.worst, run.worst);
+        steps.worstCpu = std::max(steps.worstCpu, run.worstCpu);
+        steps.mean = run.mean;
+    }
+    state.counters["worst_step_ms"] = steps.worst;
+    state.counters["worst_step_cpu_ms"] = steps.worstCpu;
+    state.counters["mean_step_ms"] = steps.mean;
+    state.counters["worst_append_ms"] = worstAppend;
+    state.counters["worst_append_cpu_ms"] = worstAppendCpu;
+    state.counters["appends"] = appends;
+    state.counters["rows"] = double(table->model()->rowCount());
+}
+BENCHMARK(BM_TrackListAppendAndScroll10000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The photo library's timeline at 100,000 items: appending a page of 200 and switching the media-type filter
-// (rows inserted or indexes rebuilt, nothing else), the memory one loaded item costs, and scrolling the whole
+// (rows inserted or indexes rebuilt, nothing else), the memory one loaded item costs, one frame of a fast scroll
+// and one repaint of a screen of thumbnails without the network, and scrolling the whole
 // timeline end to end at a steady speed with pages from the stand-in and thumbnails over loopback: the longest
 // event-loop stall, frame times, thumbnail requests against rows shown, and resident memory before and after.
 #include "features/photo/library/photo_page.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <malloc.h>
@@ -122,6 +124,59 @@ void BM_TimelineBytesPerLoadedItem(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelineBytesPerLoadedItem)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// One frame of a fast scroll over 100,000 items without the network: the scroll step (placing cells, asking for
+// their thumbnails) and painting the cells in view, thumbnails not yet there.
+void BM_TimelineScrollFrameOver100k(benchmark::State& state) {
+    GridHost host;
+    host.model.replace(makeItems(kItems));
+    QScrollBar* bar = host.grid->verticalScrollBar();
+    QImage target(host.grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    int value = 0;
+    for (auto _ : state) {
+        value = value + 4000 > bar->maximum() ? 0 : value + 4000;
+        QElapsedTimer clock;
+        clock.start();
+        bar->setValue(value);
+        host.grid->viewport()->render(&target);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        // What the loads left behind runs between frames, as it would in the event loop.
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TimelineScrollFrameOver100k)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// Painting a settled screen again (hover, a heart, a thumbnail arriving): 42 cells of 180 px with their
+// thumbnails of 320 x 240.
+void BM_TimelineRepaintScreenWithThumbnails(benchmark::State& state) {
+    GridHost host;
+    host.model.replace(makeItems(42));
+    nas::PhotoTileDelegate delegate(host.grid, &host.model);
+    std::vector<QImage> thumbs;
+    for (int i = 0; i < 42; ++i) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 8 % 360, 120, 200));
+        thumbs.push_back(image);
+    }
+    QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QPainter painter(&target);
+        for (int i = 0; i < 42; ++i) {
+            nas::ui::NasTileCell cell;
+            cell.row = i;
+            cell.rect = QRectF(8 + (i % 7) * 181.5, 4 + (i / 7) * 181.5, 178.5, 178.5);
+            cell.image = &thumbs[std::size_t(i)];
+            painter.save();
+            delegate.paint(painter, host.model.index(i, 0), cell);
+            painter.restore();
+        }
+        painter.end();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_TimelineRepaintScreenWithThumbnails)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 std::int64_t percentile(std::vector<std::int64_t> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -157,7 +212,7 @@ void BM_TimelineScrollEndToEnd(benchmark::State& state) {
         const std::size_t itemsBefore = page->items().size();
         QScrollBar* bar = page->grid()->verticalScrollBar();
         nas::bench::LoopProbe probe;
-        std::vector<std::int64_t> frames;
+        std::vector<std::int64_t> frames, scrollParts;
         qint64 rowsShown = 0;
         int lastRow = -1;
         // 4,000 px a frame: about a screen of rows every 16 ms, a fast steady scroll.
@@ -170,6 +225,7 @@ void BM_TimelineScrollEndToEnd(benchmark::State& state) {
             frame.start();
             if (down) bar->setValue(std::min(bar->maximum(), bar->value() + step));
             else bar->setValue(std::max(0, bar->value() - step));
+            scrollParts.push_back(frame.nsecsElapsed() / 1000);
             page->grid()->viewport()->repaint();
             frames.push_back(frame.nsecsElapsed() / 1000);
             const auto [first, last] = page->grid()->visibleRows();
@@ -197,6 +253,8 @@ void BM_TimelineScrollEndToEnd(benchmark::State& state) {
         state.counters["longest_stall_ms"] = double(probe.longestMs());
         state.counters["frame_p50_us"] = double(percentile(frames, 0.5));
         state.counters["frame_p99_us"] = double(percentile(frames, 0.99));
+        state.counters["scroll_p50_us"] = double(percentile(scrollParts, 0.5));
+        state.counters["scroll_p99_us"] = double(percentile(scrollParts, 0.99));
         state.counters["thumb_requests"] = loader.networkRequests();
         state.counters["thumb_cancelled"] = loader.cancelled();
         state.counters["cells_shown"] = double(rowsShown);

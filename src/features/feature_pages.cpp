@@ -10,6 +10,8 @@
 #include "features/home/home_page.h"
 #include "features/monitor/monitor_page.h"
 #include "features/music/shell/music_shell_view.h"
+#include "features/music/standalone/music_mini_player_bar.h"
+#include "features/music/standalone/music_playback_service.h"
 #include "features/photo/maps/photo_place_picker.h"
 #include "features/photo/photo_shell_page.h"
 #include "features/photo/shared/photo_links.h"
@@ -36,6 +38,7 @@ void registerFeaturePages() {
     });
     AppPageTable::setFactory("discover", [](const AppPageContext&) -> QWidget* { return new discover::DiscoverShellView(); });
     AppPageTable::setFactory("music", [](const AppPageContext&) -> QWidget* { return new music::MusicShellView(); });
+    AppPageTable::setMiniPlayerFactory([](const AppPageContext&) -> QWidget* { return new music::MiniPlayerBar(music::MusicPlaybackService::instance()); });
     AppPageTable::setFactory("photo", [](const AppPageContext& c) -> QWidget* { return new PhotoShellPage(PhotoContext(c.session), c.settings); });
     AppPageTable::setFactory("video", [](const AppPageContext& c) -> QWidget* { return new VideoShellPage(c.session, c.settings); });
     PhotoLinks::placePicker() = [](QWidget* context, std::optional<PhotoSmartRulePlace> present) {

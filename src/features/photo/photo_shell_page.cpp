@@ -38,7 +38,7 @@ namespace {
 
 using Build = QWidget* (*)(const PhotoRouteArgs&);
 
-QWidget* pending(const PhotoRouteArgs&) { return new PhotoPendingPane; }
+[[maybe_unused]] QWidget* pending(const PhotoRouteArgs&) { return new PhotoPendingPane; }
 template <const char* view>
 QWidget* smart(const PhotoRouteArgs& a) { return new PhotoSmartPage(a.context, a.settings, true, QLatin1String(view)); }
 constexpr char kFaces[] = "faces", kScenes[] = "scenes", kActivities[] = "activities", kRules[] = "rules", kSearch[] = "search";
@@ -56,7 +56,7 @@ const Route kRoutes[] = {
     {"photoAiCenter", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAiCenterPage(a.context, a.select); }},
     {"assistant", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoAssistantPage(a.context); }},
     {"favorites", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPage(a.context, a.settings, {.favoritesOnly = true}); }},
-    {"album", pending},
+    {"album", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoPage(a.context, a.settings, {.view = PhotoPageView::album}); }},
     {"footprint", [](const PhotoRouteArgs& a) -> QWidget* { return new FootprintMapPage(a.context, true); }},
     {"memory", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoMemoryPage(a.context); }},
     {"dayFrame", [](const PhotoRouteArgs& a) -> QWidget* { return new PhotoDayFramePage(a.context); }},

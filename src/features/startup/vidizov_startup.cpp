@@ -8,6 +8,8 @@
 #include "core/player/mpv_player.h"
 #include "features/feature_pages.h"
 #include "features/login/login_page.h"
+#include "features/music/standalone/music_page.h"
+#include "features/music/standalone/music_playback_service.h"
 #include "features/photo/library/photo_page.h"
 #include "features/sync/engine/sync_tray_bridge.h"
 #include "features/sync/sync_page.h"
@@ -49,6 +51,7 @@ QWidget* signedInPage(AppLaunchMode mode) {
     if (mode == AppLaunchMode::full) return new AppShell(ApiSession::instance(), SettingsStore::instance());
     if (mode == AppLaunchMode::sync) return new SyncPage(SyncPageServices::process(ApiSession::instance(), SettingsStore::instance()));
     if (mode == AppLaunchMode::photo) return new PhotoPage(PhotoContext(ApiSession::instance()), SettingsStore::instance());
+    if (mode == AppLaunchMode::music) return new music::MusicPage({ApiSession::instance(), music::MusicPlaybackService::instance()});
     // The single-feature launch modes get their pages with their feature areas.
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);

@@ -177,6 +177,9 @@ namespace nas::ui {
     X(uploadFile, 0xe9fc) \
     X(podcasts, 0xf048) \
     X(queueMusic, 0xe03d) \
+    X(arrowForward, 0xe5c8) \
+    X(album, 0xe019) \
+    X(shuffle, 0xe043) \
     X(autoAwesome, 0xe65f) \
     X(save, 0xe161) \
     X(filterAlt, 0xef4f) \
@@ -184,7 +187,29 @@ namespace nas::ui {
     X(viewQuilt, 0xe8f1) \
     X(imageSearch, 0xe43f) \
     X(collectionsBookmark, 0xe431) \
-    X(wifiTethering, 0xe1e2)
+    X(wifiTethering, 0xe1e2) \
+    X(source, 0xf1c4) \
+    X(libraryMusic, 0xe030) \
+    X(lyrics, 0xec0b) \
+    X(offlinePin, 0xe90a) \
+    X(downloadForOffline, 0xf000) \
+    X(graphicEq, 0xe1b8) \
+    X(pauseCircleFilled, 0xe1a2) \
+    X(clearAll, 0xe0b8) \
+    X(localMovies, 0xe54d) \
+    X(permMedia, 0xe8a7) \
+    X(videoLibrary, 0xe04a) \
+    X(dragIndicator, 0xe945) \
+    X(networkCheck, 0xe640) \
+    X(personSearch, 0xf106) \
+    X(leaderboard, 0xf20c) \
+    X(starBorder, 0xe83a) \
+    X(cropLandscape, 0xe3c3) \
+    X(cropPortrait, 0xe3c5) \
+    X(playCircleFilled, 0xe038) \
+    X(keyboardArrowDown, 0xe313) \
+    X(rotateLeft, 0xe419) \
+    X(photoAlbum, 0xe411)
 
 enum class NasIcon : char32_t {
     none = 0,

@@ -1,9 +1,13 @@
+#include "features/feature_pages.h"
+#include "features/music/standalone/music_mini_player_bar.h"
+#include "features/music/standalone/music_page.h"
 #include "features/startup/vidizov_startup.h"
 #include "features/sync/sync_page.h"
 #include "login_fixture.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/layout_mode.h"
+#include "shell/app_page_table.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -210,6 +214,20 @@ TEST_F(StartupTest, TvModeScalesTextAndLaunchModeSetsTheTitle) {
     runTask(appearance->setTvMode(false));
     EXPECT_NEAR(root->font().pointSizeF(), base, 0.01);
     EXPECT_FALSE(ui::TvScope::of(root->homePage()));
+}
+
+TEST_F(StartupTest, MusicLaunchModeShowsTheStandalonePageAndTheShellGetsItsMiniBar) {
+    std::unique_ptr<QWidget> page(signedInPage(AppLaunchMode::music));
+    EXPECT_TRUE(qobject_cast<music::MusicPage*>(page.get()));
+    page.reset();
+
+    registerFeaturePages();
+    const AppPageContext context{*session, settings.store, {}};
+    std::unique_ptr<QWidget> bar(AppPageTable::buildMiniPlayer(context));
+    EXPECT_TRUE(qobject_cast<music::MiniPlayerBar*>(bar.get()));
+    EXPECT_TRUE(bar->isHidden());  // no current track: no space taken
+    bar.reset();
+    AppPageTable::clear();
 }
 
 }  // namespace

@@ -35,6 +35,20 @@ TEST_F(MusicFramePiecesTest, ProgressOnlyWhileNothingIsShown) {
     saveScreenshot(*state, "music_empty_state_light");
 }
 
+TEST_F(MusicFramePiecesTest, AnEmptyViewOfTheOwnersOwnReplacesTheEmptyState) {
+    auto* content = new QLabel(QStringLiteral("rows"));
+    auto* mine = new QLabel(QStringLiteral("no playlists yet"));
+    auto* state = new MusicAsyncListState(content, [mine]() -> QWidget* { return mine; });
+    auto window = hostPage(state, ui::NasBrightness::light, QSize(500, 400));
+    state->setState(true, true);
+    EXPECT_FALSE(mine->isVisible());
+    state->setState(false, true);
+    EXPECT_TRUE(mine->isVisible());
+    EXPECT_FALSE(state->findChild<QWidget*>(QStringLiteral("musicEmptyState")));
+    state->setState(false, false);
+    EXPECT_TRUE(content->isVisible());
+}
+
 TEST_F(MusicFramePiecesTest, TheLayerCoversThePageAndClosingKeepsItsScroll) {
     auto* scroll = new QScrollArea;
     auto* tall = new QWidget;

@@ -12,9 +12,13 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "features/music/shell/common/music_search_field.h"
 #include "testserver/data/music_compat_playlists.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -106,6 +110,64 @@ TEST_F(MusicPlaylistsViewTest, TheSortMarkAndTheMenuDriveTheController) {
     QTest::keyClick(bar->searchField()->editor(), Qt::Key_X);
     EXPECT_TRUE(bar->sortButton()->isActive());
     saveScreenshot(*window, "music_playlists_light");
+}
+
+TEST_F(MusicPlaylistsViewTest, APhoneSizedPageHasTheCompactBarWhoseSheetSorts) {
+    show(QSize(460, 760));
+    auto* bar = view->compactBar();
+    ASSERT_TRUE(spinUntil([&] { return bar->isVisible(); }));
+    EXPECT_FALSE(view->topBar()->isVisible());
+    EXPECT_EQ(bar->height(), music::AppPlayListTopBar::kHeight);
+    EXPECT_TRUE(bar->searchField()->expanded());
+    EXPECT_GT(bar->searchField()->width(), 250);  // the field fills the row
+    EXPECT_FALSE(bar->sortButton()->isActive());
+
+    auto entries = music::playListSortEntries(view->controller(), false);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[3].icon, ui::NasIcon::check);  // newest first
+    EXPECT_EQ(entries[0].icon, ui::NasIcon::none);
+    server.clearRequests();
+    bar->openSortSheet()->choose(3);  // the checked one: nothing reloads
+    spinFor(std::chrono::milliseconds(30));
+    EXPECT_TRUE(requestsTo("/playlist/list").empty());
+    bar->openSortSheet()->choose(0);  // name, ascending
+    ASSERT_TRUE(spinUntil([&] { return !view->controller().loading() && !requestsTo("/playlist/list").empty(); }));
+    EXPECT_EQ(view->controller().sortField(), QStringLiteral("name"));
+    EXPECT_EQ(view->controller().sortOrder(), QStringLiteral("asc"));
+    EXPECT_TRUE(bar->sortButton()->isActive());
+    saveScreenshot(*window, "music_playlists_light_compact");
+
+    window->resize(1000, 700);  // wide again: the desktop bar
+    ASSERT_TRUE(spinUntil([&] { return view->topBar()->isVisible(); }));
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(MusicPlaylistsViewTest, ACardGrowsUnderThePointerOutsideSelectMode) {
+    for (bool selectMode : {false, true}) {
+        music::PlayListItem item;
+        item.id = 5;
+        item.name = QStringLiteral("Evening Mix");
+        auto* card = new music::PlayListListCard(item, selectMode, {});
+        auto host = hostPage(card, ui::NasBrightness::light, QSize(380, 211));
+        auto* cover = card->findChild<PlayListCoverGrid*>();
+        ASSERT_TRUE(cover);
+        const QSize rest = cover->size();
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), card->mapToGlobal(QPointF(10, 10)));
+        QApplication::sendEvent(card, &enter);
+        if (selectMode) {
+            spinFor(std::chrono::milliseconds(music::PlayListListCard::kHoverMs + 60));
+            EXPECT_DOUBLE_EQ(card->scale(), 1.0);
+            EXPECT_EQ(cover->size(), card->size());
+            continue;
+        }
+        ASSERT_TRUE(spinUntil([&] { return card->scale() == music::PlayListListCard::kHoverScale; }));
+        EXPECT_EQ(cover->size(), card->size());
+        EXPECT_LT(rest.width(), card->width());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(card, &leave);
+        ASSERT_TRUE(spinUntil([&] { return card->scale() == 1.0; }));
+        EXPECT_EQ(cover->size(), rest);
+    }
 }
 
 TEST_F(MusicPlaylistsViewTest, ACardOpensItsPlaylistAndItsMenuRenamesAndDeletes) {

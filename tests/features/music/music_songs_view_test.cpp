@@ -16,6 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 namespace nas::test {
 namespace {
 
@@ -146,6 +149,44 @@ TEST_F(MusicSongsViewTest, SourceFoldersAndSortComeFromTheirMenus) {
     menu->activate(1);  // title, descending
     ASSERT_TRUE(spinUntil([&] { return !view->controller().loading(); }));
     EXPECT_EQ(view->controller().sortOrder(), music::MusicListSortOrder::desc);
+}
+
+// A drag on the grid's viewport from `from` to `to` (viewport coordinates) with the primary button.
+void drag(QWidget* viewport, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+    QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(viewport, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(viewport, &release);
+}
+
+TEST_F(MusicSongsViewTest, ABandSelectsTheTilesItTouchesAndShiftAddsToTheSelection) {
+    show();
+    auto& c = view->controller();
+    auto* grid = view->grid();
+    ASSERT_GE(c.rows().size(), 8u);
+    const QRectF first = grid->cellRect(0), second = grid->cellRect(1);
+    const int columns = grid->metrics().columns;
+    ASSERT_GE(columns, 3);
+    // Across the first two tiles of the first row.
+    drag(grid->viewport(), first.center().toPoint(), second.center().toPoint());
+    EXPECT_TRUE(c.selection().multiSelect());
+    EXPECT_EQ(c.selection().selectedIds(), (QSet<qint64>{c.rows()[0].id, c.rows()[1].id}));
+    EXPECT_FALSE(c.dragSelecting());
+    EXPECT_TRUE(grid->band().isNull());
+    // A band over the next row replaces the selection; with Shift it adds to it.
+    const QRectF below = grid->cellRect(columns);
+    drag(grid->viewport(), below.center().toPoint(), (below.center() + QPointF(2, 8)).toPoint());
+    EXPECT_EQ(c.selection().selectedIds(), QSet<qint64>{c.rows()[std::size_t(columns)].id});
+    drag(grid->viewport(), first.center().toPoint(), (first.center() + QPointF(2, 8)).toPoint(), Qt::ShiftModifier);
+    EXPECT_EQ(c.selection().selectedIds(), (QSet<qint64>{c.rows()[std::size_t(columns)].id, c.rows()[0].id}));
+    // The hit test covers only the tiles the band touches.
+    EXPECT_TRUE(grid->idsTouching(QRectF()).isEmpty());
+    EXPECT_EQ(grid->idsTouching(first.adjusted(4, 4, -4, -4)), QSet<qint64>{c.rows()[0].id});
 }
 
 TEST_F(MusicSongsViewTest, ScreenshotsOfTheGridWithTheBatchBar) {

@@ -65,6 +65,7 @@ TEST_F(PhotoShellTest, EveryIdOfTheTableGivesItsPage) {
         {"memory", is<PhotoMemoryPage>}, {"onThisDay", is<PhotoOnThisDayPage>}, {"timeContrast", is<PhotoTimeContrastPage>},
         {"dayFrame", is<PhotoDayFramePage>}, {"tickets", is<PhotoTicketsPage>}, {"year", is<PhotoAnnualPage>},
         {"backup", is<PhotoBackupPage>},
+        {"album", [](QWidget* w) { return is<PhotoPage>(w) && qobject_cast<PhotoPage*>(w)->params().view == PhotoPageView::album; }},
         {"aiSettings", is<PhotoAiSettingsPage>},
     };
     const QStringList ids = PhotoShellPage::routedIds();

@@ -2,6 +2,7 @@
 // favourites, scrobbles, cover and stream (the token in the query), with knobs for the cache's failure tests.
 #include "testserver/data/media_files.h"
 #include "testserver/data/music_compat_library.h"
+#include "testserver/data/music_word_lyrics.h"
 #include "testserver/router.h"
 #include "testserver/routes/json_fields.h"
 
@@ -136,6 +137,7 @@ TESTSERVER_ROUTES(music_compat) {
             results.push_back({{"id", std::to_string(t.id)}, {"title", t.title + "!"}, {"artist", t.artist}, {"album", t.album},
                                {"duration", std::to_string(t.durationSec * 1000 + 1000)}, {"source", "stand-in"},
                                {"lrc", "[00:00.00]" + t.title + " (found)"}, {"preview", t.title}});
+            results.push_back(wordTimedLyricResult(t));
         }
         c.json(results);
     });

@@ -31,14 +31,16 @@ bool lessBy(const std::string& key, const MusicTrackEntry& a, const MusicTrackEn
     if (key == "artist") return std::tie(a.artist, a.title) < std::tie(b.artist, b.title);
     if (key == "album") return std::tie(a.album, a.trackNo) < std::tie(b.album, b.trackNo);
     if (key == "year") return std::tie(a.year, a.title) < std::tie(b.year, b.title);
-    if (key == "durationMs") return std::tie(a.durationMs, a.id) < std::tie(b.durationMs, b.id);
+    if (key == "durationMs" || key == "duration") return std::tie(a.durationMs, a.id) < std::tie(b.durationMs, b.id);
+    // Tracks are numbered in the order they were added ("trk-9" before "trk-10").
+    if (key == "created") return std::make_pair(a.id.size(), a.id) < std::make_pair(b.id.size(), b.id);
     return std::tie(a.title, a.id) < std::tie(b.title, b.id);
 }
 
 void listTracks(RouteContext& c) {
     auto& lib = c.state.slot<MusicLibrary>();
     const std::string sort = c.query("sort", "title"), order = c.query("order", "asc");
-    static const std::set<std::string> sortKeys = {"title", "artist", "album", "year", "durationMs"};
+    static const std::set<std::string> sortKeys = {"title", "artist", "album", "year", "durationMs", "duration", "created"};
     if (!sortKeys.count(sort)) c.fail(400, "bad_request", "unknown sort field");
     if (order != "asc" && order != "desc") c.fail(400, "bad_request", "order must be asc or desc");
     const std::int64_t limit = std::clamp<std::int64_t>(c.queryInt("limit", 36), 1, 200);
@@ -66,6 +68,13 @@ void listTracks(RouteContext& c) {
 Json playlistJson(const MusicPlaylistEntry& p) {
     return {{"id", p.id}, {"name", p.name}, {"tracks", p.trackIds.size()},
             {"coverTrackId", p.trackIds.empty() ? Json() : Json(p.trackIds.front())}, {"createdAt", p.createdAt}};
+}
+
+void coverOf(RouteContext& c, const std::string& id) {
+    const auto& t = trackOr404(c, c.state.slot<MusicLibrary>(), id);
+    if (!t.hasCover) c.fail(404, "NOT_FOUND", "this track has no cover");
+    const int size = int(std::clamp<std::int64_t>(c.queryInt("size", 300), 16, 1024));
+    c.bytes(makeJpeg(size, size, QString::fromStdString(t.album), unsigned(std::hash<std::string>{}(t.album))), "image/jpeg");
 }
 
 }  // namespace
@@ -157,12 +166,9 @@ TESTSERVER_ROUTES(music) {
         c.bytes(lib.audio(track), MusicLibrary::audioType(track));
     }, Access::Public);
 
-    router.get("/api/v1/music/cover/([^/]+)", [](RouteContext& c) {
-        const auto& t = trackOr404(c, c.state.slot<MusicLibrary>(), c.param(1));
-        if (!t.hasCover) c.fail(404, "NOT_FOUND", "this track has no cover");
-        const int size = int(std::clamp<std::int64_t>(c.queryInt("size", 300), 16, 1024));
-        c.bytes(makeJpeg(size, size, QString::fromStdString(t.album), unsigned(std::hash<std::string>{}(t.album))), "image/jpeg");
-    });
+    router.get("/api/v1/music/cover/([^/]+)", [](RouteContext& c) { coverOf(c, c.param(1)); });
+    // The form the client's session builds: the id in the query.
+    router.get("/api/v1/music/cover", [](RouteContext& c) { coverOf(c, c.query("id")); });
 }
 
 }  // namespace testserver

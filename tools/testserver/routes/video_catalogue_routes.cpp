@@ -1,4 +1,5 @@
 // The performer catalogue of "jp_movie" libraries with its rankings.
+#include "testserver/data/video_performer_facts.h"
 #include "testserver/routes/video_route_helpers.h"
 
 #include <map>
@@ -25,6 +26,13 @@ std::string periodOf(RouteContext& c, const Json& body) {
     return period;
 }
 
+std::string originOf(const RouteContext& c) { return "http://" + c.request.get_header_value("Host"); }
+
+size_t performerIndex(RouteContext& c, const std::string& name) {
+    const auto all = library(c).performers();
+    return size_t(std::find(all.begin(), all.end(), name) - all.begin());
+}
+
 const char* rankKey(const std::string& period) { return period == "daily" ? "rankDaily" : period == "weekly" ? "rankWeekly" : "rankMonthly"; }
 
 }  // namespace
@@ -40,9 +48,12 @@ TESTSERVER_ROUTES(video_catalogue) {
                 }
         Json items = Json::array();
         for (const auto& [name, p] : performers)
-            if (std::int64_t(items.size()) < c.queryInt("limit", 500))
-                items.push_back({{"name", name}, {"key", "jp:" + name}, {"count", p.first}, {"favorite", library(c).performerFavorites.count(name) > 0},
-                                 {"coverItem", p.second}});
+            if (std::int64_t(items.size()) < c.queryInt("limit", 500)) {
+                Json entry = {{"name", name}, {"key", "jp:" + name}, {"count", p.first}, {"favorite", library(c).performerFavorites.count(name) > 0},
+                              {"coverItem", p.second}};
+                entry.update(videoPerformerFacts(performerIndex(c, name), originOf(c)));
+                items.push_back(std::move(entry));
+            }
         c.json({{"items", items}, {"total", performers.size()}});
     });
 
@@ -71,7 +82,11 @@ TESTSERVER_ROUTES(video_catalogue) {
         const std::string name = requiredName(c, c.body());
         const auto works = library(c).worksOf(name);
         if (works.empty()) c.fail(404, "NOT_FOUND", "no such performer");
-        c.json({{"name", name}, {"profile", {{"birthday", "1990-01-01"}, {"height", 160}, {"works", works.size()}}}});
+        Json answer = videoPerformerFacts(performerIndex(c, name), originOf(c));
+        answer["name"] = name;
+        answer["count"] = 0;  // the client fills it from the works
+        answer["profile"] = {{"birthday", "1990-01-01"}, {"height", 160}, {"works", works.size()}};
+        c.json(answer);
     });
 
     router.post("/api/v1/video/jp_actor/rebuild", [](RouteContext& c) {
@@ -86,7 +101,9 @@ TESTSERVER_ROUTES(video_catalogue) {
             if (item.contains(key)) ranked.push_back(&item);
         std::sort(ranked.begin(), ranked.end(), [&](const Json* a, const Json* b) { return (*a)[key] < (*b)[key]; });
         Json items = Json::array();
-        for (const Json* item : ranked) items.push_back({{"rank", (*item)[key]}, {"item", *item}});
+        for (const Json* item : ranked)
+            items.push_back({{"rank", (*item)[key]}, {"title", (*item)["title"]}, {"code", (*item)["code"]}, {"inLibrary", (*item)[key].get<int>() % 3 != 0},
+                             {"coverUrl", originOf(c) + videoAvatarPath(10 + (*item)[key].get<size_t>())}, {"item", *item}});
         c.json({{"items", items}});
     });
 
@@ -95,7 +112,8 @@ TESTSERVER_ROUTES(video_catalogue) {
         Json items = Json::array();
         int rank = 0;
         for (const auto& name : library(c).performers())
-            items.push_back({{"rank", ++rank}, {"name", name}, {"count", library(c).worksOf(name).size()}});
+            items.push_back({{"rank", ++rank}, {"name", name}, {"count", library(c).worksOf(name).size()}, {"inLibrary", true},
+                             {"coverUrl", videoPerformerFacts(size_t(rank - 1), originOf(c))["avatarUrl"]}});
         c.json({{"items", items}});
     });
 }

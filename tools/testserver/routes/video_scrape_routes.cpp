@@ -81,8 +81,17 @@ TESTSERVER_ROUTES(video_scrape) {
 
     router.get("/api/v1/video/scrape/progress", [](RouteContext& c) {
         const VideoLibrary& lib = library(c);
+        Json byLibrary = Json::array();
+        for (const auto& l : lib.libraries) {
+            std::int64_t total = 0, scraped = 0;
+            for (const auto& item : lib.items)
+                if (item["libraryId"] == l["id"]) ++total, scraped += lib.scraped.count(item["id"]);
+            byLibrary.push_back({{"name", l["name"]}, {"unscraped", total - scraped}, {"total", total}});
+        }
+        const std::int64_t total = std::int64_t(lib.items.size()), scraped = std::int64_t(lib.scraped.size());
         c.json({{"days", c.queryInt("days", 7)},
-                {"latest", {{"total", lib.items.size()}, {"scraped", lib.scraped.size()}, {"excluded", lib.excluded.size()}, {"at", nowSeconds()}}}});
+                {"latest", {{"day", "2026-12-14"}, {"total", total}, {"scraped", scraped}, {"unscraped", total - scraped},
+                            {"noCNoSub", total / 3}, {"excluded", lib.excluded.size()}, {"at", nowSeconds()}, {"byLibrary", byLibrary}}}});
     });
 
     router.post("/api/v1/video/scrape/progress/refresh", [](RouteContext& c) {
@@ -116,7 +125,17 @@ TESTSERVER_ROUTES(video_scrape) {
         c.json({{"ok", key.size() >= 8}, {"message", key.size() >= 8 ? "connected" : "invalid api key"}});
     });
 
-    router.get("/api/v1/video/settings", [](RouteContext& c) { c.json(library(c).settings); });
+    router.get("/api/v1/video/settings", [](RouteContext& c) {
+        Json answer = library(c).settings;
+        Json& subtitle = answer["subtitle"];
+        const auto stored = [&](const char* key) { return subtitle.contains(key) && !subtitle[key].get<std::string>().empty(); };
+        subtitle["javConfigured"] = stored("javPass");
+        subtitle["assrtConfigured"] = stored("assrtToken");
+        subtitle["openSubtitlesConfigured"] = stored("openSubtitlesKey");
+        const std::string tempDir = answer["transcode"].value("tempDir", "");
+        answer["transcode"]["effectiveTempDir"] = tempDir.empty() ? "/var/cache/transcode" : tempDir;
+        c.json(answer);
+    });
 
     router.put("/api/v1/video/settings", [](RouteContext& c) {
         const Json body = c.body();
@@ -129,8 +148,12 @@ TESTSERVER_ROUTES(video_scrape) {
 
     router.post("/api/v1/video/subtitle/test-sources", [](RouteContext& c) {
         const Json body = c.body();
-        auto verdict = [&](const char* key) { return Json{{"ok", body.value(key, "").size() >= 6}}; };
-        c.json({{"assrt", verdict("assrtToken")}, {"openSubtitles", verdict("openSubtitlesKey")}});
+        auto verdict = [&](const char* id, const char* key) {
+            const bool ok = body.value(key, "").size() >= 6;
+            return Json{{"id", id}, {"ok", ok}, {"message", ok ? "reachable" : "key missing"}, {"latencyMs", ok ? 42 : 0}};
+        };
+        c.json({{"sources", Json::array({verdict("assrt", "assrtToken"), verdict("openSub", "openSubtitlesKey"),
+                                         Json{{"ok", true}, {"message", "reachable"}, {"latencyMs", 87}}})}});
     });
 
     router.post("/api/v1/video/subtitle/fetch-library", [](RouteContext& c) {

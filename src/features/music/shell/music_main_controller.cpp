@@ -93,4 +93,8 @@ void MusicMainController::setFullPlayerOpen(bool open) {
     emit fullPlayerOpenChanged(open);
 }
 
+void MusicMainController::hidePlayerBarOfShell(bool hide) {
+    if (auto main = MusicRegistry::instance().find<MusicMainController>()) main->setHidePlayerBar(hide);
+}
+
 }  // namespace nas::music

@@ -51,6 +51,8 @@ public:
 
     bool hidePlayerBar() const { return _hidePlayerBar; }
     void setHidePlayerBar(bool hide);
+    // The same on the registered controller, when there is one (a view's multi-select bar comes or goes).
+    static void hidePlayerBarOfShell(bool hide);
     bool fullPlayerOpen() const { return _fullPlayerOpen; }
     qint64 songCount() const { return _songCount; }
 

@@ -2,11 +2,14 @@
 
 #include "nas_core/i18n.h"
 #include "features/music/shell/album_artist_list/view/album_artists_view.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/custom_no_data.h"
 #include "features/music/shell/lastfm_setting/view/music_lastfm_settings_view.h"
 #include "features/music/shell/list/view/music_songs_view.h"
 #include "features/music/shell/playlist/view/play_lists_view.h"
 #include "features/music/shell/source_setting/view/music_source_settings_view.h"
+#include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
+#include "features/music/shell/sub_list/view/music_sub_list_scaffold.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/icons.h"
 
@@ -59,6 +62,12 @@ QWidget* buildMusicPage(const QString& pageId) {
     if (id == QLatin1String("albums")) return new AlbumArtistsView(QStringLiteral("album"));
     if (id == QLatin1String("artists")) return new AlbumArtistsView(QStringLiteral("artist"));
     if (id == QLatin1String("settings.source")) return new MusicSourceSettingsView();
+    if (id == QLatin1String("history")) {
+        auto controller = std::make_unique<MusicSubListController>(MusicSubListSortBy::filename, QStringLiteral("history"),
+                                                                   MusicCompatTr::tr(QStringLiteral("music_menu_library_history")),
+                                                                   MusicSubListOptions{.isHistory = true});
+        return new MusicSubListScaffold(std::move(controller), {});
+    }
     if (id == QLatin1String("settings.app")) return new MusicLastfmSettingsView();
     return pendingPane();
 }
@@ -77,10 +86,10 @@ QWidget* buildMusicStage(std::function<void()> closeFullPlayer) {
 void setMusicDetailPageFactory(MusicDetailPageFactory factory) { factories().detail = std::move(factory); }
 
 QWidget* buildMusicDetailPage(const MusicDetailTarget& target) {
-    if (factories().detail) {
-        if (QWidget* page = factories().detail(target)) return page;
-    }
-    return pendingPane();
+    QWidget* page = factories().detail ? factories().detail(target) : nullptr;
+    if (!page) page = pendingPane();
+    page->setObjectName(target.pageId());
+    return page;
 }
 
 }  // namespace nas::music

@@ -1,4 +1,5 @@
 #include "features/music/shell/music_shell_view.h"
+#include "features/music/player_views/install_player_views.h"
 
 #include "features/music/shell/compat/music_host.h"
 #include "features/music/shell/compat/music_registry.h"
@@ -93,6 +94,7 @@ MusicShellView::MusicShellView(Params params, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("musicShellView"));
     auto& registry = MusicRegistry::instance();
     MusicPlayServiceController& player = params.player ? *params.player : MusicPlayServiceController::instance();
+    if (!params.player) installMusicPlayerViews();
 
     _ctrl = registry.put(std::make_shared<MusicMainController>(MusicMainController::Hooks::of(player)));
     _detail = registry.put(std::make_shared<MusicDetailRouter>());

@@ -115,6 +115,7 @@ QCoro::Task<void> MusicPlaybackService::takeFocus() {
 QCoro::Task<void> MusicPlaybackService::playQueue(std::vector<MusicTrack> tracks, int startIndex) {
     if (tracks.empty()) co_return;
     _queue = std::move(tracks);
+    ++_queueRevision;
     co_await _load(std::clamp(startIndex, 0, int(_queue.size()) - 1));
 }
 
@@ -263,12 +264,15 @@ QCoro::Task<void> MusicPlaybackService::moveTo(int from, int to) {
         if (at <= current) ++current;
     }
     _queue = std::move(copy);
+    ++_queueRevision;
     _index = current;
     notify();
 }
 
 QCoro::Task<void> MusicPlaybackService::removeAt(int i) {
-    switch (removeQueueEntry(_queue, _index, i)) {
+    const QueueRemoval removal = removeQueueEntry(_queue, _index, i);
+    if (removal != QueueRemoval::none) ++_queueRevision;
+    switch (removal) {
     case QueueRemoval::none: break;
     case QueueRemoval::lastEntry: clearQueue(); break;
     case QueueRemoval::current: co_await _load(_index); break;
@@ -280,6 +284,7 @@ QCoro::Task<void> MusicPlaybackService::removeAt(int i) {
 void MusicPlaybackService::clearQueue() {
     ++_loadGeneration;
     _queue = {};
+    ++_queueRevision;
     _index = -1;
     _positionMs = _durationMs = 0;
     _playing = false;

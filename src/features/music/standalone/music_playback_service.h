@@ -64,10 +64,13 @@ public:
     const QString& equalizer() const { return _equalizer; }
     MusicRepeatMode repeatMode() const { return _repeatMode; }
     bool shuffle() const { return _shuffle; }
+    // Raised whenever the queue is replaced, so views can tell a queue change from a position tick.
+    quint64 queueRevision() const { return _queueRevision; }
     const MusicTrack* track() const;
     bool bilingual() const;
     int activeLine() const;
     SimpleAudioPlayer& player();
+    ApiSession& session() const { return *_services.session; }
 
     QCoro::Task<void> playQueue(std::vector<MusicTrack> tracks, int startIndex);
     QCoro::Task<void> jumpTo(int i);
@@ -117,6 +120,7 @@ private:
     bool _shuffle = false;
     std::vector<std::optional<qint64>> _lyricLineTimes;
     quint64 _loadGeneration = 0;
+    quint64 _queueRevision = 0;
     QHash<QString, std::shared_ptr<MusicCopyJob>> _copying;
 };
 

@@ -1,11 +1,11 @@
 #include "features/photo/library/photo_album_pickers.h"
 
 #include "core/api_session.h"
+#include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/i18n.h"
 #include "nas_media/media_urls.h"
 #include "nas_ui/controls/nas_button.h"
-#include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/paint/text_label.h"
@@ -24,27 +24,10 @@ namespace {
 
 QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
-// A tappable tile with a hover tint.
-class PickTile : public ui::NasPressable {
-public:
-    using NasPressable::NasPressable;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (hoverValue() <= 0) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ui::nasTheme(this).hoverColor);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
-
 // The picture over the name and the photo count.
 QWidget* pickTile(QWidget* picture, const QString& name, qint64 count, QSize size, std::function<void()> onTap) {
-    auto* tile = new PickTile(std::move(onTap));
+    auto* tile = new PhotoHoverPressable(std::move(onTap), 8);
     tile->setFixedSize(size);
-    tile->setCursor(Qt::PointingHandCursor);
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);

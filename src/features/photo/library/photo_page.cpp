@@ -6,6 +6,7 @@
 #include "features/photo/library/photo_tile_delegate.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "features/photo/library/photo_year_rail.h"
+#include "features/photo/library/photo_state_stack.h"
 #include "features/photo/library/photo_year_view_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/shared/photo_widgets.h"
@@ -31,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -98,7 +98,16 @@ const QStringList& PhotoPage::selected() const { return _model->selected(); }
 int PhotoPage::pageSize() const { return PhotoPreviewSettingsPage::storedPageSize(_settings); }
 
 void PhotoPage::buildChrome() {
-    auto* root = new QVBoxLayout(this);
+    // The album view shows the album list in the timeline's place; the timeline is still built and loaded.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* timeline = new QWidget;
+    outer->addWidget(timeline);
+    if (_params.view == PhotoPageView::album) {
+        timeline->hide();
+        outer->addWidget(_albumPane());
+    }
+    auto* root = new QVBoxLayout(timeline);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(buildToolbar());
@@ -114,15 +123,7 @@ void PhotoPage::buildChrome() {
     _grid->setModel(_model);
     _grid->setDelegate(std::make_shared<PhotoTileDelegate>(_grid, _model));
     _grid->setThumbnails(_context.authHeaders(), 320);
-    _grid->setMetrics([this](int width) {
-        ui::NasTileMetrics m;
-        m.padding = kGridPadding;
-        m.spacing = kSpacing;
-        m.columns = photoGridColumns(width, _extent);
-        const double usable = std::max(1, width - kGridPadding.left() - kGridPadding.right());
-        m.cellWidth = m.cellHeight = std::max(1.0, (usable - (m.columns - 1) * kSpacing) / m.columns);
-        return m;
-    });
+    _grid->setMetrics([this](int width) { return photoSquareTiles(width, photoGridColumns(width, _extent), kGridPadding, kSpacing); });
     connect(_model, &PhotoTimelineModel::decorationChanged, _grid->viewport(), qOverload<>(&QWidget::update));
     connect(_grid, &ui::NasTileGrid::tapped, this, [this](int row) {
         if (row < 0 || row >= _model->visibleCount()) return;
@@ -145,12 +146,7 @@ void PhotoPage::buildChrome() {
     connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _onScroll(); });
     connect(_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { _fillViewport(); });
 
-    _gridArea = new QStackedWidget;
-    _gridArea->addWidget(_grid);
-    _gridPlaceholder = new QWidget;
-    auto* placeholderLayout = new QVBoxLayout(_gridPlaceholder);
-    placeholderLayout->setContentsMargins(0, 0, 0, 0);
-    _gridArea->addWidget(_gridPlaceholder);
+    _gridArea = new PhotoStateStack(_grid, QStringLiteral("photoGridState"));
 
     _rail = new PhotoYearRail([this](std::optional<int> year) { filterYear(year); });
     auto* body = new QHBoxLayout;
@@ -248,14 +244,7 @@ void PhotoPage::syncGridArea() {
         next = new ui::NasEmptyState(t(_query.isEmpty() ? "ui.photo.058" : "ui.photo.059"),
                                      t(_libraries.empty() ? "ui.photo.h7ed401" : "ui.photo.h02e23f"), ui::NasIcon::photoLibrary);
     }
-    if (!next) {
-        _gridArea->setCurrentWidget(_grid);
-        return;
-    }
-    next->setObjectName(QStringLiteral("photoGridState"));
-    ui::discardWidget(_gridPlaceholder->findChild<QWidget*>(QStringLiteral("photoGridState"), Qt::FindDirectChildrenOnly));
-    _gridPlaceholder->layout()->addWidget(next);
-    _gridArea->setCurrentWidget(_gridPlaceholder);
+    _gridArea->showState(next);
 }
 
 void PhotoPage::syncRows() {

@@ -21,7 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QStackedWidget;
 class QLabel;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -31,6 +30,8 @@ namespace nas {
 class SettingsStore;
 class PhotoTimelineModel;
 class PhotoYearRail;
+class PhotoAlbumPane;
+class PhotoStateStack;
 
 namespace ui {
 class NasBulkController;
@@ -92,6 +93,8 @@ public:
     const std::optional<PhotoStatsResponse>& stats() const { return _stats; }
     const std::vector<PhotoLibraryItem>& libraries() const { return _libraries; }
     const std::vector<PhotoAlbum>& albums() const { return _albums; }
+    // A reorder's updates are on their way (the move buttons wait).
+    bool reordering() const { return _reordering; }
     const std::vector<QString>& suggestionValues() const { return _suggestions; }
     bool suggestionsAreHot() const { return _suggestionsAreHot; }
     const QStringList& recent() const { return _recent; }
@@ -140,6 +143,18 @@ public:
     QCoro::Task<void> _deleteSelected();
     QCoro::Task<void> _batchFavorite();
     QCoro::Task<void> _similarFromSelection();
+    QCoro::Task<void> _addSelectedToAlbum();
+
+    // The albums: the list is fetched again after every change (the refresh's failure reaches its caller; an
+    // answer overtaken by a newer refresh is dropped), one reorder runs at a time, and a created album is
+    // returned even when only the refresh after it failed.
+    QCoro::Task<void> _refreshAlbums();
+    QCoro::Task<void> _moveAlbum(PhotoAlbum album, int delta);
+    QCoro::Task<std::optional<PhotoAlbum>> _createAlbum(std::vector<PhotoItem> seedItems = {});
+    QCoro::Task<void> _editAlbum(PhotoAlbum album);
+    QCoro::Task<void> _deleteAlbum(PhotoAlbum album);
+    // Shows the album's photos; the list is fetched again when that page closes.
+    QCoro::Task<void> _openAlbum(PhotoAlbum album);
 
 signals:
     // The rows under the toolbar or the grid area changed (tests wait on it).
@@ -180,6 +195,12 @@ private:
     void _scheduleBulkSync();
     void _syncBulk();
     QWidget* _selectBar();
+    QWidget* _albumPane();
+    void _setAlbums(std::vector<PhotoAlbum> albums);
+    // Refreshes the list where a failure shows nothing (pull, the refresh button, back from an album).
+    void _refreshAlbumsQuietly();
+    // Awaits a change of the albums on the server, then fetches the list; a failure of either shows `failedKey`.
+    QCoro::Task<void> _changeThenRefresh(QCoro::Task<void> change, const char* failedKey);
     void syncSelectBar();
     void openScanMenu();
 
@@ -227,6 +248,9 @@ private:
 
     ui::LatestAnswerGuard _loads;
     ui::LatestAnswerGuard _suggestAnswers;
+    ui::LatestAnswerGuard _albumAnswers;
+    bool _reordering = false;
+    PhotoAlbumPane* _albumPaneWidget = nullptr;
     QTimer _debounce;
     TaskWaitTiming _taskTiming;
     bool _bulkSyncScheduled = false;
@@ -239,8 +263,7 @@ private:
     PhotoTimelineModel* _model;
     ui::NasTextController* _searchCtl;
     ui::NasTileGrid* _grid = nullptr;
-    QStackedWidget* _gridArea = nullptr;
-    QWidget* _gridPlaceholder = nullptr;
+    PhotoStateStack* _gridArea = nullptr;
     QVBoxLayout* _rows = nullptr;
     QWidget* _rowsHost = nullptr;
     QStringList _rowsSignature{QStringLiteral("-")};

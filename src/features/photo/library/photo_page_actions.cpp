@@ -260,6 +260,7 @@ QWidget* PhotoPage::_selectBar() {
     };
     button(ui::NasIcon::imageSearch, "photo.similar.title", "selectSimilar", n == 1, [this] { runDetached(_similarFromSelection()); });
     button(ui::NasIcon::favoriteBorder, "photo.timeline.batchFavorite", "selectFavorite", n > 0, [this] { runDetached(_batchFavorite()); });
+    button(ui::NasIcon::photoAlbum, "photo.album.addTo", "selectAddToAlbum", n > 0, [this] { runDetached(_addSelectedToAlbum()); });
     button(ui::NasIcon::deleteIcon, "common.delete", "selectDelete", n > 0, [this] { runDetached(_deleteSelected()); }, ui::nasTheme(this).colors.error);
     return bar;
 }
@@ -294,6 +295,7 @@ void PhotoPage::_syncBulk() {
     _bulk->show({.title = title,
                  .actions = {{ui::NasIcon::imageSearch, t("photo.similar.title"), [this] { runDetached(_similarFromSelection()); }, n == 1},
                              {ui::NasIcon::favoriteBorder, t("photo.timeline.batchFavorite"), [this] { runDetached(_batchFavorite()); }, n > 0},
+                             {ui::NasIcon::photoAlbum, t("photo.album.addTo"), [this] { runDetached(_addSelectedToAlbum()); }, n > 0},
                              {ui::NasIcon::deleteIcon, t("common.delete"), [this] { runDetached(_deleteSelected()); }, n > 0}},
                  .onCancel = [this] { _endSelection(); }});
 }

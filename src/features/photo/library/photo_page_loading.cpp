@@ -106,6 +106,7 @@ void PhotoPage::_applyPage(std::vector<PhotoItem> items, bool more) {
 QCoro::Task<void> PhotoPage::_bootstrap() {
     QPointer<PhotoPage> self(this);
     const auto ticket = _markLoad(false);
+    const auto albumTicket = _albumAnswers.next();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     const std::optional<std::pair<qint64, qint64>> range = _rangeBounds();
     const QString order = _ascending ? QStringLiteral("asc") : QStringLiteral("desc");
@@ -133,7 +134,7 @@ QCoro::Task<void> PhotoPage::_bootstrap() {
     }
     if (!self || !_answerLands(ticket, failure)) co_return;
     _nextCursor = first.nextCursor;
-    _albums = std::move(albums.items);
+    if (_albumAnswers.isLatest(albumTicket)) _setAlbums(std::move(albums.items));
     _libraries = std::move(libraries.items);
     _stats = std::move(stats);
     _rail->setYears(_stats->items, photoYearTicks(_stats->byYear.json(), QDate::currentDate().year()), _visibleYear);
@@ -227,6 +228,8 @@ void PhotoPage::_onScroll() {
 }
 
 void PhotoPage::_fillViewport() {
+    // The album view's timeline is hidden: its first page is all it needs.
+    if (_params.view == PhotoPageView::album) return;
     if (_loading || _loadingMore || _error || !_morePagesRemain()) return;
     const QScrollBar* bar = _grid->verticalScrollBar();
     // With no visible cell (a media-type filter that hides what is loaded) the grid cannot be scrolled: the

@@ -18,6 +18,7 @@ namespace {
 
 const QColor kBadgeFill(0, 0, 0, 130);
 const QColor kTileBase(0x16, 0x1C, 0x22);
+constexpr double kRadius = 6;
 
 // A small white text (with an optional leading icon) on a dark, half-transparent box; `anchor` is the corner
 // the badge sits in.
@@ -46,6 +47,60 @@ void paintSpinner(QPainter& painter, const QRectF& cell, const QColor& color) {
 
 }  // namespace
 
+ui::NasTileMetrics photoSquareTiles(int width, int columns, QMargins padding, double spacing) {
+    ui::NasTileMetrics m;
+    m.padding = padding;
+    m.spacing = spacing;
+    m.columns = std::max(1, columns);
+    const double usable = std::max(1, width - padding.left() - padding.right());
+    m.cellWidth = m.cellHeight = std::max(1.0, (usable - (m.columns - 1) * spacing) / m.columns);
+    return m;
+}
+
+const QPixmap& PhotoTileDelegate::composedTile(const PhotoItem& item, const QImage& image, QSize size, double dpr) const {
+    const QString key = QStringLiteral("%1:%2@%3x%4@%5").arg(item.id).arg(image.cacheKey()).arg(size.width()).arg(size.height()).arg(dpr);
+    if (const QPixmap* hit = _composed.object(key)) return *hit;
+    QPixmap tile((QSizeF(size) * dpr).toSize());
+    tile.fill(Qt::transparent);
+    {
+        QPainter p(&tile);
+        p.scale(dpr, dpr);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setFont(_host->font());
+        const QRectF box(QPointF(0, 0), QSizeF(size));
+        QPainterPath clip;
+        clip.addRoundedRect(box, kRadius, kRadius);
+        p.setClipPath(clip);
+        p.fillRect(box, kTileBase);
+        // Scaled to cover the square, centred.
+        const QSizeF cover = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF((box.width() - cover.width()) / 2, (box.height() - cover.height()) / 2, cover.width(), cover.height()), image);
+        p.setClipping(false);
+        paintItemBadges(p, box, item);
+    }
+    tile.setDevicePixelRatio(dpr);
+    // The cache counts bytes; a picture larger than all of it is only kept for this one paint.
+    const qsizetype cost = qsizetype(tile.width()) * tile.height() * 4;
+    if (cost > _composed.maxCost()) {
+        _uncached = std::move(tile);
+        return _uncached;
+    }
+    auto* stored = new QPixmap(std::move(tile));
+    _composed.insert(key, stored, cost);
+    return *stored;
+}
+
+void PhotoTileDelegate::paintItemBadges(QPainter& painter, const QRectF& r, const PhotoItem& item) const {
+    if (isVideoItem(item)) {
+        const double s = std::min(44.0, r.width() / 3);
+        ui::paintIcon(painter, ui::NasIcon::playCircle, QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s), QColor(255, 255, 255, 220));
+        paintBadge(painter, r, Qt::AlignBottom | Qt::AlignRight, ui::formatDurationMs(item.durationMs.value_or(0)));
+    }
+    if (isLiveItem(item)) paintBadge(painter, r, Qt::AlignTop | Qt::AlignLeft, nas::tr(QStringLiteral("photo.media.live")), ui::NasIcon::motionPhoto);
+    paintBadge(painter, r, Qt::AlignBottom | Qt::AlignLeft, _monthDay(item.takenAt));
+}
+
 QRectF PhotoTileDelegate::favoriteButtonRect(const QRectF& cell) { return QRectF(cell.right() - 30, cell.top() + 4, 26, 26); }
 
 void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const {
@@ -60,24 +115,27 @@ void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const
     }
     if (index.row() >= _model->visibleCount()) return;
     const PhotoItem& item = _model->visibleAt(index.row());
-    const QRectF r = cell.rect;
-    QPainterPath clip;
-    clip.addRoundedRect(r, 6, 6);
-    painter.setClipPath(clip);
-    painter.fillRect(r, kTileBase);
+    // Whole pixels: the composed picture is then copied, not resampled.
+    const QRectF r = QRectF(cell.rect.toRect());
     if (cell.image) {
-        const QSizeF size = QSizeF(cell.image->size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(r.center().x() - size.width() / 2, r.center().y() - size.height() / 2, size.width(), size.height()), *cell.image);
-    } else if (cell.failed) {
-        ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF(r.center().x() - 14, r.center().y() - 14, 28, 28), QColor(0x9B, 0xA6, 0xB2));
+        painter.drawPixmap(r.topLeft(), composedTile(item, *cell.image, r.size().toSize(), painter.device()->devicePixelRatioF()));
+    } else {
+        ui::paintRoundedBox(painter, r, kRadius, kTileBase, Qt::transparent);
     }
-    if (isVideoItem(item)) {
-        const double s = std::min(44.0, r.width() / 3);
-        ui::paintIcon(painter, ui::NasIcon::playCircle, QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s), QColor(255, 255, 255, 220));
-        paintBadge(painter, r, Qt::AlignBottom | Qt::AlignRight, ui::formatDurationMs(item.durationMs.value_or(0)));
+    if (!cell.image) {
+        if (cell.failed) ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF(r.center().x() - 14, r.center().y() - 14, 28, 28), QColor(0x9B, 0xA6, 0xB2));
+        paintItemBadges(painter, r, item);
     }
-    if (isLiveItem(item)) paintBadge(painter, r, Qt::AlignTop | Qt::AlignLeft, nas::tr(QStringLiteral("photo.media.live")), ui::NasIcon::motionPhoto);
-    paintBadge(painter, r, Qt::AlignBottom | Qt::AlignLeft, _monthDay(item.takenAt));
+    if (_isCover && _isCover(item)) {
+        QFont f = painter.font();
+        f.setPixelSize(10);
+        painter.setFont(f);
+        const QString text = nas::tr(QStringLiteral("photo.album.coverBadge"));
+        const QRectF box(r.left() + 4, r.top() + 4, painter.fontMetrics().horizontalAdvance(text) + 12, 18);
+        ui::paintRoundedBox(painter, box, 4, c.primary, Qt::transparent);
+        painter.setPen(c.onPrimary);
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
     if (_showFavorite) {
         const QRectF button = favoriteButtonRect(r);
         painter.setPen(Qt::NoPen);
@@ -88,12 +146,11 @@ void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const
                       favorite ? QColor(0xE5, 0x39, 0x35) : Qt::white);
     }
     if (_model->selecting() && _model->isSelected(item.id)) {
-        painter.fillRect(r, QColor(0, 0, 0, 110));
-        painter.setClipping(false);
-        ui::paintRoundedBox(painter, r.adjusted(1, 1, -1, -1), 6, Qt::transparent, c.primary);
+        ui::paintRoundedBox(painter, r, kRadius, QColor(0, 0, 0, 110), Qt::transparent);
+        ui::paintRoundedBox(painter, r.adjusted(1, 1, -1, -1), kRadius, Qt::transparent, c.primary);
         ui::paintIcon(painter, ui::NasIcon::checkCircleFilled, QRectF(r.center().x() - 16, r.center().y() - 16, 32, 32), c.primary);
     } else if (cell.hovered) {
-        painter.fillRect(r, QColor(255, 255, 255, 24));
+        ui::paintRoundedBox(painter, r, kRadius, QColor(255, 255, 255, 24), Qt::transparent);
     }
 }
 

@@ -2,12 +2,20 @@
 
 #include "nas_ui/grid/nas_tile_grid.h"
 
+#include <QCache>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 namespace nas {
 
 class PhotoTimelineModel;
+struct PhotoItem;
+
+// Square cells in `columns` columns across `width` inside `padding`, `spacing` apart.
+ui::NasTileMetrics photoSquareTiles(int width, int columns, QMargins padding, double spacing);
 
 // Paints a photo tile of the timeline: the thumbnail cropped to the square, a play icon and the length of a
 // video, a live badge, the month-day of the shot, the favourite heart (when asked for) and, in selection mode,
@@ -18,13 +26,29 @@ public:
         : _host(host), _model(model), _showFavorite(showFavorite) {}
 
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override;
+    // Marks the tile for which `isCover` holds with the cover badge in its top-left corner.
+    void setCoverBadge(std::function<bool(const PhotoItem&)> isCover) { _isCover = std::move(isCover); }
+    // Composed tiles held, and their bytes (at most kComposedBytes).
+    static constexpr qsizetype kComposedBytes = 12 * 1024 * 1024;
+    int composedTiles() const { return int(_composed.size()); }
+    qsizetype composedBytes() const { return _composed.totalCost(); }
     // Where a tile's favourite button lies, for hit tests.
     static QRectF favoriteButtonRect(const QRectF& cell);
 
 private:
+    // The thumbnail scaled to cover a cell of `size` with rounded corners and the item's badges (video, live,
+    // date): drawn once per picture and size, so that painting a screen again only copies pixels (clipping,
+    // resampling and laying out text for every cell on every paint made scrolling stall).
+    const QPixmap& composedTile(const PhotoItem& item, const QImage& image, QSize size, double dpr) const;
+    void paintItemBadges(QPainter& painter, const QRectF& r, const PhotoItem& item) const;
+
     QPointer<QWidget> _host;
     const PhotoTimelineModel* _model;
     bool _showFavorite;
+    std::function<bool(const PhotoItem&)> _isCover;
+    // About two screens of cells; the grid keeps pictures only for the cells in view anyway.
+    mutable QCache<QString, QPixmap> _composed{kComposedBytes};
+    mutable QPixmap _uncached;
 };
 
 }  // namespace nas

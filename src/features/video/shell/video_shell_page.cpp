@@ -7,11 +7,15 @@
 #include "features/video/duplicates/video_duplicates_page.h"
 #include "features/video/folders/video_image_library_page.h"
 #include "features/video/folders/video_media_browser_page.h"
+#include "features/video/jp/video_jp_actor_page.h"
+#include "features/video/jp/video_jp_rank_page.h"
 #include "features/video/pages/video_favorites_page.h"
 #include "features/video/smart/video_smart_albums_page.h"
 #include "features/video/pages/video_history_page.h"
 #include "features/video/pages/video_series_page.h"
+#include "features/video/settings/video_app_settings_page.h"
 #include "features/video/settings/video_client_settings_page.h"
+#include "features/video/settings/video_library_settings_page.h"
 #include "features/video/shell/video_page.h"
 #include "nas_core/api/client.h"
 #include "nas_core/app_nav_spec.h"
@@ -197,6 +201,14 @@ QWidget* VideoShellPage::_content(const QString& id) {
     const auto navigate = [selection = QPointer<NavSelection>(_selection)](const QString& next) {
         if (selection) selection->select(next);
     };
+    if (const VideoLibraryItem* library = libraryOf(id); library && library->libType == QLatin1String("jp_movie"))
+        return new VideoJpActorPage(_session, _settings, true, library->id);
+    if (id == QLatin1String("jp_actor")) {
+        std::optional<QString> first;
+        for (const VideoLibraryItem& library : _libraries)
+            if (!first && library.libType == QLatin1String("jp_movie")) first = library.id;
+        return new VideoJpActorPage(_session, _settings, true, first);
+    }
     if (id.startsWith(QLatin1String("lib:"))) {
         // Performer and image libraries get their own pages with their issue; until then they show the home row.
         const VideoLibraryItem* library = libraryOf(id);
@@ -214,6 +226,10 @@ QWidget* VideoShellPage::_content(const QString& id) {
     if (id == QLatin1String("settings.client")) return new VideoClientSettingsPage(_settings);
     if (id == QLatin1String("duplicates")) return new VideoDuplicatesPage(_session, _settings);
     if (id == QLatin1String("collections")) return new VideoCollectionsPage(_session);
+    if (id == QLatin1String("jp_rank")) return new VideoJpRankPage(_session);
+    if (id == QLatin1String("settings.app")) return new VideoAppSettingsPage(_session);
+    if (id == QLatin1String("settings.library"))
+        return new VideoLibrarySettingsPage(_session, [self = QPointer<VideoShellPage>(this)] { if (self) runDetached(self->_loadLibraries()); });
     return makeVideoPage(_session, navigate, std::nullopt);
 }
 

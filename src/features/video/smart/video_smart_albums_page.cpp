@@ -5,6 +5,7 @@
 #include "features/video/detail/video_detail_router.h"
 #include "features/video/list/video_list_model.h"
 #include "features/video/list/video_poster_grid.h"
+#include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -209,6 +210,15 @@ VideoSmartAlbumItemsPage::VideoSmartAlbumItemsPage(ApiSession& session, QString 
 
 const std::vector<VideoItem>& VideoSmartAlbumItemsPage::items() const { return _model->items(); }
 
+QCoro::Task<void> VideoSmartAlbumItemsPage::_runAction(VideoItem item, QString action) {
+    QPointer<VideoSmartAlbumItemsPage> self(this);
+    QCoro::Task<bool> running = runVideoItemAction(this, _session, std::move(action), std::move(item));
+    const bool changed = co_await std::move(running);
+    if (!changed || !self) co_return;
+    QCoro::Task<void> reloading = _load();
+    co_await std::move(reloading);
+}
+
 QCoro::Task<void> VideoSmartAlbumItemsPage::_load() {
     const QString key = _albumKey;
     // One request: an album shows at most its first 120 items.
@@ -228,6 +238,17 @@ void VideoSmartAlbumItemsPage::rebuild() {
         grid->setObjectName(QStringLiteral("videoSmartItemsGrid"));
         connect(grid, &ui::NasTileGrid::tapped, this, [this](int row) {
             runDetached(openVideoDetail(this, detailEnvironment(_session), _model->itemAt(row)));
+        });
+        connect(grid, &ui::NasTileGrid::contextRequested, this, [this](int row, QPoint globalPos) {
+            if (row < 0 || row >= _model->rowCount()) return;
+            const VideoItem item = _model->itemAt(row);
+            QPointer<VideoSmartAlbumItemsPage> self(this);
+            auto* menu = new ui::NasMenuPopup(videoItemMenuEntries(item, [self, item](const QString& action) {
+                                                  if (self) runDetached(self->_runAction(item, action));
+                                              }),
+                                              this);
+            menu->setObjectName(QStringLiteral("videoSmartItemMenu"));
+            menu->popupAt(globalPos);
         });
         return grid;
     });

@@ -65,6 +65,8 @@ public:
     const std::vector<VideoItem>& items() const;
 
     QCoro::Task<void> _load();
+    // Runs an item action from the item's menu; reloads the album when the item changed.
+    QCoro::Task<void> _runAction(VideoItem item, QString action);
 
 private:
     void rebuild();

@@ -153,7 +153,7 @@ TEST_F(PhotoPageActionsTest, OnCompactWidthsTheShellsBulkBarCarriesTheSelection)
     EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("photoSelectBar"))) << "no selection bar of its own when compact";
     page->toggleSelected(page->visibleItems()[0].id);
     ASSERT_TRUE(spinUntil([&] { return controller.spec() && controller.spec()->actions[0].enabled; }));
-    EXPECT_EQ(controller.spec()->actions.size(), 3u);
+    EXPECT_EQ(controller.spec()->actions.size(), 4u);
     controller.spec()->onCancel();
     EXPECT_FALSE(page->selecting());
     EXPECT_TRUE(spinUntil([&] { return !controller.spec().has_value(); }));

@@ -99,6 +99,21 @@ TEST_F(VideoSmartAlbumsTest, AnAlbumShowsAtMostItsFirst120ItemsUnderTheTitleOfIt
     EXPECT_NE(asked->target.find("limit=120"), std::string::npos);
 }
 
+TEST_F(VideoSmartAlbumsTest, AnItemActionThatChangesTheItemReloadsTheAlbum) {
+    auto* page = new VideoSmartAlbumItemsPage(*session, QStringLiteral("unwatched"), QStringLiteral("Unwatched"), false);
+    window = hostPage(page, ui::NasBrightness::light);
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    ASSERT_FALSE(page->items().empty());
+    const VideoItem first = page->items().front();
+    runTask(page->_runAction(first, QStringLiteral("watched")));
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/video/smart-albums/items") == 2 && !page->loading(); }));
+    for (const VideoItem& item : page->items()) EXPECT_NE(item.id, first.id) << "a watched item leaves the unwatched album";
+    // "Copy path" changes nothing: no reload.
+    runTask(page->_runAction(page->items().front(), QStringLiteral("copyPath")));
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(requestsTo("/api/v1/video/smart-albums/items"), 2);
+}
+
 TEST_F(VideoSmartAlbumsTest, AFailedLoadShowsTheErrorAndRetryLoadsAgain) {
     server.addKnob({.pathRegex = "/api/v1/video/smart-albums", .status = 500, .body = R"({"code":"boom","message":"counts are down"})", .times = 1});
     VideoSmartAlbumsPage* page = openAlbums();

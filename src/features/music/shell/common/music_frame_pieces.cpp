@@ -68,21 +68,33 @@ QWidget* makeMusicEmptyState(QWidget* parent) {
 }
 
 MusicAsyncListState::MusicAsyncListState(QWidget* content, QWidget* emptyOverlay, QWidget* parent) : QWidget(parent), _content(content) {
-    _stack = new QStackedLayout(this);
-    _stack->setContentsMargins(0, 0, 0, 0);
-    _progress = new ui::NasLoading;
-    _progress->setObjectName(QStringLiteral("musicListProgress"));
+    QWidget* empty = nullptr;
     if (emptyOverlay) {
         // The overlay lies over the empty state, both filling the area.
-        _empty = new QWidget;
-        auto* layers = new QStackedLayout(_empty);
+        empty = new QWidget;
+        auto* layers = new QStackedLayout(empty);
         layers->setStackingMode(QStackedLayout::StackAll);
         layers->addWidget(emptyOverlay);
         layers->addWidget(makeMusicEmptyState());
         layers->setCurrentWidget(emptyOverlay);
     } else {
-        _empty = makeMusicEmptyState();
+        empty = makeMusicEmptyState();
     }
+    build(empty);
+}
+
+MusicAsyncListState::MusicAsyncListState(QWidget* content, const EmptyBuilder& emptyBuilder, QWidget* parent)
+    : QWidget(parent), _content(content) {
+    QWidget* empty = emptyBuilder ? emptyBuilder() : nullptr;
+    build(empty ? empty : makeMusicEmptyState());
+}
+
+void MusicAsyncListState::build(QWidget* empty) {
+    _empty = empty;
+    _stack = new QStackedLayout(this);
+    _stack->setContentsMargins(0, 0, 0, 0);
+    _progress = new ui::NasLoading;
+    _progress->setObjectName(QStringLiteral("musicListProgress"));
     _stack->addWidget(_progress);
     _stack->addWidget(_content);
     _stack->addWidget(_empty);

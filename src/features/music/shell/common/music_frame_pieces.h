@@ -41,18 +41,23 @@ ui::NasMenuPopup* showMusicMenuBelow(QWidget* anchor, const std::vector<ui::NasM
 QWidget* makeMusicEmptyState(QWidget* parent = nullptr);
 
 // Chooses between a progress ring (loading, nothing yet), the content (rows shown stay while more load) and the
-// empty state, with an optional view laid over the empty state (the letter filter of the album pages).
+// empty state, with an optional view laid over the empty state (the letter filter of the album pages), or an
+// empty view of the owner's own making in its place.
 class MusicAsyncListState : public QWidget {
 public:
     enum class Shown { progress, content, empty };
+    using EmptyBuilder = std::function<QWidget*()>;
 
     MusicAsyncListState(QWidget* content, QWidget* emptyOverlay = nullptr, QWidget* parent = nullptr);
+    MusicAsyncListState(QWidget* content, const EmptyBuilder& emptyBuilder, QWidget* parent = nullptr);
 
     void setState(bool loading, bool isEmpty);
     Shown shown() const { return _shown; }
     static Shown shownFor(bool loading, bool isEmpty);
 
 private:
+    void build(QWidget* empty);
+
     QStackedLayout* _stack = nullptr;
     QWidget* _progress = nullptr;
     QWidget* _content = nullptr;

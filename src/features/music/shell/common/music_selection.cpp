@@ -16,6 +16,18 @@ void MusicSelection::clear() {
     _ids.clear();
 }
 
+void MusicSelection::setMultiSelect(bool on) {
+    if (!on) return clear();
+    _multiSelect = true;
+}
+
+void MusicSelection::setSelected(const QSet<qint64>& ids) {
+    _ids.clear();
+    for (qint64 id : ids)
+        if (id > 0) _ids.insert(id);
+    if (!_ids.isEmpty()) _multiSelect = true;
+}
+
 bool MusicSelection::isAllSelected(const std::vector<MusicListItem>& rows) const {
     bool any = false;
     for (const auto& row : rows) {

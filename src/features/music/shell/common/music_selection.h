@@ -19,6 +19,10 @@ public:
     // Adds or removes one id (0 or less is ignored).
     void toggle(qint64 id);
     void clear();
+    // Turns multi-select mode on (with nothing selected yet) or off (emptying the selection).
+    void setMultiSelect(bool on);
+    // Replaces the selected ids (0 or less are dropped); a non-empty selection turns multi-select mode on.
+    void setSelected(const QSet<qint64>& ids);
 
     // True when the rows have an index entry and all of them are selected.
     bool isAllSelected(const std::vector<MusicListItem>& rows) const;

@@ -13,6 +13,15 @@ QString MusicDetailTarget::key() const {
     return {};
 }
 
+QString MusicDetailTarget::pageId() const {
+    switch (kind) {
+    case MusicDetailKind::album: return QStringLiteral("album-detail-") + key();
+    case MusicDetailKind::artist: return QStringLiteral("artist-detail-") + key();
+    case MusicDetailKind::playlist: return QStringLiteral("playlist-detail-") + key();
+    }
+    return {};
+}
+
 std::shared_ptr<MusicDetailRouter> MusicDetailRouter::instance() {
     auto& registry = MusicRegistry::instance();
     if (auto registered = registry.find<MusicDetailRouter>()) return registered;

@@ -20,6 +20,9 @@ struct MusicDetailTarget {
 
     // The identity: "album:<name>|<artist>", "artist:<name>" or "playlist:<id>".
     QString key() const;
+    // The identity of the page built for it: "album-detail-", "artist-detail-" or "playlist-detail-" and the key.
+    // A page is built again only when this changes.
+    QString pageId() const;
 };
 
 // The open details of the music area, bottom first; the shell shows the top one over its page.

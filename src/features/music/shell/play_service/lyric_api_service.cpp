@@ -7,7 +7,8 @@ namespace {
 
 LyricSearchItem lyricItemOf(const Json& json) {
     const JsonReader r(json);
-    LyricSearchItem item{r.readString({"id"}), r.readString({"title"}), 0, r.readString({"lrc"})};
+    LyricSearchItem item{r.readString({"id"}), r.readString({"title"}), 0, r.readString({"lrc"}), r.readString({"artist"}),
+                         r.readString({"album"})};
     bool ok = false;
     const qint64 duration = r.readString({"duration"}).toLongLong(&ok);
     item.duration = ok ? duration : 0;

@@ -12,6 +12,8 @@ struct LyricSearchItem {
     QString title;
     qint64 duration = 0;  // milliseconds; 0 when unknown
     QString lrc;
+    QString artist;
+    QString album;
 };
 
 // Lower-cased, with everything but a-z, 0-9 and CJK ideographs removed.

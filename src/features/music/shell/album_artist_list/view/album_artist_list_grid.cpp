@@ -3,6 +3,7 @@
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
 #include "features/music/shell/compat/api_controller.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/custom_network_image.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/menus/nas_context_menu.h"
@@ -47,15 +48,13 @@ public:
         const double cover = cell.rect.width() * 0.98;
         const double scale = cell.hovered ? 1.02 : 1.0;
         const QRectF box(cell.rect.center().x() - cover * scale / 2, cell.rect.top() + cover * (1 - scale) / 2, cover * scale, cover * scale);
-        QPainterPath rounded;
-        rounded.addRoundedRect(box, 4, 4);
         painter.save();
-        painter.setClipPath(rounded);
         if (cell.image && !cell.image->isNull()) {
-            const QSizeF scaled = QSizeF(cell.image->size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), *cell.image);
+            paintRoundedCoverFit(painter, *cell.image, box, 4);
         } else {
-            painter.fillRect(box, fallbackTint(item->name));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fallbackTint(item->name));
+            painter.drawRoundedRect(box, 4, 4);
             QColor note = Qt::white;
             note.setAlphaF(0.55F);
             const double icon = box.width() * 0.3;

@@ -3,6 +3,7 @@
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
 #include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
 #include "features/music/shell/common/music_frame_pieces.h"
+#include "features/music/shell/common/music_sort_button.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
@@ -21,6 +22,8 @@
 #include <QVBoxLayout>
 
 namespace nas::music {
+
+using AlbumSortButton = MusicSortButton<AlbumArtistListSortBy, bool>;
 
 namespace {
 
@@ -50,7 +53,19 @@ AlbumArtistsView::AlbumArtistsView(const QString& kind, std::unique_ptr<OneShotT
     });
     bar->addWidget(_search);
     _sourceButton = new MusicSquareButton(ui::NasIcon::filterList, text("source"), [this] { openSourcePanel(); });
-    _sortButton = new MusicSquareButton(ui::NasIcon::sortByAlpha, text("sort"), [this] { openSortMenu(); });
+    QPointer<AlbumArtistListController> controller(_controller.get());
+    _sortButton = new AlbumSortButton(
+        {{AlbumArtistListSortBy::count, false, "music_key_list_sort_count_desc"},
+         {AlbumArtistListSortBy::count, true, "music_key_list_sort_count_asc"},
+         {AlbumArtistListSortBy::name, true, "name_asc"},
+         {AlbumArtistListSortBy::name, false, "name_desc"}},
+        {[controller] { return controller ? controller->sortBy() : AlbumArtistListSortBy::count; },
+         [controller] { return controller && controller->ascending(); },
+         [controller](AlbumArtistListSortBy field, bool ascending) {
+             if (controller) controller->setSort(field, ascending);
+         },
+         [](AlbumArtistListSortBy field, bool ascending) { return field == AlbumArtistListSortBy::count && !ascending; },
+         {}});
     bar->addWidget(_sourceButton);
     bar->addWidget(_sortButton);
     column->addLayout(bar);
@@ -90,7 +105,7 @@ void AlbumArtistsView::sync() {
     _footer->setFlags(c.loadingMore(), c.hasMore(), c.loadMoreFailed());
     _grid->rowsModel().sync();
     _grid->viewport()->update();
-    _sortButton->setActive(c.sortBy() != AlbumArtistListSortBy::count || c.ascending());
+    static_cast<AlbumSortButton*>(_sortButton)->sync();
     _sourceButton->setActive(!c.selectedPaths().isEmpty());
     if (_searchText->text() != c.searchText()) _searchText->setText(c.searchText());
     // A page that does not fill the view asks for the next one once it is laid out.
@@ -100,26 +115,7 @@ void AlbumArtistsView::sync() {
     });
 }
 
-ui::NasMenuPopup* AlbumArtistsView::openSortMenu() {
-    struct Choice {
-        AlbumArtistListSortBy field;
-        bool ascending;
-        const char* labelKey;
-    };
-    static const Choice choices[] = {{AlbumArtistListSortBy::count, false, "music_key_list_sort_count_desc"},
-                                     {AlbumArtistListSortBy::count, true, "music_key_list_sort_count_asc"},
-                                     {AlbumArtistListSortBy::name, true, "name_asc"},
-                                     {AlbumArtistListSortBy::name, false, "name_desc"}};
-    std::vector<ui::NasMenuEntry> entries;
-    QPointer<AlbumArtistsView> self(this);
-    for (const Choice& choice : choices) {
-        const bool current = choice.field == _controller->sortBy() && choice.ascending == _controller->ascending();
-        entries.push_back({text(choice.labelKey), current ? ui::NasIcon::check : ui::NasIcon::none, [self, choice] {
-                               if (self) self->_controller->setSort(choice.field, choice.ascending);
-                           }});
-    }
-    return showMusicMenuBelow(_sortButton, entries, QStringLiteral("albumArtistSortMenu"));
-}
+ui::NasMenuPopup* AlbumArtistsView::openSortMenu() { return static_cast<AlbumSortButton*>(_sortButton)->open(); }
 
 QWidget* AlbumArtistsView::openSourcePanel() {
     if (_sourcePopup) _sourcePopup->close();

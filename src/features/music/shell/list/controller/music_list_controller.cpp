@@ -3,8 +3,6 @@
 #include "features/music/shell/common/music_list_rules.h"
 #include "features/music/shell/compat/cache_manager.h"
 #include "features/music/shell/compat/music_host.h"
-#include "features/music/shell/list/batch/music_batch_actions.h"
-#include "features/music/shell/list/service/download_controller.h"
 #include "features/music/shell/list/service/music_batch_targets.h"
 #include "features/music/shell/list/service/music_list_api_service.h"
 #include "nas_core/detached_task.h"
@@ -35,7 +33,7 @@ QString musicListSortOrderParam(MusicListSortOrder order) {
 
 MusicListController::MusicListController(MusicListSortBy defaultSortBy, MusicListSortOrder defaultOrder, bool favorite,
                                          std::unique_ptr<OneShotTimer> searchTimer, QObject* parent)
-    : QObject(parent), _favorite(favorite), _defaultSortBy(defaultSortBy), _defaultOrder(defaultOrder),
+    : QObject(parent), MusicSelectedRowsActions(this), _favorite(favorite), _defaultSortBy(defaultSortBy), _defaultOrder(defaultOrder),
       _debouncer(kSearchDelayMs, std::move(searchTimer)) {}
 
 MusicListController::~MusicListController() { onClose(); }
@@ -250,75 +248,29 @@ void MusicListController::updateFavoriteState(qint64 id, bool isFavorite) {
     emit changed();
 }
 
-void MusicListController::toggleSelection(qint64 id) {
-    _selection.toggle(id);
+void MusicListController::startDragSelection(bool additive) { _drag = DragSelection{additive, _selection.selectedIds(), {}}; }
+
+void MusicListController::updateDragSelection(const QSet<qint64>& hits) {
+    if (_drag) _drag->hits = hits;
+}
+
+void MusicListController::applyDragSelection() {
+    if (!_drag) return;
+    QSet<qint64> next = _drag->additive ? _drag->base : QSet<qint64>();
+    next.unite(_drag->hits);
+    if (next == _selection.selectedIds()) return;
+    _selection.setSelected(next);
     emit changed();
 }
 
-bool MusicListController::isAllCurrentSelected() const { return _selection.isAllSelected(_rows); }
+void MusicListController::finishDragSelection() {
+    applyDragSelection();
+    _drag.reset();
+}
 
-void MusicListController::toggleSelectAllCurrent() {
-    _selection.toggleSelectAll(_rows);
+void MusicListController::notifyChanged(bool rowsChanged) {
+    if (rowsChanged) ++_rowsRevision;
     emit changed();
-}
-
-bool MusicListController::isSelectedAllFavorited() const { return _selection.isSelectedAllFavorited(_rows); }
-
-void MusicListController::exitMultiSelectMode() {
-    _selection.clear();
-    emit changed();
-}
-
-QCoro::Task<void> MusicListController::toggleFavoriteSelected() {
-    const std::vector<qint64> ids(_selection.selectedIds().begin(), _selection.selectedIds().end());
-    QPointer<MusicListController> self(this);
-    const auto update = [self](qint64 id, bool isFavorite) {
-        if (self) self->updateFavoriteState(id, isFavorite);
-    };
-    QCoro::Task<bool> applied = applyBatchFavorite(sortedIndexIds(ids), !isSelectedAllFavorited(), update);
-    const bool ok = co_await std::move(applied);
-    if (ok && self) exitMultiSelectMode();
-}
-
-QCoro::Task<void> MusicListController::addToPlayListSelected() {
-    const std::vector<qint64> ids = sortedIndexIds({_selection.selectedIds().begin(), _selection.selectedIds().end()});
-    if (ids.empty()) co_return;
-    QPointer<MusicListController> self(this);
-    QCoro::Task<std::optional<PlayListItem>> picking = pickMusicPlayList();
-    const std::optional<PlayListItem> picked = co_await std::move(picking);
-    if (!picked || !self) co_return;
-    QCoro::Task<bool> adding = addIndexesToPlayList(ids, picked->id);
-    const bool ok = co_await std::move(adding);
-    if (ok && self) exitMultiSelectMode();
-}
-
-QCoro::Task<void> MusicListController::removeFromPlayListSelected() { co_return; }
-
-QCoro::Task<void> MusicListController::downloadSelected() {
-    const QStringList paths = musicPathsOf(_selection.selectedRows(_rows));
-    if (paths.isEmpty()) co_return;
-    QPointer<MusicListController> self(this);
-    QCoro::Task<void> submitting = submitMusicDownload(paths);
-    co_await std::move(submitting);
-    if (self) exitMultiSelectMode();
-}
-
-QCoro::Task<void> MusicListController::deleteSelected() {
-    const MusicDeleteTargets targets = musicDeleteTargetsOf(_selection.selectedRows(_rows));
-    if (targets.isEmpty()) co_return;
-    QPointer<MusicListController> self(this);
-    QCoro::Task<std::optional<bool>> asking = confirmMusicDeletion(targets.paths);
-    const std::optional<bool> toRecycle = co_await std::move(asking);
-    if (!toRecycle || !self) co_return;
-    const auto removeDeleted = [self](const QStringList& deleted) {
-        if (!self) return;
-        dropDeletedRows(self->_rows, self->_total, deleted);
-        ++self->_rowsRevision;
-        emit self->changed();
-    };
-    QCoro::Task<bool> deleting = performMusicDeletion(targets.paths, *toRecycle, removeDeleted);
-    const bool ok = co_await std::move(deleting);
-    if (ok && self) exitMultiSelectMode();
 }
 
 }  // namespace nas::music

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/music/shell/common/music_selection.h"
+#include "features/music/shell/common/music_multi_select_actions.h"
 #include "features/music/shell/common/search_debouncer.h"
 #include "features/music/shell/list/service/music_list_records.h"
 
@@ -21,28 +21,11 @@ enum class MusicListSortOrder { asc, desc };
 QString musicListSortByParam(MusicListSortBy sortBy);
 QString musicListSortOrderParam(MusicListSortOrder order);
 
-// What the multi-select bar drives: the song list and the track-list overlay.
-class MusicMultiSelectController {
-public:
-    virtual ~MusicMultiSelectController() = default;
-    virtual const MusicSelection& selection() const = 0;
-    virtual bool isAllCurrentSelected() const = 0;
-    virtual void toggleSelectAllCurrent() = 0;
-    virtual bool isSelectedAllFavorited() const = 0;
-    virtual bool isInPlayList() const = 0;
-    virtual QCoro::Task<void> toggleFavoriteSelected() = 0;
-    virtual QCoro::Task<void> addToPlayListSelected() = 0;
-    virtual QCoro::Task<void> removeFromPlayListSelected() = 0;
-    virtual QCoro::Task<void> downloadSelected() = 0;
-    virtual QCoro::Task<void> deleteSelected() = 0;
-    virtual void exitMultiSelectMode() = 0;
-};
-
 // The songs and favourites pages: one numbered page of 300 songs at a time, with search, sort, a filter by source
 // folder and multi-select with batch actions. The latest query wins: a refresh (search, sort or folder change)
 // asked while a page loads runs when that load ends, and the older answer is dropped. A failed load keeps the
 // rows shown and reports the failure; nothing shown then reads as the failure, not as an empty list.
-class MusicListController : public QObject, public MusicMultiSelectController {
+class MusicListController : public QObject, public MusicSelectedRowsActions {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 300;
@@ -87,27 +70,30 @@ public:
     void setPathSelected(const QString& path, bool selected);
     void clearSelectedPaths();
 
-    MusicListPagingQuery buildPagingQuery() const;
-    void updateFavoriteState(qint64 id, bool isFavorite);
-    void toggleSelection(qint64 id);
+    // Rubber-band selection: the tracks whose tiles a dragged rectangle touches are selected; with `additive` (Shift
+    // held when the drag began) they join the selection of that moment, otherwise they replace it.
+    void startDragSelection(bool additive);
+    void updateDragSelection(const QSet<qint64>& hits);
+    void applyDragSelection();
+    void finishDragSelection();
+    bool dragSelecting() const { return _drag.has_value(); }
 
-    // MusicMultiSelectController
-    const MusicSelection& selection() const override { return _selection; }
-    bool isAllCurrentSelected() const override;
-    void toggleSelectAllCurrent() override;
-    bool isSelectedAllFavorited() const override;
+    MusicListPagingQuery buildPagingQuery() const;
+    void updateFavoriteState(qint64 id, bool isFavorite) override;
+
     bool isInPlayList() const override { return false; }
-    QCoro::Task<void> toggleFavoriteSelected() override;
-    QCoro::Task<void> addToPlayListSelected() override;
-    QCoro::Task<void> removeFromPlayListSelected() override;
-    QCoro::Task<void> downloadSelected() override;
-    QCoro::Task<void> deleteSelected() override;
-    void exitMultiSelectMode() override;
+    QCoro::Task<void> removeFromPlayListSelected() override { co_return; }
 
     static QStringList _cleanStrings(const QStringList& values);
 
 signals:
     void changed();
+
+protected:
+    const std::vector<MusicListItem>& selectableRows() const override { return _rows; }
+    std::vector<MusicListItem>& mutableRows() override { return _rows; }
+    qint64& mutableTotal() override { return _total; }
+    void notifyChanged(bool rowsChanged) override;
 
 private:
     QCoro::Task<void> load(qint64 page, bool fromRefresh);
@@ -129,7 +115,6 @@ private:
     qint64 _totalPages = 0;
     qint64 _total = 0;
     QString _searchText;
-    MusicSelection _selection;
     std::vector<MusicListPathItem> _pathCatalog;
     QStringList _selectedPaths;
     std::vector<MusicListPathItem> _catalogSnapshot;
@@ -142,6 +127,12 @@ private:
     bool _refreshWaiting = false;  // a refresh asked during a load runs when it ends
     SearchDebouncer _debouncer;
     std::function<void()> _stopScanWatch;
+    struct DragSelection {
+        bool additive = false;
+        QSet<qint64> base;  // the selection when the drag began
+        QSet<qint64> hits;
+    };
+    std::optional<DragSelection> _drag;
 };
 
 }  // namespace nas::music

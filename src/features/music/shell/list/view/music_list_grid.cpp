@@ -10,7 +10,9 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
+#include <QMouseEvent>
 #include <QPainterPath>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -157,6 +159,71 @@ void MusicListGrid::repaintTileOf(qint64 id) {
     if (it == rows.end()) return viewport()->update();
     const QRectF cell = cellRect(int(it - rows.begin())).translated(0, -verticalScrollBar()->value());
     viewport()->update(cell.toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+QSet<qint64> MusicListGrid::idsTouching(const QRectF& band) const {
+    QSet<qint64> hits;
+    if (band.isNull()) return hits;
+    // A band dragged straight across has no height (or width) but still touches what it crosses.
+    const QRectF probe = band.normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (int row = 0; row < _model->rowCount(); ++row) {
+        const QRectF cell = cellRect(row);
+        if (cell.top() > probe.bottom()) break;  // rows go down the grid: none further can touch
+        if (!cell.intersects(probe)) continue;
+        if (const MusicListItem* item = _model->rowAt(row); item && item->id > 0) hits.insert(item->id);
+    }
+    return hits;
+}
+
+QRectF MusicListGrid::band() const { return _banding && _pressAt ? QRectF(*_pressAt, _dragTo).normalized() : QRectF(); }
+
+void MusicListGrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        _pressAt = event->position() + QPointF(0, verticalScrollBar()->value());
+        _banding = false;
+    }
+    ui::NasTileGrid::mousePressEvent(event);
+}
+
+void MusicListGrid::mouseMoveEvent(QMouseEvent* event) {
+    ui::NasTileGrid::mouseMoveEvent(event);
+    if (!_pressAt || !(event->buttons() & Qt::LeftButton)) return;
+    _dragTo = event->position() + QPointF(0, verticalScrollBar()->value());
+    if (!_banding) {
+        if ((_dragTo - *_pressAt).manhattanLength() < kDragThreshold) return;
+        _banding = true;
+        _controller.startDragSelection(event->modifiers().testFlag(Qt::ShiftModifier));
+    }
+    _controller.updateDragSelection(idsTouching(band()));
+    _controller.applyDragSelection();
+    viewport()->update();
+}
+
+void MusicListGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && _banding) {
+        // The end of a band, not a tap.
+        _controller.finishDragSelection();
+        _banding = false;
+        _pressAt.reset();
+        viewport()->update();
+        event->accept();
+        return;
+    }
+    _pressAt.reset();
+    ui::NasTileGrid::mouseReleaseEvent(event);
+}
+
+void MusicListGrid::paintEvent(QPaintEvent* event) {
+    ui::NasTileGrid::paintEvent(event);
+    const QRectF shown = band().translated(0, -verticalScrollBar()->value());
+    if (band().isNull()) return;
+    QPainter painter(viewport());
+    const QColor primary = ui::nasTheme(this).colors.primary;
+    QColor fill = primary;
+    fill.setAlphaF(0.12F);
+    painter.setPen(QPen(primary, 1));
+    painter.setBrush(fill);
+    painter.drawRect(shown);
 }
 
 void MusicListGrid::onTapped(int row) {

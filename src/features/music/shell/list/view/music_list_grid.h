@@ -3,6 +3,9 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 
 #include <QAbstractListModel>
+#include <QSet>
+
+#include <optional>
 
 namespace nas::music {
 
@@ -37,20 +40,36 @@ private:
 };
 
 // The song tiles of a song list page: covers load only for the tiles in view; a tap plays the page from that
-// song, or toggles the song in multi-select mode; a secondary click selects it.
+// song, or toggles the song in multi-select mode; a secondary click selects it. Dragging with the primary button
+// draws a band that selects the tiles it touches (with Shift, in addition to those selected before).
 class MusicListGrid : public ui::NasTileGrid {
 public:
+    static constexpr int kDragThreshold = 6;
+
     explicit MusicListGrid(MusicListController& controller, QWidget* parent = nullptr);
 
     MusicListRowsModel& rowsModel() const { return *_model; }
     // Repaints only the tile of that song (a toggle), or every tile when the song is not shown.
     void repaintTileOf(qint64 id);
+    // The ids of the songs whose tiles touch `band` (content coordinates).
+    QSet<qint64> idsTouching(const QRectF& band) const;
+    // The band being drawn, in content coordinates; empty while none is.
+    QRectF band() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onTapped(int row);
 
     MusicListController& _controller;
     MusicListRowsModel* _model;
+    std::optional<QPointF> _pressAt;  // content coordinates
+    QPointF _dragTo;
+    bool _banding = false;
 };
 
 }  // namespace nas::music

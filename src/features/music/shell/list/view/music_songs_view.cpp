@@ -1,6 +1,7 @@
 #include "features/music/shell/list/view/music_songs_view.h"
 
 #include "features/music/shell/common/music_frame_pieces.h"
+#include "features/music/shell/common/music_sort_button.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
@@ -32,28 +33,23 @@ namespace {
 
 QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
 
-struct SortChoice {
-    MusicListSortBy field;
-    MusicListSortOrder order;
-    const char* labelKey;
-};
+using SongsSortButton = MusicSortButton<MusicListSortBy, MusicListSortOrder>;
 
-std::vector<SortChoice> sortChoices(bool favorite) {
+std::vector<SongsSortButton::Spec> sortSpecs(bool favorite) {
     using By = MusicListSortBy;
     using Order = MusicListSortOrder;
-    std::vector<SortChoice> choices = {{By::title, Order::asc, "music_list_sort_title_asc"},
-                                       {By::title, Order::desc, "music_list_sort_title_desc"},
-                                       {By::duration, Order::asc, "music_list_sort_duration_asc"},
-                                       {By::duration, Order::desc, "music_list_sort_duration_desc"},
-                                       {By::year, Order::asc, "music_list_sort_year_asc"},
-                                       {By::year, Order::desc, "music_list_sort_year_desc"}};
+    std::vector<SongsSortButton::Spec> specs = {{By::title, Order::asc, "music_list_sort_title_asc"},
+                                                {By::title, Order::desc, "music_list_sort_title_desc"},
+                                                {By::duration, Order::asc, "music_list_sort_duration_asc"},
+                                                {By::duration, Order::desc, "music_list_sort_duration_desc"},
+                                                {By::year, Order::asc, "music_list_sort_year_asc"},
+                                                {By::year, Order::desc, "music_list_sort_year_desc"}};
     if (favorite) {
-        choices.insert(choices.begin(), {{By::favoriteTime, Order::desc, "music_list_sort_favorite_time_desc"},
-                                         {By::favoriteTime, Order::asc, "music_list_sort_favorite_time_asc"}});
+        specs.insert(specs.begin(), {{By::favoriteTime, Order::desc, "music_list_sort_favorite_time_desc"},
+                                     {By::favoriteTime, Order::asc, "music_list_sort_favorite_time_asc"}});
     }
-    return choices;
+    return specs;
 }
-
 
 }  // namespace
 
@@ -84,7 +80,18 @@ MusicSongsView::MusicSongsView(bool favorite, std::unique_ptr<OneShotTimer> sear
     _sourceButton = new MusicSquareButton(ui::NasIcon::filterList, text("source"), [this] { openSourcePanel(); });
     _sourceButton->setObjectName(QStringLiteral("musicSourceButton"));
     bar->addWidget(_sourceButton);
-    _sortButton = new MusicSquareButton(ui::NasIcon::sortByAlpha, text("sort"), [this] { openSortMenu(); });
+    QPointer<MusicListController> controller(_controller.get());
+    _sortButton = new SongsSortButton(
+        sortSpecs(favorite), {[controller] { return controller ? controller->sortBy() : MusicListSortBy::title; },
+                              [controller] { return controller ? controller->sortOrder() : MusicListSortOrder::asc; },
+                              [controller](MusicListSortBy field, MusicListSortOrder order) {
+                                  if (controller) controller->setSort(field, order);
+                              },
+                              [favorite](MusicListSortBy field, MusicListSortOrder order) {
+                                  return favorite ? field == MusicListSortBy::favoriteTime && order == MusicListSortOrder::desc
+                                                  : field == MusicListSortBy::title && order == MusicListSortOrder::asc;
+                              },
+                              {}});
     _sortButton->setObjectName(QStringLiteral("musicSortButton"));
     bar->addWidget(_sortButton);
     column->addLayout(bar);
@@ -140,9 +147,7 @@ void MusicSongsView::sync() {
     }
 
     if (_searchText->text() != c.searchText()) _searchText->setText(c.searchText());
-    const bool defaultSort = c.favorite() ? c.sortBy() == MusicListSortBy::favoriteTime && c.sortOrder() == MusicListSortOrder::desc
-                                          : c.sortBy() == MusicListSortBy::title && c.sortOrder() == MusicListSortOrder::asc;
-    _sortButton->setActive(!defaultSort);
+    static_cast<SongsSortButton*>(_sortButton)->sync();
     _sourceButton->setActive(!c.selectedPaths().isEmpty());
     const bool multi = c.selection().multiSelect();
     _bar->setVisible(multi);
@@ -159,20 +164,10 @@ void MusicSongsView::sync() {
 }
 
 void MusicSongsView::syncPlayerBar(bool multiSelect) {
-    if (auto main = MusicRegistry::instance().find<MusicMainController>()) main->setHidePlayerBar(multiSelect);
+    MusicMainController::hidePlayerBarOfShell(multiSelect);
 }
 
-ui::NasMenuPopup* MusicSongsView::openSortMenu() {
-    std::vector<ui::NasMenuEntry> entries;
-    QPointer<MusicSongsView> self(this);
-    for (const SortChoice& choice : sortChoices(_controller->favorite())) {
-        const bool current = choice.field == _controller->sortBy() && choice.order == _controller->sortOrder();
-        entries.push_back({text(choice.labelKey), current ? ui::NasIcon::check : ui::NasIcon::none, [self, choice] {
-                               if (self) self->_controller->setSort(choice.field, choice.order);
-                           }});
-    }
-    return showMusicMenuBelow(_sortButton, entries, QStringLiteral("musicSortMenu"));
-}
+ui::NasMenuPopup* MusicSongsView::openSortMenu() { return static_cast<SongsSortButton*>(_sortButton)->open(); }
 
 QWidget* MusicSongsView::openSourcePanel() {
     if (_sourcePopup) _sourcePopup->close();

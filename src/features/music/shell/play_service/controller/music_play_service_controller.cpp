@@ -8,6 +8,8 @@
 #include "features/music/shell/play_service/controller/music_new_core_adapter.h"
 #include "nas_core/detached_task.h"
 
+#include <algorithm>
+
 
 namespace nas::music {
 namespace {
@@ -85,6 +87,13 @@ void MusicPlayServiceController::onClose() {
 void MusicPlayServiceController::_setPlaylist(std::vector<MusicListItem> items) {
     _playlist = std::move(items);
     _firstIndexById.clear();
+    emit playlistChanged();
+}
+
+void MusicPlayServiceController::setEntryFavorite(qint64 id, bool favorite) {
+    const auto it = std::find_if(_playlist.begin(), _playlist.end(), [id](const MusicListItem& e) { return e.id == id; });
+    if (it == _playlist.end()) return;
+    *it = it->copyWith(favorite);
     emit playlistChanged();
 }
 

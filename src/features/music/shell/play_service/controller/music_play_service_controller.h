@@ -84,6 +84,9 @@ public:
     // ---- lyrics ----
     void applyLyricOverride(const QString& path, const QString& lyric);
 
+    // Marks the first queue entry with this id as favourite or not (after the server accepted it).
+    void setEntryFavorite(qint64 id, bool favorite);
+
     // The core, made on first use.
     PlaybackController& core();
     bool closed() const { return _closed; }

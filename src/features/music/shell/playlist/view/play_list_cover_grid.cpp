@@ -1,5 +1,6 @@
 #include "features/music/shell/playlist/view/play_list_cover_grid.h"
 
+#include "features/music/shell/common/music_cover_image.h"
 #include "features/music/shell/compat/api_controller.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/icons.h"
@@ -11,16 +12,6 @@
 #include <QRegularExpression>
 
 namespace nas::music {
-
-namespace {
-
-// A colour per fallback picture name, so that one genre keeps its hue and the pictures of it differ in shade.
-QColor fallbackTint(const QString& name) {
-    const uint hash = qHash(name);
-    return QColor::fromHsv(int(hash % 360), 90, 150 + int((hash >> 9) % 60));
-}
-
-}  // namespace
 
 PlayListCoverGrid::PlayListCoverGrid(std::vector<MusicListItem> previews, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("playListCoverGrid"));
@@ -71,12 +62,12 @@ void PlayListCoverGrid::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
-    const auto paintFallback = [&](const QRectF& box, const QColor& tint) {
+    // A genre picture on the surface tint; the default cover without previews.
+    const auto paintFallback = [&](const QRectF& box, const QString& picture) {
+        QColor tint = colors.surfaceContainerHighest.isValid() ? colors.surfaceContainerHighest : colors.surface;
+        tint.setAlphaF(0.4F);
         painter.fillRect(box, tint);
-        QColor note = Qt::white;
-        note.setAlphaF(0.55F);
-        const double icon = std::min(box.width(), box.height()) * 0.35;
-        ui::paintIcon(painter, ui::NasIcon::musicNote, QRectF(box.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)), note);
+        paintCoverFit(painter, musicPackagedPicture(picture), box);
     };
     const auto paintShade = [&] {
         if (_shade <= 0) return;
@@ -86,7 +77,7 @@ void PlayListCoverGrid::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(0, height() - _shade, width(), _shade), shade);
     };
     if (_tiles.empty()) {
-        paintFallback(rect(), colors.primary.darker(140));
+        paintFallback(rect(), QStringLiteral("icons/default_cover.jpg"));
         paintShade();
         return;
     }
@@ -96,14 +87,10 @@ void PlayListCoverGrid::paintEvent(QPaintEvent*) {
         const QRectF box(double(i) * (width + gap), 0, width, height());
         const Tile& tile = _tiles[i];
         if (tile.image.isNull()) {
-            paintFallback(box, fallbackTint(fallbackNameOf(tile.entry)));
+            paintFallback(box, QStringLiteral("musicCover/") + fallbackNameOf(tile.entry) + QStringLiteral(".jpg"));
             continue;
         }
-        const QSizeF scaled = QSizeF(tile.image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        painter.save();
-        painter.setClipRect(box);
-        painter.drawImage(QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), tile.image);
-        painter.restore();
+        paintCoverFit(painter, tile.image, box);
     }
     paintShade();
 }

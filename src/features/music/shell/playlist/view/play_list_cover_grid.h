@@ -15,7 +15,7 @@ class NasImageTicket;
 namespace nas::music {
 
 // The collage of a playlist card: up to four preview songs side by side, each its embedded cover or a fallback
-// tinted by its genre; the default cover without previews.
+// picture of its genre; the default cover without previews.
 class PlayListCoverGrid : public QWidget {
 public:
     static constexpr int kMaxTiles = 4;

@@ -8,6 +8,7 @@
 #include "nas_ui/paint/text_label.h"
 
 #include <QContextMenuEvent>
+#include <QVariantAnimation>
 
 namespace nas::music {
 
@@ -29,7 +30,32 @@ PlayListListCard::PlayListListCard(const PlayListItem& item, bool selectMode, Ac
                                           openMenu(_more->mapToGlobal(QPoint(0, _more->height())));
                                       }, this);
         _more->setObjectName(QStringLiteral("more"));
+        _hover = new QVariantAnimation(this);
+        _hover->setDuration(kHoverMs);
+        _hover->setEasingCurve(QEasingCurve::OutCubic);
+        connect(_hover, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            _scale = value.toDouble();
+            placeContent();
+        });
     }
+}
+
+void PlayListListCard::animateTo(double scale) {
+    if (!_hover) return;
+    _hover->stop();
+    _hover->setStartValue(_scale);
+    _hover->setEndValue(scale);
+    _hover->start();
+}
+
+void PlayListListCard::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    animateTo(kHoverScale);
+}
+
+void PlayListListCard::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    animateTo(1.0);
 }
 
 ui::NasMenuPopup* PlayListListCard::openMenu(const QPoint& globalPos) {
@@ -47,10 +73,19 @@ ui::NasMenuPopup* PlayListListCard::openMenu(const QPoint& globalPos) {
 
 void PlayListListCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    _cover->setGeometry(rect());
+    placeContent();
+}
+
+// At rest the content keeps a margin of 1 % on each side; under the pointer it fills the card, which reads as
+// the card growing by 2 % about its centre.
+void PlayListListCard::placeContent() {
+    const double rest = _hover ? 1.0 / kHoverScale : 1.0;
+    const QSizeF size = QSizeF(this->size()) * rest * _scale;
+    const QRect box = QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size).toAlignedRect() & rect();
+    _cover->setGeometry(box);
     const int moreWidth = _more ? 36 : 0;
-    _name->setGeometry(10, height() - kHeaderHeight, width() - 12 - moreWidth, kHeaderHeight);
-    if (_more) _more->move(width() - moreWidth, height() - kHeaderHeight + (kHeaderHeight - _more->height()) / 2);
+    _name->setGeometry(box.left() + 10, box.bottom() + 1 - kHeaderHeight, box.width() - 12 - moreWidth, kHeaderHeight);
+    if (_more) _more->move(box.right() + 1 - moreWidth, box.bottom() + 1 - kHeaderHeight + (kHeaderHeight - _more->height()) / 2);
 }
 
 void PlayListListCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,8 +1,10 @@
 #include "features/music/shell/playlist/view/play_lists_view.h"
 
+#include "features/music/shell/common/music_card_grid.h"
 #include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/common/music_list_rules.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
+#include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
 #include "features/music/shell/detail/music_detail_router.h"
@@ -15,6 +17,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
@@ -61,14 +64,19 @@ PlayListTopBar::PlayListTopBar(PlayListController& controller, QWidget* parent) 
     sync();
 }
 
-bool PlayListTopBar::sortActive() const {
-    return !_searchText->text().isEmpty() || _controller.sortField() != QLatin1String("create_time") ||
-           _controller.sortOrder() != QLatin1String("desc");
-}
+bool PlayListTopBar::sortActive() const { return playListSortActive(_controller, _searchText->text()); }
 
 void PlayListTopBar::sync() { _sort->setActive(sortActive()); }
 
 ui::NasMenuPopup* PlayListTopBar::openSortMenu() {
+    return showMusicMenuBelow(_sort, playListSortEntries(_controller, true), QStringLiteral("playListSortMenu"));
+}
+
+bool playListSortActive(const PlayListController& controller, const QString& typed) {
+    return !typed.isEmpty() || controller.sortField() != QLatin1String("create_time") || controller.sortOrder() != QLatin1String("desc");
+}
+
+std::vector<ui::NasMenuEntry> playListSortEntries(PlayListController& controller, bool withIcons) {
     struct Choice {
         const char* value;
         const char* field;
@@ -80,17 +88,55 @@ ui::NasMenuPopup* PlayListTopBar::openSortMenu() {
                                      {"create_time_asc", "create_time", "asc", ui::NasIcon::schedule},
                                      {"create_time_desc", "create_time", "desc", ui::NasIcon::schedule}};
     std::vector<ui::NasMenuEntry> entries;
-    QPointer<PlayListController> target(&_controller);
+    QPointer<PlayListController> target(&controller);
     for (const Choice& choice : choices) {
-        const bool current = _controller.sortField() == QLatin1String(choice.field) && _controller.sortOrder() == QLatin1String(choice.order);
+        const bool current = controller.sortField() == QLatin1String(choice.field) && controller.sortOrder() == QLatin1String(choice.order);
         const QString value = QString::fromLatin1(choice.value);
-        entries.push_back({text(choice.value), current ? ui::NasIcon::check : choice.icon, [target, value] {
+        entries.push_back({text(choice.value), current ? ui::NasIcon::check : withIcons ? choice.icon : ui::NasIcon::none, [target, value] {
                                // The value splits at its last "_": the field before it, the order after it.
                                const qsizetype cut = value.lastIndexOf(u'_');
                                if (target) target->setSort(value.left(cut), value.mid(cut + 1));
                            }});
     }
-    return showMusicMenuBelow(_sort, entries, QStringLiteral("playListSortMenu"));
+    return entries;
+}
+
+AppPlayListTopBar::AppPlayListTopBar(PlayListController& controller, QWidget* parent) : QWidget(parent), _controller(controller) {
+    setObjectName(QStringLiteral("appPlayListTopBar"));
+    setFixedHeight(kHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(10);
+    QPointer<PlayListController> self(&controller);
+    CustomExpandableSearchBar::Callbacks callbacks{[self](const QString& typed) {
+                                                       if (self && typed != self->searchText()) self->onSearchChanged(typed);
+                                                   },
+                                                   [self] {
+                                                       if (self) self->clearSearch();
+                                                   },
+                                                   {}};
+    _search = new MusicSearchField(text("music_playlist_search_hint"), std::move(callbacks), 32, true);
+    _search->setFieldWidth(std::nullopt);
+    row->addWidget(_search, 1);
+    _sort = new MusicSquareButton(ui::NasIcon::sortByAlpha, text("sort"), [this] { openSortSheet(); });
+    _sort->setObjectName(QStringLiteral("sort"));
+    row->addWidget(_sort);
+    _create = new MusicSquareButton(ui::NasIcon::add, text("create"), [this] { runDetached(PlayListDialogs::showCreateDialog(_controller)); });
+    _create->setObjectName(QStringLiteral("create"));
+    row->addWidget(_create);
+    connect(&controller, &PlayListController::changed, this, &AppPlayListTopBar::sync);
+    sync();
+}
+
+void AppPlayListTopBar::sync() {
+    _search->showText(_controller.searchText());
+    _sort->setActive(playListSortActive(_controller, _controller.searchText()));
+}
+
+ui::NasActionSheet* AppPlayListTopBar::openSortSheet() {
+    auto* sheet = ui::NasActionSheet::openOver(playListSortEntries(_controller, false), window(), text("sort"));
+    sheet->setObjectName(QStringLiteral("playListSortSheet"));
+    return sheet;
 }
 
 PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget* parent)
@@ -101,30 +147,28 @@ PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget*
     column->setSpacing(0);
     _topBar = new PlayListTopBar(*_controller);
     column->addWidget(_topBar);
+    _compactBar = new AppPlayListTopBar(*_controller);
+    _compactBar->hide();
+    column->addWidget(_compactBar);
 
     _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshLists()); });
     column->addWidget(_failureLine);
 
-    auto* content = new QWidget;
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    _scroll = new QScrollArea;
-    auto* scrolled = new QWidget;
-    auto* scrolledColumn = new QVBoxLayout(scrolled);
-    scrolledColumn->setContentsMargins(0, 0, 0, 0);
-    _grid = new QWidget;
-    scrolledColumn->addWidget(_grid);
     _footer = new MusicPagedListFooter(text("music_playlist_no_more"), text("music_playlist_load_more"),
                                        [this] { runDetached(_controller->loadMore(true)); });
     _footer->setPadded(true);
-    scrolledColumn->addWidget(_footer);
-    scrolledColumn->addStretch();
-    ui::makeTransparentScroll(_scroll, scrolled);
-    contentColumn->addWidget(_scroll);
+    _scroll = new MusicCardGrid(_footer);
+    _scroll->setOnPlaced([this] {
+        // Once this placing is over: a page asked for now must not rebuild the cards under it.
+        QPointer<PlayListsView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) self->loadOnIfShort();
+        });
+    });
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value >= _scroll->verticalScrollBar()->maximum() - kLoadOnWithin) runDetached(_controller->loadMore());
     });
-    _body = new MusicListBody(content, [this] { runDetached(_controller->refreshLists()); });
+    _body = new MusicListBody(_scroll, [this] { runDetached(_controller->refreshLists()); });
     column->addWidget(_body, 1);
 
     connect(_controller.get(), &PlayListController::changed, this, &PlayListsView::sync);
@@ -161,10 +205,11 @@ void PlayListsView::sync() {
 }
 
 void PlayListsView::rebuildCards() {
-    for (PlayListListCard* card : _cards) ui::discardWidget(card);
     _cards.clear();
     QPointer<PlayListsView> self(this);
-    for (const auto& item : _controller->lists()) {
+    const std::vector<PlayListItem> lists = _controller->lists();
+    _scroll->setItems(int(lists.size()), [&](int index, QWidget* parent) {
+        const PlayListItem& item = lists[std::size_t(index)];
         PlayListListCard::Actions actions;
         actions.onTap = [item] { MusicDetailRouter::instance()->open({MusicDetailKind::playlist, item.name, QString(), item.id}); };
         actions.onRename = [self, item] {
@@ -173,27 +218,10 @@ void PlayListsView::rebuildCards() {
         actions.onDelete = [self, item] {
             if (self) runDetached(PlayListDialogs::confirmDelete(*self->_controller, item));
         };
-        auto* card = new PlayListListCard(item, false, std::move(actions), _grid);
-        card->show();
+        auto* card = new PlayListListCard(item, false, std::move(actions), parent);
         _cards.push_back(card);
-    }
-    placeCards();
-}
-
-void PlayListsView::placeCards() {
-    const int width = _scroll->viewport()->width();
-    const bool compact = this->width() < MusicCardGridLayout::kCompactBelow;
-    const int columns = MusicCardGridLayout::columnsFor(width, compact);
-    const QSize card = MusicCardGridLayout::cardSize(width, compact);
-    const int pad = MusicCardGridLayout::kSidePadding;
-    const int gap = MusicCardGridLayout::kSpacing;
-    for (std::size_t i = 0; i < _cards.size(); ++i) {
-        const int row = int(i) / columns;
-        const int col = int(i) % columns;
-        _cards[i]->setGeometry(pad + col * (card.width() + gap), 6 + row * (card.height() + gap), card.width(), card.height());
-    }
-    const int rows = (int(_cards.size()) + columns - 1) / std::max(1, columns);
-    _grid->setFixedHeight(rows > 0 ? 12 + rows * card.height() + (rows - 1) * gap : 0);
+        return card;
+    });
 }
 
 void PlayListsView::loadOnIfShort() {
@@ -201,12 +229,15 @@ void PlayListsView::loadOnIfShort() {
     const auto& c = *_controller;
     if (c.loading() || !c.hasMore() || c.loadMoreFailed() || c.lists().empty()) return;
     // The grid's own height, not the scroll range: that follows the layout only a turn later.
-    if (_grid->minimumHeight() <= _scroll->viewport()->height()) runDetached(_controller->loadMore());
+    if (_scroll->gridHeight() <= _scroll->viewport()->height()) runDetached(_controller->loadMore());
 }
 
 void PlayListsView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placeCards();
+    const bool compact = event->size().width() < kCompactBelow;
+    _topBar->setVisible(!compact);
+    _compactBar->setVisible(compact);
+    _scroll->setCompact(event->size().width() < MusicCardGridLayout::kCompactBelow);
     loadOnIfShort();
 }
 

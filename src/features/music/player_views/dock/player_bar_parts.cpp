@@ -1,0 +1,200 @@
+#include "features/music/player_views/dock/player_bar_parts.h"
+#include "features/music/player_views/view_text.h"
+
+#include "features/music/player_views/dock/marquee_text.h"
+#include "features/music/player_views/dock/music_disc_cover.h"
+#include "features/music/player_views/dock/music_loop_modes.h"
+#include "features/music/player_views/dock/music_slider.h"
+#include "features/music/shell/common/music_list_rules.h"
+#include "features/music/shell/compat/format_util.h"
+#include "features/music/shell/compat/music_text_table.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/plain_text.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace nas::music {
+namespace {
+
+}  // namespace
+
+QLabel* makeMusicBarLabel(QWidget* context, double opacity) {
+    auto* label = new QLabel;
+    styleMusicLabel(label, 12, ui::withOpacity(ui::nasTheme(context).colors.onSurface, opacity));
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return label;
+}
+
+MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> onDiscTap, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("musicBarLeftArea"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    _disc = new MusicPlayDiscCover({std::chrono::milliseconds(18000), 58, 40, std::move(onDiscTap)});
+    row->addWidget(_disc);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addStretch(1);
+    _title = new MusicPlayCtrlBottomMarqueeText;
+    QFont titleFont = _title->font();
+    titleFont.setPixelSize(15);
+    titleFont.setBold(true);
+    _title->setFont(titleFont);
+    column->addWidget(_title);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(0);
+    const QColor onSurface = ui::nasTheme(this).colors.onSurface;
+    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, {28, 18, 14, ui::withOpacity(onSurface, 0.6)}, musicText("favorites"), [this] {
+        if (_values.onFavorite && !_values.favoriteBusy) _values.onFavorite();
+    });
+    _heart->setObjectName(QStringLiteral("musicBarHeart"));
+    _heartBusy = new ui::NasSpinner(18, 1);
+    _heartBusy->setObjectName(QStringLiteral("musicBarHeartBusy"));
+    _heartBusy->setFixedSize(28, 28);
+    _percent = makeMusicBarLabel(this, 0.6);
+    _percent->setObjectName(QStringLiteral("musicBarPercent"));
+    _percent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    _subtitle = makeMusicBarLabel(this, 0.6);
+    _subtitle->setObjectName(QStringLiteral("musicBarSubtitle"));
+    line->addWidget(_heart);
+    line->addWidget(_heartBusy);
+    line->addSpacing(6);
+    line->addWidget(_percent);
+    line->addSpacing(8);
+    line->addWidget(_subtitle, 1);
+    column->addLayout(line);
+    column->addStretch(1);
+    row->addLayout(column, 1);
+    setValues({});
+}
+
+void MusicPlayCtrlBottomLeftArea::setValues(Values values) {
+    _values = std::move(values);
+    const MusicListItem& item = _values.item;
+    _disc->setPlaying(_values.playing);
+    _disc->setDiscAsset(_values.discAsset);
+    _disc->setCoverUrl(_values.coverUrl);
+    _title->setText(item.filename.trimmed());
+    const bool heart = _values.onFavorite && MusicItemLogic::canShowIndexActions(item);
+    _heart->setVisible(heart && !_values.favoriteBusy);
+    _heartBusy->setVisible(heart && _values.favoriteBusy);
+    const QColor onSurface = ui::nasTheme(this).colors.onSurface;
+    _heart->setIcon(item.isFavorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder);
+    _heart->setIconColor(item.isFavorite ? QColor(0xE5, 0x39, 0x35) : ui::withOpacity(onSurface, 0.6));
+    _heart->setToolTip(item.isFavorite ? musicText("unfavorite") : musicText("favorites"));
+    const QString percent = MusicTimeText::downloadPercent(_values.downloadActive, _values.downloadFraction);
+    _percent->setText(percent);
+    _percent->setVisible(!percent.isEmpty());
+    const QString subtitle = MusicItemLogic::displaySubtitleText(item);
+    _subtitle->setText(subtitle);
+    _subtitle->setVisible(!subtitle.isEmpty());
+}
+
+MusicPlayCtrlBottomCenterControls::MusicPlayCtrlBottomCenterControls(Actions actions, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("musicBarControls"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addStretch(1);
+    const QColor onSurface = ui::nasTheme(this).colors.onSurface;
+    const ui::NasIconButton::Look small{34, 24, 17, onSurface};
+    if (actions.showLoop) {
+        _loop = new ui::NasIconButton(ui::NasIcon::formatListNumbered, small, QString(), actions.onLoop);
+        _loop->setObjectName(QStringLiteral("musicBarLoop"));
+        row->addWidget(_loop);
+    }
+    auto* previous = new ui::NasIconButton(ui::NasIcon::skipPrevious, small, musicText("music_prev_track"), actions.onPrevious);
+    previous->setObjectName(QStringLiteral("musicBarPrevious"));
+    _playPause = new ui::NasIconButton(ui::NasIcon::playCircleFilled, {44, 36, 22, ui::nasTheme(this).colors.primary}, musicText("play"),
+                                       actions.onPlayPause);
+    _playPause->setObjectName(QStringLiteral("musicBarPlayPause"));
+    auto* next = new ui::NasIconButton(ui::NasIcon::skipNext, small, musicText("music_next_track"), actions.onNext);
+    next->setObjectName(QStringLiteral("musicBarNext"));
+    row->addWidget(previous);
+    row->addWidget(_playPause);
+    row->addWidget(next);
+    if (actions.showAdd && actions.onAdd) {
+        _add = new ui::NasIconButton(ui::NasIcon::playlistAdd, small, musicText("add_to_play_list"), actions.onAdd);
+        _add->setObjectName(QStringLiteral("musicBarAdd"));
+        row->addWidget(_add);
+    }
+    row->addStretch(1);
+}
+
+void MusicPlayCtrlBottomCenterControls::setState(MusicLoopMode mode, bool playing) {
+    if (_loop) {
+        const MusicLoopModeLook look = musicLoopModeLook(mode);
+        _loop->setIcon(look.icon);
+        _loop->setToolTip(look.text);
+    }
+    _playPause->setIcon(playing ? ui::NasIcon::pauseCircleFilled : ui::NasIcon::playCircleFilled);
+    _playPause->setToolTip(playing ? musicText("pause") : musicText("play"));
+}
+
+void MusicPlayCtrlBottomCenterControls::setAddEnabled(bool enabled) {
+    if (_add) _add->setVisible(enabled);
+}
+
+MusicPlayCtrlBottomSeekBarWithTime::MusicPlayCtrlBottomSeekBarWithTime(std::function<void(Micros)> onSeek, QWidget* parent)
+    : QWidget(parent), _onSeek(std::move(onSeek)) {
+    setObjectName(QStringLiteral("musicBarSeek"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    _elapsed = makeMusicBarLabel(this, 0.7);
+    _total = makeMusicBarLabel(this, 0.7);
+    for (QLabel* label : {_elapsed, _total}) {
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")));
+        label->setAlignment(Qt::AlignCenter);
+    }
+    _elapsed->setObjectName(QStringLiteral("musicBarElapsed"));
+    _total->setObjectName(QStringLiteral("musicBarTotal"));
+    _slider = new MusicSlider;
+    _slider->setObjectName(QStringLiteral("musicBarSlider"));
+    _slider->setLook({4, 6, 10});
+    row->addWidget(_elapsed);
+    row->addWidget(_slider, 1);
+    row->addWidget(_total);
+    _sync();
+}
+
+void MusicPlayCtrlBottomSeekBarWithTime::setTimes(Micros position, Micros duration) {
+    _position = position;
+    _duration = duration;
+    _sync();
+}
+
+void MusicPlayCtrlBottomSeekBarWithTime::_sync() {
+    const qint64 durationUs = _duration.count();
+    const bool enabled = MusicSeekBarMath::isSeekEnabled(durationUs);
+    const double value = MusicSeekBarMath::valueMs(_position.count(), durationUs, _dragging, _dragValue);
+    _slider->setRange(MusicSeekBarMath::maxMs(durationUs));
+    if (!_slider->held()) _slider->setValue(value);
+    if (enabled != _slider->movable()) {
+        if (enabled) {
+            const auto hold = [this](double v) {
+                _dragging = true;
+                _dragValue = v;
+                _sync();
+            };
+            _slider->setCallbacks(hold, hold, [this](double v) {
+                _dragging = false;
+                _dragValue = v;
+                _sync();
+                if (_onSeek) _onSeek(Micros(MusicSeekBarMath::fromMs(v)));
+            });
+        } else {
+            _slider->setCallbacks({}, {}, {});
+        }
+    }
+    _elapsed->setText(FormatUtil::formatDuration(Micros(MusicSeekBarMath::fromMs(value))));
+    _total->setText(FormatUtil::formatDuration(_duration));
+}
+
+}  // namespace nas::music

@@ -1,0 +1,130 @@
+#include "features/music/player_views/dock/player_dock.h"
+#include "features/music/player_views/view_text.h"
+
+#include "features/music/player_views/dock/music_loop_modes.h"
+#include "features/music/player_views/dock/player_actions.h"
+#include "features/music/player_views/dock/player_bar_parts.h"
+#include "features/music/player_views/dock/volume_control.h"
+#include "features/music/player_views/now_playing_drawer.h"
+#include "features/music/shell/common/music_list_rules.h"
+#include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/custom_colors.h"
+#include "features/music/shell/play_service/controller/music_play_service_controller.h"
+#include "nas_core/detached_task.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace nas::music {
+
+std::optional<MusicListItem> currentMusicEntry(const MusicPlayServiceController& service) {
+    const int index = service.currentIndex();
+    const auto& list = service.playlist();
+    if (!service.serviceReady() || index < 0 || index >= int(list.size())) return std::nullopt;
+    return list[size_t(index)];
+}
+
+MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& service, std::function<void()> openStage, QWidget* parent)
+    : QWidget(parent), _service(&service), _favorite(new MusicFavoriteToggle(this)) {
+    setObjectName(QStringLiteral("musicDock"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _content = new QWidget;
+    outer->addWidget(_content);
+    auto* row = new QHBoxLayout(_content);
+    row->setContentsMargins(12, 4, 12, 6);
+    row->setSpacing(12);
+    _left = new MusicPlayCtrlBottomLeftArea(std::move(openStage));
+    // Each action reads the state of the moment it is pressed.
+    _controls = new MusicPlayCtrlBottomCenterControls({false, false, {},
+                                                       [this] { if (_service) runDetached(_service->playPrevious()); },
+                                                       [this] {
+                                                           if (!_service) return;
+                                                           if (_service->isPlaying()) _service->pause();
+                                                           else runDetached(_service->play());
+                                                       },
+                                                       [this] { if (_service) runDetached(_service->playNext()); },
+                                                       {}});
+    _seek = new MusicPlayCtrlBottomSeekBarWithTime([this](Micros to) {
+        if (_service) _service->seekTo(to);
+    });
+    auto* centre = new QWidget;
+    centre->setMaximumWidth(520);
+    auto* centreColumn = new QVBoxLayout(centre);
+    centreColumn->setContentsMargins(0, 0, 0, 0);
+    centreColumn->setSpacing(0);
+    centreColumn->addWidget(_controls);
+    centreColumn->addWidget(_seek);
+    MusicPlayCtrlBottomVolumeControl::Params volume;
+    volume.onMute = [this] { if (_service) _service->toggleMute(); };
+    volume.onVolume = [this](double v) { if (_service) _service->setVolume(v); };
+    volume.loop = {true, ui::NasIcon::formatListNumbered, QString(), [this] {
+                       if (_service) _service->setLoopMode(musicLoopModeLook(_service->loopMode()).next);
+                   }};
+    volume.add = {true, ui::NasIcon::playlistAdd, musicText("add_to_play_list"), [this] {
+                      if (_entry && MusicItemLogic::canShowIndexActions(*_entry)) runDetached(addMusicEntryToPlayList(*_entry));
+                  }};
+    volume.nowPlaying = {true, ui::NasIcon::queueMusic, musicText("player_playlist"), [this] { runDetached(_showNowPlayingDrawer()); }};
+    _volume = new MusicPlayCtrlBottomVolumeControl(std::move(volume));
+    row->addWidget(_left, 3);
+    row->addWidget(centre, 5);
+    row->addWidget(_volume, 3);
+    followMusicPlayer(service, this, [this] { _sync(); }, [this] { _syncTimes(); });
+    connect(_favorite, &MusicFavoriteToggle::busyChanged, this, &MusicPlayCtrlBottomBar::_sync);
+    _sync();
+}
+
+QSize MusicPlayCtrlBottomBar::sizeHint() const { return _entry ? _content->sizeHint() : QSize(0, 0); }
+
+void MusicPlayCtrlBottomBar::_sync() {
+    const bool had = _entry.has_value();
+    _entry = _service ? currentMusicEntry(*_service) : std::nullopt;
+    _content->setVisible(_entry.has_value());
+    if (had != _entry.has_value()) {
+        updateGeometry();
+        // Keep to the bottom edge of the page it is laid over.
+        if (QWidget* host = parentWidget()) {
+            const int h = std::min(sizeHint().height(), host->height());
+            setGeometry(0, host->height() - h, host->width(), h);
+        }
+    }
+    if (!_entry) return;
+    const MusicPlayServiceController& service = *_service;
+    const MusicListItem item = *_entry;
+    const bool indexActions = MusicItemLogic::canShowIndexActions(item);
+    const MusicDownloadState& download = service.cacheDownload();
+    const bool ours = download.matches(item.fileHash);
+    std::function<void()> onFavorite;
+    if (indexActions) onFavorite = [this, item] { if (_service) runDetached(_favorite->toggle(*_service, item)); };
+    _left->setValues({item, service.isPlaying(), _favorite->busy(), ours, ours ? download.fraction : 0, service.discAsset(),
+                      resolveMusicCoverUrl(item, 500), onFavorite});
+    _controls->setState(service.loopMode(), service.isPlaying());
+    _volume->setVolume(service.volume());
+    const MusicLoopModeLook loop = musicLoopModeLook(service.loopMode());
+    _volume->setLoop(loop.icon, loop.text);
+    _volume->setAddEnabled(indexActions);
+    _syncTimes();
+}
+
+void MusicPlayCtrlBottomBar::_syncTimes() {
+    if (_entry && _service) _seek->setTimes(_service->position(), _service->duration());
+}
+
+QCoro::Task<void> MusicPlayCtrlBottomBar::_showNowPlayingDrawer() {
+    if (!_service) co_return;
+    QWidget* host = window();
+    QCoro::Task<void> shown = MusicPlayCtrlFullScreenPlaylistDrawer::showFor(host, *_service, &resolveMusicCoverUrl);
+    co_await std::move(shown);
+}
+
+void MusicPlayCtrlBottomBar::paintEvent(QPaintEvent*) {
+    if (!_entry) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), CustomColors::of(this).surfaceHigh);
+    painter.fillRect(QRect(0, 0, width(), 1), ui::withOpacity(ui::nasTheme(this).dividerColor, 0.55));
+}
+
+}  // namespace nas::music

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "features/music/shell/compat/music_list_item.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace nas::music {
+
+class MusicFavoriteToggle;
+class MusicPlayCtrlBottomCenterControls;
+class MusicPlayCtrlBottomLeftArea;
+class MusicPlayCtrlBottomSeekBarWithTime;
+class MusicPlayCtrlBottomVolumeControl;
+class MusicPlayServiceController;
+
+// The current queue entry of the player, or none (not ready, empty queue, index outside it).
+std::optional<MusicListItem> currentMusicEntry(const MusicPlayServiceController& service);
+
+// The player's dock along the bottom of the music area: the song, the transport controls over the seek bar, and
+// the loop, add-to-playlist, now-playing and volume buttons. Zero height while there is no current song.
+class MusicPlayCtrlBottomBar : public QWidget {
+    Q_OBJECT
+public:
+    MusicPlayCtrlBottomBar(MusicPlayServiceController& service, std::function<void()> openStage, QWidget* parent = nullptr);
+
+    bool hasEntry() const { return _entry.has_value(); }
+    MusicPlayCtrlBottomLeftArea* leftArea() const { return _left; }
+    MusicPlayCtrlBottomCenterControls* controls() const { return _controls; }
+    MusicPlayCtrlBottomSeekBarWithTime* seekBar() const { return _seek; }
+    MusicPlayCtrlBottomVolumeControl* volumeControl() const { return _volume; }
+    MusicFavoriteToggle& favorite() const { return *_favorite; }
+
+    QCoro::Task<void> _showNowPlayingDrawer();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void _sync();
+    void _syncTimes();
+
+    QPointer<MusicPlayServiceController> _service;
+    std::optional<MusicListItem> _entry;
+    QWidget* _content;
+    MusicPlayCtrlBottomLeftArea* _left;
+    MusicPlayCtrlBottomCenterControls* _controls;
+    MusicPlayCtrlBottomSeekBarWithTime* _seek;
+    MusicPlayCtrlBottomVolumeControl* _volume;
+    MusicFavoriteToggle* _favorite;
+};
+
+}  // namespace nas::music

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "features/music/shell/compat/music_list_item.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace nas::ui {
+class NasIconButton;
+}
+
+namespace nas::music {
+
+class MusicCoverPicture;
+class MusicFavoriteToggle;
+class MusicPlayCtrlFullScreenBottomBar;
+class MusicPlayCtrlFullScreenDiscBlock;
+class MusicPlayCtrlFullScreenLyricBlock;
+class MusicPlayServiceController;
+
+// The blurred picture behind the stage: the cover scaled down and blurred (run off the UI thread).
+QImage musicStageBackdrop(const QImage& cover);
+
+// The full-screen player over the music area: the blurred cover behind, the record and its actions on the left,
+// the lyrics on the right, and the bottom bar. Shows nothing while the player has no current song.
+class MusicPlayCtrlFullScreenSheet : public QWidget {
+    Q_OBJECT
+public:
+    MusicPlayCtrlFullScreenSheet(MusicPlayServiceController& service, std::function<void()> close, QWidget* parent = nullptr);
+
+    bool hasEntry() const { return _entry.has_value(); }
+    MusicPlayCtrlFullScreenDiscBlock* discBlock() const { return _disc; }
+    MusicPlayCtrlFullScreenLyricBlock* lyricBlock() const { return _lyrics; }
+    MusicPlayCtrlFullScreenBottomBar* bottomBar() const { return _bar; }
+    ui::NasIconButton* closeButton() const { return _close; }
+    MusicFavoriteToggle& favorite() const { return *_favorite; }
+    const QImage& backdrop() const { return _backdrop; }
+    int backdropBlurs() const { return _blurs; }
+
+    QCoro::Task<void> _showPlaylistDrawer();
+    QCoro::Task<void> _showFileProperties();
+
+signals:
+    void backdropReady();
+    // Whether the sheet takes back actions (only while it shows a song).
+    void entryShownChanged(bool shown);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void _sync();
+    void _syncPosition();
+    QCoro::Task<void> _blurCover(QImage cover, QString key);
+
+    QPointer<MusicPlayServiceController> _service;
+    std::function<void()> _closeAction;
+    std::optional<MusicListItem> _entry;
+    QWidget* _content;
+    ui::NasIconButton* _close;
+    MusicPlayCtrlFullScreenDiscBlock* _disc;
+    MusicPlayCtrlFullScreenLyricBlock* _lyrics;
+    MusicPlayCtrlFullScreenBottomBar* _bar;
+    MusicFavoriteToggle* _favorite;
+    MusicCoverPicture* _cover;
+    QImage _backdrop;
+    QPixmap _scaledBackdrop;
+    QString _backdropKey;
+    int _blurs = 0;
+};
+
+// The stage as the music area's frame lays it over its content: back actions close it while it shows a song.
+QWidget* makeMusicStage(MusicPlayServiceController& service, std::function<void()> close);
+
+}  // namespace nas::music

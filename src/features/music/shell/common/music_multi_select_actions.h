@@ -1,0 +1,68 @@
+#pragma once
+
+#include "features/music/shell/common/music_selection.h"
+
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+class QObject;
+
+namespace nas::music {
+
+// What the multi-select bar drives: the song list and the track lists.
+class MusicMultiSelectController {
+public:
+    virtual ~MusicMultiSelectController() = default;
+    virtual const MusicSelection& selection() const = 0;
+    virtual bool isAllCurrentSelected() const = 0;
+    virtual void toggleSelectAllCurrent() = 0;
+    virtual bool isSelectedAllFavorited() const = 0;
+    virtual bool isInPlayList() const = 0;
+    virtual QCoro::Task<void> toggleFavoriteSelected() = 0;
+    virtual QCoro::Task<void> addToPlayListSelected() = 0;
+    virtual QCoro::Task<void> removeFromPlayListSelected() = 0;
+    virtual QCoro::Task<void> downloadSelected() = 0;
+    virtual QCoro::Task<void> deleteSelected() = 0;
+    virtual void exitMultiSelectMode() = 0;
+};
+
+// The batch actions on the selected rows of a list that owns its rows and total: favourite, add to a playlist,
+// download and delete, each leaving multi-select mode once it succeeded. `owner` guards every step after a wait:
+// nothing is touched once it is gone.
+class MusicSelectedRowsActions : public MusicMultiSelectController {
+public:
+    const MusicSelection& selection() const override { return _selection; }
+    bool isAllCurrentSelected() const override;
+    void toggleSelectAllCurrent() override;
+    bool isSelectedAllFavorited() const override;
+    QCoro::Task<void> toggleFavoriteSelected() override;
+    QCoro::Task<void> addToPlayListSelected() override;
+    QCoro::Task<void> downloadSelected() override;
+    QCoro::Task<void> deleteSelected() override;
+    void exitMultiSelectMode() override;
+
+    void toggleSelection(qint64 id);
+    virtual void updateFavoriteState(qint64 id, bool isFavorite) = 0;
+
+protected:
+    explicit MusicSelectedRowsActions(QObject* owner) : _owner(owner) {}
+
+    virtual const std::vector<MusicListItem>& selectableRows() const = 0;
+    virtual std::vector<MusicListItem>& mutableRows() = 0;
+    virtual qint64& mutableTotal() = 0;
+    // The rows changed (`rowsChanged` true) or only the selection did.
+    virtual void notifyChanged(bool rowsChanged) = 0;
+    // After rows left the list through a batch action.
+    virtual void afterRowsRemoved() {}
+    std::vector<qint64> selectedIndexIds() const;
+    bool ownerAlive() const { return !_owner.isNull(); }
+
+    MusicSelection _selection;
+
+private:
+    QPointer<QObject> _owner;
+};
+
+}  // namespace nas::music

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "features/music/shell/compat/music_list_item.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+namespace nas::music {
+
+class MusicSubListController;
+
+// What the album, artist and playlist pages do with the tracks of their embedded track list (absent until the
+// page has loaded).
+class MusicDetailActions {
+public:
+    virtual ~MusicDetailActions() = default;
+    virtual MusicSubListController* trackList() const = 0;
+
+    // A copy of the loaded tracks; none without a track list.
+    std::vector<MusicListItem> items() const;
+    bool isEmpty() const { return items().empty(); }
+    // There are tracks and every one is a favourite.
+    bool allFavorited() const;
+    // All favourites become plain tracks, else every track becomes a favourite, in one request; each row follows
+    // on success. Nothing without tracks; tracks without an index id are not sent.
+    QCoro::Task<void> toggleFavoriteAll();
+    QCoro::Task<void> playAll();
+    QCoro::Task<void> downloadAll();
+};
+
+}  // namespace nas::music

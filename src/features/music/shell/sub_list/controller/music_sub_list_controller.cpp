@@ -1,0 +1,275 @@
+#include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
+
+#include "features/music/shell/compat/api_controller.h"
+#include "features/music/shell/compat/cache_manager.h"
+#include "features/music/shell/compat/music_host.h"
+#include "features/music/shell/list/batch/music_batch_actions.h"
+#include "features/music/shell/list/service/download_controller.h"
+#include "features/music/shell/list/service/music_batch_targets.h"
+#include "features/music/shell/list/service/music_list_api_service.h"
+#include "features/music/shell/play_service/controller/music_play_service_controller.h"
+#include "nas_core/detached_task.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace nas::music {
+
+namespace {
+
+const QStringList& sortByParams() {
+    static const QStringList params = {QStringLiteral("filename"), QStringLiteral("title"),    QStringLiteral("artist"),
+                                       QStringLiteral("album"),    QStringLiteral("year"),     QStringLiteral("duration"),
+                                       QStringLiteral("ctime"),    QStringLiteral("mtime"),    QStringLiteral("favorite_time"),
+                                       QStringLiteral("album_order"), QStringLiteral("hot")};
+    return params;
+}
+
+QString orderParam(MusicSubListSortOrder order) {
+    return order == MusicSubListSortOrder::asc ? QStringLiteral("asc") : QStringLiteral("desc");
+}
+
+}  // namespace
+
+QString musicSubListSortByParam(MusicSubListSortBy sortBy) { return sortByParams().value(int(sortBy), QStringLiteral("filename")); }
+
+std::optional<MusicSubListSortBy> musicSubListSortByOfParam(const QString& param) {
+    const qsizetype at = sortByParams().indexOf(param);
+    if (at < 0) return std::nullopt;
+    return MusicSubListSortBy(at);
+}
+
+MusicSubListController::MusicSubListController(MusicSubListSortBy defaultSortBy, QString listType, QString listName,
+                                               MusicSubListOptions options, std::unique_ptr<OneShotTimer> searchTimer, QObject* parent)
+    : QObject(parent), MusicSelectedRowsActions(this), _listType(std::move(listType)), _listName(std::move(listName)),
+      _options(options), _defaultSortBy(defaultSortBy), _sortBy(defaultSortBy), _debouncer(kSearchDelayMs, std::move(searchTimer)) {}
+
+MusicSubListController::~MusicSubListController() { onClose(); }
+
+void MusicSubListController::onInit() {
+    _sortBy = _defaultSortBy;
+    _sortOrder = MusicSubListSortOrder::asc;
+    if (!_options.ignoreStoredSort) {
+        auto& store = CacheManager::instance();
+        _sortBy = musicSubListSortByOfParam(store.getString(kSortByKey).value_or(QString())).value_or(_defaultSortBy);
+        _sortOrder = store.getString(kSortOrderKey) == QStringLiteral("desc") ? MusicSubListSortOrder::desc : MusicSubListSortOrder::asc;
+    }
+    QPointer<MusicSubListController> self(this);
+    _stopScanWatch = listenMusicScanDone([self] {
+        if (self) self->startRefresh();
+    });
+    startRefresh();
+}
+
+void MusicSubListController::onClose() {
+    if (_stopScanWatch) std::exchange(_stopScanWatch, nullptr)();
+    _debouncer.cancel();
+}
+
+void MusicSubListController::startRefresh() { runDetached(refreshList()); }
+
+bool MusicSubListController::isArtist() const { return _listType.trimmed().toLower() == QLatin1String("artist"); }
+
+std::optional<QStringList> MusicSubListController::albumsFilter() const {
+    if (_options.isHistory || _listType.trimmed().toLower() != QLatin1String("album")) return std::nullopt;
+    return QStringList{_listName};
+}
+
+std::optional<QStringList> MusicSubListController::artistsFilter() const {
+    if (_options.isHistory || !isArtist()) return std::nullopt;
+    return QStringList{_listName};
+}
+
+QString MusicSubListController::headerCoverPath() const { return _rows.empty() ? QString() : musicFilePathOf(_rows.front()); }
+
+QString MusicSubListController::headerCoverUrl() const {
+    if (_rows.empty() || _rows.front().hasInnerCover != 1) return {};
+    const QString path = headerCoverPath();
+    return path.isEmpty() ? QString() : ApiController::instance().getMusicCoverUrl(path, 500);
+}
+
+MusicListRequest MusicSubListController::pageRequest() const {
+    MusicListRequest request;
+    request.listId = _options.listId;
+    request.seriesIndexId = _options.seriesIndexId;
+    request.isHistory = _options.isHistory;
+    request.search = _searchText;
+    request.artists = artistsFilter();
+    request.albums = albumsFilter();
+    request.sortBy = musicSubListSortByParam(_sortBy);
+    request.sortOrder = orderParam(_sortOrder);
+    request.dedupe = _options.dedupe;
+    return request;
+}
+
+MusicListPagingQuery MusicSubListController::pagingQuery() const {
+    MusicListPagingQuery query;
+    query.sortOrder = orderParam(_sortOrder);
+    query.sortField = musicSubListSortByParam(_sortBy);
+    query.seriesIndexId = _options.seriesIndexId;
+    query.search = _searchText;
+    query.pageSize = kPageSize;
+    query.page = int(_currentPage);
+    query.listId = _options.listId;
+    query.isHistory = _options.isHistory;
+    query.hasMore = _hasMore;
+    query.dedupe = _options.dedupe;
+    query.artists = artistsFilter();
+    query.albums = albumsFilter();
+    return query;
+}
+
+void MusicSubListController::_applyPaging(const MusicListPagination& pagination) {
+    _total = std::max<qint64>(0, pagination.total);
+    _hasMore = pagination.hasNextPage;
+}
+
+QCoro::Task<void> MusicSubListController::refreshList() {
+    const quint64 query = ++_query;
+    ++_moreLoad;  // a further page of the older query is not appended, and its end does not touch the flag
+    QPointer<MusicSubListController> self(this);
+    _loading = true;
+    _loadingMore = false;
+    _loadMoreFailed = false;
+    emit changed();
+    const auto service = MusicListApiService::instance();
+    QCoro::Task<std::optional<MusicListPagedResult>> asked = service->listPagedOrFailure(1, kPageSize, pageRequest());
+    const std::optional<MusicListPagedResult> answer = co_await std::move(asked);
+    if (!self || query != _query) co_return;  // a newer refresh owns the flags now
+    _loading = false;
+    _loadFailed = !answer;
+    if (answer) {
+        _currentPage = 1;
+        _rows = answer->items;
+        ++_rowsRevision;
+        _applyPaging(answer->pagination);
+    }
+    emit changed();
+}
+
+QCoro::Task<void> MusicSubListController::loadMore(bool fromScroll) {
+    if (_loadingMore || _loading || !_hasMore) co_return;
+    if (fromScroll && _loadMoreFailed) co_return;
+    const quint64 query = _query;
+    const quint64 load = ++_moreLoad;
+    const qint64 page = _currentPage + 1;
+    QPointer<MusicSubListController> self(this);
+    _loadingMore = true;
+    emit changed();
+    const auto service = MusicListApiService::instance();
+    QCoro::Task<std::optional<MusicListPagedResult>> asked = service->listPagedOrFailure(int(page), kPageSize, pageRequest());
+    const std::optional<MusicListPagedResult> answer = co_await std::move(asked);
+    if (!self || load != _moreLoad || query != _query) co_return;
+    _loadingMore = false;
+    _loadMoreFailed = !answer;
+    if (answer) {
+        _currentPage = page;
+        _rows.insert(_rows.end(), answer->items.begin(), answer->items.end());
+        ++_rowsRevision;
+        _applyPaging(answer->pagination);
+    }
+    emit changed();
+}
+
+void MusicSubListController::onSearchChanged(const QString& text) {
+    _searchText = text;
+    emit changed();
+    QPointer<MusicSubListController> self(this);
+    _debouncer.submit(text, [self](const QString&) {
+        if (self) self->startRefresh();
+    });
+}
+
+void MusicSubListController::clearSearch() {
+    _searchText.clear();
+    _debouncer.cancel();
+    emit changed();
+    startRefresh();
+}
+
+void MusicSubListController::setSort(MusicSubListSortBy sortBy, MusicSubListSortOrder order) {
+    if (sortBy == _sortBy && order == _sortOrder) return;
+    _sortBy = sortBy;
+    _sortOrder = order;
+    _persistSort();
+    emit changed();
+    startRefresh();
+}
+
+void MusicSubListController::_persistSort() const {
+    if (_options.ignoreStoredSort) return;
+    auto& store = CacheManager::instance();
+    store.setString(kSortByKey, musicSubListSortByParam(_sortBy));
+    store.setString(kSortOrderKey, orderParam(_sortOrder));
+}
+
+void MusicSubListController::toggleMultiSelectMode() {
+    _selection.setMultiSelect(!_selection.multiSelect());
+    emit changed();
+}
+
+int MusicSubListController::clampedPlayIndex(int index, std::size_t rows) {
+    return rows == 0 ? 0 : std::clamp(index, 0, int(rows) - 1);
+}
+
+QCoro::Task<void> MusicSubListController::playAll(int initialIndex) {
+    if (_rows.empty()) co_return;
+    std::vector<MusicListItem> rows = _rows;
+    MusicListItem clicked = rows[std::size_t(clampedPlayIndex(initialIndex, rows.size()))];
+    std::optional<MusicPlaylistPaging> paging = MusicPlaylistPaging::fromQuery(pagingQuery());
+    QCoro::Task<void> playing = MusicPlayServiceController::instance().playFromList(std::move(rows), std::move(clicked), std::move(paging));
+    co_await std::move(playing);
+}
+
+QCoro::Task<void> MusicSubListController::downloadAll() {
+    const QStringList paths = musicPathsOf(_rows);
+    if (paths.isEmpty()) co_return;
+    QCoro::Task<void> submitting = submitMusicDownload(paths);
+    co_await std::move(submitting);
+}
+
+void MusicSubListController::updateFavoriteState(qint64 id, bool isFavorite) {
+    if (id <= 0) return;
+    const auto it = std::find_if(_rows.begin(), _rows.end(), [id](const MusicListItem& row) { return row.id == id; });
+    if (it == _rows.end()) return;
+    *it = it->copyWith(isFavorite);
+    notifyChanged(true);
+}
+
+QCoro::Task<void> MusicSubListController::removeFromPlayListSelected() {
+    const qint64 listId = _options.listId.value_or(0);
+    const std::vector<qint64> ids = selectedIndexIds();
+    if (listId <= 0 || ids.empty()) co_return;
+    QPointer<MusicSubListController> self(this);
+    const auto removeRows = [self](const std::vector<qint64>& removed) {
+        if (!self) return;
+        self->_total = lowerMusicTotal(self->_total, removeRowsWithIds(self->_rows, removed));
+        self->notifyChanged(true);
+    };
+    QCoro::Task<bool> removing = removeIndexesFromPlayList(ids, listId, removeRows);
+    const bool ok = co_await std::move(removing);
+    if (!ok || !self) co_return;
+    exitMultiSelectMode();
+    _autoLoadMoreIfNeeded();
+}
+
+bool MusicSubListController::_canAutoLoad() const {
+    return _hasMore && !_loading && !_loadingMore && _rows.size() < std::size_t(kPageSize);
+}
+
+void MusicSubListController::_autoLoadMoreIfNeeded() {
+    if (!_canAutoLoad()) return;
+    QPointer<MusicSubListController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->_canAutoLoad()) runDetached(self->loadMore(false));
+    });
+}
+
+void MusicSubListController::notifyChanged(bool rowsChanged) {
+    if (rowsChanged) ++_rowsRevision;
+    emit changed();
+}
+
+}  // namespace nas::music

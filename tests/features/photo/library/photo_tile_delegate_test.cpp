@@ -1,0 +1,51 @@
+// The timeline tile's composed pictures: one per thumbnail and cell size, and never more bytes than the cache
+// allows however many thumbnails pass by.
+#include "features/photo/library/photo_tile_delegate.h"
+#include "features/photo/library/photo_timeline_model.h"
+#include "../photo_page_fixture.h"
+
+#include <QPainter>
+
+namespace nas::test {
+namespace {
+
+class PhotoTileDelegateTest : public PhotoPageTest {};
+
+TEST_F(PhotoTileDelegateTest, ComposedTilesAreReusedAndStayWithinTheirBytes) {
+    auto* host = this->host(new QWidget, QSize(400, 300));
+    PhotoTimelineModel model{MediaUrls(QStringLiteral("http://127.0.0.1:9"))};
+    std::vector<PhotoItem> items(1);
+    items[0].id = QStringLiteral("p1");
+    items[0].path = QStringLiteral("/photos/a.jpg");
+    model.replace(items);
+    PhotoTileDelegate delegate(host, &model);
+    QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&](const QImage& thumb, double edge) {
+        QPainter painter(&target);
+        ui::NasTileCell cell;
+        cell.rect = QRectF(10, 10, edge, edge);
+        cell.image = &thumb;
+        delegate.paint(painter, model.index(0, 0), cell);
+    };
+    QImage first(320, 240, QImage::Format_RGB32);
+    first.fill(Qt::red);
+    paint(first, 180);
+    paint(first, 180);
+    EXPECT_EQ(delegate.composedTiles(), 1) << "the same picture at the same size is composed once";
+    paint(first, 120);
+    EXPECT_EQ(delegate.composedTiles(), 2) << "a new cell size composes again";
+
+    // Many thumbnails scrolled past: the cache holds as many as its bytes allow, no more.
+    for (int i = 0; i < 400; ++i) {
+        QImage thumb(320, 240, QImage::Format_RGB32);
+        thumb.fill(QColor::fromHsv(i % 360, 100, 200));
+        paint(thumb, 180);
+    }
+    const qsizetype perTile = 180 * 180 * 4;
+    EXPECT_LE(delegate.composedBytes(), PhotoTileDelegate::kComposedBytes);
+    EXPECT_LE(delegate.composedTiles(), int(PhotoTileDelegate::kComposedBytes / perTile));
+    EXPECT_GE(delegate.composedBytes(), PhotoTileDelegate::kComposedBytes - 2 * perTile) << "and it is used";
+}
+
+}  // namespace
+}  // namespace nas::test
