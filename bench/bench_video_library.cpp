@@ -1,13 +1,16 @@
 // The video library's pages against the stand-in server in this process: the 2,060-item catalogue scrolled to its
-// end in pages of 24 (longest event-loop stall, poster bytes held against the image cache's cap), opening the filter
+// end in pages of 24 (longest event-loop stall, poster bytes held against the image cache's cap), a screen of poster
+// cards painted with all their badges, opening the filter
 // sheet (its 200-item sample read off the loop) and opening a detail page (its backdrop blurred off the loop). A
 // frame is 16 ms.
+#include "features/video/cards/video_poster_card.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/list/video_filter_sheet.h"
 #include "features/video/list/video_list_view.h"
 #include "nas_core/api/client.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/theme/style_scope.h"
 #include "nas_core/detached_task.h"
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace {
@@ -78,6 +82,48 @@ void BM_CatalogueScrolledToItsEnd(benchmark::State& state) {
     state.counters["poster_cache_cap_mib"] = double(cap) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_CatalogueScrolledToItsEnd)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One screen of poster cards (8 columns by 4 rows at 150 px), plain (0) or with every badge, pill and the progress
+// bar (1): what a scroll step of the grid costs on the loop, without the network.
+void BM_PosterCardScreenPainted(benchmark::State& state) {
+    nas::VideoItem item;
+    item.id = QStringLiteral("bench");
+    item.mediaType = QStringLiteral("video");
+    item.title = QStringLiteral("A rather long title that has to be cut short");
+    item.hasArt = true;
+    const bool badged = state.range(0) == 1;
+    item.watched = item.favorite = item.chineseSub = item.uncensored = item.is4k = item.dolbyVision = item.dolbyAtmos = badged;
+    if (badged) {
+        item.score = 7.4;
+        item.code = QStringLiteral("ABC-123");
+        item.rankWeekly = 4;
+    }
+    item.year = 2019;
+    item.height = 2160;
+    item.durationMs = 7'200'000;
+    item.genres = nas::LazyList<QString>::of({QStringLiteral("Drama")});
+    QImage art(300, 450, QImage::Format_ARGB32_Premultiplied);
+    art.fill(QColor(80, 120, 160));
+    QImage frame(1280, 1100, QImage::Format_ARGB32_Premultiplied);
+    QWidget host;
+    const nas::ui::NasColorScheme colors = nas::ui::nasTheme(&host).colors;
+    nas::VideoPosterCardInputs inputs;
+    if (badged) inputs = {.progress = 0.4, .hasMore = true};
+    double worstMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QPainter painter(&frame);
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 8; ++column)
+                nas::paintVideoPosterCard(painter, QRectF(12 + column * 158, 8 + row * 270, 150, 261), item, inputs, &art, false, colors,
+                                          host.font());
+        painter.end();
+        worstMs = std::max(worstMs, clock.nsecsElapsed() / 1e6);
+    }
+    state.counters["worst_screen_ms"] = worstMs;
+}
+BENCHMARK(BM_PosterCardScreenPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_FilterSheetOpens(benchmark::State& state) {
     Fixture f;

@@ -186,6 +186,7 @@ namespace nas::ui {
     X(arrowDownward, 0xe5db) \
     X(viewQuilt, 0xe8f1) \
     X(imageSearch, 0xe43f) \
+    X(collectionsBookmark, 0xe431) \
     X(wifiTethering, 0xe1e2) \
     X(source, 0xf1c4) \
     X(libraryMusic, 0xe030) \

@@ -17,6 +17,8 @@ TEST(VideoExcludedActors, ReadsTheStoredObjectInOrderAndIgnoresOtherShapes) {
                           Case{R"({"video.dup.excludedActors":{"k2":"Rin Oda","k1":"Ada Fenwick"}})",
                                {{"k2", "Rin Oda"}, {"k1", "Ada Fenwick"}}},
                           Case{R"({"video.dup.excludedActors":"{\"k1\":\"Ada Fenwick\"}"})", {{"k1", "Ada Fenwick"}}},
+                          Case{R"({"video.dup.excludedActors":{" k3 ":" Mira Holt ","":"Nobody","k4":"  ","k5":5}})",
+                               {{"k3", "Mira Holt"}, {"k5", "5"}}},
                           Case{R"({"video.dup.excludedActors":[1,2]})", {}},
                           Case{R"({"video.dup.excludedActors":"not json"})", {}},
                           Case{R"({"video.dup.excludedActors":7})", {}}}) {

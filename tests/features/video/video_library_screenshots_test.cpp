@@ -9,34 +9,15 @@
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/grid/nas_tile_grid.h"
-#include "nas_ui/images/nas_image_loader.h"
-#include "support/page_fixture.h"
+#include "features/video/video_screenshot_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace nas::test {
 namespace {
 
-class VideoLibraryScreenshots : public SignedInPageTest {
+class VideoLibraryScreenshots : public VideoScreenshotTest {
 protected:
-    ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
-
-    struct Look {
-        ui::NasBrightness brightness;
-        int width;
-        const char* name;
-    };
-    static constexpr Look kLooks[] = {{ui::NasBrightness::light, 1280, "light-wide"},
-                                      {ui::NasBrightness::dark, 1280, "dark-wide"},
-                                      {ui::NasBrightness::light, 560, "light-compact"},
-                                      {ui::NasBrightness::dark, 560, "dark-compact"}};
-
-    PlayerEnvironment env() {
-        PlayerEnvironment e;
-        e.session = session.get();
-        e.settings = &settings.store;
-        return e;
-    }
     static void postersIn(ui::NasTileGrid* grid) {
         spinUntil([&] {
             const auto [first, last] = grid->visibleRows();

@@ -1,4 +1,5 @@
 // Video series, actors, duplicates and deletion.
+#include "testserver/data/video_duplicate_groups.h"
 #include "testserver/data/video_picture_library.h"
 #include "testserver/routes/video_route_helpers.h"
 #include "testserver/tokens.h"
@@ -12,12 +13,12 @@ using namespace video;
 
 Json duplicateItem(const VideoLibrary& lib, const Json& item, bool keep) {
     const std::string path = item["path"];
-    return {{"id", item["id"]}, {"title", item["title"]}, {"path", path}, {"size", item["size"]}, {"mtime", lib.createdAt.at(item["id"])},
+    return {{"id", item["id"]}, {"title", item["title"]}, {"path", path}, {"size", item["size"]}, {"mtime", lib.createdAt.at(item["id"]) * 1000},
             {"durationMs", item["durationMs"]}, {"width", item["width"]}, {"height", item["height"]}, {"videoCodec", item["videoCodec"]},
             {"code", item["code"]}, {"year", item["year"]}, {"score", item["score"]}, {"hasArt", item["hasArt"]}, {"imdbId", item["imdbId"]},
             {"doubanId", item["doubanId"]}, {"uncensored", item["uncensored"]}, {"chineseSub", item["chineseSub"]}, {"is4k", item["is4k"]},
             {"hdr", item["hdr10"]}, {"dolbyVision", item["dolbyVision"]}, {"dolbyAtmos", item["dolbyAtmos"]}, {"ltx", item["chineseSub"]},
-            {"isJp", item["libraryId"] == "lib-jp"}, {"actorKeys", item["actors"]}, {"part", "cd1"}, {"suggestedKeep", keep}};
+            {"isJp", item["libraryId"] == "lib-jp"}, {"actorKeys", item["actors"]}, {"part", ""}, {"suggestedKeep", keep}};
 }
 
 // Removes items; the answer of the immediate delete.
@@ -137,6 +138,9 @@ TESTSERVER_ROUTES(video_series) {
             for (std::size_t i = 0; i < items.size(); ++i) group["items"].push_back(duplicateItem(lib, *items[i], i == 0));
             if (std::int64_t(groups.size()) < c.queryInt("limit", 200)) groups.push_back(group);
         }
+        const std::optional<std::string> onlyLibrary = c.hasQuery("libraryId") ? std::optional<std::string>(c.query("libraryId")) : std::nullopt;
+        for (Json& group : videoDuplicateGroups(onlyLibrary, excluded))
+            if (std::int64_t(groups.size()) < c.queryInt("limit", 200)) groups.push_back(std::move(group));
         c.json({{"groups", groups}, {"totalGroups", groups.size()}, {"scanned", lib.items.size()}, {"tookMs", 3}});
     });
 

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace nas {
 namespace {
 
@@ -17,6 +19,27 @@ QColor withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(float(alpha));
     return color;
 }
+
+QFont chipFontOf(const QFont& base, qreal scale) {
+    QFont font = base;
+    font.setPixelSize(qMax(1, qRound(10 * scale)));
+    font.setBold(true);
+    return font;
+}
+
+QSizeF chipSizeOf(const VideoCornerBadges::Chip& chip, qreal scale, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return {metrics.horizontalAdvance(chip.text) + 10 * scale, 10 * scale * 1.15 + 3 * scale};
+}
+
+QFont watchedPillFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(10);  // pixel sizes are whole: 9.5 rounds up
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QString unwatchedText() { return nas::tr(QStringLiteral("video.card.unwatched")); }
 
 }  // namespace
 
@@ -30,6 +53,39 @@ std::vector<VideoCornerBadges::Chip> VideoCornerBadges::chipsOf(const Flags& fla
     return chips;
 }
 
+QSizeF VideoCornerBadges::chipsSize(const std::vector<Chip>& chips, qreal scale, const QFont& base) {
+    if (chips.empty()) return {0, 0};
+    const QFont font = chipFontOf(base, scale);
+    qreal width = 4 * scale * qreal(chips.size() - 1), height = 0;
+    for (const Chip& chip : chips) {
+        const QSizeF size = chipSizeOf(chip, scale, font);
+        width += size.width();
+        height = qMax(height, size.height());
+    }
+    return {width, height};
+}
+
+QSizeF VideoCornerBadges::paintChips(QPainter& painter, const QPointF& topLeft, const std::vector<Chip>& chips, qreal scale,
+                                     const QFont& base) {
+    if (chips.empty()) return {0, 0};
+    const QFont font = chipFontOf(base, scale);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font);
+    qreal x = topLeft.x();
+    for (const Chip& chip : chips) {
+        const QRectF box(QPointF(x, topLeft.y()), chipSizeOf(chip, scale, font));
+        QPainterPath path;
+        path.addRoundedRect(box, 4 * scale, 4 * scale);
+        painter.fillPath(path, withAlpha(chip.color, kChipOpacity));
+        painter.setPen(Qt::white);
+        painter.drawText(box, Qt::AlignCenter, chip.text);
+        x += box.width() + 4 * scale;
+    }
+    painter.restore();
+    return chipsSize(chips, scale, base);
+}
+
 VideoCornerBadges::VideoCornerBadges(Flags flags, qreal scale, QWidget* parent)
     : QWidget(parent), _chips(chipsOf(flags)), _scale(scale) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -37,80 +93,52 @@ VideoCornerBadges::VideoCornerBadges(Flags flags, qreal scale, QWidget* parent)
     setVisible(!_chips.empty());
 }
 
-QFont VideoCornerBadges::chipFont() const {
-    QFont font = this->font();
-    font.setPixelSize(qMax(1, qRound(10 * _scale)));
-    font.setBold(true);
-    return font;
-}
-
-QSizeF VideoCornerBadges::chipSize(const Chip& chip) const {
-    const QFontMetricsF metrics(chipFont());
-    return {metrics.horizontalAdvance(chip.text) + 10 * _scale, 10 * _scale * 1.15 + 3 * _scale};
-}
-
 QSize VideoCornerBadges::sizeHint() const {
-    if (_chips.empty()) return {0, 0};
-    qreal width = 4 * _scale * qreal(_chips.size() - 1), height = 0;
-    for (const Chip& chip : _chips) {
-        const QSizeF size = chipSize(chip);
-        width += size.width();
-        height = qMax(height, size.height());
-    }
-    return {qCeil(width), qCeil(height)};
+    const QSizeF size = chipsSize(_chips, _scale, font());
+    return {qCeil(size.width()), qCeil(size.height())};
 }
 
 void VideoCornerBadges::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(chipFont());
-    qreal x = 0;
-    for (const Chip& chip : _chips) {
-        const QRectF box(QPointF(x, 0), chipSize(chip));
-        QPainterPath path;
-        path.addRoundedRect(box, 4 * _scale, 4 * _scale);
-        painter.fillPath(path, withAlpha(chip.color, kChipOpacity));
-        painter.setPen(Qt::white);
-        painter.drawText(box, Qt::AlignCenter, chip.text);
-        x += box.width() + 4 * _scale;
-    }
+    paintChips(painter, {0, 0}, _chips, _scale, font());
 }
 
-VideoWatchedBadge::VideoWatchedBadge(bool watched, QWidget* parent)
-    : QWidget(parent), _watched(watched), _unwatchedText(nas::tr(QStringLiteral("video.card.unwatched"))) {
+VideoWatchedBadge::VideoWatchedBadge(bool watched, QWidget* parent) : QWidget(parent), _watched(watched) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QFont VideoWatchedBadge::pillFont() const {
-    QFont font = this->font();
-    font.setPixelSize(10);  // pixel sizes are whole: 9.5 rounds up
-    font.setWeight(QFont::DemiBold);
-    return font;
+QSizeF VideoWatchedBadge::badgeSize(bool watched, const QFont& base) {
+    if (watched) return {kWatchedDisc, kWatchedDisc};
+    const QFontMetricsF metrics(watchedPillFont(base));
+    return {std::ceil(metrics.horizontalAdvance(unwatchedText()) + 12), std::ceil(metrics.height() + 4)};
 }
 
-QSize VideoWatchedBadge::sizeHint() const {
-    if (_watched) return {kWatchedDisc, kWatchedDisc};
-    const QFontMetricsF metrics(pillFont());
-    return {qCeil(metrics.horizontalAdvance(_unwatchedText) + 12), qCeil(metrics.height() + 4)};
+QSize VideoWatchedBadge::sizeHint() const { return badgeSize(_watched, font()).toSize(); }
+
+void VideoWatchedBadge::paintBadge(QPainter& painter, const QPointF& topLeft, bool watched, const QFont& base) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF box(topLeft, badgeSize(watched, base));
+    if (watched) {
+        painter.setBrush(QColor(0x22C55E));
+        painter.drawEllipse(box);
+        const qreal inset = (kWatchedDisc - 12) / 2.0;
+        ui::paintIcon(painter, ui::NasIcon::check, QRectF(box.left() + inset, box.top() + inset, 12, 12), Qt::white);
+    } else {
+        painter.setBrush(QColor(0, 0, 0, 140));
+        painter.drawRoundedRect(box, 7, 7);
+        painter.setPen(Qt::white);
+        painter.setFont(watchedPillFont(base));
+        painter.drawText(box, Qt::AlignCenter, unwatchedText());
+    }
+    painter.restore();
 }
 
 void VideoWatchedBadge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    if (_watched) {
-        painter.setBrush(QColor(0x22C55E));
-        painter.drawEllipse(QRectF(0, 0, kWatchedDisc, kWatchedDisc));
-        const qreal inset = (kWatchedDisc - 12) / 2.0;
-        ui::paintIcon(painter, ui::NasIcon::check, QRectF(inset, inset, 12, 12), Qt::white);
-        return;
-    }
-    painter.setBrush(QColor(0, 0, 0, 140));
-    painter.drawRoundedRect(QRectF(rect()), 7, 7);
-    painter.setPen(Qt::white);
-    painter.setFont(pillFont());
-    painter.drawText(QRectF(rect()), Qt::AlignCenter, _unwatchedText);
+    paintBadge(painter, {0, 0}, _watched, font());
 }
 
 }  // namespace nas

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
+
+class QPainter;
 
 namespace nas {
 
@@ -28,6 +31,12 @@ public:
     // The chips that the flags give, in their order.
     static std::vector<Chip> chipsOf(const Flags& flags);
 
+    // Paints the chips in one row from `topLeft` with `base` as the font family; returns the row's size (empty
+    // without chips). Cards that paint themselves use it; the widget below does the same.
+    static QSizeF paintChips(QPainter& painter, const QPointF& topLeft, const std::vector<Chip>& chips, qreal scale,
+                             const QFont& base);
+    static QSizeF chipsSize(const std::vector<Chip>& chips, qreal scale, const QFont& base);
+
     explicit VideoCornerBadges(Flags flags, qreal scale = 1.0, QWidget* parent = nullptr);
     const std::vector<Chip>& chips() const { return _chips; }
     QSize sizeHint() const override;
@@ -36,9 +45,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont chipFont() const;
-    QSizeF chipSize(const Chip& chip) const;
-
     std::vector<Chip> _chips;
     qreal _scale;
 };
@@ -48,6 +54,9 @@ class VideoWatchedBadge : public QWidget {
     Q_OBJECT
 public:
     explicit VideoWatchedBadge(bool watched, QWidget* parent = nullptr);
+    // The badge's size and painting at `topLeft`, for cards that paint themselves.
+    static QSizeF badgeSize(bool watched, const QFont& base);
+    static void paintBadge(QPainter& painter, const QPointF& topLeft, bool watched, const QFont& base);
     bool watched() const { return _watched; }
     QSize sizeHint() const override;
 
@@ -55,10 +64,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont pillFont() const;
-
     bool _watched;
-    QString _unwatchedText;
 };
 
 }  // namespace nas

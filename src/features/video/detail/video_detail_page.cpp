@@ -14,18 +14,22 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/images/nas_image_loader.h"
-#include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/layout/nas_flow_layout.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
+#include "shell/full_window_route.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,6 +96,140 @@ QWidget* trackColumn(ui::NasIcon icon, const char* labelKey, const QStringList& 
     return box;
 }
 
+// A 44 px round button of the action row; active ones sit on the primary colour with a primary icon.
+class CircleActionButton : public ui::NasIconButton {
+public:
+    CircleActionButton(ui::NasIcon icon, const QString& tooltip, bool active, std::function<void()> onPressed)
+        : ui::NasIconButton(icon, {.box = 44, .iconSize = 20, .radius = 22}, tooltip, std::move(onPressed)), _active(active) {
+        if (_active) setIconColor(ui::nasTheme(this).colors.primary);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
+            QColor fill = _active ? colors.primary : colors.surfaceContainerHighestOrSurface();
+            fill.setAlphaF(_active ? 0.16f : 0.7f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawEllipse(QRectF(rect()));
+        }
+        ui::NasIconButton::paintEvent(event);
+    }
+
+private:
+    bool _active;
+};
+
+// A fact of the head as a small chip: bold text on the highest surface colour.
+class HeroBadge : public ui::NasElidedLabel {
+public:
+    explicit HeroBadge(const QString& text) : ui::NasElidedLabel(text, ui::NasTextColor::onSurface()) {
+        QFont f = font();
+        f.setPixelSize(10);
+        f.setWeight(QFont::Bold);
+        setFont(f);
+        setContentsMargins(8, 3, 8, 3);
+    }
+    QColor badgeTextColor() const {
+        QColor color = ui::nasTheme(this).colors.onSurface;
+        color.setAlphaF(0.86f);
+        return color;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = ui::nasTheme(this).colors.surfaceContainerHighestOrSurface();
+        fill.setAlphaF(0.8f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 5, 5);
+        painter.setPen(badgeTextColor());
+        painter.setFont(font());
+        painter.drawText(contentsRect(), Qt::AlignCenter, text());
+    }
+};
+
+// An episode of the series by its place in the list: the shown one filled and not tappable, a watched one with a
+// primary label and border.
+class EpisodeButton : public QAbstractButton {
+public:
+    EpisodeButton(const QString& label, bool current, bool watched) : _watched(watched) {
+        setText(label);
+        setCheckable(true);
+        setChecked(current);
+        setEnabled(!current);
+        setFixedSize(52, 40);
+        setCursor(current ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
+        QColor fill = colors.surfaceContainerHighestOrSurface();
+        fill.setAlphaF(0.7f);
+        QColor label = colors.onSurface;
+        QPen border(Qt::NoPen);
+        if (isChecked()) {
+            fill = colors.primary;
+            label = colors.onPrimary;
+        } else if (_watched) {
+            label = colors.primary;
+            QColor edge = colors.primary;
+            edge.setAlphaF(0.45f);
+            border = QPen(edge, 1);
+        }
+        painter.setPen(border);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        if (underMouse() && isEnabled()) painter.fillRect(QRectF(rect()).adjusted(1, 1, -1, -1), QColor(127, 127, 127, 30));
+        QFont f = font();
+        f.setPixelSize(13);
+        f.setWeight(QFont::DemiBold);
+        painter.setFont(f);
+        painter.setPen(label);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool _watched;
+};
+
+// Behind the page actions: a dark pill (overlay pages), or a dark fade across the top of a routed page that lets
+// pointer input through to the content, or nothing (the buttons' own row over that fade).
+class PageActionsBar : public QWidget {
+public:
+    enum class Look { pill, fade, bare };
+    PageActionsBar(Look look, QWidget* parent) : QWidget(parent), _look(look) {
+        if (_look == Look::fade) setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (_look == Look::pill) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, int(0.35 * 255)));
+            painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        } else if (_look == Look::fade) {
+            QLinearGradient fade(0, 0, 0, height());
+            fade.setColorAt(0, QColor(0, 0, 0, 128));
+            fade.setColorAt(1, Qt::transparent);
+            painter.fillRect(rect(), fade);
+        }
+    }
+
+private:
+    Look _look;
+};
+
 }  // namespace
 
 VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool embedded, QWidget* parent, ui::NasImageLoader* images)
@@ -113,7 +251,13 @@ VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool emb
     _content = new QVBoxLayout(holder);
     scroll->setWidget(holder);
     layout->addWidget(scroll);
+    // Pulling past the top (or the refresh button) fetches the item again; a spinner shows until it answers.
+    ui::PullToRefresh::install(scroll, [this] { runDetached(pullToRefresh()); });
+    _refreshSpinner = new ui::NasSpinner(28, 2.5, this);
+    _refreshSpinner->setObjectName(QStringLiteral("videoDetailRefreshing"));
+    _refreshSpinner->hide();
     // The sections are built at the first size the page gets (they depend on its width class).
+    buildPageActions();
     loadBackdrop();
     runDetached(loadProgress());
     runDetached(loadEpisodes());
@@ -191,6 +335,16 @@ QCoro::Task<void> VideoDetailPage::refreshItem() {
     }
 }
 
+QCoro::Task<void> VideoDetailPage::pullToRefresh() {
+    QPointer<VideoDetailPage> self(this);
+    _refreshSpinner->show();
+    _refreshSpinner->raise();
+    placePageActions();
+    QCoro::Task<void> refreshing = refreshItem();
+    co_await std::move(refreshing);
+    if (self) _refreshSpinner->hide();
+}
+
 QCoro::Task<void> VideoDetailPage::play() {
     if (_busy) co_return;
     QPointer<VideoDetailPage> self(this);
@@ -264,6 +418,7 @@ void VideoDetailPage::resizeEvent(QResizeEvent* event) {
     const int side = width() < 600 ? 16 : width() < 1000 ? 32 : 48;
     _content->setContentsMargins(side, _embedded ? 8 : 64, side, 32);
     if (!_body || wide() != _builtWide) rebuild();
+    placePageActions();
 }
 
 void VideoDetailPage::scheduleRebuild() {
@@ -288,6 +443,25 @@ void VideoDetailPage::rebuild() {
         column->addSpacing(16);
         column->addWidget(overview());
     }
+    auto* lower = new QWidget;
+    column->addWidget(lower);
+    column->addStretch(1);
+    _content->addWidget(_body);
+    if (_lowerDeferred) {
+        buildLowerSections(lower);
+        return;
+    }
+    // The first frame shows the head; the sections below it follow on the next turn of the loop.
+    _lowerDeferred = true;
+    QMetaObject::invokeMethod(this, [lower = QPointer<QWidget>(lower), this] {
+        if (lower) buildLowerSections(lower);
+    }, Qt::QueuedConnection);
+}
+
+void VideoDetailPage::buildLowerSections(QWidget* lower) {
+    auto* column = new QVBoxLayout(lower);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     if (_episodes.size() > 1) {
         column->addSpacing(24);
         column->addWidget(episodeSection());
@@ -302,8 +476,6 @@ void VideoDetailPage::rebuild() {
     column->addWidget(mediaSection());
     column->addSpacing(24);
     column->addWidget(ui::makeLabel(t("ui.video.h390648"), 12, QFont::Normal, ui::NasTextColor::secondary()));
-    column->addStretch(1);
-    _content->addWidget(_body);
 }
 
 QWidget* VideoDetailPage::head() {
@@ -340,6 +512,8 @@ QWidget* VideoDetailPage::head() {
         titleRow->addSpacing(10);
         titleRow->addLayout(score);
     }
+    // The floating page actions of an overlay sit over the head's top right: the title row keeps clear of them.
+    if (_embedded && _pageActions) titleRow->addSpacing(_pageActions->sizeHint().width());
     column->addLayout(titleRow);
     const QString original = _item.originalName.value_or(QString());
     if (!original.isEmpty() && original != _item.title) {
@@ -360,8 +534,7 @@ QWidget* VideoDetailPage::head() {
         auto* wrap = new QWidget;
         auto* flow = new ui::NasFlowLayout(6, wrap, 6);
         for (const QString& badge : badges) {
-            auto* label = ui::makeLabel(badge, 10, QFont::Bold, ui::NasTextColor::onSurface());
-            label->setContentsMargins(8, 3, 8, 3);
+            auto* label = new HeroBadge(badge);
             label->setObjectName(QStringLiteral("videoDetailBadge"));
             flow->addWidget(label);
         }
@@ -385,24 +558,80 @@ QWidget* VideoDetailPage::actionRow() {
     playButton->setObjectName(QStringLiteral("videoDetailPlay"));
     playButton->setEnabled(!_busy);
     flow->addWidget(playButton);
-    auto* favorite = new ui::NasIconButton(_favorite ? ui::NasIcon::starFilled : ui::NasIcon::star, {.box = 44, .iconSize = 20, .radius = 22},
-                                           t(_favorite ? "video.action.unfavorite" : "video.action.favorite"),
-                                           [this] { runDetached(toggleFavorite()); });
+    auto* favorite = new CircleActionButton(_favorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder,
+                                            t(_favorite ? "video.action.unfavorite" : "video.action.favorite"), _favorite,
+                                            [this] { runDetached(toggleFavorite()); });
     favorite->setObjectName(QStringLiteral("videoDetailFavorite"));
-    if (_favorite) favorite->setIconColor(ui::nasTheme(this).colors.primary);
     flow->addWidget(favorite);
-    auto* copy = new ui::NasIconButton(ui::NasIcon::link, {.box = 44, .iconSize = 20, .radius = 22}, t("video.action.copyLink"),
-                                       [this] { runDetached(copyPlayUrl(this, _item, *_env.session)); });
-    copy->setObjectName(QStringLiteral("videoDetailCopyLink"));
-    copy->setEnabled(!_busy);
-    flow->addWidget(copy);
+    const char* watchedTip = _item.watched ? "video.action.markUnwatched"
+                             : _item.series ? "video.action.markTvWatched"
+                                            : "video.action.markWatched";
+    auto* watched = new CircleActionButton(_item.watched ? ui::NasIcon::checkCircleFilled : ui::NasIcon::checkCircle, t(watchedTip),
+                                           _item.watched, [this] { runDetached(toggleWatched()); });
+    watched->setObjectName(QStringLiteral("videoDetailWatched"));
+    watched->setEnabled(!_busy);
+    flow->addWidget(watched);
+    auto* more = new CircleActionButton(ui::NasIcon::moreHoriz, t("video.card.more"), false, [this] { showMoreActions(); });
+    more->setObjectName(QStringLiteral("videoDetailMore"));
+    flow->addWidget(more);
     if (_progress > 0) {
         auto* percent = ui::makeLabel(QString::number(std::lround(_progress)) + QLatin1Char('%'), 12, QFont::Normal,
                                       ui::NasTextColor(ui::nasTheme(this).colors.primary));
+        percent->setObjectName(QStringLiteral("videoDetailPercent"));
         percent->setContentsMargins(4, 0, 0, 0);
         flow->addWidget(percent);
     }
     return wrap;
+}
+
+void VideoDetailPage::buildPageActions() {
+    using Look = PageActionsBar::Look;
+    const ui::NasIconButton::Look look{.box = 40, .iconSize = 22, .radius = 20, .iconColor = QColor(Qt::white)};
+    if (!_embedded) {
+        _appBarFade = new PageActionsBar(Look::fade, this);
+        _backButton = new ui::NasIconButton(ui::NasIcon::arrowBack, look, nas::tr(QStringLiteral("common.back")),
+                                            [this] { FullWindowRoute::closeRouteOf(this); }, this);
+        _backButton->setObjectName(QStringLiteral("videoDetailBack"));
+    }
+    _pageActions = new PageActionsBar(_embedded ? Look::pill : Look::bare, this);
+    _pageActions->setObjectName(QStringLiteral("videoDetailPageActions"));
+    auto* row = new QHBoxLayout(_pageActions);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(0);
+    auto* refresh = new ui::NasIconButton(ui::NasIcon::refresh, look, nas::tr(QStringLiteral("common.refresh")),
+                                          [this] { runDetached(pullToRefresh()); });
+    refresh->setObjectName(QStringLiteral("videoDetailRefresh"));
+    row->addWidget(refresh);
+    _scrapeButton = new ui::NasIconButton(ui::NasIcon::autoFixHigh, look, t("video.action.scrape"), [this] { runDetached(scrape(false)); });
+    _scrapeButton->setObjectName(QStringLiteral("videoDetailScrape"));
+    _scrapeButton->setEnabled(!_busy);
+    row->addWidget(_scrapeButton);
+    _menuButton = new ui::NasIconButton(ui::NasIcon::moreVert, look, t("video.card.more"), [this] { openPageMenu(); });
+    _menuButton->setObjectName(QStringLiteral("videoDetailMenu"));
+    row->addWidget(_menuButton);
+    placePageActions();
+}
+
+void VideoDetailPage::placePageActions() {
+    if (!_pageActions) return;
+    _refreshSpinner->move((width() - _refreshSpinner->width()) / 2, _embedded ? 12 : 64);
+    const QSize size = _pageActions->sizeHint();
+    if (_appBarFade) {
+        _appBarFade->setGeometry(0, 0, width(), 56);
+        _appBarFade->raise();
+        _backButton->setGeometry(4, 8, 40, 40);
+        _backButton->raise();
+        _pageActions->setGeometry(width() - 4 - size.width(), 6, size.width(), size.height());
+    } else {
+        _pageActions->setGeometry(width() - 8 - size.width(), 8, size.width(), size.height());
+    }
+    _pageActions->raise();
+}
+
+void VideoDetailPage::openPageMenu() {
+    auto* menu = new ui::NasMenuPopup(pageMenuEntries(), this);
+    menu->setObjectName(QStringLiteral("videoDetailPageMenu"));
+    menu->popupAt(_menuButton->mapToGlobal(QPoint(_menuButton->width() - menu->sizeHint().width(), _menuButton->height())));
 }
 
 QWidget* VideoDetailPage::overview() {
@@ -415,6 +644,7 @@ QWidget* VideoDetailPage::overview() {
     ui::usePlainText(text);
     text->setObjectName(QStringLiteral("videoDetailOverview"));
     text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // a cut text keeps its first lines
     if (!_overviewExpanded) text->setMaximumHeight(text->fontMetrics().lineSpacing() * 8);
     auto* card = new ui::NasCard(text, [this] {
         _overviewExpanded = !_overviewExpanded;
@@ -442,12 +672,14 @@ QWidget* VideoDetailPage::episodeSection() {
         const VideoItem episode = _episodes[i];
         const bool current = episode.id == _item.id;
         QPointer<VideoDetailPage> self(this);
-        auto* chip = new ui::NasChip(QString::number(i + 1), current, [self, episode, current](bool) {
-            if (self && !current) runDetached(openVideoDetailOn(self, self->_env, episode));
-        });
-        chip->setObjectName(QStringLiteral("videoEpisode:") + episode.id);
-        ui::setPlainToolTip(chip, episode.title);
-        flow->addWidget(chip);
+        auto* button = new EpisodeButton(QString::number(i + 1), current, episode.watched);
+        button->setObjectName(QStringLiteral("videoEpisode:") + episode.id);
+        ui::setPlainToolTip(button, episode.title);
+        if (!current)
+            connect(button, &QAbstractButton::clicked, this, [self, episode] {
+                if (self) runDetached(openVideoDetailOn(self, self->_env, episode));
+            });
+        flow->addWidget(button);
     }
     column->addWidget(wrap);
     return box;

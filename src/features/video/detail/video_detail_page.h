@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/video/detail/video_transcode_start.h"
 #include "features/video/player/player_page_args.h"
 #include "nas_core/api/json/json_value.h"
 #include "nas_core/api/models/video_items.h"
@@ -18,13 +19,18 @@ class QVBoxLayout;
 namespace nas {
 
 namespace ui {
+class NasActionSheet;
+class NasIconButton;
 class NasImageLoader;
 class NasImageTicket;
+struct NasMenuEntry;
 }  // namespace ui
 
 // One video of the library: a blurred backdrop of its fan art, the head (poster, title, score, facts, badges, the
-// play and favourite buttons), the overview, the other episodes of its series, the people, the file and its tracks.
-// Progress, episodes and performer details load on creation; their failures leave the page as it is.
+// action row), the overview, the other episodes of its series, the people, the file and its tracks, with the page
+// actions (scrape and a menu) in an app bar, or in a floating pill when the page is an overlay of the video shell.
+// Progress, episodes and performer details load on creation; their failures leave the page as it is. Actions that
+// ask the server mark the page busy, which disables scrape, play and watched until they end.
 class VideoDetailPage : public QWidget {
     Q_OBJECT
 public:
@@ -45,8 +51,27 @@ public:
 
     // Fetches the item again; a failure keeps what is shown.
     QCoro::Task<void> refreshItem();
+    // The same with the refresh spinner showing until it answers (a pull past the top, the refresh button).
+    QCoro::Task<void> pullToRefresh();
     QCoro::Task<void> play();
     QCoro::Task<void> toggleFavorite();
+    // Asks how to transcode, then plays through a new session.
+    QCoro::Task<void> openTranscode();
+    QCoro::Task<void> toggleWatched();
+    QCoro::Task<void> copyPlayLink();
+    void copyPath();
+    QCoro::Task<void> saveProgress();
+    QCoro::Task<void> scrape(bool force = false);
+    QCoro::Task<void> manualMatch();
+    // Asks first; clears the scraped data and refreshes the item.
+    QCoro::Task<void> cleanup();
+    QCoro::Task<void> exclude();
+    QCoro::Task<void> openProgressDialog();
+    // The action row's sheet: transcode, add to a collection, copy the link or path, progress, forced scrape.
+    ui::NasActionSheet* showMoreActions();
+    // The page menu next to the scrape button: forced scrape, match, clean-up, exclude, copy path.
+    std::vector<ui::NasMenuEntry> pageMenuEntries();
+    void setTranscodePolling(TranscodePolling polling) { _transcodePolling = polling; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,8 +82,13 @@ private:
     QCoro::Task<void> loadEpisodes();
     QCoro::Task<void> loadActorInfo();
     void loadBackdrop();
+    void setBusy(bool busy);
+    void buildPageActions();
+    void placePageActions();
+    void openPageMenu();
     QCoro::Task<void> blurBackdrop(QImage image);
     void rebuild();
+    void buildLowerSections(QWidget* lower);
     void scheduleRebuild();
     QWidget* head();
     QWidget* actionRow();
@@ -86,7 +116,15 @@ private:
     QWidget* _body = nullptr;
     bool _builtWide = false;
     bool _rebuildQueued = false;
+    bool _lowerDeferred = false;
     ui::LatestAnswerGuard _itemAnswers;
+    TranscodePolling _transcodePolling;
+    QWidget* _refreshSpinner = nullptr;
+    QWidget* _appBarFade = nullptr;
+    ui::NasIconButton* _backButton = nullptr;
+    QWidget* _pageActions = nullptr;
+    ui::NasIconButton* _scrapeButton = nullptr;
+    ui::NasIconButton* _menuButton = nullptr;
 };
 
 // The application's player environment over `session` (pages that know their session, not the player's needs).

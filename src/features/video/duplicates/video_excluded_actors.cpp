@@ -15,8 +15,10 @@ ExcludedActors readExcludedActors(const SettingsStore& settings) {
     if (stored.is_string()) stored = Json::parse(stored.get<std::string>(), nullptr, false);  // the object written as JSON text
     if (!stored.is_object()) return {};
     ExcludedActors actors;
-    for (const auto& [key, name] : stored.items())
-        actors.emplace_back(QString::fromStdString(key), lenient::jsonText(name));
+    for (const auto& [key, name] : stored.items()) {
+        const QString k = QString::fromStdString(key).trimmed(), n = lenient::jsonText(name).trimmed();
+        if (!k.isEmpty() && !n.isEmpty()) actors.emplace_back(k, n);  // half an entry excludes no one
+    }
     return actors;
 }
 

@@ -20,7 +20,8 @@ inline const QString kExcludedActorsSetting = QStringLiteral("video.dup.excluded
 // Key and name, in the order they were added.
 using ExcludedActors = std::vector<std::pair<QString, QString>>;
 
-// The stored performers; empty when the setting is missing or holds no object (it is then left as it is).
+// The stored performers, trimmed, without entries whose key or name is empty; empty when the setting is missing or
+// holds no object (it is then left as it is).
 ExcludedActors readExcludedActors(const SettingsStore& settings);
 QCoro::Task<void> saveExcludedActors(SettingsStore& settings, ExcludedActors actors);
 

@@ -2,7 +2,9 @@
 
 #include "core/api_session.h"
 #include "core/scan_listeners.h"
+#include "features/video/collections/video_collections_page.h"
 #include "features/video/detail/video_detail_router.h"
+#include "features/video/duplicates/video_duplicates_page.h"
 #include "features/video/folders/video_image_library_page.h"
 #include "features/video/folders/video_media_browser_page.h"
 #include "features/video/jp/video_jp_actor_page.h"
@@ -222,6 +224,8 @@ QWidget* VideoShellPage::_content(const QString& id) {
     if (id == QLatin1String("browse")) return new VideoMediaBrowserPage(_session);
     if (id == QLatin1String("smartAlbums")) return new VideoSmartAlbumsPage(_session);
     if (id == QLatin1String("settings.client")) return new VideoClientSettingsPage(_settings);
+    if (id == QLatin1String("duplicates")) return new VideoDuplicatesPage(_session, _settings);
+    if (id == QLatin1String("collections")) return new VideoCollectionsPage(_session);
     if (id == QLatin1String("jp_rank")) return new VideoJpRankPage(_session);
     if (id == QLatin1String("settings.app")) return new VideoAppSettingsPage(_session);
     if (id == QLatin1String("settings.library"))

@@ -1,6 +1,8 @@
 // The video shell against the stand-in: the library list feeds the navigation and the router, entries map to their
 // pages, overlays draw over the page and close on navigation, and an online share rebuilds the page.
+#include "features/video/collections/video_collections_page.h"
 #include "features/video/detail/video_detail_router.h"
+#include "features/video/duplicates/video_duplicates_page.h"
 #include "features/video/list/video_list_view.h"
 #include "features/video/shell/video_page.h"
 #include "features/video/shell/video_shell_page.h"
@@ -74,7 +76,12 @@ TEST_F(VideoShellTest, EntriesMapToTheirPagesAndTheHomePageOpensALibraryEntry) {
     shell->nav()->select(QStringLiteral("lib:lib-movie"));
     ASSERT_TRUE(spinUntil([&] { auto* list = shown<VideoListView>(); return list && list->config().scope.libraryId == QStringLiteral("lib-movie"); }));
     shell->nav()->select(QStringLiteral("collections"));
-    EXPECT_TRUE(spinUntil([&] { return shown<VideoHomePage>() != nullptr; })) << "an entry without a page of its own takes the home row";
+    EXPECT_TRUE(spinUntil([&] { return shown<VideoCollectionsPage>() != nullptr; }));
+    shell->nav()->select(QStringLiteral("duplicates"));
+    EXPECT_TRUE(spinUntil([&] { return shown<VideoDuplicatesPage>() != nullptr; }));
+    QWidget* fallback = shell->_content(QStringLiteral("no-such-entry"));
+    EXPECT_NE(qobject_cast<VideoHomePage*>(fallback), nullptr) << "an entry without a page of its own takes the home row";
+    delete fallback;
     delete makeVideoPage(*session, {}, QString());
     QWidget* empty = makeVideoPage(*session, {}, QString());
     EXPECT_NE(qobject_cast<VideoHomePage*>(empty), nullptr) << "an empty library id is the home page, not an unfiltered list";

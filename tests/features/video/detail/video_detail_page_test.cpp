@@ -1,41 +1,22 @@
 // The detail page against the stand-in: its loaders, the episode buttons, the people with their performer details,
 // play, favourite (restored on failure), refreshing and the blurred backdrop.
-#include "features/video/detail/video_detail_page.h"
-#include "features/video/detail/video_detail_router.h"
+#include "features/video/detail/video_detail_fixture.h"
 #include "features/video/list/video_list_view.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_state.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
-#include "nas_ui/inputs/nas_chip.h"
-#include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/surfaces/nas_card.h"
-#include "player_page_fixture.h"
 #include "shell/full_window_route.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace nas::test {
 namespace {
-
-class VideoDetailPageTest : public PlayerPageTest {
-protected:
-    ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
-
-    void TearDown() override {
-        VideoDetailRouter::instance().setShellActive(false);
-        VideoDetailRouter::instance().reset();
-        PlayerPageTest::TearDown();
-    }
-    VideoItem item(const QString& id) { return runTask(session->client().videoItem(id)); }
-    VideoDetailPage* open(const QString& id, bool embedded = true) {
-        auto* page = new VideoDetailPage(environment(), item(id), embedded, window.get(), &images);
-        page->resize(window->size());
-        page->show();
-        return page;
-    }
-};
 
 TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAnother) {
     VideoDetailPage* page = open(QStringLiteral("e2"));
@@ -44,10 +25,13 @@ TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAn
     for (size_t i = 1; i < episodes.size(); ++i)
         EXPECT_LE(std::pair(episodes[i - 1].season.value_or(0), episodes[i - 1].episode.value_or(0)),
                   std::pair(episodes[i].season.value_or(0), episodes[i].episode.value_or(0)));
-    auto* current = page->findChild<ui::NasChip*>(QStringLiteral("videoEpisode:e2"));
+    auto* current = page->findChild<QAbstractButton*>(QStringLiteral("videoEpisode:e2"));
     ASSERT_NE(current, nullptr);
     EXPECT_TRUE(current->isChecked()) << "the page's own episode is marked";
-    EXPECT_FALSE(page->findChild<ui::NasChip*>(QStringLiteral("videoEpisode:e1"))->isChecked());
+    EXPECT_FALSE(current->isEnabled()) << "and cannot be opened again";
+    auto* first = page->findChild<QAbstractButton*>(QStringLiteral("videoEpisode:e1"));
+    EXPECT_FALSE(first->isChecked());
+    EXPECT_EQ(first->text(), QStringLiteral("1")) << "labelled by its place, not its number";
 
     const VideoItem shown = page->item();
     const QString director = shown.directors.at(0);
@@ -116,6 +100,37 @@ TEST_F(VideoDetailPageTest, ARefreshAnsweredAfterAFavouriteChangeDoesNotUndoIt) 
     EXPECT_EQ(page->item().favorite, !before);
 }
 
+TEST_F(VideoDetailPageTest, PullingPastTheTopRefreshesTheItemWithASpinnerAndOfflineChangesNothing) {
+    VideoDetailPage* page = open(QStringLiteral("m8"));
+    auto* viewport = page->findChild<QScrollArea*>()->viewport();
+    const auto pull = [&] {
+        for (int notch = 0; notch < 2; ++notch) {
+            QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &event);
+        }
+    };
+    auto* spinner = page->findChild<QWidget*>(QStringLiteral("videoDetailRefreshing"));
+    ASSERT_NE(spinner, nullptr);
+    server.addKnob({.pathRegex = "^/api/v1/video/item$", .latencyMs = 300, .status = 200,
+                    .body = [&] {
+                        Json renamed = page->item().toJson();
+                        renamed["title"] = "Renamed on the server";
+                        return renamed.dump();
+                    }(),
+                    .times = 1});
+    pull();
+    EXPECT_TRUE(spinner->isVisible()) << "the spinner stays until the item answers";
+    ASSERT_TRUE(spinUntil([&] { return page->item().title == QStringLiteral("Renamed on the server"); }));
+    EXPECT_TRUE(spinUntil([&] { return !spinner->isVisible(); }));
+
+    server.addKnob({.pathRegex = "^/api/v1/video/item$", .dropConnection = true});
+    pull();
+    EXPECT_TRUE(spinUntil([&] { return !spinner->isVisible(); }));
+    EXPECT_EQ(page->item().title, QStringLiteral("Renamed on the server")) << "offline: the page stays as it is";
+    EXPECT_FALSE(snacks->isShowing()) << "and tells nothing";
+}
+
 TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
     VideoItem odd = item(QStringLiteral("m4"));
     odd.title = QStringLiteral("<b>Bold</b> move");
@@ -130,6 +145,8 @@ TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("videoDetailScore")), nullptr) << "a score of 0 shows no score";
+    // The sections under the head follow the first frame.
+    ASSERT_TRUE(spinUntil([&] { return page->findChild<QWidget*>(QStringLiteral("videoDetailMedia")) != nullptr; }));
     QStringList media;
     for (auto* label : page->findChild<QWidget*>(QStringLiteral("videoDetailMedia"))->findChildren<QLabel*>()) media << label->text();
     EXPECT_TRUE(media.contains(QStringLiteral("720P")));
@@ -149,8 +166,8 @@ TEST_F(VideoDetailPageTest, OpenersStackAnOverlayInsideTheShellAndAPersonOpensTh
 
     VideoDetailPage* page = open(QStringLiteral("m5"));
     const QString actor = page->item().actors.at(0);
-    auto* tile = page->findChild<ui::NasCard*>("videoPerson:actor:" + actor);
-    ASSERT_NE(tile, nullptr);
+    ui::NasCard* tile = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (tile = page->findChild<ui::NasCard*>("videoPerson:actor:" + actor)) != nullptr; }));
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     ASSERT_TRUE(spinUntil([&] { return router.top() && router.top()->key == "person:actor:" + actor; }));
 }

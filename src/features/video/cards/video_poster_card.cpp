@@ -1,0 +1,404 @@
+#include "features/video/cards/video_poster_card.h"
+
+#include "core/api_session.h"
+#include "features/video/cards/video_badges.h"
+#include "features/video/cards/video_card_facts.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/paint/icons.h"
+#include "nas_ui/theme/style_scope.h"
+
+#include <QCache>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nas {
+namespace {
+
+constexpr double kCorner = 4;
+constexpr double kInset = 6;
+constexpr double kMoreButton = 26;   // 16 px icon, padding 5
+constexpr double kHeartButton = 21;  // compact: 13 px icon, padding 4
+constexpr double kPillHeight = 16;
+const QColor kScoreGold(0xE5B527);
+const QColor kRankOrange(0xFF8A3D);
+
+bool isPicture(const VideoItem& item) { return item.mediaType == QLatin1String("image"); }
+
+QFont sized(const QFont& base, int pixels, QFont::Weight weight) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QString titleOf(const VideoItem& item) { return item.title.isEmpty() ? item.fileTitle : item.title; }
+
+// The score, code and rank pills along the foot of the art, left to right.
+struct Pill {
+    QString text;
+    QColor color;
+    bool rank = false;
+};
+
+std::vector<Pill> pillsOf(const VideoItem& item) {
+    std::vector<Pill> pills;
+    if (item.score && *item.score > 0) pills.push_back({QString::number(*item.score, 'f', 1), kScoreGold});
+    if (!item.code.value_or(QString()).isEmpty()) pills.push_back({*item.code, Qt::white});
+    if (const auto rank = videoBestRank(item))
+        pills.push_back({nas::tr(QStringLiteral("video.card.rankBadge"), {{QStringLiteral("rank"), QString::number(*rank)}}), kRankOrange, true});
+    return pills;
+}
+
+double pillWidth(const Pill& pill, const QFont& base) {
+    return QFontMetricsF(sized(base, 10, QFont::Bold)).horizontalAdvance(pill.text) + 12;
+}
+
+// The flags shown beside the corner chips: at most two, "4K" left to its chip.
+QStringList extraFlags(const VideoItem& item) {
+    QStringList flags = videoFlagsOf(item);
+    flags.removeAll(QStringLiteral("4K"));
+    return flags.mid(0, 2);
+}
+
+VideoCornerBadges::Flags cornerFlags(const VideoItem& item) {
+    return {.chinese = item.chineseSub, .uncensored = item.uncensored, .fourK = item.is4k, .subtitle = item.hasSubtitle, .ltx = false};
+}
+
+void paintCircleButton(QPainter& painter, const QRectF& box, ui::NasIcon icon, double iconSize, const QColor& iconColor,
+                       const ui::NasColorScheme& colors) {
+    QColor fill = colors.surface;
+    fill.setAlphaF(0.6f);
+    QColor border = colors.onSurface;
+    border.setAlphaF(0.12f);
+    painter.setPen(QPen(border, 0.8));
+    painter.setBrush(fill);
+    painter.drawEllipse(box);
+    const double inset = (box.width() - iconSize) / 2;
+    ui::paintIcon(painter, icon, box.adjusted(inset, inset, -inset, -inset), iconColor);
+}
+
+// The art scaled once to the size it is drawn at: a grid repaints the same cells on every scroll step, and a smooth
+// scale of each poster per paint costs more than the rest of the card. Held by the image's key and size.
+QImage scaledArt(const QImage& art, const QSize& pixels) {
+    if (art.size() == pixels || pixels.isEmpty()) return art;
+    static QCache<QString, QImage> cache(32 * 1024 * 1024);
+    const QString key = QStringLiteral("%1:%2x%3").arg(art.cacheKey()).arg(pixels.width()).arg(pixels.height());
+    if (const QImage* hit = cache.object(key)) return *hit;
+    auto* scaled = new QImage(art.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QImage result = *scaled;
+    cache.insert(key, scaled, int(std::min<qint64>(scaled->sizeInBytes(), std::numeric_limits<int>::max())));
+    return result;
+}
+
+void paintArt(QPainter& painter, const QRectF& area, const QImage* art, bool contain, const QString& title,
+              const ui::NasColorScheme& colors, const QFont& base) {
+    painter.fillRect(area, colors.surfaceContainerHighestOrSurface());
+    if (art && !art->isNull()) {
+        const QSizeF drawn = QSizeF(art->size()).scaled(area.size(), contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        QImage fitted = scaledArt(*art, (drawn * ratio).toSize());
+        fitted.setDevicePixelRatio(ratio);
+        painter.drawImage(QPointF(area.center().x() - drawn.width() / 2, area.center().y() - drawn.height() / 2), fitted);
+        return;
+    }
+    // The cover view's placeholder: the first letter of the title, else an image icon.
+    if (!title.isEmpty()) {
+        painter.setPen(colors.onSurfaceVariantOrOnSurface());
+        painter.setFont(sized(base, int(std::clamp(area.width() / 3, 12.0, 48.0)), QFont::DemiBold));
+        painter.drawText(area, Qt::AlignCenter, title.left(1).toUpper());
+    } else {
+        ui::paintIcon(painter, ui::NasIcon::image, QRectF(area.center().x() - 16, area.center().y() - 16, 32, 32),
+                      colors.onSurfaceVariantOrOnSurface());
+    }
+}
+
+}  // namespace
+
+double videoPosterArtAspect(const VideoItem& item, bool fanart) {
+    if (isPicture(item)) return 4.0 / 3.0;
+    return fanart ? 3.0 / 2.0 : 2.0 / 3.0;
+}
+
+double videoPosterCardHeight(const VideoItem& item, bool fanart, double width) {
+    return width / videoPosterArtAspect(item, fanart) + kVideoPosterCaption;
+}
+
+int videoPosterCardDecodeWidth(double width) { return int(std::lround(width * 2)); }
+
+QString videoPosterCardArtUrl(const QString& baseUrl, const VideoItem& item, bool fanart, double width) {
+    return videoPosterUrl(baseUrl, item, fanart ? QStringLiteral("fanart") : QStringLiteral("poster"), videoPosterCardDecodeWidth(width));
+}
+
+VideoPosterCardLayout layoutVideoPosterCard(const QRectF& rect, const VideoItem& item, const VideoPosterCardInputs& inputs,
+                                            const QFont& base) {
+    VideoPosterCardLayout layout;
+    layout.art = QRectF(rect.left(), rect.top(), rect.width(), std::max(0.0, rect.height() - kVideoPosterCaption));
+    layout.title = QRectF(rect.left(), layout.art.bottom() + 4, rect.width(), 16);
+    layout.meta = QRectF(rect.left(), layout.title.bottom() + 1, rect.width(), 15);
+    if (inputs.hasMore && !inputs.selectMode) {
+        const double top = videoFlagsOf(item).isEmpty() ? kInset : 30;
+        layout.more = QRectF(layout.art.right() - kInset - kMoreButton, layout.art.top() + top, kMoreButton, kMoreButton);
+    }
+    double x = layout.art.left() + 8;
+    for (Pill& pill : pillsOf(item)) {
+        const QRectF box(x, layout.art.bottom() - 8 - kPillHeight, pillWidth(pill, base), kPillHeight);
+        if (pill.rank) layout.rankPill = box;
+        layout.pills.push_back({box, std::move(pill.text), pill.color});
+        x = box.right() + 4;
+    }
+    return layout;
+}
+
+void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem& item, const VideoPosterCardInputs& inputs,
+                          const QImage* art, bool hovered, const ui::NasColorScheme& colors, const QFont& base) {
+    const VideoPosterCardLayout layout = layoutVideoPosterCard(rect, item, inputs, base);
+    const QRectF& area = layout.art;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    painter.save();
+    QPainterPath clip;
+    clip.addRoundedRect(area, kCorner, kCorner);
+    painter.setClipPath(clip);
+    paintArt(painter, area, art, inputs.fanart, titleOf(item), colors, base);
+    QLinearGradient foot(area.topLeft(), area.bottomLeft());
+    foot.setColorAt(0, Qt::transparent);
+    foot.setColorAt(0.55, Qt::transparent);
+    foot.setColorAt(1, QColor(0, 0, 0, int(0.72 * 255)));
+    painter.fillRect(area, foot);
+    if (hovered) painter.fillRect(area, QColor(255, 255, 255, 24));
+
+    if (inputs.progress && *inputs.progress > 0) {
+        const double fraction = std::clamp(*inputs.progress, 0.0, 1.0);
+        const QRectF track(area.left() + kInset, area.top(), area.width() - 2 * kInset, 4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, int(0.35 * 255)));
+        painter.drawRoundedRect(track, 2, 2);
+        painter.setBrush(colors.primary);
+        painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, track.height()), 2, 2);
+    }
+
+    if (!isPicture(item)) {
+        VideoWatchedBadge::paintBadge(painter, area.topLeft() + QPointF(kInset, kInset), item.watched, base);
+        const auto chips = VideoCornerBadges::chipsOf(cornerFlags(item));
+        const QStringList flags = extraFlags(item);
+        if (!chips.empty() || !flags.isEmpty()) {
+            const QFont flagFont = sized(base, 9, QFont::Bold);
+            const QFontMetricsF flagMetrics(flagFont);
+            const QSizeF chipRow = VideoCornerBadges::chipsSize(chips, 0.95, base);
+            double width = chipRow.width();
+            for (const QString& flag : flags) width += (width > 0 ? 3 : 0) + flagMetrics.horizontalAdvance(flag) + 10;
+            const double start = area.right() - kInset - width;
+            const double top = area.top() + kInset;
+            double x = start + VideoCornerBadges::paintChips(painter, QPointF(start, top), chips, 0.95, base).width();
+            painter.setFont(flagFont);
+            for (const QString& flag : flags) {
+                if (x > start) x += 3;
+                const QRectF box(x, top, flagMetrics.horizontalAdvance(flag) + 10, std::max(14.0, chipRow.height()));
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(0, 0, 0, int(0.86 * 255)));
+                painter.drawRoundedRect(box, 6, 6);
+                painter.setPen(Qt::white);
+                painter.drawText(box, Qt::AlignCenter, flag);
+                x = box.right();
+            }
+        }
+    }
+    if (layout.more) paintCircleButton(painter, *layout.more, ui::NasIcon::moreHoriz, 16, colors.onSurface, colors);
+    if (item.favorite) {
+        // Below the watched badge whenever there is one: the unwatched pill sits in the same corner as the disc.
+        const QRectF heart(area.left() + kInset, area.top() + (isPicture(item) ? kInset : 30), kHeartButton, kHeartButton);
+        paintCircleButton(painter, heart, ui::NasIcon::favorite, 13, colors.error, colors);
+    }
+    painter.setFont(sized(base, 10, QFont::Bold));
+    for (const VideoPosterPill& pill : layout.pills) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
+        painter.drawRoundedRect(pill.box, kPillHeight / 2, kPillHeight / 2);
+        painter.setPen(pill.color);
+        painter.drawText(pill.box, Qt::AlignCenter, pill.text);
+    }
+    if (inputs.selectMode) {
+        if (inputs.selected) {
+            QColor tint = colors.primary;
+            tint.setAlphaF(0.22f);
+            painter.fillRect(area, tint);
+            painter.setPen(QPen(colors.primary, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), kCorner, kCorner);
+            ui::paintIcon(painter, ui::NasIcon::checkCircleFilled, QRectF(area.center().x() - 16, area.center().y() - 16, 32, 32), colors.primary);
+        } else {
+            painter.fillRect(area, QColor(0, 0, 0, int(0.26 * 255)));
+        }
+    }
+    painter.restore();
+
+    // Titles and summaries come from the server: drawn as plain text.
+    painter.setFont(sized(base, 12, QFont::DemiBold));
+    painter.setPen(colors.onSurface);
+    painter.drawText(layout.title, Qt::AlignHCenter | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(titleOf(item), Qt::ElideRight, int(layout.title.width())));
+    painter.setFont(sized(base, 11, QFont::Normal));
+    painter.setPen(colors.onSurfaceVariantOrOnSurface());
+    painter.drawText(layout.meta, Qt::AlignHCenter | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(videoMetaLine(item), Qt::ElideRight, int(layout.meta.width())));
+    painter.restore();
+}
+
+VideoPosterCard::VideoPosterCard(ApiSession& session, VideoItem item, double width, VideoPosterCardInputs inputs,
+                                 std::function<void()> onTap, std::function<void()> onMore, ui::NasImageLoader* loader,
+                                 QWidget* parent)
+    : QWidget(parent),
+      _item(std::move(item)),
+      _inputs(inputs),
+      _onTap(std::move(onTap)),
+      _onMore(std::move(onMore)),
+      _width(width) {
+    _inputs.hasMore = bool(_onMore);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(int(std::lround(width)), int(std::lround(videoPosterCardHeight(_item, _inputs.fanart, width))));
+    _artUrl = videoPosterCardArtUrl(session.baseUrl(), _item, _inputs.fanart, width);
+    ui::NasImageLoader& images = loader ? *loader : ui::NasImageLoader::shared();
+    QPointer<VideoPosterCard> self(this);
+    _ticket = images.load(QUrl(_artUrl), videoArtHeaders(session.token()), videoPosterCardDecodeWidth(width), [self](const QImage& image) {
+        if (!self) return;
+        self->_art = image;
+        self->update();
+    });
+}
+
+VideoPosterCard::~VideoPosterCard() = default;
+
+QSize VideoPosterCard::sizeHint() const { return size(); }
+
+VideoPosterCardLayout VideoPosterCard::cardLayout() const { return layoutVideoPosterCard(QRectF(rect()), _item, _inputs, font()); }
+
+void VideoPosterCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintVideoPosterCard(painter, QRectF(rect()), _item, _inputs, &_art, underMouse(), ui::nasTheme(this).colors, font());
+}
+
+// The press is taken so that the release comes back here (the card is one tap target).
+void VideoPosterCard::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void VideoPosterCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    const VideoPosterCardLayout layout = cardLayout();
+    if (layout.more && layout.more->contains(event->position())) {
+        if (_onMore) _onMore();
+        return;
+    }
+    if (_onTap) _onTap();
+}
+
+bool VideoPosterCard::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const VideoPosterCardLayout layout = cardLayout();
+        if (layout.rankPill && layout.rankPill->contains(help->pos())) {
+            // A tooltip is rich text unless told otherwise; the rank line is built here, from numbers.
+            QToolTip::showText(help->globalPos(), videoRankDetail(_item).toHtmlEscaped(), this);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+VideoHeroCard::VideoHeroCard(ApiSession& session, VideoItem item, double width, std::function<void()> onTap,
+                             std::function<void()> onMore, ui::NasImageLoader* loader, QWidget* parent)
+    : QWidget(parent), _item(std::move(item)), _onTap(std::move(onTap)), _onMore(std::move(onMore)) {
+    setCursor(Qt::PointingHandCursor);
+    setFixedWidth(int(std::lround(width)));
+    const int decode = videoPosterCardDecodeWidth(width);
+    _artUrl = videoPosterUrl(session.baseUrl(), _item, QStringLiteral("fanart"), decode);
+    ui::NasImageLoader& images = loader ? *loader : ui::NasImageLoader::shared();
+    QPointer<VideoHeroCard> self(this);
+    _ticket = images.load(QUrl(_artUrl), videoArtHeaders(session.token()), decode, [self](const QImage& image) {
+        if (!self) return;
+        self->_art = image;
+        self->update();
+    });
+}
+
+VideoHeroCard::~VideoHeroCard() = default;
+
+QRectF VideoHeroCard::moreButtonRect() const { return {width() - 6.0 - 28, 6, 28, 28}; }
+
+void VideoHeroCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
+    const QRectF area(rect());
+    QPainterPath clip;
+    clip.addRoundedRect(area, 8, 8);
+    painter.setClipPath(clip);
+    paintArt(painter, area, &_art, false, titleOf(_item), colors, font());
+    QLinearGradient foot(area.topLeft(), area.bottomLeft());
+    foot.setColorAt(0, Qt::transparent);
+    foot.setColorAt(0.55, QColor(0, 0, 0, int(0.15 * 255)));
+    foot.setColorAt(1, QColor(0, 0, 0, int(0.85 * 255)));
+    painter.fillRect(area, foot);
+
+    const QRectF more = moreButtonRect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, int(0.45 * 255)));
+    painter.drawEllipse(more);
+    ui::paintIcon(painter, ui::NasIcon::moreHoriz, more.adjusted(6, 6, -6, -6), Qt::white);
+
+    // From the foot upwards: the overview (two lines at most), the summary line, the title.
+    const double left = 12, textWidth = area.width() - 24;
+    double bottom = area.bottom() - 10;
+    const QString overview = _item.overview.value_or(QString());
+    if (!overview.isEmpty()) {
+        const QFont font = sized(this->font(), 11, QFont::Normal);
+        const QFontMetricsF metrics(font);
+        const double height = std::min(metrics.lineSpacing() * 2, metrics.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, overview).height());
+        const QRectF box(left, bottom - height, textWidth, height);
+        painter.setFont(font);
+        painter.setPen(QColor(255, 255, 255, int(0.72 * 255)));
+        QString shown = overview;
+        // Two lines at most, the second ending in an ellipsis when cut.
+        if (metrics.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, overview).height() > height + 0.5)
+            shown = metrics.elidedText(overview, Qt::ElideRight, textWidth * 2 - metrics.averageCharWidth() * 2);
+        painter.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignBottom, shown);
+        bottom = box.top() - 4;
+    }
+    painter.setFont(sized(font(), 11, QFont::Normal));
+    painter.setPen(QColor(255, 255, 255, int(0.82 * 255)));
+    const QRectF meta(left, bottom - 15, textWidth, 15);
+    painter.drawText(meta, Qt::AlignLeft | Qt::AlignVCenter, painter.fontMetrics().elidedText(videoMetaLine(_item), Qt::ElideRight, int(textWidth)));
+    painter.setFont(sized(font(), 15, QFont::Bold));
+    painter.setPen(Qt::white);
+    const QRectF title(left, meta.top() - 2 - 20, textWidth, 20);
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, painter.fontMetrics().elidedText(titleOf(_item), Qt::ElideRight, int(textWidth)));
+}
+
+// The press is taken so that the release comes back here (the card is one tap target).
+void VideoHeroCard::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void VideoHeroCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    if (moreButtonRect().contains(event->position())) {
+        if (_onMore) _onMore();
+        return;
+    }
+    if (_onTap) _onTap();
+}
+
+}  // namespace nas

@@ -1,0 +1,134 @@
+#pragma once
+
+// The poster card of every video page: the art (poster 2:3, fan art 3:2, pictures 4:3) with its badges, pills,
+// watch progress and selection state, and the title and summary line under it. The painting is shared: the card
+// widget paints itself with it, and the virtualised grids paint their cells with it.
+
+#include "nas_core/api/models/video_items.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace nas {
+
+class ApiSession;
+
+namespace ui {
+struct NasColorScheme;
+class NasImageLoader;
+class NasImageTicket;
+}  // namespace ui
+
+struct VideoPosterCardInputs {
+    bool fanart = false;              // landscape fan art instead of the poster
+    std::optional<double> progress;   // watch progress 0..1
+    bool hasMore = false;             // a "more" button (hidden while selecting)
+    bool selected = false;
+    bool selectMode = false;
+};
+
+// One of the pills along the foot of the art: the score, the code, the best rank.
+struct VideoPosterPill {
+    QRectF box;
+    QString text;
+    QColor color;
+};
+
+// Where the parts of a card lie inside its rectangle.
+struct VideoPosterCardLayout {
+    QRectF art;
+    QRectF title;
+    QRectF meta;
+    std::optional<QRectF> more;      // the "more" button
+    std::optional<QRectF> rankPill;  // the pill whose tooltip tells the three ranks
+    std::vector<VideoPosterPill> pills;
+};
+
+// Height of the two text lines under the art.
+inline constexpr double kVideoPosterCaption = 36;
+
+// Width over height of the art area.
+double videoPosterArtAspect(const VideoItem& item, bool fanart);
+// The card's height at `width` when nothing bounds it: the art at its aspect plus the text lines.
+double videoPosterCardHeight(const VideoItem& item, bool fanart, double width);
+// The art address and decode width of a card `width` wide.
+QString videoPosterCardArtUrl(const QString& baseUrl, const VideoItem& item, bool fanart, double width);
+int videoPosterCardDecodeWidth(double width);
+
+// Lays out a card filling `rect`: the art takes what the text lines leave.
+VideoPosterCardLayout layoutVideoPosterCard(const QRectF& rect, const VideoItem& item, const VideoPosterCardInputs& inputs,
+                                            const QFont& base);
+// Paints a card into `rect`; `art` null or null image: the placeholder (the title's first letter, else an icon).
+void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem& item, const VideoPosterCardInputs& inputs,
+                          const QImage* art, bool hovered, const ui::NasColorScheme& colors, const QFont& base);
+
+// A poster card as a widget of its own: one tap target, the "more" button runs `onMore`.
+class VideoPosterCard : public QWidget {
+    Q_OBJECT
+public:
+    VideoPosterCard(ApiSession& session, VideoItem item, double width, VideoPosterCardInputs inputs, std::function<void()> onTap,
+                    std::function<void()> onMore = {}, ui::NasImageLoader* loader = nullptr, QWidget* parent = nullptr);
+    ~VideoPosterCard() override;
+
+    const VideoItem& item() const { return _item; }
+    const VideoPosterCardInputs& inputs() const { return _inputs; }
+    // The art address the card asked for.
+    const QString& artUrl() const { return _artUrl; }
+    bool hasArt() const { return !_art.isNull(); }
+    VideoPosterCardLayout cardLayout() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    VideoItem _item;
+    VideoPosterCardInputs _inputs;
+    std::function<void()> _onTap;
+    std::function<void()> _onMore;
+    double _width;
+    QString _artUrl;
+    QImage _art;
+    std::shared_ptr<ui::NasImageTicket> _ticket;
+};
+
+// A wide card of fan art with the title, the summary line and the overview over a dark foot; the caller sets its
+// height. One tap target; the round button at the top right runs `onMore`.
+class VideoHeroCard : public QWidget {
+    Q_OBJECT
+public:
+    VideoHeroCard(ApiSession& session, VideoItem item, double width, std::function<void()> onTap, std::function<void()> onMore,
+                  ui::NasImageLoader* loader = nullptr, QWidget* parent = nullptr);
+    ~VideoHeroCard() override;
+
+    const VideoItem& item() const { return _item; }
+    const QString& artUrl() const { return _artUrl; }
+    QRectF moreButtonRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    VideoItem _item;
+    std::function<void()> _onTap;
+    std::function<void()> _onMore;
+    QString _artUrl;
+    QImage _art;
+    std::shared_ptr<ui::NasImageTicket> _ticket;
+};
+
+}  // namespace nas

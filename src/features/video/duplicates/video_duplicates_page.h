@@ -1,0 +1,87 @@
+#pragma once
+
+#include "features/video/duplicates/video_delete_task.h"
+#include "features/video/duplicates/video_excluded_actors.h"
+#include "nas_core/api/models/video_libraries.h"
+#include "nas_core/api/models/video_series.h"
+#include "nas_ui/scope/latest_answer_guard.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace nas {
+
+class ApiSession;
+class SettingsStore;
+
+namespace ui {
+class NasImageLoader;
+}
+
+// The groups of copies the server finds among the videos: the user marks copies by hand or by the default choice
+// and deletes them through a server task whose progress shows in a dialog. Copies of excluded performers are left
+// out of the request and never chosen by default.
+class VideoDuplicatesPage : public QWidget {
+    Q_OBJECT
+public:
+    VideoDuplicatesPage(ApiSession& session, SettingsStore& settings, QWidget* parent = nullptr, ui::NasImageLoader* images = nullptr);
+
+    // Loads the groups of the chosen library; a newer load wins over an older one.
+    QCoro::Task<void> load();
+    // Chooses a library (none: all) and loads its groups.
+    QCoro::Task<void> chooseLibrary(std::optional<QString> libraryId);
+    // Replaces the selection by the default choice.
+    void autoSelect();
+    void toggle(const QString& id);
+    void clearSelection();
+    // Asks, then deletes the selected copies through a server task with its progress dialog.
+    QCoro::Task<void> deleteSelected();
+    // Shortens the task polling (tests).
+    void setDeleteTiming(TaskWaitTiming timing) { _deleteTiming = timing; }
+
+    bool loading() const { return _loading; }
+    bool deleting() const { return _deleting; }
+    const std::optional<QString>& error() const { return _error; }
+    const std::optional<VideoDuplicatesResponse>& result() const { return _result; }
+    const QStringList& selected() const { return _selected; }
+    const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }
+    const std::optional<QString>& libraryId() const { return _libraryId; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<void> bootstrap();
+    QCoro::Task<void> openItem(QString id);
+    void redraw();
+    QWidget* appBar();
+    QWidget* body();
+    QWidget* groupSection(const VideoDuplicateGroup& group, int number, double width);
+
+    ApiSession& _session;
+    SettingsStore& _settings;
+    ui::NasImageLoader* _images;
+    bool _loading = true;
+    std::optional<QString> _error;
+    std::vector<VideoLibraryItem> _libraries;
+    std::optional<QString> _libraryId;
+    std::optional<VideoDuplicatesResponse> _result;
+    QStringList _selected;
+    bool _deleting = false;
+    ExcludedActors _excludedActors;
+    ui::LatestAnswerGuard _loads;
+    TaskWaitTiming _deleteTiming = kDeleteTaskTiming;
+    QVBoxLayout* _column;
+    QWidget* _bar = nullptr;
+    QWidget* _body = nullptr;
+    int _builtColumns = 0;
+};
+
+}  // namespace nas

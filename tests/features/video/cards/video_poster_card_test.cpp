@@ -1,0 +1,114 @@
+// The poster and hero cards: where their buttons lie, what their taps run, the art they ask for and what they paint.
+#include "features/video/cards/video_card_facts.h"
+#include "features/video/cards/video_poster_card.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/theme/style_scope.h"
+#include "features/video/player_page_fixture.h"
+
+#include <QTest>
+
+namespace nas::test {
+namespace {
+
+class VideoPosterCardTest : public PlayerPageTest {
+protected:
+    ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
+
+    static VideoItem film() {
+        VideoItem item;
+        item.id = QStringLiteral("m1");
+        item.mediaType = QStringLiteral("video");
+        item.title = QStringLiteral("Lantern Harbour");
+        item.hasArt = true;
+        return item;
+    }
+    VideoPosterCard* card(VideoItem item, VideoPosterCardInputs inputs, int* taps, int* mores, bool withMore = true) {
+        std::function<void()> more;
+        if (withMore) more = [mores] { ++*mores; };
+        auto* c = new VideoPosterCard(*session, std::move(item), 160, inputs, [taps] { ++*taps; }, more, &images, window.get());
+        c->show();
+        return c;
+    }
+};
+
+TEST_F(VideoPosterCardTest, TheMoreButtonSitsBelowTheFlagsAndHidesWhileSelecting) {
+    struct Case {
+        const char* name;
+        bool flagged;
+        bool selectMode;
+        bool withMore;
+        std::optional<double> top;  // none: no button
+    };
+    for (const Case& c : {Case{"plain", false, false, true, 6.0}, Case{"4K", true, false, true, 30.0},
+                          Case{"selecting", true, true, true, std::nullopt}, Case{"no action", false, false, false, std::nullopt}}) {
+        VideoItem item = film();
+        item.is4k = c.flagged;
+        int taps = 0, mores = 0;
+        VideoPosterCard* poster = card(item, {.selectMode = c.selectMode}, &taps, &mores, c.withMore);
+        const auto more = poster->cardLayout().more;
+        ASSERT_EQ(more.has_value(), c.top.has_value()) << c.name;
+        if (more) {
+            EXPECT_DOUBLE_EQ(more->top(), *c.top) << c.name;
+            EXPECT_DOUBLE_EQ(more->right(), poster->width() - 6.0) << c.name;
+        }
+        delete poster;
+    }
+}
+
+TEST_F(VideoPosterCardTest, TapsGoToTheCardOrItsMoreButtonAndTheArtIsAskedAtTwiceTheWidth) {
+    VideoItem item = film();
+    item.rankWeekly = 5;
+    item.rankMonthly = 3;
+    int taps = 0, mores = 0;
+    VideoPosterCard* poster = card(item, {.fanart = true}, &taps, &mores);
+    EXPECT_EQ(poster->height(), int(std::lround(160 / 1.5 + kVideoPosterCaption))) << "fan art is 3:2";
+    EXPECT_EQ(poster->artUrl(), session->baseUrl() + "/api/v1/video/art?id=m1&kind=fanart&size=320");
+    QTest::mouseClick(poster, Qt::LeftButton, {}, poster->cardLayout().more->center().toPoint());
+    EXPECT_EQ(mores, 1);
+    EXPECT_EQ(taps, 0) << "the more button does not open the item";
+    QTest::mouseClick(poster, Qt::LeftButton, {}, poster->cardLayout().art.center().toPoint());
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(poster->cardLayout().rankPill.has_value());
+    EXPECT_TRUE(spinUntil([&] { return poster->hasArt(); })) << "the stand-in's art loads with the session's headers";
+
+    VideoItem bare = film();
+    bare.hasArt = false;
+    VideoPosterCard* plain = card(bare, {.fanart = true}, &taps, &mores);
+    EXPECT_EQ(plain->artUrl(), session->baseUrl() + "/api/v1/video/poster?id=m1");
+    EXPECT_FALSE(plain->cardLayout().rankPill.has_value());
+}
+
+TEST_F(VideoPosterCardTest, ProgressAndSelectionArePaintedOverTheArt) {
+    VideoItem item = film();
+    item.hasArt = false;
+    item.title.clear();
+    VideoPosterCardInputs inputs{.progress = 1.7, .selected = true, .selectMode = true};
+    const QRectF rect(0, 0, 160, videoPosterCardHeight(item, false, 160));
+    QImage image(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const ui::NasColorScheme& colors = ui::nasTheme(window.get()).colors;
+    paintVideoPosterCard(painter, rect, item, inputs, nullptr, false, colors, window->font());
+    painter.end();
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+    };
+    EXPECT_TRUE(near(image.pixelColor(150, 2), colors.primary)) << "a progress above 1 fills the whole bar";
+    const QPointF centre = layoutVideoPosterCard(rect, item, inputs, window->font()).art.center();
+    EXPECT_TRUE(near(image.pixelColor((centre + QPointF(0, -12)).toPoint()), colors.primary)) << "a selected card shows the check in the middle";
+}
+
+TEST_F(VideoPosterCardTest, TheHeroCardRunsMoreFromItsCornerAndOpensOtherwise) {
+    int taps = 0, mores = 0;
+    auto* hero = new VideoHeroCard(*session, film(), 400, [&] { ++taps; }, [&] { ++mores; }, &images, window.get());
+    hero->setFixedHeight(225);
+    hero->show();
+    EXPECT_EQ(hero->artUrl(), session->baseUrl() + "/api/v1/video/art?id=m1&kind=fanart&size=800");
+    QTest::mouseClick(hero, Qt::LeftButton, {}, hero->moreButtonRect().center().toPoint());
+    QTest::mouseClick(hero, Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_EQ(mores, 1);
+    EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
+}  // namespace nas::test
