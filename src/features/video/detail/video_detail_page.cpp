@@ -5,6 +5,7 @@
 #include "features/video/detail/video_detail_facts.h"
 #include "features/video/detail/video_detail_router.h"
 #include "features/video/detail/video_play_actions.h"
+#include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/list/video_person_list.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
@@ -728,8 +729,13 @@ QWidget* VideoDetailPage::peopleSection() {
         QPointer<VideoDetailPage> self(this);
         const VideoPerson who = person;
         auto* card = new ui::NasCard(tile, [self, who] {
-            // Movie-code performers get their own page with the catalogue; until then both open the person's works.
-            if (self) runDetached(openVideoListByPerson(self, *self->_env.session, who.kind, who.name));
+            if (!self) return;
+            // People of a movie-code library open its performer page; everyone else opens the person's works.
+            const QString library = self->_item.libraryId;
+            if (VideoDetailRouter::instance().isJpLibrary(library) && self->_env.settings)
+                runDetached(openVideoJpActor(self, *self->_env.session, *self->_env.settings, library, who.name));
+            else
+                runDetached(openVideoListByPerson(self, *self->_env.session, who.kind, who.name));
         }, {0, 4, 0, 4});
         card->setObjectName(QStringLiteral("videoPerson:") + person.kind + QLatin1Char(':') + person.name);
         card->setFixedWidth(76);

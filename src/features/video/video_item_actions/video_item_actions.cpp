@@ -4,6 +4,7 @@
 #include "core/display_labels.h"
 #include "core/platform/native_dialogs.h"
 #include "features/video/detail/video_detail_page.h"
+#include "features/video/detail/video_scrape_dialogs.h"
 #include "features/video/detail/video_scrape_outcome.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_items.h"
@@ -199,6 +200,11 @@ QCoro::Task<bool> runVideoItemAction(QWidget* context, ApiSession& session, QStr
         QCoro::Task<void> opening = openVideoDetail(context, detailEnvironment(session), item);
         co_await std::move(opening);
         co_return true;
+    }
+    if (id == QLatin1String("match")) {
+        QCoro::Task<bool> matching = showTmdbMatchDialog(context, session, item);
+        const bool matched = co_await std::move(matching);
+        co_return matched;
     }
     if (id == QLatin1String("copyPath")) {
         nativeDialogs().setClipboardText(item.path);

@@ -172,5 +172,20 @@ TEST_F(VideoDetailPageTest, OpenersStackAnOverlayInsideTheShellAndAPersonOpensTh
     ASSERT_TRUE(spinUntil([&] { return router.top() && router.top()->key == "person:actor:" + actor; }));
 }
 
+TEST_F(VideoDetailPageTest, APerformerOfAMovieCodeLibraryOpensTheirPerformerPage) {
+    VideoDetailRouter& router = VideoDetailRouter::instance();
+    router.setShellActive(true);
+    router.recordShellRoute(window.get());
+    router.setJpLibraryIds({QStringLiteral("lib-jp")});
+    VideoDetailPage* page = open(QStringLiteral("j1"));
+    ASSERT_FALSE(page->item().actors.isEmpty());
+    const QString actor = page->item().actors.at(0);
+    ui::NasCard* tile = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (tile = page->findChild<ui::NasCard*>("videoPerson:actor:" + actor)) != nullptr; }));
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return router.top() && router.top()->key == "jpactor:lib-jp:" + actor; }));
+    router.setJpLibraryIds({});
+}
+
 }  // namespace
 }  // namespace nas::test

@@ -1,5 +1,6 @@
 // The shared item actions: the action list, the watched body, the delete question and partial deletes.
 #include "features/video/folders/video_folders_fixture.h"
+#include "features/video/detail/video_scrape_dialogs.h"
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_items.h"
@@ -88,6 +89,20 @@ TEST_F(VideoItemActionsTest, WatchedSendsTheOppositeFlagForOneIdAndNoSeriesExpan
     EXPECT_EQ(Json::parse(body), (Json{{"ids", {"m2"}}, {"watched", !before}}));
     EXPECT_FALSE(runTask(runVideoItemAction(page, *session, QStringLiteral("copyPath"), item))) << "a copy changes nothing";
     EXPECT_EQ(dialogs->clipboard.back(), item.path);
+}
+
+TEST_F(VideoItemActionsTest, MatchOpensTheMatchDialogAndADismissalChangesNothing) {
+    auto* page = host(new QWidget);
+    const VideoItem item = runTask(session->client().videoItem(QStringLiteral("m2")));
+    QCoro::Task<bool> matching = runVideoItemAction(page, *session, QStringLiteral("match"), item);
+    VideoTmdbMatchDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (auto* d : page->window()->findChildren<VideoTmdbMatchDialog*>())
+            if (d->isVisible()) dialog = d;
+        return dialog != nullptr;
+    }));
+    dialog->reject();
+    EXPECT_FALSE(runTask(std::move(matching)));
 }
 
 TEST_F(VideoItemActionsTest, DeleteAsksForTheTrashAndReportsOnlyWhatTheServerDeleted) {
