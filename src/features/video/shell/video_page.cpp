@@ -2,11 +2,14 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/video/folders/video_image_library_page.h"
+#include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/list/video_list_view.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_libraries.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
+#include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/layout/nas_flow_layout.h"
@@ -42,13 +45,19 @@ VideoHomePage::VideoHomePage(ApiSession& session, VideoNavigate onNavigate, QWid
     runDetached(load());
 }
 
-void VideoHomePage::openLibrary(const QString& id, const QString& name) {
+void VideoHomePage::openLibrary(const QString& id, const QString& name, const QString& libType) {
     if (_onNavigate) {
         _onNavigate(QStringLiteral("lib:") + id);
         return;
     }
-    auto* list = new VideoListView(_session, {.scope = {.libraryId = id}, .title = name});
-    runDetached(pushFullWindowPage(this, list));
+    QWidget* page = nullptr;
+    if (libType == QLatin1String("jp_movie"))
+        page = new VideoJpActorPage(_session, SettingsStore::instance(), false, id);
+    else if (libType == QLatin1String("image") || libType == QLatin1String("mixed"))
+        page = new VideoImageLibraryPage(_session, SettingsStore::instance(), id, name, false);
+    else
+        page = new VideoListView(_session, {.scope = {.libraryId = id}, .title = name});
+    runDetached(pushFullWindowPage(this, page));
 }
 
 QCoro::Task<void> VideoHomePage::load() {
@@ -79,8 +88,8 @@ void VideoHomePage::show(const std::vector<VideoLibraryItem>& libraries) {
     _body = new QWidget;
     auto* flow = new ui::NasFlowLayout(10, _body, 10);
     for (const VideoLibraryItem& library : libraries) {
-        const QString id = library.id, name = library.name;
-        auto* button = new ui::NasButton(name, ui::NasButton::Variant::outlined, [this, id, name] { openLibrary(id, name); });
+        const QString id = library.id, name = library.name, type = library.libType;
+        auto* button = new ui::NasButton(name, ui::NasButton::Variant::outlined, [this, id, name, type] { openLibrary(id, name, type); });
         button->setObjectName(QStringLiteral("videoLibrary:") + id);
         flow->addWidget(button);
     }

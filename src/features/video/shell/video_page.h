@@ -32,8 +32,9 @@ public:
     VideoHomePage(ApiSession& session, VideoNavigate onNavigate, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    // Opens a library as the page's user would.
-    void openLibrary(const QString& id, const QString& name);
+    // Opens a library as the page's user would: inside the shell its navigation entry; elsewhere its own page by
+    // its type (the performer page, the picture library or the poster grid).
+    void openLibrary(const QString& id, const QString& name, const QString& libType = QString());
 
 private:
     QCoro::Task<void> load();

@@ -3,6 +3,8 @@
 #include "features/video/collections/video_collections_page.h"
 #include "features/video/detail/video_detail_router.h"
 #include "features/video/duplicates/video_duplicates_page.h"
+#include "features/video/folders/video_image_library_page.h"
+#include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/list/video_list_view.h"
 #include "features/video/shell/video_page.h"
 #include "features/video/shell/video_shell_page.h"
@@ -11,6 +13,7 @@
 #include "shell/shell_back.h"
 #include "support/page_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -86,6 +89,22 @@ TEST_F(VideoShellTest, EntriesMapToTheirPagesAndTheHomePageOpensALibraryEntry) {
     QWidget* empty = makeVideoPage(*session, {}, QString());
     EXPECT_NE(qobject_cast<VideoHomePage*>(empty), nullptr) << "an empty library id is the home page, not an unfiltered list";
     delete empty;
+}
+
+TEST_F(VideoShellTest, OutsideTheShellTheHomePushesEachLibraryByItsType) {
+    auto* home = new VideoHomePage(*session, {});
+    const auto window = hostPage(home, ui::NasBrightness::light);
+    ASSERT_TRUE(spinUntil([&] { return home->findChild<ui::NasButton*>(QStringLiteral("videoLibrary:lib-jp")) != nullptr; }));
+    const auto pushed = [](auto* none) {
+        using Page = std::remove_pointer_t<decltype(none)>;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* page = qobject_cast<Page*>(w)) return page;
+        return static_cast<Page*>(nullptr);
+    };
+    home->findChild<ui::NasButton*>(QStringLiteral("videoLibrary:lib-jp"))->click();
+    ASSERT_TRUE(spinUntil([&] { return pushed(static_cast<VideoJpActorPage*>(nullptr)) != nullptr; }));
+    home->findChild<ui::NasButton*>(QStringLiteral("videoLibrary:lib-img"))->click();
+    ASSERT_TRUE(spinUntil([&] { return pushed(static_cast<VideoImageLibraryPage*>(nullptr)) != nullptr; }));
 }
 
 TEST_F(VideoShellTest, OverlaysDrawOverThePageAndCloseOnNavigation) {
