@@ -74,6 +74,25 @@ TEST(MusicActionButtonTest, ABlankLabelShowsTheIconOnlyAndNoCallbackDisables) {
 
 class MusicDetailPiecesTest : public MusicWindowTest {};
 
+TEST_F(MusicDetailPiecesTest, TheIntroductionEasesBetweenFourLinesAndAllOfItsText) {
+    bool open = false;
+    music::MusicIntroSection* intro = nullptr;
+    intro = new music::MusicIntroSection(QStringLiteral("简介"), QString(QStringLiteral("The tide turns slowly along the quay. ")).repeated(20), false,
+                                         [&] { intro->setExpanded(open = !open); });
+    auto* column = new QWidget;
+    auto* rows = new QVBoxLayout(column);
+    rows->addWidget(intro);
+    rows->addStretch(1);
+    window->layout()->addWidget(column);
+    // Four lines 1.7 times the 12 px font apart, once the section has its width.
+    ASSERT_TRUE(spinUntil([&] { return std::abs(intro->body()->height() - 4 * 12 * 1.7) <= 2; })) << intro->body()->height();
+    const int folded = intro->body()->height();
+    intro->toggleButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return intro->body()->maximumHeight() == QWIDGETSIZE_MAX && intro->body()->height() > folded; }));
+    intro->toggleButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return intro->body()->maximumHeight() == QWIDGETSIZE_MAX && intro->body()->height() == folded; }));
+}
+
 TEST_F(MusicDetailPiecesTest, TheCoverAsksForTwiceItsSizeAndOnlyARealCoverOpensThePreview) {
     auto* blank = new music::MusicDetailCover(QStringLiteral("  "), 132, 12, false);
     auto* real = new music::MusicDetailCover(QStringLiteral("/music/Night Drive/01.mp3"), 200, 12, true);

@@ -197,6 +197,15 @@ TEST_F(MusicSourcesViewTest, CardsShowTheirStateAndTheirSwitchesSendTheirSetting
     EXPECT_EQ(body["scan_interval_ms"], 7'200'000);
     ASSERT_TRUE(spinUntil([&] { return view->cards()[0]->hoursRow()->isVisible(); }));
     EXPECT_EQ(view->cards()[0]->hoursBox()->currentText(), QStringLiteral("2"));
+    // The row fades in, and out again when the interval goes off.
+    EXPECT_NE(view->cards()[0]->hoursRow()->graphicsEffect(), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return view->cards()[0]->hoursRow()->graphicsEffect() == nullptr; }));
+    view->cards()[0]->intervalSwitch()->click();
+    ASSERT_TRUE(spinUntil([&] { return !view->cards()[0]->source().scansAtIntervals(); }));
+    EXPECT_TRUE(view->cards()[0]->hoursRow()->isVisible()) << "still fading out";
+    ASSERT_TRUE(spinUntil([&] { return !view->cards()[0]->hoursRow()->isVisible(); }));
+    view->cards()[0]->intervalSwitch()->click();
+    ASSERT_TRUE(spinUntil([&] { return view->cards()[0]->hoursRow()->isVisible() && !view->cards()[0]->hoursRow()->graphicsEffect(); }));
 
     // Choosing the show type already set asks nothing; cancelling the question sends nothing.
     server.clearRequests();

@@ -10,7 +10,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTextLayout>
+#include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace nas::music {
 
@@ -38,24 +43,58 @@ QString elidedToLines(const QString& text, const QFont& font, int width, int lin
 namespace {
 
 // Wrapped plain text in the theme's on-surface colour at 75%, resolved when painted (the label may be built before
-// it joins its window's theme).
+// it joins its window's theme), with lines 1.7 times the font's size apart.
 class FadedText final : public QLabel {
 public:
+    static constexpr double kLineHeight = 1.7;
+
     FadedText() {
         ui::usePlainText(this);
         setWordWrap(true);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // Exactly as high as its lines: the section grows and shrinks with the text.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
+    int heightForWidth(int width) const override { return int(std::ceil(lineCount(width) * lineStep())); }
+    QSize sizeHint() const override { return {QLabel::sizeHint().width(), heightForWidth(width() > 0 ? width() : QLabel::sizeHint().width())}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(std::max(1, width()))}; }
+
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        const QColor ink = ui::withOpacity(ui::nasTheme(this).colors.onSurface, 0.75);
-        if (palette().color(QPalette::WindowText) != ink) {
-            QPalette faded = palette();
-            faded.setColor(QPalette::WindowText, ink);
-            setPalette(faded);
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(ui::withOpacity(ui::nasTheme(this).colors.onSurface, 0.75));
+        painter.setFont(font());
+        QTextLayout layout(text(), font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const double step = lineStep(), lead = (step - QFontMetricsF(font()).height()) / 2;
+        for (int n = 0;; ++n) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(width());
+            line.setPosition(QPointF(0, n * step + lead));
         }
-        QLabel::paintEvent(event);
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0, 0));
+    }
+
+private:
+    double lineStep() const { return font().pixelSize() > 0 ? font().pixelSize() * kLineHeight : QFontMetricsF(font()).height() * kLineHeight; }
+    int lineCount(int width) const {
+        QTextLayout layout(text(), font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines) line.setLineWidth(std::max(1, width));
+        layout.endLayout();
+        return std::max(1, lines);
     }
 };
 
@@ -106,11 +145,31 @@ MusicIntroSection::MusicIntroSection(const QString& title, const QString& text, 
 }
 
 void MusicIntroSection::setExpanded(bool expanded) {
+    const bool toggled = _body && expanded != _expanded && isVisible();
+    const int before = _body ? _body->height() : 0;
     _expanded = expanded;
     if (!_toggle) return;
     _toggle->setText(expanded ? MusicCompatTr::tr(QStringLiteral("collapse")) : MusicCompatTr::tr(QStringLiteral("expand")));
     _toggle->setFixedWidth(_toggle->sizeHint().width());
     fit();
+    if (!toggled) return;
+    // The text's height eases to its new size from the top; the section follows it.
+    const int after = _body->heightForWidth(_body->width());
+    auto* grow = new QVariantAnimation(_body);
+    grow->setDuration(kToggleMs);
+    grow->setEasingCurve(QEasingCurve::InOutCubic);
+    grow->setStartValue(before);
+    grow->setEndValue(after);
+    QPointer<QLabel> body(_body);
+    connect(grow, &QVariantAnimation::valueChanged, _body, [body](const QVariant& value) {
+        if (body) body->setFixedHeight(value.toInt());
+    });
+    connect(grow, &QVariantAnimation::finished, _body, [body] {
+        if (!body) return;
+        body->setMinimumHeight(0);
+        body->setMaximumHeight(QWIDGETSIZE_MAX);
+    });
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void MusicIntroSection::resizeEvent(QResizeEvent* event) {

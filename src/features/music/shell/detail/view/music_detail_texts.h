@@ -32,6 +32,7 @@ private:
 class MusicIntroSection : public QWidget {
 public:
     static constexpr int kFoldedLines = 4;
+    static constexpr int kToggleMs = 180;
 
     MusicIntroSection(const QString& title, const QString& text, bool expanded, std::function<void()> onToggle, QMargins padding = {},
                       QWidget* parent = nullptr);

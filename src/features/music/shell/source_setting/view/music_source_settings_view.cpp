@@ -19,6 +19,9 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QHash>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -181,6 +184,25 @@ MusicSourceCard::MusicSourceCard(MusicSourceSettingsController& controller, cons
     column->addStretch();
 }
 
+void MusicSourceCard::fadeHoursFrom(bool wasShown) {
+    const bool shown = _source.scansAtIntervals();
+    if (wasShown == shown) return;
+    auto* effect = new QGraphicsOpacityEffect(_hoursRow);
+    _hoursRow->setGraphicsEffect(effect);
+    _hoursRow->setVisible(true);
+    auto* fade = new QPropertyAnimation(effect, "opacity", _hoursRow);
+    fade->setDuration(kHoursFadeMs);
+    fade->setStartValue(shown ? 0.0 : 1.0);
+    fade->setEndValue(shown ? 1.0 : 0.0);
+    QPointer<QWidget> row(_hoursRow);
+    connect(fade, &QPropertyAnimation::finished, _hoursRow, [row, shown] {
+        if (!row) return;
+        row->setGraphicsEffect(nullptr);
+        row->setVisible(shown);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 QCoro::Task<void> MusicSourceCard::chooseShowType(QString showType) {
     const QString current = _source.showType.isEmpty() ? QStringLiteral("music") : _source.showType;
     if (showType == current) co_return;
@@ -277,11 +299,15 @@ QCoro::Task<void> MusicSourceSettingsView::pickAndAdd() {
 }
 
 void MusicSourceSettingsView::rebuild() {
+    // The cards are made anew on every change; a source's hours row fades from how its card showed it.
+    QHash<qint64, bool> hoursShown;
+    for (MusicSourceCard* card : _cards) hoursShown.insert(card->source().id, card->source().scansAtIntervals());
     for (MusicSourceCard* card : _cards) ui::discardWidget(card);
     _cards.clear();
     for (const MusicSource& source : _controller->sources()) {
         auto* card = new MusicSourceCard(*_controller, source, _grid);
         card->show();
+        if (const auto it = hoursShown.constFind(source.id); it != hoursShown.constEnd()) card->fadeHoursFrom(*it);
         _cards.push_back(card);
     }
     place();

@@ -40,6 +40,9 @@ public:
     QComboBox* hoursBox() const { return _hours; }
     QComboBox* showTypeBox() const { return _showType; }
     QWidget* hoursRow() const { return _hoursRow; }
+    // Cross-fades the hours row from how the card before this one showed it (180 ms).
+    void fadeHoursFrom(bool wasShown);
+    static constexpr int kHoursFadeMs = 180;
     // The actions that ask first.
     QCoro::Task<void> chooseShowType(QString showType);
     QCoro::Task<void> confirmDelete();
