@@ -175,7 +175,12 @@ TEST_F(VideoLibraryE2E, ScrapingHonoursExclusionAndSettingsRoundTrip) {
     EXPECT_EQ(saved["subtitle"]["javPass"], "pw-1");
     EXPECT_EQ(server.requests().back().method, "PUT");
     EXPECT_THROW(runTask(viewer->videoSettingsSet(settings)), ApiError);
-    EXPECT_TRUE(runTask(viewer->videoSubtitleSourcesTest(Json{{"assrtToken", "token-1"}, {"openSubtitlesKey", ""}}))["assrt"]["ok"].get<bool>());
+    // One verdict per source, in the server's order.
+    const Json verdicts = runTask(viewer->videoSubtitleSourcesTest(Json{{"assrtToken", "token-1"}, {"openSubtitlesKey", ""}}))["sources"];
+    ASSERT_GE(verdicts.size(), 2u);
+    EXPECT_EQ(verdicts[0]["id"], "assrt");
+    EXPECT_TRUE(verdicts[0]["ok"].get<bool>());
+    EXPECT_FALSE(verdicts[1]["ok"].get<bool>());
     EXPECT_TRUE(runTask(viewer->videoSubtitleFetchLibrary(Json{{"id", "lib-tv"}})).contains("taskId"));
 }
 
