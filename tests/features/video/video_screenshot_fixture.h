@@ -9,19 +9,23 @@
 
 namespace nas::test {
 
+// The four looks of every video screenshot.
+struct VideoScreenshotLook {
+    ui::NasBrightness brightness;
+    int width;
+    const char* name;
+};
+inline constexpr VideoScreenshotLook kVideoScreenshotLooks[] = {{ui::NasBrightness::light, 1280, "light-wide"},
+                                                                {ui::NasBrightness::dark, 1280, "dark-wide"},
+                                                                {ui::NasBrightness::light, 560, "light-compact"},
+                                                                {ui::NasBrightness::dark, 560, "dark-compact"}};
+
 class VideoScreenshotTest : public SignedInPageTest {
 protected:
     ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
 
-    struct Look {
-        ui::NasBrightness brightness;
-        int width;
-        const char* name;
-    };
-    static constexpr Look kLooks[] = {{ui::NasBrightness::light, 1280, "light-wide"},
-                                      {ui::NasBrightness::dark, 1280, "dark-wide"},
-                                      {ui::NasBrightness::light, 560, "light-compact"},
-                                      {ui::NasBrightness::dark, 560, "dark-compact"}};
+    using Look = VideoScreenshotLook;
+    static constexpr const auto& kLooks = kVideoScreenshotLooks;
 
     PlayerEnvironment env() {
         PlayerEnvironment e;

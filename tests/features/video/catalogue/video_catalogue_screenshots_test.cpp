@@ -12,6 +12,7 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "video_catalogue_fixture.h"
+#include "features/video/video_screenshot_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,8 @@ class VideoCatalogueScreenshots : public VideoCataloguePageTest {
 protected:
     ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
 
-    struct Look {
-        ui::NasBrightness brightness;
-        int width;
-        const char* name;
-    };
-    static constexpr Look kLooks[] = {{ui::NasBrightness::light, 1280, "light-wide"},
-                                      {ui::NasBrightness::dark, 1280, "dark-wide"},
-                                      {ui::NasBrightness::light, 560, "light-compact"},
-                                      {ui::NasBrightness::dark, 560, "dark-compact"}};
+    using Look = VideoScreenshotLook;
+    static constexpr const auto& kLooks = kVideoScreenshotLooks;
 
     static QString named(const char* what, const Look& look) { return QStringLiteral("video-%1-%2").arg(QLatin1String(what), QLatin1String(look.name)); }
     static void picturesIn(ui::NasTileGrid* grid) {

@@ -1,6 +1,7 @@
 #include "features/music/player_views/dock/music_cover_picture.h"
 
 #include "core/api_session.h"
+#include "features/music/shell/common/music_cover_image.h"
 #include "features/music/shell/compat/music_session.h"
 #include "nas_ui/images/nas_image_loader.h"
 
@@ -10,12 +11,9 @@
 namespace nas::music {
 
 QImage musicAssetImage(const QString& assetPath) {
-    static QHash<QString, QImage> loaded;
-    const auto found = loaded.constFind(assetPath);
-    if (found != loaded.constEnd()) return *found;
-    const QImage image(QStringLiteral(":/") + assetPath);
-    loaded.insert(assetPath, image);
-    return image;
+    // One store of decoded pictures for the whole music area.
+    static const QString folder = QStringLiteral("assets/music/");
+    return musicPackagedPicture(assetPath.startsWith(folder) ? assetPath.mid(folder.size()) : assetPath);
 }
 
 MusicCoverPicture::MusicCoverPicture(QObject* parent) : QObject(parent), _image(musicAssetImage(kMusicDefaultCover)) {}
