@@ -191,18 +191,20 @@ TEST_F(MusicSourcesViewTest, CardsShowTheirStateAndTheirSwitchesSendTheirSetting
 
     server.clearRequests();
     music->intervalSwitch()->click();
+    // The change shows at once: the card is made anew and its hours row starts fading in.
+    EXPECT_NE(view->cards()[0]->hoursRow()->graphicsEffect(), nullptr);
     ASSERT_TRUE(spinUntil([&] { return !requestsTo("/source/update").empty(); }));
     const auto body = nlohmann::json::parse(requestsTo("/source/update").front().body);
     EXPECT_EQ(body["scan_interval"], 1);
     EXPECT_EQ(body["scan_interval_ms"], 7'200'000);
     ASSERT_TRUE(spinUntil([&] { return view->cards()[0]->hoursRow()->isVisible(); }));
     EXPECT_EQ(view->cards()[0]->hoursBox()->currentText(), QStringLiteral("2"));
-    // The row fades in, and out again when the interval goes off.
-    EXPECT_NE(view->cards()[0]->hoursRow()->graphicsEffect(), nullptr);
+    // Once faded in the row keeps no effect; turning the interval off fades it out before it goes.
     ASSERT_TRUE(spinUntil([&] { return view->cards()[0]->hoursRow()->graphicsEffect() == nullptr; }));
     view->cards()[0]->intervalSwitch()->click();
-    ASSERT_TRUE(spinUntil([&] { return !view->cards()[0]->source().scansAtIntervals(); }));
-    EXPECT_TRUE(view->cards()[0]->hoursRow()->isVisible()) << "still fading out";
+    EXPECT_FALSE(view->cards()[0]->source().scansAtIntervals());
+    EXPECT_TRUE(view->cards()[0]->hoursRow()->isVisibleTo(view->cards()[0])) << "still fading out";
+    EXPECT_NE(view->cards()[0]->hoursRow()->graphicsEffect(), nullptr);
     ASSERT_TRUE(spinUntil([&] { return !view->cards()[0]->hoursRow()->isVisible(); }));
     view->cards()[0]->intervalSwitch()->click();
     ASSERT_TRUE(spinUntil([&] { return view->cards()[0]->hoursRow()->isVisible() && !view->cards()[0]->hoursRow()->graphicsEffect(); }));

@@ -63,13 +63,18 @@ TEST_F(VideoMediaBrowserTest, WithoutLibrariesOnlyTheNoLibraryStateShows) {
 TEST_F(VideoMediaBrowserTest, AnUnindexedVideoSaysSoAndALateListingOfTheOldLibraryIsDropped) {
     auto* page = host(new VideoMediaBrowserPage(*session, nullptr, &images));
     ASSERT_TRUE(spinUntil([&] { return !page->librariesLoading() && !page->loading(); }));
-    const size_t asks = server.requests().size();
+    // Thumbnails may still be on their way: count only item lookups.
+    const auto lookups = [&] {
+        const auto sent = server.requests();
+        return std::count_if(sent.begin(), sent.end(), [](const auto& r) { return r.target.rfind("/api/v1/video/item?", 0) == 0; });
+    };
+    const auto before = lookups();
     VideoBrowseItem loose;
     loose.name = loose.path = QStringLiteral("loose.mkv");
     loose.mediaType = QStringLiteral("video");
     runTask(page->_openVideo(loose));
     EXPECT_EQ(snacks->currentText(), QStringLiteral("This video is not indexed yet"));
-    EXPECT_EQ(server.requests().size(), asks) << "no item lookup";
+    EXPECT_EQ(lookups(), before) << "no item lookup";
 
     server.addKnob({.pathRegex = "/api/v1/video/browse", .latencyMs = 700, .times = 1});
     page->selectLibrary(QStringLiteral("lib-tv"));
