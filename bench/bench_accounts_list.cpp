@@ -152,11 +152,4 @@ BENCHMARK(BM_LoadAndShowUsers)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenUser)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return nas::bench::benchFailed() ? 1 : 0;
-}
+NAS_BENCHMARK_WIDGETS_MAIN()

@@ -59,11 +59,4 @@ BENCHMARK(BM_FoldersPageLargeFolder)->Unit(benchmark::kMillisecond)->Iterations(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return nas::bench::benchFailed() ? 1 : 0;
-}
+NAS_BENCHMARK_WIDGETS_MAIN()

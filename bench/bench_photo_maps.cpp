@@ -217,11 +217,4 @@ BENCHMARK(BM_ClusterSheetPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return nas::bench::benchFailed() ? 1 : 0;
-}
+NAS_BENCHMARK_WIDGETS_MAIN()

@@ -134,11 +134,4 @@ BENCHMARK(BM_ViewerCachedNeighbourOnScreen)->UseManualTime()->Unit(benchmark::kM
 BENCHMARK(BM_ViewerOriginalDecodeStall)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ViewerPagingMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return nas::bench::benchFailed() ? 1 : 0;
-}
+NAS_BENCHMARK_WIDGETS_MAIN()
