@@ -214,8 +214,8 @@ TEST_F(MusicShellPagesTest, EveryNavigationItemHasAPageAndUnknownIdsShowTheSongs
     EXPECT_EQ(files->objectName(), QStringLiteral("musicFilesNotice"));
     std::unique_ptr<QWidget> lastfm(music::buildMusicPage(QStringLiteral("settings.app")));
     EXPECT_EQ(lastfm->objectName(), QStringLiteral("musicLastfmSettings"));
-    std::unique_ptr<QWidget> pending(music::buildMusicPage(QStringLiteral("settings.client")));
-    EXPECT_EQ(pending->objectName(), QStringLiteral("musicPendingPage"));
+    std::unique_ptr<QWidget> cache(music::buildMusicPage(QStringLiteral("settings.client")));
+    EXPECT_EQ(cache->objectName(), QStringLiteral("musicCacheSettings"));
 
     QString builtFor;
     music::setMusicPageFactory(QStringLiteral("songs"), [&](const QString& id) {

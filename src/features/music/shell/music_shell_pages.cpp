@@ -3,6 +3,7 @@
 #include "nas_core/i18n.h"
 #include "features/music/shell/album_artist_list/view/album_artists_view.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/cache_setting/music_cache_settings_view.h"
 #include "features/music/shell/compat/ui/custom_no_data.h"
 #include "features/music/shell/lastfm_setting/view/music_lastfm_settings_view.h"
 #include "features/music/shell/list/view/music_songs_view.h"
@@ -69,6 +70,7 @@ QWidget* buildMusicPage(const QString& pageId) {
         return new MusicSubListScaffold(std::move(controller), {});
     }
     if (id == QLatin1String("settings.app")) return new MusicLastfmSettingsView();
+    if (id == QLatin1String("settings.client")) return new MusicCacheSettingsView();
     return pendingPane();
 }
 
