@@ -47,23 +47,9 @@ VideoCollectionsPage::VideoCollectionsPage(ApiSession& session, QWidget* parent,
 }
 
 QCoro::Task<void> VideoCollectionsPage::load() {
-    QPointer<VideoCollectionsPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    redraw();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        QCoro::Task<VideoCollectionListResponse> asking = client->videoCollectionList();
-        VideoCollectionListResponse answer = co_await std::move(asking);
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _items = std::move(answer.items);
-    } catch (const std::exception& failure) {
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = errorMessageOf(failure);
-    }
-    _loading = false;
-    redraw();
+    return runVideoLoad<VideoCollectionListResponse>(
+        this, _session, _state, [this] { redraw(); }, [](const ApiClient& client) { return client.videoCollectionList(); },
+        [this](VideoCollectionListResponse answer) { _items = std::move(answer.items); });
 }
 
 QCoro::Task<void> VideoCollectionsPage::merge(VideoCollection source) {
@@ -117,10 +103,10 @@ void VideoCollectionsPage::open(const VideoCollection& collection) {
 
 void VideoCollectionsPage::redraw() {
     if (_body) ui::discardWidget(_body);
-    if (_loading) {
+    if (_state.loading) {
         _body = new ui::NasLoading;
-    } else if (_error) {
-        _body = new ui::NasErrorState(*_error, [this] { runDetached(load()); }, QString::fromUtf8("重试"));
+    } else if (_state.error) {
+        _body = new ui::NasErrorState(*_state.error, [this] { runDetached(load()); }, QString::fromUtf8("重试"));
         _body->setObjectName(QStringLiteral("collectionsError"));
     } else if (_items.empty()) {
         _body = new ui::NasEmptyState(t("video.collection.empty"), std::nullopt, ui::NasIcon::collectionsBookmark);

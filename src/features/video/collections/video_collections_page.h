@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/video/pages/video_page_body.h"
 #include "nas_core/api/models/video_collections.h"
-#include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -34,8 +34,8 @@ public:
     // The context menu of a collection's row.
     std::vector<ui::NasMenuEntry> menuEntries(const VideoCollection& collection);
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _state.loading; }
+    const std::optional<QString>& error() const { return _state.error; }
     const std::vector<VideoCollection>& collections() const { return _items; }
 
 private:
@@ -45,10 +45,8 @@ private:
 
     ApiSession& _session;
     ui::NasImageLoader* _images;
-    bool _loading = true;
-    std::optional<QString> _error;
+    VideoLoadState _state;
     std::vector<VideoCollection> _items;
-    ui::LatestAnswerGuard _loads;
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
 };

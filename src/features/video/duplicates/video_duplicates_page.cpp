@@ -113,24 +113,15 @@ QCoro::Task<void> VideoDuplicatesPage::bootstrap() {
 }
 
 QCoro::Task<void> VideoDuplicatesPage::load() {
-    QPointer<VideoDuplicatesPage> self(this);
-    const auto ticket = _loads.next();
-    _loading = true;
-    _error.reset();
-    redraw();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        QCoro::Task<VideoDuplicatesResponse> asking = client->videoDuplicates(_libraryId, excludeActorsParam(_excludedActors));
-        VideoDuplicatesResponse answer = co_await std::move(asking);
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _result = std::move(answer);
-        _selected.clear();
-    } catch (const std::exception& failure) {
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = errorMessageOf(failure);
-    }
-    _loading = false;
-    redraw();
+    const std::optional<QString> libraryId = _libraryId;
+    const auto excluded = excludeActorsParam(_excludedActors);
+    return runVideoLoad<VideoDuplicatesResponse>(
+        this, _session, _state, [this] { redraw(); },
+        [libraryId, excluded](const ApiClient& client) { return client.videoDuplicates(libraryId, excluded); },
+        [this](VideoDuplicatesResponse answer) {
+            _result = std::move(answer);
+            _selected.clear();
+        });
 }
 
 QCoro::Task<void> VideoDuplicatesPage::chooseLibrary(std::optional<QString> libraryId) {
@@ -236,7 +227,7 @@ QCoro::Task<void> VideoDuplicatesPage::openItem(QString id) {
 
 void VideoDuplicatesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (_result && !_loading && !_error && duplicateGridMetrics(width()).columns != _builtColumns) redraw();
+    if (_result && !_state.loading && !_state.error && duplicateGridMetrics(width()).columns != _builtColumns) redraw();
 }
 
 void VideoDuplicatesPage::redraw() {
@@ -291,9 +282,9 @@ QWidget* VideoDuplicatesPage::appBar() {
 }
 
 QWidget* VideoDuplicatesPage::body() {
-    if (_loading) return new ui::NasLoading;
-    if (_error) {
-        auto* failed = new ui::NasErrorState(*_error, [this] { runDetached(load()); }, QString::fromUtf8("重试"));
+    if (_state.loading) return new ui::NasLoading;
+    if (_state.error) {
+        auto* failed = new ui::NasErrorState(*_state.error, [this] { runDetached(load()); }, QString::fromUtf8("重试"));
         failed->setObjectName(QStringLiteral("dupError"));
         return failed;
     }

@@ -4,7 +4,7 @@
 #include "features/video/duplicates/video_excluded_actors.h"
 #include "nas_core/api/models/video_libraries.h"
 #include "nas_core/api/models/video_series.h"
-#include "nas_ui/scope/latest_answer_guard.h"
+#include "features/video/pages/video_page_body.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -46,9 +46,9 @@ public:
     // Shortens the task polling (tests).
     void setDeleteTiming(TaskWaitTiming timing) { _deleteTiming = timing; }
 
-    bool loading() const { return _loading; }
+    bool loading() const { return _state.loading; }
     bool deleting() const { return _deleting; }
-    const std::optional<QString>& error() const { return _error; }
+    const std::optional<QString>& error() const { return _state.error; }
     const std::optional<VideoDuplicatesResponse>& result() const { return _result; }
     const QStringList& selected() const { return _selected; }
     const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }
@@ -68,15 +68,13 @@ private:
     ApiSession& _session;
     SettingsStore& _settings;
     ui::NasImageLoader* _images;
-    bool _loading = true;
-    std::optional<QString> _error;
+    VideoLoadState _state;
     std::vector<VideoLibraryItem> _libraries;
     std::optional<QString> _libraryId;
     std::optional<VideoDuplicatesResponse> _result;
     QStringList _selected;
     bool _deleting = false;
     ExcludedActors _excludedActors;
-    ui::LatestAnswerGuard _loads;
     TaskWaitTiming _deleteTiming = kDeleteTaskTiming;
     QVBoxLayout* _column;
     QWidget* _bar = nullptr;
