@@ -4,6 +4,7 @@
 #include "core/client_logger.h"
 #include "core/display_labels.h"
 #include "features/video/detail/video_detail_page.h"
+#include "features/video/duplicates/video_actor_exclude_dialog.h"
 #include "features/video/dialogs/video_dialog_actions.h"
 #include "features/video/duplicates/video_delete_progress_dialog.h"
 #include "features/video/duplicates/video_delete_task.h"
@@ -137,6 +138,28 @@ void VideoDuplicatesPage::autoSelect() {
     if (_selected.isEmpty()) ui::NasSnack::show(this, t("video.dup.autoSelectEmpty"));
 }
 
+QCoro::Task<void> VideoDuplicatesPage::openActorExclude() {
+    QPointer<VideoDuplicatesPage> self(this);
+    QCoro::Task<std::optional<ExcludedActors>> asking = showActorExcludeDialog(this, _session, _excludedActors);
+    const std::optional<ExcludedActors> answer = co_await std::move(asking);
+    if (!answer || !self) co_return;
+    const auto valueOf = [this](const QString& key) -> std::optional<QString> {
+        for (const auto& [k, name] : _excludedActors)
+            if (k == key) return name;
+        return std::nullopt;
+    };
+    bool changed = answer->size() != _excludedActors.size();
+    for (const auto& [key, name] : *answer) changed = changed || valueOf(key) != name;
+    _excludedActors = *answer;
+    redraw();
+    // Stored on every confirmation, changed or not.
+    QCoro::Task<void> saving = saveExcludedActors(_settings, _excludedActors);
+    co_await std::move(saving);
+    if (!self || !changed) co_return;
+    QCoro::Task<void> loading = load();
+    co_await std::move(loading);
+}
+
 void VideoDuplicatesPage::toggle(const QString& id) {
     if (!_selected.removeOne(id)) _selected << id;
     redraw();
@@ -247,6 +270,13 @@ QWidget* VideoDuplicatesPage::appBar() {
     row->setSpacing(8);
     row->addWidget(ui::makeLabel(t("video.duplicate.title"), 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
     row->addStretch(1);
+    const qint64 excluded = qint64(_excludedActors.size());
+    auto* actors = new ui::NasButton(excluded == 0 ? t("video.dup.actorExclude") : tn("video.dup.actorExcluded", "count", excluded),
+                                     ui::NasButton::Variant::text, [this] { runDetached(openActorExclude()); });
+    actors->setLeadingIcon(ui::NasIcon::personOff);
+    actors->setObjectName(QStringLiteral("dupActors"));
+    actors->setEnabled(!_deleting);
+    row->addWidget(actors);
     if (!_libraries.empty()) {
         std::vector<ui::NasDropdownItem> entries{{QVariant(), t("video.duplicate.allLibraries")}};
         for (const VideoLibraryItem& library : _libraries) entries.push_back({library.id, library.name});
@@ -304,15 +334,21 @@ QWidget* VideoDuplicatesPage::body() {
     column->setSpacing(0);
     auto* summary = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    texts->setSpacing(0);
     texts->addWidget(ui::makeLabel(t("video.duplicate.hint2"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    texts->addSpacing(4);
     auto* totals = ui::makeLabel(nas::tr(QStringLiteral("video.dup.total"), {{QStringLiteral("groups"), QString::number(_result->totalGroups)},
                                                                              {QStringLiteral("scanned"), QString::number(_result->scanned)},
                                                                              {QStringLiteral("ms"), QString::number(_result->tookMs)}}),
                                  11, QFont::Normal, ui::NasTextColor::secondary());
     totals->setObjectName(QStringLiteral("dupTotals"));
     texts->addWidget(totals);
-    if (hidden > 0) texts->addWidget(ui::makeLabel(hiddenText, 11, QFont::Normal, ui::NasTextColor(ui::nasTheme(this).colors.primary)));
+    if (hidden > 0) {
+        texts->addSpacing(2);
+        auto* hiddenLabel = ui::makeLabel(hiddenText, 11, QFont::Normal, ui::NasTextColor(ui::nasTheme(this).colors.primary));
+        hiddenLabel->setObjectName(QStringLiteral("dupHidden"));
+        texts->addWidget(hiddenLabel);
+    }
     summary->addLayout(texts, 1);
     auto* automatic = new ui::NasButton(t("video.dup.autoSelect"), ui::NasButton::Variant::outlined, [this] { autoSelect(); });
     automatic->setLeadingIcon(ui::NasIcon::rule);

@@ -39,6 +39,8 @@ public:
     QCoro::Task<void> chooseLibrary(std::optional<QString> libraryId);
     // Replaces the selection by the default choice.
     void autoSelect();
+    // Lets the user choose the excluded performers; stores the answer and reloads when it changed.
+    QCoro::Task<void> openActorExclude();
     void toggle(const QString& id);
     void clearSelection();
     // Asks, then deletes the selected copies through a server task with its progress dialog.
@@ -53,6 +55,7 @@ public:
     const QStringList& selected() const { return _selected; }
     const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }
     const std::optional<QString>& libraryId() const { return _libraryId; }
+    const ExcludedActors& excludedActors() const { return _excludedActors; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
