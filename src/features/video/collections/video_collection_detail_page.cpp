@@ -30,9 +30,10 @@ QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 }  // namespace
 
 VideoCollectionDetailPage::VideoCollectionDetailPage(ApiSession& session, VideoCollection collection, std::function<void()> onChanged,
-                                                     bool embedded, QWidget* parent)
+                                                     bool embedded, QWidget* parent, ui::NasImageLoader* images)
     : QWidget(parent),
       _session(session),
+      _images(images ? *images : ui::NasImageLoader::shared()),
       _collection(std::move(collection)),
       _onChanged(std::move(onChanged)),
       _coverItemId(_collection.coverItemId),
@@ -170,7 +171,7 @@ QWidget* VideoCollectionDetailPage::content() {
         return empty;
     }
     QPointer<VideoCollectionDetailPage> self(this);
-    _grid = makeCollectionPosterGrid(_model, ui::NasImageLoader::shared(), _session.token(), [self]() -> std::optional<QString> {
+    _grid = makeCollectionPosterGrid(_model, _images, _session.token(), [self]() -> std::optional<QString> {
         return self ? self->_coverItemId : std::nullopt;
     });
     _grid->setObjectName(QStringLiteral("collectionGrid"));

@@ -18,8 +18,9 @@ class ApiSession;
 class VideoCollectionItemsModel;
 
 namespace ui {
+class NasImageLoader;
 class NasTileGrid;
-}
+}  // namespace ui
 
 // The items of one collection as a poster grid: a tap opens an item, its menu (right-click or long press) runs the
 // item actions plus "set as cover" and "remove from the collection". Inside the video shell it draws a header row;
@@ -30,9 +31,10 @@ public:
     static inline const QString kCoverAction = QStringLiteral("collection:cover");
     static inline const QString kRemoveAction = QStringLiteral("collection:remove");
 
-    // `onChanged` runs after this page changed the collection (its items or its cover).
+    // `onChanged` runs after this page changed the collection (its items or its cover). Posters come through
+    // `images` (the shared loader when none).
     VideoCollectionDetailPage(ApiSession& session, VideoCollection collection, std::function<void()> onChanged, bool embedded,
-                              QWidget* parent = nullptr);
+                              QWidget* parent = nullptr, ui::NasImageLoader* images = nullptr);
 
     // Loads the items; a newer load wins over an older one.
     QCoro::Task<void> load();
@@ -61,6 +63,7 @@ private:
     void openContextMenu(int row, QPoint globalPos);
 
     ApiSession& _session;
+    ui::NasImageLoader& _images;
     VideoCollection _collection;
     std::function<void()> _onChanged;
     std::optional<QString> _coverItemId;

@@ -180,7 +180,7 @@ void VideoCollectionsPage::open(const VideoCollection& collection) {
     std::function<void()> reload = [self = QPointer<VideoCollectionsPage>(this)] {
         if (self) runDetached(self->load());
     };
-    runDetached(openVideoCollection(this, _session, collection, std::move(reload)));
+    runDetached(openVideoCollection(this, _session, collection, std::move(reload), _images));
 }
 
 void VideoCollectionsPage::redraw() {
@@ -289,10 +289,11 @@ QWidget* VideoCollectionsPage::row(const VideoCollection& collection, size_t ind
     return new ui::NasContextMenuRegion(menuEntries(collection), card);
 }
 
-QCoro::Task<void> openVideoCollection(QWidget* context, ApiSession& session, VideoCollection collection, std::function<void()> onChanged) {
+QCoro::Task<void> openVideoCollection(QWidget* context, ApiSession& session, VideoCollection collection, std::function<void()> onChanged,
+                                      ui::NasImageLoader* images) {
     QString key = QStringLiteral("collection:") + collection.id;
-    VideoPageBuilder builder = [&session, collection, onChanged](bool embedded) -> QWidget* {
-        return new VideoCollectionDetailPage(session, collection, onChanged, embedded);
+    VideoPageBuilder builder = [&session, collection, onChanged, images](bool embedded) -> QWidget* {
+        return new VideoCollectionDetailPage(session, collection, onChanged, embedded, nullptr, images);
     };
     QCoro::Task<void> opening = openVideoPage(context, std::move(key), std::move(builder));
     co_await std::move(opening);

@@ -74,7 +74,9 @@ private:
 };
 
 // Opens a collection's items: an overlay of the video shell under "collection:" + id when `context` sits in it,
-// else a page of its own. `onChanged` runs when the page changed the collection.
-QCoro::Task<void> openVideoCollection(QWidget* context, ApiSession& session, VideoCollection collection, std::function<void()> onChanged);
+// else a page of its own. `onChanged` runs when the page changed the collection; posters come through `images`
+// (the shared loader when none).
+QCoro::Task<void> openVideoCollection(QWidget* context, ApiSession& session, VideoCollection collection, std::function<void()> onChanged,
+                                      ui::NasImageLoader* images = nullptr);
 
 }  // namespace nas

@@ -9,6 +9,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/inputs/nas_search_field.h"
@@ -243,8 +244,6 @@ void ActorExcludeDialog::redrawBody() {
         _body = empty;
     } else {
         auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
         auto* list = new QWidget;
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
@@ -272,7 +271,7 @@ void ActorExcludeDialog::redrawBody() {
             rows->addWidget(row);
         }
         rows->addStretch(1);
-        scroll->setWidget(list);
+        ui::makeTransparentScroll(scroll, list);
         _body = scroll;
     }
     _bodySlot->addWidget(_body, 1);

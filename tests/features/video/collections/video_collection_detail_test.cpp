@@ -19,7 +19,7 @@ protected:
         VideoCollection shown;
         for (const VideoCollection& c : runTask(session->client().videoCollectionList()).items)
             if (c.id == QLatin1String(id)) shown = c;
-        auto* page = new VideoCollectionDetailPage(*session, shown, [this] { ++changes; }, true, window.get());
+        auto* page = new VideoCollectionDetailPage(*session, shown, [this] { ++changes; }, true, window.get(), &images);
         page->resize(window->size());
         page->show();
         EXPECT_TRUE(spinUntil([&] { return !page->loading(); }));
