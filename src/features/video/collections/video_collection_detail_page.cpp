@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/video/collections/video_collection_change.h"
 #include "features/video/collections/video_collection_grid.h"
 #include "features/video/detail/video_detail_page.h"
 #include "nas_core/api/client.h"
@@ -116,20 +117,15 @@ QCoro::Task<void> VideoCollectionDetailPage::runItemAction(QString action, Video
 }
 
 QCoro::Task<void> VideoCollectionDetailPage::removeItem(VideoItem item) {
-    QPointer<VideoCollectionDetailPage> self(this);
     VideoCollectionItemsBody body;
     body.id = _collection.id;
     body.itemIds = {item.id};
     body.action = QStringLiteral("remove");
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        QCoro::Task<VideoCollectionItemsResponse> removing = client->videoCollectionItemsSet(body);
-        co_await std::move(removing);
-    } catch (const std::exception& failure) {
-        if (self) ui::NasSnack::show(this, errorMessageOf(failure), true);
-        co_return;
-    }
-    if (!self) co_return;
+    std::function<QCoro::Task<VideoCollectionItemsResponse>(const ApiClient&)> send = [body](const ApiClient& client) {
+        return client.videoCollectionItemsSet(body);
+    };
+    QCoro::Task<std::optional<VideoCollectionItemsResponse>> removing = sendCollectionChange(this, _session, std::move(send));
+    if (!co_await std::move(removing)) co_return;
     // The collections page refreshes its counts meanwhile.
     if (_onChanged) _onChanged();
     QCoro::Task<void> reloading = load();
@@ -137,21 +133,14 @@ QCoro::Task<void> VideoCollectionDetailPage::removeItem(VideoItem item) {
 }
 
 QCoro::Task<void> VideoCollectionDetailPage::setCover(VideoItem item) {
-    QPointer<VideoCollectionDetailPage> self(this);
     VideoCollectionUpsertBody body;
     body.id = _collection.id;
     body.name = _collection.name;
     body.kind = _collection.kind;
     body.coverItemId = item.id;
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        QCoro::Task<VideoCollection> saving = client->videoCollectionUpsert(body);
-        co_await std::move(saving);
-    } catch (const std::exception& failure) {
-        if (self) ui::NasSnack::show(this, errorMessageOf(failure), true);
-        co_return;
-    }
-    if (!self) co_return;
+    std::function<QCoro::Task<VideoCollection>(const ApiClient&)> send = [body](const ApiClient& client) { return client.videoCollectionUpsert(body); };
+    QCoro::Task<std::optional<VideoCollection>> saving = sendCollectionChange(this, _session, std::move(send));
+    if (!co_await std::move(saving)) co_return;
     _coverItemId = item.id;
     if (_grid) _grid->viewport()->update();
     if (_onChanged) _onChanged();

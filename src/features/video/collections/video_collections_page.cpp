@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/video/cards/video_card_facts.h"
+#include "features/video/collections/video_collection_change.h"
 #include "features/video/collections/video_collection_detail_page.h"
 #include "features/video/collections/video_collection_dialogs.h"
 #include "features/video/collections/video_collection_order.h"
@@ -49,8 +50,6 @@ QCoro::Task<void> VideoCollectionsPage::load() {
         [this](VideoCollectionListResponse answer) { _items = std::move(answer.items); });
 }
 
-void VideoCollectionsPage::tell(const std::exception& failure) { ui::NasSnack::show(this, errorMessageOf(failure), true); }
-
 QCoro::Task<void> VideoCollectionsPage::upsert(std::optional<VideoCollection> editing) {
     QPointer<VideoCollectionsPage> self(this);
     QCoro::Task<std::optional<VideoCollectionDraft>> asking = askCollectionDraft(this, editing);
@@ -61,15 +60,9 @@ QCoro::Task<void> VideoCollectionsPage::upsert(std::optional<VideoCollection> ed
     body.name = draft->name;
     body.kind = editing ? editing->kind : QStringLiteral("custom");
     body.description = draft->description;  // also when cleared
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        QCoro::Task<VideoCollection> saving = client->videoCollectionUpsert(body);
-        co_await std::move(saving);
-    } catch (const std::exception& failure) {
-        if (self) tell(failure);
-        co_return;
-    }
-    if (!self) co_return;
+    std::function<QCoro::Task<VideoCollection>(const ApiClient&)> send = [body](const ApiClient& client) { return client.videoCollectionUpsert(body); };
+    QCoro::Task<std::optional<VideoCollection>> saving = sendCollectionChange(this, _session, std::move(send));
+    if (!co_await std::move(saving)) co_return;
     QCoro::Task<void> reloading = load();
     co_await std::move(reloading);
 }
@@ -79,15 +72,10 @@ QCoro::Task<void> VideoCollectionsPage::remove(VideoCollection collection) {
     QCoro::Task<bool> asking = confirmCollectionDelete(this);
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed) co_return;
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        QCoro::Task<VideoOkResponse> deleting = client->videoCollectionDelete({collection.id});
-        co_await std::move(deleting);
-    } catch (const std::exception& failure) {
-        if (self) tell(failure);
-        co_return;
-    }
-    if (!self) co_return;
+    const VideoCollectionIdBody body{collection.id};
+    std::function<QCoro::Task<VideoOkResponse>(const ApiClient&)> send = [body](const ApiClient& client) { return client.videoCollectionDelete(body); };
+    QCoro::Task<std::optional<VideoOkResponse>> deleting = sendCollectionChange(this, _session, std::move(send));
+    if (!co_await std::move(deleting)) co_return;
     QCoro::Task<void> reloading = load();
     co_await std::move(reloading);
 }
@@ -101,17 +89,15 @@ QCoro::Task<void> VideoCollectionsPage::move(VideoCollection collection, int del
     QPointer<VideoCollectionsPage> self(this);
     _moving = true;
     syncMoveButtons();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
     bool failed = false;
-    try {
-        for (const VideoCollectionUpsertBody& body : bodies) {
-            QCoro::Task<VideoCollection> saving = client->videoCollectionUpsert(body);
-            co_await std::move(saving);
+    for (const VideoCollectionUpsertBody& body : bodies) {
+        std::function<QCoro::Task<VideoCollection>(const ApiClient&)> send = [body](const ApiClient& client) { return client.videoCollectionUpsert(body); };
+        QCoro::Task<std::optional<VideoCollection>> saving = sendCollectionChange(this, _session, std::move(send));
+        // At a failure the collections before it keep their new order; the list stays as it was until the next load.
+        if (!co_await std::move(saving)) {
+            failed = true;
+            break;
         }
-    } catch (const std::exception& failure) {
-        // The collections before the failure keep their new order; the list stays as it was until the next load.
-        if (self) tell(failure);
-        failed = true;
     }
     if (!self) co_return;
     if (!failed) {
@@ -135,17 +121,12 @@ QCoro::Task<void> VideoCollectionsPage::merge(VideoCollection source) {
     QCoro::Task<std::optional<QString>> asking = askMergeTarget(this, source, std::move(candidates));
     const std::optional<QString> target = co_await std::move(asking);
     if (!target || !self) co_return;
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    try {
-        Json body = {{"sourceId", source.id.toStdString()}, {"targetId", target->toStdString()}};
-        QCoro::Task<VideoCollection> merging = client->videoCollectionMerge(std::move(body));
-        const VideoCollection merged = co_await std::move(merging);
-        if (!self) co_return;
-        ui::NasSnack::show(this, nas::tr(QStringLiteral("video.collection.merged"), {{QStringLiteral("count"), QString::number(merged.items)}}));
-    } catch (const std::exception& failure) {
-        if (self) tell(failure);
-        co_return;  // the list stays as it is
-    }
+    const Json body = {{"sourceId", source.id.toStdString()}, {"targetId", target->toStdString()}};
+    std::function<QCoro::Task<VideoCollection>(const ApiClient&)> send = [body](const ApiClient& client) { return client.videoCollectionMerge(body); };
+    QCoro::Task<std::optional<VideoCollection>> merging = sendCollectionChange(this, _session, std::move(send));
+    const std::optional<VideoCollection> merged = co_await std::move(merging);
+    if (!merged) co_return;  // the list stays as it is
+    ui::NasSnack::show(this, nas::tr(QStringLiteral("video.collection.merged"), {{QStringLiteral("count"), QString::number(merged->items)}}));
     QCoro::Task<void> reloading = load();
     co_await std::move(reloading);
 }

@@ -60,8 +60,6 @@ private:
     void syncMoveButtons();
     QWidget* content();
     QWidget* row(const VideoCollection& collection, size_t index);
-    // Shows a failure of a change while the page lives.
-    void tell(const std::exception& failure);
 
     ApiSession& _session;
     ui::NasImageLoader* _images;

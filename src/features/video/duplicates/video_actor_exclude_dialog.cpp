@@ -36,7 +36,7 @@ namespace {
 
 QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
-// A compact chip of a chosen performer: the name and a remove control in a pill outline.
+// A compact chip of a chosen performer: the name and a remove control on a tonal pill.
 class ChosenChip final : public QWidget {
 public:
     ChosenChip(const QString& name, std::function<void()> onRemove) {
@@ -54,10 +54,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(ui::nasTheme(this).colors.outlineVariantResolved());
-        p.setBrush(Qt::NoBrush);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ui::nasTheme(this).colors.surfaceContainerHighestOrSurface());
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
 };
 

@@ -4,8 +4,8 @@
 #include "core/client_logger.h"
 #include "core/display_labels.h"
 #include "features/video/detail/video_detail_page.h"
-#include "features/video/duplicates/video_actor_exclude_dialog.h"
 #include "features/video/dialogs/video_dialog_actions.h"
+#include "features/video/duplicates/video_actor_exclude_dialog.h"
 #include "features/video/duplicates/video_delete_progress_dialog.h"
 #include "features/video/duplicates/video_delete_task.h"
 #include "features/video/duplicates/video_duplicate_card.h"
@@ -15,10 +15,12 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/format/format_helpers.h"
+#include "nas_ui/format/layout_mode.h"
 #include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/layout/nas_flow_layout.h"
@@ -250,7 +252,8 @@ QCoro::Task<void> VideoDuplicatesPage::openItem(QString id) {
 
 void VideoDuplicatesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (_result && !_state.loading && !_state.error && duplicateGridMetrics(width()).columns != _builtColumns) redraw();
+    const bool narrowChanged = narrowBar() != _builtNarrowBar;
+    if (narrowChanged || (_result && !_state.loading && !_state.error && duplicateGridMetrics(width()).columns != _builtColumns)) redraw();
 }
 
 void VideoDuplicatesPage::redraw() {
@@ -262,6 +265,8 @@ void VideoDuplicatesPage::redraw() {
     _column->addWidget(_body, 1);
 }
 
+bool VideoDuplicatesPage::narrowBar() const { return ui::layoutModeOf(width()) == ui::LayoutMode::compact; }
+
 QWidget* VideoDuplicatesPage::appBar() {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("dupAppBar"));
@@ -270,13 +275,24 @@ QWidget* VideoDuplicatesPage::appBar() {
     row->setSpacing(8);
     row->addWidget(ui::makeLabel(t("video.duplicate.title"), 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
     row->addStretch(1);
+    // A narrow bar shows the text actions as icons with their text as the tooltip, so that the bar keeps the width.
+    _builtNarrowBar = narrowBar();
+    const auto textAction = [this](const QString& text, ui::NasIcon icon, const QString& name, std::function<void()> run) -> QWidget* {
+        QWidget* action = nullptr;
+        if (_builtNarrowBar) {
+            action = new ui::NasIconButton(icon, {}, text, std::move(run));
+        } else {
+            auto* button = new ui::NasButton(text, ui::NasButton::Variant::text, std::move(run));
+            button->setLeadingIcon(icon);
+            action = button;
+        }
+        action->setObjectName(name);
+        action->setEnabled(!_deleting);
+        return action;
+    };
     const qint64 excluded = qint64(_excludedActors.size());
-    auto* actors = new ui::NasButton(excluded == 0 ? t("video.dup.actorExclude") : tn("video.dup.actorExcluded", "count", excluded),
-                                     ui::NasButton::Variant::text, [this] { runDetached(openActorExclude()); });
-    actors->setLeadingIcon(ui::NasIcon::personOff);
-    actors->setObjectName(QStringLiteral("dupActors"));
-    actors->setEnabled(!_deleting);
-    row->addWidget(actors);
+    row->addWidget(textAction(excluded == 0 ? t("video.dup.actorExclude") : tn("video.dup.actorExcluded", "count", excluded), ui::NasIcon::personOff,
+                              QStringLiteral("dupActors"), [this] { runDetached(openActorExclude()); }));
     if (!_libraries.empty()) {
         std::vector<ui::NasDropdownItem> entries{{QVariant(), t("video.duplicate.allLibraries")}};
         for (const VideoLibraryItem& library : _libraries) entries.push_back({library.id, library.name});
@@ -297,10 +313,7 @@ QWidget* VideoDuplicatesPage::appBar() {
     refresh->setEnabled(!_deleting);
     row->addWidget(refresh);
     if (!_selected.isEmpty()) {
-        auto* clear = new ui::NasButton(t("video.dup.clearSelection"), ui::NasButton::Variant::text, [this] { clearSelection(); });
-        clear->setObjectName(QStringLiteral("dupClear"));
-        clear->setEnabled(!_deleting);
-        row->addWidget(clear);
+        row->addWidget(textAction(t("video.dup.clearSelection"), ui::NasIcon::close, QStringLiteral("dupClear"), [this] { clearSelection(); }));
         auto* remove = new ui::NasButton(tn("video.dup.deleteSelected", "count", _selected.size()), ui::NasButton::Variant::filled,
                                          [this] { runDetached(deleteSelected()); });
         remove->setLeadingIcon(ui::NasIcon::deleteIcon);

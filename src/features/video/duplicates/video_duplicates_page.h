@@ -64,6 +64,8 @@ private:
     QCoro::Task<void> bootstrap();
     QCoro::Task<void> openItem(QString id);
     void redraw();
+    // Below the compact width the bar's text actions become icons.
+    bool narrowBar() const;
     QWidget* appBar();
     QWidget* body();
     QWidget* groupSection(const VideoDuplicateGroup& group, int number, double width);
@@ -83,6 +85,7 @@ private:
     QWidget* _bar = nullptr;
     QWidget* _body = nullptr;
     int _builtColumns = 0;
+    bool _builtNarrowBar = false;
 };
 
 }  // namespace nas
