@@ -31,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -75,15 +76,24 @@ QCoro::Task<std::optional<bool>> confirmDuplicateDelete(QWidget* context, qsizet
     co_return trash;
 }
 
-QWidget* chip(const QString& text, const ui::NasColorScheme& colors) {
-    auto* label = ui::makeLabel(text, 9, QFont::Normal, ui::NasTextColor::onSurface());
-    label->setContentsMargins(5, 1, 5, 1);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colors.surfaceContainerHighestOrSurface());
-    label->setPalette(palette);
-    return label;
-}
+// A key the group was matched by: small text on the highest surface colour, corners rounded 4 px.
+class KeyChip final : public QWidget {
+public:
+    explicit KeyChip(const QString& text) {
+        auto* box = new QHBoxLayout(this);
+        box->setContentsMargins(5, 1, 5, 1);
+        box->addWidget(ui::makeLabel(text, 9, QFont::Normal, ui::NasTextColor::onSurface()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ui::nasTheme(this).colors.surfaceContainerHighestOrSurface());
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+};
 
 }  // namespace
 
@@ -393,8 +403,7 @@ QWidget* VideoDuplicatesPage::groupSection(const VideoDuplicateGroup& group, int
     header->addWidget(ui::makeLabel(QLatin1Char('#') + QString::number(number) + QStringLiteral(" · ") +
                                         tn("video.duplicate.groupCount", "count", group.count),
                                     13, QFont::Bold, ui::NasTextColor::onSurface()));
-    const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
-    for (const QString& key : group.keys) header->addWidget(chip(key, colors));
+    for (const QString& key : group.keys) header->addWidget(new KeyChip(key));
     header->addStretch(1);
     qint64 bytes = 0;
     for (const VideoDuplicateItem& item : group.items) bytes += std::max<qint64>(0, item.size);
