@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/video/duplicates/video_tonal_box.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/detached_task.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -36,29 +36,16 @@ namespace {
 
 QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
-// A compact chip of a chosen performer: the name and a remove control on a tonal pill.
-class ChosenChip final : public QWidget {
-public:
-    ChosenChip(const QString& name, std::function<void()> onRemove) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 2, 2, 2);
-        row->setSpacing(2);
-        row->addWidget(ui::makeLabel(name, 12, QFont::Normal, ui::NasTextColor::onSurface()));
-        auto* remove = new ui::NasIconButton(ui::NasIcon::close, {.box = 22, .iconSize = 14, .radius = 11, .iconColor = std::nullopt},
-                                             t("common.delete"), std::move(onRemove));
-        remove->setObjectName(QStringLiteral("actorChipRemove"));
-        row->addWidget(remove);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ui::nasTheme(this).colors.surfaceContainerHighestOrSurface());
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    }
-};
+// A compact chip of a chosen performer: the name and a remove control on a pill washed in the primary colour.
+QWidget* chosenChip(const QString& name, std::function<void()> onRemove) {
+    auto* chip = new VideoTonalBox({10, 2, 2, 2}, std::nullopt, VideoTonalBox::Tint::primary);
+    chip->row()->addWidget(ui::makeLabel(name, 12, QFont::Normal, ui::NasTextColor::onSurface()));
+    auto* remove = new ui::NasIconButton(ui::NasIcon::close, {.box = 22, .iconSize = 14, .radius = 11, .iconColor = std::nullopt},
+                                         t("common.delete"), std::move(onRemove));
+    remove->setObjectName(QStringLiteral("actorChipRemove"));
+    chip->row()->addWidget(remove);
+    return chip;
+}
 
 bool holds(const ExcludedActors& actors, const QString& key) {
     return std::any_of(actors.begin(), actors.end(), [&](const auto& entry) { return entry.first == key; });
@@ -204,7 +191,7 @@ void ActorExcludeDialog::redrawChips() {
     for (QWidget* chip : _chips->findChildren<QWidget*>(QStringLiteral("actorChip"), Qt::FindDirectChildrenOnly)) ui::discardWidget(chip);
     QPointer<ActorExcludeDialog> self(this);
     for (const auto& [key, name] : _chosen) {
-        auto* chip = new ChosenChip(name, [self, key, name] {
+        QWidget* chip = chosenChip(name, [self, key, name] {
             if (self) self->toggle(key, name);
         });
         chip->setObjectName(QStringLiteral("actorChip"));

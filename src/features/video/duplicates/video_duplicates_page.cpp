@@ -10,6 +10,7 @@
 #include "features/video/duplicates/video_delete_task.h"
 #include "features/video/duplicates/video_duplicate_card.h"
 #include "features/video/duplicates/video_duplicate_selection.h"
+#include "features/video/duplicates/video_tonal_box.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/detached_task.h"
@@ -31,7 +32,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -76,24 +76,6 @@ QCoro::Task<std::optional<bool>> confirmDuplicateDelete(QWidget* context, qsizet
     co_return trash;
 }
 
-// A key the group was matched by: small text on the highest surface colour, corners rounded 4 px.
-class KeyChip final : public QWidget {
-public:
-    explicit KeyChip(const QString& text) {
-        auto* box = new QHBoxLayout(this);
-        box->setContentsMargins(5, 1, 5, 1);
-        box->addWidget(ui::makeLabel(text, 9, QFont::Normal, ui::NasTextColor::onSurface()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ui::nasTheme(this).colors.surfaceContainerHighestOrSurface());
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
-    }
-};
 
 }  // namespace
 
@@ -403,7 +385,12 @@ QWidget* VideoDuplicatesPage::groupSection(const VideoDuplicateGroup& group, int
     header->addWidget(ui::makeLabel(QLatin1Char('#') + QString::number(number) + QStringLiteral(" · ") +
                                         tn("video.duplicate.groupCount", "count", group.count),
                                     13, QFont::Bold, ui::NasTextColor::onSurface()));
-    for (const QString& key : group.keys) header->addWidget(new KeyChip(key));
+    // The keys the group was matched by, as small chips.
+    for (const QString& key : group.keys) {
+        auto* chip = new VideoTonalBox({5, 1, 5, 1}, 4);
+        chip->row()->addWidget(ui::makeLabel(key, 9, QFont::Normal, ui::NasTextColor::onSurface()));
+        header->addWidget(chip);
+    }
     header->addStretch(1);
     qint64 bytes = 0;
     for (const VideoDuplicateItem& item : group.items) bytes += std::max<qint64>(0, item.size);
