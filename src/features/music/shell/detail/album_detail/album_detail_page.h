@@ -2,10 +2,10 @@
 
 #include "features/music/shell/detail/service/music_detail_records.h"
 #include "features/music/shell/detail/view/music_detail_page.h"
+#include "features/music/shell/detail/view/music_detail_texts.h"
+#include <QLabel>
 
 #include <optional>
-
-class QLabel;
 
 namespace nas::music {
 

@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nas::music {
 
 MusicDetailSlot::MusicDetailSlot(QWidget* child, QWidget* parent) : QWidget(parent) {
@@ -63,6 +65,7 @@ void MusicDetailPage::rebuild() {
     if (_bar) ui::discardWidget(_bar);
     _table = nullptr;
     _toggle = nullptr;
+    _side = nullptr;
     _builtShown = shown();
     _built = true;
     QWidget* content = nullptr;
@@ -103,6 +106,7 @@ void MusicDetailPage::resizeEvent(QResizeEvent* event) {
         _wide = wide;
         if (_builtShown == Shown::layout || _builtShown == Shown::skeleton) rebuild();
     }
+    if (_side && _sideFollowsWidth) _side->setFixedWidth(sideWidthFor(width()));
     place();
 }
 
@@ -114,7 +118,9 @@ void MusicDetailPage::showEvent(QShowEvent* event) {
     }
 }
 
-QWidget* MusicDetailPage::wideRow(QWidget* side, int sideWidth, QWidget* trackArea) {
+int MusicDetailPage::sideWidthFor(int available) { return std::clamp(int(available * 0.34), 300, 380); }
+
+QWidget* MusicDetailPage::wideRow(QWidget* side, std::optional<int> sideWidth, QWidget* trackArea) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +129,9 @@ QWidget* MusicDetailPage::wideRow(QWidget* side, int sideWidth, QWidget* trackAr
     scroll->setObjectName(QStringLiteral("musicDetailSide"));
     ui::makeTransparentScroll(scroll, side);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedWidth(sideWidth);
+    _sideFollowsWidth = !sideWidth;
+    scroll->setFixedWidth(sideWidth.value_or(sideWidthFor(width())));
+    _side = scroll;
     layout->addWidget(scroll);
     layout->addWidget(new ui::NasDivider(Qt::Vertical));
     layout->addWidget(trackArea, 1);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace nas::music {
@@ -59,8 +60,12 @@ protected:
     virtual void infoChanged() {}
     // The rows or their favourites changed.
     virtual void tracksChanged() {}
-    // The wide layout: the side panel (a scrolling column) of `sideWidth`, a thin line, the track area.
-    static QWidget* wideRow(QWidget* side, int sideWidth, QWidget* trackArea);
+    // The side panel's width for the page's width: 34 % of it, from 300 to 380.
+    static int sideWidthFor(int available);
+    // The wide layout: the side panel (a scrolling column) of `sideWidth` (none: following the page's width), a
+    // thin line, the track area.
+    QWidget* wideRow(QWidget* side, std::optional<int> sideWidth, QWidget* trackArea);
+    QWidget* sidePanel() const { return _side; }
     // A bar 52 high over the tracks with borders (below, and above when asked): `leading` widgets, free space, the
     // multi-select toggle (kept as the page's toggle).
     QWidget* trackBar(const std::vector<QWidget*>& leading, bool borderAbove);
@@ -87,6 +92,8 @@ private:
     QPointer<MusicDetailTrackTable> _table;
     QPointer<MusicMultiSelectToggle> _toggle;
     QPointer<MusicDetailSelectionBar> _bar;
+    QPointer<QWidget> _side;
+    bool _sideFollowsWidth = false;
     bool _wide = false;
     bool _built = false;
     Shown _builtShown = Shown::skeleton;
