@@ -80,6 +80,7 @@ void MusicDetailPage::rebuild() {
     _content = content;
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->addWidget(content, 1);
+    content->show();
     if (_builtShown == Shown::layout && _controller.trackList()) {
         _bar = new MusicDetailSelectionBar(*_controller.trackList());
         column->addWidget(_bar);
@@ -148,7 +149,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const QColor line = ui::nasTheme(this).colors.outlineVariantResolved();
+        const QColor line = ui::nasTheme(this).dividerColor;
         painter.fillRect(QRect(0, height() - 1, width(), 1), line);
         if (_above) painter.fillRect(QRect(0, 0, width(), 1), line);
     }

@@ -44,6 +44,10 @@ public:
     MusicMultiSelectToggle* multiSelectToggle() const { return _toggle; }
     // Whether the window is wide enough for the wide layout.
     static bool isWideWindow(const QWidget* widget);
+    // The side panel's width for the page's width: 34 % of it, from 300 to 380.
+    static int sideWidthFor(int available);
+    // The wide layout's side panel; null in the narrow one.
+    QWidget* sidePanel() const { return _side; }
 
 protected:
     enum class Shown { skeleton, failed, notFound, layout };
@@ -60,12 +64,9 @@ protected:
     virtual void infoChanged() {}
     // The rows or their favourites changed.
     virtual void tracksChanged() {}
-    // The side panel's width for the page's width: 34 % of it, from 300 to 380.
-    static int sideWidthFor(int available);
     // The wide layout: the side panel (a scrolling column) of `sideWidth` (none: following the page's width), a
     // thin line, the track area.
     QWidget* wideRow(QWidget* side, std::optional<int> sideWidth, QWidget* trackArea);
-    QWidget* sidePanel() const { return _side; }
     // A bar 52 high over the tracks with borders (below, and above when asked): `leading` widgets, free space, the
     // multi-select toggle (kept as the page's toggle).
     QWidget* trackBar(const std::vector<QWidget*>& leading, bool borderAbove);

@@ -184,7 +184,7 @@ protected:
         if (_artistColumn) painter.drawText(cells.artist, Qt::AlignLeft | Qt::AlignVCenter, text("music_detail_col_artist"));
         painter.drawText(cells.duration, Qt::AlignCenter, text("music_detail_col_duration"));
         painter.drawText(cells.actions, Qt::AlignCenter, text("music_detail_col_actions"));
-        painter.fillRect(QRectF(0, height() - 1, width(), 1), colors.outlineVariantResolved());
+        painter.fillRect(QRectF(0, height() - 1, width(), 1), ui::nasTheme(this).dividerColor);
     }
 
 private:
