@@ -1,6 +1,5 @@
 #include "features/music/shell/detail/view/music_detail_selection_bar.h"
 
-#include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/list/view/music_list_multi_select_bar.h"
 #include "features/music/shell/music_main_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
@@ -16,10 +15,7 @@ namespace {
 
 // After the current frame: the dock follows the bar.
 void setDockHiddenLater(bool hide) {
-    QTimer::singleShot(0, [hide] {
-        const auto main = MusicRegistry::instance().find<MusicMainController>();
-        if (main && main->hidePlayerBar() != hide) main->setHidePlayerBar(hide);
-    });
+    QTimer::singleShot(0, [hide] { MusicMainController::hidePlayerBarOfShell(hide); });
 }
 
 }  // namespace
