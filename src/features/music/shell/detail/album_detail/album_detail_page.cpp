@@ -58,31 +58,17 @@ void AlbumDetailPage::openArtist() const {
 }
 
 QWidget* AlbumDetailPage::buildIntro() {
-    const QString summary = _ctrl->info() ? _ctrl->info()->crowd.summary : QString();
-    const QPointer<AlbumDetailController> ctrl(_ctrl.get());
-    auto* section = new MusicIntroSection(text("music_detail_intro"), summary, _ctrl->introExpanded(),
-                                          [ctrl] {
-                                              if (ctrl) ctrl->toggleIntro();
-                                          },
-                                          QMargins(16, 16, 16, 16));
-    _introSection = section;
-    return section;
+    _introSection = makeMusicDetailIntro(*_ctrl, _ctrl->info() ? _ctrl->info()->crowd.summary : QString(), QMargins(16, 16, 16, 16));
+    return _introSection;
 }
 
 QWidget* AlbumDetailPage::buildSide() {
     const AlbumDetailInfo& info = *_ctrl->info();
     auto* side = new QWidget;
-    auto* column = new QVBoxLayout(side);
-    column->setContentsMargins(24, 12, 24, 24);
-    column->setSpacing(0);
-    column->addWidget(makeMusicDetailBackRow());
-    column->addSpacing(12);
+    QVBoxLayout* column = makeMusicDetailSideColumn(side, 24);
     column->addWidget(new MusicDetailCover(info.coverPath, 220, 16, false), 0, Qt::AlignHCenter);
     column->addSpacing(20);
-    auto* name = ui::makeLabel(info.name, 22, QFont::Bold, ui::NasTextColor::onSurface());
-    name->setWrapping(true);
-    name->setObjectName(QStringLiteral("musicDetailName"));
-    column->addWidget(name);
+    column->addWidget(makeMusicDetailTitle(info.name, 22));
     if (!info.artist.isEmpty()) {
         column->addSpacing(6);
         column->addWidget(makeMusicDetailLink(info.artist, true, [this] { openArtist(); }));
@@ -110,10 +96,7 @@ QWidget* AlbumDetailPage::buildHeader() {
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(20, 16, 20, 0);
     column->setSpacing(0);
-    auto* name = ui::makeLabel(info.name, 22, QFont::Bold, ui::NasTextColor::onSurface());
-    name->setWrapping(true);
-    name->setObjectName(QStringLiteral("musicDetailName"));
-    column->addWidget(name);
+    column->addWidget(makeMusicDetailTitle(info.name, 22));
     if (!info.artist.isEmpty()) {
         column->addSpacing(4);
         column->addWidget(makeMusicDetailLink(info.artist, false, [this] { openArtist(); }));

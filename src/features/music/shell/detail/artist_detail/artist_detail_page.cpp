@@ -72,25 +72,14 @@ QString ArtistDetailPage::notFoundText() const { return text("music_detail_artis
 void ArtistDetailPage::retry() { runDetached(_ctrl->load()); }
 
 QWidget* ArtistDetailPage::buildIntro(QMargins padding) {
-    const QString summary = _ctrl->info() ? _ctrl->info()->crowd.summary : QString();
-    const QPointer<ArtistDetailController> ctrl(_ctrl.get());
-    auto* section = new MusicIntroSection(text("music_detail_intro"), summary, _ctrl->introExpanded(),
-                                          [ctrl] {
-                                              if (ctrl) ctrl->toggleIntro();
-                                          },
-                                          padding);
-    _introSection = section;
-    return section;
+    _introSection = makeMusicDetailIntro(*_ctrl, _ctrl->info() ? _ctrl->info()->crowd.summary : QString(), padding);
+    return _introSection;
 }
 
 QWidget* ArtistDetailPage::buildSide() {
     const ArtistDetailInfo& info = *_ctrl->info();
     auto* side = new QWidget;
-    auto* column = new QVBoxLayout(side);
-    column->setContentsMargins(20, 12, 20, 24);
-    column->setSpacing(0);
-    column->addWidget(makeMusicDetailBackRow());
-    column->addSpacing(12);
+    QVBoxLayout* column = makeMusicDetailSideColumn(side, 20);
     column->addWidget(new MusicDetailCover(info.coverPath, 180, 90, true), 0, Qt::AlignHCenter);
     column->addSpacing(18);
     const auto centred = [&](const QString& line, int size, QFont::Weight weight, ui::NasTextColor color) {
@@ -119,26 +108,11 @@ QWidget* ArtistDetailPage::buildSide() {
 
 QWidget* ArtistDetailPage::buildHeader() {
     const ArtistDetailInfo& info = *_ctrl->info();
-    auto* header = new QWidget;
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(16, 16, 16, 0);
-    column->setSpacing(0);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(14);
-    top->addWidget(new MusicDetailCover(info.coverPath, 84, 42, true), 0, Qt::AlignTop);
-    auto* facts = new QVBoxLayout;
-    facts->setSpacing(4);
-    auto* name = ui::makeLabel(info.name, 20, QFont::Bold, ui::NasTextColor::onSurface());
-    name->setWrapping(true);
-    name->setObjectName(QStringLiteral("musicDetailName"));
-    facts->addWidget(name);
-    facts->addWidget(ui::makeLabel(countsLine(info), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    std::vector<QWidget*> facts = {makeMusicDetailTitle(info.name, 20), ui::makeLabel(countsLine(info), 12, QFont::Normal, ui::NasTextColor::secondary())};
     if (hasCrowd(info.crowd))
-        facts->addWidget(ui::makeLabel(formatCompactCount(info.crowd.listeners) + QStringLiteral(" 听众"), 12, QFont::Normal, ui::NasTextColor::secondary()));
-    facts->addStretch(1);
-    top->addLayout(facts, 1);
-    column->addLayout(top);
-    column->addSpacing(14);
+        facts.push_back(ui::makeLabel(formatCompactCount(info.crowd.listeners) + QStringLiteral(" 听众"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    auto* header = new QWidget;
+    QVBoxLayout* column = makeMusicDetailNarrowColumn(header, new MusicDetailCover(info.coverPath, 84, 42, true), facts);
     _actions = new MusicDetailActionButtons(*_ctrl, {.column = false, .download = false, .copy = false});
     column->addWidget(_actions);
     column->addWidget(buildIntro(QMargins(0, 12, 0, 4)));

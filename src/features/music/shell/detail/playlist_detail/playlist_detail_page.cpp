@@ -43,18 +43,12 @@ QWidget* PlaylistDetailPage::buildLayout(bool wide) {
     MusicSubListController& tracks = *_ctrl->trackList();
     _cover = new MusicDetailSlot(nullptr);
     _cover->put(buildCover());
-    auto* name = ui::makeLabel(_ctrl->name(), wide ? 22 : 20, QFont::Bold, ui::NasTextColor::onSurface());
-    name->setWrapping(true);
-    name->setObjectName(QStringLiteral("musicDetailName"));
+    QWidget* name = makeMusicDetailTitle(_ctrl->name(), wide ? 22 : 20);
     _count = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary());
     _count->setObjectName(QStringLiteral("musicDetailCount"));
     if (wide) {
         auto* side = new QWidget;
-        auto* column = new QVBoxLayout(side);
-        column->setContentsMargins(20, 12, 20, 24);
-        column->setSpacing(0);
-        column->addWidget(makeMusicDetailBackRow());
-        column->addSpacing(12);
+        QVBoxLayout* column = makeMusicDetailSideColumn(side, 20);
         column->addWidget(_cover, 0, Qt::AlignHCenter);
         column->addSpacing(18);
         column->addWidget(name);
@@ -73,20 +67,7 @@ QWidget* PlaylistDetailPage::buildLayout(bool wide) {
     }
     _barCount = nullptr;
     auto* header = new QWidget;
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(16, 16, 16, 0);
-    column->setSpacing(0);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(14);
-    top->addWidget(_cover, 0, Qt::AlignTop);
-    auto* facts = new QVBoxLayout;
-    facts->setSpacing(4);
-    facts->addWidget(name);
-    facts->addWidget(_count);
-    facts->addStretch(1);
-    top->addLayout(facts, 1);
-    column->addLayout(top);
-    column->addSpacing(14);
+    QVBoxLayout* column = makeMusicDetailNarrowColumn(header, _cover, {name, _count});
     _actions = new MusicDetailActionButtons(*_ctrl, {.column = false, .download = true, .copy = false});
     column->addWidget(_actions);
     column->addSpacing(14);

@@ -3,6 +3,7 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/detail/controller/music_detail_controllers.h"
 #include "features/music/shell/detail/music_detail_router.h"
+#include "features/music/shell/detail/view/music_detail_texts.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
@@ -103,6 +104,48 @@ QWidget* makeMusicDetailBackRow() {
     layout->addWidget(back, 0, Qt::AlignLeft);
     layout->addStretch(1);
     return row;
+}
+
+QWidget* makeMusicDetailTitle(const QString& name, int pixelSize) {
+    auto* title = ui::makeLabel(name, pixelSize, QFont::Bold, ui::NasTextColor::onSurface());
+    title->setWrapping(true);
+    title->setObjectName(QStringLiteral("musicDetailName"));
+    return title;
+}
+
+QVBoxLayout* makeMusicDetailSideColumn(QWidget* side, int margin) {
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(margin, 12, margin, 24);
+    column->setSpacing(0);
+    column->addWidget(makeMusicDetailBackRow());
+    column->addSpacing(12);
+    return column;
+}
+
+QVBoxLayout* makeMusicDetailNarrowColumn(QWidget* header, QWidget* cover, const std::vector<QWidget*>& facts) {
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(16, 16, 16, 0);
+    column->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(14);
+    top->addWidget(cover, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    for (QWidget* fact : facts) lines->addWidget(fact);
+    lines->addStretch(1);
+    top->addLayout(lines, 1);
+    column->addLayout(top);
+    column->addSpacing(14);
+    return column;
+}
+
+MusicIntroSection* makeMusicDetailIntro(MusicDetailController& controller, const QString& summary, QMargins padding) {
+    const QPointer<MusicDetailController> owner(&controller);
+    return new MusicIntroSection(MusicCompatTr::tr(QStringLiteral("music_detail_intro")), summary, controller.introExpanded(),
+                                 [owner] {
+                                     if (owner) owner->toggleIntro();
+                                 },
+                                 padding);
 }
 
 QString musicAlbumTypeKey(qint64 trackCount) {

@@ -5,6 +5,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
+
+class QVBoxLayout;
 
 namespace nas::ui {
 class NasIconButton;
@@ -13,10 +16,25 @@ class NasIconButton;
 namespace nas::music {
 
 class MusicDetailController;
+class MusicIntroSection;
 class MusicSubListController;
 
 // "返回" with a back arrow: pops the top detail.
 QWidget* makeMusicDetailBackRow();
+
+// The name of the album, artist or playlist: large, bold, wrapping.
+QWidget* makeMusicDetailTitle(const QString& name, int pixelSize);
+
+// The column of a wide side panel inside `side`, starting with the back row and a gap.
+QVBoxLayout* makeMusicDetailSideColumn(QWidget* side, int margin);
+
+// The column of a narrow header inside `header`, starting with the small cover and, beside it, `facts` one under
+// the other, then a gap.
+QVBoxLayout* makeMusicDetailNarrowColumn(QWidget* header, QWidget* cover, const std::vector<QWidget*>& facts);
+
+// The introduction of an album or artist, folded or open as the controller says, the controller's fold switch as
+// its action; nothing for a blank summary.
+MusicIntroSection* makeMusicDetailIntro(MusicDetailController& controller, const QString& summary, QMargins padding);
 
 // The kind of an album by its track count: 单曲 up to 3, EP up to 6, else 专辑 (the text key).
 QString musicAlbumTypeKey(qint64 trackCount);
