@@ -318,6 +318,24 @@ TEST_F(MusicDetailPagesTest, TheHostBuildsThePageOfTheTargetAndAnEmptyPlaylistSh
     EXPECT_TRUE(dynamic_cast<AlbumDetailPage*>(music::MusicDetailHost({music::MusicDetailKind::album, QStringLiteral("Night Drive"), {}, 0}).page()));
 }
 
+TEST_F(MusicDetailPagesTest, APhoneWindowGetsPhoneRowsAndTheListSpinsUntilItsFirstRows) {
+    server.addKnob({.pathRegex = "/api/v1/music/compat/list", .latencyMs = 300, .times = 1});
+    auto* page = show(new PlaylistDetailPage(1, QStringLiteral("Night Drive")), QSize(560, 900));
+    music::MusicDetailTrackTable* table = page->table();
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->loadingState()->isVisible());
+    EXPECT_FALSE(table->emptyState()->isVisible());
+    ASSERT_TRUE(settled(*page));
+    EXPECT_FALSE(table->loadingState()->isVisible());
+    EXPECT_TRUE(table->phoneRows());
+    EXPECT_FALSE(table->columnHeader());
+    EXPECT_EQ(table->cellRect(1).height(), music::MusicDetailTrackTable::kPhoneRowHeight);
+    // A phone row's "more" opens its menu near the window's right edge, 60 % down.
+    QWidget* top = table->window();
+    EXPECT_EQ(table->moreAnchorOf(0), top->mapToGlobal(QPoint(top->width() - 56, int(top->height() * 0.6))));
+    EXPECT_EQ(table->bottomSpace(), 112);
+}
+
 class MusicDetailScreenshots : public MusicDetailPagesTest {};
 
 TEST_F(MusicDetailScreenshots, AlbumArtistAndPlaylistLightAndDark) {
