@@ -301,6 +301,7 @@ TEST_F(MusicDetailPagesTest, TheHostBuildsThePageOfTheTargetAndAnEmptyPlaylistSh
                     .body = R"({"items":[],"pagination":{"total":0,"total_pages":0,"page":1,"has_next_page":false}})", .times = 1});
     auto* host = show(new music::MusicDetailHost({music::MusicDetailKind::playlist, QStringLiteral("Evening"), {}, 77}), QSize(1200, 800));
     EXPECT_EQ(host->objectName(), QStringLiteral("playlist-detail-playlist:77"));
+    EXPECT_EQ(music::musicDetailKindName(host->target().kind), QStringLiteral("MusicDetailKind.playlist"));
     auto* page = dynamic_cast<PlaylistDetailPage*>(host->page());
     ASSERT_TRUE(page);
     music::MusicDetailTrackTable* table = page->table();

@@ -128,7 +128,7 @@ public:
         } else {
             painter.setFont(_small);
             painter.setPen(ui::withOpacity(colors.onSurface, 0.6));
-            painter.drawText(phone ? cells.lead : cells.lead, phone ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter, QString::number(index.row() + 1));
+            painter.drawText(cells.lead, phone ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter, QString::number(index.row() + 1));
         }
 
         // Title, and the line under it.
