@@ -337,6 +337,20 @@ TEST_F(MusicDetailPagesTest, APhoneWindowGetsPhoneRowsAndTheListSpinsUntilItsFir
     EXPECT_EQ(table->bottomSpace(), 112);
 }
 
+TEST_F(MusicDetailPagesTest, TheSidePanelsIntroductionShowsAllItsFoldedLines) {
+    server.addKnob({.pathRegex = "/api/v1/music/compat/artist/detail", .status = 200,
+                    .body = R"({"found":true,"name":"Orla Fenwick","track_count":4,"album_count":1,)"
+                            R"("crowd":{"cached":true,"summary":"Recorded over one winter in a harbour town, the songs follow the tide in and out."}})",
+                    .times = 1});
+    auto* page = show(new ArtistDetailPage(QStringLiteral("Orla Fenwick")), QSize(1280, 800));
+    ASSERT_TRUE(spinUntil([&] { return page->intro() && page->intro()->body(); }));
+    QLabel* body = page->intro()->body();
+    // The text wraps in the side panel: the body is as high as its lines at the width it got there.
+    ASSERT_TRUE(spinUntil([&] { return body->width() > 0 && body->height() == body->heightForWidth(body->width()); }))
+        << body->height() << " " << body->heightForWidth(body->width());
+    EXPECT_GT(body->height(), 30);
+}
+
 class MusicDetailScreenshots : public MusicDetailPagesTest {};
 
 TEST_F(MusicDetailScreenshots, AlbumArtistAndPlaylistLightAndDark) {

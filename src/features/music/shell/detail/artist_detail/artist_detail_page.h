@@ -30,6 +30,7 @@ public:
     ArtistDetailController& controller() const { return *_ctrl; }
     MusicDetailActionButtons* actions() const { return _actions; }
     MusicSearchField* searchField() const { return _search; }
+    MusicIntroSection* intro() const { return _introSection; }
     // The album rail's holder (hidden while a search is typed).
     QWidget* rail() const { return _rail; }
     ui::NasButton* sortButton() const { return _sort; }
