@@ -2,6 +2,7 @@
 
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/api/models/video_series.h"
+#include "nas_core/api/models/video_state.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QWidget>
@@ -33,15 +34,21 @@ public:
     const std::vector<VideoSeriesFavoriteItem>& series() const { return _series; }
 
     QCoro::Task<void> load();
+    // Takes the item out of the favourites and reloads; a refusal is told and the list stays.
+    QCoro::Task<void> remove(VideoItem item);
+    QCoro::Task<void> showItemActions(VideoItem item);
+    // Runs an item action; a change reloads.
+    QCoro::Task<void> runItemAction(VideoItem item, QString action);
 
 signals:
-    void itemActivated(const VideoItem& item);
     // A series card was tapped: its name and the item its cover comes from.
     void seriesActivated(const QString& name, const std::optional<QString>& coverId);
 
 private:
     void rebuild();
     QWidget* seriesRail();
+    QWidget* itemGrid();
+    QWidget* itemTile(const VideoItem& item);
 
     ApiSession& _session;
     ui::NasImageLoader& _images;
