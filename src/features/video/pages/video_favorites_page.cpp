@@ -137,7 +137,8 @@ QWidget* VideoFavoritesPage::itemTile(const VideoItem& item) {
     title->setWordWrap(true);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     line->addWidget(title, 1);
-    auto* heart = new ui::NasIconButton(ui::NasIcon::favorite, {.box = 28, .iconSize = 18, .radius = 14}, nas::tr(QStringLiteral("nav.favorites")),
+    auto* heart = new ui::NasIconButton(ui::NasIcon::favorite, {.box = 28, .iconSize = 18, .radius = 14, .iconColor = ui::nasTheme(this).colors.error},
+                                        nas::tr(QStringLiteral("nav.favorites")),
                                         [self, item] { if (self) runDetached(self->remove(item)); });
     heart->setObjectName(QStringLiteral("videoFavoriteRemove"));
     line->addWidget(heart, 0, Qt::AlignBottom);
