@@ -5,6 +5,7 @@
 #include "features/video/series/video_series_detail_page.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/list/video_list_model.h"
+#include "features/video/pages/video_item_menus.h"
 #include "features/video/pages/video_tile_grid.h"
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "features/video/pages/video_page_body.h"
@@ -13,9 +14,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
-#include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/feedback/nas_snack.h"
-#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/images/nas_image_loader.h"
@@ -76,16 +75,12 @@ QCoro::Task<void> VideoFavoritesPage::load() {
         co_return;
     }
     if (!self || !_loads.isLatest(ticket)) co_return;
-    std::vector<VideoSeriesFavoriteItem> series;
-    try {
-        QCoro::Task<VideoSeriesFavoriteListResponse> asking = client->videoSeriesFavorites();
-        series = (co_await std::move(asking)).items;
-    } catch (...) {
-        // The items still show; the rail stays away.
-    }
+    // Without the series the items still show; the rail stays away.
+    QCoro::Task<std::optional<VideoSeriesFavoriteListResponse>> askingSeries = answerOrNone(client->videoSeriesFavorites());
+    std::optional<VideoSeriesFavoriteListResponse> series = co_await std::move(askingSeries);
     if (!self || !_loads.isLatest(ticket)) co_return;
     _model->setItems(std::move(items));
-    _series = std::move(series);
+    _series = series ? std::move(series->items) : std::vector<VideoSeriesFavoriteItem>{};
     _loading = false;
     rebuild();
 }
@@ -145,17 +140,9 @@ QWidget* VideoFavoritesPage::itemTile(const VideoItem& item) {
     column->addLayout(line);
     auto* card = new ui::NasCard(content, {}, {8, 8, 8, 8});
     card->setObjectName(QStringLiteral("videoFavoriteTile:") + item.id);
-    new ui::NasLongPress(card, [self, item] { if (self) runDetached(self->showItemActions(item)); });
-    card->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(card, &QWidget::customContextMenuRequested, this, [self, card, item](const QPoint& at) {
-        if (!self) return;
-        auto* menu = new ui::NasMenuPopup(videoItemMenuEntries(item, [self, item](const QString& action) {
-                                              if (self) runDetached(self->runItemAction(item, action));
-                                          }),
-                                          self);
-        menu->setObjectName(QStringLiteral("videoFavoriteMenu"));
-        menu->popupAt(card->mapToGlobal(at));
-    });
+    attachVideoItemMenus(
+        card, this, item, true, QStringLiteral("videoFavoriteMenu"), [self, item] { if (self) runDetached(self->showItemActions(item)); },
+        [self, item](const QString& action) { if (self) runDetached(self->runItemAction(item, action)); });
     return card;
 }
 

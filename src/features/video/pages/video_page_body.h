@@ -65,6 +65,18 @@ QCoro::Task<void> runVideoLoad(QWidget* page, ApiSession& session, VideoLoadStat
     redraw();
 }
 
+// The answer of a secondary request, or none when it failed: such failures keep what is shown and say nothing.
+template <class Answer>
+QCoro::Task<std::optional<Answer>> answerOrNone(QCoro::Task<Answer> asking) {
+    std::optional<Answer> answer;
+    try {
+        answer = co_await std::move(asking);
+    } catch (...) {
+        answer.reset();
+    }
+    co_return answer;
+}
+
 // Puts the body for `states` (or `content()` when none applies) at the end of `column` in place of `body`.
 void replaceVideoBody(QVBoxLayout* column, QWidget*& body, const VideoBodyStates& states, const std::function<QWidget*()>& content);
 

@@ -9,6 +9,7 @@
 #include "features/video/folders/video_media_viewer_page.h"
 #include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/list/video_list_view.h"
+#include "features/video/pages/video_item_menus.h"
 #include "features/video/pages/video_page_body.h"
 #include "features/video/shell/video_home_rows.h"
 #include "features/video/video_item_actions/video_item_actions.h"
@@ -16,13 +17,11 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
-#include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
-#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "shell/full_window_route.h"
@@ -90,21 +89,13 @@ QCoro::Task<void> VideoHomePage::_load() {
         rebuild();
         co_return;
     }
-    std::optional<VideoStatsResponse> stats;
-    try {
-        QCoro::Task<VideoStatsResponse> asking = client->videoStats();
-        stats = co_await std::move(asking);
-    } catch (...) {
-        // No totals line.
-    }
-    std::vector<VideoLibraryItem> libraries;
-    try {
-        QCoro::Task<VideoLibraryListResponse> asking = client->videoLibraryList();
-        libraries = (co_await std::move(asking)).items;
-    } catch (...) {
-        // The chips come from the sources instead.
-    }
+    // Without totals there is no totals line; without a library list the chips come from the sources.
+    QCoro::Task<std::optional<VideoStatsResponse>> askingStats = answerOrNone(client->videoStats());
+    std::optional<VideoStatsResponse> stats = co_await std::move(askingStats);
+    QCoro::Task<std::optional<VideoLibraryListResponse>> askingLibraries = answerOrNone(client->videoLibraryList());
+    const std::optional<VideoLibraryListResponse> listed = co_await std::move(askingLibraries);
     if (!self || !_loads.isLatest(ticket)) co_return;
+    std::vector<VideoLibraryItem> libraries = listed ? listed->items : std::vector<VideoLibraryItem>{};
     if (libraries.empty()) libraries = videoLibrariesFromSources(home.sources);
     _home = std::move(home);
     _stats = std::move(stats);
@@ -232,17 +223,10 @@ QWidget* VideoHomePage::sourcesRow() {
 
 void VideoHomePage::wireItem(QWidget* card, const VideoItem& item) {
     QPointer<VideoHomePage> self(this);
-    new ui::NasLongPress(card, [self, item] { if (self) runDetached(self->_showItemActions(item)); });
-    card->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(card, &QWidget::customContextMenuRequested, this, [self, card, item](const QPoint& at) {
-        if (!self) return;
-        auto* menu = new ui::NasMenuPopup(videoItemMenuEntries(item, [self, item](const QString& action) {
-                                              if (self) runDetached(self->_runItemAction(item, action));
-                                          }, !isPictureItem(item)),
-                                          self);
-        menu->setObjectName(QStringLiteral("videoHomeItemMenu"));
-        menu->popupAt(card->mapToGlobal(at));
-    });
+    attachVideoItemMenus(
+        card, this, item, !isPictureItem(item), QStringLiteral("videoHomeItemMenu"),
+        [self, item] { if (self) runDetached(self->_showItemActions(item)); },
+        [self, item](const QString& action) { if (self) runDetached(self->_runItemAction(item, action)); });
 }
 
 QCoro::Task<void> VideoHomePage::_openAt(std::vector<VideoItem> items, int index) {

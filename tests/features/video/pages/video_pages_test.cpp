@@ -224,5 +224,34 @@ TEST_F(VideoPagesTest, FavouriteSeriesWithoutItemsShowTheRailOverACentredNote) {
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("videoPageEmpty")), nullptr);
 }
 
+TEST_F(VideoPagesTest, AnOlderAnswerArrivingLastIsDropped) {
+    // The first load of each page answers late with nothing; the reload right after it answers at once.
+    const struct {
+        const char* path;
+        std::function<QWidget*()> make;
+        std::function<bool(QWidget*)> loaded;
+        std::function<bool(QWidget*)> listed;
+        std::function<void(QWidget*)> reload;
+    } cases[] = {
+        {"^/api/v1/video/favorites$", [this]() -> QWidget* { return new VideoFavoritesPage(*session, nullptr, &images); },
+         [](QWidget* w) { return !static_cast<VideoFavoritesPage*>(w)->loading(); },
+         [](QWidget* w) { return !static_cast<VideoFavoritesPage*>(w)->items().empty(); },
+         [](QWidget* w) { runDetached(static_cast<VideoFavoritesPage*>(w)->load()); }},
+        {"^/api/v1/video/series$", [this]() -> QWidget* { return new VideoSeriesPage(*session); },
+         [](QWidget* w) { return !static_cast<VideoSeriesPage*>(w)->loading(); },
+         [](QWidget* w) { return !static_cast<VideoSeriesPage*>(w)->series().empty(); },
+         [](QWidget* w) { runDetached(static_cast<VideoSeriesPage*>(w)->load()); }},
+    };
+    for (const auto& c : cases) {
+        server.addKnob({.pathRegex = c.path, .latencyMs = 700, .status = 200, .body = R"({"items":[]})", .times = 1});
+        QWidget* page = host(c.make());
+        spinFor(std::chrono::milliseconds(100));
+        c.reload(page);
+        ASSERT_TRUE(spinUntil([&] { return c.loaded(page) && c.listed(page); })) << c.path;
+        spinFor(std::chrono::milliseconds(900));
+        EXPECT_TRUE(c.listed(page)) << c.path << ": the late empty answer must not replace the newer list";
+    }
+}
+
 }  // namespace
 }  // namespace nas::test
