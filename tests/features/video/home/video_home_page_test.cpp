@@ -7,6 +7,7 @@
 #include "features/video/shell/video_home_rows.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
@@ -212,15 +213,32 @@ TEST_F(VideoHomePageTest, PicturesOpenInTheViewerOverTheirRowAndCardsOfferTheIte
     VideoMediaViewerPage* viewer = nullptr;
     ASSERT_TRUE(spinUntil([&] {
         for (QWidget* w : QApplication::allWidgets())
-            if ((viewer = qobject_cast<VideoMediaViewerPage*>(w))) return true;
+            if ((viewer = qobject_cast<VideoMediaViewerPage*>(w)) && viewer->isVisible()) return true;
         return false;
     }));
     EXPECT_EQ(viewer->index(), 1);
     EXPECT_EQ(viewer->count(), int(cards.size()));
-    delete viewer;
 
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 20), cards[0]->mapToGlobal(QPoint(20, 20)));
-    QApplication::sendEvent(cards[0], &menuEvent);
+    // A picture deleted in the viewer (which then closes) reloads the home.
+    const size_t loads = asked("/api/v1/video/home");
+    const QString gone = cards[1]->item().id;
+    runDetached(viewer->_delete());
+    ui::NasConfirmDialog* question = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (auto* shown : window->findChildren<ui::NasConfirmDialog*>())
+            if (shown->isVisible()) question = shown;
+        return question != nullptr;
+    }));
+    question->confirmButton()->click();
+    EXPECT_TRUE(spinUntil([&] {
+        const auto shown = cardsIn(child<QWidget>(QStringLiteral("videoHomeRecent:lib-img")));
+        return !shown.isEmpty() && std::none_of(shown.begin(), shown.end(), [&](VideoPosterCard* c) { return c->item().id == gone; });
+    }));
+    EXPECT_EQ(asked("/api/v1/video/home"), loads + 1);
+
+    VideoPosterCard* card = cardsIn(child<QWidget>(QStringLiteral("videoHomeRecent:lib-img"))).front();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 20), card->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(card, &menuEvent);
     EXPECT_NE(home->findChild<ui::NasMenuPopup*>(QStringLiteral("videoHomeItemMenu")), nullptr);
 }
 
