@@ -168,6 +168,14 @@ QCoro::Task<void> VideoShellPage::_loadLibraries() {
     VideoDetailRouter::instance().setJpLibraryIds(std::move(jpLibraries));
     _libraries = std::move(libraries);
     _nav->setNavData(std::move(entries), std::move(features));
+    // A library entry chosen before its library was listed shows the home; once listed (or gone, or of another
+    // type) it gets its own page.
+    if (_host && shownLibraryType() != _builtLibraryType) _host->rebuildSection();
+}
+
+std::optional<QString> VideoShellPage::shownLibraryType() const {
+    const VideoLibraryItem* library = libraryOf(_shownNavId);
+    return library ? std::optional<QString>(library->libType) : std::nullopt;
 }
 
 const VideoLibraryItem* VideoShellPage::libraryOf(const QString& navId) const {
@@ -190,7 +198,10 @@ QWidget* VideoShellPage::withDetail(const QString& id) {
         // Another entry (and the first one) closes the overlays of the previous one, once this frame is drawn.
         QTimer::singleShot(0, this, [] { VideoDetailRouter::instance().closeAll(); });
     }
-    auto* host = new VideoSectionHost([this, id] { return _content(id); });
+    auto* host = new VideoSectionHost([this, id] {
+        _builtLibraryType = shownLibraryType();
+        return _content(id);
+    });
     _host = host;
     return host;
 }

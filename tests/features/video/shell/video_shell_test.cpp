@@ -118,6 +118,16 @@ TEST_F(VideoShellTest, OutsideTheShellTheHomePushesEachLibraryByItsType) {
     ASSERT_TRUE(spinUntil([&] { return pushed(static_cast<VideoImageLibraryPage*>(nullptr)) != nullptr; }));
 }
 
+TEST_F(VideoShellTest, ALibraryEntryChosenBeforeItsLibraryIsListedGetsItsPageOnceListed) {
+    server.addKnob({.pathRegex = "^/api/v1/video/libraries$", .latencyMs = 600, .times = 1});
+    shell = new VideoShellPage(*session, settings.store);
+    window = hostPage(shell, ui::NasBrightness::light);
+    shell->selection()->select(QStringLiteral("lib:lib-img"));
+    ASSERT_TRUE(spinUntil([&] { return shown<VideoHomePage>() != nullptr; })) << "not listed yet: the home";
+    ASSERT_TRUE(spinUntil([&] { return shown<VideoImageLibraryPage>() != nullptr; }));
+    EXPECT_EQ(shown<VideoHomePage>(), nullptr);
+}
+
 TEST_F(VideoShellTest, OverlaysDrawOverThePageAndCloseOnNavigation) {
     open();
     VideoDetailRouter& router = VideoDetailRouter::instance();
@@ -132,6 +142,9 @@ TEST_F(VideoShellTest, OverlaysDrawOverThePageAndCloseOnNavigation) {
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->property("entryKey").toString(), QStringLiteral("video:m1"));
 
+    shell->nav()->select(QStringLiteral("home"));
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(router.entries().size(), 1u) << "selecting the shown entry again keeps the overlays";
     shell->nav()->select(QStringLiteral("favorites"));
     ASSERT_TRUE(spinUntil([&] { return router.entries().empty(); }));
     EXPECT_EQ(host()->findChild<SubPageScope*>(QStringLiteral("videoOverlay")), nullptr);
