@@ -175,12 +175,7 @@ QCoro::Task<void> VideoFavoritesPage::showItemActions(VideoItem item) {
 }
 
 QCoro::Task<void> VideoFavoritesPage::runItemAction(VideoItem item, QString action) {
-    QPointer<VideoFavoritesPage> self(this);
-    QCoro::Task<bool> running = runVideoItemAction(this, _session, std::move(action), std::move(item));
-    const bool changed = co_await std::move(running);
-    if (!changed || !self) co_return;
-    QCoro::Task<void> reloading = load();
-    co_await std::move(reloading);
+    return runVideoItemActionAndReload(this, _session, std::move(action), std::move(item), [this] { return load(); });
 }
 
 QWidget* VideoFavoritesPage::seriesRail() {

@@ -10,6 +10,16 @@
 
 namespace nas {
 
+QCoro::Task<void> runVideoItemActionAndReload(QWidget* page, ApiSession& session, QString action, VideoItem item,
+                                              std::function<QCoro::Task<void>()> reload) {
+    QPointer<QWidget> self(page);
+    QCoro::Task<bool> running = runVideoItemAction(page, session, std::move(action), std::move(item));
+    const bool changed = co_await std::move(running);
+    if (!changed || !self) co_return;
+    QCoro::Task<void> reloading = reload();
+    co_await std::move(reloading);
+}
+
 void attachVideoItemMenus(QWidget* card, QWidget* owner, const VideoItem& item, bool allowScrape, const QString& menuName,
                           std::function<void()> onLongPress, std::function<void(const QString&)> onAction) {
     new ui::NasLongPress(card, std::move(onLongPress));

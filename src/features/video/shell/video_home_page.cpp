@@ -51,6 +51,7 @@ VideoHomePage::VideoHomePage(ApiSession& session, VideoNavigate onOpenLibrary, Q
       _onOpenLibrary(std::move(onOpenLibrary)),
       _images(images ? *images : ui::NasImageLoader::shared()) {
     setObjectName(QStringLiteral("videoHomePage"));
+    _state.quietReload = true;
     _outer = new QVBoxLayout(this);
     _outer->setContentsMargins(0, 0, 0, 0);
     _stack = new QStackedWidget;
@@ -68,43 +69,45 @@ VideoHomePage::VideoHomePage(ApiSession& session, VideoNavigate onOpenLibrary, Q
 
 VideoHomePage::~VideoHomePage() {
     if (_unsubscribeScan) _unsubscribeScan();
-    _loads.dropPending();
+    _state.loads.dropPending();
 }
 
 ui::NasFloatingChips* VideoHomePage::chipBar() const { return _chips && !_chips->isHidden() ? _chips : nullptr; }
 
-QCoro::Task<void> VideoHomePage::_load() {
-    QPointer<VideoHomePage> self(this);
-    const auto ticket = _loads.next();
-    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+namespace {
+
+// What one load of the home gathers: the home itself (its failure fails the load), then the totals and the
+// libraries, whose failures only leave them out.
+struct VideoHomeAnswers {
     VideoHomeResponse home;
-    try {
-        QCoro::Task<VideoHomeResponse> asking = client->videoHome();
-        home = co_await std::move(asking);
-    } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (!self || !_loads.isLatest(ticket)) co_return;
-        _error = failure;
-        _loading = false;
-        rebuild();
-        co_return;
-    }
-    // Without totals there is no totals line; without a library list the chips come from the sources.
-    QCoro::Task<std::optional<VideoStatsResponse>> askingStats = answerOrNone(client->videoStats());
-    std::optional<VideoStatsResponse> stats = co_await std::move(askingStats);
-    QCoro::Task<std::optional<VideoLibraryListResponse>> askingLibraries = answerOrNone(client->videoLibraryList());
-    const std::optional<VideoLibraryListResponse> listed = co_await std::move(askingLibraries);
-    if (!self || !_loads.isLatest(ticket)) co_return;
-    std::vector<VideoLibraryItem> libraries = listed ? listed->items : std::vector<VideoLibraryItem>{};
-    if (libraries.empty()) libraries = videoLibrariesFromSources(home.sources);
-    _home = std::move(home);
-    _stats = std::move(stats);
-    _libraries = std::move(libraries);
-    _loading = false;
-    _error.reset();
-    _chip.follow(_libraries);
-    dropVanishedChipPages();
-    rebuild();
+    std::optional<VideoStatsResponse> stats;
+    std::optional<VideoLibraryListResponse> libraries;
+};
+
+QCoro::Task<VideoHomeAnswers> askVideoHome(const ApiClient& client) {
+    VideoHomeAnswers answers;
+    QCoro::Task<VideoHomeResponse> askingHome = client.videoHome();
+    answers.home = co_await std::move(askingHome);
+    QCoro::Task<std::optional<VideoStatsResponse>> askingStats = answerOrNone(client.videoStats());
+    answers.stats = co_await std::move(askingStats);
+    QCoro::Task<std::optional<VideoLibraryListResponse>> askingLibraries = answerOrNone(client.videoLibraryList());
+    answers.libraries = co_await std::move(askingLibraries);
+    co_return answers;
+}
+
+}  // namespace
+
+QCoro::Task<void> VideoHomePage::_load() {
+    return runVideoLoad<VideoHomeAnswers>(this, _session, _state, [this] { rebuild(); }, askVideoHome, [this](VideoHomeAnswers answers) {
+        // Without a library list the chips come from the sources.
+        std::vector<VideoLibraryItem> libraries = answers.libraries ? std::move(answers.libraries->items) : std::vector<VideoLibraryItem>{};
+        if (libraries.empty()) libraries = videoLibrariesFromSources(answers.home.sources);
+        _home = std::move(answers.home);
+        _stats = std::move(answers.stats);
+        _libraries = std::move(libraries);
+        _chip.follow(_libraries);
+        dropVanishedChipPages();
+    });
 }
 
 VideoHomePage::WidthClass VideoHomePage::widthClass() const {
@@ -114,16 +117,16 @@ VideoHomePage::WidthClass VideoHomePage::widthClass() const {
 
 void VideoHomePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!_loading && !_error && widthClass() != _builtFor) rebuild();
+    if (!_state.loading && !_state.error && widthClass() != _builtFor) rebuild();
     else placeChips();
 }
 
 void VideoHomePage::rebuild() {
     _builtFor = widthClass();
-    const VideoBodyStates states{_loading, _error, [this] { runDetached(_load()); }, false, QString(), ui::NasIcon::movie};
+    const VideoBodyStates states{_state.loading, _state.error, [this] { runDetached(_load()); }, false, QString(), ui::NasIcon::movie};
     replaceVideoBody(_column, _body, states, [this] { return buildContent(); });
     syncChips();
-    if (!_loading && !_error) emit rowsBuilt();
+    if (!_state.loading && !_state.error) emit rowsBuilt();
 }
 
 QWidget* VideoHomePage::buildContent() {
@@ -255,18 +258,8 @@ QCoro::Task<void> VideoHomePage::_showItemActions(VideoItem item) {
 }
 
 QCoro::Task<void> VideoHomePage::_runItemAction(VideoItem item, QString action) {
-    QPointer<VideoHomePage> self(this);
-    if (action == QLatin1String("detail")) {
-        std::vector<VideoItem> alone{std::move(item)};
-        QCoro::Task<void> opening = _openAt(std::move(alone), 0);
-        co_await std::move(opening);
-        co_return;
-    }
-    QCoro::Task<bool> running = runVideoItemAction(this, _session, std::move(action), std::move(item));
-    const bool changed = co_await std::move(running);
-    if (!changed || !self) co_return;
-    QCoro::Task<void> reloading = _load();
-    co_await std::move(reloading);
+    if (action == QLatin1String("detail")) return _openAt({std::move(item)}, 0);
+    return runVideoItemActionAndReload(this, _session, std::move(action), std::move(item), [this] { return _load(); });
 }
 
 void VideoHomePage::openLibrary(const QString& id, const QString& name, const QString& libType) {
@@ -312,7 +305,7 @@ void VideoHomePage::dropVanishedChipPages() {
 }
 
 void VideoHomePage::syncChips() {
-    const bool withChips = !_loading && !_error && _builtFor.compact && !_libraries.empty();
+    const bool withChips = !_state.loading && !_state.error && _builtFor.compact && !_libraries.empty();
     if (!withChips) {
         _stack->setCurrentWidget(_homeSlot);
         _outer->setContentsMargins(0, 0, 0, 0);

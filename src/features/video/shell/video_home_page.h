@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/video/pages/video_page_body.h"
 #include "features/video/shell/video_home_rules.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/api/models/video_libraries.h"
-#include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QHash>
 #include <QString>
@@ -39,8 +39,8 @@ public:
     VideoHomePage(ApiSession& session, VideoNavigate onOpenLibrary, QWidget* parent = nullptr, ui::NasImageLoader* images = nullptr);
     ~VideoHomePage() override;
 
-    bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    bool loading() const { return _state.loading; }
+    const std::optional<QString>& error() const { return _state.error; }
     const std::optional<VideoHomeResponse>& home() const { return _home; }
     const std::optional<VideoStatsResponse>& stats() const { return _stats; }
     const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }
@@ -94,14 +94,12 @@ private:
     ApiSession& _session;
     VideoNavigate _onOpenLibrary;
     ui::NasImageLoader& _images;
-    bool _loading = true;
-    std::optional<QString> _error;
+    VideoLoadState _state;
     std::optional<VideoHomeResponse> _home;
     std::optional<VideoStatsResponse> _stats;
     std::vector<VideoLibraryItem> _libraries;
     VideoHomeChipChoice _chip;
     QHash<QString, QWidget*> _chipPages;
-    ui::LatestAnswerGuard _loads;
     std::function<void()> _unsubscribeScan;
     WidthClass _builtFor;
     QVBoxLayout* _outer;

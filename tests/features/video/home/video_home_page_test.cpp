@@ -98,6 +98,12 @@ TEST_F(VideoHomePageTest, TheRowsShowSourcesRecommendationsProgressAndWhatEachLi
 
     QTest::mouseClick(movies, Qt::LeftButton, {}, movies->rect().center());
     EXPECT_EQ(opened, QStringList{QStringLiteral("lib:lib-movie")}) << "inside the shell a source opens its navigation entry";
+
+    // An item action that changed something reloads the home.
+    const size_t loads = asked("/api/v1/video/home");
+    runTask(home->_runItemAction(cardsIn(child<QWidget>(QStringLiteral("videoHomeRecent:lib-movie"))).front()->item(), QStringLiteral("watched")));
+    EXPECT_EQ(asked("/api/v1/video/watch"), 1u);
+    EXPECT_EQ(asked("/api/v1/video/home"), loads + 1);
 }
 
 TEST_F(VideoHomePageTest, TheContinueRowShowsEachItemsLatestProgress) {
