@@ -17,7 +17,6 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/feedback/nas_states.h"
-#include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_card.h"
 
@@ -39,10 +38,9 @@ constexpr int kSeriesCardWidth = 150;
 
 }  // namespace
 
-VideoFavoritesPage::VideoFavoritesPage(ApiSession& session, QWidget* parent, ui::NasImageLoader* images)
+VideoFavoritesPage::VideoFavoritesPage(ApiSession& session, QWidget* parent)
     : QWidget(parent),
       _session(session),
-      _images(images ? *images : ui::NasImageLoader::shared()),
       _model(new VideoListModel(session.baseUrl(), this)) {
     setObjectName(QStringLiteral("videoFavoritesPage"));
     _column = new QVBoxLayout(this);

@@ -18,15 +18,11 @@ namespace nas {
 class ApiSession;
 class VideoListModel;
 
-namespace ui {
-class NasImageLoader;
-}
-
 // The user's favourite items as a poster grid, with a rail of the favourite series above it.
 class VideoFavoritesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoFavoritesPage(ApiSession& session, QWidget* parent = nullptr, ui::NasImageLoader* images = nullptr);
+    explicit VideoFavoritesPage(ApiSession& session, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
     const std::optional<QString>& error() const { return _error; }
@@ -51,7 +47,6 @@ private:
     QWidget* itemTile(const VideoItem& item);
 
     ApiSession& _session;
-    ui::NasImageLoader& _images;
     bool _loading = true;
     std::optional<QString> _error;
     std::vector<VideoSeriesFavoriteItem> _series;

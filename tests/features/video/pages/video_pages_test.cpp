@@ -97,7 +97,7 @@ TEST_F(VideoPagesTest, HistoryClearsAfterConfirmingAndAFailedLoadOffersARetry) {
 }
 
 TEST_F(VideoPagesTest, FavouritesShowTheSeriesRailAboveTheGridAndSurviveAFailedSeriesList) {
-    auto* page = host(new VideoFavoritesPage(*session, nullptr, &images));
+    auto* page = host(new VideoFavoritesPage(*session));
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
     ASSERT_FALSE(page->series().empty());
     auto* card = window->findChild<ui::NasCard*>(QStringLiteral("videoSeriesCard:Harbor Lights"));
@@ -179,7 +179,7 @@ TEST_F(VideoPagesTest, HistoryRowsFillTheirBarWithinBoundsAndPrintTheRawPercent)
 }
 
 TEST_F(VideoPagesTest, AFavouriteTileTakesItsItemOutAndOffersTheItemMenu) {
-    auto* page = host(new VideoFavoritesPage(*session, nullptr, &images));
+    auto* page = host(new VideoFavoritesPage(*session));
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
     ASSERT_GE(page->items().size(), 2u);
     const VideoItem first = page->items().front();
@@ -217,7 +217,7 @@ TEST_F(VideoPagesTest, AFavouriteTileTakesItsItemOutAndOffersTheItemMenu) {
 
 TEST_F(VideoPagesTest, FavouriteSeriesWithoutItemsShowTheRailOverACentredNote) {
     server.addKnob({.pathRegex = "^/api/v1/video/favorites$", .status = 200, .body = R"({"items":[]})"});
-    auto* page = host(new VideoFavoritesPage(*session, nullptr, &images));
+    auto* page = host(new VideoFavoritesPage(*session));
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
     EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("videoSeriesRail")), nullptr);
     EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("videoFavoritesNoItems")), nullptr);
@@ -233,7 +233,7 @@ TEST_F(VideoPagesTest, AnOlderAnswerArrivingLastIsDropped) {
         std::function<bool(QWidget*)> listed;
         std::function<void(QWidget*)> reload;
     } cases[] = {
-        {"^/api/v1/video/favorites$", [this]() -> QWidget* { return new VideoFavoritesPage(*session, nullptr, &images); },
+        {"^/api/v1/video/favorites$", [this]() -> QWidget* { return new VideoFavoritesPage(*session); },
          [](QWidget* w) { return !static_cast<VideoFavoritesPage*>(w)->loading(); },
          [](QWidget* w) { return !static_cast<VideoFavoritesPage*>(w)->items().empty(); },
          [](QWidget* w) { runDetached(static_cast<VideoFavoritesPage*>(w)->load()); }},
