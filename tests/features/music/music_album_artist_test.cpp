@@ -2,7 +2,7 @@
 // not fill it), the latest query winning, failures that keep the tiles, and adding a whole album to a playlist.
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
 #include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
-#include "features/music/shell/album_artist_list/view/album_artists_view.h"
+#include "features/music/shell/album_artist_list/view/album_artist_list_page.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/detail/music_detail_router.h"
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(MusicAlbumArtistTest, AFirstPageThatFitsATallWindowLoadsOnAndScrollingAppends) {
-    auto* view = new music::AlbumArtistsView(QStringLiteral("album"), std::make_unique<HandTimer>(searchFire));
+    auto* view = new music::AlbumArtistListPage(QStringLiteral("album"), music::AlbumArtistListSortBy::count, false, std::make_unique<HandTimer>(searchFire));
     window->layout()->addWidget(view);
     window->resize(1600, 1400);  // 30 tiles in 10 columns: three rows, far from filling it
     auto& c = view->controller();

@@ -1,6 +1,7 @@
 #include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
 
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
+#include "features/music/shell/common/music_paging.h"
 #include "features/music/shell/compat/api_controller.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/custom_network_image.h"
@@ -159,8 +160,9 @@ AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, 
     setModel(_model);
     setDelegate(std::make_shared<AlbumArtistTileDelegate>(controller, *_model, *this));
     setMetrics([](int width) {
-        const GridMetrics g = GridMetrics::forWidth(width);
+        const GridMetrics g = GridMetrics::forWidth(width - kLetterLane);
         ui::NasTileMetrics m;
+        m.padding = QMargins(0, 0, kLetterLane, 0);
         m.columns = g.columns;
         m.cellWidth = g.tileWidth;
         m.cellHeight = g.tileWidth / g.childAspectRatio;
@@ -189,18 +191,23 @@ AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, 
         menu->setObjectName(QStringLiteral("albumArtistTileMenu"));
         menu->popupAt(globalPos);
     });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadOnIfNeeded(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        QPointer<AlbumArtistListController> target(&_controller);
+        attachPagedScroll(verticalScrollBar(), [target] {
+            if (target) runDetached(target->loadMore(true));
+        });
+    });
 }
 
-void AlbumArtistListGrid::loadOnIfNeeded() {
+void AlbumArtistListGrid::loadWhileUnfilled() {
     if (!_controller.hasMore() || _controller.loading() || _controller.loadingMore() || _controller.rows().empty()) return;
-    const double end = contentHeight() - verticalScrollBar()->value() - viewport()->height();
-    if (end <= kLoadOnWithin) runDetached(_controller.loadMore(true));
+    if (verticalScrollBar()->maximum() > 0) return;
+    runDetached(_controller.loadMore(true));
 }
 
 void AlbumArtistListGrid::resizeEvent(QResizeEvent* event) {
     ui::NasTileGrid::resizeEvent(event);
-    loadOnIfNeeded();
+    loadWhileUnfilled();
 }
 
 }  // namespace nas::music

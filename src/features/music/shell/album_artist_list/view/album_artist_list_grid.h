@@ -38,18 +38,19 @@ private:
     std::vector<QString> _shownNames;
 };
 
-// The album or artist tiles: cover with the kind's badge, name and song count. A tap opens the album or artist; a
-// secondary click offers "打开" and "添加到歌单". While more pages exist and the tiles do not fill the view, the
-// next page is asked for at once, since a view that cannot scroll would never ask for it.
+// The album or artist tiles: cover with the kind's badge, name and song count, 28 kept clear at the right for the
+// letter index. A tap opens the album or artist; a secondary click offers "打开" and "添加到歌单". Scrolling near
+// the end asks for the next page; while more pages exist and the tiles do not fill the view, the next page is
+// asked for at once, since a view that cannot scroll would never ask for it.
 class AlbumArtistListGrid : public ui::NasTileGrid {
 public:
-    static constexpr int kLoadOnWithin = 360;
+    static constexpr int kLetterLane = 28;
 
     AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString& name)> onOpen, QWidget* parent = nullptr);
 
     AlbumArtistRowsModel& rowsModel() const { return *_model; }
-    // Asks for the next page when the end is near (or the tiles do not fill the view).
-    void loadOnIfNeeded();
+    // Asks for the next page while the tiles (and the footer) do not fill the view.
+    void loadWhileUnfilled();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
