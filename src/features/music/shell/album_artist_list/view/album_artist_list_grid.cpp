@@ -153,8 +153,9 @@ void AlbumArtistRowsModel::sync() {
     endResetModel();
 }
 
-AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString&)> onOpen, QWidget* parent)
-    : ui::NasTileGrid(ui::NasImageLoader::shared(), parent), _controller(controller), _model(new AlbumArtistRowsModel(controller, this)),
+AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString&)> onOpen, QWidget* parent,
+                                         ui::NasImageLoader* loader)
+    : ui::NasTileGrid(loader ? *loader : ui::NasImageLoader::shared(), parent), _controller(controller), _model(new AlbumArtistRowsModel(controller, this)),
       _onOpen(std::move(onOpen)) {
     setObjectName(QStringLiteral("albumArtistListGrid"));
     setModel(_model);
@@ -201,7 +202,10 @@ AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, 
 
 void AlbumArtistListGrid::loadWhileUnfilled() {
     if (!_controller.hasMore() || _controller.loading() || _controller.loadingMore() || _controller.rows().empty()) return;
-    if (verticalScrollBar()->maximum() > 0) return;
+    if (std::size_t(_model->rowCount()) != _controller.rows().size()) return;  // the tiles shown are not the rows yet
+    // From the cells and the footer, not the scroll range, which follows the rows only once they are laid out.
+    if (!isVisible() || viewport()->height() <= 0) return;
+    if (contentHeight() - verticalScrollBar()->value() - viewport()->height() > kPagedScrollWithin) return;
     runDetached(_controller.loadMore(true));
 }
 

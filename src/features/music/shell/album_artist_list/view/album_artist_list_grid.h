@@ -41,15 +41,18 @@ private:
 // The album or artist tiles: cover with the kind's badge, name and song count, 28 kept clear at the right for the
 // letter index. A tap opens the album or artist; a secondary click offers "打开" and "添加到歌单". Scrolling near
 // the end asks for the next page; while more pages exist and the tiles do not fill the view, the next page is
-// asked for at once, since a view that cannot scroll would never ask for it.
+// asked for as soon as they are laid out, since a view that cannot scroll would never ask for it.
 class AlbumArtistListGrid : public ui::NasTileGrid {
 public:
     static constexpr int kLetterLane = 28;
 
-    AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString& name)> onOpen, QWidget* parent = nullptr);
+    // Covers come through `loader` (none: the application's shared one).
+    AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString& name)> onOpen, QWidget* parent = nullptr,
+                        ui::NasImageLoader* loader = nullptr);
 
     AlbumArtistRowsModel& rowsModel() const { return *_model; }
-    // Asks for the next page while the tiles (and the footer) do not fill the view.
+    // Asks for the next page while the tiles (and the footer) do not fill the view, or end within the distance at
+    // which a scroll would ask for it: such a view may never see the scroll that asks.
     void loadWhileUnfilled();
 
 protected:

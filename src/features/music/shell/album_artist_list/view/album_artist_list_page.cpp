@@ -189,6 +189,7 @@ AlbumArtistListPage::AlbumArtistListPage(const QString& kind, AlbumArtistListSor
 AlbumArtistListPage::~AlbumArtistListPage() {
     _controller->onClose();
     disconnect(_controller.get(), nullptr, this, nullptr);
+    delete _host;  // the views read the controller: they go first
     auto& registry = MusicRegistry::instance();
     if (registry.find<AlbumArtistListController>(_tag) == _controller) registry.remove<AlbumArtistListController>(_tag);
 }
@@ -204,11 +205,11 @@ void AlbumArtistListPage::openSubList(const QString& name) {
 void AlbumArtistListPage::sync() {
     const auto& c = *_controller;
     const bool empty = c.rows().empty();
+    _grid->rowsModel().sync();
+    _grid->viewport()->update();
     _body->sync(empty, c.loading(), c.refreshFailed());
     _failureLine->setVisible(c.refreshFailed() && !empty);
     _footer->setFlags(c.loadingMore(), c.hasMore(), c.loadMoreFailed());
-    _grid->rowsModel().sync();
-    _grid->viewport()->update();
     _wideBar->sync();
     _phoneBar->sync();
     _letters->setCurrent(albumArtistLetterOf(c.searchText()));
