@@ -1,6 +1,7 @@
 #include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
 
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
+#include "features/music/shell/common/music_cover_image.h"
 #include "features/music/shell/common/music_paging.h"
 #include "features/music/shell/compat/api_controller.h"
 #include "features/music/shell/compat/music_text_table.h"
@@ -11,8 +12,10 @@
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRandomGenerator>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -23,11 +26,13 @@ namespace {
 
 constexpr int kCoverDecodeWidth = 200;
 constexpr double kTextBlock = 54;
+// The covers kept at their drawn size: a window of tiles several times over.
+constexpr qsizetype kRenderedCoverBytes = 24LL * 1024 * 1024;
 
-// A colour per name for the tiles without a cover, the same for the same name every time.
-QColor fallbackTint(const QString& name) {
-    const uint hash = qHash(name);
-    return QColor::fromHsv(int(hash % 360), 80, 140 + int((hash >> 9) % 70));
+// The packaged picture of a tile without a cover: one of the 20 "other" covers, the same for the same name.
+QString fallbackPictureOf(const QString& name) {
+    QRandomGenerator generator(quint32(qHash(name)));
+    return QStringLiteral("musicCover/other") + QString::number(generator.bounded(20) + 1) + QStringLiteral(".jpg");
 }
 
 class AlbumArtistTileDelegate final : public ui::NasTileDelegate {
@@ -51,15 +56,14 @@ public:
         const QRectF box(cell.rect.center().x() - cover * scale / 2, cell.rect.top() + cover * (1 - scale) / 2, cover * scale, cover * scale);
         painter.save();
         if (cell.image && !cell.image->isNull()) {
-            paintRoundedCoverFit(painter, *cell.image, box, 4);
+            painter.drawPixmap(box.topLeft().toPoint(), coverAt(*cell.image, box.size()));
         } else {
+            QColor tint = colors.surfaceContainerHighestOrSurface();
+            tint.setAlphaF(0.4F);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(fallbackTint(item->name));
+            painter.setBrush(tint);
             painter.drawRoundedRect(box, 4, 4);
-            QColor note = Qt::white;
-            note.setAlphaF(0.55F);
-            const double icon = box.width() * 0.3;
-            ui::paintIcon(painter, ui::NasIcon::musicNote, QRectF(box.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)), note);
+            painter.drawPixmap(box.topLeft().toPoint(), coverAt(musicPackagedPicture(fallbackPictureOf(item->name)), box.size()));
         }
         paintBadge(painter, box);
         painter.restore();
@@ -79,6 +83,31 @@ public:
     }
 
 private:
+    // The cover scaled to the drawn size and rounded, made once: scaling and clipping a picture on every paint
+    // costs more than a scrolling frame has.
+    QPixmap coverAt(const QImage& image, const QSizeF& size) const {
+        const qreal ratio = _view.devicePixelRatioF();
+        const QSize pixels = (size * ratio).toSize();
+        const QString key = QString::number(image.cacheKey()) + u'@' + QString::number(pixels.width()) + u'x' + QString::number(pixels.height());
+        if (const QPixmap* made = _covers.object(key)) return *made;
+        // Scaled once to cover the square, cut to it, then rounded by an untransformed brush.
+        QImage scaled = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        scaled = scaled.copy((scaled.width() - pixels.width()) / 2, (scaled.height() - pixels.height()) / 2, pixels.width(), pixels.height())
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPixmap made(pixels);
+        made.fill(Qt::transparent);
+        {
+            QPainter painter(&made);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QBrush(scaled));
+            painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixels)), 4 * ratio, 4 * ratio);
+        }
+        made.setDevicePixelRatio(ratio);
+        _covers.insert(key, new QPixmap(made), qsizetype(pixels.width()) * pixels.height() * 4);
+        return made;
+    }
+
     void paintBadge(QPainter& painter, const QRectF& box) const {
         const QString label = _controller.badgeLabel();
         if (label.isEmpty()) return;
@@ -97,6 +126,7 @@ private:
     const AlbumArtistRowsModel& _model;
     const QWidget& _view;
     QFont _name, _count, _badge;
+    mutable QCache<QString, QPixmap> _covers{kRenderedCoverBytes};
 };
 
 }  // namespace
