@@ -11,8 +11,11 @@
 #include "features/music/shell/compat/ui/music_square_button.h"
 #include "features/music/shell/detail/music_detail_router.h"
 #include "music_fixture.h"
+#include "nas_ui/paint/plain_text.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 #include <nlohmann/json.hpp>
 
 namespace nas::test {
@@ -90,9 +93,13 @@ TEST_F(MusicAlbumArtistPageTest, ThePageRegistersItsControllerUnderItsOwnTagAndS
         page->controller().setSort(AlbumArtistListSortBy::name, false);
         EXPECT_TRUE(page->topBar()->sortButton()->isActive());
 
-        // A tile opens the artist over the music page.
+        // A tile opens the artist over the music page; its tooltip is its whole name.
         settle(page->controller());
         ASSERT_FALSE(page->controller().rows().empty());
+        const QPoint inFirst = page->grid()->cellRect(0).center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, inFirst, page->grid()->viewport()->mapToGlobal(inFirst));
+        QApplication::sendEvent(page->grid()->viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), ui::plainToolTip(page->controller().rows().front().name));
         QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {}, page->grid()->cellRect(0).center().toPoint());
         const auto top = music::MusicDetailRouter::instance()->top();
         ASSERT_TRUE(top);

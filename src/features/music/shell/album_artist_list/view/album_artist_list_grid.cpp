@@ -10,13 +10,16 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -237,6 +240,16 @@ void AlbumArtistListGrid::loadWhileUnfilled() {
     if (!isVisible() || viewport()->height() <= 0) return;
     if (contentHeight() - verticalScrollBar()->value() - viewport()->height() > kPagedScrollWithin) return;
     runDetached(_controller.loadMore(true));
+}
+
+bool AlbumArtistListGrid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return ui::NasTileGrid::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (const AlbumArtistGroupItem* item = _model->rowAt(rowAt(help->pos())))
+        QToolTip::showText(help->globalPos(), ui::plainToolTip(item->name), viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void AlbumArtistListGrid::resizeEvent(QResizeEvent* event) {

@@ -57,6 +57,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A tile's tooltip: its whole name, as written.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     AlbumArtistListController& _controller;
