@@ -18,6 +18,7 @@
 
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolTip>
 #include <nlohmann/json.hpp>
 
@@ -301,6 +302,11 @@ TEST_F(MusicAlbumArtistTest, AFailedFurtherPageStopsLoadingOnUntilTheFootersButt
     EXPECT_EQ(c.rows().size(), 30u);
     EXPECT_TRUE(c.hasMore());
     EXPECT_EQ(page->footer()->shown(), music::MusicPagedListFooter::Shown::loadMore);
+    // Scrolling near the end asks nothing either after the failure; the tiles take no hover while it scrolls.
+    page->grid()->verticalScrollBar()->setValue(page->grid()->verticalScrollBar()->maximum());
+    EXPECT_TRUE(page->grid()->scrolling());
+    EXPECT_EQ(requestsTo("/album/list").size(), 2u);
+    EXPECT_TRUE(spinUntil([&] { return !page->grid()->scrolling(); }));
     auto* button = page->footer()->findChild<QWidget*>(QStringLiteral("musicFooterLoadMore"));
     ASSERT_TRUE(button && button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);

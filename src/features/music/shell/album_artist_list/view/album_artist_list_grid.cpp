@@ -40,7 +40,7 @@ QString fallbackPictureOf(const QString& name) {
 
 class AlbumArtistTileDelegate final : public ui::NasTileDelegate {
 public:
-    AlbumArtistTileDelegate(const AlbumArtistListController& controller, const AlbumArtistRowsModel& model, const QWidget& view)
+    AlbumArtistTileDelegate(const AlbumArtistListController& controller, const AlbumArtistRowsModel& model, const AlbumArtistListGrid& view)
         : _controller(controller), _model(model), _view(view), _name(view.font()), _count(view.font()), _badge(view.font()) {
         _name.setPixelSize(13);
         _name.setWeight(QFont::Medium);
@@ -55,7 +55,7 @@ public:
         const ui::NasColorScheme& colors = ui::nasTheme(&_view).colors;
         painter.setRenderHint(QPainter::Antialiasing);
         const double cover = cell.rect.width() * 0.98;
-        const double scale = cell.hovered ? 1.02 : 1.0;
+        const double scale = cell.hovered && !_view.scrolling() ? 1.02 : 1.0;
         const QRectF box(cell.rect.center().x() - cover * scale / 2, cell.rect.top() + cover * (1 - scale) / 2, cover * scale, cover * scale);
         painter.save();
         if (cell.image && !cell.image->isNull()) {
@@ -127,7 +127,7 @@ private:
 
     const AlbumArtistListController& _controller;
     const AlbumArtistRowsModel& _model;
-    const QWidget& _view;
+    const AlbumArtistListGrid& _view;
     QFont _name, _count, _badge;
     mutable QCache<QString, QPixmap> _covers{kRenderedCoverBytes};
 };
@@ -188,7 +188,9 @@ void AlbumArtistRowsModel::sync() {
 
 AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString&)> onOpen, QWidget* parent,
                                          ui::NasImageLoader* loader)
-    : ui::NasTileGrid(loader ? *loader : ui::NasImageLoader::shared(), parent), _controller(controller), _model(new AlbumArtistRowsModel(controller, this)),
+    : ui::NasTileGrid(loader ? *loader : ui::NasImageLoader::shared(), parent),
+      _controller(controller),
+      _model(new AlbumArtistRowsModel(controller, this)),
       _onOpen(std::move(onOpen)) {
     setObjectName(QStringLiteral("albumArtistListGrid"));
     setModel(_model);
@@ -225,11 +227,17 @@ AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, 
         menu->setObjectName(QStringLiteral("albumArtistTileMenu"));
         menu->popupAt(globalPos);
     });
+    _scrollSettle.setSingleShot(true);
+    _scrollSettle.setInterval(kScrollingMs);
+    connect(&_scrollSettle, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         QPointer<AlbumArtistListController> target(&_controller);
-        attachPagedScroll(verticalScrollBar(), [target] {
-            if (target) runDetached(target->loadMore(true));
-        });
+        attachPagedScroll(
+            verticalScrollBar(),
+            [target] {
+                if (target) runDetached(target->loadMore(true));
+            },
+            [this] { _scrollSettle.start(); });
     });
 }
 

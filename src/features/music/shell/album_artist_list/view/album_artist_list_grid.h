@@ -3,6 +3,7 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 
 #include <QAbstractListModel>
+#include <QTimer>
 
 #include <functional>
 
@@ -45,6 +46,8 @@ private:
 class AlbumArtistListGrid : public ui::NasTileGrid {
 public:
     static constexpr int kLetterLane = 28;
+    // Tiles take no hover state until this long after the last scroll.
+    static constexpr int kScrollingMs = 120;
 
     // Covers come through `loader` (none: the application's shared one).
     AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString& name)> onOpen, QWidget* parent = nullptr,
@@ -54,6 +57,7 @@ public:
     // Asks for the next page while the tiles (and the footer) do not fill the view, or end within the distance at
     // which a scroll would ask for it: such a view may never see the scroll that asks.
     void loadWhileUnfilled();
+    bool scrolling() const { return _scrollSettle.isActive(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -64,6 +68,7 @@ private:
     AlbumArtistListController& _controller;
     AlbumArtistRowsModel* _model;
     std::function<void(const QString&)> _onOpen;
+    QTimer _scrollSettle;
 };
 
 }  // namespace nas::music
