@@ -3,8 +3,8 @@
 //   in view load and decode: the slowest step ("worst_step_ms", and "worst_step_cpu_ms" for this thread's CPU
 //   time, which a busy machine does not inflate) and the longest stall of the event loop ("loop_stall_ms");
 //   the goal for both is 16 ms or less;
-// - the covers: how many were shown, the width they are decoded at against the width they are drawn at, and the
-//   bytes the image loader holds for them against its cap.
+// - the covers: how many were shown, the width they are decoded at against the width they are drawn at (the
+//   server is asked for 200), and the bytes the image loader holds for them against its cap.
 // The run fails when no cover loads at all: a grid of placeholders would measure nothing.
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
 #include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
@@ -96,8 +96,8 @@ void BM_AlbumGridScroll100WithCovers(benchmark::State& state) {
     if (covered.empty()) return nas::bench::failBench(state, "no cover loaded");
     const nas::ui::NasTileMetrics m = grid.metrics();
     const int lastRow = grid.visibleRows().second;
-    const QImage decoded =
-        loader.cached(QUrl(grid.rowsModel().data(grid.rowsModel().index(lastRow), nas::ui::kNasTileThumbRole).toString()), 200);
+    const QImage decoded = loader.cached(QUrl(grid.rowsModel().data(grid.rowsModel().index(lastRow), nas::ui::kNasTileThumbRole).toString()),
+                                         grid.coverDecodeWidth());
     state.counters["worst_step_ms"] = worst;
     state.counters["worst_step_cpu_ms"] = worstCpu;
     state.counters["loop_stall_ms"] = stall;

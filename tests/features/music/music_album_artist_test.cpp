@@ -40,6 +40,9 @@ TEST(AlbumArtistGridMetricsTest, ColumnsTilesAndCovers) {
         EXPECT_DOUBLE_EQ(m.coverSize, 0.98 * m.tileWidth);
         EXPECT_DOUBLE_EQ(m.childAspectRatio, m.tileWidth / (m.coverSize + 54));
     }
+    // Covers are decoded near their drawn size, never above the 200 the server is asked for.
+    const std::pair<double, int> decodes[] = {{10, 50}, {100, 100}, {144.8, 150}, {150, 150}, {290, 200}};
+    for (const auto& [drawn, decoded] : decodes) EXPECT_EQ(music::AlbumArtistListGrid::coverDecodeWidthFor(drawn), decoded) << drawn;
 }
 
 class MusicAlbumArtistTest : public MusicWindowTest {

@@ -22,12 +22,13 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nas::music {
 
 namespace {
 
-constexpr int kCoverDecodeWidth = 200;
+constexpr int kCoverRequestSize = 200;
 constexpr double kTextBlock = 54;
 // The covers kept at their drawn size: a window of tiles several times over.
 constexpr qsizetype kRenderedCoverBytes = 24LL * 1024 * 1024;
@@ -160,7 +161,7 @@ QVariant AlbumArtistRowsModel::data(const QModelIndex& index, int role) const {
     if (!item) return {};
     if (role == ui::kNasTileThumbRole) {
         const QString path = item->firstFilePath.trimmed();
-        return path.isEmpty() ? QString() : ApiController::instance().getMusicCoverUrl(path, kCoverDecodeWidth);
+        return path.isEmpty() ? QString() : ApiController::instance().getMusicCoverUrl(path, kCoverRequestSize);
     }
     if (role == Qt::DisplayRole) return item->name;
     return {};
@@ -205,7 +206,6 @@ AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, 
         m.spacing = g.spacing;
         return m;
     });
-    setThumbnails({}, kCoverDecodeWidth);
     connect(this, &ui::NasTileGrid::tapped, this, [this](int row) {
         if (const AlbumArtistGroupItem* item = _model->rowAt(row); item && _onOpen) _onOpen(item->name);
     });
@@ -260,8 +260,18 @@ bool AlbumArtistListGrid::viewportEvent(QEvent* event) {
     return true;
 }
 
+int AlbumArtistListGrid::coverDecodeWidthFor(double drawnPixels) {
+    constexpr int step = 50;
+    return std::clamp(int(std::ceil(drawnPixels / step)) * step, step, kCoverRequestSize);
+}
+
 void AlbumArtistListGrid::resizeEvent(QResizeEvent* event) {
     ui::NasTileGrid::resizeEvent(event);
+    const int decodeWidth = coverDecodeWidthFor(metrics().cellWidth * 0.98 * devicePixelRatioF());
+    if (decodeWidth != _decodeWidth) {
+        _decodeWidth = decodeWidth;
+        setThumbnails({}, decodeWidth);
+    }
     loadWhileUnfilled();
 }
 

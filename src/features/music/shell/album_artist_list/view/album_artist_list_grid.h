@@ -58,6 +58,10 @@ public:
     // which a scroll would ask for it: such a view may never see the scroll that asks.
     void loadWhileUnfilled();
     bool scrolling() const { return _scrollSettle.isActive(); }
+    // The width covers are decoded at: their drawn width in pixels, in steps of 50, at most the 200 asked of the
+    // server.
+    int coverDecodeWidth() const { return _decodeWidth; }
+    static int coverDecodeWidthFor(double drawnPixels);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +73,7 @@ private:
     AlbumArtistRowsModel* _model;
     std::function<void(const QString&)> _onOpen;
     QTimer _scrollSettle;
+    int _decodeWidth = 0;
 };
 
 }  // namespace nas::music
