@@ -8,11 +8,13 @@
 #include "features/music/shell/common/music_paged_list_footer.h"
 #include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/ui/custom_checkbox.h"
 #include "features/music/shell/compat/ui/custom_letter_filter.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
 #include "features/music/shell/detail/music_detail_router.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "music_fixture.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/plain_text.h"
 #include "testserver/data/music_compat_playlists.h"
 
@@ -258,20 +260,38 @@ TEST_F(MusicAlbumArtistTest, TheLetterIndexAndTheSearchFieldShareOneText) {
     EXPECT_TRUE(letters->isVisible());
 }
 
-TEST_F(MusicAlbumArtistTest, ASelectedSourceAddsTheKeyAndClearingRemovesIt) {
+TEST_F(MusicAlbumArtistTest, ASourceTickedInThePanelAddsTheKeyAndTheResetRemovesIt) {
     music::AlbumArtistListPage* page = openPage(QStringLiteral("album"));
     auto& c = page->controller();
     EXPECT_FALSE(bodiesTo("/album/list").front().contains("sourceList"));
+    QWidget* popup = page->topBar()->openSourcePanel();
+    ASSERT_TRUE(popup);
+    // 350 wide below the button at the left end of the wide bar, opening towards the page.
+    EXPECT_EQ(popup->width(), 350);
+    EXPECT_EQ(popup->geometry().left(), page->topBar()->sourceButton()->mapToGlobal(QPoint(0, 0)).x());
+    auto boxes = popup->findChildren<music::CustomCheckbox*>();
+    ASSERT_EQ(boxes.size(), 3);  // the stand-in's three folders
     server.clearRequests();
-    c.setPathSelected(QStringLiteral("/bulk/1"), true);
+    QTest::mouseClick(boxes.front(), Qt::LeftButton);
     settle(c);
-    EXPECT_EQ(bodiesTo("/album/list").front()["sourceList"], nlohmann::json::array({"/bulk/1"}));
+    EXPECT_EQ(bodiesTo("/album/list").front()["sourceList"], nlohmann::json::array({"/music"}));
     EXPECT_TRUE(page->topBar()->sourceButton()->isActive());
     server.clearRequests();
-    c.clearSelectedPaths();
+    c.clearSelectedPaths();  // the panel's "重置"
     settle(c);
     EXPECT_FALSE(bodiesTo("/album/list").front().contains("sourceList"));
     EXPECT_FALSE(page->topBar()->sourceButton()->isActive());
+    popup->close();
+
+    // The sort menu: count descending (checked), count ascending, a divider, then the names.
+    ui::NasMenuPopup* menu = page->topBar()->openSortMenu();
+    ASSERT_TRUE(menu);
+    server.clearRequests();
+    menu->activate(3);  // name, ascending (after the divider)
+    settle(c);
+    EXPECT_EQ(bodiesTo("/album/list").front()["sort_by"], "name");
+    EXPECT_EQ(bodiesTo("/album/list").front()["sort_order"], "asc");
+    EXPECT_TRUE(page->topBar()->sortButton()->isActive());
 }
 
 TEST_F(MusicAlbumArtistTest, ThePhoneBarShowsBelow600AndTheWideBarAbove) {

@@ -30,6 +30,7 @@ using AlbumSortButton = MusicSortButton<AlbumArtistListSortBy, bool>;
 constexpr int kWideBarHeight = 50;
 constexpr int kPhoneBarHeight = 60;
 constexpr int kWideSearchWidth = 200;
+constexpr int kSourcePanelWidth = 350;
 
 QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
 
@@ -117,6 +118,10 @@ ui::NasMenuPopup* AlbumArtistListTopBar::openSortMenu() { return static_cast<Alb
 QWidget* AlbumArtistListTopBar::openSourcePanel() {
     if (_sourcePopup) _sourcePopup->close();
     _sourcePopup = showMusicSourcePopupFor(_source, _controller);
+    // 350 wide, below the button and opening towards the page (the wide bar has it at its left end).
+    _sourcePopup->resize(kSourcePanelWidth, _sourcePopup->height());
+    const int left = _phone ? _source->width() - kSourcePanelWidth : 0;
+    _sourcePopup->move(_source->mapToGlobal(QPoint(left, _source->height() + 4)));
     return _sourcePopup;
 }
 
