@@ -271,6 +271,7 @@ TEST_F(MusicAlbumArtistTest, ASourceTickedInThePanelAddsTheKeyAndTheResetRemoves
     EXPECT_EQ(popup->geometry().left(), page->topBar()->sourceButton()->mapToGlobal(QPoint(0, 0)).x());
     auto boxes = popup->findChildren<music::CustomCheckbox*>();
     ASSERT_EQ(boxes.size(), 3);  // the stand-in's three folders
+    saveScreenshot(*popup, "music_albums_source_panel_light");
     server.clearRequests();
     QTest::mouseClick(boxes.front(), Qt::LeftButton);
     settle(c);
@@ -286,6 +287,7 @@ TEST_F(MusicAlbumArtistTest, ASourceTickedInThePanelAddsTheKeyAndTheResetRemoves
     // The sort menu: count descending (checked), count ascending, a divider, then the names.
     ui::NasMenuPopup* menu = page->topBar()->openSortMenu();
     ASSERT_TRUE(menu);
+    saveScreenshot(*menu, "music_albums_sort_menu_light");
     server.clearRequests();
     menu->activate(3);  // name, ascending (after the divider)
     settle(c);
