@@ -5,8 +5,9 @@
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/list/view/music_list_footer.h"
 #include "features/music/shell/list/view/music_list_grid.h"
+#include "features/music/shell/list/view/music_list_tile_cache.h"
 #include "features/music/shell/list/view/music_list_multi_select_bar.h"
-#include "features/music/shell/list/view/music_songs_view.h"
+#include "features/music/shell/list/view/music_list_page.h"
 #include "features/music/shell/music_main_controller.h"
 #include "music_fixture.h"
 #include "nas_ui/controls/nas_button.h"
@@ -22,8 +23,9 @@
 namespace nas::test {
 namespace {
 
+using music::MusicListGrid;
 using music::MusicListGridLayout;
-using music::MusicSongsView;
+using music::MusicListPage;
 
 TEST(MusicListGridLayoutTest, ColumnsAndTileWidths) {
     struct Case {
@@ -34,18 +36,32 @@ TEST(MusicListGridLayoutTest, ColumnsAndTileWidths) {
     for (const auto& c : cases) {
         EXPECT_EQ(MusicListGridLayout::columnsFor(c.width), c.columns) << c.width;
         EXPECT_EQ(MusicListGridLayout::tileWidthFor(c.width), c.tile) << c.width;
-        const auto metrics = MusicListGridLayout::metricsFor(c.width);
-        EXPECT_EQ(metrics.cellHeight, c.tile + 56) << c.width;
     }
 }
 
-class MusicSongsViewTest : public MusicWindowTest {
+TEST(MusicListGridLayoutTest, APageWidthLeaves16AtEachSide) {
+    struct Case {
+        int pageWidth;
+        int columns;
+        int tile;
+    } cases[] = {{200, 2, 82}, {300, 2, 132}, {1000, 8, 117}, {1200, 10, 113}, {2000, 10, 193}};
+    for (const auto& c : cases) {
+        const auto metrics = MusicListGridLayout::metricsFor(c.pageWidth);
+        EXPECT_EQ(metrics.columns, c.columns) << c.pageWidth;
+        EXPECT_EQ(metrics.cellWidth, c.tile) << c.pageWidth;
+        EXPECT_EQ(metrics.cellHeight, c.tile + 56) << c.pageWidth;
+        EXPECT_EQ(metrics.padding.left(), 16);
+        EXPECT_EQ(metrics.padding.right(), 16);
+    }
+}
+
+class MusicListPageTest : public MusicWindowTest {
 protected:
     std::function<void()> searchFire;
-    MusicSongsView* view = nullptr;
+    MusicListPage* view = nullptr;
 
     void show(bool favorite = false, QSize size = QSize(1000, 700), ui::NasBrightness brightness = ui::NasBrightness::light) {
-        view = new MusicSongsView(favorite, std::make_unique<HandTimer>(searchFire));
+        view = new MusicListPage(favorite, std::make_unique<HandTimer>(searchFire));
         window->layout()->addWidget(view);
         window->resize(size);
         if (brightness != ui::NasBrightness::light) window = hostPage(view, brightness, size);
@@ -56,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(MusicSongsViewTest, PageControlsFollowThePageShown) {
+TEST_F(MusicListPageTest, PageControlsFollowThePageShown) {
     setBulk(700);
     show();
     auto* footer = view->footer();
@@ -79,7 +95,7 @@ TEST_F(MusicSongsViewTest, PageControlsFollowThePageShown) {
     EXPECT_FALSE(footer->showsProgress());
 }
 
-TEST_F(MusicSongsViewTest, TheBatchBarEnablesItsActionsOnlyWithASelectionAndHidesTheDock) {
+TEST_F(MusicListPageTest, TheBatchBarEnablesItsActionsOnlyWithASelectionAndHidesTheDock) {
     auto main = music::MusicRegistry::instance().put(std::make_shared<music::MusicMainController>(music::MusicMainController::Hooks{}));
     show();
     auto& c = view->controller();
@@ -109,7 +125,7 @@ TEST_F(MusicSongsViewTest, TheBatchBarEnablesItsActionsOnlyWithASelectionAndHide
     music::MusicRegistry::instance().remove<music::MusicMainController>({}, true);
 }
 
-TEST_F(MusicSongsViewTest, AFailureKeepsTheSongsUnderARetryLineOrFillsAnEmptyPage) {
+TEST_F(MusicListPageTest, AFailureKeepsTheSongsUnderARetryLineOrFillsAnEmptyPage) {
     server.addKnob({.pathRegex = "/api/v1/music/compat/list", .status = 500, .body = "{}", .times = 1});
     show();
     EXPECT_EQ(view->currentBody()->objectName(), QStringLiteral("musicListError"));
@@ -127,7 +143,7 @@ TEST_F(MusicSongsViewTest, AFailureKeepsTheSongsUnderARetryLineOrFillsAnEmptyPag
     EXPECT_NE(view->currentBody()->objectName(), QStringLiteral("musicListError"));
 }
 
-TEST_F(MusicSongsViewTest, SourceFoldersAndSortComeFromTheirMenus) {
+TEST_F(MusicListPageTest, SourceFoldersAndSortComeFromTheirMenus) {
     show();
     QWidget* popup = view->openSourcePanel();
     ASSERT_TRUE(popup);
@@ -164,7 +180,20 @@ void drag(QWidget* viewport, QPoint from, QPoint to, Qt::KeyboardModifiers modif
     QApplication::sendEvent(viewport, &release);
 }
 
-TEST_F(MusicSongsViewTest, ABandSelectsTheTilesItTouchesAndShiftAddsToTheSelection) {
+void press(QWidget* viewport, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+    QMouseEvent event(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(viewport, &event);
+}
+void moveTo(QWidget* viewport, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+    QMouseEvent event(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(viewport, &event);
+}
+void release(QWidget* viewport, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+    QMouseEvent event(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(viewport, &event);
+}
+
+TEST_F(MusicListPageTest, ABandSelectsTheTilesItTouchesAndShiftAddsToTheSelection) {
     show();
     auto& c = view->controller();
     auto* grid = view->grid();
@@ -172,24 +201,115 @@ TEST_F(MusicSongsViewTest, ABandSelectsTheTilesItTouchesAndShiftAddsToTheSelecti
     const QRectF first = grid->cellRect(0), second = grid->cellRect(1);
     const int columns = grid->metrics().columns;
     ASSERT_GE(columns, 3);
-    // Across the first two tiles of the first row.
-    drag(grid->viewport(), first.center().toPoint(), second.center().toPoint());
+    // Across the first two tiles of the first row; the band shows while it is drawn.
+    press(grid->viewport(), first.center().toPoint());
+    moveTo(grid->viewport(), second.center().toPoint());
+    ASSERT_TRUE(c.dragRect().has_value());
+    EXPECT_EQ(*c.dragRect(), QRectF(first.center().toPoint(), second.center().toPoint()).normalized());
+    release(grid->viewport(), second.center().toPoint());
     EXPECT_TRUE(c.selection().multiSelect());
     EXPECT_EQ(c.selection().selectedIds(), (QSet<qint64>{c.rows()[0].id, c.rows()[1].id}));
     EXPECT_FALSE(c.dragSelecting());
-    EXPECT_TRUE(grid->band().isNull());
+    EXPECT_FALSE(c.dragRect().has_value());
     // A band over the next row replaces the selection; with Shift it adds to it.
     const QRectF below = grid->cellRect(columns);
-    drag(grid->viewport(), below.center().toPoint(), (below.center() + QPointF(2, 8)).toPoint());
+    drag(grid->viewport(), below.center().toPoint(), (below.center() + QPointF(2, 9)).toPoint());
     EXPECT_EQ(c.selection().selectedIds(), QSet<qint64>{c.rows()[std::size_t(columns)].id});
-    drag(grid->viewport(), first.center().toPoint(), (first.center() + QPointF(2, 8)).toPoint(), Qt::ShiftModifier);
+    drag(grid->viewport(), first.center().toPoint(), (first.center() + QPointF(2, 9)).toPoint(), Qt::ShiftModifier);
     EXPECT_EQ(c.selection().selectedIds(), (QSet<qint64>{c.rows()[std::size_t(columns)].id, c.rows()[0].id}));
-    // The hit test covers only the tiles the band touches.
-    EXPECT_TRUE(grid->idsTouching(QRectF()).isEmpty());
-    EXPECT_EQ(grid->idsTouching(first.adjusted(4, 4, -4, -4)), QSet<qint64>{c.rows()[0].id});
 }
 
-TEST_F(MusicSongsViewTest, ScreenshotsOfTheGridWithTheBatchBar) {
+TEST_F(MusicListPageTest, AShortPressIsTheTilesOwnTapAndABandOverNothingEndsMultiSelectUnlessItWasOn) {
+    show();
+    auto& c = view->controller();
+    auto* grid = view->grid();
+    const QPoint gap = (grid->cellRect(0).topRight() + QPointF(2, 10)).toPoint();  // between two tiles
+    // Off at the press: a band over no tile leaves multi-select off.
+    drag(grid->viewport(), gap, gap + QPoint(0, 20));
+    EXPECT_FALSE(c.selection().multiSelect());
+    // A press that moves 8 pixels or less is a tap: in multi-select mode it toggles the tile under it.
+    c.toggleSelection(c.rows()[0].id);
+    const QPoint centre = grid->cellRect(1).center().toPoint();
+    press(grid->viewport(), centre);
+    moveTo(grid->viewport(), centre + QPoint(5, 5));
+    EXPECT_FALSE(c.dragRect().has_value());
+    release(grid->viewport(), centre + QPoint(5, 5));
+    EXPECT_EQ(c.selection().selectedIds(), (QSet<qint64>{c.rows()[0].id, c.rows()[1].id}));
+    // On at the press: with Shift the earlier selection stays; without, the empty band clears it but stays on.
+    drag(grid->viewport(), gap, gap + QPoint(0, 20), Qt::ShiftModifier);
+    EXPECT_EQ(c.selection().selectedIds().size(), 2);
+    drag(grid->viewport(), gap, gap + QPoint(0, 20));
+    EXPECT_TRUE(c.selection().selectedIds().isEmpty());
+    EXPECT_TRUE(c.selection().multiSelect());
+}
+
+TEST_F(MusicListPageTest, ABandHeldAtTheTopEdgeScrollsTheListAndKeepsSelecting) {
+    setBulk(300);
+    show(false, QSize(1000, 600));
+    auto& c = view->controller();
+    auto* grid = view->grid();
+    ASSERT_EQ(c.rows().size(), 300u);
+    auto* bar = grid->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int startScroll = bar->value();
+    ASSERT_GT(startScroll, 1000);
+    // From below the last row upwards, then held 5 pixels below the top edge.
+    const QPoint from(int(grid->cellRect(0).center().x()), grid->viewport()->height() - 5);
+    press(grid->viewport(), from);
+    moveTo(grid->viewport(), QPoint(from.x(), 5));
+    const auto firstHits = grid->performHitTest();
+    ASSERT_FALSE(firstHits.isEmpty());
+    EXPECT_NEAR(MusicListGrid::autoScrollStep(5, 600), -10, 1e-9);
+    for (int tick = 0; tick < 40; ++tick) grid->autoScrollTick();
+    EXPECT_EQ(bar->value(), startScroll - 40 * 10);
+    // The band stays fixed to the content: it reaches further up and hits more tiles.
+    const auto laterHits = grid->performHitTest();
+    EXPECT_GT(laterHits.size(), firstHits.size());
+    EXPECT_TRUE(laterHits.contains(*firstHits.begin()));
+    release(grid->viewport(), QPoint(from.x(), 5));
+    EXPECT_EQ(c.selection().selectedIds(), laterHits);
+    // Released, the timer moves nothing.
+    const int after = bar->value();
+    grid->autoScrollTick();
+    EXPECT_EQ(bar->value(), after);
+}
+
+TEST(MusicListGridTest, AutoScrollStepsWithinThirtyPixelsOfAnEdge) {
+    struct Case {
+        double y;
+        double step;
+    } cases[] = {{0, -12}, {15, -6}, {29, -0.4}, {30, 0}, {300, 0}, {570, 0}, {585, 6}, {600, 12}, {640, 12}};
+    for (const auto& c : cases) EXPECT_NEAR(MusicListGrid::autoScrollStep(c.y, 600), c.step, 1e-9) << c.y;
+}
+
+TEST(MusicListTileCacheTest, RebuildsOnlyForAnotherCountOrWidthAndHitsOnlyOverlaps) {
+    music::MusicListTileCache cache;
+    std::vector<qint64> ids = {1, 2, 0, 4, 5, 6, 7};
+    EXPECT_TRUE(cache.sync(ids, 300));
+    EXPECT_FALSE(cache.sync(ids, 300.001));  // the third decimal does not count
+    EXPECT_TRUE(cache.sync(ids, 301));
+    EXPECT_TRUE(cache.sync(ids, 300));
+    ASSERT_EQ(cache.entries().size(), 6u);  // the entry without an id is placed but never hit
+    // Two columns of 132 at 16 and 152; rows 192 apart.
+    EXPECT_EQ(cache.entries()[0].rect, QRectF(16, 0, 132, 188));
+    EXPECT_EQ(cache.entries()[1].rect, QRectF(152, 0, 132, 188));
+    EXPECT_EQ(cache.entries()[2].rect, QRectF(152, 192, 132, 188));  // id 4 at position 3
+    struct Case {
+        QRectF band;
+        QSet<qint64> hits;
+    } cases[] = {
+        {QRectF(20, 10, 10, 10), {1}},
+        {QRectF(20, 10, 200, 200), {1, 2, 4}},
+        {QRectF(148, 0, 4, 600), {}},          // the gap between the columns: edges only touch
+        {QRectF(20, 188, 10, 4), {}},          // between two rows
+        {QRectF(20, 187, 200, 10), {1, 2, 4}},
+        {QRectF(0, 500, 300, 400), {5, 6, 7}},
+        {QRectF(20, 2000, 10, 10), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cache.hitTest(c.band), c.hits) << c.band.x() << "," << c.band.y();
+}
+
+TEST_F(MusicListPageTest, ScreenshotsOfTheGridWithTheBatchBar) {
     struct Case {
         ui::NasBrightness brightness;
         QSize size;
@@ -198,7 +318,7 @@ TEST_F(MusicSongsViewTest, ScreenshotsOfTheGridWithTheBatchBar) {
                  {ui::NasBrightness::dark, {1100, 720}, "music_songs_dark_wide"},
                  {ui::NasBrightness::dark, {420, 720}, "music_songs_dark_compact"}};
     for (const auto& c : cases) {
-        view = new MusicSongsView(false, std::make_unique<HandTimer>(searchFire));
+        view = new MusicListPage(false, std::make_unique<HandTimer>(searchFire));
         auto host = hostPage(view, c.brightness, c.size);
         ASSERT_TRUE(spinUntil([&] { return !view->controller().loading(); }));
         view->controller().toggleSelection(view->controller().rows().front().id);
