@@ -8,10 +8,13 @@
 #include "nas_ui/theme/color_scheme.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nas::music {
 
@@ -81,6 +84,89 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
+// A cover fitted into a rounded square of `side` pixels, drawn once and kept: the grid repaints its tiles on every
+// scroll step, and a plain copy is far cheaper than scaling and clipping each time. Keyed by the picture and the
+// size; forgotten wholesale when it holds more than a few screens of tiles.
+const QImage& roundedTileOf(const QImage& source, int side) {
+    static QHash<QPair<qint64, int>, QImage> kept;
+    constexpr int kMaxKept = 160;
+    const QPair<qint64, int> key(source.cacheKey(), side);
+    if (const auto it = kept.constFind(key); it != kept.constEnd()) return *it;
+    if (kept.size() >= kMaxKept) kept.clear();
+    QImage tile(side, side, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintRoundedCoverFit(painter, source, QRectF(0, 0, side, side), 8);
+    painter.end();
+    return *kept.insert(key, std::move(tile));
+}
+
+// A rounded square of one colour (the hover veil, the selection wash), drawn once per colour and size: filling a
+// rounded shape with a translucent colour costs far more than copying it.
+const QImage& roundedWashOf(const QColor& color, int side) {
+    static QHash<QPair<QRgb, int>, QImage> kept;
+    const QPair<QRgb, int> key(color.rgba(), side);
+    if (const auto it = kept.constFind(key); it != kept.constEnd()) return *it;
+    if (kept.size() >= 64) kept.clear();
+    QImage wash(side, side, QImage::Format_ARGB32_Premultiplied);
+    wash.fill(Qt::transparent);
+    QPainter painter(&wash);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(0, 0, side, side), 8, 8);
+    painter.end();
+    return *kept.insert(key, std::move(wash));
+}
+
+// One line of text elided to `width` and laid out once: laying text out is the costliest part of a tile, and the
+// grid repaints every tile in view on each scroll step. Forgotten wholesale when it holds a few pages of lines.
+const QStaticText& lineOf(const QString& text, const QFont& font, int width) {
+    static QHash<QString, QStaticText> kept;
+    constexpr int kMaxKept = 4000;
+    const QString key = font.key() + QChar(0x1f) + QString::number(width) + QChar(0x1f) + text;
+    if (const auto it = kept.constFind(key); it != kept.constEnd()) return *it;
+    if (kept.size() >= kMaxKept) kept.clear();
+    QStaticText line(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+    line.setTextFormat(Qt::PlainText);
+    line.setPerformanceHint(QStaticText::AggressiveCaching);
+    line.prepare(QTransform(), font);
+    return *kept.insert(key, std::move(line));
+}
+
+// The line centred in `box`.
+void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font) {
+    const QStaticText& line = lineOf(text, font, int(box.width()));
+    const QSizeF size = line.size();
+    painter.setFont(font);
+    painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2, box.top() + (box.height() - size.height()) / 2), line);
+}
+
+// The format badge: white bold text on a black pill at 55 %, drawn once per text.
+const QImage& badgeImageOf(const QString& text, const QFont& font, qreal ratio) {
+    static QHash<QString, QImage> kept;
+    const QString key = font.key() + QChar(0x1f) + QString::number(ratio) + QChar(0x1f) + text;
+    if (const auto it = kept.constFind(key); it != kept.constEnd()) return *it;
+    if (kept.size() >= 256) kept.clear();
+    const QFontMetricsF metrics(font);
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(text) + 12), std::ceil(metrics.height() + 4));
+    QImage label((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    label.setDevicePixelRatio(ratio);
+    label.fill(Qt::transparent);
+    QPainter painter(&label);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 140));
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), size), 6, 6);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, text);
+    painter.end();
+    return *kept.insert(key, std::move(label));
+}
+
 void paintPill(QPainter& painter, const QRectF& box, ui::NasIcon icon, const QColor& iconColor, const ui::NasColorScheme& colors) {
     painter.setPen(QPen(withAlpha(colors.onSurface, 0.12), 1));
     painter.setBrush(withAlpha(colors.surface, 0.75));
@@ -123,17 +209,22 @@ void MusicItemCard::paint(QPainter& painter, const QRectF& cell, const MusicList
     const QRectF grown(square.center() - QPointF(t * scale / 2, t * scale / 2), QSizeF(t * scale, t * scale));
     QPainterPath rounded;
     rounded.addRoundedRect(grown, 8, 8);
-    if (cover && !cover->isNull()) {
-        paintRoundedCoverFit(painter, *cover, grown, 8);
+    const bool hasCover = cover && !cover->isNull();
+    const QImage picture = hasCover ? *cover : musicPackagedPicture(fallbackCoverAsset(item));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int side = int(std::lround(t * ratio));
+    // The fallback picture lies on a light tint of the surface (seen only where the picture is missing).
+    if (picture.isNull()) painter.fillPath(rounded, withAlpha(colors.surfaceContainerHighestOrSurface(), 0.4));
+    if (scale > 1) {
+        paintRoundedCoverFit(painter, picture, grown, 8);
+        if (look.selected) painter.fillPath(rounded, withAlpha(colors.primary, 0.22));
+        painter.fillPath(rounded, QColor(0, 0, 0, 51));
     } else {
-        painter.fillPath(rounded, withAlpha(colors.surfaceContainerHighestOrSurface(), 0.4));
-        painter.save();
-        painter.setClipPath(rounded);
-        paintCoverFit(painter, musicPackagedPicture(fallbackCoverAsset(item)), grown);
-        painter.restore();
+        const QRectF box(square.topLeft(), QSizeF(t, t));
+        if (!picture.isNull()) painter.drawImage(box, roundedTileOf(picture, side));
+        if (look.hovered) painter.drawImage(box, roundedWashOf(QColor(0, 0, 0, 51), side));
+        if (look.selected) painter.drawImage(box, roundedWashOf(withAlpha(colors.primary, 0.22), side));
     }
-    if (look.hovered) painter.fillPath(rounded, QColor(0, 0, 0, 51));
-    if (look.selected) painter.fillPath(rounded, withAlpha(colors.primary, 0.22));
 
     if (!look.multiSelect) {
         if (look.hovered) {
@@ -154,31 +245,21 @@ void MusicItemCard::paint(QPainter& painter, const QRectF& cell, const MusicList
     if (showsMore(look)) {
         paintPill(painter, moreRect(t), ui::NasIcon::moreHoriz, colors.onSurface, colors);
     } else if (const QString badge = badgeLabel(item); !badge.isEmpty()) {
-        const QFontMetricsF metrics(fonts.badge);
-        const double w = metrics.horizontalAdvance(badge) + 12, h = metrics.height() + 4;
-        const QRectF box(t - 6 - w, 6, w, h);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 140));
-        painter.drawRoundedRect(box, 6, 6);
-        painter.setFont(fonts.badge);
-        painter.setPen(Qt::white);
-        painter.drawText(box, Qt::AlignCenter, badge);
+        const QImage& label = badgeImageOf(badge, fonts.badge, ratio);
+        const QSizeF size = QSizeF(label.size()) / ratio;
+        painter.drawImage(QRectF(QPointF(t - 6 - size.width(), 6), size), label);
     }
     if (showsCheck(look)) paintCheck(painter, checkRect(t), look.selected, colors);
 
     // The name and the subtitle, centred in the 46 pixels below the cover.
     const QRectF text(2, t + 6, t - 4, 46);
-    const QFontMetrics titleMetrics(fonts.title);
-    painter.setFont(fonts.title);
+    const double titleHeight = QFontMetricsF(fonts.title).height();
     painter.setPen(look.current ? colors.primary : colors.onSurface);
-    painter.drawText(QRectF(text.left(), text.top(), text.width(), titleMetrics.height()), Qt::AlignHCenter | Qt::AlignVCenter,
-                     titleMetrics.elidedText(titleText(item), Qt::ElideRight, int(text.width())));
+    drawLine(painter, QRectF(text.left(), text.top(), text.width(), titleHeight), titleText(item), fonts.title);
     if (const QString subtitle = subtitleText(item); !subtitle.isEmpty()) {
-        const QFontMetrics subMetrics(fonts.subtitle);
-        painter.setFont(fonts.subtitle);
         painter.setPen(withAlpha(colors.onSurface, 0.6));
-        painter.drawText(QRectF(text.left(), text.top() + titleMetrics.height() + 4, text.width(), subMetrics.height()),
-                         Qt::AlignHCenter | Qt::AlignVCenter, subMetrics.elidedText(subtitle, Qt::ElideRight, int(text.width())));
+        drawLine(painter, QRectF(text.left(), text.top() + titleHeight + 4, text.width(), QFontMetricsF(fonts.subtitle).height()), subtitle,
+                 fonts.subtitle);
     }
     painter.restore();
 }
