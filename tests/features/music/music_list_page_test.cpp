@@ -1,5 +1,6 @@
 // The songs page pieces: grid metrics, the page controls, the batch bar, the failure states, the source folders
 // and the dock hidden while the batch bar shows.
+#include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/ui/custom_checkbox.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
@@ -143,6 +144,47 @@ TEST_F(MusicListPageTest, AFailureKeepsTheSongsUnderARetryLineOrFillsAnEmptyPage
     EXPECT_NE(view->currentBody()->objectName(), QStringLiteral("musicListError"));
 }
 
+TEST_F(MusicListPageTest, BelowSixHundredPixelsTheSearchComesFirstAndTheFoldersOpenInASheet) {
+    show(true, QSize(420, 700));
+    ASSERT_TRUE(view->phoneLayout());
+    EXPECT_EQ(view->topBar()->height(), 60);
+    EXPECT_LT(view->searchField()->x(), view->findChild<QWidget*>(QStringLiteral("musicSortButton"))->x());
+    QWidget* sheet = view->openSourcePanel();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->objectName(), QStringLiteral("musicSourceSheet"));
+    ASSERT_TRUE(spinUntil([&] { return sheet->isVisible(); }));
+    EXPECT_EQ(sheet->findChildren<music::CustomCheckbox*>().size(), 3);
+    EXPECT_NEAR(sheet->geometry().bottom(), window->geometry().bottom(), 4);  // at the window's bottom edge
+    sheet->close();
+    // Wide again: the folders come first and the search goes to the right.
+    window->resize(1000, 700);
+    ASSERT_TRUE(spinUntil([&] { return !view->phoneLayout(); }));
+    EXPECT_EQ(view->topBar()->height(), 50);
+    EXPECT_TRUE(spinUntil([&] { return view->searchField()->x() > view->findChild<QWidget*>(QStringLiteral("musicSortButton"))->x(); }));
+    auto* menu = view->openSortMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->rows().size(), 14u);  // the favourites page adds the favourite-time choices
+}
+
+TEST_F(MusicListPageTest, AFailedPageChangeKeepsThePageShownAndItsRetryAsksForThatPageAgain) {
+    setBulk(700);
+    show();
+    auto& c = view->controller();
+    const auto firstPage = c.rows();
+    server.addKnob({.pathRegex = "/api/v1/music/compat/list", .status = 500, .body = "{}", .times = 1});
+    runTask(c.nextPage());
+    EXPECT_EQ(c.rows(), firstPage);
+    EXPECT_EQ(c.currentPage(), 1);
+    EXPECT_TRUE(c.hasMore());
+    EXPECT_TRUE(view->failureLine()->isVisible());
+    EXPECT_TRUE(view->footer()->nextButton()->isVisible());  // the footer's own way to try again
+    server.clearRequests();
+    view->failureLine()->findChild<ui::NasButton*>()->click();
+    ASSERT_TRUE(spinUntil([&] { return !c.loading() && c.currentPage() == 2; }));
+    EXPECT_EQ(nlohmann::json::parse(requestsTo("/compat/list").front().body)["page"], 2);
+    EXPECT_FALSE(view->failureLine()->isVisible());
+}
+
 TEST_F(MusicListPageTest, SourceFoldersAndSortComeFromTheirMenus) {
     show();
     QWidget* popup = view->openSourcePanel();
@@ -161,7 +203,7 @@ TEST_F(MusicListPageTest, SourceFoldersAndSortComeFromTheirMenus) {
 
     auto* menu = view->openSortMenu();
     ASSERT_TRUE(menu);
-    ASSERT_FALSE(menu->rows().empty());
+    EXPECT_EQ(menu->rows().size(), 11u);  // eight choices under three dividers: no favourite time on the songs page
     menu->activate(1);  // title, descending
     ASSERT_TRUE(spinUntil([&] { return !view->controller().loading(); }));
     EXPECT_EQ(view->controller().sortOrder(), music::MusicListSortOrder::desc);

@@ -89,6 +89,11 @@ QCoro::Task<void> MusicListController::goToPage(qint64 page) {
     co_await std::move(loading);
 }
 
+QCoro::Task<void> MusicListController::retryLoad() {
+    QCoro::Task<void> again = _failedPage ? goToPage(*_failedPage) : refreshList();
+    co_await std::move(again);
+}
+
 QCoro::Task<void> MusicListController::load(qint64 page, bool fromRefresh) {
     const quint64 query = _query;
     QPointer<MusicListController> self(this);
@@ -103,9 +108,11 @@ QCoro::Task<void> MusicListController::load(qint64 page, bool fromRefresh) {
         if (query != _query) break;
         if (!answer) {
             _loadFailed = true;
+            _failedPage = fromRefresh ? std::nullopt : std::optional<qint64>(page);
             break;
         }
         _loadFailed = false;
+        _failedPage.reset();
         _rows = answer->items;
         ++_rowsRevision;
         _applyPaging(answer->pagination);

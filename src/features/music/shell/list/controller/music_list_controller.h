@@ -63,6 +63,8 @@ public:
     QCoro::Task<void> refreshList();
     QCoro::Task<void> goToPage(qint64 page);
     QCoro::Task<void> nextPage() { return goToPage(_currentPage + 1); }
+    // Asks again what failed last: the page that could not be reached, else the list from its first page.
+    QCoro::Task<void> retryLoad();
     QCoro::Task<void> prevPage() { return goToPage(_currentPage - 1); }
 
     void onSearchChanged(const QString& text);
@@ -139,6 +141,7 @@ private:
     MusicListSortOrder _sortOrder = MusicListSortOrder::desc;
     qint64 _requestedPage = 1;
     bool _loadFailed = false;
+    std::optional<qint64> _failedPage;  // the page a failed page change asked for
     quint64 _rowsRevision = 0;
     quint64 _query = 0;            // raised by every refresh: answers of an older query are dropped
     bool _refreshWaiting = false;  // a refresh asked during a load runs when it ends

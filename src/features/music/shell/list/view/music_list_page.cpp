@@ -91,7 +91,7 @@ MusicListPage::MusicListPage(bool favorite, std::unique_ptr<OneShotTimer> search
     layOutTopBar(false);
     column->addWidget(_topBar);
 
-    _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshList()); });
+    _failureLine = makeMusicFailureLine([this] { runDetached(_controller->retryLoad()); });
     column->addWidget(_failureLine);
 
     auto* content = new QWidget;
