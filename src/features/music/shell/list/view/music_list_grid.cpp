@@ -1,10 +1,10 @@
 #include "features/music/shell/list/view/music_list_grid.h"
 
 #include "features/music/shell/compat/api_controller.h"
-#include "features/music/shell/compat/format_util.h"
 #include "features/music/shell/compat/music_host.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/ui/toast_util.h"
+#include "features/music/shell/detail/view/music_detail_track_menu.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/list/service/music_favorite_api_service.h"
@@ -43,13 +43,8 @@ struct PlayerState {
 // The entry is current when the player's entry plays the same file.
 PlayerState playerStateOf(const MusicListItem& item) {
     const MusicPlayServiceController* player = registeredPlayer();
-    if (!player) return {};
-    const auto& queue = player->playlist();
-    const int index = player->currentIndex();
-    if (index < 0 || std::size_t(index) >= queue.size()) return {};
-    const QString playing = queue[std::size_t(index)].playablePath();
-    const bool current = !playing.isEmpty() && playing == item.playablePath();
-    return {current, current && player->isPlaying()};
+    if (!player || !isTrackCurrent(item, *player)) return {};
+    return {true, player->isPlaying()};
 }
 
 class MusicTileDelegate final : public ui::NasTileDelegate {
@@ -236,12 +231,6 @@ void MusicListGrid::openItem(const MusicListItem& item) {
     runDetached(player.playFromList(std::move(queue), item, MusicPlaylistPaging::fromQuery(_controller.buildPagingQuery())));
 }
 
-void MusicListGrid::openInFileBrowser(const MusicListItem& item) {
-    const QString full = item.fullPath.trimmed();
-    const QString folder = browseFolderPathMusic(full.isEmpty() ? item.path.trimmed() : full);
-    if (!folder.isEmpty()) AppRoutes::toFiles(folder);
-}
-
 void MusicListGrid::addToPlayList(const MusicListItem& item) {
     if (item.id <= 0) return;
     const qint64 id = item.id;
@@ -274,7 +263,7 @@ std::vector<ui::NasMenuEntry> MusicListGrid::menuEntriesFor(const MusicListItem&
     };
     MusicItemContextMenu::Actions actions;
     actions.open = with(item, &MusicListGrid::openItem);
-    actions.fileBrowse = with(item, &MusicListGrid::openInFileBrowser);
+    actions.fileBrowse = [item] { openTrackInFiles(item); };
     actions.favorite = with(item, &MusicListGrid::toggleFavorite);
     actions.addToPlayList = with(item, &MusicListGrid::addToPlayList);
     actions.download = [controller, item] {

@@ -120,7 +120,6 @@ private:
     void scheduleHitTest();
     void syncTileCache();
     void setHoveredRow(int row);
-    void openInFileBrowser(const MusicListItem& item);
     void addToPlayList(const MusicListItem& item);
 
     MusicListController& _controller;
