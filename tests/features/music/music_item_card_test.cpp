@@ -7,7 +7,10 @@
 #include "features/music/shell/list/view/music_item_context_menu.h"
 #include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/list/view/music_list_page.h"
+#include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "music_fixture.h"
+#include "scripted_engine.h"
 
 #include <QRegularExpression>
 
@@ -206,6 +209,35 @@ TEST_F(MusicItemCardFlowTest, TheMenuOffersTheSystemCommandsWhichAnswerThatThisC
     page->controller().toggleSelection(page->controller().rows().front().id);
     EXPECT_TRUE(page->grid()->menuEntriesFor(page->controller().rows().front()).empty());
     EXPECT_EQ(page->grid()->openMenuFor(page->controller().rows().front(), QPoint(10, 10)), nullptr);
+}
+
+TEST_F(MusicItemCardFlowTest, ATapPlaysThePageFromTheTileAndTheCurrentTilePausesAndResumes) {
+    auto player = std::make_shared<music::MusicPlayServiceController>([](QObject* owner) { return new music::ScriptedEngine(owner); });
+    player->setAudioCacheEnabled(false);
+    music::MusicRegistry::instance().put(player);
+    show(false);
+    auto* grid = page->grid();
+    const auto& rows = page->controller().rows();
+    ASSERT_GE(rows.size(), 3u);
+    const MusicListItem picked = rows[2];
+    ASSERT_FALSE(picked.isSeries());
+    grid->openItem(picked);
+    ASSERT_TRUE(spinUntil([&] { return player->isPlaying(); }));
+    // The queue is the page's songs (no series), starting at the tapped one, and the tile knows it is current.
+    std::size_t songs = 0;
+    for (const auto& r : rows) songs += r.isSeries() ? 0 : 1;
+    EXPECT_EQ(player->playlist().size(), songs);
+    EXPECT_EQ(player->playlist()[std::size_t(player->currentIndex())].playablePath(), picked.playablePath());
+    EXPECT_TRUE(grid->lookOf(2).current);
+    EXPECT_TRUE(grid->lookOf(2).playing);
+    EXPECT_FALSE(grid->lookOf(0).current);
+    grid->openItem(picked);
+    ASSERT_TRUE(spinUntil([&] { return !player->isPlaying(); }));
+    EXPECT_FALSE(grid->lookOf(2).playing);
+    grid->openItem(picked);
+    ASSERT_TRUE(spinUntil([&] { return player->isPlaying(); }));
+    player->onClose();
+    music::MusicRegistry::instance().remove<music::MusicPlayServiceController>({}, true);
 }
 
 }  // namespace

@@ -353,20 +353,48 @@ TEST(MusicListTileCacheTest, RebuildsOnlyForAnotherCountOrWidthAndHitsOnlyOverla
 
 TEST_F(MusicListPageTest, ScreenshotsOfTheGridWithTheBatchBar) {
     struct Case {
+        bool favorite;
         ui::NasBrightness brightness;
         QSize size;
         const char* name;
-    } cases[] = {{ui::NasBrightness::light, {1100, 720}, "music_songs_light_wide"},
-                 {ui::NasBrightness::dark, {1100, 720}, "music_songs_dark_wide"},
-                 {ui::NasBrightness::dark, {420, 720}, "music_songs_dark_compact"}};
+    } cases[] = {{false, ui::NasBrightness::light, {1100, 720}, "music_songs_light_wide"},
+                 {false, ui::NasBrightness::dark, {1100, 720}, "music_songs_dark_wide"},
+                 {false, ui::NasBrightness::light, {420, 720}, "music_songs_light_compact"},
+                 {false, ui::NasBrightness::dark, {420, 720}, "music_songs_dark_compact"},
+                 {true, ui::NasBrightness::light, {1100, 720}, "music_favorites_light_wide"},
+                 {true, ui::NasBrightness::dark, {1100, 720}, "music_favorites_dark_wide"},
+                 {true, ui::NasBrightness::light, {420, 720}, "music_favorites_light_compact"},
+                 {true, ui::NasBrightness::dark, {420, 720}, "music_favorites_dark_compact"}};
     for (const auto& c : cases) {
-        view = new MusicListPage(false, std::make_unique<HandTimer>(searchFire));
+        view = new MusicListPage(c.favorite, std::make_unique<HandTimer>(searchFire));
         auto host = hostPage(view, c.brightness, c.size);
         ASSERT_TRUE(spinUntil([&] { return !view->controller().loading(); }));
-        view->controller().toggleSelection(view->controller().rows().front().id);
+        if (!c.favorite) view->controller().toggleSelection(view->controller().rows().front().id);
         spinUntil([&] { return view->grid()->heldThumbnails() > 0; });
         saveScreenshot(*host, QString::fromUtf8(c.name));
     }
+}
+
+TEST_F(MusicListPageTest, ScreenshotOfABandBeingDrawnNextToAHoveredTile) {
+    show(false, QSize(1100, 720));
+    auto* grid = view->grid();
+    auto* viewport = grid->viewport();
+    // The pointer rests on the sixth tile, then a band is drawn over the first row.
+    const QPoint rest = grid->cellRect(5).center().toPoint();
+    QMouseEvent hover(QEvent::MouseMove, rest, viewport->mapToGlobal(rest), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(viewport, &hover);
+    EXPECT_TRUE(grid->lookOf(5).hovered);
+    spinUntil([&] { return grid->heldThumbnails() > 0; });
+    QTest::qWait(200);  // the hover growth runs its 160 ms
+    saveScreenshot(*window, QStringLiteral("music_songs_light_wide_hover"));
+    const QPoint from = (grid->cellRect(0).topLeft() + QPointF(30, 40)).toPoint();
+    press(viewport, from);
+    moveTo(viewport, (grid->cellRect(2).center() + QPointF(0, 60)).toPoint());
+    grid->performHitTest();
+    EXPECT_EQ(view->controller().selection().selectedIds().size(), 3);
+    spinUntil([&] { return grid->heldThumbnails() > 0; });
+    saveScreenshot(*window, QStringLiteral("music_songs_light_wide_band"));
+    release(viewport, (grid->cellRect(2).center() + QPointF(0, 60)).toPoint());
 }
 
 }  // namespace
