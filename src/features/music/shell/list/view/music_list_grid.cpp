@@ -421,6 +421,12 @@ void MusicListGrid::leaveEvent(QEvent* event) {
 void MusicListGrid::resizeEvent(QResizeEvent* event) {
     ui::NasTileGrid::resizeEvent(event);
     syncTileCache();
+    // Covers are decoded at the size they are drawn, so that a tile copies its picture instead of scaling it.
+    const int side = int(std::lround(metrics().cellWidth * devicePixelRatioF()));
+    if (side > 0 && side != _decodeSide) {
+        _decodeSide = side;
+        setThumbnails({}, side);
+    }
 }
 
 void MusicListGrid::scrollContentsBy(int dx, int dy) {

@@ -126,6 +126,7 @@ private:
     MusicListRowsModel* _model;
     MusicListTileCache _tiles;
     int _bottomSpace = 30;
+    int _decodeSide = MusicListRowsModel::kCoverSize;  // the pixel size covers are decoded at
     // The drag.
     std::optional<QPointF> _pressPosition;  // viewport coordinates
     bool _dragging = false;
