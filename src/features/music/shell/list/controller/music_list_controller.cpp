@@ -261,7 +261,7 @@ void MusicListController::updateFavoriteState(qint64 id, bool isFavorite) {
 namespace {
 
 // The rectangle spanned by two corners.
-QRectF spanOf(QPointF a, QPointF b) { return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y()))); }
+QRectF spanOf(QPointF a, QPointF b) { return QRectF(a, b).normalized(); }
 
 }  // namespace
 
