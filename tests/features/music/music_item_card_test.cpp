@@ -231,6 +231,8 @@ TEST_F(MusicItemCardFlowTest, ATapPlaysThePageFromTheTileAndTheCurrentTilePauses
     EXPECT_TRUE(grid->lookOf(2).current);
     EXPECT_TRUE(grid->lookOf(2).playing);
     EXPECT_FALSE(grid->lookOf(0).current);
+    spinUntil([&] { return grid->heldThumbnails() > 0; });
+    saveScreenshot(*window, QStringLiteral("music_songs_light_playing"));
     grid->openItem(picked);
     ASSERT_TRUE(spinUntil([&] { return !player->isPlaying(); }));
     EXPECT_FALSE(grid->lookOf(2).playing);

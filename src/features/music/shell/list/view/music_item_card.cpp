@@ -3,6 +3,7 @@
 #include "features/music/shell/common/music_cover_image.h"
 #include "features/music/shell/compat/music_list_item.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/wave_spinner.h"
 #include "features/music/shell/playlist/view/play_list_cover_grid.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/color_scheme.h"
@@ -181,17 +182,12 @@ void paintCheck(QPainter& painter, const QRectF& box, bool selected, const ui::N
     if (selected) ui::paintIcon(painter, ui::NasIcon::check, box.adjusted(3, 3, -3, -3), Qt::white);
 }
 
-// Three white bars of the wave shown on the playing tile.
-void paintWave(QPainter& painter, const QRectF& cover) {
-    const QRectF box(cover.center() - QPointF(13, 13), QSizeF(26, 26));
+// The wave of the playing tile: six white bars at 90 % in a 26-pixel box in the middle of the cover.
+void paintWave(QPainter& painter, const QRectF& cover, double t) {
+    const QPointF origin = cover.center() - QPointF(13, 13);
     painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(Qt::white, 0.9));
-    const double heights[] = {0.5, 0.9, 0.65, 1.0, 0.55, 0.8};
-    const double bar = box.width() / 11;
-    for (int i = 0; i < 6; ++i) {
-        const double h = box.height() * heights[i];
-        painter.drawRoundedRect(QRectF(box.left() + i * 2 * bar, box.bottom() - h, bar, h), bar / 2, bar / 2);
-    }
+    for (const QRectF& bar : WaveSpinner::barsAt(t, 26, 6)) painter.drawRect(bar.translated(origin));
 }
 
 }  // namespace
@@ -235,7 +231,7 @@ void MusicItemCard::paint(QPainter& painter, const QRectF& cell, const MusicList
             const ui::NasIcon icon = item.isSeries() ? ui::NasIcon::folderOpen : look.playing ? ui::NasIcon::pause : ui::NasIcon::playArrow;
             ui::paintIcon(painter, icon, QRectF(centre.center() - QPointF(10, 10), QSizeF(20, 20)), Qt::white);
         } else if (look.playing) {
-            paintWave(painter, square);
+            paintWave(painter, square, look.wave);
         }
     }
     if (showsFavorite(look)) {

@@ -37,6 +37,7 @@ public:
         bool current = false;     // the player's current entry
         bool playing = false;     // current and playing
         double hoverProgress = 1; // 0..1 of the hover growth
+        double wave = 0;          // 0..1 of the playing wave's period
     };
 
     // The controls a click can reach.

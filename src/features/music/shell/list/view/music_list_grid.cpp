@@ -4,6 +4,7 @@
 #include "features/music/shell/compat/music_host.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/ui/toast_util.h"
+#include "features/music/shell/compat/ui/wave_spinner.h"
 #include "features/music/shell/detail/view/music_detail_track_menu.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
@@ -127,7 +128,7 @@ void MusicListRowsModel::sync() {
 
 MusicListGrid::MusicListGrid(MusicListController& controller, QWidget* parent)
     : ui::NasTileGrid(ui::NasImageLoader::shared(), parent), _controller(controller), _model(new MusicListRowsModel(controller, this)),
-      _hitTestTimer(new QTimer(this)), _hoverGrowth(new QVariantAnimation(this)) {
+      _hitTestTimer(new QTimer(this)), _hoverGrowth(new QVariantAnimation(this)), _waveTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("musicListGrid"));
     setModel(_model);
     setDelegate(std::make_shared<MusicTileDelegate>(*this, *_model));
@@ -136,6 +137,9 @@ MusicListGrid::MusicListGrid(MusicListController& controller, QWidget* parent)
     _hitTestTimer->setSingleShot(true);
     _hitTestTimer->setInterval(kHitTestMs);
     connect(_hitTestTimer, &QTimer::timeout, this, [this] { performHitTest(); });
+    _waveClock.start();
+    _waveTimer->setInterval(50);
+    connect(_waveTimer, &QTimer::timeout, this, &MusicListGrid::repaintPlayingTiles);
     _hoverGrowth->setDuration(kHoverGrowMs);
     _hoverGrowth->setEasingCurve(QEasingCurve::OutCubic);
     _hoverGrowth->setStartValue(0.0);
@@ -151,6 +155,11 @@ MusicListGrid::MusicListGrid(MusicListController& controller, QWidget* parent)
         connect(player, &MusicPlayServiceController::playlistChanged, viewport(), qOverload<>(&QWidget::update));
         connect(player, &MusicPlayServiceController::currentIndexChanged, viewport(), qOverload<>(&QWidget::update));
         connect(player, &MusicPlayServiceController::isPlayingChanged, viewport(), qOverload<>(&QWidget::update));
+        connect(player, &MusicPlayServiceController::isPlayingChanged, this, [this](bool playing) {
+            if (playing) _waveTimer->start();
+            else _waveTimer->stop();
+        });
+        if (player->isPlaying()) _waveTimer->start();
     }
 }
 
@@ -188,7 +197,15 @@ MusicItemCard::Look MusicListGrid::lookOf(int row) const {
     const PlayerState state = playerStateOf(*item);
     look.current = state.current;
     look.playing = state.playing;
+    look.wave = double(_waveClock.elapsed() % WaveSpinner::kPeriodMs) / WaveSpinner::kPeriodMs;
     return look;
+}
+
+void MusicListGrid::repaintPlayingTiles() {
+    const auto [first, last] = visibleRows();
+    const double scrolled = verticalScrollBar()->value();
+    for (int row = first; row <= last; ++row)
+        if (lookOf(row).playing) viewport()->update(cellRect(row).translated(0, -scrolled).toAlignedRect());
 }
 
 void MusicListGrid::toggleFavorite(const MusicListItem& item) {

@@ -6,6 +6,7 @@
 #include "nas_ui/menus/nas_context_menu.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -120,6 +121,7 @@ private:
     void scheduleHitTest();
     void syncTileCache();
     void setHoveredRow(int row);
+    void repaintPlayingTiles();
     void addToPlayList(const MusicListItem& item);
 
     MusicListController& _controller;
@@ -139,6 +141,9 @@ private:
     // The hover growth of the tile under the pointer.
     int _hoveredRow = -1;
     QVariantAnimation* _hoverGrowth;
+    // The playing tile's wave: a clock for its phase and a timer that repaints that tile while the player plays.
+    QElapsedTimer _waveClock;
+    QTimer* _waveTimer;
     // Favourite taps waiting for the server: id -> the flag shown meanwhile.
     QHash<qint64, bool> _pendingFavorite;
     QPointer<ui::NasMenuPopup> _menu;
