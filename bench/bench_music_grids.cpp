@@ -11,7 +11,7 @@
 #include "features/music/shell/album_artist_list/view/album_artist_list_page.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/list/view/music_list_grid.h"
-#include "features/music/shell/list/view/music_songs_view.h"
+#include "features/music/shell/list/view/music_list_page.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "features/music/shell/sub_list/view/music_sub_list_scaffold.h"
 #include "features/music/shell/sub_list/view/music_sub_list_table.h"
@@ -79,7 +79,7 @@ double worstScrollStep(QAbstractScrollArea& area) { return scrollSteps(area).wor
 
 void BM_SongGridScrollAndToggle(benchmark::State& state) {
     setLibrary(10000, 500);
-    nas::music::MusicSongsView view(false);
+    nas::music::MusicListPage view(false);
     view.resize(1400, 900);
     view.show();
     auto& c = view.controller();

@@ -6,7 +6,7 @@
 #include "features/music/shell/cache_setting/music_cache_settings_view.h"
 #include "features/music/shell/compat/ui/custom_no_data.h"
 #include "features/music/shell/lastfm_setting/view/music_lastfm_settings_view.h"
-#include "features/music/shell/list/view/music_songs_view.h"
+#include "features/music/shell/list/view/music_list_page.h"
 #include "features/music/shell/playlist/view/play_lists_view.h"
 #include "features/music/shell/source_setting/view/music_source_settings_view.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
@@ -57,8 +57,8 @@ QWidget* buildMusicPage(const QString& pageId) {
         if (QWidget* page = factory(id)) return page;
     }
     if (id == QLatin1String("files")) return makePcFolderViewPage();
-    if (id == QLatin1String("songs")) return new MusicSongsView(false);
-    if (id == QLatin1String("favorites")) return new MusicSongsView(true);
+    if (id == QLatin1String("songs")) return new MusicListPage(false);
+    if (id == QLatin1String("favorites")) return new MusicListPage(true);
     if (id == QLatin1String("playlists")) return new PlayListsView();
     if (id == QLatin1String("albums")) return new AlbumArtistListPage(QStringLiteral("album"));
     if (id == QLatin1String("artists")) return new AlbumArtistListPage(QStringLiteral("artist"));
