@@ -28,13 +28,27 @@ void VideoListModel::setProgress(QHash<QString, double> fractions) {
     if (!_items.empty()) emit dataChanged(index(0), index(int(_items.size()) - 1));
 }
 
+void VideoListModel::setFanart(bool fanart) {
+    if (_fanart == fanart) return;
+    _fanart = fanart;
+    if (!_items.empty()) emit dataChanged(index(0), index(int(_items.size()) - 1));
+}
+
+void VideoListModel::setWatched(const QSet<QString>& ids, bool watched) {
+    for (size_t row = 0; row < _items.size(); ++row) {
+        if (!ids.contains(_items[row].id)) continue;
+        _items[row].watched = watched;
+        emit dataChanged(index(int(row)), index(int(row)));
+    }
+}
+
 int VideoListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_items.size()); }
 
 QVariant VideoListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(_items.size())) return {};
     const VideoItem& item = itemAt(index.row());
     if (role == Qt::DisplayRole) return item.title.isEmpty() ? item.fileTitle : item.title;
-    if (role == ui::kNasTileThumbRole) return videoPosterUrl(_baseUrl, item, QStringLiteral("poster"), kPosterDecodeWidth);
+    if (role == ui::kNasTileThumbRole) return videoPosterUrl(_baseUrl, item, _fanart ? QStringLiteral("fanart") : QStringLiteral("poster"), kPosterDecodeWidth);
     return {};
 }
 

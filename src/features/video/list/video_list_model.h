@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QSet>
 
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
     void setItems(std::vector<VideoItem> items);
     void append(std::vector<VideoItem> items);
     void setProgress(QHash<QString, double> fractions);
+    // Cells show the wide fan art instead of the poster.
+    void setFanart(bool fanart);
+    // Sets the watched flag of the loaded items among `ids`, in place.
+    void setWatched(const QSet<QString>& ids, bool watched);
 
     const std::vector<VideoItem>& items() const { return _items; }
     const VideoItem& itemAt(int row) const { return _items.at(size_t(row)); }
@@ -32,6 +37,7 @@ private:
     QString _baseUrl;
     std::vector<VideoItem> _items;
     QHash<QString, double> _progress;
+    bool _fanart = false;
 };
 
 }  // namespace nas

@@ -24,12 +24,12 @@ protected:
     ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
     std::unique_ptr<QWidget> window;
 
-    VideoListView* open(VideoListViewConfig config, QSize size = QSize(1200, 800)) {
+    VideoListView* open(VideoListViewConfig config, QSize size = QSize(1200, 500)) {
         auto* view = new VideoListView(*session, std::move(config), nullptr, &images);
         window = hostPage(view, ui::NasBrightness::light, size);
         return view;
     }
-    VideoListView* openLibrary(const char* libraryId, QSize size = QSize(1200, 800)) {
+    VideoListView* openLibrary(const char* libraryId, QSize size = QSize(1200, 500)) {
         return open({.scope = {.libraryId = QString::fromUtf8(libraryId)}, .embedded = true}, size);
     }
     static bool settled(const VideoListView* view) { return !view->loading() && !view->loadingMore(); }
@@ -86,7 +86,7 @@ TEST_F(VideoListViewTest, PagesAppendInServerOrderUntilTheCursorEnds) {
 
 TEST_F(VideoListViewTest, AGridThePostersDoNotFillLoadsTheNextPageWithoutAScroll) {
     // Tall enough for more than one page of posters, short of two.
-    VideoListView* view = openLibrary("lib-jp", QSize(1200, 1600));
+    VideoListView* view = openLibrary("lib-jp", QSize(1200, 1100));
     ASSERT_TRUE(spinUntil([&] { return settled(view) && view->items().size() == 2 * size_t(VideoListView::kPageSize); }));
     spinFor(std::chrono::milliseconds(150));
     EXPECT_EQ(view->items().size(), 2 * size_t(VideoListView::kPageSize)) << "once the grid scrolls, only scrolling loads more";
