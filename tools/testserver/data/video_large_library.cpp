@@ -70,6 +70,8 @@ Json* videoLargeItemById(ServerState& state, const std::string& id) {
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return nullptr;
     const std::int64_t index = std::stoll(digits);
     if (index >= large.count) return nullptr;
+    // Only the rows asked for lately are kept: a reference is used within one request.
+    if (large.asked.size() >= 256 && !large.asked.count(id)) large.asked.clear();
     auto [it, added] = large.asked.try_emplace(id);
     if (added) it->second = videoLargeItem(state.slot<VideoLibrary>(), index);
     return &it->second;

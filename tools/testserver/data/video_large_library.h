@@ -20,7 +20,7 @@ inline constexpr const char* kVideoLargeLibraryId = "lib-huge";
 
 struct VideoLargeLibrary {
     std::int64_t count = 0;  // 0: not added
-    std::map<std::string, nlohmann::ordered_json> asked;  // items asked for by id (detail, art), made once
+    std::map<std::string, nlohmann::ordered_json> asked;  // items lately asked for by id (detail, art)
 };
 
 void addVideoLargeLibrary(ServerState& state, std::int64_t count = 100000);

@@ -35,11 +35,15 @@ void VideoListModel::setFanart(bool fanart) {
 }
 
 void VideoListModel::setWatched(const QSet<QString>& ids, bool watched) {
+    // One change signal for the span of changed rows: marking a whole grid at once stays one redraw.
+    int first = -1, last = -1;
     for (size_t row = 0; row < _items.size(); ++row) {
-        if (!ids.contains(_items[row].id)) continue;
+        if (_items[row].watched == watched || !ids.contains(_items[row].id)) continue;
         _items[row].watched = watched;
-        emit dataChanged(index(int(row)), index(int(row)));
+        if (first < 0) first = int(row);
+        last = int(row);
     }
+    if (first >= 0) emit dataChanged(index(first), index(last));
 }
 
 int VideoListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_items.size()); }

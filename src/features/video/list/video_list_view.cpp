@@ -21,6 +21,7 @@
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
@@ -108,6 +109,7 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
     _grid = makeVideoPosterGrid(_model, images ? *images : ui::NasImageLoader::shared(), session.token());
     _grid->setObjectName(QStringLiteral("videoListGrid"));
     styleVideoListGrid(_grid, _model, &_look);
+    ui::PullToRefresh::install(_grid, [this] { reload(); });
     _grid->viewport()->installEventFilter(this);
     connect(_grid, &ui::NasTileGrid::tapped, this, [this](int row) { onCardTapped(row); });
     connect(_grid, &ui::NasTileGrid::contextRequested, this, [this](int row, QPoint globalPos) {

@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QUrlQuery>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <limits>
@@ -317,6 +318,21 @@ TEST_F(VideoListToolbarTest, TheBatchScrapeOffersTheRightCountAndScopesItsReques
         EXPECT_EQ(body["scope"], "missing");
         EXPECT_EQ(body["limit"], 300);
     }
+}
+
+TEST_F(VideoListToolbarTest, PullingPastTheTopLoadsTheFirstPageAgain) {
+    VideoListView* view = openLoaded({.scope = {.libraryId = QStringLiteral("lib-movie")}, .embedded = true});
+    const size_t lists = listRequests();
+    QWidget* viewport = view->grid()->viewport();
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    ASSERT_TRUE(spinUntil([&] { return listRequests() > lists && !view->loading(); }));
+    std::vector<QUrl> asked;
+    for (const auto& request : server.requests())
+        if (QUrl url(QString::fromStdString(request.target)); url.path() == QLatin1String("/api/v1/video/list")) asked.push_back(url);
+    EXPECT_FALSE(QUrlQuery(asked.at(lists)).hasQueryItem(QStringLiteral("cursor"))) << "the first page again";
 }
 
 TEST_F(VideoListToolbarTest, ACancelledBatchScrapeSendsNothing) {
