@@ -109,22 +109,32 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
         const qint64 rssAfter = nas::bench::statusBytes("VmRSS:");
         const double growth = double(rssAfter - rssBefore);
         const double heapGrowth = double(heapInUse()) - double(heapBefore);
-        // What the loaded items themselves hold, measured on a copy, is told apart from what the scroll left behind.
-        const size_t heapBeforeCopy = heapInUse();
-        const std::vector<nas::VideoItem> copy = view->items();
-        const double itemBytes = double(heapInUse() - heapBeforeCopy);
+        // Told apart: what the grid holds (its items and cells), what the image cache holds, and what is left when
+        // both are gone (the scroll must leave nothing behind).
+        const qint64 cacheBytes = loader.cachedBytes();
+        delete view;
+        nas::bench::waitUntil([] { return false; }, 300ms);
+        malloc_trim(0);
+        const double heapWithoutGrid = double(heapInUse());
+        loader.clearCache();
+        malloc_trim(0);
+        const double heapWithoutCache = double(heapInUse());
+        const double itemBytes = double(heapBefore) + heapGrowth - heapWithoutGrid;
+        const double leftBehind = heapWithoutCache - double(heapBefore);
         const qint64 cap = nas::ui::NasImageLoader::Options{}.cacheBytes;
+        state.counters["heap_left_behind_mib"] = leftBehind / 1048576.0;
+        state.counters["image_cache_freed_mib"] = (heapWithoutGrid - heapWithoutCache) / 1048576.0;
         state.counters["scroll_s"] = scrollSeconds;
         state.counters["frames"] = double(frames);
         state.counters["longest_stall_ms"] = double(scrollStall);
         state.counters["slowest_frame_ms"] = double(slowestFrameUs) / 1000.0;
         state.counters["pick_all_ms"] = double(pickMs);
-        state.counters["image_cache_mib"] = double(loader.cachedBytes()) / 1048576.0;
+        state.counters["image_cache_mib"] = double(cacheBytes) / 1048576.0;
         state.counters["rss_growth_mib"] = growth / 1048576.0;
         state.counters["heap_growth_mib"] = heapGrowth / 1048576.0;
-        state.counters["item_bytes_mib"] = itemBytes / 1048576.0;
-        state.counters["rss_growth_less_items_mib"] = (growth - itemBytes) / 1048576.0;
-        state.counters["less_items_within_allowance"] = growth - itemBytes <= double(cap + kAllowanceOverCap) ? 1 : 0;
+        state.counters["grid_held_mib"] = itemBytes / 1048576.0;
+        state.counters["rss_growth_less_grid_mib"] = (growth - itemBytes) / 1048576.0;
+        state.counters["less_grid_within_allowance"] = growth - itemBytes <= double(cap + kAllowanceOverCap) ? 1 : 0;
         state.counters["allowance_mib"] = double(cap + kAllowanceOverCap) / 1048576.0;
         state.counters["within_allowance"] = growth <= double(cap + kAllowanceOverCap) ? 1 : 0;
         state.counters["stall_within_frame"] = scrollStall <= 16 ? 1 : 0;

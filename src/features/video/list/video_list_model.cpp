@@ -3,6 +3,8 @@
 #include "features/video/cards/video_card_facts.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 
+#include <algorithm>
+
 namespace nas {
 namespace {
 constexpr int kPosterDecodeWidth = 320;
@@ -26,6 +28,11 @@ void VideoListModel::append(std::vector<VideoItem> items) {
 void VideoListModel::setProgress(QHash<QString, double> fractions) {
     _progress = std::move(fractions);
     if (!_items.empty()) emit dataChanged(index(0), index(int(_items.size()) - 1));
+}
+
+void VideoListModel::reserve(qint64 count) {
+    const auto wanted = size_t(std::clamp<qint64>(count, 0, kMaxReserved));
+    if (wanted > _items.capacity()) _items.reserve(wanted);
 }
 
 void VideoListModel::setFanart(bool fanart) {

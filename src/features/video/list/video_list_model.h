@@ -21,6 +21,10 @@ public:
     void setItems(std::vector<VideoItem> items);
     void append(std::vector<VideoItem> items);
     void setProgress(QHash<QString, double> fractions);
+    // Makes room for `count` items at once (at most kMaxReserved), so that a long list is not moved in memory each
+    // time it outgrows its room while pages arrive.
+    void reserve(qint64 count);
+    static constexpr qint64 kMaxReserved = 250000;
     // Cells show the wide fan art instead of the poster.
     void setFanart(bool fanart);
     // Sets the watched flag of the loaded items among `ids`, in place.

@@ -165,10 +165,12 @@ QWidget* VideoListView::buildToolbar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 8, 4, 4);
     row->setSpacing(0);
-    auto* field = new ui::NasSearchField(_search, t("video.list.searchHint"), [this](const QString&) {
+    // Enter and the clear button search at once; typing waits for a pause.
+    const auto searchNow = [this] {
         _searchTimer->stop();
         applySearch();
-    });
+    };
+    auto* field = new ui::NasSearchField(_search, t("video.list.searchHint"), [searchNow](const QString&) { searchNow(); }, searchNow);
     field->setObjectName(QStringLiteral("videoListSearch"));
     field->setFixedHeight(36);
     row->addWidget(field, 1);
@@ -467,6 +469,7 @@ QCoro::Task<void> VideoListView::loadCount() {
         if (self) {
             _total = counts.total;
             _scrapedCount = counts.scraped;
+            _model->reserve(_total);
         }
     } catch (...) {
     }

@@ -6,6 +6,8 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "support/page_fixture.h"
@@ -180,6 +182,15 @@ TEST_F(VideoListViewTest, TheSortSheetSortsAnewAndTheSearchWaitsForTheLastKeystr
     EXPECT_EQ(listQueries().back().queryItemValue("q").replace(u'+', u' '), "Film 1");
     EXPECT_EQ(listQueries().back().queryItemValue("sortBy"), "createTime") << "the sort stays";
     EXPECT_EQ(view->query().text, "Film 1");
+
+    // The clear button searches at once, and only once.
+    const size_t typed = listQueries().size();
+    view->findChild<ui::NasSearchField*>(QStringLiteral("videoListSearch"))->clearButton()->click();
+    EXPECT_EQ(view->query().text, "");
+    ASSERT_TRUE(spinUntil([&] { return listQueries().size() == typed + 1 && settled(view); }));
+    EXPECT_FALSE(listQueries().back().hasQueryItem("q"));
+    spinFor(std::chrono::milliseconds(VideoListView::kSearchDelayMs + 100));
+    EXPECT_EQ(listQueries().size(), typed + 1);
 }
 
 TEST_F(VideoListViewTest, CountsAndProgressFollowAFullLoad) {
