@@ -3,6 +3,7 @@
 #include "features/video/series/video_series_detail_page.h"
 #include "features/video/series/video_series_rules.h"
 #include "nas_core/api/client.h"
+#include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/images/nas_image_loader.h"
@@ -77,6 +78,22 @@ TEST_F(VideoSeriesDetailTest, ShowsTheSeasonsAndGapsAndReloadsAfterAnEpisode) {
     }));
     EXPECT_NE(window->findChild<VideoDetailPage*>(), nullptr);
     FullWindowRoute::closeRouteOf(detail);
+}
+
+TEST_F(VideoSeriesDetailTest, AnOlderSlowerAnswerDoesNotReplaceANewerOne) {
+    auto* page = new VideoSeriesDetailPage(environment(), QStringLiteral("Night Shift"), std::nullopt, true, window.get(), &images);
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && page->series(); }));
+    const size_t shown = page->series()->items.size();
+    // The first reload is held back and answers an empty series; the second answers at once with the real one.
+    server.addKnob({.pathRegex = "^/api/v1/video/series/items$", .latencyMs = 400, .status = 200,
+                    .body = R"({"name":"Night Shift","items":[],"missing":[]})", .times = 1});
+    runDetached(page->load());
+    runTask(page->load());
+    EXPECT_EQ(page->series()->items.size(), shown);
+    spinFor(std::chrono::milliseconds(600));
+    EXPECT_EQ(page->series()->items.size(), shown) << "the older answer came last and changed nothing";
+    EXPECT_FALSE(page->loading());
 }
 
 TEST_F(VideoSeriesDetailTest, EachSeasonTellsOnlyItsFirstGap) {
