@@ -3,6 +3,7 @@
 // the longest event-loop stall (a frame is 16 ms), the slowest frame, picking all 100,000 items, and the growth of
 // the resident memory against the image loader's byte cap plus 50 MB (with the share the loaded items hold
 // themselves told apart).
+#include "features/video/list/video_list_selection.h"
 #include "features/video/list/video_list_view.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/detached_task.h"
@@ -141,6 +142,24 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GridOf100000ScrolledEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Picking every one of 100,000 loaded items (the selection bar's "all"), without the network.
+void BM_SelectionPicksAll(benchmark::State& state) {
+    QStringList ids;
+    for (qint64 i = 0; i < kItems; ++i) ids << QStringLiteral("huge-%1").arg(i, 6, 10, QLatin1Char('0'));
+    double worstMs = 0;
+    for (auto _ : state) {
+        nas::VideoListSelection selection;
+        selection.startWith(ids.front());
+        QElapsedTimer clock;
+        clock.start();
+        selection.pickAll(ids);
+        worstMs = std::max(worstMs, clock.nsecsElapsed() / 1e6);
+        if (selection.count() != kItems) return failBench(state, "not every item was picked");
+    }
+    state.counters["worst_ms"] = worstMs;
+}
+BENCHMARK(BM_SelectionPicksAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

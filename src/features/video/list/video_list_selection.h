@@ -31,6 +31,8 @@ public:
     void pickAll(const QStringList& ids) {
         _ids.clear();
         _set.clear();
+        _ids.reserve(ids.size());
+        _set.reserve(ids.size());
         for (const QString& id : ids) add(id);
     }
     void end() {
