@@ -26,6 +26,7 @@
 #include "testserver/data/video_library.h"
 #include "testserver/data/video_picture_library.h"
 #include "testserver/data/video_large_library.h"
+#include "testserver/data/video_home_sources.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     if (eventDaysFrom > 0) testserver::addPhotoEventDays(server.state().slot<testserver::PhotoLibrary>(), eventDaysFrom);
     testserver::addVideoPictureLibrary(server.state().slot<testserver::VideoLibrary>());
     if (largeVideoLibrary > 0) testserver::addVideoLargeLibrary(server.state(), largeVideoLibrary);
+    testserver::addVideoHomeSources(server.state());
     if (!photoToday.empty()) testserver::photo_ai::photoAi(server.state()).today = photoToday;
     testserver::seedPhotoAlbums(server.state().slot<testserver::photo::PhotoState>(), server.state().slot<testserver::PhotoLibrary>());
     if (ptDownloadMs >= 0) server.state().slot<testserver::TrackerKnobs>().downloadMs = ptDownloadMs;
