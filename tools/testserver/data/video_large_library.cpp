@@ -13,11 +13,12 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kIdPrefix = "huge-";
 
-// The shape every row copies: the first ordinary movie of the library, or a bare item when there is none.
+// The shape every row copies: the first video of the library (none: a bare object).
 const Json& rowTemplate(const VideoLibrary& library) {
+    static const Json bare = Json::object();
     for (const auto& item : library.items)
-        if (item.value("mediaType", "") == "movie" || item.value("mediaType", "") == "video") return item;
-    return library.items.front();
+        if (item.value("mediaType", "") == "video") return item;
+    return bare;
 }
 
 }  // namespace
