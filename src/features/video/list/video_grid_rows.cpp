@@ -8,6 +8,19 @@ namespace {
 
 constexpr qsizetype kBlockChars = 32 * 1024;
 
+struct FlagMember {
+    bool VideoItem::*member;
+    quint32 flag;
+};
+
+// The yes/no facts of an item and the row flag each is kept in (bit 0, watched, is also VideoGridRows::kWatched).
+constexpr FlagMember kFlagMembers[] = {
+    {&VideoItem::watched, 1u << 0},     {&VideoItem::hasArt, 1u << 1},      {&VideoItem::favorite, 1u << 2},
+    {&VideoItem::hasSubtitle, 1u << 3}, {&VideoItem::uncensored, 1u << 4}, {&VideoItem::chineseSub, 1u << 5},
+    {&VideoItem::is4k, 1u << 6},        {&VideoItem::hdr10, 1u << 7},       {&VideoItem::hdr10plus, 1u << 8},
+    {&VideoItem::hlg, 1u << 9},         {&VideoItem::dolbyVision, 1u << 10}, {&VideoItem::dolbyAtmos, 1u << 11},
+};
+
 }  // namespace
 
 void VideoGridRows::clear() {
@@ -53,22 +66,9 @@ void VideoGridRows::append(const VideoItem& item) {
     const QString& name = fileTitle ? item.fileTitle : item.title;
     row.name = keep(name);
     row.nameLength = quint32(name.size());
-    const auto set = [&row](bool on, quint32 flag) {
-        if (on) row.flags |= flag;
-    };
-    set(item.watched, kWatched);
-    set(item.hasArt, kHasArt);
-    set(item.favorite, kFavorite);
-    set(item.hasSubtitle, kHasSubtitle);
-    set(item.uncensored, kUncensored);
-    set(item.chineseSub, kChineseSub);
-    set(item.is4k, kIs4k);
-    set(item.hdr10, kHdr10);
-    set(item.hdr10plus, kHdr10plus);
-    set(item.hlg, kHlg);
-    set(item.dolbyVision, kDolbyVision);
-    set(item.dolbyAtmos, kDolbyAtmos);
-    set(fileTitle, kTitleIsFileTitle);
+    for (const FlagMember& kept : kFlagMembers)
+        if (item.*kept.member) row.flags |= kept.flag;
+    if (fileTitle) row.flags |= kTitleIsFileTitle;
     const auto fact = [&row](const std::optional<qint64>& value, qint64& into, quint32 flag) {
         if (!value) return;
         into = *value;
@@ -121,18 +121,7 @@ VideoItem VideoGridRows::item(qsizetype index) const {
     item.rankMonthly = fact(row.ranks[2], kRankMonthly);
     if (on(kScore)) item.score = row.score;
     item.size = row.size;
-    item.watched = on(kWatched);
-    item.hasArt = on(kHasArt);
-    item.favorite = on(kFavorite);
-    item.hasSubtitle = on(kHasSubtitle);
-    item.uncensored = on(kUncensored);
-    item.chineseSub = on(kChineseSub);
-    item.is4k = on(kIs4k);
-    item.hdr10 = on(kHdr10);
-    item.hdr10plus = on(kHdr10plus);
-    item.hlg = on(kHlg);
-    item.dolbyVision = on(kDolbyVision);
-    item.dolbyAtmos = on(kDolbyAtmos);
+    for (const FlagMember& kept : kFlagMembers) item.*kept.member = on(kept.flag);
     if (row.extra) {
         item.code = row.extra->code;
         item.path = row.extra->path;

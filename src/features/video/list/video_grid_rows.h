@@ -33,10 +33,9 @@ public:
     VideoItem item(qsizetype row) const;
 
 private:
+    // Bits 0-11 keep the item's yes/no facts (bit 0: watched; the table is in the .cpp).
     enum Flag : quint32 {
-        kWatched = 1u << 0, kHasArt = 1u << 1, kFavorite = 1u << 2, kHasSubtitle = 1u << 3, kUncensored = 1u << 4,
-        kChineseSub = 1u << 5, kIs4k = 1u << 6, kHdr10 = 1u << 7, kHdr10plus = 1u << 8, kHlg = 1u << 9,
-        kDolbyVision = 1u << 10, kDolbyAtmos = 1u << 11, kTitleIsFileTitle = 1u << 12,
+        kWatched = 1u << 0, kTitleIsFileTitle = 1u << 12,
         // Which optional facts were present.
         kDuration = 1u << 16, kWidth = 1u << 17, kHeight = 1u << 18, kYear = 1u << 19, kScore = 1u << 20,
         kRankDaily = 1u << 21, kRankWeekly = 1u << 22, kRankMonthly = 1u << 23,
