@@ -361,9 +361,8 @@ QWidget* MusicDetailTrackTable::openMenuOf(int row, const QPoint& globalPos) {
     const MusicListItem* item = _model->rowAt(row);
     if (!item) return nullptr;
     QPointer<MusicDetailTrackTable> self(this);
-    const qint64 id = item->id;
-    const auto open = [self, id] {
-        if (self) self->openTrack(id);
+    const auto open = [self, track = *item] {
+        if (self) self->openTrack(track);
     };
     std::vector<ui::NasMenuEntry> entries = detailTrackMenuEntries(_controller, *item, _controller.multiSelect(), open);
     if (entries.empty()) return nullptr;
@@ -392,10 +391,11 @@ void MusicDetailTrackTable::tapRow(int row) {
         runDetached(player.play());
 }
 
-void MusicDetailTrackTable::openTrack(qint64 id) {
+void MusicDetailTrackTable::openTrack(const MusicListItem& track) {
     if (_controller.multiSelect()) return;
     const auto& rows = _controller.rows();
-    const auto found = std::find_if(rows.begin(), rows.end(), [id](const MusicListItem& row) { return row.id == id; });
+    const QString path = track.playablePath();
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const MusicListItem& row) { return row.id == track.id && row.playablePath() == path; });
     if (found != rows.end()) tapRow(int(found - rows.begin()));
 }
 
