@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/music/shell/common/music_track_helpers.h"
 #include "nas_ui/menus/nas_context_menu.h"
 
 #include <functional>
