@@ -1,10 +1,10 @@
 #pragma once
 
 // The rows of a library grid, stored compactly: a library can hold a hundred thousand items, so each row keeps only
-// what its card draws and what the card's actions need (about 200 bytes instead of several kilobytes for a decoded
-// item with its overview, cast lists and raw source). Texts that repeat across rows (kinds, codecs, genres, series)
-// are kept once; titles live in large shared blocks. Anything else (the overview, the cast) is fetched again by id
-// when a page needs it.
+// what its card draws and what the card's actions need (a few hundred bytes, not the kilobytes of a decoded item
+// with its overview, cast lists and raw source). Texts that repeat across rows (kinds, codecs, genres, series) are
+// kept once; titles live in large shared blocks. Anything else (the overview, the cast) is fetched again by id when
+// a page needs it.
 
 #include "nas_core/api/models/video_items.h"
 
