@@ -151,6 +151,7 @@ PlayListSelectBar::PlayListSelectBar(std::function<void()> onClose, QWidget* par
     row->setSpacing(4);
     _close = new ui::NasIconButton(ui::NasIcon::close, {.box = 36, .iconSize = 20, .radius = 18}, text("back"), std::move(onClose));
     _close->setObjectName(QStringLiteral("playListPickerClose"));
+    _close->setFocusPolicy(Qt::NoFocus);  // Escape closes the picker from the keyboard; no ring on the first look
     row->addWidget(_close);
     row->addWidget(ui::makeLabel(text("music_playlist_select"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
 }
