@@ -7,6 +7,7 @@
 #include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/custom_colors.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
 #include "features/music/shell/detail/music_detail_router.h"
 #include "features/music/shell/playlist/controller/play_list_controller.h"
@@ -25,6 +26,7 @@
 #include "nas_ui/scope/child_slot.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -135,6 +137,11 @@ AppPlayListTopBar::AppPlayListTopBar(PlayListController& controller, QWidget* pa
 void AppPlayListTopBar::sync() {
     _search->showText(_controller.searchText());
     _sort->setActive(playListSortActive(_controller, _controller.searchText()));
+}
+
+void AppPlayListTopBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), CustomColors::of(this).containerLow);
 }
 
 ui::NasActionSheet* AppPlayListTopBar::openSortSheet() {

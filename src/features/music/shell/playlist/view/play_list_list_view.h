@@ -72,6 +72,10 @@ public:
     MusicSearchField* searchField() const { return _search; }
     ui::NasActionSheet* openSortSheet();
 
+protected:
+    // The area's low container colour behind the row.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void sync();
 
