@@ -93,6 +93,19 @@ TEST_F(MusicPlaylistsViewTest, ATallWindowLoadsOnUntilTheCardsFillIt) {
     EXPECT_EQ(view->footer()->shown(), music::MusicPagedListFooter::Shown::loadMore);
 }
 
+TEST_F(MusicPlaylistsViewTest, AnAnswerWithoutPagingIsOnePageWithoutALoadMoreButton) {
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().slot<testserver::MusicCompatPlaylists>().omitPagination = true;
+    }
+    show(QSize(1000, 700));
+    EXPECT_EQ(view->cards().size(), 30u);
+    EXPECT_FALSE(view->controller().hasMore());
+    EXPECT_EQ(view->footer()->shown(), music::MusicPagedListFooter::Shown::noMore);
+    runTask(view->controller().loadMore(true));
+    EXPECT_EQ(requestsTo("/playlist/list").size(), 1u);
+}
+
 TEST_F(MusicPlaylistsViewTest, TheSortMarkAndTheMenuDriveTheController) {
     show(QSize(1000, 700));
     auto* bar = view->topBar();
