@@ -4,10 +4,12 @@
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/ui/custom_colors.h"
 #include "features/music/shell/detail/music_detail_router.h"
+#include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/music_main_controller.h"
 #include "features/music/shell/music_shell_pages.h"
 #include "features/music/shell/music_shell_view.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
+#include "features/music/shell/playlist/view/play_list_list_view.h"
 #include "music_fixture.h"
 #include "nas_core/app_nav_spec.h"
 #include "scripted_engine.h"
@@ -216,6 +218,10 @@ TEST_F(MusicShellPagesTest, EveryNavigationItemHasAPageAndUnknownIdsShowTheSongs
     EXPECT_EQ(lastfm->objectName(), QStringLiteral("musicLastfmSettings"));
     std::unique_ptr<QWidget> cache(music::buildMusicPage(QStringLiteral("settings.client")));
     EXPECT_EQ(cache->objectName(), QStringLiteral("musicCacheSettings"));
+    std::unique_ptr<QWidget> playlists(music::buildMusicPage(QStringLiteral("playlists")));
+    auto* playlistsView = dynamic_cast<music::PlayListListView*>(playlists.get());
+    ASSERT_TRUE(playlistsView);
+    EXPECT_FALSE(playlistsView->selectionMode());
 
     QString builtFor;
     music::setMusicPageFactory(QStringLiteral("songs"), [&](const QString& id) {
@@ -288,9 +294,20 @@ music::MusicShellPage* pageOf(music::MusicShellView& view) {
 
 TEST_F(MusicShellViewTest, OwnsTheAreaObjectsWhileItLivesAndSendsFilesToTheFilesApp) {
     auto& registry = music::MusicRegistry::instance();
+    auto host = hostPage(new QWidget, ui::NasBrightness::light);
+    music::setMusicHostWindow(host.get());
     {
         auto* view = makeView();
         auto window = hostPage(view, ui::NasBrightness::light);
+        // While the shell lives, adding to a playlist asks through the playlist picker.
+        auto picking = music::pickMusicPlayList();
+        QDialog* picker = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            picker = host->findChild<QDialog*>(QStringLiteral("playListPickerDialog"));
+            return picker && picker->isVisible();
+        }));
+        picker->reject();
+        EXPECT_EQ(runTask(std::move(picking)), std::nullopt);
         EXPECT_EQ(registry.find<MusicMainController>().get(), &view->controller());
         EXPECT_EQ(registry.find<MusicDetailRouter>().get(), &view->router());
         view->controller().setHidePlayerBar(true);
@@ -303,6 +320,9 @@ TEST_F(MusicShellViewTest, OwnsTheAreaObjectsWhileItLivesAndSendsFilesToTheFiles
     EXPECT_FALSE(registry.isRegistered<MusicDetailRouter>());
     music::AppRoutes::toFiles(QStringLiteral("/music/any"));
     EXPECT_EQ(opened.size(), 1);  // the callback went with the view
+    EXPECT_EQ(runTask(music::pickMusicPlayList()), std::nullopt);  // and so did the picker
+    EXPECT_TRUE(spinUntil([&] { return !host->findChild<QDialog*>(QStringLiteral("playListPickerDialog")); }));
+    music::setMusicHostWindow(nullptr);
 
     auto* fresh = makeView();
     auto window = hostPage(fresh, ui::NasBrightness::light);

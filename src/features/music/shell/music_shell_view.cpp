@@ -126,6 +126,7 @@ MusicShellView::~MusicShellView() {
     if (_scrobbler) _scrobbler->dispose();
     _scrobbler.reset();
     AppRoutes::clearNavigationCallback();
+    removePlayListPicker();
     auto& registry = MusicRegistry::instance();
     if (registry.find<MusicDetailRouter>() == _detail) registry.remove<MusicDetailRouter>({}, true);
     if (registry.find<MusicMainController>() == _ctrl) registry.remove<MusicMainController>({}, true);

@@ -43,5 +43,6 @@ QCoro::Task<std::optional<PlayListItem>> showPlayListPicker() {
 }
 
 void installPlayListPicker() { setMusicPlayListPicker(showPlayListPicker); }
+void removePlayListPicker() { setMusicPlayListPicker(nullptr); }
 
 }  // namespace nas::music

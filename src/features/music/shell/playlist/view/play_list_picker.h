@@ -15,7 +15,8 @@ namespace nas::music {
 QCoro::Task<std::optional<PlayListItem>> showPlayListPicker();
 QSize playListPickerSize(QSize window);
 
-// Makes the area's add-to-playlist actions ask through showPlayListPicker.
+// Makes the area's add-to-playlist actions ask through showPlayListPicker; removing leaves them without a picker.
 void installPlayListPicker();
+void removePlayListPicker();
 
 }  // namespace nas::music
