@@ -57,16 +57,26 @@ QCoro::Task<void> MusicSelectedRowsActions::addToPlayListSelected() {
 }
 
 QCoro::Task<void> MusicSelectedRowsActions::downloadSelected() {
-    const QStringList paths = musicPathsOf(_selection.selectedRows(selectableRows()));
+    QCoro::Task<void> downloading = downloadRows(_selection.selectedRows(selectableRows()), true);
+    co_await std::move(downloading);
+}
+
+QCoro::Task<void> MusicSelectedRowsActions::deleteSelected() {
+    QCoro::Task<void> deleting = deleteRows(_selection.selectedRows(selectableRows()), true);
+    co_await std::move(deleting);
+}
+
+QCoro::Task<void> MusicSelectedRowsActions::downloadRows(std::vector<MusicListItem> rows, bool leaveMultiSelect) {
+    const QStringList paths = musicPathsOf(rows);
     if (paths.isEmpty()) co_return;
     QPointer<QObject> owner = _owner;
     QCoro::Task<void> submitting = submitMusicDownload(paths);
     co_await std::move(submitting);
-    if (owner) exitMultiSelectMode();
+    if (owner && leaveMultiSelect) exitMultiSelectMode();
 }
 
-QCoro::Task<void> MusicSelectedRowsActions::deleteSelected() {
-    const MusicDeleteTargets targets = musicDeleteTargetsOf(_selection.selectedRows(selectableRows()));
+QCoro::Task<void> MusicSelectedRowsActions::deleteRows(std::vector<MusicListItem> rows, bool leaveMultiSelect) {
+    const MusicDeleteTargets targets = musicDeleteTargetsOf(rows);
     if (targets.isEmpty()) co_return;
     QPointer<QObject> owner = _owner;
     QCoro::Task<std::optional<bool>> asking = confirmMusicDeletion(targets.paths);
@@ -80,7 +90,7 @@ QCoro::Task<void> MusicSelectedRowsActions::deleteSelected() {
     QCoro::Task<bool> deleting = performMusicDeletion(targets.paths, *toRecycle, removeDeleted);
     const bool ok = co_await std::move(deleting);
     if (!ok || !owner) co_return;
-    exitMultiSelectMode();
+    if (leaveMultiSelect) exitMultiSelectMode();
     afterRowsRemoved();
 }
 

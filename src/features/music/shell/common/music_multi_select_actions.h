@@ -57,6 +57,10 @@ protected:
     // After rows left the list through a batch action.
     virtual void afterRowsRemoved() {}
     std::vector<qint64> selectedIndexIds() const;
+    // Downloads or deletes (after asking) the files of `rows`; with `leaveMultiSelect`, multi-select ends once it
+    // succeeded.
+    QCoro::Task<void> downloadRows(std::vector<MusicListItem> rows, bool leaveMultiSelect);
+    QCoro::Task<void> deleteRows(std::vector<MusicListItem> rows, bool leaveMultiSelect);
     bool ownerAlive() const { return !_owner.isNull(); }
 
     MusicSelection _selection;
