@@ -12,6 +12,7 @@
 #include "features/music/shell/playlist/view/play_list_list_view.h"
 #include "music_fixture.h"
 #include "nas_core/app_nav_spec.h"
+#include "nas_ui/feedback/nas_states.h"
 #include "scripted_engine.h"
 #include "shell/app_nav_shell.h"
 #include "support/run_task.h"
@@ -208,6 +209,7 @@ TEST_F(MusicShellPagesTest, EveryNavigationItemHasAPageAndUnknownIdsShowTheSongs
             EXPECT_TRUE(resolved == item.id || item.id == QLatin1String("songs")) << item.id.toStdString();
             std::unique_ptr<QWidget> page(music::buildMusicPage(item.id));
             EXPECT_TRUE(page) << item.id.toStdString();
+            EXPECT_FALSE(dynamic_cast<ui::NasEmptyState*>(page.get())) << item.id.toStdString();  // no pane waiting for its page
         }
     }
     for (const char* id : {"songs", "unknown", ""}) EXPECT_EQ(music::resolvedMusicPageId(QString::fromUtf8(id)), QStringLiteral("songs"));
@@ -357,6 +359,12 @@ TEST_F(MusicShellViewTest, ThePageCarriesTheDockAndTheTopDetailAndAPageChangeClo
     view->router().open({MusicDetailKind::album, QStringLiteral("Tidal Rooms"), {}, 0});
     ASSERT_TRUE(page->detail());
     EXPECT_EQ(page->detail()->objectName(), QStringLiteral("music-detail-album:Tidal Rooms|"));
+    for (const MusicDetailTarget& target : {MusicDetailTarget{MusicDetailKind::album, QStringLiteral("Tidal Rooms"), {}, 0},
+                                            MusicDetailTarget{MusicDetailKind::artist, QStringLiteral("Orla Fenwick"), {}, 0},
+                                            MusicDetailTarget{MusicDetailKind::playlist, QStringLiteral("Night Drive"), {}, 1}}) {
+        std::unique_ptr<QWidget> detail(music::buildMusicDetailPage(target));
+        EXPECT_FALSE(dynamic_cast<ui::NasEmptyState*>(detail.get())) << target.key().toStdString();  // a real detail page
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     saveScreenshot(*window, "music_shell_detail_dark");
     view->router().back();
