@@ -6,6 +6,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QScrollBar>
 
 namespace nas::music::test {
@@ -64,8 +65,15 @@ TEST_F(MusicPageTest, FilterSortAndScanReloadWithTheSameQuery) {
     ASSERT_TRUE(scanCallback);
     scanCallback();
     ASSERT_TRUE(spinUntil([&] { return !targets("^/api/v1/music/list").empty() && !page->loading(); }));
-    const std::string list = targets("^/api/v1/music/list").front();
-    for (const char* part : {"libraryId=mlib-2", "q=o", "sort=duration", "order=desc"}) EXPECT_NE(list.find(part), std::string::npos) << list;
+    // Asks of the superseded loads may still reach the server after the clear; the scan's ask is the one with
+    // every choice in it.
+    const auto lists = targets("^/api/v1/music/list");
+    const bool sameQuery = std::any_of(lists.begin(), lists.end(), [](const std::string& list) {
+        for (const char* part : {"libraryId=mlib-2", "q=o", "sort=duration", "order=desc"})
+            if (list.find(part) == std::string::npos) return false;
+        return true;
+    });
+    EXPECT_TRUE(sameQuery) << lists.back();
     for (const auto& t : page->tracks()) EXPECT_EQ(t.libraryId, QStringLiteral("mlib-2"));
 
     page->chooseLibrary(std::nullopt);  // "all libraries" clears the filter
