@@ -140,11 +140,12 @@ TEST_F(MusicSubListViewsTest, ScrollingLoadsOnAndAfterAFailureOnlyTheFootersButt
     show(QStringLiteral("album"), QStringLiteral("Album 0"), {}, {900, 600});
     auto* footer = table()->footer();
     EXPECT_EQ(table()->model()->rowCount(), 300);
-    EXPECT_EQ(footer->paged()->shown(), music::MusicPagedListFooter::Shown::loadMore);
+    EXPECT_EQ(footer->paged()->shown(), music::MusicPagedListFooter::Shown::nothing);  // further pages come by scrolling
 
     server.addKnob({.pathRegex = "/api/v1/music/compat/list", .status = 500, .body = "{}", .times = 1});
     table()->verticalScrollBar()->setValue(table()->verticalScrollBar()->maximum());
     ASSERT_TRUE(spinUntil([&] { return c().loadMoreFailed(); }));
+    EXPECT_EQ(footer->paged()->shown(), music::MusicPagedListFooter::Shown::loadMore);
     server.clearRequests();
     table()->verticalScrollBar()->setValue(table()->verticalScrollBar()->maximum() - 1);
     spinFor(std::chrono::milliseconds(30));

@@ -2,6 +2,7 @@
 // favourites, scrobbles, cover and stream (the token in the query), with knobs for the cache's failure tests.
 #include "testserver/data/media_files.h"
 #include "testserver/data/music_compat_library.h"
+#include "testserver/data/music_sub_list_query.h"
 #include "testserver/data/music_word_lyrics.h"
 #include "testserver/router.h"
 #include "testserver/routes/json_fields.h"
@@ -54,6 +55,7 @@ void listSongs(RouteContext& c) {
             continue;
         rows.push_back(std::move(t));
     }
+    applySubListKeys(rows, lib, body);
     const std::string sortBy = optString(body, "sort_by").value_or("");
     const bool desc = optString(body, "sort_order").value_or("asc") == "desc";
     if (sortBy == "title" || sortBy == "filename" || sortBy == "duration") {

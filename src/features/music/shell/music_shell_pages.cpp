@@ -9,8 +9,7 @@
 #include "features/music/shell/list/view/music_songs_view.h"
 #include "features/music/shell/playlist/view/play_lists_view.h"
 #include "features/music/shell/source_setting/view/music_source_settings_view.h"
-#include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
-#include "features/music/shell/sub_list/view/music_sub_list_scaffold.h"
+#include "features/music/shell/sub_list/view/music_sub_list_overlay.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/icons.h"
 
@@ -63,12 +62,7 @@ QWidget* buildMusicPage(const QString& pageId) {
     if (id == QLatin1String("albums")) return new AlbumArtistsView(QStringLiteral("album"));
     if (id == QLatin1String("artists")) return new AlbumArtistsView(QStringLiteral("artist"));
     if (id == QLatin1String("settings.source")) return new MusicSourceSettingsView();
-    if (id == QLatin1String("history")) {
-        auto controller = std::make_unique<MusicSubListController>(MusicSubListSortBy::filename, QStringLiteral("history"),
-                                                                   MusicCompatTr::tr(QStringLiteral("music_menu_library_history")),
-                                                                   MusicSubListOptions{.isHistory = true});
-        return new MusicSubListScaffold(std::move(controller), {});
-    }
+    if (id == QLatin1String("history")) return makeMusicHistoryPage();
     if (id == QLatin1String("settings.app")) return new MusicLastfmSettingsView();
     if (id == QLatin1String("settings.client")) return new MusicCacheSettingsView();
     return pendingPane();

@@ -44,8 +44,20 @@ QCoro::Task<void> MusicSelectedRowsActions::toggleFavoriteSelected() {
     if (ok && owner) exitMultiSelectMode();
 }
 
-QCoro::Task<void> MusicSelectedRowsActions::addToPlayListSelected() {
-    const std::vector<qint64> ids = selectedIndexIds();
+QCoro::Task<void> MusicSelectedRowsActions::addToPlayListSelected() { return addIdsToPlayList(selectedIndexIds(), true); }
+
+QCoro::Task<void> MusicSelectedRowsActions::downloadSelected() { return downloadRows(_selection.selectedRows(selectableRows()), true); }
+
+QCoro::Task<void> MusicSelectedRowsActions::deleteSelected() { return deleteRows(_selection.selectedRows(selectableRows()), true); }
+
+QCoro::Task<void> MusicSelectedRowsActions::downloadItem(MusicListItem item) { return downloadRows({std::move(item)}, false); }
+
+QCoro::Task<void> MusicSelectedRowsActions::deleteItem(MusicListItem item) { return deleteRows({std::move(item)}, false); }
+
+QCoro::Task<void> MusicSelectedRowsActions::addToPlayListItem(MusicListItem item) { return addIdsToPlayList({item.id}, false); }
+
+QCoro::Task<void> MusicSelectedRowsActions::addIdsToPlayList(std::vector<qint64> ids, bool leaveAfter) {
+    ids = sortedIndexIds(ids);
     if (ids.empty()) co_return;
     QPointer<QObject> owner = _owner;
     QCoro::Task<std::optional<PlayListItem>> picking = pickMusicPlayList();
@@ -53,20 +65,20 @@ QCoro::Task<void> MusicSelectedRowsActions::addToPlayListSelected() {
     if (!picked || !owner) co_return;
     QCoro::Task<bool> adding = addIndexesToPlayList(ids, picked->id);
     const bool ok = co_await std::move(adding);
-    if (ok && owner) exitMultiSelectMode();
+    if (ok && leaveAfter && owner) exitMultiSelectMode();
 }
 
-QCoro::Task<void> MusicSelectedRowsActions::downloadSelected() {
-    const QStringList paths = musicPathsOf(_selection.selectedRows(selectableRows()));
+QCoro::Task<void> MusicSelectedRowsActions::downloadRows(std::vector<MusicListItem> rows, bool leaveAfter) {
+    const QStringList paths = musicPathsOf(rows);
     if (paths.isEmpty()) co_return;
     QPointer<QObject> owner = _owner;
     QCoro::Task<void> submitting = submitMusicDownload(paths);
     co_await std::move(submitting);
-    if (owner) exitMultiSelectMode();
+    if (leaveAfter && owner) exitMultiSelectMode();
 }
 
-QCoro::Task<void> MusicSelectedRowsActions::deleteSelected() {
-    const MusicDeleteTargets targets = musicDeleteTargetsOf(_selection.selectedRows(selectableRows()));
+QCoro::Task<void> MusicSelectedRowsActions::deleteRows(std::vector<MusicListItem> rows, bool leaveAfter) {
+    const MusicDeleteTargets targets = musicDeleteTargetsOf(rows);
     if (targets.isEmpty()) co_return;
     QPointer<QObject> owner = _owner;
     QCoro::Task<std::optional<bool>> asking = confirmMusicDeletion(targets.paths);
@@ -80,7 +92,7 @@ QCoro::Task<void> MusicSelectedRowsActions::deleteSelected() {
     QCoro::Task<bool> deleting = performMusicDeletion(targets.paths, *toRecycle, removeDeleted);
     const bool ok = co_await std::move(deleting);
     if (!ok || !owner) co_return;
-    exitMultiSelectMode();
+    if (leaveAfter) exitMultiSelectMode();
     afterRowsRemoved();
 }
 

@@ -6,6 +6,7 @@
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/list/service/download_controller.h"
 #include "features/music/shell/list/service/music_batch_targets.h"
+#include "features/music/shell/list/service/music_favorite_api_service.h"
 #include "features/music/shell/list/service/music_list_api_service.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/detached_task.h"
@@ -44,7 +45,15 @@ std::optional<MusicSubListSortBy> musicSubListSortByOfParam(const QString& param
 MusicSubListController::MusicSubListController(MusicSubListSortBy defaultSortBy, QString listType, QString listName,
                                                MusicSubListOptions options, std::unique_ptr<OneShotTimer> searchTimer, QObject* parent)
     : QObject(parent), MusicSelectedRowsActions(this), _listType(std::move(listType)), _listName(std::move(listName)),
-      _options(options), _defaultSortBy(defaultSortBy), _sortBy(defaultSortBy), _debouncer(kSearchDelayMs, std::move(searchTimer)) {}
+      _options(options), _defaultSortBy(defaultSortBy), _sortBy(defaultSortBy), _scrollTimer(new QTimer(this)),
+      _debouncer(kSearchDelayMs, std::move(searchTimer)) {
+    _scrollTimer->setSingleShot(true);
+    _scrollTimer->setInterval(kScrollingMs);
+    connect(_scrollTimer, &QTimer::timeout, this, [this] {
+        _scrolling = false;
+        emit changed();
+    });
+}
 
 MusicSubListController::~MusicSubListController() { onClose(); }
 
@@ -65,7 +74,15 @@ void MusicSubListController::onInit() {
 
 void MusicSubListController::onClose() {
     if (_stopScanWatch) std::exchange(_stopScanWatch, nullptr)();
+    _scrollTimer->stop();
     _debouncer.cancel();
+}
+
+void MusicSubListController::markScrolling() {
+    _scrollTimer->start();
+    if (_scrolling) return;
+    _scrolling = true;
+    emit changed();
 }
 
 void MusicSubListController::startRefresh() { runDetached(refreshList()); }
@@ -238,9 +255,23 @@ void MusicSubListController::updateFavoriteState(qint64 id, bool isFavorite) {
     notifyChanged(true);
 }
 
-QCoro::Task<void> MusicSubListController::removeFromPlayListSelected() {
+QCoro::Task<void> MusicSubListController::toggleFavorite(MusicListItem item) {
+    if (item.id <= 0) co_return;
+    const bool wanted = !item.isFavorite;
+    QPointer<MusicSubListController> self(this);
+    const auto service = MusicFavoriteApiService::instance();
+    QCoro::Task<bool> asked = wanted ? service->addFavorite(item.id) : service->removeFavorite(item.id);
+    const bool ok = co_await std::move(asked);
+    if (ok && self) updateFavoriteState(item.id, wanted);
+}
+
+QCoro::Task<void> MusicSubListController::removeFromPlayListSelected() { return _removeFromList(selectedIndexIds(), true); }
+
+QCoro::Task<void> MusicSubListController::removeFromPlayListItem(MusicListItem item) { return _removeFromList({item.id}, false); }
+
+QCoro::Task<void> MusicSubListController::_removeFromList(std::vector<qint64> ids, bool exitSelection) {
     const qint64 listId = _options.listId.value_or(0);
-    const std::vector<qint64> ids = selectedIndexIds();
+    ids = sortedIndexIds(ids);
     if (listId <= 0 || ids.empty()) co_return;
     QPointer<MusicSubListController> self(this);
     const auto removeRows = [self](const std::vector<qint64>& removed) {
@@ -248,11 +279,13 @@ QCoro::Task<void> MusicSubListController::removeFromPlayListSelected() {
         self->_total = lowerMusicTotal(self->_total, removeRowsWithIds(self->_rows, removed));
         self->notifyChanged(true);
     };
-    QCoro::Task<bool> removing = removeIndexesFromPlayList(ids, listId, removeRows);
-    const bool ok = co_await std::move(removing);
-    if (!ok || !self) co_return;
-    exitMultiSelectMode();
-    _autoLoadMoreIfNeeded();
+    const auto afterRemoval = [self, exitSelection] {
+        if (!self) return;
+        if (exitSelection) self->exitMultiSelectMode();
+        self->_autoLoadMoreIfNeeded();
+    };
+    QCoro::Task<bool> removing = removeIndexesFromPlayList(ids, listId, removeRows, afterRemoval);
+    co_await std::move(removing);
 }
 
 bool MusicSubListController::_canAutoLoad() const {
