@@ -1,0 +1,152 @@
+// The track-list overlay: the area's switch (trimmed names, blank names ignored, closed by the shell's reset), an
+// overlay's own registered controller per instance, a page that shows the asked list over itself and closes the
+// switch when it goes, the history page, and a series list asking for its entry's tracks.
+#include "features/music/shell/common/music_frame_pieces.h"
+#include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/music_main_controller.h"
+#include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
+#include "features/music/shell/sub_list/controller/music_sub_list_overlay_controller.h"
+#include "features/music/shell/sub_list/view/music_sub_list_header.h"
+#include "features/music/shell/sub_list/view/music_sub_list_overlay.h"
+#include "features/music/shell/sub_list/view/music_sub_list_row_actions.h"
+#include "music_fixture.h"
+#include "nas_ui/paint/text_label.h"
+
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+namespace nas::test {
+namespace {
+
+using music::MusicRegistry;
+using music::MusicSubListController;
+using music::MusicSubListOverlay;
+using music::MusicSubListOverlayController;
+using music::MusicSubListPayload;
+
+class MusicSubListOverlayTest : public MusicServerTest {
+protected:
+    void TearDown() override {
+        MusicRegistry::instance().reset();
+        MusicServerTest::TearDown();
+    }
+    std::vector<nlohmann::ordered_json> listBodies() {
+        std::vector<nlohmann::ordered_json> out;
+        for (const auto& r : requestsTo("/compat/list")) out.push_back(nlohmann::ordered_json::parse(r.body));
+        return out;
+    }
+};
+
+TEST_F(MusicSubListOverlayTest, TheSwitchTrimsIgnoresBlankNamesAndTheShellsResetClosesIt) {
+    auto overlays = MusicSubListOverlayController::findOrCreate();
+    EXPECT_EQ(MusicSubListOverlayController::findOrCreate(), overlays);  // one per area
+    int changes = 0;
+    QObject::connect(overlays.get(), &MusicSubListOverlayController::payloadChanged, [&] { ++changes; });
+    overlays->open(QStringLiteral("series"), QStringLiteral("   "));
+    EXPECT_FALSE(overlays->payload());
+    overlays->open(QStringLiteral(" series "), QStringLiteral("  Harbor Tapes "), 41);
+    ASSERT_TRUE(overlays->payload());
+    EXPECT_EQ(*overlays->payload(), (MusicSubListPayload{QStringLiteral("series"), QStringLiteral("Harbor Tapes"), 41}));
+    overlays->open(QStringLiteral("series"), QStringLiteral("Harbor Tapes"), 41);  // the same list: no change
+    EXPECT_EQ(changes, 1);
+
+    music::MusicMainController main(music::MusicMainController::Hooks{});
+    main.selectPage();  // the shell's reset
+    EXPECT_FALSE(overlays->payload());
+    EXPECT_EQ(changes, 2);
+    overlays->close();  // nothing open: no change
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(MusicSubListOverlayTest, EachOverlayRegistersAControllerOfItsOwnThatLeavesWithIt) {
+    const music::MusicSubListOverlayArgs args{.kind = QStringLiteral("series"), .name = QStringLiteral("Night Drive"), .seriesIndexId = 7};
+    auto first = std::make_unique<MusicSubListOverlay>(args);
+    auto second = std::make_unique<MusicSubListOverlay>(args);
+    EXPECT_NE(first->controllerTag(), second->controllerTag());
+    EXPECT_TRUE(first->controllerTag().startsWith(QStringLiteral("music_sub_list_series_Night Drive_7_false_false_filename_asc_")));
+    auto& registry = MusicRegistry::instance();
+    EXPECT_EQ(registry.find<MusicSubListController>(first->controllerTag()).get(), &first->controller());
+    EXPECT_NE(&first->controller(), &second->controller());
+    EXPECT_EQ(first->controller().sortBy(), music::MusicSubListSortBy::filename);
+    const QString tag = first->controllerTag();
+    first.reset();
+    EXPECT_FALSE(registry.isRegistered<MusicSubListController>(tag));
+    EXPECT_TRUE(registry.isRegistered<MusicSubListController>(second->controllerTag()));
+}
+
+TEST_F(MusicSubListOverlayTest, APageShowsTheAskedListOverItselfAndClosesTheSwitchWhenItGoes) {
+    auto* host = new music::MusicOverlayHost(new QWidget);
+    auto window = hostPage(host, ui::NasBrightness::light, {900, 640});
+    music::attachMusicSubListOverlay(*host);
+    EXPECT_FALSE(host->overlay());
+
+    auto overlays = MusicSubListOverlayController::findOrCreate();
+    overlays->open(QStringLiteral("series"), QStringLiteral("Night Drive"), 5);
+    auto* shown = dynamic_cast<MusicSubListOverlay*>(host->overlay());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->controller().listName(), QStringLiteral("Night Drive"));
+    overlays->open(QStringLiteral("series"), QStringLiteral("Long Play"), 9);  // another list: a fresh overlay
+    ASSERT_NE(host->overlay(), shown);
+    shown = dynamic_cast<MusicSubListOverlay*>(host->overlay());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->controller().listName(), QStringLiteral("Long Play"));
+
+    QTest::mouseClick(shown->header()->backButton(), Qt::LeftButton);  // the header's back closes the switch
+    ASSERT_TRUE(spinUntil([&] { return !overlays->payload(); }));
+    ASSERT_TRUE(spinUntil([&] { return host->overlay() == nullptr; }));
+
+    overlays->open(QStringLiteral("series"), QStringLiteral("Night Drive"), 5);
+    ASSERT_TRUE(host->overlay());
+    window.reset();  // the page goes: no list stays open for the next page
+    EXPECT_FALSE(overlays->payload());
+}
+
+TEST_F(MusicSubListOverlayTest, TheHistoryPageAsksForTheHistoryWithoutBackOrSort) {
+    auto* page = music::makeMusicHistoryPage();
+    auto window = hostPage(page, ui::NasBrightness::light, {1000, 700});
+    ASSERT_TRUE(spinUntil([&] { return !page->controller().loading(); }));
+    EXPECT_EQ(page->header()->title()->text(), QStringLiteral("最近播放"));
+    EXPECT_EQ(page->header()->backButton(), nullptr);
+    EXPECT_EQ(page->header()->sortMenu(), nullptr);
+    const auto bodies = listBodies();
+    ASSERT_FALSE(bodies.empty());
+    EXPECT_EQ(bodies.back()["isHistory"], 1);
+    EXPECT_FALSE(bodies.back().contains("albums"));
+}
+
+TEST_F(MusicSubListOverlayTest, ASeriesRowOpensItsSeriesWhichListsTheTracksOfItsFolder) {
+    const auto series = withLibrary([](auto& lib) {
+        for (const auto& t : lib.tracks)
+            if (t.showType == "series") return t;
+        return testserver::CompatTrack{};
+    });
+    ASSERT_GT(series.id, 0);
+    music::MusicListItem entry;
+    entry.id = series.id;
+    entry.filename = QStringLiteral("  Night Drive ");
+    entry.showType = QStringLiteral("series");
+    auto* host = new music::MusicOverlayHost(new QWidget);
+    auto window = hostPage(host, ui::NasBrightness::light, {900, 640});
+    music::attachMusicSubListOverlay(*host);
+
+    music::MusicListItem withoutId = entry;
+    withoutId.id = 0;
+    music::MusicSubListRowActions::openSeries(withoutId);
+    EXPECT_FALSE(host->overlay());
+    music::MusicSubListRowActions::openSeries(entry);
+    auto* shown = dynamic_cast<MusicSubListOverlay*>(host->overlay());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(spinUntil([&] { return !shown->controller().loading(); }));
+    const auto bodies = listBodies();
+    ASSERT_FALSE(bodies.empty());
+    EXPECT_EQ(bodies.back()["series_index_id"], series.id);
+    const auto& rows = shown->controller().rows();
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.path.toStdString(), series.folder);
+        EXPECT_FALSE(row.isSeries());
+    }
+}
+
+}  // namespace
+}  // namespace nas::test
