@@ -1,7 +1,6 @@
 #include "features/music/shell/sub_list/view/music_sub_list_header.h"
 
 #include "features/music/shell/common/music_cover_image.h"
-#include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/sort_menu_items.h"

@@ -48,7 +48,9 @@ const QImage& musicPackagedPictureAt(const QString& name, int side) {
     auto it = scaled.find(key);
     if (it == scaled.end()) {
         const QImage full = musicPackagedPicture(name);
-        QImage made = full.isNull() ? QImage() : full.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        QImage made = full.isNull() ? QImage()
+                                    : full.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         it = scaled.insert(key, std::move(made));
     }
     return *it;
@@ -86,33 +88,59 @@ QRectF MusicSubListRowLayout::texts(const QRectF& row, bool phone, bool multiSel
 MusicSubListRowDelegate::MusicSubListRowDelegate(const MusicSubListController& controller, const MusicSubListRowsModel& model,
                                                  const QWidget& view, MusicSubListRowState state)
     : _controller(controller), _model(model), _view(view), _state(std::move(state)), _title(view.font()), _sub(view.font()),
-      _chip(view.font()), _number(view.font()) {
+      _chip(view.font()), _number(view.font()), _titleMetrics(_title), _subMetrics(_sub), _chipMetrics(_chip) {
     _title.setPixelSize(14);
     _title.setWeight(QFont::DemiBold);
     _sub.setPixelSize(12);
     _chip.setPixelSize(10);
     _number.setPixelSize(13);
+    _titleMetrics = QFontMetricsF(_title);
+    _subMetrics = QFontMetricsF(_sub);
+    _chipMetrics = QFontMetricsF(_chip);
 }
 
-void MusicSubListRowDelegate::paintCover(QPainter& painter, const QRectF& box, double radius, const MusicListItem& item,
-                                         const ui::NasTileCell& cell) const {
+void MusicSubListRowDelegate::paintCover(QPainter& painter, const QRectF& box, const MusicListItem& item, const ui::NasTileCell& cell,
+                                         const ui::NasColorScheme& colors) const {
+    constexpr double radius = 8;
+    const double dpr = painter.device()->devicePixelRatioF();
+    const int side = int(std::ceil(box.width() * dpr));
+    // The file's own cover, else (none, still loading or failed) the packaged picture of this file.
+    QString key;
+    const QImage* source = nullptr;
     if (cell.image && !cell.image->isNull()) {
-        paintRoundedCoverFit(painter, *cell.image, box, radius);
+        source = cell.image;
+        key = QString::number(cell.image->cacheKey());
+    } else {
+        key = MusicSubListRowFacts::fallbackPicture(MusicSubListRowFacts::coverPath(item));
+        source = &musicPackagedPictureAt(key, side);
+    }
+    if (source->isNull()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::withOpacity(colors.surfaceContainerHighestOrSurface(), 0.4));
+        painter.drawRoundedRect(box, radius, radius);
         return;
     }
-    // No cover of its own, still loading or failed: the packaged picture of this file on the surface tint.
-    const ui::NasColorScheme& colors = ui::nasTheme(&_view).colors;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ui::withOpacity(colors.surfaceContainerHighestOrSurface(), 0.4));
-    painter.drawRoundedRect(box, radius, radius);
-    const int side = int(std::ceil(box.width() * painter.device()->devicePixelRatioF()));
-    const QImage& picture = musicPackagedPictureAt(MusicSubListRowFacts::fallbackPicture(MusicSubListRowFacts::coverPath(item)), side);
-    paintRoundedCoverFit(painter, picture, box, radius);
+    key += u'@' + QString::number(side);
+    QImage* rounded = _rounded.object(key);
+    if (!rounded) {
+        rounded = new QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        rounded->fill(Qt::transparent);
+        QPainter cut(rounded);
+        cut.setRenderHint(QPainter::Antialiasing);
+        cut.setRenderHint(QPainter::SmoothPixmapTransform);
+        paintRoundedCoverFit(cut, *source, QRectF(0, 0, side, side), radius * dpr);
+        cut.end();
+        rounded->setDevicePixelRatio(dpr);
+        _rounded.insert(key, rounded);
+    }
+    painter.drawImage(box.topLeft(), *rounded);
 }
 
-void MusicSubListRowDelegate::paintTexts(QPainter& painter, const QRectF& box, const MusicListItem& item, bool current, bool phone) const {
-    const ui::NasColorScheme& colors = ui::nasTheme(&_view).colors;
-    const QFontMetricsF titleMetrics(_title), subMetrics(_sub), chipMetrics(_chip);
+void MusicSubListRowDelegate::paintTexts(QPainter& painter, const QRectF& box, const MusicListItem& item, bool current, bool phone,
+                                         const ui::NasColorScheme& colors) const {
+    const QFontMetricsF& titleMetrics = _titleMetrics;
+    const QFontMetricsF& subMetrics = _subMetrics;
+    const QFontMetricsF& chipMetrics = _chipMetrics;
     const QString tag = phone ? QString() : MusicSubListRowFacts::audioTagText(item);
     const QString subtitle = phone ? item.displaySubtitle() : MusicSubListRowFacts::subtitle(item);
     const bool second = !tag.isEmpty() || !subtitle.isEmpty();
@@ -166,14 +194,14 @@ void MusicSubListRowDelegate::paint(QPainter& painter, const QModelIndex& index,
     if (phone) {
         if (multi) paintCheck(painter, MusicSubListRowLayout::phoneCheck(row), selected, colors);
         const QRectF cover = MusicSubListRowLayout::cover(row, true, multi);
-        paintCover(painter, cover, 8, *item, cell);
+        paintCover(painter, cover, *item, cell, colors);
         if (playing) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, 64));
             painter.drawRoundedRect(cover, 8, 8);
             paintWave(painter, QRectF(cover.center() - QPointF(8, 8), QSizeF(16, 16)), _state.wavePhase(), Qt::white);
         }
-        paintTexts(painter, MusicSubListRowLayout::texts(row, true, multi), *item, current, true);
+        paintTexts(painter, MusicSubListRowLayout::texts(row, true, multi), *item, current, true, colors);
         const QRectF more = MusicSubListRowLayout::more(row);
         const QColor dots = multi ? ui::withOpacity(colors.onSurface, 0.3) : colors.onSurfaceVariantOrOnSurface();
         ui::paintIcon(painter, ui::NasIcon::moreVert, QRectF(more.center() - QPointF(10, 10), QSizeF(20, 20)), dots);
@@ -192,8 +220,8 @@ void MusicSubListRowDelegate::paint(QPainter& painter, const QModelIndex& index,
             painter.setPen(colors.onSurfaceVariantOrOnSurface());
             painter.drawText(lead, Qt::AlignCenter, QString::number(index.row() + 1));
         }
-        paintCover(painter, MusicSubListRowLayout::cover(row, false, multi), 8, *item, cell);
-        paintTexts(painter, MusicSubListRowLayout::texts(row, false, multi), *item, current, false);
+        paintCover(painter, MusicSubListRowLayout::cover(row, false, multi), *item, cell, colors);
+        paintTexts(painter, MusicSubListRowLayout::texts(row, false, multi), *item, current, false, colors);
         const QRectF heart = MusicSubListRowLayout::heart(row);
         ui::paintIcon(painter, item->isFavorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder,
                       QRectF(heart.center() - QPointF(10, 10), QSizeF(20, 20)),

@@ -2,12 +2,18 @@
 
 #include "nas_ui/grid/nas_tile_grid.h"
 
+#include <QCache>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 
 #include <functional>
 
 class QWidget;
+
+namespace nas::ui {
+struct NasColorScheme;
+}
 
 namespace nas::music {
 
@@ -56,14 +62,19 @@ public:
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override;
 
 private:
-    void paintCover(QPainter& painter, const QRectF& box, double radius, const MusicListItem& item, const ui::NasTileCell& cell) const;
-    void paintTexts(QPainter& painter, const QRectF& box, const MusicListItem& item, bool current, bool phone) const;
+    void paintCover(QPainter& painter, const QRectF& box, const MusicListItem& item, const ui::NasTileCell& cell,
+                    const ui::NasColorScheme& colors) const;
+    void paintTexts(QPainter& painter, const QRectF& box, const MusicListItem& item, bool current, bool phone,
+                    const ui::NasColorScheme& colors) const;
 
     const MusicSubListController& _controller;
     const MusicSubListRowsModel& _model;
     const QWidget& _view;
     MusicSubListRowState _state;
     QFont _title, _sub, _chip, _number;
+    QFontMetricsF _titleMetrics, _subMetrics, _chipMetrics;
+    // Covers cut to their rounded square at drawn size, so that a repaint only copies them.
+    mutable QCache<QString, QImage> _rounded{256};
 };
 
 // The packaged picture `name` scaled to cover a square of `side` device pixels, decoded once per size.

@@ -50,9 +50,20 @@ const MusicListItem* MusicSubListRowsModel::rowAt(int row) const {
 QVariant MusicSubListRowsModel::data(const QModelIndex& index, int role) const {
     const MusicListItem* row = rowAt(index.row());
     if (!row) return {};
-    if (role == ui::kNasTileThumbRole) return MusicSubListRowFacts::coverUrl(*row, MusicSubListTable::kCoverSize);
+    if (role == ui::kNasTileThumbRole) {
+        const QString url = MusicSubListRowFacts::coverUrl(*row, MusicSubListTable::kCoverSize);
+        if (url.isEmpty() || !_controller.scrolling()) return url;
+        // Passing by: only a cover that is at hand, so that a fast scroll starts (and drops) no loads.
+        return ui::NasImageLoader::shared().cached(QUrl(url), _coverWidth).isNull() ? QString() : url;
+    }
     if (role == Qt::DisplayRole) return row->filename;
     return {};
+}
+
+void MusicSubListRowsModel::coversChanged(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, rowCount() - 1);
+    if (first <= last) emit dataChanged(index(first), index(last), {ui::kNasTileThumbRole});
 }
 
 void MusicSubListRowsModel::sync() {
@@ -172,6 +183,11 @@ void MusicSubListTable::syncWave() {
 
 void MusicSubListTable::sync() {
     bindPlayer();
+    if (_wasScrolling && !_controller.scrolling()) {
+        const auto [first, last] = visibleRows();
+        _model->coversChanged(first, last);
+    }
+    _wasScrolling = _controller.scrolling();
     if (_shownRevision != _controller.rowsRevision()) {
         _shownRevision = _controller.rowsRevision();
         _model->sync();
@@ -201,6 +217,7 @@ void MusicSubListTable::resizeEvent(QResizeEvent* event) {
 void MusicSubListTable::showEvent(QShowEvent* event) {
     ui::NasTileGrid::showEvent(event);
     const int side = int(std::ceil(MusicSubListRowLayout::kCover * devicePixelRatioF()));
+    _model->setCoverWidth(side);
     setThumbnails(musicSession().authHeaders(), side);
     syncWave();
 }
@@ -221,6 +238,7 @@ void MusicSubListTable::followPointer(const QPoint& viewportPos) {
 
 void MusicSubListTable::scrollContentsBy(int dx, int dy) {
     _controller.markScrolling();
+    _wasScrolling = true;
     ui::NasTileGrid::scrollContentsBy(dx, dy);
     if (underMouse()) followPointer(viewport()->mapFromGlobal(QCursor::pos()));
     syncWave();

@@ -17,7 +17,8 @@ class MusicSubListController;
 struct MusicListItem;
 
 // A track list's rows as a list model. A further page is announced as rows inserted at the end, so that the
-// table keeps its place and lays out only the new rows.
+// table keeps its place and lays out only the new rows. While the list scrolls, a row names its cover only when
+// the image loader holds it already: covers load for the rows that are in view once scrolling rests.
 class MusicSubListRowsModel : public QAbstractListModel {
 public:
     explicit MusicSubListRowsModel(const MusicSubListController& controller, QObject* parent = nullptr);
@@ -27,10 +28,15 @@ public:
     const MusicListItem* rowAt(int row) const;
     // Takes the controller's rows again: an insert when they only grew at the end, else a reset.
     void sync();
+    // The decode width the covers are asked at.
+    void setCoverWidth(int width) { _coverWidth = width; }
+    // Rows `first` to `last` name their covers again (scrolling came to rest).
+    void coversChanged(int first, int last);
 
 private:
     const MusicSubListController& _controller;
     std::vector<qint64> _shownIds;
+    int _coverWidth = 0;
 };
 
 // Below the rows: the further-page footer (a ring while a page loads, a blank while further pages come by
@@ -105,6 +111,7 @@ private:
     QTimer* _waveTimer;
     QElapsedTimer _waveClock;
     QPointer<ui::NasMenuPopup> _menu;
+    bool _wasScrolling = false;
 };
 
 }  // namespace nas::music
