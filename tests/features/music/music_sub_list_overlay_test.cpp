@@ -9,7 +9,9 @@
 #include "features/music/shell/sub_list/view/music_sub_list_header.h"
 #include "features/music/shell/sub_list/view/music_sub_list_overlay.h"
 #include "features/music/shell/sub_list/view/music_sub_list_row_actions.h"
+#include "features/music/shell/sub_list/view/music_sub_list_table.h"
 #include "music_fixture.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/text_label.h"
 
 #include <QTest>
@@ -146,6 +148,53 @@ TEST_F(MusicSubListOverlayTest, ASeriesRowOpensItsSeriesWhichListsTheTracksOfIts
         EXPECT_EQ(row.path.toStdString(), series.folder);
         EXPECT_FALSE(row.isSeries());
     }
+}
+
+}  // namespace
+}  // namespace nas::test
+
+namespace nas::test {
+namespace {
+
+TEST_F(MusicSubListOverlayTest, Screenshots) {
+    withLibrary([](auto& lib) {
+        for (std::size_t i = 0; i < 12 && i < lib.tracks.size(); ++i)
+            if (lib.tracks[i].id > 0 && lib.tracks[i].showType.empty()) lib.history.push_back(lib.tracks[i].fullPath());
+    });
+    struct Case {
+        ui::NasBrightness brightness;
+        QSize size;
+        const char* name;
+    } cases[] = {{ui::NasBrightness::light, {1100, 720}, "music_history_light_wide"},
+                 {ui::NasBrightness::dark, {1100, 720}, "music_history_dark_wide"},
+                 {ui::NasBrightness::light, {460, 720}, "music_history_light_compact"},
+                 {ui::NasBrightness::dark, {460, 720}, "music_history_dark_compact"}};
+    for (const auto& k : cases) {
+        auto* page = music::makeMusicHistoryPage();
+        auto window = hostPage(page, k.brightness, k.size);
+        ASSERT_TRUE(spinUntil([&] { return !page->controller().loading() && !page->controller().rows().empty(); }));
+        saveScreenshot(*window, QString::fromUtf8(k.name));
+    }
+
+    // A series opened over a page, with its sort menu open and, on a phone, a row's sheet.
+    auto* host = new music::MusicOverlayHost(new QWidget);
+    auto window = hostPage(host, ui::NasBrightness::light, {1100, 720});
+    music::attachMusicSubListOverlay(*host);
+    MusicSubListOverlayController::findOrCreate()->open(QStringLiteral("album"), QStringLiteral("Strings in Autumn"));
+    auto* shown = dynamic_cast<MusicSubListOverlay*>(host->overlay());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(spinUntil([&] { return !shown->controller().loading() && !shown->controller().rows().empty(); }));
+    saveScreenshot(*window, QStringLiteral("music_sub_list_series_light_wide"));
+    ui::NasMenuPopup* menu = shown->header()->sortMenu()->open();
+    ASSERT_TRUE(menu);
+    saveScreenshot(*menu, QStringLiteral("music_sub_list_sort_menu_light"));
+    shown->header()->sortMenu()->closeMenu();
+
+    window->resize(460, 720);
+    ASSERT_TRUE(spinUntil([&] { return shown->body()->table()->phoneRows(); }));
+    ui::NasActionSheet* sheet = music::MusicSubListRowActions::openSheet(window.get(), shown->controller(), 0);
+    ASSERT_TRUE(sheet);
+    saveScreenshot(*sheet, QStringLiteral("music_sub_list_sheet_light_compact"));
 }
 
 }  // namespace
