@@ -34,6 +34,7 @@ TEST(VideoExcludedActors, SavedInOrderAndSentAsOneParameter) {
     const ExcludedActors actors = {{"k2", "Rin Oda"}, {"k1", "Ada Fenwick"}};
     test::runTask(saveExcludedActors(settings.store, actors));
     EXPECT_EQ(readExcludedActors(settings.store), actors);
+    EXPECT_EQ(settings.store.values().at("video.dup.excludedActors"), Json(R"({"k2":"Rin Oda","k1":"Ada Fenwick"})")) << "kept as the object's text";
     EXPECT_EQ(excludeActorsParam(actors), QStringLiteral("Rin Oda|Ada Fenwick"));
     EXPECT_EQ(excludedActorKeys(actors), (QSet<QString>{"k1", "k2"}));
     EXPECT_FALSE(excludeActorsParam({}));

@@ -2,6 +2,9 @@
 #include "testserver/routes/video_route_helpers.h"
 #include "testserver/tokens.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace testserver {
 namespace {
 
@@ -42,7 +45,16 @@ constexpr const char* kSmartAlbums[] = {"recent30", "continue", "unwatched", "4k
 }  // namespace
 
 TESTSERVER_ROUTES(video_collections) {
-    router.get("/api/v1/video/collections", [](RouteContext& c) { c.json({{"items", library(c).collections}}); });
+    router.get("/api/v1/video/collections", [](RouteContext& c) {
+        // Ordered by sortOrder; collections without one follow in the order they were made.
+        Json items = library(c).collections;
+        std::stable_sort(items.begin(), items.end(), [](const Json& a, const Json& b) {
+            const auto order = [](const Json& col) { const auto found = col.find("sortOrder");
+                return found != col.end() && found->is_number_integer() ? found->get<std::int64_t>() : std::numeric_limits<std::int64_t>::max(); };
+            return order(a) < order(b);
+        });
+        c.json({{"items", items}});
+    });
 
     router.post("/api/v1/video/collections/upsert", [](RouteContext& c) {
         const Json body = c.body();

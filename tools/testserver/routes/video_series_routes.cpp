@@ -95,7 +95,7 @@ TESTSERVER_ROUTES(video_series) {
         Json items = Json::array();
         for (const auto& [name, n] : counts)
             if ((q.empty() || name.find(q) != std::string::npos) && std::int64_t(items.size()) < c.queryInt("limit", 200))
-                items.push_back({{"name", name}, {"key", "actor:" + name}, {"count", n}});
+                items.push_back({{"name", name}, {"key", name}, {"count", n}});  // the key duplicates carry in actorKeys
         c.json({{"items", items}, {"total", counts.size()}});
     });
 

@@ -4,6 +4,7 @@
 #include "features/music/shell/compat/music_host.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/detail/music_detail_router.h"
+#include "features/music/shell/detail/view/music_detail_host.h"
 #include "features/music/shell/music_main_controller.h"
 #include "features/music/shell/music_shell_pages.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
@@ -98,6 +99,7 @@ MusicShellView::MusicShellView(Params params, QWidget* parent) : QWidget(parent)
 
     _ctrl = registry.put(std::make_shared<MusicMainController>(MusicMainController::Hooks::of(player)));
     _detail = registry.put(std::make_shared<MusicDetailRouter>());
+    installMusicDetailPages();
     _scrobbler = std::make_unique<LastfmScrobbler>(player);
     _scrobbler->_bind();
     auto openApp = params.openApp ? std::move(params.openApp) : [](const QString& appId) { AppShell::openApp(appId); };

@@ -5,19 +5,23 @@
 #include "core/display_labels.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/dialogs/video_dialog_actions.h"
+#include "features/video/duplicates/video_actor_exclude_dialog.h"
 #include "features/video/duplicates/video_delete_progress_dialog.h"
 #include "features/video/duplicates/video_delete_task.h"
 #include "features/video/duplicates/video_duplicate_card.h"
 #include "features/video/duplicates/video_duplicate_selection.h"
+#include "features/video/duplicates/video_tonal_box.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/format/format_helpers.h"
+#include "nas_ui/format/layout_mode.h"
 #include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/layout/nas_flow_layout.h"
@@ -72,15 +76,6 @@ QCoro::Task<std::optional<bool>> confirmDuplicateDelete(QWidget* context, qsizet
     co_return trash;
 }
 
-QWidget* chip(const QString& text, const ui::NasColorScheme& colors) {
-    auto* label = ui::makeLabel(text, 9, QFont::Normal, ui::NasTextColor::onSurface());
-    label->setContentsMargins(5, 1, 5, 1);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colors.surfaceContainerHighestOrSurface());
-    label->setPalette(palette);
-    return label;
-}
 
 }  // namespace
 
@@ -135,6 +130,28 @@ void VideoDuplicatesPage::autoSelect() {
     _selected = defaultDuplicateSelection(*_result, excludedActorKeys(_excludedActors));
     redraw();
     if (_selected.isEmpty()) ui::NasSnack::show(this, t("video.dup.autoSelectEmpty"));
+}
+
+QCoro::Task<void> VideoDuplicatesPage::openActorExclude() {
+    QPointer<VideoDuplicatesPage> self(this);
+    QCoro::Task<std::optional<ExcludedActors>> asking = showActorExcludeDialog(this, _session, _excludedActors);
+    const std::optional<ExcludedActors> answer = co_await std::move(asking);
+    if (!answer || !self) co_return;
+    const auto valueOf = [this](const QString& key) -> std::optional<QString> {
+        for (const auto& [k, name] : _excludedActors)
+            if (k == key) return name;
+        return std::nullopt;
+    };
+    bool changed = answer->size() != _excludedActors.size();
+    for (const auto& [key, name] : *answer) changed = changed || valueOf(key) != name;
+    _excludedActors = *answer;
+    redraw();
+    // Stored on every confirmation, changed or not.
+    QCoro::Task<void> saving = saveExcludedActors(_settings, _excludedActors);
+    co_await std::move(saving);
+    if (!self || !changed) co_return;
+    QCoro::Task<void> loading = load();
+    co_await std::move(loading);
 }
 
 void VideoDuplicatesPage::toggle(const QString& id) {
@@ -227,7 +244,8 @@ QCoro::Task<void> VideoDuplicatesPage::openItem(QString id) {
 
 void VideoDuplicatesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (_result && !_state.loading && !_state.error && duplicateGridMetrics(width()).columns != _builtColumns) redraw();
+    const bool narrowChanged = narrowBar() != _builtNarrowBar;
+    if (narrowChanged || (_result && !_state.loading && !_state.error && duplicateGridMetrics(width()).columns != _builtColumns)) redraw();
 }
 
 void VideoDuplicatesPage::redraw() {
@@ -239,6 +257,8 @@ void VideoDuplicatesPage::redraw() {
     _column->addWidget(_body, 1);
 }
 
+bool VideoDuplicatesPage::narrowBar() const { return ui::layoutModeOf(width()) == ui::LayoutMode::compact; }
+
 QWidget* VideoDuplicatesPage::appBar() {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("dupAppBar"));
@@ -247,6 +267,24 @@ QWidget* VideoDuplicatesPage::appBar() {
     row->setSpacing(8);
     row->addWidget(ui::makeLabel(t("video.duplicate.title"), 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
     row->addStretch(1);
+    // A narrow bar shows the text actions as icons with their text as the tooltip, so that the bar keeps the width.
+    _builtNarrowBar = narrowBar();
+    const auto textAction = [this](const QString& text, ui::NasIcon icon, const QString& name, std::function<void()> run) -> QWidget* {
+        QWidget* action = nullptr;
+        if (_builtNarrowBar) {
+            action = new ui::NasIconButton(icon, {}, text, std::move(run));
+        } else {
+            auto* button = new ui::NasButton(text, ui::NasButton::Variant::text, std::move(run));
+            button->setLeadingIcon(icon);
+            action = button;
+        }
+        action->setObjectName(name);
+        action->setEnabled(!_deleting);
+        return action;
+    };
+    const qint64 excluded = qint64(_excludedActors.size());
+    row->addWidget(textAction(excluded == 0 ? t("video.dup.actorExclude") : tn("video.dup.actorExcluded", "count", excluded), ui::NasIcon::personOff,
+                              QStringLiteral("dupActors"), [this] { runDetached(openActorExclude()); }));
     if (!_libraries.empty()) {
         std::vector<ui::NasDropdownItem> entries{{QVariant(), t("video.duplicate.allLibraries")}};
         for (const VideoLibraryItem& library : _libraries) entries.push_back({library.id, library.name});
@@ -267,10 +305,7 @@ QWidget* VideoDuplicatesPage::appBar() {
     refresh->setEnabled(!_deleting);
     row->addWidget(refresh);
     if (!_selected.isEmpty()) {
-        auto* clear = new ui::NasButton(t("video.dup.clearSelection"), ui::NasButton::Variant::text, [this] { clearSelection(); });
-        clear->setObjectName(QStringLiteral("dupClear"));
-        clear->setEnabled(!_deleting);
-        row->addWidget(clear);
+        row->addWidget(textAction(t("video.dup.clearSelection"), ui::NasIcon::close, QStringLiteral("dupClear"), [this] { clearSelection(); }));
         auto* remove = new ui::NasButton(tn("video.dup.deleteSelected", "count", _selected.size()), ui::NasButton::Variant::filled,
                                          [this] { runDetached(deleteSelected()); });
         remove->setLeadingIcon(ui::NasIcon::deleteIcon);
@@ -304,15 +339,21 @@ QWidget* VideoDuplicatesPage::body() {
     column->setSpacing(0);
     auto* summary = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    texts->setSpacing(0);
     texts->addWidget(ui::makeLabel(t("video.duplicate.hint2"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    texts->addSpacing(4);
     auto* totals = ui::makeLabel(nas::tr(QStringLiteral("video.dup.total"), {{QStringLiteral("groups"), QString::number(_result->totalGroups)},
                                                                              {QStringLiteral("scanned"), QString::number(_result->scanned)},
                                                                              {QStringLiteral("ms"), QString::number(_result->tookMs)}}),
                                  11, QFont::Normal, ui::NasTextColor::secondary());
     totals->setObjectName(QStringLiteral("dupTotals"));
     texts->addWidget(totals);
-    if (hidden > 0) texts->addWidget(ui::makeLabel(hiddenText, 11, QFont::Normal, ui::NasTextColor(ui::nasTheme(this).colors.primary)));
+    if (hidden > 0) {
+        texts->addSpacing(2);
+        auto* hiddenLabel = ui::makeLabel(hiddenText, 11, QFont::Normal, ui::NasTextColor(ui::nasTheme(this).colors.primary));
+        hiddenLabel->setObjectName(QStringLiteral("dupHidden"));
+        texts->addWidget(hiddenLabel);
+    }
     summary->addLayout(texts, 1);
     auto* automatic = new ui::NasButton(t("video.dup.autoSelect"), ui::NasButton::Variant::outlined, [this] { autoSelect(); });
     automatic->setLeadingIcon(ui::NasIcon::rule);
@@ -344,8 +385,12 @@ QWidget* VideoDuplicatesPage::groupSection(const VideoDuplicateGroup& group, int
     header->addWidget(ui::makeLabel(QLatin1Char('#') + QString::number(number) + QStringLiteral(" · ") +
                                         tn("video.duplicate.groupCount", "count", group.count),
                                     13, QFont::Bold, ui::NasTextColor::onSurface()));
-    const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
-    for (const QString& key : group.keys) header->addWidget(chip(key, colors));
+    // The keys the group was matched by, as small chips.
+    for (const QString& key : group.keys) {
+        auto* chip = new VideoTonalBox({5, 1, 5, 1}, 4);
+        chip->row()->addWidget(ui::makeLabel(key, 9, QFont::Normal, ui::NasTextColor::onSurface()));
+        header->addWidget(chip);
+    }
     header->addStretch(1);
     qint64 bytes = 0;
     for (const VideoDuplicateItem& item : group.items) bytes += std::max<qint64>(0, item.size);

@@ -39,6 +39,8 @@ public:
     QCoro::Task<void> chooseLibrary(std::optional<QString> libraryId);
     // Replaces the selection by the default choice.
     void autoSelect();
+    // Lets the user choose the excluded performers; stores the answer and reloads when it changed.
+    QCoro::Task<void> openActorExclude();
     void toggle(const QString& id);
     void clearSelection();
     // Asks, then deletes the selected copies through a server task with its progress dialog.
@@ -53,6 +55,7 @@ public:
     const QStringList& selected() const { return _selected; }
     const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }
     const std::optional<QString>& libraryId() const { return _libraryId; }
+    const ExcludedActors& excludedActors() const { return _excludedActors; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -61,6 +64,8 @@ private:
     QCoro::Task<void> bootstrap();
     QCoro::Task<void> openItem(QString id);
     void redraw();
+    // Below the compact width the bar's text actions become icons.
+    bool narrowBar() const;
     QWidget* appBar();
     QWidget* body();
     QWidget* groupSection(const VideoDuplicateGroup& group, int number, double width);
@@ -80,6 +85,7 @@ private:
     QWidget* _bar = nullptr;
     QWidget* _body = nullptr;
     int _builtColumns = 0;
+    bool _builtNarrowBar = false;
 };
 
 }  // namespace nas

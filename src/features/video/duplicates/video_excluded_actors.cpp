@@ -25,7 +25,8 @@ ExcludedActors readExcludedActors(const SettingsStore& settings) {
 QCoro::Task<void> saveExcludedActors(SettingsStore& settings, ExcludedActors actors) {
     Json object = Json::object();
     for (const auto& [key, name] : actors) object[key.toStdString()] = name.toStdString();
-    QCoro::Task<void> saving = settings.setString(kExcludedActorsSetting, std::move(object));
+    // Kept as the object's JSON text; readers take the object itself too.
+    QCoro::Task<void> saving = settings.setString(kExcludedActorsSetting, QString::fromStdString(object.dump()));
     co_await std::move(saving);
 }
 

@@ -27,8 +27,12 @@ TEST_F(VideoFoldersShellTest, PictureLibrariesAndBrowseOpenTheFolderPages) {
         ASSERT_TRUE(spinUntil([&] { return shown(static_cast<VideoImageLibraryPage*>(nullptr)) != nullptr; }));
         EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("videoImageLibraryTitle")), nullptr) << "embedded: no title of its own";
     }
-    ASSERT_TRUE(spinUntil([&] { return !queriesOf("/api/v1/video/list").empty(); }));
-    EXPECT_EQ(queriesOf("/api/v1/video/list").back().queryItemValue("libraryId"), QStringLiteral("lib-pics"));
+    // Each page asks for its own library; the two asks may reach the server in either order.
+    ASSERT_TRUE(spinUntil([&] {
+        for (const QUrlQuery& query : queriesOf("/api/v1/video/list"))
+            if (query.queryItemValue("libraryId") == QLatin1String("lib-pics")) return true;
+        return false;
+    }));
     shell->nav()->select(QStringLiteral("browse"));
     ASSERT_TRUE(spinUntil([&] { return shown(static_cast<VideoMediaBrowserPage*>(nullptr)) != nullptr; }));
     shell->nav()->select(QStringLiteral("lib:lib-movie"));

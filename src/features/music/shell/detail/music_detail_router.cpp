@@ -4,6 +4,15 @@
 
 namespace nas::music {
 
+QString musicDetailKindName(MusicDetailKind kind) {
+    switch (kind) {
+    case MusicDetailKind::album: return QStringLiteral("MusicDetailKind.album");
+    case MusicDetailKind::artist: return QStringLiteral("MusicDetailKind.artist");
+    case MusicDetailKind::playlist: return QStringLiteral("MusicDetailKind.playlist");
+    }
+    return {};
+}
+
 QString MusicDetailTarget::key() const {
     switch (kind) {
     case MusicDetailKind::album: return QStringLiteral("album:") + name + u'|' + artist;

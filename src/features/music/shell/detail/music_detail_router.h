@@ -10,6 +10,8 @@
 namespace nas::music {
 
 enum class MusicDetailKind { album, artist, playlist };
+// "MusicDetailKind.album", "MusicDetailKind.artist" or "MusicDetailKind.playlist".
+QString musicDetailKindName(MusicDetailKind kind);
 
 // One album, artist or playlist detail to show over the current page.
 struct MusicDetailTarget {

@@ -1,11 +1,16 @@
 #include "features/music/shell/detail/controller/music_detail_actions.h"
 
+#include "core/platform/native_dialogs.h"
+#include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
+#include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <random>
 
 namespace nas::music {
 
@@ -39,6 +44,24 @@ QCoro::Task<void> MusicDetailActions::playAll() {
     if (!list) co_return;
     QCoro::Task<void> playing = list->playAll();
     co_await std::move(playing);
+}
+
+QCoro::Task<void> MusicDetailActions::playShuffled() {
+    std::vector<MusicListItem> tracks = items();
+    if (tracks.empty()) co_return;
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::shuffle(tracks.begin(), tracks.end(), random);
+    MusicListItem first = tracks.front();
+    QCoro::Task<void> playing = MusicPlayServiceController::instance().playFromList(std::move(tracks), std::move(first));
+    co_await std::move(playing);
+}
+
+void MusicDetailActions::copySummary() const {
+    const QString summary = summaryText().trimmed();
+    if (summary.isEmpty()) return;
+    nativeDialogs().setClipboardText(summary);
+    ToastUtil::show(MusicCompatTr::tr(QStringLiteral("music_detail_copied")));
 }
 
 QCoro::Task<void> MusicDetailActions::downloadAll() {

@@ -16,6 +16,8 @@ class MusicDetailActions {
 public:
     virtual ~MusicDetailActions() = default;
     virtual MusicSubListController* trackList() const = 0;
+    // The line "copy info" puts on the clipboard; blank copies nothing.
+    virtual QString summaryText() const { return {}; }
 
     // A copy of the loaded tracks; none without a track list.
     std::vector<MusicListItem> items() const;
@@ -25,8 +27,13 @@ public:
     // All favourites become plain tracks, else every track becomes a favourite, in one request; each row follows
     // on success. Nothing without tracks; tracks without an index id are not sent.
     QCoro::Task<void> toggleFavoriteAll();
+    // The whole list from its first track, the player going on page by page with the list's query.
     QCoro::Task<void> playAll();
+    // The tracks loaded so far in a random order, and nothing after them.
+    QCoro::Task<void> playShuffled();
     QCoro::Task<void> downloadAll();
+    // Puts the trimmed summary on the clipboard and says so; a blank summary does nothing.
+    void copySummary() const;
 };
 
 }  // namespace nas::music

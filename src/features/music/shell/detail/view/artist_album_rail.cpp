@@ -3,6 +3,7 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/detail/view/music_detail_cover.h"
 #include "nas_ui/controls/nas_pressable.h"
+#include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
@@ -82,14 +83,11 @@ ArtistAlbumRail::ArtistAlbumRail(std::vector<ArtistAlbumItem> albums, std::funct
     }
     cards->addStretch(1);
     _row = new QScrollArea;
-    _row->setFrameShape(QFrame::NoFrame);
-    _row->setWidgetResizable(true);
     _row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _row->setFixedHeight(kRowHeight + 12);
-    _row->viewport()->setAutoFillBackground(false);
-    strip->setAutoFillBackground(false);
-    _row->setWidget(strip);
+    // The page's backdrop shows through (a scroll area fills behind its content unless told otherwise).
+    ui::makeTransparentScroll(_row, strip);
     column->addWidget(_row);
 }
 

@@ -185,6 +185,9 @@ void MusicIntroSection::fit() {
     const int width = this->width() - margins.left() - margins.right();
     const QString shown = _expanded ? _text : elidedToLines(_text, _body->font(), width, kFoldedLines);
     if (_body->text() != shown) _body->setText(shown);
+    // The layouts keep the heights they asked for at another width; the width is known only now.
+    _body->updateGeometry();
+    updateGeometry();
 }
 
 }  // namespace nas::music
