@@ -80,15 +80,6 @@ TEST(MusicSubListRowFactsTest, CoversComeFromTheFilesOwnPictureElseAFallbackFixe
     EXPECT_LE(pictures.size(), 20);
 }
 
-TEST(MusicSubListRowFactsTest, FileBrowsingOpensTheFilesFolder) {
-    MusicListItem item = song(1, "/music/Harbor", "Low Tide.flac");
-    item.fullPath = QStringLiteral(" /music/Harbor/Low Tide.flac ");
-    EXPECT_EQ(MusicSubListRowFacts::browseFolder(item), QStringLiteral("/music/Harbor"));
-    item.fullPath.clear();
-    EXPECT_EQ(MusicSubListRowFacts::browseFolder(item), QStringLiteral("/music/Harbor"));
-    EXPECT_EQ(MusicSubListRowFacts::browseFolder(song(1, "", "x.mp3")), QString());
-}
-
 TEST(MusicHoverMenuGateTest, TheMenuClosesOnlyWhenThePointerLeftButtonAndMenuForTheDelay) {
     std::function<void()> fire;
     int opens = 0, closes = 0;

@@ -24,6 +24,8 @@ std::string lower(std::string text) {
 
 void applySubListKeys(std::vector<CompatTrack>& rows, const MusicCompatLibrary& lib, const nlohmann::ordered_json& body) {
     if (!body.is_object()) return;
+    // A series entry gathers a folder; the tracks of an album or an artist are files.
+    if (body.contains("albums") || body.contains("artists")) std::erase_if(rows, [](const CompatTrack& t) { return t.showType == "series"; });
     if (const std::int64_t seriesId = numberOr(body, "series_index_id", 0); seriesId > 0) {
         std::string folder;
         for (const auto& t : lib.tracks)

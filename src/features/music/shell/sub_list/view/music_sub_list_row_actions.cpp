@@ -2,6 +2,7 @@
 
 #include "features/music/shell/common/music_cover_image.h"
 #include "features/music/shell/compat/music_host.h"
+#include "features/music/shell/detail/view/music_detail_track_menu.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/custom_network_image.h"
@@ -115,10 +116,7 @@ void MusicSubListRowActions::openSeries(const MusicListItem& item) {
     MusicSubListOverlayController::findOrCreate()->open(QStringLiteral("series"), item.filename.trimmed(), item.id);
 }
 
-void MusicSubListRowActions::openInFileBrowser(const MusicListItem& item) {
-    const QString folder = MusicSubListRowFacts::browseFolder(item);
-    if (!folder.isEmpty()) AppRoutes::toFiles(folder);
-}
+void MusicSubListRowActions::openInFileBrowser(const MusicListItem& item) { openTrackInFiles(item); }
 
 void MusicSubListRowActions::openInSystem(const MusicListItem& item) {
     const QString target = MusicSubListRowFacts::systemTarget(item);

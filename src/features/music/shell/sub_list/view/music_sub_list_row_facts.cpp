@@ -1,9 +1,8 @@
 #include "features/music/shell/sub_list/view/music_sub_list_row_facts.h"
 
 #include "features/music/shell/compat/api_controller.h"
-#include "features/music/shell/compat/format_util.h"
+#include "features/music/shell/detail/view/music_detail_track_menu.h"
 #include "features/music/shell/list/service/music_batch_targets.h"
-#include "features/music/shell/play_service/controller/music_play_service_controller.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -48,23 +47,8 @@ QString MusicSubListRowFacts::subtitle(const MusicListItem& item) {
     return parts.join(QStringLiteral(" · "));
 }
 
-const MusicListItem* MusicSubListRowFacts::currentEntry(const MusicPlayServiceController* player) {
-    if (!player) return nullptr;
-    const auto& queue = player->playlist();
-    const int index = player->currentIndex();
-    return index >= 0 && std::size_t(index) < queue.size() ? &queue[std::size_t(index)] : nullptr;
-}
-
 bool MusicSubListRowFacts::isCurrent(const MusicListItem& item, const MusicPlayServiceController* player) {
-    const MusicListItem* current = currentEntry(player);
-    if (!current) return false;
-    const QString playing = current->playablePath();
-    return !playing.isEmpty() && playing == item.playablePath();
-}
-
-QString MusicSubListRowFacts::browseFolder(const MusicListItem& item) {
-    const QString full = item.fullPath.trimmed();
-    return browseFolderPathMusic(full.isEmpty() ? item.path.trimmed() : full);
+    return player && isTrackCurrent(item, *player);
 }
 
 QString MusicSubListRowFacts::systemTarget(const MusicListItem& item) { return musicFilePathOf(item); }

@@ -22,12 +22,8 @@ struct MusicSubListRowFacts {
     static QString fallbackPicture(const QString& coverPath);
     // The artist and album that are there, joined by " · ".
     static QString subtitle(const MusicListItem& item);
-    // The player's entry at its current index, when that lies inside its queue.
-    static const MusicListItem* currentEntry(const MusicPlayServiceController* player);
-    // The row is the player's current track (compared by playable path).
+    // The row is the player's current track (compared by playable path); never without a player.
     static bool isCurrent(const MusicListItem& item, const MusicPlayServiceController* player);
-    // The folder "file browsing" opens for the row: its file's folder (or its folder), empty when there is none.
-    static QString browseFolder(const MusicListItem& item);
     // The file the system open and show actions are asked for: the full path, else folder and name.
     static QString systemTarget(const MusicListItem& item);
 };
