@@ -7,6 +7,7 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/custom_network_image.h"
 #include "features/music/shell/compat/ui/toast_util.h"
+#include "features/music/shell/list/service/music_batch_targets.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_overlay_controller.h"
@@ -42,34 +43,43 @@ void pauseOrResume() {
         runDetached(player->play());
 }
 
-struct RowCommand {
-    std::function<void()> open, browse, favorite, download, addToPlayList, removeFromPlayList, remove;
-};
-
-// The row's actions, each bound to the controller (nothing once it is gone) and to a copy of the row.
-RowCommand commandsFor(MusicSubListController& controller, int index, const MusicListItem& item, bool phone) {
+// The entries of a row, each bound to the controller (nothing once it is gone) and to a copy of the row: the
+// phone sheet's (with "open") or the desktop menu's ("open" without an action, and the system's two).
+std::vector<ui::NasMenuEntry> rowEntries(MusicSubListController& controller, int index, bool phone) {
+    const MusicListItem* found = rowOf(controller, index);
+    if (!found || controller.multiSelect()) return {};
+    const MusicListItem item = *found;
     QPointer<MusicSubListController> self(&controller);
     const auto bound = [self, item](QCoro::Task<void> (MusicSubListController::*action)(MusicListItem)) {
         return [self, item, action] {
             if (self) runDetached(((*self).*action)(item));
         };
     };
-    RowCommand c;
-    c.open = [self, index, phone] {
-        if (self) MusicSubListRowActions::tap(*self, index, phone);
+    std::function<void()> open;
+    if (phone)
+        open = [self, index] {
+            if (self) MusicSubListRowActions::tap(*self, index, true);
+        };
+    std::vector<ui::NasMenuEntry> entries = {
+        {text("open"), ui::NasIcon::openInNew, open},
+        {text("file_browse"), ui::NasIcon::folderOpen, [item] { MusicSubListRowActions::openInFileBrowser(item); }},
+        ui::NasMenuEntry::divider(),
+        {item.isFavorite ? text("unfavorite") : text("favorites"), item.isFavorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder,
+         bound(&MusicSubListController::toggleFavorite)},
+        {text("download"), ui::NasIcon::download, bound(&MusicSubListController::downloadItem)},
+        ui::NasMenuEntry::divider(),
+        {text("add_to_play_list"), ui::NasIcon::playlistAdd, bound(&MusicSubListController::addToPlayListItem)},
     };
-    c.browse = [item] { MusicSubListRowActions::openInFileBrowser(item); };
-    c.favorite = bound(&MusicSubListController::toggleFavorite);
-    c.download = bound(&MusicSubListController::downloadItem);
-    c.addToPlayList = bound(&MusicSubListController::addToPlayListItem);
-    c.removeFromPlayList = bound(&MusicSubListController::removeFromPlayListItem);
-    c.remove = bound(&MusicSubListController::deleteItem);
-    return c;
-}
-
-ui::NasMenuEntry favoriteEntry(const MusicListItem& item, std::function<void()> run) {
-    return {item.isFavorite ? text("unfavorite") : text("favorites"), item.isFavorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder,
-            std::move(run)};
+    if (controller.isInPlayList())
+        entries.push_back({text("remove_from_play_list"), ui::NasIcon::removeCircleOutline, bound(&MusicSubListController::removeFromPlayListItem)});
+    entries.push_back(ui::NasMenuEntry::divider());
+    if (!phone) {
+        entries.push_back({text("file_show_in_folder"), ui::NasIcon::folderOpen, [item] { MusicSubListRowActions::showInSystem(item); }});
+        entries.push_back({text("file_open_in_system"), ui::NasIcon::openInNew, [item] { MusicSubListRowActions::openInSystem(item); }});
+        entries.push_back(ui::NasMenuEntry::divider());
+    }
+    entries.push_back({text("delete"), ui::NasIcon::deleteIcon, bound(&MusicSubListController::deleteItem), true});
+    return entries;
 }
 
 // The sheet's head: the row's cover (52, corners of 10), its name and its subtitle.
@@ -119,32 +129,17 @@ void MusicSubListRowActions::openSeries(const MusicListItem& item) {
 void MusicSubListRowActions::openInFileBrowser(const MusicListItem& item) { openTrackInFiles(item); }
 
 void MusicSubListRowActions::openInSystem(const MusicListItem& item) {
-    const QString target = MusicSubListRowFacts::systemTarget(item);
+    const QString target = musicFilePathOf(item);
     if (!target.isEmpty()) ToastUtil::show(FileApiService::instance().openInSystem(target).message);
 }
 
 void MusicSubListRowActions::showInSystem(const MusicListItem& item) {
-    const QString target = MusicSubListRowFacts::systemTarget(item);
+    const QString target = musicFilePathOf(item);
     if (!target.isEmpty()) ToastUtil::show(FileApiService::instance().showInSystem(target).message);
 }
 
 std::vector<ui::NasMenuEntry> MusicSubListRowActions::sheetEntries(MusicSubListController& controller, int index) {
-    const MusicListItem* item = rowOf(controller, index);
-    if (!item || controller.multiSelect()) return {};
-    const RowCommand c = commandsFor(controller, index, *item, true);
-    std::vector<ui::NasMenuEntry> entries = {
-        {text("open"), ui::NasIcon::openInNew, c.open},
-        {text("file_browse"), ui::NasIcon::folderOpen, c.browse},
-        ui::NasMenuEntry::divider(),
-        favoriteEntry(*item, c.favorite),
-        {text("download"), ui::NasIcon::download, c.download},
-        ui::NasMenuEntry::divider(),
-        {text("add_to_play_list"), ui::NasIcon::playlistAdd, c.addToPlayList},
-    };
-    if (controller.isInPlayList()) entries.push_back({text("remove_from_play_list"), ui::NasIcon::removeCircleOutline, c.removeFromPlayList});
-    entries.push_back(ui::NasMenuEntry::divider());
-    entries.push_back({text("delete"), ui::NasIcon::deleteIcon, c.remove, true});
-    return entries;
+    return rowEntries(controller, index, true);
 }
 
 ui::NasActionSheet* MusicSubListRowActions::openSheet(QWidget* over, MusicSubListController& controller, int index) {
@@ -157,26 +152,7 @@ ui::NasActionSheet* MusicSubListRowActions::openSheet(QWidget* over, MusicSubLis
 }
 
 std::vector<ui::NasMenuEntry> MusicSubListRowActions::contextEntries(MusicSubListController& controller, int index) {
-    const MusicListItem* item = rowOf(controller, index);
-    if (!item || controller.multiSelect()) return {};
-    const RowCommand c = commandsFor(controller, index, *item, false);
-    const MusicListItem row = *item;
-    std::vector<ui::NasMenuEntry> entries = {
-        {text("open"), ui::NasIcon::openInNew, {}},
-        {text("file_browse"), ui::NasIcon::folderOpen, c.browse},
-        ui::NasMenuEntry::divider(),
-        favoriteEntry(row, c.favorite),
-        {text("download"), ui::NasIcon::download, c.download},
-        ui::NasMenuEntry::divider(),
-        {text("add_to_play_list"), ui::NasIcon::playlistAdd, c.addToPlayList},
-    };
-    if (controller.isInPlayList()) entries.push_back({text("remove_from_play_list"), ui::NasIcon::removeCircleOutline, c.removeFromPlayList});
-    entries.push_back(ui::NasMenuEntry::divider());
-    entries.push_back({text("file_show_in_folder"), ui::NasIcon::folderOpen, [row] { showInSystem(row); }});
-    entries.push_back({text("file_open_in_system"), ui::NasIcon::openInNew, [row] { openInSystem(row); }});
-    entries.push_back(ui::NasMenuEntry::divider());
-    entries.push_back({text("delete"), ui::NasIcon::deleteIcon, c.remove, true});
-    return entries;
+    return rowEntries(controller, index, false);
 }
 
 }  // namespace nas::music

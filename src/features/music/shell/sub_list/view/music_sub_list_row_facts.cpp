@@ -51,6 +51,4 @@ bool MusicSubListRowFacts::isCurrent(const MusicListItem& item, const MusicPlayS
     return player && isTrackCurrent(item, *player);
 }
 
-QString MusicSubListRowFacts::systemTarget(const MusicListItem& item) { return musicFilePathOf(item); }
-
 }  // namespace nas::music

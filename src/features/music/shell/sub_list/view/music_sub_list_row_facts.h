@@ -24,8 +24,6 @@ struct MusicSubListRowFacts {
     static QString subtitle(const MusicListItem& item);
     // The row is the player's current track (compared by playable path); never without a player.
     static bool isCurrent(const MusicListItem& item, const MusicPlayServiceController* player);
-    // The file the system open and show actions are asked for: the full path, else folder and name.
-    static QString systemTarget(const MusicListItem& item);
 };
 
 }  // namespace nas::music
