@@ -63,7 +63,7 @@ private:
 class MusicSubListTable : public ui::NasTileGrid {
 public:
     static constexpr int kRowHeight = 62;
-    static constexpr int kLoadAheadPx = 400;
+    static constexpr int kLoadAheadPx = 360;
     static constexpr int kCoverSize = 120;
     static constexpr int kWaveFrameMs = 40;
 
