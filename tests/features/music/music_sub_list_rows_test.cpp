@@ -20,6 +20,7 @@
 #include "scripted_engine.h"
 
 #include <QCheckBox>
+#include <nlohmann/json.hpp>
 #include <QScrollBar>
 #include <QTest>
 
@@ -287,6 +288,26 @@ TEST_F(MusicSubListRowsTest, DeletingOneRowOfAFullPageTopsTheListUpFromTheServer
     EXPECT_EQ(c().currentPage(), 2);  // 299 rows left: the next page came without a scroll
     EXPECT_FALSE(c().multiSelect());
     for (const auto& row : c().rows()) EXPECT_NE(row.id, gone.id);
+}
+
+TEST_F(MusicSubListRowsTest, WhileTheListScrollsRowsNameOnlyCoversAtHandAndTheRowsInViewLoadTheirsOnceItRests) {
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (int i = 0; i < 5; ++i)
+        items.push_back({{"id", 900 + i}, {"path", "/music/Covers"}, {"filename", "Lamp " + std::to_string(i) + ".flac"}, {"has_inner_cover", 1}});
+    const std::string body =
+        nlohmann::ordered_json{{"items", items}, {"pagination", {{"total", 5}, {"page", 1}, {"limit", 300}, {"has_next_page", false}}}}.dump();
+    server.addKnob({.pathRegex = ".*/compat/list", .status = 200, .body = body});
+    show();
+    const auto thumbOf = [&](int row) { return table()->model()->index(row, 0).data(ui::kNasTileThumbRole).toString(); };
+    EXPECT_TRUE(thumbOf(0).contains(QStringLiteral("size=120")));
+    c().markScrolling();
+    EXPECT_TRUE(thumbOf(0).isEmpty());  // not at hand: no load while passing by
+    std::vector<QModelIndex> refreshed;
+    QObject::connect(table()->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& top, const QModelIndex&) { refreshed.push_back(top); });
+    ASSERT_TRUE(spinUntil([&] { return !c().scrolling(); }));
+    ASSERT_FALSE(refreshed.empty());  // the rows in view name their covers again
+    EXPECT_FALSE(thumbOf(0).isEmpty());
 }
 
 TEST_F(MusicSubListRowsTest, RemovingARowFromThePlaylistSendsNothingOutsideAPlaylist) {
