@@ -3,6 +3,7 @@
 // switch when it goes, the history page, and a series list asking for its entry's tracks.
 #include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/list/service/music_list_api_service.h"
 #include "features/music/shell/music_main_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_overlay_controller.h"
@@ -195,6 +196,37 @@ TEST_F(MusicSubListOverlayTest, Screenshots) {
     ui::NasActionSheet* sheet = music::MusicSubListRowActions::openSheet(window.get(), shown->controller(), 0);
     ASSERT_TRUE(sheet);
     saveScreenshot(*sheet, QStringLiteral("music_sub_list_sheet_light_compact"));
+}
+
+}  // namespace
+}  // namespace nas::test
+
+namespace nas::test {
+namespace {
+
+// What the stand-in answers to the track lists' own keys: one row per song with "dedupe", album order, no series
+// entries among an artist's tracks.
+TEST_F(MusicSubListOverlayTest, TheStandInAnswersTheTrackListsKeys) {
+    const auto service = music::MusicListApiService::instance();
+    const auto artist = QStringList{QStringLiteral("Aurelia Quartet")};
+    const auto all = runTask(service->listPaged(1, 300, {.artists = artist}));
+    const auto once = runTask(service->listPaged(1, 300, {.artists = artist, .dedupe = true}));
+    ASSERT_FALSE(once.items.empty());
+    EXPECT_LT(once.items.size(), all.items.size());  // the same song in two formats counts once
+    QSet<QString> titles;
+    for (const auto& row : once.items) {
+        EXPECT_FALSE(titles.contains(row.title)) << row.title.toStdString();
+        titles.insert(row.title);
+    }
+
+    const auto ordered = runTask(service->listPaged(1, 300, {.artists = QStringList{QStringLiteral("Lanterna Vey")}, .sortBy = QStringLiteral("album_order")}));
+    ASSERT_GT(ordered.items.size(), 1u);
+    for (std::size_t i = 1; i < ordered.items.size(); ++i) {
+        const auto& a = ordered.items[i - 1];
+        const auto& b = ordered.items[i];
+        EXPECT_LE(std::tie(a.album, a.filename), std::tie(b.album, b.filename));
+        EXPECT_FALSE(b.isSeries());
+    }
 }
 
 }  // namespace
