@@ -5,13 +5,14 @@
 #include "features/music/shell/list/service/music_list_api_service.h"
 
 #include <QObject>
-#include <QTimer>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace nas::music {
 
