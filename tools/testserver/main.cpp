@@ -25,6 +25,7 @@
 #include "testserver/test_server.h"
 #include "testserver/data/video_library.h"
 #include "testserver/data/video_picture_library.h"
+#include "testserver/data/video_home_sources.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     }
     if (eventDaysFrom > 0) testserver::addPhotoEventDays(server.state().slot<testserver::PhotoLibrary>(), eventDaysFrom);
     testserver::addVideoPictureLibrary(server.state().slot<testserver::VideoLibrary>());
+    testserver::addVideoHomeSources(server.state());
     if (!photoToday.empty()) testserver::photo_ai::photoAi(server.state()).today = photoToday;
     testserver::seedPhotoAlbums(server.state().slot<testserver::photo::PhotoState>(), server.state().slot<testserver::PhotoLibrary>());
     if (ptDownloadMs >= 0) server.state().slot<testserver::TrackerKnobs>().downloadMs = ptDownloadMs;

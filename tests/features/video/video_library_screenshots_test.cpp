@@ -67,7 +67,7 @@ TEST_F(VideoLibraryScreenshots, SeriesHistoryAndFavourites) {
         spinUntil([&] { return !history->loading(); });
         saveScreenshot(*window, QStringLiteral("video-history-%1").arg(QLatin1String(look.name)));
 
-        auto* favorites = new VideoFavoritesPage(*session, nullptr, &images);
+        auto* favorites = new VideoFavoritesPage(*session);
         window = hostPage(favorites, look.brightness, QSize(look.width, 800));
         spinUntil([&] { return !favorites->loading(); });
         saveScreenshot(*window, QStringLiteral("video-favorites-%1").arg(QLatin1String(look.name)));

@@ -1,6 +1,7 @@
 // Video items, lists, facets, home and totals; favourites, progress and the watched mark; posters and art.
 #include "testserver/routes/video_route_helpers.h"
 #include "testserver/data/media_files.h"
+#include "testserver/data/video_home_sources.h"
 #include "testserver/tokens.h"
 
 #include <map>
@@ -77,6 +78,7 @@ TESTSERVER_ROUTES(video_items) {
         for (const auto& l : lib.libraries) {
             Json s = {{"id", l["id"]}, {"name", l["name"]}, {"libType", l["libType"]}, {"items", l["items"]},
                       {"onlineState", l.value("onlineState", 1)}, {"coverId", nullptr}};
+            if (const std::string* cover = videoHomeCoverPath(c.state, l["id"])) s["coverPath"] = *cover;
             Json row = {{"libraryId", l["id"]}, {"libraryName", l["name"]}, {"libType", l["libType"]}, {"items", Json::array()}};
             for (const auto& item : lib.items) {
                 if (item["libraryId"] != l["id"]) continue;

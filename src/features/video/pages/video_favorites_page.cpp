@@ -5,15 +5,18 @@
 #include "features/video/series/video_series_detail_page.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/list/video_list_model.h"
-#include "features/video/list/video_poster_grid.h"
+#include "features/video/pages/video_item_menus.h"
+#include "features/video/pages/video_tile_grid.h"
+#include "features/video/video_item_actions/video_item_actions.h"
 #include "features/video/pages/video_page_body.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/theme/style_scope.h"
 #include "nas_ui/feedback/nas_states.h"
-#include "nas_ui/grid/nas_tile_grid.h"
-#include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_card.h"
 
@@ -28,14 +31,16 @@ namespace {
 QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
 constexpr int kRailHeight = 116;
+constexpr int kTileMaxWidth = 180;
+constexpr int kTileGap = 8;
+constexpr double kTileAspect = 0.72;
 constexpr int kSeriesCardWidth = 150;
 
 }  // namespace
 
-VideoFavoritesPage::VideoFavoritesPage(ApiSession& session, QWidget* parent, ui::NasImageLoader* images)
+VideoFavoritesPage::VideoFavoritesPage(ApiSession& session, QWidget* parent)
     : QWidget(parent),
       _session(session),
-      _images(images ? *images : ui::NasImageLoader::shared()),
       _model(new VideoListModel(session.baseUrl(), this)) {
     setObjectName(QStringLiteral("videoFavoritesPage"));
     _column = new QVBoxLayout(this);
@@ -43,7 +48,6 @@ VideoFavoritesPage::VideoFavoritesPage(ApiSession& session, QWidget* parent, ui:
     connect(this, &VideoFavoritesPage::seriesActivated, this, [this](const QString& name, const std::optional<QString>& coverId) {
         runDetached(openVideoSeries(this, detailEnvironment(_session), name, coverId));
     });
-    connect(this, &VideoFavoritesPage::itemActivated, this, [this](const VideoItem& item) { runDetached(openVideoDetail(this, detailEnvironment(_session), item)); });
     runDetached(load());
 }
 
@@ -69,38 +73,107 @@ QCoro::Task<void> VideoFavoritesPage::load() {
         co_return;
     }
     if (!self || !_loads.isLatest(ticket)) co_return;
-    std::vector<VideoSeriesFavoriteItem> series;
-    try {
-        QCoro::Task<VideoSeriesFavoriteListResponse> asking = client->videoSeriesFavorites();
-        series = (co_await std::move(asking)).items;
-    } catch (...) {
-        // The items still show; the rail stays away.
-    }
+    // Without the series the items still show; the rail stays away.
+    QCoro::Task<std::optional<VideoSeriesFavoriteListResponse>> askingSeries = answerOrNone(client->videoSeriesFavorites());
+    std::optional<VideoSeriesFavoriteListResponse> series = co_await std::move(askingSeries);
     if (!self || !_loads.isLatest(ticket)) co_return;
     _model->setItems(std::move(items));
-    _series = std::move(series);
+    _series = series ? std::move(series->items) : std::vector<VideoSeriesFavoriteItem>{};
     _loading = false;
     rebuild();
 }
 
 void VideoFavoritesPage::rebuild() {
     const bool empty = _model->rowCount() == 0 && _series.empty();
-    const VideoBodyStates states{_loading, _error, [this] { runDetached(load()); }, empty, t("video.nav.emptyFavorites"), ui::NasIcon::star};
+    const VideoBodyStates states{_loading, _error, [this] { runDetached(load()); }, empty, t("video.nav.emptyFavorites"),
+                                 ui::NasIcon::favoriteBorder};
     replaceVideoBody(_column, _body, states, [this] {
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         if (!_series.empty()) column->addWidget(seriesRail());
         if (_model->rowCount() == 0) {
-            column->addWidget(new ui::NasEmptyState(t("video.nav.emptyFavorites"), std::nullopt, ui::NasIcon::star), 1);
+            auto* none = ui::makeLabel(t("video.nav.emptyFavorites"), 14, QFont::Normal, ui::NasTextColor::secondary());
+            none->setObjectName(QStringLiteral("videoFavoritesNoItems"));
+            none->setAlignment(Qt::AlignCenter);
+            column->addWidget(none, 1);
         } else {
-            ui::NasTileGrid* grid = makeVideoPosterGrid(_model, _images, _session.token());
-            grid->setObjectName(QStringLiteral("videoFavoritesGrid"));
-            connect(grid, &ui::NasTileGrid::tapped, this, [this](int row) { emit itemActivated(_model->itemAt(row)); });
-            column->addWidget(grid, 1);
+            column->addWidget(itemGrid(), 1);
         }
         return body;
     });
+}
+
+QWidget* VideoFavoritesPage::itemGrid() {
+    QVBoxLayout* rows = nullptr;
+    QScrollArea* scroll = videoScrollColumn(rows, {16, 8, 16, 16}, 0);
+    auto* grid = new VideoTileGrid(kTileMaxWidth, kTileGap, kTileAspect);
+    grid->setObjectName(QStringLiteral("videoFavoritesGrid"));
+    for (const VideoItem& item : _model->items()) grid->addTile(itemTile(item));
+    rows->addWidget(grid);
+    rows->addStretch(1);
+    return scroll;
+}
+
+QWidget* VideoFavoritesPage::itemTile(const VideoItem& item) {
+    QPointer<VideoFavoritesPage> self(this);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addStretch(1);
+    column->addWidget(new ui::NasIconView(ui::NasIcon::movie, 32, ui::nasTheme(this).colors.onSurfaceVariantOrOnSurface()), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    auto* title = ui::makeLabel(item.title, 12, QFont::Normal, ui::NasTextColor::onSurface());
+    title->setWordWrap(true);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    line->addWidget(title, 1);
+    auto* heart = new ui::NasIconButton(ui::NasIcon::favorite, {.box = 28, .iconSize = 18, .radius = 14, .iconColor = ui::nasTheme(this).colors.error},
+                                        nas::tr(QStringLiteral("nav.favorites")),
+                                        [self, item] { if (self) runDetached(self->remove(item)); });
+    heart->setObjectName(QStringLiteral("videoFavoriteRemove"));
+    line->addWidget(heart, 0, Qt::AlignBottom);
+    column->addLayout(line);
+    auto* card = new ui::NasCard(content, {}, {8, 8, 8, 8});
+    card->setObjectName(QStringLiteral("videoFavoriteTile:") + item.id);
+    attachVideoItemMenus(
+        card, this, item, true, QStringLiteral("videoFavoriteMenu"), [self, item] { if (self) runDetached(self->showItemActions(item)); },
+        [self, item](const QString& action) { if (self) runDetached(self->runItemAction(item, action)); });
+    return card;
+}
+
+QCoro::Task<void> VideoFavoritesPage::remove(VideoItem item) {
+    QPointer<VideoFavoritesPage> self(this);
+    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    try {
+        VideoFavoriteBody body;
+        body.ids = {item.id};
+        body.favorite = false;
+        QCoro::Task<VideoFavoriteResponse> sending = client->videoFavoriteSet(body);
+        co_await std::move(sending);
+    } catch (...) {
+        const QString failure = errorMessageOf(std::current_exception());
+        if (self) ui::NasSnack::show(this, failure, true);
+        co_return;
+    }
+    if (!self) co_return;
+    QCoro::Task<void> reloading = load();
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> VideoFavoritesPage::showItemActions(VideoItem item) {
+    QPointer<VideoFavoritesPage> self(this);
+    QCoro::Task<std::optional<QString>> asking = showVideoItemActionSheet(this, item);
+    const std::optional<QString> action = co_await std::move(asking);
+    if (!self || !action) co_return;
+    QCoro::Task<void> running = runItemAction(std::move(item), *action);
+    co_await std::move(running);
+}
+
+QCoro::Task<void> VideoFavoritesPage::runItemAction(VideoItem item, QString action) {
+    return runVideoItemActionAndReload(this, _session, std::move(action), std::move(item), [this] { return load(); });
 }
 
 QWidget* VideoFavoritesPage::seriesRail() {

@@ -2,6 +2,7 @@
 
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/api/models/video_series.h"
+#include "nas_core/api/models/video_state.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QWidget>
@@ -17,15 +18,11 @@ namespace nas {
 class ApiSession;
 class VideoListModel;
 
-namespace ui {
-class NasImageLoader;
-}
-
 // The user's favourite items as a poster grid, with a rail of the favourite series above it.
 class VideoFavoritesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoFavoritesPage(ApiSession& session, QWidget* parent = nullptr, ui::NasImageLoader* images = nullptr);
+    explicit VideoFavoritesPage(ApiSession& session, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
     const std::optional<QString>& error() const { return _error; }
@@ -33,18 +30,23 @@ public:
     const std::vector<VideoSeriesFavoriteItem>& series() const { return _series; }
 
     QCoro::Task<void> load();
+    // Takes the item out of the favourites and reloads; a refusal is told and the list stays.
+    QCoro::Task<void> remove(VideoItem item);
+    QCoro::Task<void> showItemActions(VideoItem item);
+    // Runs an item action; a change reloads.
+    QCoro::Task<void> runItemAction(VideoItem item, QString action);
 
 signals:
-    void itemActivated(const VideoItem& item);
     // A series card was tapped: its name and the item its cover comes from.
     void seriesActivated(const QString& name, const std::optional<QString>& coverId);
 
 private:
     void rebuild();
     QWidget* seriesRail();
+    QWidget* itemGrid();
+    QWidget* itemTile(const VideoItem& item);
 
     ApiSession& _session;
-    ui::NasImageLoader& _images;
     bool _loading = true;
     std::optional<QString> _error;
     std::vector<VideoSeriesFavoriteItem> _series;

@@ -8,9 +8,11 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -39,21 +41,17 @@ VideoHistoryPage::VideoHistoryPage(ApiSession& session, QWidget* parent) : QWidg
     _column->setSpacing(0);
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 10, 12, 6);
-    row->addWidget(ui::makeLabel(t("video.nav.history"), 18, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
-    auto* filter = new ui::NasIconButton(ui::NasIcon::tune, {.box = 34, .iconSize = 20, .radius = 17}, t("video.list.filter"),
+    row->setContentsMargins(12, 8, 12, 4);
+    auto* filter = new ui::NasIconButton(ui::NasIcon::filterList, {.box = 34, .iconSize = 20, .radius = 17}, t("video.list.filter"),
                                          [this] { openStateSheet(); });
     filter->setObjectName(QStringLiteral("videoHistoryFilter"));
     _filterButton = filter;
     row->addWidget(filter);
-    auto* clearButton = new ui::NasIconButton(ui::NasIcon::moreVert, {.box = 34, .iconSize = 20, .radius = 17}, t("video.history.clear"), [this] {
-        QPointer<VideoHistoryPage> self(this);
-        ui::NasActionSheet::openOver({{t("video.history.clearFinished"), ui::NasIcon::none, [self] { if (self) runDetached(self->clear(true)); }},
-                                      {t("video.history.clearAll"), ui::NasIcon::none, [self] { if (self) runDetached(self->clear(false)); }, true}},
-                                     this, t("video.history.clear"))
-            ->setObjectName(QStringLiteral("videoHistoryClearSheet"));
-    });
+    row->addStretch(1);
+    auto* clearButton = new ui::NasIconButton(ui::NasIcon::sweep, {.box = 34, .iconSize = 20, .radius = 17}, t("video.history.clear"),
+                                              [this] { openClearMenu(); });
     clearButton->setObjectName(QStringLiteral("videoHistoryClear"));
+    _clearButton = clearButton;
     row->addWidget(clearButton);
     _column->addWidget(bar);
     runDetached(load());
@@ -79,6 +77,16 @@ void VideoHistoryPage::openStateSheet() {
     ui::NasActionSheet::openOver(std::move(entries), this, t("video.list.filter"))->setObjectName(QStringLiteral("videoHistoryStateSheet"));
 }
 
+void VideoHistoryPage::openClearMenu() {
+    QPointer<VideoHistoryPage> self(this);
+    auto* menu = new ui::NasMenuPopup({{t("video.history.clearFinished"), ui::NasIcon::none, [self] { if (self) runDetached(self->clear(true)); }},
+                                       {t("video.history.clearAll"), ui::NasIcon::none, [self] { if (self) runDetached(self->clear(false)); }}},
+                                      this);
+    menu->setObjectName(QStringLiteral("videoHistoryClearMenu"));
+    const QPoint corner = _clearButton->mapToGlobal(QPoint(_clearButton->width(), _clearButton->height()));
+    menu->popupAt(corner - QPoint(menu->sizeHint().width(), 0));
+}
+
 void VideoHistoryPage::setState(const QString& state) {
     _state = state;
     static_cast<ui::NasIconButton*>(_filterButton)
@@ -89,8 +97,8 @@ void VideoHistoryPage::setState(const QString& state) {
 QCoro::Task<void> VideoHistoryPage::clear(bool onlyFinished) {
     QPointer<VideoHistoryPage> self(this);
     QCoro::Task<bool> asking = ui::NasConfirmDialog::show(
-        this, {t("video.history.clear"), t(onlyFinished ? "video.history.clearFinished" : "video.history.clearAll"),
-               t("common.confirm"), t("common.cancel")});
+        this, {t(onlyFinished ? "video.history.clearFinished" : "video.history.clearAll"),
+               t(onlyFinished ? "video.history.clearFinishedBody" : "video.history.clearAllBody"), t("common.delete"), t("common.cancel")});
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed) co_return;
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
@@ -111,7 +119,7 @@ QCoro::Task<void> VideoHistoryPage::clear(bool onlyFinished) {
 }
 
 void VideoHistoryPage::rebuild() {
-    const VideoBodyStates states{_load.loading && _items.empty(), _load.error, [this] { runDetached(load()); }, _items.empty(),
+    const VideoBodyStates states{_load.loading, _load.error, [this] { runDetached(load()); }, _items.empty(),
                                  t("video.nav.emptyHistory"), ui::NasIcon::history};
     replaceVideoBody(_column, _body, states, [this] {
         QVBoxLayout* rows = nullptr;
@@ -125,15 +133,20 @@ void VideoHistoryPage::rebuild() {
 QWidget* VideoHistoryPage::row(const VideoProgressItem& item) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("videoHistoryRow:") + item.itemId);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 6, 0, 6);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 6, 0, 6);
+    line->setSpacing(12);
+    line->addWidget(new ui::NasIconView(ui::NasIcon::playArrow, 24), 0, Qt::AlignVCenter);
+    auto* column = new QVBoxLayout;
     column->setSpacing(4);
+    line->addLayout(column, 1);
     column->addWidget(ui::makeLabel(item.title, 14, QFont::Normal, ui::NasTextColor::onSurface()));
     auto* bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("videoHistoryProgress"));
     bar->setRange(0, 100);
     bar->setValue(int(std::clamp<qint64>(item.percent, 0, 100)));
     bar->setTextVisible(false);
-    bar->setFixedHeight(4);
+    bar->setFixedHeight(3);
     column->addWidget(bar);
     column->addWidget(ui::makeLabel(item.position + QStringLiteral(" · ") + QString::number(item.percent) + QLatin1Char('%'), 12,
                                     QFont::Normal, ui::NasTextColor::secondary()));

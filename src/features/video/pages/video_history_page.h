@@ -33,6 +33,8 @@ public:
     // The state sheet; a choice (also the current one) reloads, a dismissal changes nothing.
     void openStateSheet();
     void setState(const QString& state);
+    // The clear menu under its button: the finished entries, or all.
+    void openClearMenu();
     // Asks, clears the finished entries or all of them, tells how many went and reloads.
     QCoro::Task<void> clear(bool onlyFinished);
 
@@ -47,6 +49,7 @@ private:
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
     QWidget* _filterButton = nullptr;
+    QWidget* _clearButton = nullptr;
 };
 
 }  // namespace nas

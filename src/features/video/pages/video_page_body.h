@@ -37,24 +37,29 @@ struct VideoLoadState {
     bool loading = true;
     std::optional<QString> error;
     ui::LatestAnswerGuard loads;
+    // Reloads keep what is shown (the content or the error) until their answer instead of showing the spinner.
+    bool quietReload = false;
 };
 
-// Marks the page loading and redraws it, asks the server through `ask`, then - while the page lives and this is its
-// newest load - hands the answer to `store`, or keeps the failure's text as the page's error (what is shown stays
-// underneath), and redraws.
+// Marks the page loading and redraws it (unless it reloads quietly), asks the server through `ask`, then - while the
+// page lives and this is its newest load - hands the answer to `store`, or keeps the failure's text as the page's
+// error (what is shown stays underneath), and redraws.
 template <class Answer>
 QCoro::Task<void> runVideoLoad(QWidget* page, ApiSession& session, VideoLoadState& state, std::function<void()> redraw,
                                std::function<QCoro::Task<Answer>(const ApiClient&)> ask, std::function<void(Answer)> store) {
     QPointer<QWidget> self(page);
     const auto ticket = state.loads.next();
-    state.loading = true;
-    state.error.reset();
-    redraw();
+    if (!state.quietReload) {
+        state.loading = true;
+        state.error.reset();
+        redraw();
+    }
     const std::shared_ptr<const ApiClient> client = session.clientPtr();
     try {
         QCoro::Task<Answer> asking = ask(*client);
         Answer answer = co_await std::move(asking);
         if (!self || !state.loads.isLatest(ticket)) co_return;
+        state.error.reset();
         store(std::move(answer));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
@@ -63,6 +68,18 @@ QCoro::Task<void> runVideoLoad(QWidget* page, ApiSession& session, VideoLoadStat
     }
     state.loading = false;
     redraw();
+}
+
+// The answer of a secondary request, or none when it failed: such failures keep what is shown and say nothing.
+template <class Answer>
+QCoro::Task<std::optional<Answer>> answerOrNone(QCoro::Task<Answer> asking) {
+    std::optional<Answer> answer;
+    try {
+        answer = co_await std::move(asking);
+    } catch (...) {
+        answer.reset();
+    }
+    co_return answer;
 }
 
 // Puts the body for `states` (or `content()` when none applies) at the end of `column` in place of `body`.

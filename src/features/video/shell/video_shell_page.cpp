@@ -168,6 +168,14 @@ QCoro::Task<void> VideoShellPage::_loadLibraries() {
     VideoDetailRouter::instance().setJpLibraryIds(std::move(jpLibraries));
     _libraries = std::move(libraries);
     _nav->setNavData(std::move(entries), std::move(features));
+    // A library entry chosen before its library was listed shows the home; once listed (or gone, or of another
+    // type) it gets its own page.
+    if (_host && shownLibraryType() != _builtLibraryType) _host->rebuildSection();
+}
+
+std::optional<QString> VideoShellPage::shownLibraryType() const {
+    const VideoLibraryItem* library = libraryOf(_shownNavId);
+    return library ? std::optional<QString>(library->libType) : std::nullopt;
 }
 
 const VideoLibraryItem* VideoShellPage::libraryOf(const QString& navId) const {
@@ -186,13 +194,14 @@ std::optional<QString> VideoShellPage::_titleOf(const QString& id) const {
 
 QWidget* VideoShellPage::withDetail(const QString& id) {
     if (id != _shownNavId) {
-        const bool first = _shownNavId.isEmpty();
         _shownNavId = id;
-        // Another entry closes the overlays of the previous one, once this frame is drawn.
-        if (!first)
-            QTimer::singleShot(0, this, [] { VideoDetailRouter::instance().closeAll(); });
+        // Another entry (and the first one) closes the overlays of the previous one, once this frame is drawn.
+        QTimer::singleShot(0, this, [] { VideoDetailRouter::instance().closeAll(); });
     }
-    auto* host = new VideoSectionHost([this, id] { return _content(id); });
+    auto* host = new VideoSectionHost([this, id] {
+        _builtLibraryType = shownLibraryType();
+        return _content(id);
+    });
     _host = host;
     return host;
 }
@@ -209,14 +218,11 @@ QWidget* VideoShellPage::_content(const QString& id) {
             if (!first && library.libType == QLatin1String("jp_movie")) first = library.id;
         return new VideoJpActorPage(_session, _settings, true, first);
     }
-    if (id.startsWith(QLatin1String("lib:"))) {
-        // Performer and image libraries get their own pages with their issue; until then they show the home row.
-        const VideoLibraryItem* library = libraryOf(id);
-        const QString type = library ? library->libType : QString();
-        if (type != QLatin1String("jp_movie") && type != QLatin1String("image") && type != QLatin1String("mixed"))
-            return makeVideoPage(_session, navigate, id.mid(4));
-        if (type == QLatin1String("image") || type == QLatin1String("mixed"))
+    // A library entry whose library is not (or not yet) listed falls through to the home page.
+    if (const VideoLibraryItem* library = libraryOf(id)) {
+        if (library->libType == QLatin1String("image") || library->libType == QLatin1String("mixed"))
             return new VideoImageLibraryPage(_session, _settings, library->id, library->name, true);
+        return makeVideoPage(_session, {}, library->id);
     }
     if (id == QLatin1String("history")) return new VideoHistoryPage(_session);
     if (id == QLatin1String("favorites")) return new VideoFavoritesPage(_session);

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace nas {
@@ -45,6 +46,8 @@ private:
     QWidget* withDetail(const QString& id);
     void onSmbOnline();
     const VideoLibraryItem* libraryOf(const QString& navId) const;
+    // The type of the library of the shown entry; none when it is no library entry or its library is not listed.
+    std::optional<QString> shownLibraryType() const;
 
     ApiSession& _session;
     SettingsStore& _settings;
@@ -53,6 +56,7 @@ private:
     std::vector<VideoLibraryItem> _libraries;
     int _reloadTick = 0;
     QString _shownNavId;
+    std::optional<QString> _builtLibraryType;  // shownLibraryType() when the shown page was built
     ui::LatestAnswerGuard _libraryLoads;
     std::function<void()> _unsubscribeSmb;
     QPointer<VideoSectionHost> _host;

@@ -3,6 +3,7 @@
 #include "features/video/jp/video_jp_rank_page.h"
 #include "features/video/settings/video_app_settings_page.h"
 #include "features/video/settings/video_library_settings_page.h"
+#include "features/video/shell/video_home_page.h"
 #include "features/video/shell/video_shell_page.h"
 #include "nas_ui/scope/child_slot.h"
 #include "video_catalogue_fixture.h"
@@ -36,6 +37,8 @@ TEST_F(VideoCatalogueShellTest, EntriesOpenTheirPagesAndLibraryChangesReloadTheN
     auto* libraries = static_cast<VideoLibrarySettingsPage*>(shell->_content(QStringLiteral("settings.library")));
     libraries->setParent(shell);
     ASSERT_TRUE(spinUntil([&] { return !libraries->loading(); }));
+    // The home page under the shell asks for the libraries too; its load ends first.
+    ASSERT_TRUE(spinUntil([&] { auto* home = shell->findChild<VideoHomePage*>(); return home && !home->loading(); }));
     const size_t before = requestsTo("/api/v1/video/libraries").size();
     runTask(libraries->_reorder(0, 1));
     ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/video/libraries").size() == before + 1; }))

@@ -7,11 +7,16 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_core/detached_task.h"
 #include "support/page_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -92,7 +97,7 @@ TEST_F(VideoPagesTest, HistoryClearsAfterConfirmingAndAFailedLoadOffersARetry) {
 }
 
 TEST_F(VideoPagesTest, FavouritesShowTheSeriesRailAboveTheGridAndSurviveAFailedSeriesList) {
-    auto* page = host(new VideoFavoritesPage(*session, nullptr, &images));
+    auto* page = host(new VideoFavoritesPage(*session));
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
     ASSERT_FALSE(page->series().empty());
     auto* card = window->findChild<ui::NasCard*>(QStringLiteral("videoSeriesCard:Harbor Lights"));
@@ -115,10 +120,137 @@ TEST_F(VideoPagesTest, TheSeriesPageListsSeriesOrSaysThereAreNone) {
     auto* page = host(new VideoSeriesPage(*session));
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
     EXPECT_FALSE(page->series().empty());
-    EXPECT_NE(window->findChild<ui::NasCard*>("videoSeriesRow:" + page->series().front().name), nullptr);
+    const QString name = page->series().front().name;
+    auto* row = window->findChild<QWidget*>("videoSeriesRow:" + name);
+    ASSERT_NE(row, nullptr);
+    QString opened;
+    QObject::connect(page, &VideoSeriesPage::seriesActivated, [&](const QString& series, const std::optional<QString>&) { opened = series; });
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    EXPECT_EQ(opened, name) << "a row opens its series";
     server.addKnob({.pathRegex = "^/api/v1/video/series$", .status = 200, .body = R"({"items":[]})"});
     runTask(page->load());
     EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("videoPageEmpty")), nullptr);
+}
+
+TEST_F(VideoPagesTest, HistoryAsksBeforeClearingAndReportsEvenNothingCleared) {
+    auto* page = host(new VideoHistoryPage(*session));
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    page->openClearMenu();
+    auto* menu = window->findChild<ui::NasMenuPopup*>(QStringLiteral("videoHistoryClearMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->activate(1);  // all
+    ui::NasConfirmDialog* confirm = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (confirm = window->findChild<ui::NasConfirmDialog*>()) != nullptr; }));
+    EXPECT_EQ(confirm->confirmButton()->text(), tr(QStringLiteral("common.delete")));
+    QPointer<ui::NasConfirmDialog> cancelled = confirm;
+    confirm->cancelButton()->click();
+    spinFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(queriesOf("/api/v1/video/progress/clear").empty()) << "a cancelled question sends nothing";
+
+    server.addKnob({.pathRegex = "^/api/v1/video/progress/clear$", .status = 200, .body = R"({"cleared":0})", .times = 1});
+    const size_t loads = queriesOf("/api/v1/video/progress/list").size();
+    runDetached(page->clear(true));
+    const auto fresh = [&] {
+        for (auto* dialog : window->findChildren<ui::NasConfirmDialog*>())
+            if (dialog != cancelled.data()) return dialog;
+        return static_cast<ui::NasConfirmDialog*>(nullptr);
+    };
+    ASSERT_TRUE(spinUntil([&] { return (confirm = fresh()) != nullptr; }));
+    confirm->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return snacks->isShowing(); }));
+    EXPECT_EQ(snacks->currentText(), tr(QStringLiteral("video.history.cleared"), {{QStringLiteral("n"), 0}}));
+    EXPECT_TRUE(spinUntil([&] { return queriesOf("/api/v1/video/progress/list").size() == loads + 1; })) << "a count of 0 still reloads";
+}
+
+TEST_F(VideoPagesTest, HistoryRowsFillTheirBarWithinBoundsAndPrintTheRawPercent) {
+    server.addKnob({.pathRegex = "^/api/v1/video/progress/list$", .status = 200,
+                    .body = R"({"items":[{"itemId":"m1","title":"Over","position":"01:00","percent":150,"updatedAt":1},)"
+                            R"({"itemId":"m2","title":"Under","position":"00:00","percent":-5,"updatedAt":1}]})"});
+    auto* page = host(new VideoHistoryPage(*session));
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    auto* over = window->findChild<QWidget*>(QStringLiteral("videoHistoryRow:m1"));
+    auto* under = window->findChild<QWidget*>(QStringLiteral("videoHistoryRow:m2"));
+    ASSERT_TRUE(over && under);
+    EXPECT_EQ(over->findChild<QProgressBar*>()->value(), 100);
+    EXPECT_EQ(under->findChild<QProgressBar*>()->value(), 0);
+    bool raw = false;
+    for (QLabel* label : over->findChildren<QLabel*>()) raw = raw || label->text() == QStringLiteral("01:00 · 150%");
+    EXPECT_TRUE(raw);
+}
+
+TEST_F(VideoPagesTest, AFavouriteTileTakesItsItemOutAndOffersTheItemMenu) {
+    auto* page = host(new VideoFavoritesPage(*session));
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    ASSERT_GE(page->items().size(), 2u);
+    const VideoItem first = page->items().front();
+    auto* tile = window->findChild<QWidget*>("videoFavoriteTile:" + first.id);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_LE(tile->width(), 180);
+    EXPECT_NEAR(double(tile->width()) / tile->height(), 0.72, 0.02);
+
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), tile->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(tile, &menuEvent);
+    auto* menu = window->findChild<ui::NasMenuPopup*>(QStringLiteral("videoFavoriteMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+
+    server.addKnob({.pathRegex = "^/api/v1/video/favorites/set$", .status = 500, .body = R"({"error":"locked"})", .times = 1});
+    runTask(page->remove(first));
+    EXPECT_TRUE(snacks->isShowing()) << "a refusal is told";
+    EXPECT_EQ(page->items().front().id, first.id);
+
+    auto* heart = tile->findChild<QWidget*>(QStringLiteral("videoFavoriteRemove"));
+    ASSERT_NE(heart, nullptr);
+    QTest::mouseClick(heart, Qt::LeftButton, {}, heart->rect().center());
+    const auto listed = [&] {
+        return std::any_of(page->items().begin(), page->items().end(), [&](const VideoItem& item) { return item.id == first.id; });
+    };
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && !listed(); }));
+    bool sentFalse = false;
+    for (const auto& request : server.requests())
+        if (request.target == "/api/v1/video/favorites/set") {
+            const auto body = nlohmann::json::parse(request.body);
+            sentFalse = body["favorite"] == false && body["ids"] == nlohmann::json::array({first.id.toStdString()});
+        }
+    EXPECT_TRUE(sentFalse);
+}
+
+TEST_F(VideoPagesTest, FavouriteSeriesWithoutItemsShowTheRailOverACentredNote) {
+    server.addKnob({.pathRegex = "^/api/v1/video/favorites$", .status = 200, .body = R"({"items":[]})"});
+    auto* page = host(new VideoFavoritesPage(*session));
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("videoSeriesRail")), nullptr);
+    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("videoFavoritesNoItems")), nullptr);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("videoPageEmpty")), nullptr);
+}
+
+TEST_F(VideoPagesTest, AnOlderAnswerArrivingLastIsDropped) {
+    // The first load of each page answers late with nothing; the reload right after it answers at once.
+    const struct {
+        const char* path;
+        std::function<QWidget*()> make;
+        std::function<bool(QWidget*)> loaded;
+        std::function<bool(QWidget*)> listed;
+        std::function<void(QWidget*)> reload;
+    } cases[] = {
+        {"^/api/v1/video/favorites$", [this]() -> QWidget* { return new VideoFavoritesPage(*session); },
+         [](QWidget* w) { return !static_cast<VideoFavoritesPage*>(w)->loading(); },
+         [](QWidget* w) { return !static_cast<VideoFavoritesPage*>(w)->items().empty(); },
+         [](QWidget* w) { runDetached(static_cast<VideoFavoritesPage*>(w)->load()); }},
+        {"^/api/v1/video/series$", [this]() -> QWidget* { return new VideoSeriesPage(*session); },
+         [](QWidget* w) { return !static_cast<VideoSeriesPage*>(w)->loading(); },
+         [](QWidget* w) { return !static_cast<VideoSeriesPage*>(w)->series().empty(); },
+         [](QWidget* w) { runDetached(static_cast<VideoSeriesPage*>(w)->load()); }},
+    };
+    for (const auto& c : cases) {
+        server.addKnob({.pathRegex = c.path, .latencyMs = 700, .status = 200, .body = R"({"items":[]})", .times = 1});
+        QWidget* page = host(c.make());
+        spinFor(std::chrono::milliseconds(100));
+        c.reload(page);
+        ASSERT_TRUE(spinUntil([&] { return c.loaded(page) && c.listed(page); })) << c.path;
+        spinFor(std::chrono::milliseconds(900));
+        EXPECT_TRUE(c.listed(page)) << c.path << ": the late empty answer must not replace the newer list";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "features/video/folders/video_image_library_page.h"
 #include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/list/video_list_view.h"
+#include "features/video/shell/video_home_rows.h"
 #include "features/video/shell/video_page.h"
 #include "features/video/shell/video_shell_page.h"
 #include "nas_ui/controls/nas_button.h"
@@ -15,11 +16,18 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace nas::test {
 namespace {
+
+void clickTile(QWidget* home, const char* libraryId) {
+    auto* tile = home->findChild<VideoHomeSourceTile*>(QStringLiteral("videoHomeSource:") + QLatin1String(libraryId));
+    ASSERT_NE(tile, nullptr) << libraryId;
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+}
 
 class VideoShellTest : public SignedInPageTest {
 protected:
@@ -69,8 +77,8 @@ TEST_F(VideoShellTest, EntriesMapToTheirPagesAndTheHomePageOpensALibraryEntry) {
     open();
     ASSERT_TRUE(spinUntil([&] { return shown<VideoHomePage>() != nullptr; }));
     auto* home = shown<VideoHomePage>();
-    ASSERT_TRUE(spinUntil([&] { return home->findChild<ui::NasButton*>(QStringLiteral("videoLibrary:lib-tv")) != nullptr; }));
-    home->findChild<ui::NasButton*>(QStringLiteral("videoLibrary:lib-tv"))->click();
+    ASSERT_TRUE(spinUntil([&] { return home->findChild<VideoHomeSourceTile*>(QStringLiteral("videoHomeSource:lib-tv")) != nullptr; }));
+    clickTile(home, "lib-tv");
     EXPECT_EQ(shell->selection()->value(), QStringLiteral("lib:lib-tv"));
     ASSERT_TRUE(spinUntil([&] { return shown<VideoListView>() != nullptr; }));
     EXPECT_EQ(shown<VideoListView>()->config().scope.libraryId, QStringLiteral("lib-tv"));
@@ -85,6 +93,9 @@ TEST_F(VideoShellTest, EntriesMapToTheirPagesAndTheHomePageOpensALibraryEntry) {
     QWidget* fallback = shell->_content(QStringLiteral("no-such-entry"));
     EXPECT_NE(qobject_cast<VideoHomePage*>(fallback), nullptr) << "an entry without a page of its own takes the home row";
     delete fallback;
+    fallback = shell->_content(QStringLiteral("lib:no-such-library"));
+    EXPECT_NE(qobject_cast<VideoHomePage*>(fallback), nullptr) << "a library that is not listed gives the home, not an unknown list";
+    delete fallback;
     delete makeVideoPage(*session, {}, QString());
     QWidget* empty = makeVideoPage(*session, {}, QString());
     EXPECT_NE(qobject_cast<VideoHomePage*>(empty), nullptr) << "an empty library id is the home page, not an unfiltered list";
@@ -94,17 +105,27 @@ TEST_F(VideoShellTest, EntriesMapToTheirPagesAndTheHomePageOpensALibraryEntry) {
 TEST_F(VideoShellTest, OutsideTheShellTheHomePushesEachLibraryByItsType) {
     auto* home = new VideoHomePage(*session, {});
     const auto window = hostPage(home, ui::NasBrightness::light);
-    ASSERT_TRUE(spinUntil([&] { return home->findChild<ui::NasButton*>(QStringLiteral("videoLibrary:lib-jp")) != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return home->findChild<VideoHomeSourceTile*>(QStringLiteral("videoHomeSource:lib-jp")) != nullptr; }));
     const auto pushed = [](auto* none) {
         using Page = std::remove_pointer_t<decltype(none)>;
         for (QWidget* w : QApplication::allWidgets())
             if (auto* page = qobject_cast<Page*>(w)) return page;
         return static_cast<Page*>(nullptr);
     };
-    home->findChild<ui::NasButton*>(QStringLiteral("videoLibrary:lib-jp"))->click();
+    clickTile(home, "lib-jp");
     ASSERT_TRUE(spinUntil([&] { return pushed(static_cast<VideoJpActorPage*>(nullptr)) != nullptr; }));
-    home->findChild<ui::NasButton*>(QStringLiteral("videoLibrary:lib-img"))->click();
+    clickTile(home, "lib-img");
     ASSERT_TRUE(spinUntil([&] { return pushed(static_cast<VideoImageLibraryPage*>(nullptr)) != nullptr; }));
+}
+
+TEST_F(VideoShellTest, ALibraryEntryChosenBeforeItsLibraryIsListedGetsItsPageOnceListed) {
+    server.addKnob({.pathRegex = "^/api/v1/video/libraries$", .latencyMs = 600, .times = 1});
+    shell = new VideoShellPage(*session, settings.store);
+    window = hostPage(shell, ui::NasBrightness::light);
+    shell->selection()->select(QStringLiteral("lib:lib-img"));
+    ASSERT_TRUE(spinUntil([&] { return shown<VideoHomePage>() != nullptr; })) << "not listed yet: the home";
+    ASSERT_TRUE(spinUntil([&] { return shown<VideoImageLibraryPage>() != nullptr; }));
+    EXPECT_EQ(shown<VideoHomePage>(), nullptr);
 }
 
 TEST_F(VideoShellTest, OverlaysDrawOverThePageAndCloseOnNavigation) {
@@ -121,6 +142,9 @@ TEST_F(VideoShellTest, OverlaysDrawOverThePageAndCloseOnNavigation) {
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->property("entryKey").toString(), QStringLiteral("video:m1"));
 
+    shell->nav()->select(QStringLiteral("home"));
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(router.entries().size(), 1u) << "selecting the shown entry again keeps the overlays";
     shell->nav()->select(QStringLiteral("favorites"));
     ASSERT_TRUE(spinUntil([&] { return router.entries().empty(); }));
     EXPECT_EQ(host()->findChild<SubPageScope*>(QStringLiteral("videoOverlay")), nullptr);

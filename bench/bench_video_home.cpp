@@ -1,0 +1,101 @@
+// The video home against the stand-in server in this process (its libraries, the offline one and the 1,500-picture
+// library among them): the page loaded from its three answers on loopback and every row painted, and the rows built
+// again from answers already held and painted (what follows the answers of every load). Goal: every row painted
+// within 300 ms of the answers.
+#include "features/video/cards/video_poster_card.h"
+#include "features/video/shell/video_home_page.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "support/bench_main.h"
+#include "support/bench_peer.h"
+#include "support/loop_probe.h"
+#include "support/signed_in_session.h"
+#include "testserver/data/video_home_sources.h"
+#include "testserver/data/video_library.h"
+#include "testserver/data/video_picture_library.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+
+namespace {
+
+using namespace std::chrono_literals;
+using nas::bench::failBench;
+
+struct Fixture {
+    nas::bench::SignedInSession peer;
+    std::unique_ptr<nas::ui::NasImageLoader> loader;
+
+    bool start() {
+        if (!peer.start()) return false;
+        {
+            std::lock_guard lock(peer.server.state().mutex);
+            testserver::addVideoPictureLibrary(peer.server.state().slot<testserver::VideoLibrary>());
+            testserver::addVideoHomeSources(peer.server.state());
+        }
+        loader = std::make_unique<nas::ui::NasImageLoader>(
+            [this] { return nas::ui::NasImageLoader::Session{QUrl(peer.session->baseUrl()), peer.session->authHeaders()}; },
+            nas::ui::NasImageLoader::Options{});
+        return true;
+    }
+};
+
+// Lays out what the rows added and paints the whole window at once.
+void paintNow(QWidget& window) {
+    QApplication::processEvents();
+    window.repaint();
+}
+
+int rowsOf(const nas::VideoHomePage& home) { return int(home.findChildren<QScrollArea*>(QStringLiteral("videoHomeStrip")).size()); }
+
+void BM_HomeRowsPainted(benchmark::State& state) {
+    Fixture f;
+    if (!f.start()) return failBench(state, "the stand-in server did not start");
+    double loadedMs = 0, afterAnswersMs = 0, worstAfterAnswersMs = 0;
+    qint64 longest = 0, ticks = 0;
+    int rows = 0, cards = 0;
+    for (auto _ : state) {
+        f.loader->clearCache();
+        QWidget window;
+        window.resize(1280, 800);
+        window.show();
+        nas::bench::LoopProbe probe;
+        QElapsedTimer clock;
+        clock.start();
+        auto* home = new nas::VideoHomePage(*f.peer.session, {}, &window, f.loader.get());
+        home->resize(1280, 800);
+        home->show();
+        if (!nas::bench::waitUntil([&] { return !home->loading(); }, 30s) || home->error()) return failBench(state, "the home did not load");
+        paintNow(window);
+        loadedMs += double(clock.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, probe.longestMs());
+        ticks += probe.ticks();
+        rows = rowsOf(*home);
+        cards = int(home->findChildren<nas::VideoPosterCard*>().size());
+        if (rows < 4) return failBench(state, "the home showed fewer rows than the stand-in has");
+
+        // A narrower window builds every row again from the answers held (the recommendation cards change size).
+        QElapsedTimer rebuild;
+        rebuild.start();
+        window.resize(1000, 800);
+        home->resize(1000, 800);
+        paintNow(window);
+        const double ms = double(rebuild.nsecsElapsed()) / 1e6;
+        afterAnswersMs += ms;
+        worstAfterAnswersMs = std::max(worstAfterAnswersMs, ms);
+        if (rowsOf(*home) != rows) return failBench(state, "the rebuilt home lost rows");
+    }
+    if (ticks == 0) return failBench(state, "the probe timer never ran");
+    const double runs = double(state.iterations());
+    state.counters["loaded_and_painted_ms"] = loadedMs / runs;
+    state.counters["rows_painted_after_answers_ms"] = afterAnswersMs / runs;
+    state.counters["worst_after_answers_ms"] = worstAfterAnswersMs;
+    state.counters["longest_stall_ms"] = double(longest);
+    state.counters["rows"] = rows;
+    state.counters["poster_cards"] = cards;
+}
+BENCHMARK(BM_HomeRowsPainted)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+NAS_BENCHMARK_WIDGETS_MAIN()
