@@ -8,10 +8,10 @@
 //   The "_cpu_ms" figures count only this thread's CPU time, which a busy machine does not inflate.
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
 #include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
-#include "features/music/shell/album_artist_list/view/album_artists_view.h"
+#include "features/music/shell/album_artist_list/view/album_artist_list_page.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/list/view/music_list_grid.h"
-#include "features/music/shell/list/view/music_songs_view.h"
+#include "features/music/shell/list/view/music_list_page.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "features/music/shell/sub_list/view/music_sub_list_scaffold.h"
 #include "features/music/shell/sub_list/view/music_sub_list_table.h"
@@ -79,7 +79,7 @@ double worstScrollStep(QAbstractScrollArea& area) { return scrollSteps(area).wor
 
 void BM_SongGridScrollAndToggle(benchmark::State& state) {
     setLibrary(10000, 500);
-    nas::music::MusicSongsView view(false);
+    nas::music::MusicListPage view(false);
     view.resize(1400, 900);
     view.show();
     auto& c = view.controller();
@@ -106,7 +106,7 @@ BENCHMARK(BM_SongGridScrollAndToggle)->Iterations(3)->Unit(benchmark::kMilliseco
 
 void BM_AlbumGridScroll10000(benchmark::State& state) {
     setLibrary(10000, 10000);
-    nas::music::AlbumArtistsView view(QStringLiteral("album"));
+    nas::music::AlbumArtistListPage view(QStringLiteral("album"));
     view.resize(1400, 900);
     view.show();
     auto& c = view.controller();

@@ -1,8 +1,24 @@
 // The music pages' selection on a 10,000-song list: select all and clear (the goal is 16 ms or less each), and one
 // toggle in a full selection.
+// The songs page's rubber band over a 300-song page from the stand-in server in this process: a band drawn from
+// below the last row up to the top edge, held there while the page scrolls itself to the top, with the real 30 ms
+// auto-scroll and 60 ms hit-test timers. The slowest turn of the event loop meanwhile ("worst_turn_ms", goal 16 ms
+// or less; "_cpu_ms" counts only this thread's CPU time) and the mean of one hit test over the 300 tiles
+// ("hit_test_us", goal under 1 ms).
 #include "features/music/shell/common/music_selection.h"
+#include "features/music/shell/list/controller/music_list_controller.h"
+#include "features/music/shell/list/view/music_list_grid.h"
+#include "features/music/shell/list/view/music_list_page.h"
 #include "support/bench_main.h"
+#include "support/music_stage.h"
+#include "support/run_task.h"
+#include "testserver/data/music_compat_library.h"
 
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -42,6 +58,70 @@ void BM_ToggleOneInAFullSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_ToggleOneInAFullSelection)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
+    QApplication::sendEvent(target, &event);
+}
+
+void BM_RubberBandAutoScroll300(benchmark::State& state) {
+    auto& server = nas::bench::MusicStage::shared().server;
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().slot<testserver::MusicCompatLibrary>().bulkTracks = 300;
+    }
+    nas::music::MusicListPage page(false);
+    page.resize(1400, 900);
+    page.show();
+    auto& c = page.controller();
+    if (!nas::test::spinUntil([&] { return !c.loading() && c.rows().size() == 300; })) return nas::bench::failBench(state, "the 300-song page did not load");
+    auto* grid = page.grid();
+    QWidget* viewport = grid->viewport();
+    QScrollBar* bar = grid->verticalScrollBar();
+    double worst = 0, worstCpu = 0, hitMean = 0;
+    std::size_t selected = 0;
+    for (auto _ : state) {
+        c.exitMultiSelectMode();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        // From the last column, below the last row, to the first column at the top edge: across every column.
+        const QPoint from(int(grid->cellRect(grid->metrics().columns - 1).center().x()), viewport->height() - 4);
+        const QPoint to(int(grid->cellRect(0).center().x()), 4);
+        sendMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        sendMouse(viewport, QEvent::MouseMove, to, Qt::LeftButton);
+        QElapsedTimer all;
+        all.start();
+        while (bar->value() > 0 && all.elapsed() < 60000) {
+            QElapsedTimer turn;
+            turn.start();
+            const double cpu = threadCpuMs();
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            worst = std::max(worst, turn.nsecsElapsed() / 1e6);
+            worstCpu = std::max(worstCpu, threadCpuMs() - cpu);
+        }
+        if (bar->value() > 0) return nas::bench::failBench(state, "the band did not scroll the page to the top");
+        // The hit test alone, with the band over the whole page now.
+        constexpr int kTests = 200;
+        QElapsedTimer hits;
+        hits.start();
+        for (int i = 0; i < kTests; ++i) benchmark::DoNotOptimize(grid->performHitTest());
+        hitMean = hits.nsecsElapsed() / 1e3 / kTests;
+        sendMouse(viewport, QEvent::MouseButtonRelease, to, Qt::NoButton);
+        selected = std::size_t(c.selection().selectedIds().size());
+        if (selected != 300) return nas::bench::failBench(state, "the band did not select every tile it crossed");
+    }
+    state.counters["worst_turn_ms"] = worst;
+    state.counters["worst_turn_cpu_ms"] = worstCpu;
+    state.counters["hit_test_us"] = hitMean;
+    state.counters["selected"] = double(selected);
+}
+BENCHMARK(BM_RubberBandAutoScroll300)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-NAS_BENCHMARK_MAIN();
+NAS_BENCHMARK_WIDGETS_MAIN();

@@ -8,7 +8,7 @@
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
 #include "support/loop_probe.h"
-#include "support/signed_in_session.h"
+#include "support/image_session.h"
 #include "testserver/data/video_home_sources.h"
 #include "testserver/data/video_library.h"
 #include "testserver/data/video_picture_library.h"
@@ -22,20 +22,12 @@ namespace {
 using namespace std::chrono_literals;
 using nas::bench::failBench;
 
-struct Fixture {
-    nas::bench::SignedInSession peer;
-    std::unique_ptr<nas::ui::NasImageLoader> loader;
-
+struct Fixture : nas::bench::ImageSession {
     bool start() {
-        if (!peer.start()) return false;
-        {
-            std::lock_guard lock(peer.server.state().mutex);
-            testserver::addVideoPictureLibrary(peer.server.state().slot<testserver::VideoLibrary>());
-            testserver::addVideoHomeSources(peer.server.state());
-        }
-        loader = std::make_unique<nas::ui::NasImageLoader>(
-            [this] { return nas::ui::NasImageLoader::Session{QUrl(peer.session->baseUrl()), peer.session->authHeaders()}; },
-            nas::ui::NasImageLoader::Options{});
+        if (!ImageSession::start()) return false;
+        std::lock_guard lock(peer.server.state().mutex);
+        testserver::addVideoPictureLibrary(peer.server.state().slot<testserver::VideoLibrary>());
+        testserver::addVideoHomeSources(peer.server.state());
         return true;
     }
 };

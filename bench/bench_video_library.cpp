@@ -15,7 +15,7 @@
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
 #include "support/loop_probe.h"
-#include "support/signed_in_session.h"
+#include "support/image_session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,18 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 using nas::bench::failBench;
 
-struct Fixture {
-    nas::bench::SignedInSession peer;
-    std::unique_ptr<nas::ui::NasImageLoader> loader;
-
-    bool start() {
-        if (!peer.start()) return false;
-        loader = std::make_unique<nas::ui::NasImageLoader>(
-            [this] { return nas::ui::NasImageLoader::Session{QUrl(peer.session->baseUrl()), peer.session->authHeaders()}; },
-            nas::ui::NasImageLoader::Options{});
-        return true;
-    }
-};
+using Fixture = nas::bench::ImageSession;
 
 void BM_CatalogueScrolledToItsEnd(benchmark::State& state) {
     Fixture f;

@@ -11,7 +11,7 @@
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
 #include "support/loop_probe.h"
-#include "support/signed_in_session.h"
+#include "support/image_session.h"
 #include "testserver/data/video_library.h"
 #include "testserver/data/video_picture_library.h"
 
@@ -55,20 +55,13 @@ void BM_Layout10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Layout10000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-struct Fixture {
-    nas::bench::SignedInSession peer;
-    std::unique_ptr<nas::ui::NasImageLoader> loader;
-
+struct Fixture : nas::bench::ImageSession {
     bool start() {
         {
             std::lock_guard lock(peer.server.state().mutex);
             testserver::addVideoPictureLibrary(peer.server.state().slot<testserver::VideoLibrary>());
         }
-        if (!peer.start()) return false;
-        loader = std::make_unique<nas::ui::NasImageLoader>(
-            [this] { return nas::ui::NasImageLoader::Session{QUrl(peer.session->baseUrl()), peer.session->authHeaders()}; },
-            nas::ui::NasImageLoader::Options{});
-        return true;
+        return ImageSession::start();
     }
 };
 

@@ -25,6 +25,7 @@
 #include "testserver/test_server.h"
 #include "testserver/data/video_library.h"
 #include "testserver/data/video_picture_library.h"
+#include "testserver/data/video_large_library.h"
 #include "testserver/data/video_home_sources.h"
 
 #include <QGuiApplication>
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     std::string photoToday;
     long long ptDownloadMs = -1;
     int ptResults = 0;
+    long long largeVideoLibrary = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--host")) options.host = argv[i + 1];
         else if (!std::strcmp(argv[i], "--port")) port = std::stoi(argv[i + 1]);
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--photo-today")) photoToday = argv[i + 1];
         else if (!std::strcmp(argv[i], "--pt-download-ms")) ptDownloadMs = std::stoll(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--pt-results")) ptResults = std::stoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--large-video-library")) largeVideoLibrary = std::stoll(argv[i + 1]);
     }
     if (!testserver::isLoopbackHost(options.host)) {
         std::fprintf(stderr, "testserver: refusing to listen on %s (loopback addresses only)\n", options.host.c_str());
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
     }
     if (eventDaysFrom > 0) testserver::addPhotoEventDays(server.state().slot<testserver::PhotoLibrary>(), eventDaysFrom);
     testserver::addVideoPictureLibrary(server.state().slot<testserver::VideoLibrary>());
+    if (largeVideoLibrary > 0) testserver::addVideoLargeLibrary(server.state(), largeVideoLibrary);
     testserver::addVideoHomeSources(server.state());
     if (!photoToday.empty()) testserver::photo_ai::photoAi(server.state()).today = photoToday;
     testserver::seedPhotoAlbums(server.state().slot<testserver::photo::PhotoState>(), server.state().slot<testserver::PhotoLibrary>());

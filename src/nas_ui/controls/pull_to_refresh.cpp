@@ -1,16 +1,16 @@
 #include "nas_ui/controls/pull_to_refresh.h"
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 namespace nas::ui {
 
-PullToRefresh::PullToRefresh(QScrollArea* area, std::function<void()> onPull) : QObject(area), area_(area), onPull_(std::move(onPull)) {
+PullToRefresh::PullToRefresh(QAbstractScrollArea* area, std::function<void()> onPull) : QObject(area), area_(area), onPull_(std::move(onPull)) {
     area->viewport()->installEventFilter(this);
 }
 
-void PullToRefresh::install(QScrollArea* area, std::function<void()> onPull) { new PullToRefresh(area, std::move(onPull)); }
+void PullToRefresh::install(QAbstractScrollArea* area, std::function<void()> onPull) { new PullToRefresh(area, std::move(onPull)); }
 
 bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class QScrollArea;
+class QAbstractScrollArea;
 
 namespace nas::ui {
 
@@ -16,15 +16,15 @@ public:
     static constexpr int kPullDistance = 240;  // eighths of a degree: two wheel notches
 
     // Watches `area` (and dies with it).
-    static void install(QScrollArea* area, std::function<void()> onPull);
+    static void install(QAbstractScrollArea* area, std::function<void()> onPull);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PullToRefresh(QScrollArea* area, std::function<void()> onPull);
+    PullToRefresh(QAbstractScrollArea* area, std::function<void()> onPull);
 
-    QScrollArea* area_;
+    QAbstractScrollArea* area_;
     std::function<void()> onPull_;
     int pulled_ = 0;
 };

@@ -145,8 +145,10 @@ TEST_F(MusicAdapterTest, ListServiceReadsPagesAndKeepsOnlyIndexedSongs) {
     ASSERT_TRUE(detail.isSuccess);
     EXPECT_EQ(music::MusicListItem::fromJson((*detail.data)["item"]).filePath(), pathOf(0));
 
+    auto history = withLibrary([](auto& lib) { return lib.history; });
     EXPECT_TRUE(runTask(service->refreshHistory(pathOf(1), std::nullopt)).isSuccess);
-    EXPECT_EQ(withLibrary([](auto& lib) { return lib.history; }), std::vector<std::string>({pathOf(1).toStdString()}));
+    history.push_back(pathOf(1).toStdString());
+    EXPECT_EQ(withLibrary([](auto& lib) { return lib.history; }), history);
 
     server.addKnob({.pathRegex = "/api/v1/music/compat/list", .status = 500, .body = "{}"});
     EXPECT_TRUE(runTask(service->listPaged(1, 20)).items.empty());
@@ -154,7 +156,7 @@ TEST_F(MusicAdapterTest, ListServiceReadsPagesAndKeepsOnlyIndexedSongs) {
 
 TEST_F(MusicAdapterTest, PagingContinuesTheSameListUntilTheLastPage) {
     music::MusicListPagingQuery query;
-    query.pageSize = 20;
+    query.pageSize = 1000;  // the library spans a few pages of the largest size
     query.page = 1;
     query.hasMore = true;
     query.search = QStringLiteral("a");

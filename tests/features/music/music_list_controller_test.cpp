@@ -208,5 +208,52 @@ TEST_F(MusicListControllerTest, TheFavouritesPageDropsARowThatLostItsFlag) {
     EXPECT_FALSE(controller->selection().multiSelect());
 }
 
+TEST(MusicListControllerDragTest, TheBandStaysOnTheContentAndTheMergeFollowsShift) {
+    MusicListController c(MusicListSortBy::title, MusicListSortOrder::asc, false);
+    c.startDragSelection(QPointF(100, 200), 50);
+    EXPECT_EQ(*c.dragRect(), QRectF(100, 200, 0, 0));
+    EXPECT_EQ(*c.dragContentRect(), QRectF(100, 250, 0, 0));
+    // The pointer goes up and left while the list scrolls 30 further down.
+    c.updateDragSelection(QPointF(40, 120), 80);
+    EXPECT_EQ(*c.dragRect(), QRectF(40, 120, 60, 80));
+    EXPECT_EQ(*c.dragContentRect(), QRectF(40, 200, 60, 50));
+    c.finishDragSelection();
+    EXPECT_FALSE(c.dragRect() || c.dragContentRect() || c.dragSelecting());
+    c.updateDragSelection(QPointF(1, 1), 0);  // no anchor: nothing
+    EXPECT_FALSE(c.dragRect());
+
+    // Selected before the drag: 1 and 2. Shift adds the hits to them; a plain drag replaces them.
+    c.toggleSelection(1);
+    c.toggleSelection(2);
+    c.startDragSelection(QPointF(0, 0), 0);
+    c.updateDragPreview({3}, true);
+    EXPECT_EQ(c.selection().selectedIds(), (QSet<qint64>{1, 2, 3}));
+    c.updateDragPreview({4}, true);  // the base is the selection when the drag began, not the preview
+    EXPECT_EQ(c.selection().selectedIds(), (QSet<qint64>{1, 2, 4}));
+    c.updateDragPreview({4}, false);
+    EXPECT_EQ(c.selection().selectedIds(), QSet<qint64>{4});
+    c.finishDragSelection();
+    c.applyDragSelection({}, false, true);  // on at the press: stays on, empty
+    EXPECT_TRUE(c.selection().multiSelect());
+    EXPECT_TRUE(c.selection().selectedIds().isEmpty());
+    c.exitMultiSelectMode();
+    c.applyDragSelection({}, false, false);  // off at the press: stays off
+    EXPECT_FALSE(c.selection().multiSelect());
+    c.applyDragSelection({7}, false, false);
+    EXPECT_TRUE(c.selection().multiSelect());
+}
+
+TEST(MusicListControllerDragTest, ScrollingLastsUntil120msAfterTheLastMark) {
+    std::function<void()> settle;
+    MusicListController c(MusicListSortBy::title, MusicListSortOrder::asc, false, nullptr, std::make_unique<HandTimer>(settle));
+    EXPECT_FALSE(c.scrolling());
+    c.markScrolling();
+    c.markScrolling();
+    EXPECT_TRUE(c.scrolling());
+    ASSERT_TRUE(settle);
+    settle();
+    EXPECT_FALSE(c.scrolling());
+}
+
 }  // namespace
 }  // namespace nas::test

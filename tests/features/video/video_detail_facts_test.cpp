@@ -30,10 +30,30 @@ TEST(VideoDetailFacts, PeopleAreCleanedDirectorsFirstAndEmptyNamesDropped) {
 
     std::vector<QString> many;
     for (int i = 0; i < 60; ++i) many.push_back(QStringLiteral("Actor %1").arg(i));
-    const QStringList names = videoAvatarQueryNames(videoPeopleOf(withPeople({QStringLiteral("Ada Fenwick")}, many)));
+    const QStringList names = videoAvatarQueryNames(withPeople({QStringLiteral("Ada Fenwick")}, many));
     ASSERT_EQ(names.size(), kMaxAvatarQueryNames);
     EXPECT_EQ(names.front(), "Ada Fenwick");
     EXPECT_EQ(names.back(), "Actor 46");
+}
+
+TEST(VideoDetailFacts, TheAvatarRequestKeepsEmptyAndRepeatedNamesWithinItsLimit) {
+    struct Case {
+        std::vector<QString> directors, actors;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Ada Fenwick")}, {QStringLiteral("  "), QStringLiteral("Ada Fenwick"), QStringLiteral("Bo Lindqvar https://x.example/p 12345")},
+         {"Ada Fenwick", "", "Ada Fenwick", "Bo Lindqvar"}},
+        {{}, {}, {}},
+        {{QStringLiteral("http://only.example/link")}, {}, {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(videoAvatarQueryNames(withPeople(c.directors, c.actors)), c.names);
+    // Blank names count towards the 48.
+    std::vector<QString> blanks(50, QStringLiteral(" "));
+    const QStringList names = videoAvatarQueryNames(withPeople({QStringLiteral("Ada Fenwick")}, blanks));
+    ASSERT_EQ(names.size(), kMaxAvatarQueryNames);
+    EXPECT_EQ(names.front(), "Ada Fenwick");
+    EXPECT_EQ(names.back(), "");
 }
 
 TEST(VideoDetailFacts, AvatarsOnlyFromWebAddresses) {

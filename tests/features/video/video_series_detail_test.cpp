@@ -2,6 +2,8 @@
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/series/video_series_detail_page.h"
 #include "features/video/series/video_series_rules.h"
+#include "nas_core/api/client.h"
+#include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/images/nas_image_loader.h"
@@ -68,12 +70,48 @@ TEST_F(VideoSeriesDetailTest, ShowsTheSeasonsAndGapsAndReloadsAfterAnEpisode) {
     VideoDetailPage* detail = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (detail = window->findChild<VideoDetailPage*>()) != nullptr; }));
     EXPECT_EQ(detail->item().id, firstId);
-    FullWindowRoute::closeRouteOf(detail);
+    // The series loads again while the episode's page is still open.
     ASSERT_TRUE(spinUntil([&] {
         for (size_t i = loads; i < server.requests().size(); ++i)
             if (server.requests()[i].target.find("/api/v1/video/series/items") == 0 && !page->loading()) return true;
         return false;
     }));
+    EXPECT_NE(window->findChild<VideoDetailPage*>(), nullptr);
+    FullWindowRoute::closeRouteOf(detail);
+}
+
+TEST_F(VideoSeriesDetailTest, AnOlderSlowerAnswerDoesNotReplaceANewerOne) {
+    auto* page = new VideoSeriesDetailPage(environment(), QStringLiteral("Night Shift"), std::nullopt, true, window.get(), &images);
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && page->series(); }));
+    const size_t shown = page->series()->items.size();
+    // The first reload is held back and answers an empty series; the second answers at once with the real one.
+    server.addKnob({.pathRegex = "^/api/v1/video/series/items$", .latencyMs = 400, .status = 200,
+                    .body = R"({"name":"Night Shift","items":[],"missing":[]})", .times = 1});
+    runDetached(page->load());
+    runTask(page->load());
+    EXPECT_EQ(page->series()->items.size(), shown);
+    spinFor(std::chrono::milliseconds(600));
+    EXPECT_EQ(page->series()->items.size(), shown) << "the older answer came last and changed nothing";
+    EXPECT_FALSE(page->loading());
+}
+
+TEST_F(VideoSeriesDetailTest, EachSeasonTellsOnlyItsFirstGap) {
+    // One real episode in season 1; two gap records for it and one for a season without episodes.
+    VideoItem pilot = runTask(session->client().videoSeriesItems(QStringLiteral("Night Shift"))).items.at(0);
+    pilot.season = 1;
+    Json answer = Json::parse(R"({"name":"Night Shift","missing":[{"season":1,"episodes":[3,4]},{"season":1,"episodes":[9]},{"season":5,"episodes":[2]}]})");
+    answer["items"] = Json::array({pilot.toJson()});
+    server.addKnob({.pathRegex = "^/api/v1/video/series/items$", .status = 200, .body = answer.dump()});
+    auto* page = new VideoSeriesDetailPage(environment(), QStringLiteral("Night Shift"), std::nullopt, true, window.get(), &images);
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && page->series(); }));
+    auto* gap = page->findChild<QLabel*>(QStringLiteral("videoSeasonGap:1"));
+    ASSERT_NE(gap, nullptr);
+    EXPECT_TRUE(gap->text().contains(QStringLiteral("3、4"))) << gap->text().toStdString();
+    EXPECT_FALSE(gap->text().contains(QStringLiteral("9")));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("videoSeasonGap:5")), nullptr) << "a season without episodes has no line";
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("videoSeriesMissing"))->text().contains(QStringLiteral("S1E3,4 / S1E9 / S5E2")));
 }
 
 TEST_F(VideoSeriesDetailTest, AFailureOffersARetryAndNoEpisodesSaySo) {

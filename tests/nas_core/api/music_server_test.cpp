@@ -66,7 +66,8 @@ TEST_F(MusicServer, StreamLinkPlaysWithoutAuthorizationAndSupportsRanges) {
     EXPECT_EQ(part.body(), whole.body().left(44));
 
     // The signature is the permission: a tampered, an unsigned or an expired link is refused.
-    EXPECT_EQ(fetch(url.left(url.size() - 2) + QStringLiteral("00")).status(), 403);
+    const QString tampered = url.left(url.size() - 1) + (url.endsWith(QLatin1Char('0')) ? QLatin1Char('1') : QLatin1Char('0'));
+    EXPECT_EQ(fetch(tampered).status(), 403);
     EXPECT_EQ(fetch(client->baseUrl() + QStringLiteral("/api/v1/music/stream/trk-2")).status(), 403);
     const auto expired = QString::fromStdString(testserver::signedLink("/api/v1/music/stream/trk-2", -5));
     EXPECT_EQ(fetch(joinServerUrl(client->baseUrl(), expired)).status(), 403);

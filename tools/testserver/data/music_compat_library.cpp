@@ -1,6 +1,7 @@
 #include "testserver/data/music_compat_library.h"
 
 #include "testserver/data/media_clips.h"
+#include "testserver/data/music_compat_catalogue.h"
 #include "testserver/data/media_files.h"
 #include "testserver/data/music_library.h"
 
@@ -46,6 +47,7 @@ MusicCompatLibrary::MusicCompatLibrary() {
                       tracks[8].fullPath(), 8, 0, ""});
     favorites = {1, 9};
     lyrics[tracks[0].fullPath()] = "[00:00.00]" + tracks[0].title + " line one\n[00:01.00]line two";
+    addMusicCatalogue(*this);
 }
 
 const CompatTrack* MusicCompatLibrary::byPath(const std::string& fullPath) const {
@@ -121,16 +123,17 @@ nlohmann::ordered_json MusicCompatLibrary::itemJson(const CompatTrack& t) {
                                 {"duration", t.durationSec},
                                 {"size", size},
                                 {"ext", t.ext},
-                                {"has_inner_cover", 0},
+                                {"has_inner_cover", t.hasCover ? 1 : 0},
                                 {"show_type", t.showType},
                                 {"music_count", t.musicCount},
                                 {"is_favorite", favorites.count(t.id) ? 1 : 0},
                                 {"is_from_file", t.id == 0},
-                                {"mtime", "2024-05-01 10:00:00"},
+                                {"mtime", t.mtime},
                                 {"first_file_path", t.firstFilePath},
                                 {"full_path", series ? "" : t.fullPath()},
-                                {"bitrate", 320},
-                                {"sample_rate", 22050}};
+                                {"bitrate", t.bitrate},
+                                {"sample_rate", t.sampleRate}};
+    if (t.bitDepth > 0) j["bit_depth"] = t.bitDepth;
     return j;
 }
 

@@ -25,6 +25,11 @@ struct CompatTrack {
     std::int64_t musicCount = 0;
     std::int64_t durationSec = 0;
     std::string clip;  // the media clip served ("tone-3s.mp3"), or "" for a made-up WAV of the duration
+    std::int64_t bitrate = 320;
+    std::int64_t sampleRate = 22050;
+    std::int64_t bitDepth = 0;  // 0: not told
+    bool hasCover = false;      // an embedded cover
+    std::string mtime = "2024-05-01 10:00:00";
 
     std::string fullPath() const { return folder + "/" + filename; }
 };

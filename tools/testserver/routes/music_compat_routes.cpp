@@ -1,7 +1,9 @@
 // The music compatibility interface of the older request vocabulary: song list, detail, history, lyrics,
 // favourites, scrobbles, cover and stream (the token in the query), with knobs for the cache's failure tests.
 #include "testserver/data/media_files.h"
+#include "testserver/data/music_compat_catalogue.h"
 #include "testserver/data/music_compat_library.h"
+#include "testserver/data/music_compat_playlists.h"
 #include "testserver/data/music_sub_list_query.h"
 #include "testserver/data/music_word_lyrics.h"
 #include "testserver/router.h"
@@ -42,12 +44,15 @@ void listSongs(RouteContext& c) {
     const bool favorite = intOr(body, "is_favorite", 0) == 1, history = intOr(body, "isHistory", 0) == 1;
     const std::vector<std::string> sources = textsOf(body, "sourceList");
     const std::vector<std::string> artists = textsOf(body, "artists"), albums = textsOf(body, "albums");
+    const CompatPlaylist* playlist = intOr(body, "list_id", 0) > 0 ? c.state.slot<MusicCompatPlaylists>().byId(intOr(body, "list_id", 0)) : nullptr;
+    if (intOr(body, "list_id", 0) > 0 && !playlist) c.fail(404, "not_found", "no such playlist");
     const auto listed = [](const std::vector<std::string>& names, const std::string& name) {
         return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
     };
     std::vector<CompatTrack> rows;
     for (auto& t : lib.rows()) {
         if (favorite && !lib.favorites.count(t.id)) continue;
+        if (playlist && std::find(playlist->indexIds.begin(), playlist->indexIds.end(), t.id) == playlist->indexIds.end()) continue;
         if (history && std::find(lib.history.begin(), lib.history.end(), t.fullPath()) == lib.history.end()) continue;
         if (!listed(artists, t.artist) || !listed(albums, t.album)) continue;
         if (!search.empty() && !containsFolded(t.title, search) && !containsFolded(t.filename, search)) continue;
@@ -58,13 +63,7 @@ void listSongs(RouteContext& c) {
     applySubListKeys(rows, lib, body);
     const std::string sortBy = optString(body, "sort_by").value_or("");
     const bool desc = optString(body, "sort_order").value_or("asc") == "desc";
-    if (sortBy == "title" || sortBy == "filename" || sortBy == "duration") {
-        std::stable_sort(rows.begin(), rows.end(), [&](const CompatTrack& a, const CompatTrack& b) {
-            const bool less = sortBy == "duration" ? a.durationSec < b.durationSec : sortBy == "title" ? a.title < b.title : a.filename < b.filename;
-            const bool more = sortBy == "duration" ? b.durationSec < a.durationSec : sortBy == "title" ? b.title < a.title : b.filename < a.filename;
-            return desc ? more : less;
-        });
-    }
+    sortCompatRows(rows, sortBy, desc, lib);
     const std::int64_t total = std::int64_t(rows.size());
     const std::int64_t pages = (total + size - 1) / size;
     Json items = Json::array();

@@ -1,6 +1,7 @@
 // Video items, lists, facets, home and totals; favourites, progress and the watched mark; posters and art.
 #include "testserver/routes/video_route_helpers.h"
 #include "testserver/data/media_files.h"
+#include "testserver/data/video_large_library.h"
 #include "testserver/data/video_home_sources.h"
 #include "testserver/tokens.h"
 
@@ -44,10 +45,14 @@ TESTSERVER_ROUTES(video_items) {
     router.get("/api/v1/video/list", [](RouteContext& c) {
         const auto limit = c.queryInt("limit", 24);
         if (limit < 1 || limit > 5000) c.fail(400, "BAD_QUERY", "limit must be 1..5000");
+        if (c.query("libraryId") == kVideoLargeLibraryId && c.state.slot<VideoLargeLibrary>().count > 0)
+            return c.json(videoLargePage(c.state, cursorOffset(c), limit, c.query("sortOrder") == "desc"));
         c.json(page(filteredItems(c), cursorOffset(c), limit));
     });
 
     router.get("/api/v1/video/list/count", [](RouteContext& c) {
+        if (c.query("libraryId") == kVideoLargeLibraryId && c.state.slot<VideoLargeLibrary>().count > 0)
+            return c.json({{"total", c.state.slot<VideoLargeLibrary>().count}, {"scraped", 0}});
         const auto items = filteredItems(c);
         const auto& lib = library(c);
         const auto scraped = std::count_if(items.begin(), items.end(), [&](const Json* i) { return lib.scraped.count((*i)["id"]) > 0; });

@@ -1,4 +1,5 @@
 #include "testserver/routes/video_route_helpers.h"
+#include "testserver/data/video_large_library.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +24,7 @@ std::vector<std::string> textList(const RouteContext& c, const Json& body, const
 }
 
 Json& itemOf(RouteContext& c, const std::string& id) {
+    if (Json* made = videoLargeItemById(c.state, id)) return *made;
     Json* item = library(c).find(id);
     if (!item) c.fail(404, "NOT_FOUND", "no such video item");
     return *item;

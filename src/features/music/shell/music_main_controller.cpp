@@ -2,6 +2,7 @@
 
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/detail/music_detail_router.h"
+#include "features/music/shell/list/service/music_list_api_service.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/detached_task.h"
 
@@ -28,7 +29,14 @@ MusicMainController::Hooks MusicMainController::Hooks::of(MusicPlayServiceContro
         .isPlaying = [service] { return service && service->isPlaying(); },
         .seekTo = [service](Micros position) { if (service) service->seekTo(position); },
         .later = [](int delayMs, std::function<void()> call) { QTimer::singleShot(delayMs, std::move(call)); },
-        .songCount = {},
+        .songCount = []() -> QCoro::Task<std::optional<qint64>> {
+            const auto service = MusicListApiService::instance();
+            QCoro::Task<ApiResponse<MusicLibraryCountResult>> asked = service->getLibraryCounts();
+            const ApiResponse<MusicLibraryCountResult> answer = co_await std::move(asked);
+            if (!answer.isSuccess || !answer.data) co_return std::nullopt;
+            const qint64 songs = answer.data->songs;
+            co_return songs;
+        },
     };
 }
 

@@ -1,12 +1,12 @@
 #include "features/music/shell/music_shell_pages.h"
 
 #include "nas_core/i18n.h"
-#include "features/music/shell/album_artist_list/view/album_artists_view.h"
+#include "features/music/shell/album_artist_list/view/album_artist_list_page.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/cache_setting/music_cache_settings_view.h"
 #include "features/music/shell/compat/ui/custom_no_data.h"
 #include "features/music/shell/lastfm_setting/view/music_lastfm_settings_view.h"
-#include "features/music/shell/list/view/music_songs_view.h"
+#include "features/music/shell/list/view/music_list_page.h"
 #include "features/music/shell/playlist/view/play_lists_view.h"
 #include "features/music/shell/source_setting/view/music_source_settings_view.h"
 #include "features/music/shell/sub_list/view/music_sub_list_overlay.h"
@@ -56,11 +56,11 @@ QWidget* buildMusicPage(const QString& pageId) {
         if (QWidget* page = factory(id)) return page;
     }
     if (id == QLatin1String("files")) return makePcFolderViewPage();
-    if (id == QLatin1String("songs")) return new MusicSongsView(false);
-    if (id == QLatin1String("favorites")) return new MusicSongsView(true);
+    if (id == QLatin1String("songs")) return new MusicListPage(false);
+    if (id == QLatin1String("favorites")) return new MusicListPage(true);
     if (id == QLatin1String("playlists")) return new PlayListsView();
-    if (id == QLatin1String("albums")) return new AlbumArtistsView(QStringLiteral("album"));
-    if (id == QLatin1String("artists")) return new AlbumArtistsView(QStringLiteral("artist"));
+    if (id == QLatin1String("albums")) return new AlbumArtistListPage(QStringLiteral("album"));
+    if (id == QLatin1String("artists")) return new AlbumArtistListPage(QStringLiteral("artist"));
     if (id == QLatin1String("settings.source")) return new MusicSourceSettingsView();
     if (id == QLatin1String("history")) return makeMusicHistoryPage();
     if (id == QLatin1String("settings.app")) return new MusicLastfmSettingsView();

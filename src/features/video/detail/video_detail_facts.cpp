@@ -56,12 +56,10 @@ std::vector<VideoPerson> videoPeopleOf(const VideoItem& item) {
     return people;
 }
 
-QStringList videoAvatarQueryNames(const std::vector<VideoPerson>& people) {
+QStringList videoAvatarQueryNames(const VideoItem& item) {
     QStringList names;
-    for (const VideoPerson& person : people) {
-        if (names.size() == kMaxAvatarQueryNames) break;
-        names << person.name;
-    }
+    for (const LazyList<QString>* list : {&item.directors, &item.actors})
+        for (const QString& raw : firstTexts(*list, kMaxAvatarQueryNames - names.size())) names << cleanPersonName(raw);
     return names;
 }
 

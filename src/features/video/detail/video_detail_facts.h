@@ -25,8 +25,9 @@ struct VideoPerson {
 };
 // Directors, then actors, with cleaned names; names that clean to nothing are dropped.
 std::vector<VideoPerson> videoPeopleOf(const VideoItem& item);
-// The names whose performer details are asked for: the first 48 of the people, directors first.
-QStringList videoAvatarQueryNames(const std::vector<VideoPerson>& people);
+// The names whose performer details are asked for: the first 48 cleaned names, directors first, empty names and
+// repeats kept (the server answers by position as well as by name).
+QStringList videoAvatarQueryNames(const VideoItem& item);
 inline constexpr int kMaxAvatarQueryNames = 48;
 
 // The avatar address of a performer's details: only an http(s) address with a host; anything else (a file or share

@@ -299,7 +299,7 @@ QCoro::Task<void> VideoDetailPage::loadEpisodes() {
 }
 
 QCoro::Task<void> VideoDetailPage::loadActorInfo() {
-    const QStringList names = videoAvatarQueryNames(videoPeopleOf(_item));
+    const QStringList names = videoAvatarQueryNames(_item);
     if (names.isEmpty()) co_return;
     QPointer<VideoDetailPage> self(this);
     const std::shared_ptr<const ApiClient> client = _env.session->clientPtr();

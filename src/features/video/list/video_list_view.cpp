@@ -4,30 +4,43 @@
 #include "core/display_labels.h"
 #include "features/video/cards/video_card_facts.h"
 #include "features/video/detail/video_detail_page.h"
+#include "features/video/list/video_batch_scrape.h"
 #include "features/video/list/video_filter_sheet.h"
+#include "features/video/list/video_list_card_actions.h"
+#include "features/video/list/video_list_look.h"
 #include "features/video/list/video_list_model.h"
 #include "features/video/list/video_poster_grid.h"
+#include "features/video/list/video_scale_dialog.h"
+#include "features/video/list/video_selection_bar.h"
+#include "features/video/list/video_tool_button.h"
+#include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/video_large_lists.h"
 #include "nas_core/api/models/video_state.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
+#include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -47,12 +60,6 @@ constexpr qint64 kFilterSampleSize = 200;
 
 QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
-ui::NasIconButton* toolButton(ui::NasIcon icon, const QString& tooltip, const char* name, std::function<void()> onPressed) {
-    auto* button = new ui::NasIconButton(icon, {.box = 34, .iconSize = 20, .radius = 17}, tooltip, std::move(onPressed));
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 }  // namespace
 
 VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QWidget* parent, ui::NasImageLoader* images)
@@ -61,8 +68,14 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
       _config(std::move(config)),
       _model(new VideoListModel(session.baseUrl(), this)),
       _search(new ui::NasTextController(this)),
-      _searchTimer(new QTimer(this)) {
+      _searchTimer(new QTimer(this)),
+      _settings(_config.settings ? *_config.settings : SettingsStore::instance()),
+      _settingScope(videoListSettingScope(_config.scope.libraryId)) {
     setObjectName(QStringLiteral("videoListView"));
+    _look.scale = readVideoPosterScale(_settings, _settingScope);
+    _look.fanart = readVideoListFanart(_settings, _settingScope);
+    _look.selection = &_selection;
+    _model->setFanart(_look.fanart);
     if (_config.jpFilter) {
         _query.filter.resolution = _config.jpFilter->resolution;
         _query.filter.jpTag = _config.jpFilter->jpTag;
@@ -73,20 +86,19 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (!_config.embedded || !_config.headerTitle.isEmpty()) {
-        auto* title = new QLabel(_config.embedded ? _config.headerTitle : (_config.title.isEmpty() ? t("app.video") : _config.title));
-        title->setObjectName(QStringLiteral("videoListTitle"));
-        ui::usePlainText(title);
-        QFont f = title->font();
-        f.setPixelSize(18);
-        f.setWeight(QFont::DemiBold);
-        title->setFont(f);
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(16, 10, 12, 0);
-        row->addWidget(title, 1);
-        layout->addLayout(row);
-    }
+    if (QWidget* header = buildHeader()) layout->addWidget(header);
     layout->addWidget(buildToolbar());
+    _selectionBar = new VideoSelectionBar({.pickAll =
+                                               [this] {
+                                                   QStringList ids;
+                                                   for (const VideoItem& item : _model->items()) ids << item.id;
+                                                   _selection.pickAll(ids);
+                                                   syncSelection();
+                                               },
+                                           .markWatched = [this](bool watched) { runDetached(markWatched(_selection.ids(), watched)); },
+                                           .close = [this] { endSelection(); }});
+    _selectionBar->hide();
+    layout->addWidget(_selectionBar);
 
     _moreLine = new QWidget;
     _moreLine->setObjectName(QStringLiteral("videoListMoreLine"));
@@ -96,7 +108,16 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
 
     _grid = makeVideoPosterGrid(_model, images ? *images : ui::NasImageLoader::shared(), session.token());
     _grid->setObjectName(QStringLiteral("videoListGrid"));
-    connect(_grid, &ui::NasTileGrid::tapped, this, [this](int row) { emit itemActivated(_model->itemAt(row)); });
+    styleVideoListGrid(_grid, _model, &_look);
+    ui::PullToRefresh::install(_grid, [this] { reload(); });
+    _grid->viewport()->installEventFilter(this);
+    connect(_grid, &ui::NasTileGrid::tapped, this, [this](int row) { onCardTapped(row); });
+    connect(_grid, &ui::NasTileGrid::contextRequested, this, [this](int row, QPoint globalPos) {
+        if (row < 0 || row >= _model->rowCount()) return;
+        auto* menu = new ui::NasMenuPopup(cardMenuEntries(_model->itemAt(row)), this);
+        menu->setObjectName(QStringLiteral("videoListCardMenu"));
+        menu->popupAt(globalPos);
+    });
     connect(this, &VideoListView::itemActivated, this, [this](const VideoItem& item) { runDetached(openVideoDetail(this, detailEnvironment(_session), item)); });
     connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreWhenNearEnd(); });
     connect(_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { loadMoreWhenNearEnd(); });
@@ -120,23 +141,201 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
 
 VideoListView::~VideoListView() { _answers.dropPending(); }
 
+QWidget* VideoListView::buildHeader() {
+    // A person list shown inside the shell has a header row; a list shown as a page of its own a title bar.
+    if (_config.embedded && _config.headerTitle.isEmpty()) return nullptr;
+    const bool header = _config.embedded;
+    const QString text = header ? _config.headerTitle : (_config.title.isEmpty() ? t("app.video") : _config.title);
+    auto* title = ui::makeLabel(text, header ? 16 : 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+    title->setObjectName(QStringLiteral("videoListTitle"));
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(16, header ? 8 : 10, header ? 4 : 12, 0);
+    row->addWidget(title, 1);
+    if (header) {
+        auto* refresh = new ui::NasRefreshButton([this] { reload(); });
+        refresh->setObjectName(QStringLiteral("videoListHeaderRefresh"));
+        row->addWidget(refresh);
+    }
+    return box;
+}
+
 QWidget* VideoListView::buildToolbar() {
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 8, 12, 4);
-    row->setSpacing(6);
-    auto* field = new ui::NasSearchField(_search, t("video.list.searchHint"), [this](const QString&) {
+    row->setContentsMargins(16, 8, 4, 4);
+    row->setSpacing(0);
+    // Enter and the clear button search at once; typing waits for a pause.
+    const auto searchNow = [this] {
         _searchTimer->stop();
         applySearch();
-    });
+    };
+    auto* field = new ui::NasSearchField(_search, t("video.list.searchHint"), [searchNow](const QString&) { searchNow(); }, searchNow);
     field->setObjectName(QStringLiteral("videoListSearch"));
+    field->setFixedHeight(36);
     row->addWidget(field, 1);
-    _filterButton = toolButton(ui::NasIcon::tune, t("video.list.filter"), "videoListFilter", [this] { runDetached(openFilterSheet()); });
+    row->addSpacing(4);
+    _filterButton = new VideoToolButton(ui::NasIcon::filterAlt, t("video.list.filter"), "videoListFilter", [this] { runDetached(openFilterSheet()); });
     row->addWidget(_filterButton);
     syncFilterButton();
-    row->addWidget(toolButton(ui::NasIcon::sort, t("video.list.sort"), "videoListSort", [this] { openSortSheet(); }));
-    row->addWidget(toolButton(ui::NasIcon::refresh, t("common.refresh"), "videoListRefresh", [this] { reload(); }));
+    row->addWidget(new VideoToolButton(ui::NasIcon::sortByAlpha, t("video.list.sort"), "videoListSort", [this] { openSortSheet(); }));
+    _fanartButton = new VideoToolButton(ui::NasIcon::cropPortrait, QString(), "videoListFanart", [this] { toggleFanart(); });
+    row->addWidget(_fanartButton);
+    row->addWidget(new VideoToolButton(ui::NasIcon::autoAwesome, t("video.home.scrapeAll"), "videoListScrapeAll", [this] { runDetached(scrapeAll()); }));
+    _moreButton = new VideoToolButton(ui::NasIcon::moreVert, t("video.card.more"), "videoListMore", [this] { openMoreMenu(); });
+    row->addWidget(_moreButton);
+    _selectClose = new VideoToolButton(ui::NasIcon::close, t("common.cancel"), "videoListSelectClose", [this] { endSelection(); });
+    _selectClose->hide();
+    row->addWidget(_selectClose);
+    syncSelection();
     return bar;
+}
+
+void VideoListView::openMoreMenu() {
+    QPointer<VideoListView> self(this);
+    std::vector<ui::NasMenuEntry> entries{{t("video.list.posterSize"), ui::NasIcon::zoomIn,
+                                           [self] {
+                                               if (self) runDetached(self->openScaleDialog());
+                                           }},
+                                          {t("common.refresh"), ui::NasIcon::refresh, [self] {
+                                               if (self) self->reload();
+                                           }}};
+    auto* menu = new ui::NasMenuPopup(entries, this);
+    menu->setObjectName(QStringLiteral("videoListMoreMenu"));
+    menu->popupAt(_moreButton->mapToGlobal(QPoint(0, _moreButton->height())));
+}
+
+void VideoListView::toggleFanart() {
+    _look.fanart = !_look.fanart;
+    _model->setFanart(_look.fanart);
+    _grid->updateLayout();
+    syncSelection();
+    runDetached(_settings.setBool(videoListFanartKey(_settingScope), _look.fanart));
+}
+
+QCoro::Task<void> VideoListView::openScaleDialog() {
+    QPointer<VideoListView> self(this);
+    QCoro::Task<std::optional<double>> asking = askVideoPosterScale(this, _look.scale);
+    const std::optional<double> chosen = co_await std::move(asking);
+    if (!self || !chosen) co_return;
+    _look.scale = clampVideoPosterScale(*chosen);
+    _grid->updateLayout();
+    QCoro::Task<void> keeping = _settings.setString(videoListScaleKey(_settingScope), Json(videoPosterScalePercent(_look.scale)));
+    co_await std::move(keeping);
+}
+
+QCoro::Task<void> VideoListView::scrapeAll() {
+    QPointer<VideoListView> self(this);
+    QCoro::Task<bool> scraping = runVideoBatchScrape(this, _session, _config.scope.libraryId, scrapeOffer());
+    const bool answered = co_await std::move(scraping);
+    if (answered && self) reload();
+}
+
+std::vector<ui::NasMenuEntry> VideoListView::cardMenuEntries(const VideoItem& item) {
+    QPointer<VideoListView> self(this);
+    return videoActionMenuEntries(videoListCardActions(item), [self, item](const QString& id) {
+        if (self) runDetached(self->runCardAction(id, item));
+    });
+}
+
+QCoro::Task<void> VideoListView::openCardSheet(VideoItem item) {
+    QPointer<VideoListView> self(this);
+    QCoro::Task<std::optional<QString>> shown = showVideoActionSheet(this, videoListCardActions(item));
+    const std::optional<QString> chosen = co_await std::move(shown);
+    if (!self || !chosen) co_return;
+    QCoro::Task<void> running = runCardAction(*chosen, std::move(item));
+    co_await std::move(running);
+}
+
+QCoro::Task<void> VideoListView::runCardAction(QString id, VideoItem item) {
+    QPointer<VideoListView> self(this);
+    if (id == QLatin1String("watched")) {
+        QCoro::Task<void> marking = markWatched({item.id}, !item.watched);
+        co_await std::move(marking);
+        co_return;
+    }
+    if (id == QLatin1String("select")) {
+        _selection.startWith(item.id);
+        syncSelection();
+        co_return;
+    }
+    if (id == QLatin1String("detail")) {
+        emit itemActivated(item);
+        co_return;
+    }
+    if (id == QLatin1String("delete")) {
+        QCoro::Task<std::optional<bool>> asking = confirmVideoDelete(this);
+        const std::optional<bool> toTrash = co_await std::move(asking);
+        if (!toTrash || !self) co_return;
+        QCoro::Task<bool> deleting = deleteVideoItemsNow(this, _session, {item.id}, *toTrash);
+        co_await std::move(deleting);
+        // Also after a failure: part of the ids may be gone.
+        if (self) reload();
+        co_return;
+    }
+    // Scrape, match, cleanup and exclude run as on every page; an exclusion changes nothing the grid shows.
+    QCoro::Task<bool> running = runVideoItemAction(this, _session, id, item);
+    const bool changed = co_await std::move(running);
+    if (changed && self && id != QLatin1String("exclude")) reload();
+}
+
+QCoro::Task<void> VideoListView::markWatched(QStringList ids, bool watched) {
+    if (ids.isEmpty()) co_return;
+    QPointer<VideoListView> self(this);
+    QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
+    VideoWatchBody body;
+    body.ids = std::vector<QString>(ids.begin(), ids.end());
+    body.watched = watched;
+    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    try {
+        QCoro::Task<VideoWatchResponse> marking = client->videoWatchMark(body);
+        co_await std::move(marking);
+    } catch (...) {
+        const QString failure = errorMessageOf(std::current_exception());
+        if (self) ui::NasSnack::showOn(host.data(), failure, {.error = true});
+        co_return;
+    }
+    if (!self) co_return;
+    _model->setWatched(QSet<QString>(ids.begin(), ids.end()), watched);
+}
+
+void VideoListView::endSelection() {
+    _selection.end();
+    syncSelection();
+}
+
+void VideoListView::syncSelection() {
+    const bool selecting = _selection.active();
+    if (_selectionBar) {
+        _selectionBar->setVisible(selecting);
+        _selectionBar->setCount(_selection.count());
+    }
+    _selectClose->setVisible(selecting);
+    _fanartButton->setLit(_look.fanart);
+    _fanartButton->setIcon(_look.fanart ? ui::NasIcon::cropLandscape : ui::NasIcon::cropPortrait);
+    ui::setPlainToolTip(_fanartButton, t(_look.fanart ? "video.list.showFanart" : "video.list.showPoster"));
+    if (_grid) _grid->viewport()->update();
+}
+
+void VideoListView::onCardTapped(int row) {
+    if (row < 0 || row >= _model->rowCount()) return;
+    const VideoItem& item = _model->itemAt(row);
+    if (_selection.active()) {
+        _selection.toggle(item.id);
+        syncSelection();
+        return;
+    }
+    if (videoListMoreButtonHit(_grid, _model, _look, row, _lastRelease)) {
+        runDetached(openCardSheet(item));
+        return;
+    }
+    emit itemActivated(item);
+}
+
+bool VideoListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _grid->viewport() && event->type() == QEvent::MouseButtonRelease)
+        _lastRelease = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return QWidget::eventFilter(watched, event);
 }
 
 const std::vector<VideoItem>& VideoListView::items() const { return _model->items(); }
@@ -162,8 +361,7 @@ void VideoListView::setFilter(VideoListFilter filter) {
 
 void VideoListView::syncFilterButton() {
     // The button is lit while anything is filtered.
-    _filterButton->setProperty("active", _query.filter.active());
-    _filterButton->setIconColor(_query.filter.active() ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt);
+    _filterButton->setLit(_query.filter.active());
 }
 
 QCoro::Task<void> VideoListView::openFilterSheet() {
@@ -271,6 +469,7 @@ QCoro::Task<void> VideoListView::loadCount() {
         if (self) {
             _total = counts.total;
             _scrapedCount = counts.scraped;
+            _model->reserve(_total);
         }
     } catch (...) {
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "features/video/list/video_list_grid.h"
 #include "features/video/list/video_list_query.h"
+#include "features/video/list/video_list_selection.h"
 #include "nas_core/api/models/video_items.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QWidget>
@@ -16,7 +19,10 @@ class QTimer;
 namespace nas {
 
 class ApiSession;
+class SettingsStore;
 class VideoListModel;
+class VideoSelectionBar;
+class VideoToolButton;
 
 namespace ui {
 class NasIconButton;
@@ -33,10 +39,12 @@ struct VideoListViewConfig {
     QString headerTitle;  // embedded person lists: a header row with this title and a refresh button
     bool jpMode = false;  // a performer's works on the performer page of a movie-code library
     std::optional<VideoJpFilter> jpFilter;
+    SettingsStore* settings = nullptr;  // where the poster scale and the fan-art choice are kept; none: the application's
 };
 
 // The poster grid of one library, of every library or of one person's works: pages of 24 loaded as the grid
-// scrolls, search, sort, the filter, counts and watch progress.
+// scrolls, search, sort, the filter, counts and watch progress; the poster scale and fan art kept per library;
+// each card's menu (right-click or its "more" button); a selection mode to mark many watched; the batch scrape.
 //
 // Loads are numbered: a full load (new search, sort, filter, refresh) makes every answer still on its way stale,
 // a further page lands only on the list it was asked for, and no further page starts while a full load runs. When
@@ -84,6 +92,25 @@ public:
     // The library's facets, asked once and shared by every caller while the request runs; none after a failure.
     QCoro::Task<std::optional<VideoFacetsResponse>> loadFacets();
 
+    double scale() const { return _look.scale; }
+    bool fanart() const { return _look.fanart; }
+    const VideoListSelection& selection() const { return _selection; }
+    // Switches between poster and fan-art cards and keeps the choice.
+    void toggleFanart();
+    // The poster-size dialog; OK applies and keeps the edited scale.
+    QCoro::Task<void> openScaleDialog();
+    // Asks, then has the server scrape what lacks data (at most 300 items), and loads the list again.
+    QCoro::Task<void> scrapeAll();
+    // The entries of a card's context menu, and its sheet (from the card's "more" button).
+    std::vector<ui::NasMenuEntry> cardMenuEntries(const VideoItem& item);
+    QCoro::Task<void> openCardSheet(VideoItem item);
+    // Runs one card entry on `item`.
+    QCoro::Task<void> runCardAction(QString id, VideoItem item);
+    // Marks `ids` watched or not; the loaded items change in place.
+    QCoro::Task<void> markWatched(QStringList ids, bool watched);
+    void endSelection();
+    VideoSelectionBar* selectionBar() const { return _selectionBar; }
+
 signals:
     void itemActivated(const VideoItem& item);
     void filterSheetShown(QWidget* sheet);
@@ -92,6 +119,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<void> load(bool more);
@@ -100,7 +128,11 @@ private:
     void showState();
     void loadMoreWhenNearEnd();
     QWidget* buildToolbar();
+    QWidget* buildHeader();
     void syncFilterButton();
+    void syncSelection();
+    void openMoreMenu();
+    void onCardTapped(int row);
 
     ApiSession& _session;
     VideoListViewConfig _config;
@@ -119,13 +151,23 @@ private:
 
     ui::NasTextController* _search;
     QTimer* _searchTimer;
-    ui::NasTileGrid* _grid;
+    ui::NasTileGrid* _grid = nullptr;
     QStackedLayout* _states;
     QWidget* _loadingState;
     QWidget* _emptyState;
     QWidget* _errorState = nullptr;
     QWidget* _moreLine;
-    ui::NasIconButton* _filterButton = nullptr;
+    VideoToolButton* _filterButton = nullptr;
+    VideoToolButton* _fanartButton = nullptr;
+    VideoToolButton* _moreButton = nullptr;
+    ui::NasIconButton* _selectClose = nullptr;
+    VideoSelectionBar* _selectionBar = nullptr;
+
+    SettingsStore& _settings;
+    QString _settingScope;
+    VideoListGridLook _look;
+    VideoListSelection _selection;
+    QPoint _lastRelease;  // where the last tap on the grid ended, for its "more" buttons
 };
 
 }  // namespace nas

@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nas {
 namespace {
 
@@ -59,12 +61,10 @@ QCoro::Task<void> VideoSeriesDetailPage::load() {
 }
 
 QCoro::Task<void> VideoSeriesDetailPage::openEpisode(VideoItem episode) {
-    QPointer<VideoSeriesDetailPage> self(this);
     QCoro::Task<void> opening = openVideoDetail(this, _env, std::move(episode));
+    // The series loads again at once, not when the detail page is left.
+    runDetached(load());
     co_await std::move(opening);
-    if (!self) co_return;
-    QCoro::Task<void> reloading = load();
-    co_await std::move(reloading);
 }
 
 void VideoSeriesDetailPage::rebuild() {
@@ -96,11 +96,15 @@ void VideoSeriesDetailPage::rebuild() {
                 row->setObjectName(QStringLiteral("videoSeriesEpisode:") + episode.id);
                 rows->addWidget(row);
             }
-            for (const VideoSeasonGap& gap : _series->missing) {
-                if (gap.season != season) continue;
-                rows->addWidget(ui::makeLabel(nas::tr(QStringLiteral("video.season.missingOne"),
-                                                      {{QStringLiteral("season"), season}, {QStringLiteral("episodes"), videoSeasonGapEpisodes(gap)}}),
-                                              12, QFont::Normal, ui::NasTextColor(error)));
+            // Only the season's first gap record is told.
+            const auto gap = std::find_if(_series->missing.begin(), _series->missing.end(),
+                                          [season](const VideoSeasonGap& g) { return g.season == season; });
+            if (gap != _series->missing.end()) {
+                auto* line = ui::makeLabel(nas::tr(QStringLiteral("video.season.missingOne"),
+                                                   {{QStringLiteral("season"), season}, {QStringLiteral("episodes"), videoSeasonGapEpisodes(*gap)}}),
+                                           11, QFont::Normal, ui::NasTextColor(error));
+                line->setObjectName(QStringLiteral("videoSeasonGap:") + QString::number(season));
+                rows->addWidget(line);
             }
             rows->addSpacing(8);
         }

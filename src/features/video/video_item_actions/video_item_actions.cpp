@@ -35,15 +35,6 @@ namespace {
 
 QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
-VideoItemActionSpec action(const char* id, const char* labelKey, ui::NasIcon icon, bool destructive = false) {
-    return {QLatin1String(id), t(labelKey), icon, destructive, false};
-}
-
-const VideoItemActionSpec& divider() {
-    static const VideoItemActionSpec shared{QString(), QString(), ui::NasIcon::none, false, true};
-    return shared;
-}
-
 // Where the messages of an action go: the host of the window it started in, kept past the page's end.
 QPointer<ui::NasSnackHost> hostOf(const QWidget* context) { return ui::NasSnackHost::of(context); }
 
@@ -59,31 +50,46 @@ QString textOf(const Json& value) { return value.is_string() ? QString::fromStdS
 
 }  // namespace
 
+VideoItemActionSpec videoItemAction(const char* id, const char* labelKey, ui::NasIcon icon, bool destructive) {
+    return {QLatin1String(id), t(labelKey), icon, destructive, false};
+}
+
+const VideoItemActionSpec& videoItemActionDivider() {
+    static const VideoItemActionSpec shared{QString(), QString(), ui::NasIcon::none, false, true};
+    return shared;
+}
+
+VideoItemActionSpec videoWatchedAction(const VideoItem& item) {
+    if (item.watched) return videoItemAction("watched", "video.action.markUnwatched", ui::NasIcon::removeCircleOutline);
+    return videoItemAction("watched", item.series ? "video.action.markTvWatched" : "video.action.markWatched", ui::NasIcon::checkCircle);
+}
+
+std::vector<VideoItemActionSpec> videoScrapeActions() {
+    return {videoItemAction("scrape", "video.action.scrape", ui::NasIcon::autoAwesome),
+            videoItemAction("match", "video.action.matchTmdb", ui::NasIcon::search),
+            videoItemAction("cleanup", "video.action.scrapeCleanup", ui::NasIcon::sweep),
+            videoItemAction("exclude", "video.action.excludeScrape", ui::NasIcon::block)};
+}
+
 std::vector<VideoItemActionSpec> videoItemActionSpecs(const VideoItem& item, bool allowScrape, const std::vector<VideoItemActionSpec>& extra) {
     std::vector<VideoItemActionSpec> specs;
-    if (item.watched)
-        specs.push_back(action("watched", "video.action.markUnwatched", ui::NasIcon::removeCircleOutline));
-    else
-        specs.push_back(action("watched", item.series ? "video.action.markTvWatched" : "video.action.markWatched", ui::NasIcon::checkCircle));
-    specs.push_back(action("detail", "video.action.locateFile", ui::NasIcon::openInNew));
-    specs.push_back(action("copyPath", "video.action.copyPath", ui::NasIcon::copy));
+    specs.push_back(videoWatchedAction(item));
+    specs.push_back(videoItemAction("detail", "video.action.locateFile", ui::NasIcon::openInNew));
+    specs.push_back(videoItemAction("copyPath", "video.action.copyPath", ui::NasIcon::copy));
     specs.insert(specs.end(), extra.begin(), extra.end());
-    specs.push_back(divider());
+    specs.push_back(videoItemActionDivider());
     if (allowScrape) {
-        specs.push_back(action("scrape", "video.action.scrape", ui::NasIcon::autoAwesome));
-        specs.push_back(action("match", "video.action.matchTmdb", ui::NasIcon::search));
-        specs.push_back(action("cleanup", "video.action.scrapeCleanup", ui::NasIcon::sweep));
-        specs.push_back(action("exclude", "video.action.excludeScrape", ui::NasIcon::block));
-        specs.push_back(divider());
+        for (VideoItemActionSpec& spec : videoScrapeActions()) specs.push_back(std::move(spec));
+        specs.push_back(videoItemActionDivider());
     }
-    specs.push_back(action("delete", "common.delete", ui::NasIcon::deleteIcon, true));
+    specs.push_back(videoItemAction("delete", "common.delete", ui::NasIcon::deleteIcon, true));
     return specs;
 }
 
-std::vector<ui::NasMenuEntry> videoItemMenuEntries(const VideoItem& item, std::function<void(const QString&)> onSelected, bool allowScrape,
-                                                   const std::vector<VideoItemActionSpec>& extra) {
+std::vector<ui::NasMenuEntry> videoActionMenuEntries(const std::vector<VideoItemActionSpec>& specs,
+                                                     std::function<void(const QString&)> onSelected) {
     std::vector<ui::NasMenuEntry> entries;
-    for (const VideoItemActionSpec& spec : videoItemActionSpecs(item, allowScrape, extra)) {
+    for (const VideoItemActionSpec& spec : specs) {
         if (spec.divider) {
             entries.push_back(ui::NasMenuEntry::divider());
             continue;
@@ -93,11 +99,15 @@ std::vector<ui::NasMenuEntry> videoItemMenuEntries(const VideoItem& item, std::f
     return entries;
 }
 
-QCoro::Task<std::optional<QString>> showVideoItemActionSheet(QWidget* context, VideoItem item, bool allowScrape,
-                                                             std::vector<VideoItemActionSpec> extra) {
+std::vector<ui::NasMenuEntry> videoItemMenuEntries(const VideoItem& item, std::function<void(const QString&)> onSelected, bool allowScrape,
+                                                   const std::vector<VideoItemActionSpec>& extra) {
+    return videoActionMenuEntries(videoItemActionSpecs(item, allowScrape, extra), std::move(onSelected));
+}
+
+QCoro::Task<std::optional<QString>> showVideoActionSheet(QWidget* context, std::vector<VideoItemActionSpec> specs) {
     auto chosen = std::make_shared<std::optional<QString>>();
     std::vector<ui::NasMenuEntry> entries;
-    for (const VideoItemActionSpec& spec : videoItemActionSpecs(item, allowScrape, extra)) {
+    for (const VideoItemActionSpec& spec : specs) {
         if (spec.divider) continue;
         // The sheet does not colour dangerous entries.
         entries.push_back({spec.label, spec.icon, [chosen, id = spec.id] { *chosen = id; }});
@@ -108,6 +118,13 @@ QCoro::Task<std::optional<QString>> showVideoItemActionSheet(QWidget* context, V
     QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(sheet);
     co_await std::move(shown);
     const std::optional<QString> result = *chosen;
+    co_return result;
+}
+
+QCoro::Task<std::optional<QString>> showVideoItemActionSheet(QWidget* context, VideoItem item, bool allowScrape,
+                                                             std::vector<VideoItemActionSpec> extra) {
+    QCoro::Task<std::optional<QString>> shown = showVideoActionSheet(context, videoItemActionSpecs(item, allowScrape, extra));
+    const std::optional<QString> result = co_await std::move(shown);
     co_return result;
 }
 

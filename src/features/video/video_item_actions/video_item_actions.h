@@ -31,12 +31,26 @@ struct VideoItemActionSpec {
     bool divider = false;
 };
 
+// One entry with its label key translated now, and the divider every list shares.
+VideoItemActionSpec videoItemAction(const char* id, const char* labelKey, ui::NasIcon icon, bool destructive = false);
+const VideoItemActionSpec& videoItemActionDivider();
+// "watched": its label and icon follow the item's flags (watched; else a series item or not).
+VideoItemActionSpec videoWatchedAction(const VideoItem& item);
+// scrape, match, cleanup, exclude.
+std::vector<VideoItemActionSpec> videoScrapeActions();
+
 // watched, detail, copyPath, the caller's entries, a divider, [scrape, match, cleanup, exclude, divider], delete.
 std::vector<VideoItemActionSpec> videoItemActionSpecs(const VideoItem& item, bool allowScrape,
                                                       const std::vector<VideoItemActionSpec>& extra = {});
 
 std::vector<ui::NasMenuEntry> videoItemMenuEntries(const VideoItem& item, std::function<void(const QString&)> onSelected,
                                                    bool allowScrape = true, const std::vector<VideoItemActionSpec>& extra = {});
+
+// Any action list as context-menu entries (dividers kept, dangerous entries marked) or as a sheet over `context`
+// (dividers left out): the chosen id, or none when the sheet was dismissed.
+std::vector<ui::NasMenuEntry> videoActionMenuEntries(const std::vector<VideoItemActionSpec>& specs,
+                                                     std::function<void(const QString&)> onSelected);
+QCoro::Task<std::optional<QString>> showVideoActionSheet(QWidget* context, std::vector<VideoItemActionSpec> specs);
 
 // The actions as a sheet over `context`: the chosen id, or none when the sheet was dismissed.
 QCoro::Task<std::optional<QString>> showVideoItemActionSheet(QWidget* context, VideoItem item, bool allowScrape = true,

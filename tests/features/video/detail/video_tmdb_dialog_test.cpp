@@ -119,5 +119,31 @@ TEST_F(VideoTmdbDialogTest, ApplyingScrapesByForceAndTheOutcomeDecidesTheAnswer)
     EXPECT_FALSE(runTask(std::move(dismissed)));
 }
 
+TEST_F(VideoTmdbDialogTest, AFailedApplyKeepsTheDialogOpenAndOnlyTvCandidatesApplyAsTv) {
+    server.addKnob({.pathRegex = "^/api/v1/video/tmdb/search$", .status = 200,
+                    .body = R"({"configured":true,"items":[
+                        {"tmdbId":71,"mediaType":"tv","title":"Harbour Nights","originalTitle":"","overview":"","year":2001,"score":6.1,"posterPath":null},
+                        {"tmdbId":72,"mediaType":"person","title":"Harbour Crew","originalTitle":"","overview":"","year":null,"score":null,"posterPath":null}]})"});
+    VideoTmdbMatchDialog* dialog = dialogFor(item(QStringLiteral("m6")));
+    runTask(dialog->search());
+    ASSERT_EQ(dialog->candidates().size(), 2u);
+    struct Case {
+        qint64 tmdbId;
+        const char* mediaType;
+    };
+    for (const Case& c : {Case{71, "tv"}, Case{72, "movie"}}) {
+        server.addKnob({.pathRegex = "^/api/v1/video/scrape/start$", .status = 502, .body = R"({"error":"tmdb unreachable"})", .times = 1});
+        runTask(dialog->apply(dialog->candidates().at(c.tmdbId == 71 ? 0 : 1)));
+        EXPECT_TRUE(dialog->isVisible()) << "a failed apply leaves the dialog usable";
+        EXPECT_FALSE(dialog->busy());
+        ASSERT_TRUE(dialog->error());
+        EXPECT_FALSE(dialog->error()->isEmpty());
+        const Json sent = bodiesOf("POST", "/api/v1/video/scrape/start").back();
+        EXPECT_EQ(sent["tmdbId"], c.tmdbId);
+        EXPECT_EQ(sent["mediaType"], c.mediaType);
+        EXPECT_EQ(dialog->candidates().size(), 2u) << "the candidates stay listed";
+    }
+}
+
 }  // namespace
 }  // namespace nas::test

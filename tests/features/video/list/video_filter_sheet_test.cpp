@@ -62,7 +62,8 @@ protected:
 
     void openList(VideoListViewConfig config) {
         view = new VideoListView(*session, std::move(config), nullptr, &images);
-        window = hostPage(view, ui::NasBrightness::light);
+        // Short enough that a page of posters fills the grid: no further page loads on its own.
+        window = hostPage(view, ui::NasBrightness::light, QSize(1200, 500));
         ASSERT_TRUE(spinUntil([&] { return !view->loading() && !view->items().empty(); }));
     }
     VideoFilterSheet* openSheet() {

@@ -6,6 +6,8 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "support/page_fixture.h"
@@ -24,12 +26,12 @@ protected:
     ui::NasImageLoader images{[this] { return ui::NasImageLoader::Session{QUrl(session->baseUrl()), session->authHeaders()}; }, {}};
     std::unique_ptr<QWidget> window;
 
-    VideoListView* open(VideoListViewConfig config, QSize size = QSize(1200, 800)) {
+    VideoListView* open(VideoListViewConfig config, QSize size = QSize(1200, 500)) {
         auto* view = new VideoListView(*session, std::move(config), nullptr, &images);
         window = hostPage(view, ui::NasBrightness::light, size);
         return view;
     }
-    VideoListView* openLibrary(const char* libraryId, QSize size = QSize(1200, 800)) {
+    VideoListView* openLibrary(const char* libraryId, QSize size = QSize(1200, 500)) {
         return open({.scope = {.libraryId = QString::fromUtf8(libraryId)}, .embedded = true}, size);
     }
     static bool settled(const VideoListView* view) { return !view->loading() && !view->loadingMore(); }
@@ -86,7 +88,7 @@ TEST_F(VideoListViewTest, PagesAppendInServerOrderUntilTheCursorEnds) {
 
 TEST_F(VideoListViewTest, AGridThePostersDoNotFillLoadsTheNextPageWithoutAScroll) {
     // Tall enough for more than one page of posters, short of two.
-    VideoListView* view = openLibrary("lib-jp", QSize(1200, 1600));
+    VideoListView* view = openLibrary("lib-jp", QSize(1200, 1100));
     ASSERT_TRUE(spinUntil([&] { return settled(view) && view->items().size() == 2 * size_t(VideoListView::kPageSize); }));
     spinFor(std::chrono::milliseconds(150));
     EXPECT_EQ(view->items().size(), 2 * size_t(VideoListView::kPageSize)) << "once the grid scrolls, only scrolling loads more";
@@ -180,6 +182,15 @@ TEST_F(VideoListViewTest, TheSortSheetSortsAnewAndTheSearchWaitsForTheLastKeystr
     EXPECT_EQ(listQueries().back().queryItemValue("q").replace(u'+', u' '), "Film 1");
     EXPECT_EQ(listQueries().back().queryItemValue("sortBy"), "createTime") << "the sort stays";
     EXPECT_EQ(view->query().text, "Film 1");
+
+    // The clear button searches at once, and only once.
+    const size_t typed = listQueries().size();
+    view->findChild<ui::NasSearchField*>(QStringLiteral("videoListSearch"))->clearButton()->click();
+    EXPECT_EQ(view->query().text, "");
+    ASSERT_TRUE(spinUntil([&] { return listQueries().size() == typed + 1 && settled(view); }));
+    EXPECT_FALSE(listQueries().back().hasQueryItem("q"));
+    spinFor(std::chrono::milliseconds(VideoListView::kSearchDelayMs + 100));
+    EXPECT_EQ(listQueries().size(), typed + 1);
 }
 
 TEST_F(VideoListViewTest, CountsAndProgressFollowAFullLoad) {

@@ -44,19 +44,12 @@ QCoro::Task<void> MusicSelectedRowsActions::toggleFavoriteSelected() {
     if (ok && owner) exitMultiSelectMode();
 }
 
-QCoro::Task<void> MusicSelectedRowsActions::addToPlayListSelected() { return addIdsToPlayList(selectedIndexIds(), true); }
+QCoro::Task<void> MusicSelectedRowsActions::addToPlayListSelected() {
+    QCoro::Task<void> adding = addIdsToPlayList(selectedIndexIds(), true);
+    co_await std::move(adding);
+}
 
-QCoro::Task<void> MusicSelectedRowsActions::downloadSelected() { return downloadRows(_selection.selectedRows(selectableRows()), true); }
-
-QCoro::Task<void> MusicSelectedRowsActions::deleteSelected() { return deleteRows(_selection.selectedRows(selectableRows()), true); }
-
-QCoro::Task<void> MusicSelectedRowsActions::downloadItem(MusicListItem item) { return downloadRows({std::move(item)}, false); }
-
-QCoro::Task<void> MusicSelectedRowsActions::deleteItem(MusicListItem item) { return deleteRows({std::move(item)}, false); }
-
-QCoro::Task<void> MusicSelectedRowsActions::addToPlayListItem(MusicListItem item) { return addIdsToPlayList({item.id}, false); }
-
-QCoro::Task<void> MusicSelectedRowsActions::addIdsToPlayList(std::vector<qint64> ids, bool leaveAfter) {
+QCoro::Task<void> MusicSelectedRowsActions::addIdsToPlayList(std::vector<qint64> ids, bool leaveMultiSelect) {
     ids = sortedIndexIds(ids);
     if (ids.empty()) co_return;
     QPointer<QObject> owner = _owner;
@@ -65,19 +58,29 @@ QCoro::Task<void> MusicSelectedRowsActions::addIdsToPlayList(std::vector<qint64>
     if (!picked || !owner) co_return;
     QCoro::Task<bool> adding = addIndexesToPlayList(ids, picked->id);
     const bool ok = co_await std::move(adding);
-    if (ok && leaveAfter && owner) exitMultiSelectMode();
+    if (ok && owner && leaveMultiSelect) exitMultiSelectMode();
 }
 
-QCoro::Task<void> MusicSelectedRowsActions::downloadRows(std::vector<MusicListItem> rows, bool leaveAfter) {
+QCoro::Task<void> MusicSelectedRowsActions::downloadSelected() {
+    QCoro::Task<void> downloading = downloadRows(_selection.selectedRows(selectableRows()), true);
+    co_await std::move(downloading);
+}
+
+QCoro::Task<void> MusicSelectedRowsActions::deleteSelected() {
+    QCoro::Task<void> deleting = deleteRows(_selection.selectedRows(selectableRows()), true);
+    co_await std::move(deleting);
+}
+
+QCoro::Task<void> MusicSelectedRowsActions::downloadRows(std::vector<MusicListItem> rows, bool leaveMultiSelect) {
     const QStringList paths = musicPathsOf(rows);
     if (paths.isEmpty()) co_return;
     QPointer<QObject> owner = _owner;
     QCoro::Task<void> submitting = submitMusicDownload(paths);
     co_await std::move(submitting);
-    if (leaveAfter && owner) exitMultiSelectMode();
+    if (owner && leaveMultiSelect) exitMultiSelectMode();
 }
 
-QCoro::Task<void> MusicSelectedRowsActions::deleteRows(std::vector<MusicListItem> rows, bool leaveAfter) {
+QCoro::Task<void> MusicSelectedRowsActions::deleteRows(std::vector<MusicListItem> rows, bool leaveMultiSelect) {
     const MusicDeleteTargets targets = musicDeleteTargetsOf(rows);
     if (targets.isEmpty()) co_return;
     QPointer<QObject> owner = _owner;
@@ -92,7 +95,7 @@ QCoro::Task<void> MusicSelectedRowsActions::deleteRows(std::vector<MusicListItem
     QCoro::Task<bool> deleting = performMusicDeletion(targets.paths, *toRecycle, removeDeleted);
     const bool ok = co_await std::move(deleting);
     if (!ok || !owner) co_return;
-    if (leaveAfter) exitMultiSelectMode();
+    if (leaveMultiSelect) exitMultiSelectMode();
     afterRowsRemoved();
 }
 

@@ -46,11 +46,6 @@ public:
     void toggleSelection(qint64 id);
     virtual void updateFavoriteState(qint64 id, bool isFavorite) = 0;
 
-    // The same actions on one row; they leave the selection as it is.
-    QCoro::Task<void> downloadItem(MusicListItem item);
-    QCoro::Task<void> deleteItem(MusicListItem item);
-    QCoro::Task<void> addToPlayListItem(MusicListItem item);
-
 protected:
     explicit MusicSelectedRowsActions(QObject* owner) : _owner(owner) {}
 
@@ -62,10 +57,12 @@ protected:
     // After rows left the list through a batch action.
     virtual void afterRowsRemoved() {}
     std::vector<qint64> selectedIndexIds() const;
-    // Each action on the rows or ids given; `leaveAfter` leaves multi-select mode once it succeeded.
-    QCoro::Task<void> downloadRows(std::vector<MusicListItem> rows, bool leaveAfter);
-    QCoro::Task<void> deleteRows(std::vector<MusicListItem> rows, bool leaveAfter);
-    QCoro::Task<void> addIdsToPlayList(std::vector<qint64> ids, bool leaveAfter);
+    // Downloads or deletes (after asking) the files of `rows`; with `leaveMultiSelect`, multi-select ends once it
+    // succeeded.
+    QCoro::Task<void> downloadRows(std::vector<MusicListItem> rows, bool leaveMultiSelect);
+    QCoro::Task<void> deleteRows(std::vector<MusicListItem> rows, bool leaveMultiSelect);
+    // Adds the index entries to a playlist the user picks; with `leaveMultiSelect`, multi-select ends once it succeeded.
+    QCoro::Task<void> addIdsToPlayList(std::vector<qint64> ids, bool leaveMultiSelect);
     bool ownerAlive() const { return !_owner.isNull(); }
 
     MusicSelection _selection;

@@ -14,29 +14,36 @@
 
 namespace nas::music {
 
+MusicNameForm::MusicNameForm(const QString& initialValue, const QString& hint, std::function<void(const QString&)> onSubmit, QWidget* parent)
+    : QLineEdit(initialValue, parent) {
+    setObjectName(QStringLiteral("musicNameField"));
+    setPlaceholderText(hint);
+    connect(this, &QLineEdit::returnPressed, this, [this, onSubmit = std::move(onSubmit)] {
+        if (onSubmit) onSubmit(text());
+    });
+}
+
 QCoro::Task<std::optional<QString>> askMusicName(MusicNameFormTexts texts) {
     if (!musicHostWindow()) co_return std::nullopt;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* field = new QLineEdit(texts.initialValue);
-    field->setObjectName(QStringLiteral("musicNameField"));
-    field->setPlaceholderText(texts.hint);
+    const DialogHolder holder = std::make_shared<QPointer<QDialog>>();
+    const std::function<void()> accept = closeDialogWith(holder, QDialog::Accepted);
+    auto* field = new MusicNameForm(texts.initialValue, texts.hint, [accept](const QString&) { accept(); });
     column->addWidget(field);
 
-    const DialogHolder holder = std::make_shared<QPointer<QDialog>>();
     auto* cancel = new ui::NasButton(texts.cancel, ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected));
-    auto* confirm = new ui::NasButton(texts.confirm, ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted));
+    auto* confirm = new ui::NasButton(texts.confirm, ui::NasButton::Variant::filled, accept);
     cancel->setObjectName(QStringLiteral("musicDialogCancel"));
     confirm->setObjectName(QStringLiteral("musicDialogConfirm"));
-    QObject::connect(field, &QLineEdit::returnPressed, confirm, closeDialogWith(holder, QDialog::Accepted));
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, texts.title, {cancel, confirm});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicNameDialog"));
-    // Room for a 420 wide field beside the dialog's side padding.
-    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), 468));
+    // Room for the field beside the dialog's side padding.
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), MusicNameForm::kWidth + 48));
     field->setFocus();
-    const QPointer<QLineEdit> kept = field;
+    const QPointer<MusicNameForm> kept = field;
     QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);
     const std::optional<int> code = co_await std::move(shown);
     if (!code || *code != QDialog::Accepted) co_return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "features/music/shell/compat/ui/toast_util.h"
 
+#include <QLineEdit>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +18,15 @@ struct MusicNameFormTexts {
     QString confirm;
     QString failure;  // toasted when the submit step answers none
     QString initialValue;
+};
+
+// The name field of the create and rename dialogs: starts with the initial value, shows the hint while empty, and
+// Return hands the typed text to `onSubmit`.
+class MusicNameForm : public QLineEdit {
+public:
+    static constexpr int kWidth = 420;  // what the dialog leaves for it
+
+    MusicNameForm(const QString& initialValue, const QString& hint, std::function<void(const QString&)> onSubmit, QWidget* parent = nullptr);
 };
 
 // The one-field name dialog over the music window: the entered text (as typed: the caller's submit decides what a

@@ -17,7 +17,7 @@ MusicPagedListFooter::MusicPagedListFooter(QString noMoreText, QString loadMoreT
     noMore->setAlignment(Qt::AlignCenter);
     noMore->setObjectName(QStringLiteral("musicFooterNoMore"));
     _noMore = noMore;
-    auto* button = new ui::NasButton(loadMoreText, ui::NasButton::Variant::text, std::move(onLoadMore));
+    auto* button = new ui::NasButton(loadMoreText, ui::NasButton::Variant::outlined, std::move(onLoadMore));
     button->setObjectName(QStringLiteral("musicFooterLoadMore"));
     _loadMore = button;
     column->addWidget(_spinner, 0, Qt::AlignCenter);
@@ -41,5 +41,11 @@ void MusicPagedListFooter::setFlags(bool loadingMore, bool hasMore, std::optiona
 }
 
 void MusicPagedListFooter::setPadded(bool padded) { layout()->setContentsMargins(padded ? 16 : 0, 0, padded ? 16 : 0, padded ? 16 : 0); }
+
+MusicPagedListFooter* MusicPagedListFooter::padded(QString noMoreText, QString loadMoreText, std::function<void()> onLoadMore, QWidget* parent) {
+    auto* footer = new MusicPagedListFooter(std::move(noMoreText), std::move(loadMoreText), std::move(onLoadMore), parent);
+    footer->setPadded(true);
+    return footer;
+}
 
 }  // namespace nas::music

@@ -21,6 +21,8 @@ public:
     static Shown shownFor(bool loadingMore, bool hasMore, std::optional<bool> showButton);
     // Padding 16 left, right and below.
     void setPadded(bool padded);
+    // A footer made with that padding.
+    static MusicPagedListFooter* padded(QString noMoreText, QString loadMoreText, std::function<void()> onLoadMore, QWidget* parent = nullptr);
 
 private:
     Shown _shown = Shown::nothing;

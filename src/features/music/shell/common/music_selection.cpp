@@ -28,6 +28,12 @@ void MusicSelection::setSelected(const QSet<qint64>& ids) {
     if (!_ids.isEmpty()) _multiSelect = true;
 }
 
+void MusicSelection::replaceIds(const QSet<qint64>& ids) {
+    _ids.clear();
+    for (qint64 id : ids)
+        if (id > 0) _ids.insert(id);
+}
+
 bool MusicSelection::isAllSelected(const std::vector<MusicListItem>& rows) const {
     bool any = false;
     for (const auto& row : rows) {

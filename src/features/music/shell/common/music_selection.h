@@ -24,6 +24,10 @@ public:
     // Replaces the selected ids (0 or less are dropped); a non-empty selection turns multi-select mode on.
     void setSelected(const QSet<qint64>& ids);
 
+    // Replaces the selected ids (0 or less are dropped) and leaves the multi-select flag as it is: the rubber band's
+    // preview while it is drawn.
+    void replaceIds(const QSet<qint64>& ids);
+
     // True when the rows have an index entry and all of them are selected.
     bool isAllSelected(const std::vector<MusicListItem>& rows) const;
     // Clears when all rows are selected, else selects them all; rows without an index entry change nothing.

@@ -1,6 +1,8 @@
 #include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
 
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
+#include "features/music/shell/common/music_cover_image.h"
+#include "features/music/shell/common/music_paging.h"
 #include "features/music/shell/compat/api_controller.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/custom_network_image.h"
@@ -8,30 +10,38 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRandomGenerator>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nas::music {
 
 namespace {
 
-constexpr int kCoverDecodeWidth = 200;
+constexpr int kCoverRequestSize = 200;
 constexpr double kTextBlock = 54;
+// The covers kept at their drawn size: a window of tiles several times over.
+constexpr qsizetype kRenderedCoverBytes = 24LL * 1024 * 1024;
 
-// A colour per name for the tiles without a cover, the same for the same name every time.
-QColor fallbackTint(const QString& name) {
-    const uint hash = qHash(name);
-    return QColor::fromHsv(int(hash % 360), 80, 140 + int((hash >> 9) % 70));
+// The packaged picture of a tile without a cover: one of the 20 "other" covers, the same for the same name.
+QString fallbackPictureOf(const QString& name) {
+    QRandomGenerator generator(quint32(qHash(name)));
+    return QStringLiteral("musicCover/other") + QString::number(generator.bounded(20) + 1) + QStringLiteral(".jpg");
 }
 
 class AlbumArtistTileDelegate final : public ui::NasTileDelegate {
 public:
-    AlbumArtistTileDelegate(const AlbumArtistListController& controller, const AlbumArtistRowsModel& model, const QWidget& view)
+    AlbumArtistTileDelegate(const AlbumArtistListController& controller, const AlbumArtistRowsModel& model, const AlbumArtistListGrid& view)
         : _controller(controller), _model(model), _view(view), _name(view.font()), _count(view.font()), _badge(view.font()) {
         _name.setPixelSize(13);
         _name.setWeight(QFont::Medium);
@@ -46,19 +56,18 @@ public:
         const ui::NasColorScheme& colors = ui::nasTheme(&_view).colors;
         painter.setRenderHint(QPainter::Antialiasing);
         const double cover = cell.rect.width() * 0.98;
-        const double scale = cell.hovered ? 1.02 : 1.0;
+        const double scale = cell.hovered && !_view.scrolling() ? 1.02 : 1.0;
         const QRectF box(cell.rect.center().x() - cover * scale / 2, cell.rect.top() + cover * (1 - scale) / 2, cover * scale, cover * scale);
         painter.save();
         if (cell.image && !cell.image->isNull()) {
-            paintRoundedCoverFit(painter, *cell.image, box, 4);
+            painter.drawPixmap(box.topLeft().toPoint(), coverAt(*cell.image, box.size()));
         } else {
+            QColor tint = colors.surfaceContainerHighestOrSurface();
+            tint.setAlphaF(0.4F);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(fallbackTint(item->name));
+            painter.setBrush(tint);
             painter.drawRoundedRect(box, 4, 4);
-            QColor note = Qt::white;
-            note.setAlphaF(0.55F);
-            const double icon = box.width() * 0.3;
-            ui::paintIcon(painter, ui::NasIcon::musicNote, QRectF(box.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)), note);
+            painter.drawPixmap(box.topLeft().toPoint(), coverAt(musicPackagedPicture(fallbackPictureOf(item->name)), box.size()));
         }
         paintBadge(painter, box);
         painter.restore();
@@ -78,6 +87,31 @@ public:
     }
 
 private:
+    // The cover scaled to the drawn size and rounded, made once: scaling and clipping a picture on every paint
+    // costs more than a scrolling frame has.
+    QPixmap coverAt(const QImage& image, const QSizeF& size) const {
+        const qreal ratio = _view.devicePixelRatioF();
+        const QSize pixels = (size * ratio).toSize();
+        const QString key = QString::number(image.cacheKey()) + u'@' + QString::number(pixels.width()) + u'x' + QString::number(pixels.height());
+        if (const QPixmap* made = _covers.object(key)) return *made;
+        // Scaled once to cover the square, cut to it, then rounded by an untransformed brush.
+        QImage scaled = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        scaled = scaled.copy((scaled.width() - pixels.width()) / 2, (scaled.height() - pixels.height()) / 2, pixels.width(), pixels.height())
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPixmap made(pixels);
+        made.fill(Qt::transparent);
+        {
+            QPainter painter(&made);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QBrush(scaled));
+            painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixels)), 4 * ratio, 4 * ratio);
+        }
+        made.setDevicePixelRatio(ratio);
+        _covers.insert(key, new QPixmap(made), qsizetype(pixels.width()) * pixels.height() * 4);
+        return made;
+    }
+
     void paintBadge(QPainter& painter, const QRectF& box) const {
         const QString label = _controller.badgeLabel();
         if (label.isEmpty()) return;
@@ -94,8 +128,9 @@ private:
 
     const AlbumArtistListController& _controller;
     const AlbumArtistRowsModel& _model;
-    const QWidget& _view;
+    const AlbumArtistListGrid& _view;
     QFont _name, _count, _badge;
+    mutable QCache<QString, QPixmap> _covers{kRenderedCoverBytes};
 };
 
 }  // namespace
@@ -126,7 +161,7 @@ QVariant AlbumArtistRowsModel::data(const QModelIndex& index, int role) const {
     if (!item) return {};
     if (role == ui::kNasTileThumbRole) {
         const QString path = item->firstFilePath.trimmed();
-        return path.isEmpty() ? QString() : ApiController::instance().getMusicCoverUrl(path, kCoverDecodeWidth);
+        return path.isEmpty() ? QString() : ApiController::instance().getMusicCoverUrl(path, kCoverRequestSize);
     }
     if (role == Qt::DisplayRole) return item->name;
     return {};
@@ -152,22 +187,25 @@ void AlbumArtistRowsModel::sync() {
     endResetModel();
 }
 
-AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString&)> onOpen, QWidget* parent)
-    : ui::NasTileGrid(ui::NasImageLoader::shared(), parent), _controller(controller), _model(new AlbumArtistRowsModel(controller, this)),
+AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, std::function<void(const QString&)> onOpen, QWidget* parent,
+                                         ui::NasImageLoader* loader)
+    : ui::NasTileGrid(loader ? *loader : ui::NasImageLoader::shared(), parent),
+      _controller(controller),
+      _model(new AlbumArtistRowsModel(controller, this)),
       _onOpen(std::move(onOpen)) {
     setObjectName(QStringLiteral("albumArtistListGrid"));
     setModel(_model);
     setDelegate(std::make_shared<AlbumArtistTileDelegate>(controller, *_model, *this));
     setMetrics([](int width) {
-        const GridMetrics g = GridMetrics::forWidth(width);
+        const GridMetrics g = GridMetrics::forWidth(width - kLetterLane);
         ui::NasTileMetrics m;
+        m.padding = QMargins(0, 0, kLetterLane, 0);
         m.columns = g.columns;
         m.cellWidth = g.tileWidth;
         m.cellHeight = g.tileWidth / g.childAspectRatio;
         m.spacing = g.spacing;
         return m;
     });
-    setThumbnails({}, kCoverDecodeWidth);
     connect(this, &ui::NasTileGrid::tapped, this, [this](int row) {
         if (const AlbumArtistGroupItem* item = _model->rowAt(row); item && _onOpen) _onOpen(item->name);
     });
@@ -189,18 +227,52 @@ AlbumArtistListGrid::AlbumArtistListGrid(AlbumArtistListController& controller, 
         menu->setObjectName(QStringLiteral("albumArtistTileMenu"));
         menu->popupAt(globalPos);
     });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadOnIfNeeded(); });
+    _scrollSettle.setSingleShot(true);
+    _scrollSettle.setInterval(kScrollingMs);
+    connect(&_scrollSettle, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        QPointer<AlbumArtistListController> target(&_controller);
+        attachPagedScroll(
+            verticalScrollBar(),
+            [target] {
+                if (target) runDetached(target->loadMore(true));
+            },
+            [this] { _scrollSettle.start(); });
+    });
 }
 
-void AlbumArtistListGrid::loadOnIfNeeded() {
+void AlbumArtistListGrid::loadWhileUnfilled() {
     if (!_controller.hasMore() || _controller.loading() || _controller.loadingMore() || _controller.rows().empty()) return;
-    const double end = contentHeight() - verticalScrollBar()->value() - viewport()->height();
-    if (end <= kLoadOnWithin) runDetached(_controller.loadMore(true));
+    if (std::size_t(_model->rowCount()) != _controller.rows().size()) return;  // the tiles shown are not the rows yet
+    // From the cells and the footer, not the scroll range, which follows the rows only once they are laid out.
+    if (!isVisible() || viewport()->height() <= 0) return;
+    if (contentHeight() - verticalScrollBar()->value() - viewport()->height() > kPagedScrollWithin) return;
+    runDetached(_controller.loadMore(true));
+}
+
+bool AlbumArtistListGrid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return ui::NasTileGrid::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (const AlbumArtistGroupItem* item = _model->rowAt(rowAt(help->pos())))
+        QToolTip::showText(help->globalPos(), ui::plainToolTip(item->name), viewport());
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+int AlbumArtistListGrid::coverDecodeWidthFor(double drawnPixels) {
+    constexpr int step = 50;
+    return std::clamp(int(std::ceil(drawnPixels / step)) * step, step, kCoverRequestSize);
 }
 
 void AlbumArtistListGrid::resizeEvent(QResizeEvent* event) {
     ui::NasTileGrid::resizeEvent(event);
-    loadOnIfNeeded();
+    const int decodeWidth = coverDecodeWidthFor(metrics().cellWidth * 0.98 * devicePixelRatioF());
+    if (decodeWidth != _decodeWidth) {
+        _decodeWidth = decodeWidth;
+        setThumbnails({}, decodeWidth);
+    }
+    loadWhileUnfilled();
 }
 
 }  // namespace nas::music

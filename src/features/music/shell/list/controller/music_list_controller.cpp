@@ -32,9 +32,11 @@ QString musicListSortOrderParam(MusicListSortOrder order) {
 }
 
 MusicListController::MusicListController(MusicListSortBy defaultSortBy, MusicListSortOrder defaultOrder, bool favorite,
-                                         std::unique_ptr<OneShotTimer> searchTimer, QObject* parent)
+                                         std::unique_ptr<OneShotTimer> searchTimer, std::unique_ptr<OneShotTimer> scrollTimer,
+                                         QObject* parent)
     : QObject(parent), MusicSelectedRowsActions(this), _favorite(favorite), _defaultSortBy(defaultSortBy), _defaultOrder(defaultOrder),
-      _debouncer(kSearchDelayMs, std::move(searchTimer)) {}
+      _debouncer(kSearchDelayMs, std::move(searchTimer)),
+      _scrollTimer(scrollTimer ? std::move(scrollTimer) : std::make_unique<QtOneShotTimer>()) {}
 
 MusicListController::~MusicListController() { onClose(); }
 
@@ -64,6 +66,7 @@ void MusicListController::onInit() {
 void MusicListController::onClose() {
     if (_stopScanWatch) std::exchange(_stopScanWatch, nullptr)();
     _debouncer.cancel();
+    _scrollTimer->stop();
 }
 
 void MusicListController::startRefresh() { runDetached(refreshList()); }
@@ -86,6 +89,11 @@ QCoro::Task<void> MusicListController::goToPage(qint64 page) {
     co_await std::move(loading);
 }
 
+QCoro::Task<void> MusicListController::retryLoad() {
+    QCoro::Task<void> again = _failedPage ? goToPage(*_failedPage) : refreshList();
+    co_await std::move(again);
+}
+
 QCoro::Task<void> MusicListController::load(qint64 page, bool fromRefresh) {
     const quint64 query = _query;
     QPointer<MusicListController> self(this);
@@ -100,9 +108,11 @@ QCoro::Task<void> MusicListController::load(qint64 page, bool fromRefresh) {
         if (query != _query) break;
         if (!answer) {
             _loadFailed = true;
+            _failedPage = fromRefresh ? std::nullopt : std::optional<qint64>(page);
             break;
         }
         _loadFailed = false;
+        _failedPage.reset();
         _rows = answer->items;
         ++_rowsRevision;
         _applyPaging(answer->pagination);
@@ -248,24 +258,72 @@ void MusicListController::updateFavoriteState(qint64 id, bool isFavorite) {
     emit changed();
 }
 
-void MusicListController::startDragSelection(bool additive) { _drag = DragSelection{additive, _selection.selectedIds(), {}}; }
+namespace {
 
-void MusicListController::updateDragSelection(const QSet<qint64>& hits) {
-    if (_drag) _drag->hits = hits;
+// The rectangle spanned by two corners.
+QRectF spanOf(QPointF a, QPointF b) { return QRectF(a, b).normalized(); }
+
+}  // namespace
+
+void MusicListController::startDragSelection(QPointF anchor, double scrollOffset) {
+    _dragAnchor = anchor;
+    _dragAnchorScroll = scrollOffset;
+    _dragBase = _selection.selectedIds();
+    _dragRect = QRectF(anchor, QSizeF(0, 0));
+    _dragContentRect = QRectF(anchor + QPointF(0, scrollOffset), QSizeF(0, 0));
+    emit changed();
 }
 
-void MusicListController::applyDragSelection() {
-    if (!_drag) return;
-    QSet<qint64> next = _drag->additive ? _drag->base : QSet<qint64>();
-    next.unite(_drag->hits);
-    if (next == _selection.selectedIds()) return;
-    _selection.setSelected(next);
+void MusicListController::updateDragSelection(QPointF pointer, double scrollOffset) {
+    if (!_dragAnchor) return;
+    _dragRect = spanOf(*_dragAnchor, pointer);
+    _dragContentRect = spanOf(*_dragAnchor + QPointF(0, _dragAnchorScroll), pointer + QPointF(0, scrollOffset));
+    emit changed();
+}
+
+QSet<qint64> MusicListController::_mergeDragHits(const QSet<qint64>& hits, bool additive) const {
+    if (!additive) return hits;
+    QSet<qint64> merged = _dragBase.value_or(_selection.selectedIds());
+    merged.unite(hits);
+    return merged;
+}
+
+void MusicListController::_writeDragSelection(const QSet<qint64>& ids) {
+    if (ids == _selection.selectedIds()) return;
+    _selection.replaceIds(ids);
+    emit changed();
+}
+
+void MusicListController::updateDragPreview(const QSet<qint64>& hits, bool additive) { _writeDragSelection(_mergeDragHits(hits, additive)); }
+
+void MusicListController::applyDragSelection(const QSet<qint64>& hits, bool additive, bool multiSelectAtPress) {
+    const QSet<qint64> merged = _mergeDragHits(hits, additive);
+    _selection.replaceIds(merged);
+    if (!_selection.selectedIds().isEmpty()) _selection.setMultiSelect(true);
+    else if (!multiSelectAtPress) _selection.clear();
     emit changed();
 }
 
 void MusicListController::finishDragSelection() {
-    applyDragSelection();
-    _drag.reset();
+    const bool drawn = _dragRect.has_value();
+    _dragRect.reset();
+    _dragContentRect.reset();
+    _dragAnchor.reset();
+    _dragAnchorScroll = 0;
+    _dragBase.reset();
+    if (drawn) emit changed();
+}
+
+void MusicListController::markScrolling() {
+    const bool was = _scrolling;
+    _scrolling = true;
+    QPointer<MusicListController> self(this);
+    _scrollTimer->start(kScrollSettleMs, [self] {
+        if (!self || !self->_scrolling) return;
+        self->_scrolling = false;
+        emit self->changed();
+    });
+    if (!was) emit changed();
 }
 
 void MusicListController::notifyChanged(bool rowsChanged) {

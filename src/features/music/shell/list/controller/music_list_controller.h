@@ -5,6 +5,7 @@
 #include "features/music/shell/list/service/music_list_records.h"
 
 #include <QObject>
+#include <QRectF>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
@@ -30,10 +31,12 @@ class MusicListController : public QObject, public MusicSelectedRowsActions {
 public:
     static constexpr int kPageSize = 300;
     static constexpr int kSearchDelayMs = 320;
+    static constexpr int kScrollSettleMs = 120;
     static inline const QString kSelectedPathsKey = QStringLiteral("music_list_selected_paths");
 
     MusicListController(MusicListSortBy defaultSortBy, MusicListSortOrder defaultOrder, bool favorite,
-                        std::unique_ptr<OneShotTimer> searchTimer = nullptr, QObject* parent = nullptr);
+                        std::unique_ptr<OneShotTimer> searchTimer = nullptr, std::unique_ptr<OneShotTimer> scrollTimer = nullptr,
+                        QObject* parent = nullptr);
     ~MusicListController() override;
 
     // Restores the kept sort and folders, follows the library's scans and loads the first page.
@@ -60,6 +63,8 @@ public:
     QCoro::Task<void> refreshList();
     QCoro::Task<void> goToPage(qint64 page);
     QCoro::Task<void> nextPage() { return goToPage(_currentPage + 1); }
+    // Asks again what failed last: the page that could not be reached, else the list from its first page.
+    QCoro::Task<void> retryLoad();
     QCoro::Task<void> prevPage() { return goToPage(_currentPage - 1); }
 
     void onSearchChanged(const QString& text);
@@ -70,15 +75,29 @@ public:
     void setPathSelected(const QString& path, bool selected);
     void clearSelectedPaths();
 
-    // Rubber-band selection: the tracks whose tiles a dragged rectangle touches are selected; with `additive` (Shift
-    // held when the drag began) they join the selection of that moment, otherwise they replace it.
-    void startDragSelection(bool additive);
-    void updateDragSelection(const QSet<qint64>& hits);
-    void applyDragSelection();
+    // Rubber-band selection. The page hands in pointer positions in viewport coordinates with the scroll offset of
+    // the moment; the band is kept both in viewport coordinates (to draw) and in content coordinates (to hit
+    // tiles), so it stays fixed to the content while the list scrolls under it.
+    void startDragSelection(QPointF anchor, double scrollOffset);
+    void updateDragSelection(QPointF pointer, double scrollOffset);
+    // The selection the drag would make: the hits, with `additive` joined to the selection when the drag began.
+    void updateDragPreview(const QSet<qint64>& hits, bool additive);
+    // Makes it final: a non-empty result turns multi-select on; an empty one turns it off unless it was on at the
+    // press.
+    void applyDragSelection(const QSet<qint64>& hits, bool additive, bool multiSelectAtPress);
     void finishDragSelection();
-    bool dragSelecting() const { return _drag.has_value(); }
+    const std::optional<QRectF>& dragRect() const { return _dragRect; }
+    const std::optional<QRectF>& dragContentRect() const { return _dragContentRect; }
+    bool dragSelecting() const { return _dragAnchor.has_value(); }
+
+    // The list scrolled: `scrolling` stays true until 120 ms after the last call; tiles take no hover meanwhile.
+    void markScrolling();
+    bool scrolling() const { return _scrolling; }
 
     MusicListPagingQuery buildPagingQuery() const;
+    // One entry from its tile's menu: deleted after asking (multi-select stays as it is), or downloaded.
+    QCoro::Task<void> deleteItem(MusicListItem item) { return deleteRows({std::move(item)}, false); }
+    QCoro::Task<void> downloadItem(MusicListItem item) { return downloadRows({std::move(item)}, false); }
     void updateFavoriteState(qint64 id, bool isFavorite) override;
 
     bool isInPlayList() const override { return false; }
@@ -122,17 +141,22 @@ private:
     MusicListSortOrder _sortOrder = MusicListSortOrder::desc;
     qint64 _requestedPage = 1;
     bool _loadFailed = false;
+    std::optional<qint64> _failedPage;  // the page a failed page change asked for
     quint64 _rowsRevision = 0;
     quint64 _query = 0;            // raised by every refresh: answers of an older query are dropped
     bool _refreshWaiting = false;  // a refresh asked during a load runs when it ends
     SearchDebouncer _debouncer;
     std::function<void()> _stopScanWatch;
-    struct DragSelection {
-        bool additive = false;
-        QSet<qint64> base;  // the selection when the drag began
-        QSet<qint64> hits;
-    };
-    std::optional<DragSelection> _drag;
+    std::unique_ptr<OneShotTimer> _scrollTimer;
+    bool _scrolling = false;
+    std::optional<QPointF> _dragAnchor;
+    double _dragAnchorScroll = 0;
+    std::optional<QSet<qint64>> _dragBase;  // the selection when the drag began
+    std::optional<QRectF> _dragRect;
+    std::optional<QRectF> _dragContentRect;
+
+    QSet<qint64> _mergeDragHits(const QSet<qint64>& hits, bool additive) const;
+    void _writeDragSelection(const QSet<qint64>& ids);
 };
 
 }  // namespace nas::music

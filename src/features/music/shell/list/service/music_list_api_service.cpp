@@ -3,6 +3,18 @@
 #include "features/music/shell/compat/music_registry.h"
 
 namespace nas::music {
+QCoro::Task<ApiResponse<MusicLibraryCountResult>> MusicListApiService::getLibraryCounts() const {
+    QCoro::Task<ApiResponse<Json>> sent = apiPost(QStringLiteral("/api/music/list/count"), Json::object());
+    const ApiResponse<Json> answer = co_await std::move(sent);
+    if (!answer.isSuccess) {
+        ApiResponse<MusicLibraryCountResult> failed = answer.failureAs<MusicLibraryCountResult>();
+        if (!failed.message || failed.message->isEmpty()) failed.message = QStringLiteral("network_failure");
+        co_return failed;
+    }
+    const MusicLibraryCountResult counts = MusicLibraryCountResult::fromJson(answer.data.value_or(Json::object()));
+    co_return ApiResponse<MusicLibraryCountResult>{true, counts, answer.message, answer.code, answer.rawResponse};
+}
+
 QCoro::Task<ApiResponse<Json>> MusicListApiService::deleteEntries(QStringList paths, bool toRecycle) const {
     QStringList kept;
     for (const QString& p : paths)

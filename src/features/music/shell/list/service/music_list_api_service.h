@@ -35,6 +35,8 @@ public:
     QCoro::Task<std::optional<MusicListPagedResult>> listPagedOrFailure(int page, int pageSize, MusicListRequest request = {}) const;
     // The track ("item") and its lyrics ("lyrics") of a file path.
     QCoro::Task<ApiResponse<Json>> getDetailByPath(QString path) const;
+    // The library's song count; a failure answers its message, or "network_failure" without one.
+    QCoro::Task<ApiResponse<MusicLibraryCountResult>> getLibraryCounts() const;
     // Deletes server files (trimmed, blank ones dropped, ascending), to the system recycle bin or for good; no path
     // left answers a failure without a request.
     QCoro::Task<ApiResponse<Json>> deleteEntries(QStringList paths, bool toRecycle) const;

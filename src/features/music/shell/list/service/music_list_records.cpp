@@ -20,6 +20,10 @@ std::vector<MusicListPathItem> MusicListPathItem::parseList(const Json& value) {
     return out;
 }
 
+MusicLibraryCountResult MusicLibraryCountResult::fromJson(const Json& json) {
+    return {json.is_object() ? JsonReader(json).readInt({"songs"}) : 0};
+}
+
 MusicListPagination MusicListPagination::fromJson(const Json& json) {
     const JsonReader r(json);
     MusicListPagination p;

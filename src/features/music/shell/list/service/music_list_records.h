@@ -46,6 +46,13 @@ struct MusicListPagedResult {
     static MusicListPagedResult fromJson(const Json& data);
 };
 
+// The size of the library: the number of songs.
+struct MusicLibraryCountResult {
+    qint64 songs = 0;
+
+    static MusicLibraryCountResult fromJson(const Json& json);
+};
+
 // The complete query of a track list, handed to the player so that it can fetch further pages of the same list.
 struct MusicListPagingQuery {
     std::optional<QStringList> sourceList;

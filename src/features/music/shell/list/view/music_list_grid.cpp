@@ -1,112 +1,97 @@
 #include "features/music/shell/list/view/music_list_grid.h"
 
 #include "features/music/shell/compat/api_controller.h"
+#include "features/music/shell/compat/music_host.h"
+#include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/ui/toast_util.h"
+#include "features/music/shell/compat/ui/wave_spinner.h"
+#include "features/music/shell/detail/view/music_detail_track_menu.h"
+#include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
-#include "features/music/shell/list/service/music_batch_targets.h"
+#include "features/music/shell/list/service/music_favorite_api_service.h"
+#include "features/music/shell/list/view/music_item_context_menu.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/images/nas_image_loader.h"
-#include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
-#include <QPainter>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
-#include <QPainterPath>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nas::music {
 
 namespace {
 
-constexpr int kCoverDecodeWidth = 240;
+std::function<void(const QString&, qint64)>& seriesOpener() {
+    static std::function<void(const QString&, qint64)> opener;
+    return opener;
+}
+
+MusicPlayServiceController* registeredPlayer() { return MusicRegistry::instance().find<MusicPlayServiceController>().get(); }
+
+struct PlayerState {
+    bool current = false;
+    bool playing = false;
+};
+
+// The entry is current when the player's entry plays the same file.
+PlayerState playerStateOf(const MusicListItem& item) {
+    const MusicPlayServiceController* player = registeredPlayer();
+    if (!player || !isTrackCurrent(item, *player)) return {};
+    return {true, player->isPlaying()};
+}
 
 class MusicTileDelegate final : public ui::NasTileDelegate {
 public:
-    MusicTileDelegate(const MusicListController& controller, const MusicListRowsModel& model, const QWidget& view)
-        : _controller(controller), _model(model), _view(view), _title(view.font()), _sub(view.font()) {
-        _title.setPixelSize(13);
-        _title.setWeight(QFont::Medium);
-        _sub.setPixelSize(12);
+    MusicTileDelegate(const MusicListGrid& grid, const MusicListRowsModel& model) : _grid(grid), _model(model) {
+        _fonts.title = grid.font();
+        _fonts.title.setPixelSize(13);
+        _fonts.title.setWeight(QFont::Medium);
+        _fonts.subtitle = grid.font();
+        _fonts.subtitle.setPixelSize(12);
+        _fonts.badge = grid.font();
+        _fonts.badge.setPixelSize(10);
+        _fonts.badge.setWeight(QFont::Bold);
     }
 
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override {
         const MusicListItem* row = _model.rowAt(index.row());
         if (!row) return;
-        const ui::NasColorScheme& colors = ui::nasTheme(&_view).colors;
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF cover(cell.rect.left(), cell.rect.top(), cell.rect.width(), cell.rect.width());
-        QPainterPath rounded;
-        rounded.addRoundedRect(cover, 6, 6);
-        painter.save();
-        painter.setClipPath(rounded);
-        if (cell.image && !cell.image->isNull()) {
-            const QSizeF scaled = QSizeF(cell.image->size()).scaled(cover.size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(QRectF(cover.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), *cell.image);
-        } else {
-            painter.fillRect(cover, QColor(0, 0, 0, 31));
-            QColor note = colors.onSurface;
-            note.setAlphaF(0.38F);
-            painter.restore();
-            painter.save();
-            ui::paintIcon(painter, ui::NasIcon::musicNote, QRectF(cover.center() - QPointF(10, 10), QSizeF(20, 20)), note);
-        }
-        painter.restore();
-        const bool multi = _controller.selection().multiSelect();
-        const bool selected = _controller.selection().isSelected(row->id);
-        if (cell.hovered || selected) {
-            QColor wash = selected ? colors.primary : colors.onSurface;
-            wash.setAlphaF(selected ? 0.22F : 0.06F);
-            painter.fillPath(rounded, wash);
-        }
-        if (multi) paintCheck(painter, cover, selected, colors);
-
-        const QRectF text(cell.rect.left() + 2, cover.bottom() + 6, cell.rect.width() - 4, MusicListGridLayout::kTextHeight - 8);
-        const QFontMetrics titleMetrics(_title);
-        painter.setFont(_title);
-        painter.setPen(colors.onSurface);
-        const QString titleText = row->title.trimmed().isEmpty() ? row->displayTitle() : row->title.trimmed();
-        painter.drawText(QRectF(text.left(), text.top(), text.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(titleText, Qt::ElideRight, int(text.width())));
-        painter.setFont(_sub);
-        painter.setPen(colors.onSurfaceVariantOrOnSurface());
-        const QFontMetrics subMetrics(_sub);
-        painter.drawText(QRectF(text.left(), text.top() + titleMetrics.height() + 2, text.width(), subMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, subMetrics.elidedText(row->artist.trimmed(), Qt::ElideRight, int(text.width())));
+        MusicItemCard::paint(painter, cell.rect, *row, _grid.lookOf(index.row()), cell.failed ? nullptr : cell.image,
+                             ui::nasTheme(&_grid).colors, _fonts);
     }
 
 private:
-    static void paintCheck(QPainter& painter, const QRectF& cover, bool selected, const ui::NasColorScheme& colors) {
-        const QRectF mark(cover.right() - 28, cover.top() + 8, 20, 20);
-        painter.setPen(QPen(selected ? colors.primary : QColor(255, 255, 255, 220), 1.6));
-        painter.setBrush(selected ? colors.primary : QColor(0, 0, 0, 60));
-        painter.drawEllipse(mark);
-        if (selected) ui::paintIcon(painter, ui::NasIcon::check, mark.adjusted(3, 3, -3, -3), Qt::white);
-    }
-
-    const MusicListController& _controller;
+    const MusicListGrid& _grid;
     const MusicListRowsModel& _model;
-    const QWidget& _view;
-    QFont _title, _sub;
+    MusicItemCard::Fonts _fonts;
 };
 
 }  // namespace
 
-int MusicListGridLayout::columnsFor(int width) { return std::clamp(width / kMinTileWidth, 2, 10); }
+int MusicListGridLayout::columnsFor(int usableWidth) { return std::clamp(usableWidth / kMinTileWidth, 2, 10); }
 
-int MusicListGridLayout::tileWidthFor(int width) {
-    const int columns = columnsFor(width);
-    return std::max(1, (width - (columns - 1) * kSpacing) / columns);
+int MusicListGridLayout::tileWidthFor(int usableWidth) {
+    const int columns = columnsFor(usableWidth);
+    return std::max(1, (usableWidth - (columns - 1) * kSpacing) / columns);
 }
 
-ui::NasTileMetrics MusicListGridLayout::metricsFor(int width) {
-    const int tile = tileWidthFor(width);
+ui::NasTileMetrics MusicListGridLayout::metricsFor(int pageWidth, int bottom) {
+    const int usable = std::max(0, pageWidth - 2 * kSidePadding);
+    const int tile = tileWidthFor(usable);
     ui::NasTileMetrics metrics;
-    metrics.columns = columnsFor(width);
+    metrics.columns = columnsFor(usable);
     metrics.cellWidth = tile;
     metrics.cellHeight = tile + kTextHeight;
     metrics.spacing = kSpacing;
+    metrics.padding = QMargins(kSidePadding, 0, kSidePadding, bottom);
     return metrics;
 }
 
@@ -125,15 +110,16 @@ const MusicListItem* MusicListRowsModel::rowAt(int row) const {
 QVariant MusicListRowsModel::data(const QModelIndex& index, int role) const {
     const MusicListItem* row = rowAt(index.row());
     if (!row) return {};
-    if (role == ui::kNasTileThumbRole) return ApiController::instance().getMusicCoverUrl(musicFilePathOf(*row), kCoverDecodeWidth);
-    if (role == Qt::DisplayRole) return row->title;
+    if (role == ui::kNasTileThumbRole) {
+        const QString path = MusicItemCard::coverPath(*row);
+        return path.isEmpty() ? QString() : ApiController::instance().getMusicCoverUrl(path, kCoverSize);
+    }
+    if (role == Qt::DisplayRole) return MusicItemCard::titleText(*row);
     return {};
 }
 
 void MusicListRowsModel::sync() {
-    std::vector<qint64> ids;
-    ids.reserve(_controller.rows().size());
-    for (const auto& row : _controller.rows()) ids.push_back(row.id);
+    std::vector<qint64> ids = MusicListTileCache::idsOf(_controller.rows());
     if (ids == _shownIds) return;
     beginResetModel();
     _shownIds = std::move(ids);
@@ -141,100 +127,347 @@ void MusicListRowsModel::sync() {
 }
 
 MusicListGrid::MusicListGrid(MusicListController& controller, QWidget* parent)
-    : ui::NasTileGrid(ui::NasImageLoader::shared(), parent), _controller(controller), _model(new MusicListRowsModel(controller, this)) {
+    : ui::NasTileGrid(ui::NasImageLoader::shared(), parent), _controller(controller), _model(new MusicListRowsModel(controller, this)),
+      _hitTestTimer(new QTimer(this)), _hoverGrowth(new QVariantAnimation(this)), _waveTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("musicListGrid"));
     setModel(_model);
-    setDelegate(std::make_shared<MusicTileDelegate>(controller, *_model, *this));
-    setMetrics([](int width) { return MusicListGridLayout::metricsFor(width); });
-    setThumbnails({}, kCoverDecodeWidth);
-    connect(this, &ui::NasTileGrid::tapped, this, &MusicListGrid::onTapped);
-    connect(this, &ui::NasTileGrid::contextRequested, this, [this](int row, QPoint) {
-        if (const MusicListItem* item = _model->rowAt(row)) _controller.toggleSelection(item->id);
+    setDelegate(std::make_shared<MusicTileDelegate>(*this, *_model));
+    setMetrics([this](int width) { return MusicListGridLayout::metricsFor(width, MusicListGridLayout::kSidePadding + _bottomSpace); });
+    setThumbnails({}, MusicListRowsModel::kCoverSize);
+    _hitTestTimer->setSingleShot(true);
+    _hitTestTimer->setInterval(kHitTestMs);
+    connect(_hitTestTimer, &QTimer::timeout, this, [this] { performHitTest(); });
+    _waveClock.start();
+    _waveTimer->setInterval(50);
+    connect(_waveTimer, &QTimer::timeout, this, &MusicListGrid::repaintPlayingTiles);
+    _hoverGrowth->setDuration(kHoverGrowMs);
+    _hoverGrowth->setEasingCurve(QEasingCurve::OutCubic);
+    _hoverGrowth->setStartValue(0.0);
+    _hoverGrowth->setEndValue(1.0);
+    connect(_hoverGrowth, &QVariantAnimation::valueChanged, this, [this] {
+        if (_hoveredRow >= 0) viewport()->update(cellRect(_hoveredRow).translated(0, -verticalScrollBar()->value()).toAlignedRect().adjusted(-3, -3, 3, 3));
     });
+    connect(_model, &QAbstractItemModel::modelReset, this, [this] {
+        _hoveredRow = -1;
+        syncTileCache();
+    });
+    if (MusicPlayServiceController* player = registeredPlayer()) {
+        connect(player, &MusicPlayServiceController::playlistChanged, viewport(), qOverload<>(&QWidget::update));
+        connect(player, &MusicPlayServiceController::currentIndexChanged, viewport(), qOverload<>(&QWidget::update));
+        connect(player, &MusicPlayServiceController::isPlayingChanged, viewport(), qOverload<>(&QWidget::update));
+        connect(player, &MusicPlayServiceController::isPlayingChanged, this, [this](bool playing) {
+            if (playing) _waveTimer->start();
+            else _waveTimer->stop();
+        });
+        if (player->isPlaying()) _waveTimer->start();
+    }
 }
+
+MusicListGrid::~MusicListGrid() = default;
+
+void MusicListGrid::setSeriesOpener(std::function<void(const QString&, qint64)> opener) { seriesOpener() = std::move(opener); }
+
+void MusicListGrid::setBottomSpace(int pixels) {
+    if (pixels == _bottomSpace) return;
+    _bottomSpace = pixels;
+    updateLayout();
+}
+
+void MusicListGrid::syncTileCache() { _tiles.sync(MusicListTileCache::idsOf(_controller.rows()), viewport()->width()); }
 
 void MusicListGrid::repaintTileOf(qint64 id) {
     const auto& rows = _controller.rows();
     const auto it = std::find_if(rows.begin(), rows.end(), [id](const MusicListItem& row) { return row.id == id; });
     if (it == rows.end()) return viewport()->update();
     const QRectF cell = cellRect(int(it - rows.begin())).translated(0, -verticalScrollBar()->value());
-    viewport()->update(cell.toAlignedRect().adjusted(-2, -2, 2, 2));
+    viewport()->update(cell.toAlignedRect().adjusted(-3, -3, 3, 3));
 }
 
-QSet<qint64> MusicListGrid::idsTouching(const QRectF& band) const {
-    QSet<qint64> hits;
-    if (band.isNull()) return hits;
-    // A band dragged straight across has no height (or width) but still touches what it crosses.
-    const QRectF probe = band.normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
-    for (int row = 0; row < _model->rowCount(); ++row) {
-        const QRectF cell = cellRect(row);
-        if (cell.top() > probe.bottom()) break;  // rows go down the grid: none further can touch
-        if (!cell.intersects(probe)) continue;
-        if (const MusicListItem* item = _model->rowAt(row); item && item->id > 0) hits.insert(item->id);
+bool MusicListGrid::effectiveFavorite(const MusicListItem& item) const { return _pendingFavorite.value(item.id, item.isFavorite); }
+
+MusicItemCard::Look MusicListGrid::lookOf(int row) const {
+    MusicItemCard::Look look;
+    const MusicListItem* item = _model->rowAt(row);
+    if (!item) return look;
+    look.hovered = row == _hoveredRow && !_controller.scrolling() && !_dragging;
+    look.hoverProgress = _hoverGrowth->currentValue().toDouble();
+    look.multiSelect = _controller.selection().multiSelect();
+    look.selected = _controller.selection().isSelected(item->id);
+    look.favorite = effectiveFavorite(*item);
+    const PlayerState state = playerStateOf(*item);
+    look.current = state.current;
+    look.playing = state.playing;
+    look.wave = double(_waveClock.elapsed() % WaveSpinner::kPeriodMs) / WaveSpinner::kPeriodMs;
+    return look;
+}
+
+void MusicListGrid::repaintPlayingTiles() {
+    const auto [first, last] = visibleRows();
+    const double scrolled = verticalScrollBar()->value();
+    for (int row = first; row <= last; ++row)
+        if (lookOf(row).playing) viewport()->update(cellRect(row).translated(0, -scrolled).toAlignedRect());
+}
+
+void MusicListGrid::toggleFavorite(const MusicListItem& item) {
+    const qint64 id = item.id;
+    if (id <= 0 || _pendingFavorite.contains(id)) return;
+    const bool current = effectiveFavorite(item);
+    const bool target = !current;
+    _pendingFavorite.insert(id, target);
+    repaintTileOf(id);
+    QPointer<MusicListGrid> self(this);
+    QPointer<MusicListController> controller(&_controller);
+    const auto run = [](QPointer<MusicListGrid> self, QPointer<MusicListController> controller, qint64 id, bool target) -> QCoro::Task<void> {
+        const auto service = MusicFavoriteApiService::instance();
+        QCoro::Task<bool> asked = target ? service->addFavorite(id) : service->removeFavorite(id);
+        const bool ok = co_await std::move(asked);
+        if (ok && controller) controller->updateFavoriteState(id, target);
+        if (!self) co_return;
+        // The entry carries the new flag now, or the heart goes back to the old one.
+        self->_pendingFavorite.remove(id);
+        self->repaintTileOf(id);
+    };
+    runDetached(run(self, controller, id, target));
+}
+
+void MusicListGrid::openItem(const MusicListItem& item) {
+    if (item.isSeries()) {
+        if (item.id > 0 && seriesOpener()) seriesOpener()(item.filename.trimmed(), item.id);
+        return;
     }
+    auto& player = MusicPlayServiceController::instance();
+    if (playerStateOf(item).current) {
+        if (player.isPlaying()) player.pause();
+        else runDetached(player.play());
+        return;
+    }
+    std::vector<MusicListItem> queue;
+    for (const auto& row : _controller.rows())
+        if (!row.isSeries()) queue.push_back(row);
+    if (queue.empty()) return;
+    runDetached(player.playFromList(std::move(queue), item, MusicPlaylistPaging::fromQuery(_controller.buildPagingQuery())));
+}
+
+void MusicListGrid::addToPlayList(const MusicListItem& item) {
+    if (item.id <= 0) return;
+    const qint64 id = item.id;
+    const auto run = [](qint64 id) -> QCoro::Task<void> {
+        QCoro::Task<std::optional<PlayListItem>> picking = pickMusicPlayList();
+        const std::optional<PlayListItem> picked = co_await std::move(picking);
+        if (!picked) co_return;
+        QCoro::Task<bool> adding = addIndexesToPlayList({id}, picked->id);
+        co_await std::move(adding);
+    };
+    runDetached(run(id));
+}
+
+std::vector<ui::NasMenuEntry> MusicListGrid::menuEntriesFor(const MusicListItem& item) {
+    QPointer<MusicListGrid> self(this);
+    QPointer<MusicListController> controller(&_controller);
+    // Each action acts on the entry as it was when the menu opened.
+    const auto with = [self](const MusicListItem& entry, void (MusicListGrid::*act)(const MusicListItem&)) {
+        return [self, entry, act] {
+            if (self) (self->*act)(entry);
+        };
+    };
+    const QString systemPath = MusicItemCard::systemFilePath(item);
+    const auto system = [systemPath](bool show) -> std::function<void()> {
+        return [systemPath, show] {
+            if (systemPath.isEmpty()) return;
+            const ApiResult answer = show ? FileApiService::instance().showInSystem(systemPath) : FileApiService::instance().openInSystem(systemPath);
+            ToastUtil::show(answer.message);
+        };
+    };
+    MusicItemContextMenu::Actions actions;
+    actions.open = with(item, &MusicListGrid::openItem);
+    actions.fileBrowse = [item] { openTrackInFiles(item); };
+    actions.favorite = with(item, &MusicListGrid::toggleFavorite);
+    actions.addToPlayList = with(item, &MusicListGrid::addToPlayList);
+    actions.download = [controller, item] {
+        if (controller) runDetached(controller->downloadItem(item));
+    };
+    actions.deleteItem = [controller, item] {
+        if (controller) runDetached(controller->deleteItem(item));
+    };
+    actions.showInSystem = system(true);
+    actions.openInSystem = system(false);
+    return MusicItemContextMenu::buildEntries(false, effectiveFavorite(item), true, _controller.selection().multiSelect(), actions);
+}
+
+ui::NasMenuPopup* MusicListGrid::openMenuFor(const MusicListItem& item, QPoint globalPos) {
+    std::vector<ui::NasMenuEntry> entries = menuEntriesFor(item);
+    if (entries.empty()) return nullptr;
+    if (_menu) _menu->close();
+    _menu = new ui::NasMenuPopup(entries, this);
+    _menu->popupAt(globalPos);
+    return _menu;
+}
+
+double MusicListGrid::autoScrollStep(double y, double height) {
+    if (y < kEdge) return -(std::clamp(kEdge - y, 0.0, kEdge) / kEdge) * kMaxStep;
+    if (height - y < kEdge) return (std::clamp(kEdge - (height - y), 0.0, kEdge) / kEdge) * kMaxStep;
+    return 0;
+}
+
+void MusicListGrid::autoScrollTick() {
+    if (!_autoScrolling) return;
+    const double step = autoScrollStep(_pointer.y(), viewport()->height());
+    if (step == 0) return;
+    // At least a pixel, so that a pointer just inside the edge still moves the list.
+    const int pixels = step > 0 ? int(std::ceil(step)) : int(std::floor(step));
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(std::clamp(bar->value() + pixels, 0, bar->maximum()));
+}
+
+QSet<qint64> MusicListGrid::performHitTest() {
+    _hitTestTimer->stop();
+    if (!_autoScrolling || !_controller.dragContentRect()) return {};
+    syncTileCache();
+    const QSet<qint64> hits = _tiles.hitTest(*_controller.dragContentRect());
+    _controller.updateDragPreview(hits, _additiveAtPress);
     return hits;
 }
 
-QRectF MusicListGrid::band() const { return _banding && _pressAt ? QRectF(*_pressAt, _dragTo).normalized() : QRectF(); }
+void MusicListGrid::scheduleHitTest() {
+    if (!_hitTestTimer->isActive()) _hitTestTimer->start();
+}
 
 void MusicListGrid::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        _pressAt = event->position() + QPointF(0, verticalScrollBar()->value());
-        _banding = false;
-    }
-    ui::NasTileGrid::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return ui::NasTileGrid::mousePressEvent(event);
+    _pressPosition = event->position();
+    _multiSelectAtPress = _controller.selection().multiSelect();
+    _additiveAtPress = event->modifiers().testFlag(Qt::ShiftModifier);
+    _dragging = false;
+    event->accept();
 }
 
 void MusicListGrid::mouseMoveEvent(QMouseEvent* event) {
-    ui::NasTileGrid::mouseMoveEvent(event);
-    if (!_pressAt || !(event->buttons() & Qt::LeftButton)) return;
-    _dragTo = event->position() + QPointF(0, verticalScrollBar()->value());
-    if (!_banding) {
-        if ((_dragTo - *_pressAt).manhattanLength() < kDragThreshold) return;
-        _banding = true;
-        _controller.startDragSelection(event->modifiers().testFlag(Qt::ShiftModifier));
+    if (!_pressPosition || !(event->buttons() & Qt::LeftButton)) {
+        const int row = _controller.scrolling() ? _hoveredRow : rowAt(event->position().toPoint());
+        setHoveredRow(row);
+        return ui::NasTileGrid::mouseMoveEvent(event);
     }
-    _controller.updateDragSelection(idsTouching(band()));
-    _controller.applyDragSelection();
-    viewport()->update();
+    const QPointF at = event->position();
+    if (!_dragging) {
+        const QPointF moved = at - *_pressPosition;
+        if (std::hypot(moved.x(), moved.y()) <= kDragThreshold) return;
+        _dragging = true;
+        _autoScrolling = true;
+        _pointer = at;
+        if (!_autoScrollTimer) {
+            _autoScrollTimer = new QTimer(this);
+            _autoScrollTimer->setInterval(kAutoScrollMs);
+            connect(_autoScrollTimer, &QTimer::timeout, this, &MusicListGrid::autoScrollTick);
+            _autoScrollTimer->start();
+        }
+        _additiveAtPress = event->modifiers().testFlag(Qt::ShiftModifier);
+        setHoveredRow(-1);
+        _controller.startDragSelection(*_pressPosition, verticalScrollBar()->value());
+    }
+    _pointer = at;
+    _controller.updateDragSelection(at, verticalScrollBar()->value());
+    scheduleHitTest();
 }
 
 void MusicListGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && _banding) {
-        // The end of a band, not a tap.
+    if (event->button() != Qt::LeftButton) return ui::NasTileGrid::mouseReleaseEvent(event);
+    const bool wasDragging = _dragging;
+    const bool pressed = _pressPosition.has_value();
+    if (wasDragging) {
+        const QSet<qint64> hits = performHitTest();
+        _autoScrolling = false;
         _controller.finishDragSelection();
-        _banding = false;
-        _pressAt.reset();
-        viewport()->update();
-        event->accept();
+        _controller.applyDragSelection(hits, _additiveAtPress, _multiSelectAtPress);
+    } else {
+        _controller.finishDragSelection();
+    }
+    _pressPosition.reset();
+    _dragging = false;
+    event->accept();
+    // A click without movement belongs to the tile under it.
+    if (!wasDragging && pressed) {
+        const int row = rowAt(event->position().toPoint());
+        if (row >= 0) onClicked(row, event->position());
+    }
+}
+
+void MusicListGrid::onClicked(int row, QPointF viewportPos) {
+    const MusicListItem* found = _model->rowAt(row);
+    if (!found) return;
+    const MusicListItem item = *found;
+    const QRectF cell = cellRect(row).translated(0, -verticalScrollBar()->value());
+    MusicItemCard::Look look = lookOf(row);
+    look.hovered = !look.multiSelect;  // a click lands on a hovered tile
+    switch (MusicItemCard::controlAt(viewportPos - cell.topLeft(), cell.width(), look)) {
+    case MusicItemCard::Control::none: return;
+    case MusicItemCard::Control::check: return _controller.toggleSelection(item.id);
+    case MusicItemCard::Control::favorite: return toggleFavorite(item);
+    case MusicItemCard::Control::more: {
+        const QRectF more = MusicItemCard::moreRect(cell.width()).translated(cell.topLeft());
+        openMenuFor(item, viewport()->mapToGlobal(more.topLeft().toPoint() + QPoint(0, 30)));
         return;
     }
-    _pressAt.reset();
-    ui::NasTileGrid::mouseReleaseEvent(event);
+    case MusicItemCard::Control::centre: return openItem(item);
+    case MusicItemCard::Control::tile:
+        if (_controller.selection().multiSelect()) return _controller.toggleSelection(item.id);
+        return openItem(item);
+    }
+}
+
+void MusicListGrid::contextMenuEvent(QContextMenuEvent* event) {
+    const int row = rowAt(event->pos());
+    if (const MusicListItem* item = _model->rowAt(row)) openMenuFor(*item, event->globalPos());
+    event->accept();
+}
+
+void MusicListGrid::setHoveredRow(int row) {
+    if (row == _hoveredRow) return;
+    if (_hoveredRow >= 0) viewport()->update(cellRect(_hoveredRow).translated(0, -verticalScrollBar()->value()).toAlignedRect().adjusted(-3, -3, 3, 3));
+    _hoveredRow = row;
+    if (row >= 0) {
+        _hoverGrowth->stop();
+        _hoverGrowth->start();
+    }
+}
+
+void MusicListGrid::leaveEvent(QEvent* event) {
+    setHoveredRow(-1);
+    ui::NasTileGrid::leaveEvent(event);
+}
+
+void MusicListGrid::resizeEvent(QResizeEvent* event) {
+    ui::NasTileGrid::resizeEvent(event);
+    syncTileCache();
+    // Covers are decoded at the size they are drawn, so that a tile copies its picture instead of scaling it.
+    const int side = int(std::lround(metrics().cellWidth * devicePixelRatioF()));
+    if (side > 0 && side != _decodeSide) {
+        _decodeSide = side;
+        setThumbnails({}, side);
+    }
+}
+
+void MusicListGrid::scrollContentsBy(int dx, int dy) {
+    ui::NasTileGrid::scrollContentsBy(dx, dy);
+    // The tile under a resting pointer moved away; tiles passing under it do not light up while scrolling.
+    setHoveredRow(-1);
+    if (_autoScrolling) {
+        _controller.updateDragSelection(_pointer, verticalScrollBar()->value());
+        scheduleHitTest();
+    }
+    _controller.markScrolling();
 }
 
 void MusicListGrid::paintEvent(QPaintEvent* event) {
     ui::NasTileGrid::paintEvent(event);
-    const QRectF shown = band().translated(0, -verticalScrollBar()->value());
-    if (band().isNull()) return;
+    const auto& band = _controller.dragRect();
+    if (!band) return;
     QPainter painter(viewport());
-    const QColor primary = ui::nasTheme(this).colors.primary;
-    QColor fill = primary;
-    fill.setAlphaF(0.12F);
-    painter.setPen(QPen(primary, 1));
+    const QColor blue(0x21, 0x96, 0xf3);
+    QColor fill = blue;
+    fill.setAlphaF(0.15F);
+    painter.setPen(QPen(blue, 1));
     painter.setBrush(fill);
-    painter.drawRect(shown);
-}
-
-void MusicListGrid::onTapped(int row) {
-    const MusicListItem* item = _model->rowAt(row);
-    if (!item) return;
-    if (_controller.selection().multiSelect()) {
-        _controller.toggleSelection(item->id);
-        return;
-    }
-    runDetached(MusicPlayServiceController::instance().playFromList(_controller.rows(), *item,
-                                                                     MusicPlaylistPaging::fromQuery(_controller.buildPagingQuery())));
+    painter.drawRect(*band);
 }
 
 }  // namespace nas::music

@@ -74,16 +74,26 @@ MusicSourcePanel::MusicSourcePanel(std::vector<Entry> entries, std::function<voi
     column->addWidget(scroll);
 }
 
-QWidget* showMusicSourcePopup(QWidget* anchor, const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
-                              std::function<void(const QString&, bool)> onToggle, std::function<void()> onReset) {
+MusicSourcePanel* makeMusicSourcePanel(const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
+                                       std::function<void(const QString&, bool)> onToggle, std::function<void()> onReset) {
     std::vector<MusicSourcePanel::Entry> entries;
     QStringList paths;
     for (const auto& item : catalog) {
         entries.push_back({item.path, item.valid, selected.contains(item.path)});
         paths.append(item.path);
     }
-    auto* panel = new MusicSourcePanel(
+    return new MusicSourcePanel(
         entries, [paths, onToggle](int index, bool on) { onToggle(paths.value(index), on); }, std::move(onReset));
+}
+
+QWidget* makeMusicSourcePanelWidget(QWidget*, const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
+                                    std::function<void(const QString&, bool)> onToggle, std::function<void()> onReset) {
+    return makeMusicSourcePanel(catalog, selected, std::move(onToggle), std::move(onReset));
+}
+
+QWidget* showMusicSourcePopup(QWidget* anchor, const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
+                              std::function<void(const QString&, bool)> onToggle, std::function<void()> onReset) {
+    auto* panel = makeMusicSourcePanel(catalog, selected, std::move(onToggle), std::move(onReset));
     constexpr int kWidth = 320;
     auto* popup = new QWidget(anchor, Qt::Popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);

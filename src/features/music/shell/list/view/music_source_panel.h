@@ -27,15 +27,24 @@ public:
                      QWidget* parent = nullptr);
 };
 
+// The panel over a list's folders: ticks follow at once, the owner reloads.
+MusicSourcePanel* makeMusicSourcePanel(const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
+                                       std::function<void(const QString& path, bool selected)> onToggle, std::function<void()> onReset);
+
+// The panel alone, as a widget for the owner to place (the anchor is not used).
+QWidget* makeMusicSourcePanelWidget(QWidget* anchor, const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
+                                    std::function<void(const QString& path, bool selected)> onToggle, std::function<void()> onReset);
+
 // The panel over a list's folders in a pop-up under `anchor`: ticks follow at once, the owner reloads.
 QWidget* showMusicSourcePopup(QWidget* anchor, const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
                               std::function<void(const QString& path, bool selected)> onToggle, std::function<void()> onReset);
 
-// The same over a list controller's folders: ticking and the reset go to the controller, which reloads.
+// The same over a list controller's folders: ticking and the reset go to the controller, which reloads. Without an
+// anchor, the panel alone (for a sheet).
 template <class Controller>
 QWidget* showMusicSourcePopupFor(QWidget* anchor, Controller& controller) {
     QPointer<Controller> target(&controller);
-    return showMusicSourcePopup(
+    return (anchor ? showMusicSourcePopup : makeMusicSourcePanelWidget)(
         anchor, controller.pathCatalog(), controller.selectedPaths(),
         [target](const QString& path, bool selected) {
             if (target) target->setPathSelected(path, selected);

@@ -89,6 +89,10 @@ public:
     QCoro::Task<void> playAll(int initialIndex = 0);
     QCoro::Task<void> downloadAll();
     void updateFavoriteState(qint64 id, bool isFavorite) override;
+    // The actions on one row; they leave the selection as it is.
+    QCoro::Task<void> deleteItem(MusicListItem item) { return deleteRows({std::move(item)}, false); }
+    QCoro::Task<void> downloadItem(MusicListItem item) { return downloadRows({std::move(item)}, false); }
+    QCoro::Task<void> addToPlayListItem(MusicListItem item) { return addIdsToPlayList({item.id}, false); }
     // Flips one row's favourite flag once the server took it; a refusal changes nothing and shows nothing.
     QCoro::Task<void> toggleFavorite(MusicListItem item);
     // Takes one row out of this list's playlist (nothing for a list that is not a playlist).

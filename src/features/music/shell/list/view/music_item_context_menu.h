@@ -1,0 +1,42 @@
+#pragma once
+
+#include "nas_ui/menus/nas_context_menu.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace nas::music {
+
+// The context menu of a song entry (song tiles and the detail track tables), always in one order: open, browse the
+// folder, favourite, download, add to a playlist, remove from it (playlists only), the two system commands (when
+// asked for) and delete. Empty in multi-select mode.
+class MusicItemContextMenu {
+public:
+    struct Actions {
+        std::function<void()> addToPlayList;
+        std::function<void()> deleteItem;
+        std::function<void()> download;
+        std::function<void()> fileBrowse;
+        std::function<void()> removeFromPlayList;
+        std::function<void()> favorite;
+        std::function<void()> showInSystem;
+        std::function<void()> openInSystem;
+        std::function<void()> open;
+    };
+
+    // One command: its value ("open", "favorite", ...) and its menu entry.
+    struct Command {
+        QString value;
+        bool dividerBefore = false;
+        ui::NasMenuEntry entry;
+    };
+
+    static std::vector<Command> commands(bool playListContext, bool favorite, bool systemCommands, bool multiSelect, const Actions& actions);
+    // The menu entries with their dividers.
+    static std::vector<ui::NasMenuEntry> buildEntries(bool playListContext, bool favorite, bool systemCommands, bool multiSelect,
+                                                      const Actions& actions);
+};
+
+}  // namespace nas::music

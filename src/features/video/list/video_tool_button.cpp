@@ -1,0 +1,34 @@
+#include "features/video/list/video_tool_button.h"
+
+#include "nas_ui/theme/style_scope.h"
+
+#include <QPainter>
+
+namespace nas {
+
+VideoToolButton::VideoToolButton(ui::NasIcon icon, const QString& tooltip, const char* name, std::function<void()> onPressed)
+    : ui::NasIconButton(icon, {.box = 32, .iconSize = 19, .radius = 8}, tooltip, std::move(onPressed)) {
+    setObjectName(QLatin1String(name));
+}
+
+void VideoToolButton::setLit(bool lit) {
+    _lit = lit;
+    setProperty("active", lit);
+    setIconColor(lit ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt);
+    update();
+}
+
+void VideoToolButton::paintEvent(QPaintEvent* event) {
+    if (_lit) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor wash = ui::nasTheme(this).colors.primary;
+        wash.setAlphaF(0.14);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(wash);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    ui::NasIconButton::paintEvent(event);
+}
+
+}  // namespace nas
