@@ -4,7 +4,9 @@
 #include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/list/service/music_list_api_service.h"
+#include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/music_main_controller.h"
+#include "features/music/shell/music_shell_pages.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_overlay_controller.h"
 #include "features/music/shell/sub_list/view/music_sub_list_header.h"
@@ -227,6 +229,39 @@ TEST_F(MusicSubListOverlayTest, TheStandInAnswersTheTrackListsKeys) {
         EXPECT_LE(std::tie(a.album, a.filename), std::tie(b.album, b.filename));
         EXPECT_FALSE(b.isSeries());
     }
+}
+
+}  // namespace
+}  // namespace nas::test
+
+namespace nas::test {
+namespace {
+
+TEST_F(MusicSubListOverlayTest, ASeriesTileOfTheSongsPageOpensItsSeriesOverThePageAndAlbumPagesHostItToo) {
+    QWidget* page = music::buildMusicPage(QStringLiteral("songs"));
+    auto* host = dynamic_cast<music::MusicOverlayHost*>(page);
+    ASSERT_TRUE(host);
+    auto window = hostPage(page, ui::NasBrightness::light, {1000, 700});
+    auto* grid = host->findChild<music::MusicListGrid*>();
+    ASSERT_TRUE(grid);
+    music::MusicListItem series;
+    series.id = 77;
+    series.filename = QStringLiteral(" Harbor Tapes ");
+    series.showType = QStringLiteral("series");
+    grid->openItem(series);
+    auto* shown = dynamic_cast<MusicSubListOverlay*>(host->overlay());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->controller().listName(), QStringLiteral("Harbor Tapes"));
+    EXPECT_EQ(shown->controller().options().seriesIndexId, 77);
+    window.reset();
+    EXPECT_FALSE(MusicSubListOverlayController::findOrCreate()->payload());
+
+    QWidget* albums = music::buildMusicPage(QStringLiteral("albums"));
+    window = hostPage(albums, ui::NasBrightness::light, {1000, 700});
+    auto* albumHost = albums->findChild<music::MusicOverlayHost*>();
+    ASSERT_TRUE(albumHost);
+    MusicSubListOverlayController::findOrCreate()->open(QStringLiteral("album"), QStringLiteral("Strings in Autumn"));
+    EXPECT_TRUE(dynamic_cast<MusicSubListOverlay*>(albumHost->overlay()));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "scripted_engine.h"
+#include "testserver/data/music_compat_playlists.h"
 
 #include <QCheckBox>
 #include <nlohmann/json.hpp>
@@ -214,7 +215,14 @@ TEST_F(MusicSubListRowsTest, RowsTakeNoHoverWhileTheListScrolls) {
 }
 
 TEST_F(MusicSubListRowsTest, ThePhoneRowsMoreOpensItsSheetAndASeriesRowOpensItsSeries) {
-    show({480, 720}, {.listId = 3});
+    const std::int64_t listId = [&] {
+        std::lock_guard lock(server.state().mutex);
+        auto& playlists = server.state().slot<testserver::MusicCompatPlaylists>();
+        const std::int64_t id = playlists.nextId++;
+        playlists.lists.push_back({id, "Night Walks", "2026-01-05 10:00:00", {100000, 100001, 100002}});
+        return id;
+    }();
+    show({480, 720}, {.listId = listId});
     ASSERT_TRUE(table()->phoneRows());
     clickAt(MusicSubListRowLayout::more(rowRect(0)).center());
     ui::NasActionSheet* sheet = nullptr;
@@ -233,15 +241,19 @@ TEST_F(MusicSubListRowsTest, ThePhoneRowsMoreOpensItsSheetAndASeriesRowOpensItsS
     EXPECT_TRUE(MusicSubListRowActions::sheetEntries(c(), 0).empty());
     EXPECT_EQ(MusicSubListRowActions::openSheet(window.get(), c(), 0), nullptr);
 
-    setBulk(0);  // the whole library, with its series entry (named like its folder)
-    withLibrary([](auto& lib) {
-        for (auto& t : lib.tracks)
-            if (t.showType == "series") t.filename = "Night Drive";
+    setBulk(0);  // the whole library, narrowed to one of its series entries by the search
+    const std::string seriesName = withLibrary([](auto& lib) {
+        for (const auto& t : lib.tracks)
+            if (t.showType == "series" && !t.filename.empty()) return t.filename;
+        return std::string();
     });
+    ASSERT_FALSE(seriesName.empty());
     show({480, 720}, {}, QStringLiteral("series"), QStringLiteral("Everything"));
+    c().onSearchChanged(QString::fromStdString(seriesName));
     const auto& rows = c().rows();
-    const auto series = std::find_if(rows.begin(), rows.end(), [](const MusicListItem& row) { return row.isSeries(); });
-    ASSERT_NE(series, rows.end());
+    const auto isSeries = [](const MusicListItem& row) { return row.isSeries() && !row.filename.trimmed().isEmpty(); };
+    ASSERT_TRUE(spinUntil([&] { return !c().loading() && std::any_of(rows.begin(), rows.end(), isSeries); }));
+    const auto series = std::find_if(rows.begin(), rows.end(), isSeries);
     const int at = int(series - rows.begin());
     table()->verticalScrollBar()->setValue(int(table()->cellRect(at).top()));
     clickAt(rowRect(at).center());

@@ -56,8 +56,8 @@ QWidget* buildMusicPage(const QString& pageId) {
         if (QWidget* page = factory(id)) return page;
     }
     if (id == QLatin1String("files")) return makePcFolderViewPage();
-    if (id == QLatin1String("songs")) return new MusicListPage(false);
-    if (id == QLatin1String("favorites")) return new MusicListPage(true);
+    if (id == QLatin1String("songs")) return withMusicSubListOverlay(new MusicListPage(false));
+    if (id == QLatin1String("favorites")) return withMusicSubListOverlay(new MusicListPage(true));
     if (id == QLatin1String("playlists")) return new PlayListsView();
     if (id == QLatin1String("albums")) return new AlbumArtistListPage(QStringLiteral("album"));
     if (id == QLatin1String("artists")) return new AlbumArtistListPage(QStringLiteral("artist"));

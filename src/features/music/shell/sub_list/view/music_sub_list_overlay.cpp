@@ -3,6 +3,7 @@
 #include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/music_main_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_overlay_controller.h"
@@ -53,6 +54,9 @@ MusicSubListOverlay::~MusicSubListOverlay() { MusicRegistry::instance().remove<M
 
 void attachMusicSubListOverlay(MusicOverlayHost& host) {
     const std::shared_ptr<MusicSubListOverlayController> overlays = MusicSubListOverlayController::findOrCreate();
+    MusicListGrid::setSeriesOpener([](const QString& name, qint64 seriesId) {
+        MusicSubListOverlayController::findOrCreate()->open(QStringLiteral("series"), name, seriesId);
+    });
     const std::weak_ptr<MusicSubListOverlayController> weak = overlays;
     const auto show = [&host, weak] {
         const auto live = weak.lock();
@@ -73,6 +77,13 @@ void attachMusicSubListOverlay(MusicOverlayHost& host) {
         if (auto live = weak.lock()) live->close();
     });
     if (overlays->payload()) show();
+}
+
+QWidget* withMusicSubListOverlay(QWidget* page) {
+    auto* host = new MusicOverlayHost(page);
+    host->setObjectName(page->objectName() + QStringLiteral("Host"));
+    attachMusicSubListOverlay(*host);
+    return host;
 }
 
 MusicSubListOverlay* makeMusicHistoryPage() {

@@ -41,8 +41,11 @@ private:
 
 // Shows over `host`'s page the track list that the area's overlay controller asks for, for as long as the host
 // lives: a payload for another list builds a fresh overlay, none closes it. The host going closes the overlay
-// controller, so that a list never stays open over another page.
+// controller, so that a list never stays open over another page. The song grid's series tiles open their series
+// through the same controller.
 void attachMusicSubListOverlay(MusicOverlayHost& host);
+// `page` in a host that shows the asked track list over it.
+QWidget* withMusicSubListOverlay(QWidget* page);
 
 // The shell's "history" page: the play history as a track-list overlay; its close action is the shell's reset.
 MusicSubListOverlay* makeMusicHistoryPage();

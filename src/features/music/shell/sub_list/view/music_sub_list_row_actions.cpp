@@ -8,6 +8,7 @@
 #include "features/music/shell/compat/ui/custom_network_image.h"
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/list/service/music_batch_targets.h"
+#include "features/music/shell/list/view/music_item_context_menu.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_overlay_controller.h"
@@ -26,8 +27,6 @@ namespace nas::music {
 
 namespace {
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
-
 const MusicListItem* rowOf(const MusicSubListController& controller, int index) {
     const auto& rows = controller.rows();
     return index >= 0 && std::size_t(index) < rows.size() ? &rows[std::size_t(index)] : nullptr;
@@ -44,10 +43,10 @@ void pauseOrResume() {
 }
 
 // The entries of a row, each bound to the controller (nothing once it is gone) and to a copy of the row: the
-// phone sheet's (with "open") or the desktop menu's ("open" without an action, and the system's two).
+// phone sheet's (whose "open" opens the row) or the desktop menu's (with the system's two).
 std::vector<ui::NasMenuEntry> rowEntries(MusicSubListController& controller, int index, bool phone) {
     const MusicListItem* found = rowOf(controller, index);
-    if (!found || controller.multiSelect()) return {};
+    if (!found) return {};
     const MusicListItem item = *found;
     QPointer<MusicSubListController> self(&controller);
     const auto bound = [self, item](QCoro::Task<void> (MusicSubListController::*action)(MusicListItem)) {
@@ -55,31 +54,20 @@ std::vector<ui::NasMenuEntry> rowEntries(MusicSubListController& controller, int
             if (self) runDetached(((*self).*action)(item));
         };
     };
-    std::function<void()> open;
+    MusicItemContextMenu::Actions actions;
+    actions.addToPlayList = bound(&MusicSubListController::addToPlayListItem);
+    actions.deleteItem = bound(&MusicSubListController::deleteItem);
+    actions.download = bound(&MusicSubListController::downloadItem);
+    actions.fileBrowse = [item] { MusicSubListRowActions::openInFileBrowser(item); };
+    actions.removeFromPlayList = bound(&MusicSubListController::removeFromPlayListItem);
+    actions.favorite = bound(&MusicSubListController::toggleFavorite);
+    actions.showInSystem = [item] { MusicSubListRowActions::showInSystem(item); };
+    actions.openInSystem = [item] { MusicSubListRowActions::openInSystem(item); };
     if (phone)
-        open = [self, index] {
+        actions.open = [self, index] {
             if (self) MusicSubListRowActions::tap(*self, index, true);
         };
-    std::vector<ui::NasMenuEntry> entries = {
-        {text("open"), ui::NasIcon::openInNew, open},
-        {text("file_browse"), ui::NasIcon::folderOpen, [item] { MusicSubListRowActions::openInFileBrowser(item); }},
-        ui::NasMenuEntry::divider(),
-        {item.isFavorite ? text("unfavorite") : text("favorites"), item.isFavorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder,
-         bound(&MusicSubListController::toggleFavorite)},
-        {text("download"), ui::NasIcon::download, bound(&MusicSubListController::downloadItem)},
-        ui::NasMenuEntry::divider(),
-        {text("add_to_play_list"), ui::NasIcon::playlistAdd, bound(&MusicSubListController::addToPlayListItem)},
-    };
-    if (controller.isInPlayList())
-        entries.push_back({text("remove_from_play_list"), ui::NasIcon::removeCircleOutline, bound(&MusicSubListController::removeFromPlayListItem)});
-    entries.push_back(ui::NasMenuEntry::divider());
-    if (!phone) {
-        entries.push_back({text("file_show_in_folder"), ui::NasIcon::folderOpen, [item] { MusicSubListRowActions::showInSystem(item); }});
-        entries.push_back({text("file_open_in_system"), ui::NasIcon::openInNew, [item] { MusicSubListRowActions::openInSystem(item); }});
-        entries.push_back(ui::NasMenuEntry::divider());
-    }
-    entries.push_back({text("delete"), ui::NasIcon::deleteIcon, bound(&MusicSubListController::deleteItem), true});
-    return entries;
+    return MusicItemContextMenu::buildEntries(controller.isInPlayList(), item.isFavorite, !phone, controller.multiSelect(), actions);
 }
 
 // The sheet's head: the row's cover (52, corners of 10), its name and its subtitle.
