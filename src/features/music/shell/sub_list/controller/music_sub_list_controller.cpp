@@ -6,7 +6,6 @@
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/list/service/download_controller.h"
 #include "features/music/shell/list/service/music_batch_targets.h"
-#include "features/music/shell/list/service/music_favorite_api_service.h"
 #include "features/music/shell/list/service/music_list_api_service.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/detached_task.h"
@@ -255,36 +254,8 @@ void MusicSubListController::updateFavoriteState(qint64 id, bool isFavorite) {
     notifyChanged(true);
 }
 
-QCoro::Task<void> MusicSubListController::toggleFavorite(MusicListItem item) {
-    if (item.id <= 0) co_return;
-    const bool wanted = !item.isFavorite;
-    QPointer<MusicSubListController> self(this);
-    const auto service = MusicFavoriteApiService::instance();
-    QCoro::Task<bool> asked = wanted ? service->addFavorite(item.id) : service->removeFavorite(item.id);
-    const bool ok = co_await std::move(asked);
-    if (ok && self) updateFavoriteState(item.id, wanted);
-}
-
-QCoro::Task<void> MusicSubListController::removeFromPlayListSelected() { return _removeFromList(selectedIndexIds(), true); }
-
-QCoro::Task<void> MusicSubListController::removeFromPlayListItem(MusicListItem item) { return _removeFromList({item.id}, false); }
-
-QCoro::Task<void> MusicSubListController::_removeFromList(std::vector<qint64> ids, bool exitSelection) {
-    const qint64 listId = _options.listId.value_or(0);
-    ids = sortedIndexIds(ids);
-    if (listId <= 0 || ids.empty()) co_return;
-    QPointer<MusicSubListController> self(this);
-    const auto removeRows = [self](const std::vector<qint64>& removed) {
-        if (!self) return;
-        self->_total = lowerMusicTotal(self->_total, removeRowsWithIds(self->_rows, removed));
-        self->notifyChanged(true);
-    };
-    const auto afterRemoval = [self, exitSelection] {
-        if (!self) return;
-        if (exitSelection) self->exitMultiSelectMode();
-        self->_autoLoadMoreIfNeeded();
-    };
-    QCoro::Task<bool> removing = removeIndexesFromPlayList(ids, listId, removeRows, afterRemoval);
+QCoro::Task<void> MusicSubListController::removeFromPlayListSelected() {
+    QCoro::Task<bool> removing = removeIdsFromPlayList(selectedIndexIds(), _options.listId.value_or(0), true);
     co_await std::move(removing);
 }
 

@@ -89,14 +89,9 @@ public:
     QCoro::Task<void> playAll(int initialIndex = 0);
     QCoro::Task<void> downloadAll();
     void updateFavoriteState(qint64 id, bool isFavorite) override;
-    // The actions on one row; they leave the selection as it is.
-    QCoro::Task<void> deleteItem(MusicListItem item) { return deleteRows({std::move(item)}, false); }
-    QCoro::Task<void> downloadItem(MusicListItem item) { return downloadRows({std::move(item)}, false); }
-    QCoro::Task<void> addToPlayListItem(MusicListItem item) { return addIdsToPlayList({item.id}, false); }
-    // Flips one row's favourite flag once the server took it; a refusal changes nothing and shows nothing.
-    QCoro::Task<void> toggleFavorite(MusicListItem item);
+    using MusicSelectedRowsActions::removeFromPlayListItem;
     // Takes one row out of this list's playlist (nothing for a list that is not a playlist).
-    QCoro::Task<void> removeFromPlayListItem(MusicListItem item);
+    QCoro::Task<bool> removeFromPlayListItem(MusicListItem item) { return removeFromPlayListItem(std::move(item), _options.listId.value_or(0)); }
 
     // The query handed to the player so that it can continue with the following pages of this list.
     MusicListPagingQuery pagingQuery() const;
@@ -125,7 +120,6 @@ private:
     void _applyPaging(const MusicListPagination& pagination);
     void _autoLoadMoreIfNeeded();
     bool _canAutoLoad() const;
-    QCoro::Task<void> _removeFromList(std::vector<qint64> ids, bool exitSelection);
     void _persistSort() const;
     void startRefresh();
 

@@ -32,6 +32,9 @@ const MusicListItem* rowOf(const MusicSubListController& controller, int index) 
     return index >= 0 && std::size_t(index) < rows.size() ? &rows[std::size_t(index)] : nullptr;
 }
 
+QCoro::Task<void> settled(QCoro::Task<void> task) { co_await std::move(task); }
+QCoro::Task<void> settled(QCoro::Task<bool> task) { co_await std::move(task); }
+
 // Pauses the player's current track while it plays, else resumes it.
 void pauseOrResume() {
     const auto player = MusicRegistry::instance().find<MusicPlayServiceController>();
@@ -49,18 +52,19 @@ std::vector<ui::NasMenuEntry> rowEntries(MusicSubListController& controller, int
     if (!found) return {};
     const MusicListItem item = *found;
     QPointer<MusicSubListController> self(&controller);
-    const auto bound = [self, item](QCoro::Task<void> (MusicSubListController::*action)(MusicListItem)) {
+    // Runs an action of the row on the controller while it lives; what it answers is not needed here.
+    const auto bound = [self, item](auto action) {
         return [self, item, action] {
-            if (self) runDetached(((*self).*action)(item));
+            if (self) runDetached(settled(action(*self, item)));
         };
     };
     MusicItemContextMenu::Actions actions;
-    actions.addToPlayList = bound(&MusicSubListController::addToPlayListItem);
-    actions.deleteItem = bound(&MusicSubListController::deleteItem);
-    actions.download = bound(&MusicSubListController::downloadItem);
+    actions.addToPlayList = bound([](MusicSubListController& c, MusicListItem row) { return c.addToPlayListItem(std::move(row)); });
+    actions.deleteItem = bound([](MusicSubListController& c, MusicListItem row) { return c.deleteItem(std::move(row)); });
+    actions.download = bound([](MusicSubListController& c, MusicListItem row) { return c.downloadItem(std::move(row)); });
     actions.fileBrowse = [item] { MusicSubListRowActions::openInFileBrowser(item); };
-    actions.removeFromPlayList = bound(&MusicSubListController::removeFromPlayListItem);
-    actions.favorite = bound(&MusicSubListController::toggleFavorite);
+    actions.removeFromPlayList = bound([](MusicSubListController& c, MusicListItem row) { return c.removeFromPlayListItem(std::move(row)); });
+    actions.favorite = bound([](MusicSubListController& c, MusicListItem row) { return c.toggleFavorite(std::move(row)); });
     actions.showInSystem = [item] { MusicSubListRowActions::showInSystem(item); };
     actions.openInSystem = [item] { MusicSubListRowActions::openInSystem(item); };
     if (phone)
@@ -107,6 +111,10 @@ void MusicSubListRowActions::tap(MusicSubListController& controller, int index, 
     if (phone && item->isSeries()) return openSeries(*item);
     if (MusicSubListRowFacts::isCurrent(*item, MusicRegistry::instance().find<MusicPlayServiceController>().get())) return pauseOrResume();
     runDetached(controller.playAll(index));
+}
+
+void MusicSubListRowActions::toggleFavorite(MusicSubListController& controller, const MusicListItem& item) {
+    runDetached(settled(controller.toggleFavorite(item)));
 }
 
 void MusicSubListRowActions::openSeries(const MusicListItem& item) {

@@ -19,6 +19,8 @@ struct MusicSubListRowActions {
     // A tap: in multi-select mode the row's selection flips; on the player's current track playback pauses or
     // resumes; a phone row of a series opens the series; else the list plays from the row.
     static void tap(MusicSubListController& controller, int index, bool phone);
+    // The heart: the row's favourite flag flips once the server took it.
+    static void toggleFavorite(MusicSubListController& controller, const MusicListItem& item);
     // Opens the series of a series entry in the track-list overlay (an entry without id does nothing).
     static void openSeries(const MusicListItem& item);
     // Opens the row's folder in the file manager app.

@@ -262,7 +262,7 @@ void MusicSubListTable::mouseReleaseEvent(QMouseEvent* event) {
     if (item) {
         const QRectF cell = cellRect(row).translated(0, -verticalScrollBar()->value());
         if (!_phone && MusicSubListRowLayout::heart(cell).contains(at)) {
-            runDetached(_controller.toggleFavorite(*item));
+            MusicSubListRowActions::toggleFavorite(_controller, *item);
             return QAbstractScrollArea::mouseReleaseEvent(event);
         }
         if (_phone && MusicSubListRowLayout::more(cell).contains(at)) {
