@@ -135,16 +135,37 @@ TEST_F(MusicSubListViewsTest, TheSortMenuOpensWithADividerOffersNoFavouriteTimeA
     EXPECT_EQ(c().sortOrder(), MusicSubListSortOrder::desc);
 }
 
+TEST_F(MusicSubListViewsTest, TheSortMenuOpensUnderThePointerAndClosesOnceItLeftButtonAndMenu) {
+    show(QStringLiteral("album"), QStringLiteral("Night Drive"));
+    music::MusicSubListSortMenu* sort = view->header()->sortMenu();
+    QEnterEvent enter(QPointF(5, 5), sort->mapToGlobal(QPointF(5, 5)), sort->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(sort, &enter);
+    ASSERT_TRUE(sort->menu());
+    EXPECT_GE(sort->menu()->geometry().top(), sort->mapToGlobal(QPoint(0, sort->height())).y() + 6);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(sort, &leave);
+    EXPECT_TRUE(sort->gate().closing());
+    QEvent intoMenu(QEvent::Enter);
+    QApplication::sendEvent(sort->menu(), &intoMenu);  // reached the menu in time: it stays
+    EXPECT_FALSE(sort->gate().closing());
+    QEvent outOfMenu(QEvent::Leave);
+    QApplication::sendEvent(sort->menu(), &outOfMenu);
+    ASSERT_TRUE(spinUntil([&] { return !sort->menu(); }));
+    QTest::mouseClick(sort, Qt::LeftButton);  // a press opens it as well
+    EXPECT_TRUE(sort->menu());
+}
+
 TEST_F(MusicSubListViewsTest, ScrollingLoadsOnAndAfterAFailureOnlyTheFootersButtonRetries) {
     setBulk(700);
     show(QStringLiteral("album"), QStringLiteral("Album 0"), {}, {900, 600});
     auto* footer = table()->footer();
     EXPECT_EQ(table()->model()->rowCount(), 300);
-    EXPECT_EQ(footer->paged()->shown(), music::MusicPagedListFooter::Shown::loadMore);
+    EXPECT_EQ(footer->paged()->shown(), music::MusicPagedListFooter::Shown::nothing);  // further pages come by scrolling
 
     server.addKnob({.pathRegex = "/api/v1/music/compat/list", .status = 500, .body = "{}", .times = 1});
     table()->verticalScrollBar()->setValue(table()->verticalScrollBar()->maximum());
     ASSERT_TRUE(spinUntil([&] { return c().loadMoreFailed(); }));
+    EXPECT_EQ(footer->paged()->shown(), music::MusicPagedListFooter::Shown::loadMore);
     server.clearRequests();
     table()->verticalScrollBar()->setValue(table()->verticalScrollBar()->maximum() - 1);
     spinFor(std::chrono::milliseconds(30));

@@ -4,6 +4,7 @@
 #include "testserver/data/music_compat_catalogue.h"
 #include "testserver/data/music_compat_library.h"
 #include "testserver/data/music_compat_playlists.h"
+#include "testserver/data/music_sub_list_query.h"
 #include "testserver/data/music_word_lyrics.h"
 #include "testserver/router.h"
 #include "testserver/routes/json_fields.h"
@@ -59,6 +60,7 @@ void listSongs(RouteContext& c) {
             continue;
         rows.push_back(std::move(t));
     }
+    applySubListKeys(rows, lib, body);
     const std::string sortBy = optString(body, "sort_by").value_or("");
     const bool desc = optString(body, "sort_order").value_or("asc") == "desc";
     sortCompatRows(rows, sortBy, desc, lib);

@@ -9,8 +9,7 @@
 #include "features/music/shell/list/view/music_list_page.h"
 #include "features/music/shell/playlist/view/play_list_list_view.h"
 #include "features/music/shell/source_setting/view/music_source_settings_view.h"
-#include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
-#include "features/music/shell/sub_list/view/music_sub_list_scaffold.h"
+#include "features/music/shell/sub_list/view/music_sub_list_overlay.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/icons.h"
 
@@ -57,18 +56,13 @@ QWidget* buildMusicPage(const QString& pageId) {
         if (QWidget* page = factory(id)) return page;
     }
     if (id == QLatin1String("files")) return makePcFolderViewPage();
-    if (id == QLatin1String("songs")) return new MusicListPage(false);
-    if (id == QLatin1String("favorites")) return new MusicListPage(true);
+    if (id == QLatin1String("songs")) return withMusicSubListOverlay(new MusicListPage(false));
+    if (id == QLatin1String("favorites")) return withMusicSubListOverlay(new MusicListPage(true));
     if (id == QLatin1String("playlists")) return new PlayListListView();
     if (id == QLatin1String("albums")) return new AlbumArtistListPage(QStringLiteral("album"));
     if (id == QLatin1String("artists")) return new AlbumArtistListPage(QStringLiteral("artist"));
     if (id == QLatin1String("settings.source")) return new MusicSourceSettingsView();
-    if (id == QLatin1String("history")) {
-        auto controller = std::make_unique<MusicSubListController>(MusicSubListSortBy::filename, QStringLiteral("history"),
-                                                                   MusicCompatTr::tr(QStringLiteral("music_menu_library_history")),
-                                                                   MusicSubListOptions{.isHistory = true});
-        return new MusicSubListScaffold(std::move(controller), {});
-    }
+    if (id == QLatin1String("history")) return makeMusicHistoryPage();
     if (id == QLatin1String("settings.app")) return new MusicLastfmSettingsView();
     if (id == QLatin1String("settings.client")) return new MusicCacheSettingsView();
     return pendingPane();

@@ -3,6 +3,7 @@
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
 #include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
 #include "features/music/shell/common/music_frame_pieces.h"
+#include "features/music/shell/sub_list/view/music_sub_list_overlay.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
 #include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/common/music_sort_button.h"
@@ -181,6 +182,7 @@ AlbumArtistListPage::AlbumArtistListPage(const QString& kind, AlbumArtistListSor
     column->addWidget(_bodyArea, 1);
 
     _host = new MusicOverlayHost(content);
+    attachMusicSubListOverlay(*_host);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_host);

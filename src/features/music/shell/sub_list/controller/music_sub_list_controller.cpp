@@ -44,7 +44,15 @@ std::optional<MusicSubListSortBy> musicSubListSortByOfParam(const QString& param
 MusicSubListController::MusicSubListController(MusicSubListSortBy defaultSortBy, QString listType, QString listName,
                                                MusicSubListOptions options, std::unique_ptr<OneShotTimer> searchTimer, QObject* parent)
     : QObject(parent), MusicSelectedRowsActions(this), _listType(std::move(listType)), _listName(std::move(listName)),
-      _options(options), _defaultSortBy(defaultSortBy), _sortBy(defaultSortBy), _debouncer(kSearchDelayMs, std::move(searchTimer)) {}
+      _options(options), _defaultSortBy(defaultSortBy), _sortBy(defaultSortBy), _scrollTimer(new QTimer(this)),
+      _debouncer(kSearchDelayMs, std::move(searchTimer)) {
+    _scrollTimer->setSingleShot(true);
+    _scrollTimer->setInterval(kScrollingMs);
+    connect(_scrollTimer, &QTimer::timeout, this, [this] {
+        _scrolling = false;
+        emit changed();
+    });
+}
 
 MusicSubListController::~MusicSubListController() { onClose(); }
 
@@ -65,7 +73,15 @@ void MusicSubListController::onInit() {
 
 void MusicSubListController::onClose() {
     if (_stopScanWatch) std::exchange(_stopScanWatch, nullptr)();
+    _scrollTimer->stop();
     _debouncer.cancel();
+}
+
+void MusicSubListController::markScrolling() {
+    _scrollTimer->start();
+    if (_scrolling) return;
+    _scrolling = true;
+    emit changed();
 }
 
 void MusicSubListController::startRefresh() { runDetached(refreshList()); }
@@ -239,20 +255,8 @@ void MusicSubListController::updateFavoriteState(qint64 id, bool isFavorite) {
 }
 
 QCoro::Task<void> MusicSubListController::removeFromPlayListSelected() {
-    const qint64 listId = _options.listId.value_or(0);
-    const std::vector<qint64> ids = selectedIndexIds();
-    if (listId <= 0 || ids.empty()) co_return;
-    QPointer<MusicSubListController> self(this);
-    const auto removeRows = [self](const std::vector<qint64>& removed) {
-        if (!self) return;
-        self->_total = lowerMusicTotal(self->_total, removeRowsWithIds(self->_rows, removed));
-        self->notifyChanged(true);
-    };
-    QCoro::Task<bool> removing = removeIndexesFromPlayList(ids, listId, removeRows);
-    const bool ok = co_await std::move(removing);
-    if (!ok || !self) co_return;
-    exitMultiSelectMode();
-    _autoLoadMoreIfNeeded();
+    QCoro::Task<bool> removing = removeIdsFromPlayList(selectedIndexIds(), _options.listId.value_or(0), true);
+    co_await std::move(removing);
 }
 
 bool MusicSubListController::_canAutoLoad() const {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
+
 namespace nas::music {
 
 enum class MusicSubListSortBy { filename, title, artist, album, year, duration, ctime, mtime, favoriteTime, albumOrder, hot };
@@ -39,6 +41,7 @@ class MusicSubListController : public QObject, public MusicSelectedRowsActions {
 public:
     static constexpr int kPageSize = 300;
     static constexpr int kSearchDelayMs = 320;
+    static constexpr int kScrollingMs = 120;
     static inline const QString kSortByKey = QStringLiteral("music_sub_list_sort_by");
     static inline const QString kSortOrderKey = QStringLiteral("music_sub_list_sort_order");
 
@@ -69,6 +72,9 @@ public:
     bool multiSelect() const { return _selection.multiSelect(); }
     // Raised whenever the rows change (a page, a favourite flag, a removal).
     quint64 rowsRevision() const { return _rowsRevision; }
+    // The list scrolled within the last 120 ms: rows take no hover state meanwhile.
+    bool scrolling() const { return _scrolling; }
+    void markScrolling();
 
     QString headerCoverPath() const;
     QString headerCoverUrl() const;
@@ -83,6 +89,9 @@ public:
     QCoro::Task<void> playAll(int initialIndex = 0);
     QCoro::Task<void> downloadAll();
     void updateFavoriteState(qint64 id, bool isFavorite) override;
+    using MusicSelectedRowsActions::removeFromPlayListItem;
+    // Takes one row out of this list's playlist (nothing for a list that is not a playlist).
+    QCoro::Task<bool> removeFromPlayListItem(MusicListItem item) { return removeFromPlayListItem(std::move(item), _options.listId.value_or(0)); }
 
     // The query handed to the player so that it can continue with the following pages of this list.
     MusicListPagingQuery pagingQuery() const;
@@ -132,6 +141,8 @@ private:
     quint64 _rowsRevision = 0;
     quint64 _query = 0;     // raised by every refresh: answers of an older query are dropped
     quint64 _moreLoad = 0;  // raised by every further page and refresh: only the latest clears the flag
+    bool _scrolling = false;
+    QTimer* _scrollTimer;
     SearchDebouncer _debouncer;
     std::function<void()> _stopScanWatch;
 };

@@ -1,7 +1,6 @@
 #include "features/music/shell/sub_list/view/music_sub_list_header.h"
 
 #include "features/music/shell/common/music_cover_image.h"
-#include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/sort_menu_items.h"
@@ -12,7 +11,9 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -74,9 +75,70 @@ void MusicCircleButton::paintEvent(QPaintEvent* event) {
 }
 
 MusicSubListSortMenu::MusicSubListSortMenu(MusicSubListController& controller, QWidget* parent)
-    : MusicCircleButton(ui::NasIcon::sortByAlpha, 36, 20, Kind::plain, musicText("sort"), {}, parent), _controller(controller) {
+    : MusicCircleButton(ui::NasIcon::sortByAlpha, 40, 20, Kind::ringed, musicText("sort"), {}, parent), _controller(controller),
+      _gate(std::make_unique<MusicHoverMenuGate>([this] { open(); }, [this] { closeMenu(); })) {
     setObjectName(QStringLiteral("musicSubListSortMenu"));
-    setOnPressed([this] { open(); });
+    setOnPressed([this] {
+        if (_menu)
+            closeMenu();
+        else
+            open();
+    });
+}
+
+MusicSubListSortMenu::~MusicSubListSortMenu() {
+    _gate->cancel();
+    closeMenu();
+}
+
+void MusicSubListSortMenu::enterEvent(QEnterEvent* event) {
+    MusicCircleButton::enterEvent(event);
+    _gate->enterButton();
+}
+
+void MusicSubListSortMenu::leaveEvent(QEvent* event) {
+    MusicCircleButton::leaveEvent(event);
+    _gate->leaveButton();
+}
+
+void MusicSubListSortMenu::closeMenu() {
+    if (_menu) _menu->close();
+}
+
+bool MusicSubListSortMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _menu) return MusicCircleButton::eventFilter(watched, event);
+    const auto pointerInMenu = [this](bool inside) {
+        if (inside == _pointerInMenu) return;
+        _pointerInMenu = inside;
+        if (inside)
+            _gate->enterMenu();
+        else
+            _gate->leaveMenu();
+    };
+    switch (event->type()) {
+    case QEvent::Enter:
+        pointerInMenu(true);
+        break;
+    case QEvent::Leave:
+        pointerInMenu(false);
+        break;
+    case QEvent::MouseMove: {
+        // The open menu takes every pointer move, also those over the button below it.
+        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        pointerInMenu(_menu->rect().contains(_menu->mapFromGlobal(global)));
+        const bool overButton = rect().contains(mapFromGlobal(global));
+        if (overButton && !_gate->overButton()) _gate->enterButton();
+        if (!overButton && _gate->overButton()) _gate->leaveButton();
+        break;
+    }
+    case QEvent::Close:
+        _pointerInMenu = false;
+        _gate->menuClosed();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 std::vector<ui::NasMenuEntry> MusicSubListSortMenu::entries() const {
@@ -87,7 +149,16 @@ std::vector<ui::NasMenuEntry> MusicSubListSortMenu::entries() const {
         });
 }
 
-ui::NasMenuPopup* MusicSubListSortMenu::open() { return showMusicMenuBelow(this, entries(), QStringLiteral("musicSubListSortPopup")); }
+ui::NasMenuPopup* MusicSubListSortMenu::open() {
+    if (_menu) return _menu;
+    auto* menu = new ui::NasMenuPopup(entries(), this);
+    menu->setObjectName(QStringLiteral("musicSubListSortPopup"));
+    menu->setMouseTracking(true);
+    menu->installEventFilter(this);
+    menu->popupAt(mapToGlobal(QPoint(0, height() + 6)));
+    _menu = menu;
+    return menu;
+}
 
 MusicSubListHeaderBase::MusicSubListHeaderBase(MusicSubListController& controller, std::function<void()> onBack, Sizes sizes, QWidget* parent)
     : QWidget(parent), _controller(controller), _sizes(sizes) {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "nas_ui/controls/nas_icon_button.h"
+#include "features/music/shell/sub_list/view/music_hover_menu_gate.h"
 #include "nas_ui/menus/nas_context_menu.h"
+
+#include <QPointer>
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace nas::ui {
 class NasButton;
@@ -32,16 +36,30 @@ private:
     Kind _kind;
 };
 
-// The sort menu of a track list: a round sort button that opens the choices by file name, title, duration and
-// date added, each group behind a divider, the current one checked.
+// The sort menu of a track list: a round, ringed sort button whose menu offers the choices by file name, title,
+// duration and date added, each group behind a divider, the current one checked. The menu opens when the pointer
+// enters the button and closes 160 ms after it left both the button and the menu; a press opens or closes it.
 class MusicSubListSortMenu : public MusicCircleButton {
 public:
     explicit MusicSubListSortMenu(MusicSubListController& controller, QWidget* parent = nullptr);
+    ~MusicSubListSortMenu() override;
+    // Opens the menu 6 below the button, or answers the one already open.
     ui::NasMenuPopup* open();
+    void closeMenu();
+    ui::NasMenuPopup* menu() const { return _menu; }
+    MusicHoverMenuGate& gate() const { return *_gate; }
     std::vector<ui::NasMenuEntry> entries() const;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     MusicSubListController& _controller;
+    QPointer<ui::NasMenuPopup> _menu;
+    std::unique_ptr<MusicHoverMenuGate> _gate;
+    bool _pointerInMenu = false;
 };
 
 // What both headers of the track list show: the cover of the first track, the back button (not for the play

@@ -53,7 +53,7 @@ void MusicSubListOverlayBody::sync() {
     }
 }
 
-MusicSubListScaffold::MusicSubListScaffold(std::unique_ptr<MusicSubListController> controller, std::function<void()> onClose, QWidget* parent)
+MusicSubListScaffold::MusicSubListScaffold(std::shared_ptr<MusicSubListController> controller, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), _controller(std::move(controller)), _onClose(std::move(onClose)) {
     setObjectName(QStringLiteral("musicSubListScaffold"));
     setAttribute(Qt::WA_OpaquePaintEvent);

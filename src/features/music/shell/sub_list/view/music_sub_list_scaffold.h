@@ -38,12 +38,12 @@ private:
 };
 
 // A track list over the page below it: the header (its phone form below 600 wide) above the body, on the page
-// background. It owns the list's controller, starts it and closes it when it goes.
+// background. It starts the list's controller and closes it when it goes.
 class MusicSubListScaffold : public QWidget {
 public:
     static constexpr int kPhoneBelow = 600;
 
-    MusicSubListScaffold(std::unique_ptr<MusicSubListController> controller, std::function<void()> onClose, QWidget* parent = nullptr);
+    MusicSubListScaffold(std::shared_ptr<MusicSubListController> controller, std::function<void()> onClose, QWidget* parent = nullptr);
     ~MusicSubListScaffold() override;
 
     MusicSubListController& controller() const { return *_controller; }
@@ -59,7 +59,7 @@ private:
     void placeHeader(bool phone);
     void sync();
 
-    std::unique_ptr<MusicSubListController> _controller;
+    std::shared_ptr<MusicSubListController> _controller;
     std::function<void()> _onClose;
     MusicSubListHeaderBase* _header = nullptr;
     MusicSubListOverlayBody* _body;
