@@ -88,7 +88,15 @@ TEST_F(VideoSeriesDetailTest, AnOlderSlowerAnswerDoesNotReplaceANewerOne) {
     // The first reload is held back and answers an empty series; the second answers at once with the real one.
     server.addKnob({.pathRegex = "^/api/v1/video/series/items$", .latencyMs = 400, .status = 200,
                     .body = R"({"name":"Night Shift","items":[],"missing":[]})", .times = 1});
+    const auto seriesRequests = [&] {
+        size_t count = 0;
+        for (const auto& request : server.requests()) count += request.target.find("/api/v1/video/series/items") == 0;
+        return count;
+    };
+    const size_t before = seriesRequests();
     runDetached(page->load());
+    // The held request must reach the server first, or the newer one could take its knob on a busy machine.
+    ASSERT_TRUE(spinUntil([&] { return seriesRequests() > before; }));
     runTask(page->load());
     EXPECT_EQ(page->series()->items.size(), shown);
     spinFor(std::chrono::milliseconds(600));
