@@ -181,6 +181,27 @@ TEST(SearchField, ClearButtonFollowsControllerAndClears) {
     EXPECT_EQ(field->editor()->text(), "holiday");
 }
 
+TEST(SearchField, ClearButtonCanFollowTheAppliedSearchInsteadOfTheText) {
+    StyledWindow w;
+    NasTextController controller;
+    bool applied = false;
+    NasSearchField* field = nullptr;
+    field = w.add(new NasSearchField(&controller, "Search files", {}, [&] { field->setSearchApplied(applied = false); }));
+    w.show();
+    field->setSearchApplied(false);
+    // Typed but not yet applied: no cross; applied: the cross stays while the text changes or is erased.
+    QTest::keyClick(field->editor(), Qt::Key_A);
+    EXPECT_FALSE(field->clearButton()->isVisible());
+    field->setSearchApplied(applied = true);
+    EXPECT_TRUE(field->clearButton()->isVisible());
+    QTest::keyClick(field->editor(), Qt::Key_Backspace);
+    EXPECT_EQ(controller.text(), "");
+    EXPECT_TRUE(field->clearButton()->isVisible());
+    field->clearButton()->click();
+    EXPECT_FALSE(applied);
+    EXPECT_FALSE(field->clearButton()->isVisible());
+}
+
 TEST(SearchField, MovesSubscriptionAndNeverDeletesController) {
     StyledWindow w;
     auto first = std::make_unique<NasTextController>();

@@ -3,12 +3,15 @@
 
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/navigation/nas_capability_notice.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/navigation/nas_side_nav.h"
 #include "nas_ui/navigation/nas_top_bar.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_panel.h"
 
 #include <QLabel>
@@ -72,6 +75,71 @@ TEST(ContextMenu, OpensAtPointerWithEntriesInOrder) {
     QTest::mouseClick(menu->rows()[2], Qt::LeftButton);
     EXPECT_EQ(chosen, std::vector<QString>{"delete"});
     EXPECT_TRUE(nas::test::spinUntil([&] { return region->openMenu() == nullptr; }, std::chrono::seconds(2)));
+}
+
+TEST(ContextMenu, IconTonesColourTheIconOnlyInBothBrightnesses) {
+    const QColor favoriteRed(0xE5, 0x39, 0x35);
+    struct Case {
+        const char* name;
+        bool danger;
+        NasMenuIconTone tone;
+        bool iconInError, labelInError, iconFavorite;
+    };
+    const Case cases[] = {
+        {"plain", false, NasMenuIconTone::label, false, false, false},
+        {"danger", true, NasMenuIconTone::label, true, true, false},
+        {"error icon", false, NasMenuIconTone::error, true, false, false},
+        {"favourite", false, NasMenuIconTone::favorite, false, false, true},
+    };
+    for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+        const NasTheme theme = NasTheme::styled(brightness, std::nullopt, "shadBlue", "windows11", "aurora");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (brightness == NasBrightness::dark ? " dark" : " light"));
+            NasMenuEntry entry{"Entry", NasIcon::favorite, [] {}, c.danger};
+            entry.iconTone = c.tone;
+            const QColor icon = nasMenuIconColor(entry, theme);
+            const QColor label = nasMenuLabelColor(entry, theme);
+            EXPECT_EQ(label, c.labelInError ? theme.colors.error : theme.colors.onSurface);
+            EXPECT_EQ(icon, c.iconFavorite ? favoriteRed : c.iconInError ? theme.colors.error : theme.colors.onSurface);
+        }
+    }
+}
+
+TEST(ContextMenu, PopupAndSheetPaintTheIconTone) {
+    StyledWindow w("aurora", NasBrightness::light);
+    w.show();
+    NasMenuEntry heart{"Unfavourite", NasIcon::favorite, [] {}};
+    heart.iconTone = NasMenuIconTone::favorite;
+    NasMenuEntry erase{"Delete", NasIcon::deleteIcon, [] {}};
+    erase.iconTone = NasMenuIconTone::error;
+    const auto redPixels = [](const QImage& image, const QRect& area) {
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                red += p.red() > 180 && p.green() < 110 && p.blue() < 110;
+            }
+        return red;
+    };
+    NasMenuPopup menu({heart, {"Plain", NasIcon::favorite, [] {}}}, w.window.get());
+    menu.popupAt(w.window->mapToGlobal(QPoint(10, 10)));
+    ASSERT_EQ(menu.rows().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const QImage row = menu.rows()[i]->grab().toImage();
+        const QRect iconArea(0, 0, 40, row.height());
+        const QRect labelArea(40, 0, row.width() - 40, row.height());
+        EXPECT_EQ(redPixels(row, iconArea) > 20, i == 0) << "row " << i;
+        EXPECT_EQ(redPixels(row, labelArea), 0) << "row " << i;  // the label keeps the text colour
+    }
+    menu.close();
+
+    NasActionSheet sheet({erase, {"Rename", NasIcon::edit, [] {}}}, w.window.get());
+    auto* errorIcon = sheet.findChild<NasIconView*>("sheetIcon:0");
+    auto* plainIcon = sheet.findChild<NasIconView*>("sheetIcon:1");
+    ASSERT_TRUE(errorIcon && plainIcon);
+    EXPECT_EQ(errorIcon->effectiveColor(), w.theme().colors.error);
+    EXPECT_EQ(plainIcon->effectiveColor(), w.theme().colors.onSurface);
+    for (NasElidedLabel* label : sheet.findChildren<NasElidedLabel*>()) EXPECT_EQ(label->textColor(), w.theme().colors.onSurface);
 }
 
 TEST(ContextMenu, LeftClicksAndEmptyListsOpenNothing) {

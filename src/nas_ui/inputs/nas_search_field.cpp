@@ -66,7 +66,12 @@ void NasSearchField::setController(NasTextController* controller) {
 void NasSearchField::syncFromController() {
     const QString text = controller_ ? controller_->text() : QString();
     if (editor_->text() != text) editor_->setText(text);
-    clear_->setVisible(!text.isEmpty());
+    clear_->setVisible(applied_.value_or(!text.isEmpty()));
+}
+
+void NasSearchField::setSearchApplied(bool applied) {
+    applied_ = applied;
+    syncFromController();
 }
 
 bool NasSearchField::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -27,6 +28,9 @@ public:
     NasTextController* controller() const { return controller_; }
     QLineEdit* editor() const { return editor_; }
     NasIconButton* clearButton() const { return clear_; }
+    // For a page that applies its search later than each keystroke (after a pause, on Enter): from the first call
+    // on, the clear button shows exactly while a search is applied, whatever the box holds.
+    void setSearchApplied(bool applied);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +45,7 @@ private:
     NasIconButton* clear_;
     std::function<void(const QString&)> onSubmitted_;
     std::function<void()> onClear_;
+    std::optional<bool> applied_;
 };
 
 }  // namespace nas::ui

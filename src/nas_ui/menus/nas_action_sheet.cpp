@@ -3,15 +3,12 @@
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_hoverable.h"
+#include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace nas::ui {
-
-namespace {
-constexpr QColor kDanger{0xEF, 0x44, 0x44};
-}
 
 NasActionSheet::NasActionSheet(std::vector<NasMenuEntry> entries, QWidget* parent, const QString& title)
     : NasDialogFrame(parent, title) {
@@ -35,9 +32,13 @@ NasActionSheet::NasActionSheet(std::vector<NasMenuEntry> entries, QWidget* paren
         auto* line = new QHBoxLayout(content);
         line->setContentsMargins(16, 12, 16, 12);
         line->setSpacing(16);
-        const std::optional<QColor> color = entry.danger ? std::optional<QColor>(kDanger) : std::nullopt;
-        line->addWidget(new NasIconView(entry.icon, 22, color));
-        line->addWidget(makeLabel(entry.label, 15, QFont::Normal, entry.danger ? NasTextColor(kDanger) : NasTextColor::onSurface()), 1);
+        // Plain entries follow the theme as it changes; coloured ones take the colour of the theme they open in.
+        const bool plain = !entry.danger && entry.iconTone == NasMenuIconTone::label;
+        const std::optional<QColor> iconColor = plain ? std::nullopt : std::optional<QColor>(nasMenuIconColor(entry, nasTheme(this)));
+        auto* icon = new NasIconView(entry.icon, 22, iconColor);
+        icon->setObjectName(QStringLiteral("sheetIcon:%1").arg(i));
+        line->addWidget(icon);
+        line->addWidget(makeLabel(entry.label, 15, QFont::Normal, entry.danger ? NasTextColor::danger() : NasTextColor::onSurface()), 1);
         row->setContent(content);
         if (entry.onSelected) {
             row->setOnTap([this, i] { choose(i); });

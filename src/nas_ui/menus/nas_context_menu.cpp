@@ -10,6 +10,19 @@
 
 namespace nas::ui {
 
+QColor nasMenuLabelColor(const NasMenuEntry& entry, const NasTheme& theme) {
+    return entry.danger ? theme.colors.error : theme.colors.onSurface;
+}
+
+QColor nasMenuIconColor(const NasMenuEntry& entry, const NasTheme& theme) {
+    switch (entry.iconTone) {
+    case NasMenuIconTone::error: return theme.colors.error;
+    case NasMenuIconTone::favorite: return QColor(0xE5, 0x39, 0x35);
+    case NasMenuIconTone::label: break;
+    }
+    return nasMenuLabelColor(entry, theme);
+}
+
 namespace {
 
 class MenuRow : public QWidget {
@@ -27,11 +40,7 @@ public:
         const int iconPart = entry_.icon != NasIcon::none ? 16 + 12 : 0;
         return {std::max(180, 32 + iconPart + fontMetrics().horizontalAdvance(entry_.label)), 36};
     }
-    QColor contentColor() const {
-        const NasTheme& theme = nasTheme(this);
-        const QColor base = entry_.danger ? theme.colors.error : theme.colors.onSurface;
-        return isEnabled() ? base : withOpacity(base, 0.38);
-    }
+    QColor contentColor(const QColor& enabled) const { return isEnabled() ? enabled : withOpacity(enabled, 0.38); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -39,13 +48,13 @@ protected:
         if (isEnabled() && underMouse()) {
             painter.fillRect(rect(), withOpacity(nasTheme(this).colors.onSurface, 0.08));
         }
-        const QColor color = contentColor();
+        const NasTheme& theme = nasTheme(this);
         int x = 16;
         if (entry_.icon != NasIcon::none) {
-            paintIcon(painter, entry_.icon, QRectF(x, (height() - 16) / 2.0, 16, 16), color);
+            paintIcon(painter, entry_.icon, QRectF(x, (height() - 16) / 2.0, 16, 16), contentColor(nasMenuIconColor(entry_, theme)));
             x += 16 + 12;
         }
-        painter.setPen(color);
+        painter.setPen(contentColor(nasMenuLabelColor(entry_, theme)));
         painter.drawText(QRect(x, 0, width() - x - 16, height()), Qt::AlignVCenter | Qt::AlignLeft, entry_.label);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {

@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/icons.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -11,15 +12,26 @@
 
 namespace nas::ui {
 
+struct NasTheme;
+
+// The colour of an entry's icon. `label` follows the label (the danger colour on a danger entry); `error` paints
+// only the icon in the theme's error colour; `favorite` is the red of a set favourite heart.
+enum class NasMenuIconTone { label, error, favorite };
+
 struct NasMenuEntry {
     QString label;
     NasIcon icon = NasIcon::none;
     std::function<void()> onSelected;  // none shows the entry disabled
     bool danger = false;
     bool isDivider = false;
+    NasMenuIconTone iconTone = NasMenuIconTone::label;
 
     static NasMenuEntry divider() { return {QString(), NasIcon::none, {}, false, true}; }
 };
+
+// The label and icon colours of an enabled entry in `theme`, shared by menus and action sheets.
+QColor nasMenuLabelColor(const NasMenuEntry& entry, const NasTheme& theme);
+QColor nasMenuIconColor(const NasMenuEntry& entry, const NasTheme& theme);
 
 class NasMenuPopup;
 

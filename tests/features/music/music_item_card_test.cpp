@@ -144,6 +144,16 @@ TEST(MusicItemContextMenuTest, OneFixedOrderAndNothingInMultiSelect) {
     EXPECT_TRUE(entries.back().danger);
 }
 
+TEST(MusicItemContextMenuTest, TheSetHeartIsRed) {
+    for (const bool favorite : {true, false}) {
+        for (const auto& c : MusicItemContextMenu::commands(false, favorite, false, false, {})) {
+            if (c.value != QLatin1String("favorite")) continue;
+            EXPECT_EQ(c.entry.iconTone, favorite ? nas::ui::NasMenuIconTone::favorite : nas::ui::NasMenuIconTone::label) << favorite;
+            EXPECT_FALSE(c.entry.danger) << "the label keeps the text colour";
+        }
+    }
+}
+
 class MusicItemCardFlowTest : public MusicWindowTest {
 protected:
     music::MusicListPage* page = nullptr;

@@ -176,6 +176,9 @@ QWidget* VideoListView::buildToolbar() {
     auto* field = new ui::NasSearchField(_search, t("video.list.searchHint"), [searchNow](const QString&) { searchNow(); }, searchNow);
     field->setObjectName(QStringLiteral("videoListSearch"));
     field->setFixedHeight(36);
+    // The cross clears the search in force, so it shows while one is applied rather than while there is text.
+    field->setSearchApplied(!_query.text.isEmpty());
+    _searchField = field;
     row->addWidget(field, 1);
     row->addSpacing(4);
     _filterButton = new VideoToolButton(ui::NasIcon::filterAlt, t("video.list.filter"), "videoListFilter", [this] { runDetached(openFilterSheet()); });
@@ -243,7 +246,7 @@ std::vector<ui::NasMenuEntry> VideoListView::cardMenuEntries(const VideoItem& it
 
 QCoro::Task<void> VideoListView::openCardSheet(VideoItem item) {
     QPointer<VideoListView> self(this);
-    QCoro::Task<std::optional<QString>> shown = showVideoActionSheet(this, videoListCardActions(item));
+    QCoro::Task<std::optional<QString>> shown = showVideoActionSheet(this, videoListCardActions(item), true);
     const std::optional<QString> chosen = co_await std::move(shown);
     if (!self || !chosen) co_return;
     QCoro::Task<void> running = runCardAction(*chosen, std::move(item));
@@ -430,6 +433,7 @@ QCoro::Task<void> VideoListView::openFilterSheet() {
 
 void VideoListView::applySearch() {
     _query.text = _search->text().trimmed();
+    _searchField->setSearchApplied(!_query.text.isEmpty());
     reload();
 }
 

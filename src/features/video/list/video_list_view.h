@@ -27,6 +27,7 @@ class VideoToolButton;
 namespace ui {
 class NasIconButton;
 class NasImageLoader;
+class NasSearchField;
 class NasTextController;
 class NasTileGrid;
 }  // namespace ui
@@ -163,6 +164,7 @@ private:
     QWidget* _emptyState;
     QWidget* _errorState = nullptr;
     QWidget* _moreLine;
+    ui::NasSearchField* _searchField = nullptr;
     VideoToolButton* _filterButton = nullptr;
     VideoToolButton* _fanartButton = nullptr;
     VideoToolButton* _moreButton = nullptr;

@@ -104,13 +104,15 @@ std::vector<ui::NasMenuEntry> videoItemMenuEntries(const VideoItem& item, std::f
     return videoActionMenuEntries(videoItemActionSpecs(item, allowScrape, extra), std::move(onSelected));
 }
 
-QCoro::Task<std::optional<QString>> showVideoActionSheet(QWidget* context, std::vector<VideoItemActionSpec> specs) {
+QCoro::Task<std::optional<QString>> showVideoActionSheet(QWidget* context, std::vector<VideoItemActionSpec> specs, bool errorIcons) {
     auto chosen = std::make_shared<std::optional<QString>>();
     std::vector<ui::NasMenuEntry> entries;
     for (const VideoItemActionSpec& spec : specs) {
         if (spec.divider) continue;
-        // The sheet does not colour dangerous entries.
-        entries.push_back({spec.label, spec.icon, [chosen, id = spec.id] { *chosen = id; }});
+        // The sheet never colours a dangerous entry's label; at most its icon.
+        ui::NasMenuEntry entry{spec.label, spec.icon, [chosen, id = spec.id] { *chosen = id; }};
+        if (errorIcons && spec.destructive) entry.iconTone = ui::NasMenuIconTone::error;
+        entries.push_back(std::move(entry));
     }
     auto* sheet = new ui::NasActionSheet(std::move(entries), context);
     sheet->setObjectName(QStringLiteral("videoItemActionSheet"));

@@ -47,10 +47,12 @@ std::vector<ui::NasMenuEntry> videoItemMenuEntries(const VideoItem& item, std::f
                                                    bool allowScrape = true, const std::vector<VideoItemActionSpec>& extra = {});
 
 // Any action list as context-menu entries (dividers kept, dangerous entries marked) or as a sheet over `context`
-// (dividers left out): the chosen id, or none when the sheet was dismissed.
+// (dividers left out): the chosen id, or none when the sheet was dismissed. The sheet leaves dangerous entries
+// uncoloured unless `errorIcons` asks for their icons in the error colour.
 std::vector<ui::NasMenuEntry> videoActionMenuEntries(const std::vector<VideoItemActionSpec>& specs,
                                                      std::function<void(const QString&)> onSelected);
-QCoro::Task<std::optional<QString>> showVideoActionSheet(QWidget* context, std::vector<VideoItemActionSpec> specs);
+QCoro::Task<std::optional<QString>> showVideoActionSheet(QWidget* context, std::vector<VideoItemActionSpec> specs,
+                                                         bool errorIcons = false);
 
 // The actions as a sheet over `context`: the chosen id, or none when the sheet was dismissed.
 QCoro::Task<std::optional<QString>> showVideoItemActionSheet(QWidget* context, VideoItem item, bool allowScrape = true,

@@ -6,8 +6,10 @@
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
 
@@ -70,6 +72,8 @@ TEST_F(VideoItemActionsTest, TheSheetYieldsTheChosenIdAndNothingWhenDismissed) {
         ui::NasActionSheet* sheet = nullptr;
         ASSERT_TRUE(spinUntil([&] { return (sheet = window->findChild<ui::NasActionSheet*>(QStringLiteral("videoItemActionSheet"))) != nullptr; }));
         EXPECT_EQ(sheet->rowCount(), 4u) << "watched, detail, copyPath and delete; no divider rows";
+        EXPECT_EQ(sheet->findChild<ui::NasIconView*>(QStringLiteral("sheetIcon:3"))->effectiveColor(), ui::nasTheme(sheet).colors.onSurface)
+            << "this sheet leaves delete uncoloured";
         if (choose) sheet->choose(3);
         else sheet->reject();
         ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));

@@ -1,10 +1,11 @@
-// Screenshots of the library grid with fan-art cards and in selection mode, and of its poster-size dialog, light
-// and dark, wide (1280) and compact (560), into "<test program dir>/screenshots/video-list-*.png".
+// Screenshots of the library grid with fan-art cards and in selection mode, and of its poster-size dialog and a
+// card's "more" sheet, light and dark, wide (1280) and compact (560), into "<test program dir>/screenshots/video-list-*.png".
 #include "features/video/list/video_list_view.h"
 #include "features/video/list/video_scale_dialog.h"
 #include "features/video/video_screenshot_fixture.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/menus/nas_action_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,12 @@ TEST_F(VideoListScreenshots, FanartAndSelection) {
                 ASSERT_TRUE(spinUntil([&] { return (dialog = window->findChild<VideoScaleDialog*>()) && dialog->isVisible(); }));
                 saveScreenshot(*dialog, QStringLiteral("video-list-scale-dialog-%1").arg(QLatin1String(look.name)));
                 dialog->reject();
+
+                runDetached(view->openCardSheet(view->items().at(0)));
+                ui::NasActionSheet* sheet = nullptr;
+                ASSERT_TRUE(spinUntil([&] { return (sheet = window->findChild<ui::NasActionSheet*>()) && sheet->isVisible(); }));
+                saveScreenshot(*sheet, QStringLiteral("video-list-card-sheet-%1").arg(QLatin1String(look.name)));
+                sheet->reject();
             }
         }
     }

@@ -11,11 +11,14 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
 #include "support/page_fixture.h"
 
 #include <QLabel>
@@ -269,6 +272,11 @@ TEST_F(VideoListToolbarTest, ACardsMenuOpensOnRightClickAndItsSheetFromTheMoreBu
     auto* sheet = waitFor<ui::NasActionSheet>("videoItemActionSheet");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->rowCount(), 8u) << "ten entries without their two dividers";
+    // Only the delete icon takes the error colour; its label stays in the text colour.
+    const ui::NasColorScheme& colors = ui::nasTheme(sheet).colors;
+    EXPECT_EQ(sheet->findChild<ui::NasIconView*>(QStringLiteral("sheetIcon:7"))->effectiveColor(), colors.error);
+    EXPECT_EQ(sheet->findChild<ui::NasIconView*>(QStringLiteral("sheetIcon:6"))->effectiveColor(), colors.onSurface);
+    for (ui::NasElidedLabel* label : sheet->findChildren<ui::NasElidedLabel*>()) EXPECT_EQ(label->textColor(), colors.onSurface);
     sheet->choose(0);  // "watched"
     ASSERT_TRUE(spinUntil([&] { return view->items().at(0).watched != first.watched; }));
     const auto marks = bodiesOf("/api/v1/video/watch");

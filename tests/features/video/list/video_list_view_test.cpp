@@ -174,19 +174,26 @@ TEST_F(VideoListViewTest, TheSortSheetSortsAnewAndTheSearchWaitsForTheLastKeystr
     ASSERT_TRUE(spinUntil([&] { return settled(view); }));
 
     const size_t before = listQueries().size();
+    auto* field = view->findChild<ui::NasSearchField*>(QStringLiteral("videoListSearch"));
     view->searchText()->setText(QStringLiteral("  Fi"));
     view->searchText()->setText(QStringLiteral("  Film 1 "));
+    EXPECT_FALSE(field->clearButton()->isVisible()) << "the cross waits until the search is applied";
     ASSERT_TRUE(spinUntil([&] { return listQueries().size() > before && settled(view); }));
     spinFor(std::chrono::milliseconds(VideoListView::kSearchDelayMs + 100));
     ASSERT_EQ(listQueries().size(), before + 1) << "one request for the typed text";
     EXPECT_EQ(listQueries().back().queryItemValue("q").replace(u'+', u' '), "Film 1");
     EXPECT_EQ(listQueries().back().queryItemValue("sortBy"), "createTime") << "the sort stays";
     EXPECT_EQ(view->query().text, "Film 1");
+    EXPECT_TRUE(field->clearButton()->isVisible());
+    view->searchText()->setText(QString());
+    EXPECT_TRUE(field->clearButton()->isVisible()) << "emptied but still applied";
+    view->searchText()->setText(QStringLiteral("Film 1"));
 
     // The clear button searches at once, and only once.
     const size_t typed = listQueries().size();
-    view->findChild<ui::NasSearchField*>(QStringLiteral("videoListSearch"))->clearButton()->click();
+    field->clearButton()->click();
     EXPECT_EQ(view->query().text, "");
+    EXPECT_FALSE(field->clearButton()->isVisible());
     ASSERT_TRUE(spinUntil([&] { return listQueries().size() == typed + 1 && settled(view); }));
     EXPECT_FALSE(listQueries().back().hasQueryItem("q"));
     spinFor(std::chrono::milliseconds(VideoListView::kSearchDelayMs + 100));

@@ -60,6 +60,7 @@ std::vector<MusicItemContextMenu::Command> MusicItemContextMenu::commands(bool p
     add("file_browse", "file_browse", ui::NasIcon::folderOpen, false, actions.fileBrowse);
     add("favorite", favorite ? "unfavorite" : "favorites", favorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder, true,
         actions.favorite);
+    if (favorite) out.back().entry.iconTone = ui::NasMenuIconTone::favorite;  // the set heart is red
     add("download", "download", ui::NasIcon::download, false, actions.download);
     add("add_to_play_list", "add_to_play_list", ui::NasIcon::playlistAdd, true, actions.addToPlayList);
     if (playListContext) add("remove_from_play_list", "remove_from_play_list", ui::NasIcon::removeCircleOutline, false, actions.removeFromPlayList);
