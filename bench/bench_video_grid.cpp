@@ -29,7 +29,14 @@ namespace {
 using namespace std::chrono_literals;
 using nas::bench::failBench;
 
-constexpr qint64 kItems = 100000;
+constexpr qint64 kFullItems = 100000;
+
+// VIDEO_GRID_ITEMS=<n> scrolls a shorter grid while working on it; the figures that count come from the full run.
+qint64 gridItems() {
+    bool ok = false;
+    const qint64 asked = qEnvironmentVariable("VIDEO_GRID_ITEMS").toLongLong(&ok);
+    return ok && asked > 0 ? asked : kFullItems;
+}
 constexpr qint64 kAllowanceOverCap = 50LL * 1024 * 1024;
 
 size_t heapInUse() {
@@ -39,6 +46,8 @@ size_t heapInUse() {
 
 // The stand-in runs as a program of its own, so that only the client's memory and work are measured.
 void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
+    const qint64 kItems = gridItems();
+    state.counters["items"] = double(kItems);
     nas::bench::Peer peer;
     if (!peer.start({"--large-video-library", QString::number(kItems)})) return failBench(state, "the stand-in server did not start");
     nas::test::TempSettings settings;
@@ -61,10 +70,10 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
         view->resize(1280, 800);
         window.resize(1280, 800);
         window.show();
-        if (!nas::bench::waitUntil([&] { return !view->loading() && !view->items().empty(); }, 60s))
+        if (!nas::bench::waitUntil([&] { return !view->loading() && view->itemCount() > 0; }, 60s))
             return failBench(state, "the first page did not load");
         if (!view->fanart()) return failBench(state, "the stored fan-art choice was not read");
-        nas::runDetached(view->runCardAction(QStringLiteral("select"), view->items().front()));
+        nas::runDetached(view->runCardAction(QStringLiteral("select"), view->itemAt(0)));
         if (!view->selection().active()) return failBench(state, "selection mode did not start");
         nas::bench::waitUntil([] { return false; }, 300ms);
         malloc_trim(0);
@@ -92,7 +101,7 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
             }
         }
         const double scrollSeconds = whole.elapsed() / 1000.0;
-        if (qint64(view->items().size()) != kItems) return failBench(state, "not every item was loaded");
+        if (qint64(view->itemCount()) != kItems) return failBench(state, "not every item was loaded");
         if (probe.ticks() == 0) return failBench(state, "the probe timer never ran");
         const qint64 scrollStall = probe.longestMs();
 
@@ -145,6 +154,7 @@ BENCHMARK(BM_GridOf100000ScrolledEndToEnd)->Unit(benchmark::kMillisecond)->Itera
 
 // Picking every one of 100,000 loaded items (the selection bar's "all"), without the network.
 void BM_SelectionPicksAll(benchmark::State& state) {
+    const qint64 kItems = gridItems();
     QStringList ids;
     for (qint64 i = 0; i < kItems; ++i) ids << QStringLiteral("huge-%1").arg(i, 6, 10, QLatin1Char('0'));
     double worstMs = 0;

@@ -15,6 +15,7 @@
 // The given port is the terminal front: WebSocket requests for the web terminal go to a fake shell, every other
 // connection passes through to the HTTP server, which listens on a port of its own choosing on the same host.
 #include "testserver/data/photo_album_seed.h"
+#include "testserver/data/music_playlist_sizes.h"
 #include "testserver/data/photo_event_days.h"
 #include "testserver/data/photo_geo_dense.h"
 #include "testserver/data/photo_library.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     testserver::addVideoPictureLibrary(server.state().slot<testserver::VideoLibrary>());
     if (largeVideoLibrary > 0) testserver::addVideoLargeLibrary(server.state(), largeVideoLibrary);
     testserver::addVideoHomeSources(server.state());
+    testserver::addSizedMusicPlaylists(server.state());
     if (!photoToday.empty()) testserver::photo_ai::photoAi(server.state()).today = photoToday;
     testserver::seedPhotoAlbums(server.state().slot<testserver::photo::PhotoState>(), server.state().slot<testserver::PhotoLibrary>());
     if (ptDownloadMs >= 0) server.state().slot<testserver::TrackerKnobs>().downloadMs = ptDownloadMs;

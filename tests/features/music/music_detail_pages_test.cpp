@@ -12,6 +12,8 @@
 #include "features/music/shell/detail/playlist_detail/playlist_detail_page.h"
 #include "features/music/shell/detail/view/artist_album_rail.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
+#include "features/music/shell/common/music_track_helpers.h"
+#include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/detail/view/music_detail_cover.h"
 #include "features/music/shell/detail/view/music_detail_host.h"
 #include "features/music/shell/detail/view/music_detail_states.h"
@@ -21,10 +23,13 @@
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "music_fixture.h"
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "scripted_engine.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace nas::test {
@@ -240,25 +245,85 @@ TEST_F(MusicDetailPagesTest, TheTrackMenuOffersRemovalInPlaylistsOnly) {
         for (const auto& e : entries) out << (e.isDivider ? QStringLiteral("|") : e.label);
         return out;
     };
-    const QStringList albumMenu = {text("file_browse"), QStringLiteral("|"), text("unfavorite"), text("download"), QStringLiteral("|"),
-                                   text("add_to_play_list"), QStringLiteral("|"), text("delete")};
+    const QStringList albumMenu = {text("open"), text("file_browse"), QStringLiteral("|"), text("unfavorite"), text("download"),
+                                   QStringLiteral("|"), text("add_to_play_list"), QStringLiteral("|"), text("delete")};
     EXPECT_EQ(labels(music::detailTrackMenuEntries(album, item, false)), albumMenu);
     QStringList playlistMenu = albumMenu;
-    playlistMenu.insert(6, text("remove_from_play_list"));
+    playlistMenu.insert(7, text("remove_from_play_list"));
     EXPECT_EQ(labels(music::detailTrackMenuEntries(playlist, item, false)), playlistMenu);
     EXPECT_TRUE(music::detailTrackMenuEntries(playlist, item, true).empty());
     EXPECT_TRUE(music::detailTrackMenuEntries(album, item, false).back().danger);
+    // Outside a playlist a removal sends nothing.
+    EXPECT_FALSE(runTask(album.removeFromPlayListItem(item, 0)));
+    EXPECT_TRUE(requestsTo("/playlist/index/remove").empty());
 
     // "文件浏览" opens the files app at the track's folder.
     QStringList opened;
     music::AppRoutes::setNavigationCallback([&](const QString& path) { opened << path; });
     item.fullPath = QStringLiteral("/music/Pop/a.mp3");
-    music::detailTrackMenuEntries(album, item, false).front().onSelected();
+    music::detailTrackMenuEntries(album, item, false)[1].onSelected();
     item.fullPath.clear();
     item.path.clear();
     music::openTrackInFiles(item);
     music::AppRoutes::clearNavigationCallback();
     EXPECT_EQ(opened, QStringList{QStringLiteral("/music/Pop")});
+}
+
+TEST_F(MusicDetailPagesTest, TheTrackMenuPlaysFavouritesAndReloadsTheListOnceATrackLeftIt) {
+    auto* page = show(new PlaylistDetailPage(1, QStringLiteral("Night Drive")), QSize(1200, 800));
+    ASSERT_TRUE(settled(*page));
+    music::MusicDetailTrackTable* table = page->table();
+    MusicSubListController& tracks = table->controller();
+    ASSERT_GE(tracks.rows().size(), 3u);
+    ASSERT_FALSE(tracks.hasMore());  // so that every later list request is a reload
+    // Chooses an entry of the row's menu as shown.
+    const auto choose = [&](int row, const char* key) {
+        const auto entries = music::detailTrackMenuEntries(tracks, tracks.rows()[std::size_t(row)], false);
+        const auto at = std::find_if(entries.begin(), entries.end(), [&](const ui::NasMenuEntry& e) { return e.label == text(key); });
+        ASSERT_NE(at, entries.end()) << key;
+        auto* menu = qobject_cast<ui::NasMenuPopup*>(table->openMenuOf(row, QPoint(10, 10)));
+        ASSERT_TRUE(menu);
+        menu->activate(std::size_t(at - entries.begin()));
+    };
+    const auto reloads = [&] {
+        std::size_t count = 0;
+        static const QRegularExpression firstPage(QStringLiteral("\"page\":1\\b"));
+        for (const auto& r : requestsTo("/compat/list")) count += firstPage.match(QString::fromStdString(r.body)).hasMatch();
+        return count;
+    };
+
+    // "打开" is the row's tap: the list plays from that row.
+    choose(1, "open");
+    ASSERT_TRUE(spinUntil([&] { return player->isPlaying() && table->currentRow() == 1; }));
+
+    // The heart acts on the row in place, without a reload.
+    const std::size_t listed = reloads();
+    const bool wasFavorite = tracks.rows()[2].isFavorite;
+    choose(2, wasFavorite ? "unfavorite" : "favorites");
+    ASSERT_TRUE(spinUntil([&] { return tracks.rows()[2].isFavorite != wasFavorite; }));
+    EXPECT_EQ(requestsTo("/compat/favorite/batch").size(), 1u);
+    EXPECT_EQ(reloads(), listed);
+
+    // Taken out of the playlist: the row goes and the list is read again.
+    const qint64 removed = tracks.rows()[0].id;
+    choose(0, "remove_from_play_list");
+    ASSERT_TRUE(spinUntil([&] { return reloads() == listed + 1 && !tracks.loading(); }));
+    ASSERT_EQ(requestsTo("/playlist/index/remove").size(), 1u);
+    EXPECT_NE(requestsTo("/playlist/index/remove")[0].body.find(std::to_string(removed)), std::string::npos);
+    for (const auto& row : tracks.rows()) EXPECT_NE(row.id, removed);
+
+    // Deleted after the question: the same.
+    music::setMusicHostWindow(windows.back().get());
+    const qint64 deleted = tracks.rows()[0].id;
+    choose(0, "delete");
+    QDialog* question = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (question = windows.back()->findChild<QDialog*>(QStringLiteral("musicDeleteDialog"))) && question->isVisible(); }));
+    QTest::mouseClick(question->findChild<ui::NasButton*>(QStringLiteral("musicDialogConfirm")), Qt::LeftButton);
+    const bool reread = spinUntil([&] { return reloads() == listed + 2 && !tracks.loading(); });
+    music::setMusicHostWindow(nullptr);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(requestsTo("/compat/delete").size(), 1u);
+    for (const auto& row : tracks.rows()) EXPECT_NE(row.id, deleted);
 }
 
 TEST_F(MusicDetailPagesTest, TheArtistPageSidePanelSearchRailAndSort) {

@@ -59,6 +59,34 @@ TEST_F(MusicPlaylistControllerTest, PagesLoadOnUntilTheLastAndSortIsNormalised) 
     EXPECT_TRUE((music::SortPreference::playLists().read().sameAs({"name", "asc"})));
 }
 
+TEST_F(MusicPlaylistControllerTest, AKeptSortOutsideTheChoicesStartsNewestFirst) {
+    struct Case {
+        const char* field;  // nullptr: nothing kept
+        const char* order;
+        const char* sentField;
+        const char* sentOrder;
+    } cases[] = {{nullptr, nullptr, "create_time", "desc"},
+                 {"title", "up", "create_time", "desc"},
+                 {"name", "sideways", "name", "desc"},
+                 {"name", "asc", "name", "asc"}};
+    for (const Case& c : cases) {
+        music::CacheManager::instance().clear();
+        if (c.field) {
+            music::CacheManager::instance().setString(QStringLiteral("music_playlist_sort_field"), QString::fromLatin1(c.field));
+            music::CacheManager::instance().setString(QStringLiteral("music_playlist_sort_order"), QString::fromLatin1(c.order));
+        }
+        server.clearRequests();
+        music::PlayListController fresh(std::make_unique<HandTimer>(searchFire));
+        fresh.init();
+        ASSERT_TRUE(spinUntil([&] { return !fresh.loading(); }));
+        const auto sent = requestsTo("/playlist/list");
+        ASSERT_EQ(sent.size(), 1u);
+        const Json body = Json::parse(sent.front().body);
+        EXPECT_EQ(body["sort_by"], c.sentField) << (c.field ? c.field : "none");
+        EXPECT_EQ(body["sort_order"], c.sentOrder) << (c.field ? c.field : "none");
+    }
+}
+
 TEST_F(MusicPlaylistControllerTest, ASearchDuringALoadRunsWhenItEndsAndTheOlderAnswerIsDropped) {
     server.addKnob({.pathRegex = ".*/playlist/list", .latencyMs = 300, .times = 1});
     std::size_t mostShown = 0;

@@ -7,7 +7,7 @@
 #include "features/music/shell/playlist/controller/play_list_controller.h"
 #include "features/music/shell/playlist/view/play_list_cover_grid.h"
 #include "features/music/shell/playlist/view/play_list_list_card.h"
-#include "features/music/shell/playlist/view/play_lists_view.h"
+#include "features/music/shell/playlist/view/play_list_list_view.h"
 #include "music_fixture.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/inputs/nas_search_field.h"
@@ -65,7 +65,7 @@ TEST(PlayListCoverGridTest, CoverPathsAndFallbackPictures) {
 class MusicPlaylistsViewTest : public MusicWindowTest {
 protected:
     std::function<void()> searchFire;
-    music::PlayListsView* view = nullptr;
+    music::PlayListListView* view = nullptr;
 
     void SetUp() override {
         MusicWindowTest::SetUp();
@@ -77,7 +77,7 @@ protected:
         MusicWindowTest::TearDown();
     }
     void show(QSize size) {
-        view = new music::PlayListsView(std::make_unique<HandTimer>(searchFire));
+        view = new music::PlayListListView(std::make_unique<HandTimer>(searchFire));
         window->layout()->addWidget(view);
         window->resize(size);
         ASSERT_TRUE(spinUntil([&] { return !view->controller().loading() && !view->cards().empty(); }));
@@ -91,6 +91,19 @@ TEST_F(MusicPlaylistsViewTest, ATallWindowLoadsOnUntilTheCardsFillIt) {
     EXPECT_EQ(view->cards().size(), 60u);  // the second page filled it: no third request
     EXPECT_EQ(requestsTo("/playlist/list").size(), 2u);
     EXPECT_EQ(view->footer()->shown(), music::MusicPagedListFooter::Shown::loadMore);
+}
+
+TEST_F(MusicPlaylistsViewTest, AnAnswerWithoutPagingIsOnePageWithoutALoadMoreButton) {
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().slot<testserver::MusicCompatPlaylists>().omitPagination = true;
+    }
+    show(QSize(1000, 700));
+    EXPECT_EQ(view->cards().size(), 30u);
+    EXPECT_FALSE(view->controller().hasMore());
+    EXPECT_EQ(view->footer()->shown(), music::MusicPagedListFooter::Shown::noMore);
+    runTask(view->controller().loadMore(true));
+    EXPECT_EQ(requestsTo("/playlist/list").size(), 1u);
 }
 
 TEST_F(MusicPlaylistsViewTest, TheSortMarkAndTheMenuDriveTheController) {

@@ -4,12 +4,15 @@
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/ui/custom_colors.h"
 #include "features/music/shell/detail/music_detail_router.h"
+#include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/music_main_controller.h"
 #include "features/music/shell/music_shell_pages.h"
 #include "features/music/shell/music_shell_view.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
+#include "features/music/shell/playlist/view/play_list_list_view.h"
 #include "music_fixture.h"
 #include "nas_core/app_nav_spec.h"
+#include "nas_ui/feedback/nas_states.h"
 #include "scripted_engine.h"
 #include "shell/app_nav_shell.h"
 #include "support/run_task.h"
@@ -206,6 +209,7 @@ TEST_F(MusicShellPagesTest, EveryNavigationItemHasAPageAndUnknownIdsShowTheSongs
             EXPECT_TRUE(resolved == item.id || item.id == QLatin1String("songs")) << item.id.toStdString();
             std::unique_ptr<QWidget> page(music::buildMusicPage(item.id));
             EXPECT_TRUE(page) << item.id.toStdString();
+            EXPECT_FALSE(dynamic_cast<ui::NasEmptyState*>(page.get())) << item.id.toStdString();  // no pane waiting for its page
         }
     }
     for (const char* id : {"songs", "unknown", ""}) EXPECT_EQ(music::resolvedMusicPageId(QString::fromUtf8(id)), QStringLiteral("songs"));
@@ -216,6 +220,10 @@ TEST_F(MusicShellPagesTest, EveryNavigationItemHasAPageAndUnknownIdsShowTheSongs
     EXPECT_EQ(lastfm->objectName(), QStringLiteral("musicLastfmSettings"));
     std::unique_ptr<QWidget> cache(music::buildMusicPage(QStringLiteral("settings.client")));
     EXPECT_EQ(cache->objectName(), QStringLiteral("musicCacheSettings"));
+    std::unique_ptr<QWidget> playlists(music::buildMusicPage(QStringLiteral("playlists")));
+    auto* playlistsView = dynamic_cast<music::PlayListListView*>(playlists.get());
+    ASSERT_TRUE(playlistsView);
+    EXPECT_FALSE(playlistsView->selectionMode());
 
     QString builtFor;
     music::setMusicPageFactory(QStringLiteral("songs"), [&](const QString& id) {
@@ -288,9 +296,20 @@ music::MusicShellPage* pageOf(music::MusicShellView& view) {
 
 TEST_F(MusicShellViewTest, OwnsTheAreaObjectsWhileItLivesAndSendsFilesToTheFilesApp) {
     auto& registry = music::MusicRegistry::instance();
+    auto host = hostPage(new QWidget, ui::NasBrightness::light);
+    music::setMusicHostWindow(host.get());
     {
         auto* view = makeView();
         auto window = hostPage(view, ui::NasBrightness::light);
+        // While the shell lives, adding to a playlist asks through the playlist picker.
+        auto picking = music::pickMusicPlayList();
+        QDialog* picker = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            picker = host->findChild<QDialog*>(QStringLiteral("playListPickerDialog"));
+            return picker && picker->isVisible();
+        }));
+        picker->reject();
+        EXPECT_EQ(runTask(std::move(picking)), std::nullopt);
         EXPECT_EQ(registry.find<MusicMainController>().get(), &view->controller());
         EXPECT_EQ(registry.find<MusicDetailRouter>().get(), &view->router());
         view->controller().setHidePlayerBar(true);
@@ -303,6 +322,9 @@ TEST_F(MusicShellViewTest, OwnsTheAreaObjectsWhileItLivesAndSendsFilesToTheFiles
     EXPECT_FALSE(registry.isRegistered<MusicDetailRouter>());
     music::AppRoutes::toFiles(QStringLiteral("/music/any"));
     EXPECT_EQ(opened.size(), 1);  // the callback went with the view
+    EXPECT_EQ(runTask(music::pickMusicPlayList()), std::nullopt);  // and so did the picker
+    EXPECT_TRUE(spinUntil([&] { return !host->findChild<QDialog*>(QStringLiteral("playListPickerDialog")); }));
+    music::setMusicHostWindow(nullptr);
 
     auto* fresh = makeView();
     auto window = hostPage(fresh, ui::NasBrightness::light);
@@ -337,6 +359,12 @@ TEST_F(MusicShellViewTest, ThePageCarriesTheDockAndTheTopDetailAndAPageChangeClo
     view->router().open({MusicDetailKind::album, QStringLiteral("Tidal Rooms"), {}, 0});
     ASSERT_TRUE(page->detail());
     EXPECT_EQ(page->detail()->objectName(), QStringLiteral("music-detail-album:Tidal Rooms|"));
+    for (const MusicDetailTarget& target : {MusicDetailTarget{MusicDetailKind::album, QStringLiteral("Tidal Rooms"), {}, 0},
+                                            MusicDetailTarget{MusicDetailKind::artist, QStringLiteral("Orla Fenwick"), {}, 0},
+                                            MusicDetailTarget{MusicDetailKind::playlist, QStringLiteral("Night Drive"), {}, 1}}) {
+        std::unique_ptr<QWidget> detail(music::buildMusicDetailPage(target));
+        EXPECT_FALSE(dynamic_cast<ui::NasEmptyState*>(detail.get())) << target.key().toStdString();  // a real detail page
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     saveScreenshot(*window, "music_shell_detail_dark");
     view->router().back();

@@ -52,6 +52,24 @@ protected:
     }
 };
 
+TEST_F(MusicSourcesTest, StartingLoadsOnceAndAFailedReadKeepsTheSources) {
+    server.addKnob({.pathRegex = "/api/v1/music/compat/source/list", .latencyMs = 200, .times = 1});
+    controller.onInit();
+    EXPECT_TRUE(controller.loading());
+    controller.onInit();  // a load runs: nothing more is asked
+    ASSERT_TRUE(spinUntil([&] { return !controller.loading(); }));
+    EXPECT_EQ(requestsTo("/source/list").size(), 1u);
+    ASSERT_EQ(paths(), (QStringList{"/music", "/recordings"}));
+
+    for (const char* refusal : {"{}", R"({"ok":false})"}) {
+        server.addKnob({.pathRegex = "/api/v1/music/compat/source/list", .status = std::string(refusal) == "{}" ? 500 : 200,
+                        .body = refusal, .times = 1});
+        runTask(controller.fetchSources());
+        EXPECT_FALSE(controller.loading()) << refusal;
+        EXPECT_EQ(paths(), (QStringList{"/music", "/recordings"})) << refusal;
+    }
+}
+
 TEST_F(MusicSourcesTest, AFailedUpdateIsUndoneBySourceIdAfterTheListChanged) {
     runTask(controller.fetchSources());
     ASSERT_EQ(paths(), (QStringList{"/music", "/recordings"}));

@@ -88,7 +88,16 @@ TEST_F(VideoSeriesDetailTest, AnOlderSlowerAnswerDoesNotReplaceANewerOne) {
     // The first reload is held back and answers an empty series; the second answers at once with the real one.
     server.addKnob({.pathRegex = "^/api/v1/video/series/items$", .latencyMs = 400, .status = 200,
                     .body = R"({"name":"Night Shift","items":[],"missing":[]})", .times = 1});
+    const auto asks = [&] {
+        size_t count = 0;
+        for (const auto& request : server.requests())
+            if (request.target.rfind("/api/v1/video/series/items", 0) == 0) ++count;
+        return count;
+    };
+    const size_t before = asks();
     runDetached(page->load());
+    // The held-back answer must go to the first reload: start the second once the first has reached the server.
+    ASSERT_TRUE(spinUntil([&] { return asks() > before; }));
     runTask(page->load());
     EXPECT_EQ(page->series()->items.size(), shown);
     spinFor(std::chrono::milliseconds(600));

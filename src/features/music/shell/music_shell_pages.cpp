@@ -7,7 +7,7 @@
 #include "features/music/shell/compat/ui/custom_no_data.h"
 #include "features/music/shell/lastfm_setting/view/music_lastfm_settings_view.h"
 #include "features/music/shell/list/view/music_list_page.h"
-#include "features/music/shell/playlist/view/play_lists_view.h"
+#include "features/music/shell/playlist/view/play_list_list_view.h"
 #include "features/music/shell/source_setting/view/music_source_settings_view.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 #include "features/music/shell/sub_list/view/music_sub_list_scaffold.h"
@@ -59,7 +59,7 @@ QWidget* buildMusicPage(const QString& pageId) {
     if (id == QLatin1String("files")) return makePcFolderViewPage();
     if (id == QLatin1String("songs")) return new MusicListPage(false);
     if (id == QLatin1String("favorites")) return new MusicListPage(true);
-    if (id == QLatin1String("playlists")) return new PlayListsView();
+    if (id == QLatin1String("playlists")) return new PlayListListView();
     if (id == QLatin1String("albums")) return new AlbumArtistListPage(QStringLiteral("album"));
     if (id == QLatin1String("artists")) return new AlbumArtistListPage(QStringLiteral("artist"));
     if (id == QLatin1String("settings.source")) return new MusicSourceSettingsView();

@@ -7,6 +7,7 @@
 #include "features/music/shell/detail/view/music_detail_host.h"
 #include "features/music/shell/music_main_controller.h"
 #include "features/music/shell/music_shell_pages.h"
+#include "features/music/shell/playlist/view/play_list_picker.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "features/music/shell/play_service/lastfm_scrobbler.h"
 #include "nas_ui/scope/child_slot.h"
@@ -96,6 +97,7 @@ MusicShellView::MusicShellView(Params params, QWidget* parent) : QWidget(parent)
     auto& registry = MusicRegistry::instance();
     MusicPlayServiceController& player = params.player ? *params.player : MusicPlayServiceController::instance();
     if (!params.player) installMusicPlayerViews();
+    installPlayListPicker();
 
     _ctrl = registry.put(std::make_shared<MusicMainController>(MusicMainController::Hooks::of(player)));
     _detail = registry.put(std::make_shared<MusicDetailRouter>());
@@ -126,6 +128,7 @@ MusicShellView::~MusicShellView() {
     if (_scrobbler) _scrobbler->dispose();
     _scrobbler.reset();
     AppRoutes::clearNavigationCallback();
+    removePlayListPicker();
     auto& registry = MusicRegistry::instance();
     if (registry.find<MusicDetailRouter>() == _detail) registry.remove<MusicDetailRouter>({}, true);
     if (registry.find<MusicMainController>() == _ctrl) registry.remove<MusicMainController>({}, true);

@@ -89,10 +89,11 @@ void paintCircleButton(QPainter& painter, const QRectF& box, ui::NasIcon icon, d
 }
 
 // The art scaled once to the size it is drawn at: a grid repaints the same cells on every scroll step, and a smooth
-// scale of each poster per paint costs more than the rest of the card. Held by the image's key and size.
+// scale of each poster per paint costs more than the rest of the card. Held by the image's key and size, within
+// what a large window shows at once: this is a second copy of pictures the image cache already holds.
 QImage scaledArt(const QImage& art, const QSize& pixels) {
     if (art.size() == pixels || pixels.isEmpty()) return art;
-    static QCache<QString, QImage> cache(32 * 1024 * 1024);
+    static QCache<QString, QImage> cache(16 * 1024 * 1024);
     const QString key = QStringLiteral("%1:%2x%3").arg(art.cacheKey()).arg(pixels.width()).arg(pixels.height());
     if (const QImage* hit = cache.object(key)) return *hit;
     auto* scaled = new QImage(art.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -173,11 +174,13 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
     clip.addRoundedRect(area, kCorner, kCorner);
     painter.setClipPath(clip);
     paintArt(painter, area, art, inputs.fanart, titleOf(item), colors, base);
+    // The shade darkens only the lower part of the art: the fill covers that part alone (a card's fills cost most
+    // of its paint).
     QLinearGradient foot(area.topLeft(), area.bottomLeft());
     foot.setColorAt(0, Qt::transparent);
     foot.setColorAt(0.55, Qt::transparent);
     foot.setColorAt(1, QColor(0, 0, 0, int(0.72 * 255)));
-    painter.fillRect(area, foot);
+    painter.fillRect(area.adjusted(0, std::floor(area.height() * 0.55), 0, 0), foot);
     if (hovered) painter.fillRect(area, QColor(255, 255, 255, 24));
 
     if (inputs.progress && *inputs.progress > 0) {

@@ -2,7 +2,7 @@
 
 #include "features/video/cards/video_poster_card.h"
 #include "features/video/list/video_list_look.h"
-#include "features/video/list/video_list_model.h"
+#include "features/video/list/video_grid_model.h"
 #include "features/video/list/video_list_selection.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/theme/style_scope.h"
@@ -13,21 +13,21 @@
 namespace nas {
 namespace {
 
-VideoPosterCardInputs inputsFor(const VideoListModel* model, const VideoListGridLook& look, int row) {
+VideoPosterCardInputs inputsFor(const VideoGridModel* model, const VideoListGridLook& look, int row) {
     VideoPosterCardInputs inputs;
     inputs.fanart = look.fanart;
     inputs.hasMore = true;
     if (const double watched = model->watchedFraction(row); watched > 0) inputs.progress = watched;
     if (look.selection && look.selection->active()) {
         inputs.selectMode = true;
-        inputs.selected = look.selection->contains(model->itemAt(row).id);
+        inputs.selected = look.selection->contains(model->idAt(row));
     }
     return inputs;
 }
 
 class VideoListCardDelegate : public ui::NasTileDelegate {
 public:
-    VideoListCardDelegate(QWidget* host, VideoListModel* model, const VideoListGridLook* look) : _host(host), _model(model), _look(look) {}
+    VideoListCardDelegate(QWidget* host, VideoGridModel* model, const VideoListGridLook* look) : _host(host), _model(model), _look(look) {}
 
     void paint(QPainter& painter, const QModelIndex&, const ui::NasTileCell& cell) const override {
         if (!_host) return;
@@ -37,18 +37,18 @@ public:
 
 private:
     QPointer<QWidget> _host;
-    VideoListModel* _model;
+    VideoGridModel* _model;
     const VideoListGridLook* _look;
 };
 
 }  // namespace
 
-void styleVideoListGrid(ui::NasTileGrid* grid, VideoListModel* model, const VideoListGridLook* look) {
+void styleVideoListGrid(ui::NasTileGrid* grid, VideoGridModel* model, const VideoListGridLook* look) {
     grid->setDelegate(std::make_shared<VideoListCardDelegate>(grid, model, look));
     grid->setMetrics([look](int width) { return videoListGridMetrics(width, look->scale, look->fanart); });
 }
 
-bool videoListMoreButtonHit(const ui::NasTileGrid* grid, const VideoListModel* model, const VideoListGridLook& look, int row,
+bool videoListMoreButtonHit(const ui::NasTileGrid* grid, const VideoGridModel* model, const VideoListGridLook& look, int row,
                             QPoint viewportPos) {
     if (row < 0 || row >= model->rowCount()) return false;
     const QRectF cell = grid->cellRect(row).translated(0, -grid->verticalScrollBar()->value());

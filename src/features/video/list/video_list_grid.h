@@ -7,7 +7,7 @@
 
 namespace nas {
 
-class VideoListModel;
+class VideoGridModel;
 class VideoListSelection;
 
 namespace ui {
@@ -22,9 +22,9 @@ struct VideoListGridLook {
 };
 
 // Paints `grid`'s cells as library cards and places them by the column rule of `look`.
-void styleVideoListGrid(ui::NasTileGrid* grid, VideoListModel* model, const VideoListGridLook* look);
+void styleVideoListGrid(ui::NasTileGrid* grid, VideoGridModel* model, const VideoListGridLook* look);
 // Whether a tap at `viewportPos` on `row` hit the card's "more" button.
-bool videoListMoreButtonHit(const ui::NasTileGrid* grid, const VideoListModel* model, const VideoListGridLook& look, int row,
+bool videoListMoreButtonHit(const ui::NasTileGrid* grid, const VideoGridModel* model, const VideoListGridLook& look, int row,
                             QPoint viewportPos);
 
 }  // namespace nas

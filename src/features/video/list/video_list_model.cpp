@@ -3,8 +3,6 @@
 #include "features/video/cards/video_card_facts.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 
-#include <algorithm>
-
 namespace nas {
 namespace {
 constexpr int kPosterDecodeWidth = 320;
@@ -30,36 +28,13 @@ void VideoListModel::setProgress(QHash<QString, double> fractions) {
     if (!_items.empty()) emit dataChanged(index(0), index(int(_items.size()) - 1));
 }
 
-void VideoListModel::reserve(qint64 count) {
-    const auto wanted = size_t(std::clamp<qint64>(count, 0, kMaxReserved));
-    if (wanted > _items.capacity()) _items.reserve(wanted);
-}
-
-void VideoListModel::setFanart(bool fanart) {
-    if (_fanart == fanart) return;
-    _fanart = fanart;
-    if (!_items.empty()) emit dataChanged(index(0), index(int(_items.size()) - 1));
-}
-
-void VideoListModel::setWatched(const QSet<QString>& ids, bool watched) {
-    // One change signal for the span of changed rows: marking a whole grid at once stays one redraw.
-    int first = -1, last = -1;
-    for (size_t row = 0; row < _items.size(); ++row) {
-        if (_items[row].watched == watched || !ids.contains(_items[row].id)) continue;
-        _items[row].watched = watched;
-        if (first < 0) first = int(row);
-        last = int(row);
-    }
-    if (first >= 0) emit dataChanged(index(first), index(last));
-}
-
 int VideoListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_items.size()); }
 
 QVariant VideoListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(_items.size())) return {};
     const VideoItem& item = itemAt(index.row());
     if (role == Qt::DisplayRole) return item.title.isEmpty() ? item.fileTitle : item.title;
-    if (role == ui::kNasTileThumbRole) return videoPosterUrl(_baseUrl, item, _fanart ? QStringLiteral("fanart") : QStringLiteral("poster"), kPosterDecodeWidth);
+    if (role == ui::kNasTileThumbRole) return videoPosterUrl(_baseUrl, item, QStringLiteral("poster"), kPosterDecodeWidth);
     return {};
 }
 

@@ -4,7 +4,6 @@
 
 #include <QAbstractListModel>
 #include <QHash>
-#include <QSet>
 
 #include <vector>
 
@@ -21,14 +20,6 @@ public:
     void setItems(std::vector<VideoItem> items);
     void append(std::vector<VideoItem> items);
     void setProgress(QHash<QString, double> fractions);
-    // Makes room for `count` items at once (at most kMaxReserved), so that a long list is not moved in memory each
-    // time it outgrows its room while pages arrive.
-    void reserve(qint64 count);
-    static constexpr qint64 kMaxReserved = 250000;
-    // Cells show the wide fan art instead of the poster.
-    void setFanart(bool fanart);
-    // Sets the watched flag of the loaded items among `ids`, in place.
-    void setWatched(const QSet<QString>& ids, bool watched);
 
     const std::vector<VideoItem>& items() const { return _items; }
     const VideoItem& itemAt(int row) const { return _items.at(size_t(row)); }
@@ -41,7 +32,6 @@ private:
     QString _baseUrl;
     std::vector<VideoItem> _items;
     QHash<QString, double> _progress;
-    bool _fanart = false;
 };
 
 }  // namespace nas

@@ -8,8 +8,7 @@
 #include "features/video/list/video_filter_sheet.h"
 #include "features/video/list/video_list_card_actions.h"
 #include "features/video/list/video_list_look.h"
-#include "features/video/list/video_list_model.h"
-#include "features/video/list/video_poster_grid.h"
+#include "features/video/list/video_grid_model.h"
 #include "features/video/list/video_scale_dialog.h"
 #include "features/video/list/video_selection_bar.h"
 #include "features/video/list/video_tool_button.h"
@@ -57,6 +56,7 @@ namespace nas {
 namespace {
 
 constexpr qint64 kFilterSampleSize = 200;
+constexpr int kPosterDecodeWidth = 320;
 
 QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
@@ -66,7 +66,7 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
     : QWidget(parent),
       _session(session),
       _config(std::move(config)),
-      _model(new VideoListModel(session.baseUrl(), this)),
+      _model(new VideoGridModel(session.baseUrl(), this)),
       _search(new ui::NasTextController(this)),
       _searchTimer(new QTimer(this)),
       _settings(_config.settings ? *_config.settings : SettingsStore::instance()),
@@ -91,7 +91,8 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
     _selectionBar = new VideoSelectionBar({.pickAll =
                                                [this] {
                                                    QStringList ids;
-                                                   for (const VideoItem& item : _model->items()) ids << item.id;
+                                                   ids.reserve(_model->rowCount());
+                                                   for (int row = 0; row < _model->rowCount(); ++row) ids << _model->idAt(row);
                                                    _selection.pickAll(ids);
                                                    syncSelection();
                                                },
@@ -106,7 +107,9 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
     _moreLine->setAutoFillBackground(true);
     _moreLine->setVisible(false);
 
-    _grid = makeVideoPosterGrid(_model, images ? *images : ui::NasImageLoader::shared(), session.token());
+    _grid = new ui::NasTileGrid(images ? *images : ui::NasImageLoader::shared());
+    _grid->setModel(_model);
+    _grid->setThumbnails(videoArtHeaders(session.token()), kPosterDecodeWidth);
     _grid->setObjectName(QStringLiteral("videoListGrid"));
     styleVideoListGrid(_grid, _model, &_look);
     ui::PullToRefresh::install(_grid, [this] { reload(); });
@@ -118,7 +121,7 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
         menu->setObjectName(QStringLiteral("videoListCardMenu"));
         menu->popupAt(globalPos);
     });
-    connect(this, &VideoListView::itemActivated, this, [this](const VideoItem& item) { runDetached(openVideoDetail(this, detailEnvironment(_session), item)); });
+    connect(this, &VideoListView::itemActivated, this, [this](const VideoItem& item) { runDetached(openDetail(item)); });
     connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreWhenNearEnd(); });
     connect(_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { loadMoreWhenNearEnd(); });
 
@@ -273,8 +276,12 @@ QCoro::Task<void> VideoListView::runCardAction(QString id, VideoItem item) {
         if (self) reload();
         co_return;
     }
-    // Scrape, match, cleanup and exclude run as on every page; an exclusion changes nothing the grid shows.
-    QCoro::Task<bool> running = runVideoItemAction(this, _session, id, item);
+    // Scrape, match, cleanup and exclude run as on every page, on the whole item; an exclusion changes nothing the
+    // grid shows.
+    QCoro::Task<VideoItem> fetching = wholeItem(std::move(item));
+    const VideoItem whole = co_await std::move(fetching);
+    if (!self) co_return;
+    QCoro::Task<bool> running = runVideoItemAction(this, _session, id, whole);
     const bool changed = co_await std::move(running);
     if (changed && self && id != QLatin1String("exclude")) reload();
 }
@@ -319,12 +326,12 @@ void VideoListView::syncSelection() {
 
 void VideoListView::onCardTapped(int row) {
     if (row < 0 || row >= _model->rowCount()) return;
-    const VideoItem& item = _model->itemAt(row);
     if (_selection.active()) {
-        _selection.toggle(item.id);
+        _selection.toggle(_model->idAt(row));
         syncSelection();
         return;
     }
+    const VideoItem item = _model->itemAt(row);
     if (videoListMoreButtonHit(_grid, _model, _look, row, _lastRelease)) {
         runDetached(openCardSheet(item));
         return;
@@ -338,7 +345,38 @@ bool VideoListView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-const std::vector<VideoItem>& VideoListView::items() const { return _model->items(); }
+std::vector<VideoItem> VideoListView::items() const {
+    std::vector<VideoItem> items;
+    items.reserve(size_t(_model->rowCount()));
+    for (int row = 0; row < _model->rowCount(); ++row) items.push_back(_model->itemAt(row));
+    return items;
+}
+
+int VideoListView::itemCount() const { return _model->rowCount(); }
+
+VideoItem VideoListView::itemAt(int row) const { return _model->itemAt(row); }
+
+QCoro::Task<VideoItem> VideoListView::wholeItem(VideoItem item) {
+    // The grid keeps a part of each item; the rest is asked again. Without an answer the kept part serves.
+    const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    try {
+        QCoro::Task<VideoItem> asking = client->videoItem(item.id);
+        VideoItem whole = co_await std::move(asking);
+        co_return whole;
+    } catch (...) {
+    }
+    VideoItem kept = item;
+    co_return kept;
+}
+
+QCoro::Task<void> VideoListView::openDetail(VideoItem item) {
+    QPointer<VideoListView> self(this);
+    QCoro::Task<VideoItem> fetching = wholeItem(std::move(item));
+    VideoItem whole = co_await std::move(fetching);
+    if (!self) co_return;
+    QCoro::Task<void> opening = openVideoDetail(this, detailEnvironment(_session), std::move(whole));
+    co_await std::move(opening);
+}
 
 void VideoListView::reload() { runDetached(load(false)); }
 
@@ -442,9 +480,9 @@ QCoro::Task<void> VideoListView::load(bool more) {
     }
     _cursor = page.nextCursor;
     if (more)
-        _model->append(std::move(page.items));
+        _model->append(page.items);
     else
-        _model->setItems(std::move(page.items));
+        _model->setItems(page.items);
     // A new list starts at its top.
     if (!more) _grid->verticalScrollBar()->setValue(0);
     showState();

@@ -20,7 +20,7 @@ namespace nas {
 
 class ApiSession;
 class SettingsStore;
-class VideoListModel;
+class VideoGridModel;
 class VideoSelectionBar;
 class VideoToolButton;
 
@@ -64,7 +64,10 @@ public:
     bool loading() const { return _loading; }
     bool loadingMore() const { return _loadingMore; }
     const std::optional<QString>& error() const { return _error; }
-    const std::vector<VideoItem>& items() const;
+    // The loaded items as the grid keeps them (see VideoGridRows); items() builds them all.
+    std::vector<VideoItem> items() const;
+    int itemCount() const;
+    VideoItem itemAt(int row) const;
     const std::optional<QString>& cursor() const { return _cursor; }
     const VideoListQuery& query() const { return _query; }
     qint64 total() const { return _total; }
@@ -123,6 +126,9 @@ protected:
 
 private:
     QCoro::Task<void> load(bool more);
+    // The item as the server has it now: all its fields, not only those the grid keeps.
+    QCoro::Task<VideoItem> wholeItem(VideoItem item);
+    QCoro::Task<void> openDetail(VideoItem item);
     QCoro::Task<void> loadCount();
     void applySearch();
     void showState();
@@ -136,7 +142,7 @@ private:
 
     ApiSession& _session;
     VideoListViewConfig _config;
-    VideoListModel* _model;
+    VideoGridModel* _model;
     ui::LatestAnswerGuard _answers;
     bool _loading = false;
     bool _loadingMore = false;

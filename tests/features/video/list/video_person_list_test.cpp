@@ -3,6 +3,7 @@
 #include "features/video/detail/video_detail_router.h"
 #include "features/video/list/video_list_view.h"
 #include "features/video/list/video_person_list.h"
+#include "nas_core/api/client.h"
 #include "shell/full_window_route.h"
 #include "support/page_fixture.h"
 
@@ -42,7 +43,9 @@ TEST_F(VideoPersonList, InsideTheShellItStacksAnOverlayWithAHeader) {
     EXPECT_EQ(title->text(), QStringLiteral("Quill Ambersmith"));
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     ASSERT_TRUE(spinUntil([&] { return !list->loading() && !list->items().empty(); }));
-    for (const VideoItem& item : list->items()) {
+    // The grid keeps no cast lists: each work is asked for again.
+    for (const VideoItem& kept : list->items()) {
+        const VideoItem item = runTask(session->client().videoItem(kept.id));
         const auto actors = item.actors.toVector();
         EXPECT_NE(std::find(actors.begin(), actors.end(), QStringLiteral("Quill Ambersmith")), actors.end()) << item.id.toStdString();
     }

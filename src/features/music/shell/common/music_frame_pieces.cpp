@@ -46,6 +46,16 @@ void MusicListBody::sync(bool empty, bool loading, bool failed) {
 
 QWidget* MusicListBody::current() const { return _stack->currentWidget(); }
 
+void MusicListBody::setEmptyView(QWidget* empty) {
+    const bool shown = _stack->currentWidget() == _empty;
+    const int at = _stack->indexOf(_empty);
+    _stack->removeWidget(_empty);
+    _stack->insertWidget(at, empty);
+    ui::discardWidget(_empty);
+    _empty = empty;
+    if (shown) _stack->setCurrentWidget(_empty);
+}
+
 ui::NasMenuPopup* showMusicMenuBelow(QWidget* anchor, const std::vector<ui::NasMenuEntry>& entries, const QString& name) {
     auto* menu = new ui::NasMenuPopup(entries, anchor);
     menu->setObjectName(name);

@@ -25,6 +25,8 @@ public:
     MusicListBody(QWidget* content, std::function<void()> retry, QWidget* parent = nullptr);
     void sync(bool empty, bool loading, bool failed);
     QWidget* current() const;
+    // Shows `empty` in place of "暂无数据" (taking it over).
+    void setEmptyView(QWidget* empty);
 
 private:
     QStackedLayout* _stack;

@@ -46,6 +46,22 @@ public:
     void toggleSelection(qint64 id);
     virtual void updateFavoriteState(qint64 id, bool isFavorite) = 0;
 
+    // One row's actions (its menu, its heart); multi-select stays as it is. Each works on the row as it was when
+    // asked.
+    // Sets or clears the favourite flag, showing nothing: true once the server took it (the row then carries it).
+    // An id of 0 or less sends nothing and answers false.
+    QCoro::Task<bool> setFavorite(qint64 id, bool isFavorite);
+    QCoro::Task<bool> toggleFavorite(MusicListItem item) { return setFavorite(item.id, !item.isFavorite); }
+    QCoro::Task<void> downloadItem(MusicListItem item) { return downloadRows({std::move(item)}, false); }
+    // Deletes the row's file after asking; true once it is gone (its row left the list).
+    QCoro::Task<bool> deleteItem(MusicListItem item) { return deleteRows({std::move(item)}, false); }
+    // Adds the row to the playlist the user picks.
+    QCoro::Task<void> addToPlayListItem(MusicListItem item);
+    // Takes the row out of playlist `playListId` (0 or less sends nothing); true once it left the list.
+    QCoro::Task<bool> removeFromPlayListItem(MusicListItem item, qint64 playListId);
+    // The object whose lifetime the list's rows follow: null once it is gone.
+    QPointer<QObject> guard() const { return _owner; }
+
 protected:
     explicit MusicSelectedRowsActions(QObject* owner) : _owner(owner) {}
 
@@ -60,7 +76,10 @@ protected:
     // Downloads or deletes (after asking) the files of `rows`; with `leaveMultiSelect`, multi-select ends once it
     // succeeded.
     QCoro::Task<void> downloadRows(std::vector<MusicListItem> rows, bool leaveMultiSelect);
-    QCoro::Task<void> deleteRows(std::vector<MusicListItem> rows, bool leaveMultiSelect);
+    // Answers whether the files were deleted.
+    QCoro::Task<bool> deleteRows(std::vector<MusicListItem> rows, bool leaveMultiSelect);
+    // Takes index entries out of playlist `playListId`; their rows leave the list. Answers whether it succeeded.
+    QCoro::Task<bool> removeIdsFromPlayList(std::vector<qint64> ids, qint64 playListId, bool leaveMultiSelect);
     bool ownerAlive() const { return !_owner.isNull(); }
 
     MusicSelection _selection;

@@ -2,6 +2,7 @@
 
 #include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
+#include "features/music/shell/common/music_track_helpers.h"
 #include "features/music/shell/compat/format_util.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_text_table.h"
@@ -359,7 +360,11 @@ void MusicDetailTrackTable::mouseReleaseEvent(QMouseEvent* event) {
 QWidget* MusicDetailTrackTable::openMenuOf(int row, const QPoint& globalPos) {
     const MusicListItem* item = _model->rowAt(row);
     if (!item) return nullptr;
-    std::vector<ui::NasMenuEntry> entries = detailTrackMenuEntries(_controller, *item, _controller.multiSelect());
+    QPointer<MusicDetailTrackTable> self(this);
+    const auto open = [self, track = *item] {
+        if (self) self->openTrack(track);
+    };
+    std::vector<ui::NasMenuEntry> entries = detailTrackMenuEntries(_controller, *item, _controller.multiSelect(), open);
     if (entries.empty()) return nullptr;
     if (_menu) _menu->deleteLater();
     auto* menu = new ui::NasMenuPopup(entries, this);
@@ -384,6 +389,14 @@ void MusicDetailTrackTable::tapRow(int row) {
         player.pause();
     else
         runDetached(player.play());
+}
+
+void MusicDetailTrackTable::openTrack(const MusicListItem& track) {
+    if (_controller.multiSelect()) return;
+    const auto& rows = _controller.rows();
+    const QString path = track.playablePath();
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const MusicListItem& row) { return row.id == track.id && row.playablePath() == path; });
+    if (found != rows.end()) tapRow(int(found - rows.begin()));
 }
 
 MusicDetailTrackTable* buildMusicTrackSlivers(MusicSubListController& controller, MusicTrackSliversOptions options) {

@@ -57,6 +57,8 @@ public:
     double wavePhase() const;
     // What a tap on the row does (tests call it directly).
     void tapRow(int row);
+    // "open" of a track's menu: the tap of the track's row now (the same id and file), outside multi-select mode.
+    void openTrack(const MusicListItem& track);
     // Opens the row's menu at a global position; null when it has no entries.
     QWidget* openMenuOf(int row, const QPoint& globalPos);
     // The global point where a row's "more" button opens its menu.

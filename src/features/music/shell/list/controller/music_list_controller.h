@@ -95,9 +95,6 @@ public:
     bool scrolling() const { return _scrolling; }
 
     MusicListPagingQuery buildPagingQuery() const;
-    // One entry from its tile's menu: deleted after asking (multi-select stays as it is), or downloaded.
-    QCoro::Task<void> deleteItem(MusicListItem item) { return deleteRows({std::move(item)}, false); }
-    QCoro::Task<void> downloadItem(MusicListItem item) { return downloadRows({std::move(item)}, false); }
     void updateFavoriteState(qint64 id, bool isFavorite) override;
 
     bool isInPlayList() const override { return false; }

@@ -5,10 +5,8 @@
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/compat/ui/wave_spinner.h"
-#include "features/music/shell/detail/view/music_detail_track_menu.h"
-#include "features/music/shell/list/batch/music_batch_actions.h"
+#include "features/music/shell/common/music_track_helpers.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
-#include "features/music/shell/list/service/music_favorite_api_service.h"
 #include "features/music/shell/list/view/music_item_context_menu.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/detached_task.h"
@@ -220,10 +218,10 @@ void MusicListGrid::toggleFavorite(const MusicListItem& item) {
     QPointer<MusicListGrid> self(this);
     QPointer<MusicListController> controller(&_controller);
     const auto run = [](QPointer<MusicListGrid> self, QPointer<MusicListController> controller, qint64 id, bool target) -> QCoro::Task<void> {
-        const auto service = MusicFavoriteApiService::instance();
-        QCoro::Task<bool> asked = target ? service->addFavorite(id) : service->removeFavorite(id);
-        const bool ok = co_await std::move(asked);
-        if (ok && controller) controller->updateFavoriteState(id, target);
+        if (controller) {
+            QCoro::Task<bool> asked = controller->setFavorite(id, target);
+            co_await std::move(asked);
+        }
         if (!self) co_return;
         // The entry carries the new flag now, or the heart goes back to the old one.
         self->_pendingFavorite.remove(id);
@@ -250,23 +248,9 @@ void MusicListGrid::openItem(const MusicListItem& item) {
     runDetached(player.playFromList(std::move(queue), item, MusicPlaylistPaging::fromQuery(_controller.buildPagingQuery())));
 }
 
-void MusicListGrid::addToPlayList(const MusicListItem& item) {
-    if (item.id <= 0) return;
-    const qint64 id = item.id;
-    const auto run = [](qint64 id) -> QCoro::Task<void> {
-        QCoro::Task<std::optional<PlayListItem>> picking = pickMusicPlayList();
-        const std::optional<PlayListItem> picked = co_await std::move(picking);
-        if (!picked) co_return;
-        QCoro::Task<bool> adding = addIndexesToPlayList({id}, picked->id);
-        co_await std::move(adding);
-    };
-    runDetached(run(id));
-}
-
 std::vector<ui::NasMenuEntry> MusicListGrid::menuEntriesFor(const MusicListItem& item) {
     QPointer<MusicListGrid> self(this);
-    QPointer<MusicListController> controller(&_controller);
-    // Each action acts on the entry as it was when the menu opened.
+    // The tile's own ways act on the entry as it was when the menu opened: its tap and its optimistic heart.
     const auto with = [self](const MusicListItem& entry, void (MusicListGrid::*act)(const MusicListItem&)) {
         return [self, entry, act] {
             if (self) (self->*act)(entry);
@@ -280,17 +264,9 @@ std::vector<ui::NasMenuEntry> MusicListGrid::menuEntriesFor(const MusicListItem&
             ToastUtil::show(answer.message);
         };
     };
-    MusicItemContextMenu::Actions actions;
+    MusicItemContextMenu::Actions actions = MusicItemContextMenu::rowActions(_controller, item);
     actions.open = with(item, &MusicListGrid::openItem);
-    actions.fileBrowse = [item] { openTrackInFiles(item); };
     actions.favorite = with(item, &MusicListGrid::toggleFavorite);
-    actions.addToPlayList = with(item, &MusicListGrid::addToPlayList);
-    actions.download = [controller, item] {
-        if (controller) runDetached(controller->downloadItem(item));
-    };
-    actions.deleteItem = [controller, item] {
-        if (controller) runDetached(controller->deleteItem(item));
-    };
     actions.showInSystem = system(true);
     actions.openInSystem = system(false);
     return MusicItemContextMenu::buildEntries(false, effectiveFavorite(item), true, _controller.selection().multiSelect(), actions);

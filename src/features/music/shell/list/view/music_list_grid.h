@@ -122,7 +122,6 @@ private:
     void syncTileCache();
     void setHoveredRow(int row);
     void repaintPlayingTiles();
-    void addToPlayList(const MusicListItem& item);
 
     MusicListController& _controller;
     MusicListRowsModel* _model;

@@ -20,6 +20,12 @@ QCoro::Task<std::optional<bool>> createFor(QPointer<PlayListController> target, 
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<PlayListItem>> createReturningFor(QPointer<PlayListController> target, QString name) {
+    if (!target) co_return std::nullopt;
+    QCoro::Task<std::optional<PlayListItem>> creating = target->createListReturnItem(std::move(name));
+    co_return co_await std::move(creating);
+}
+
 QCoro::Task<std::optional<bool>> renameFor(QPointer<PlayListController> target, qint64 id, QString name) {
     if (!target) co_return std::nullopt;
     QCoro::Task<bool> renaming = target->updateList(id, std::move(name));
@@ -54,6 +60,16 @@ QCoro::Task<void> PlayListDialogs::showCreateDialog(PlayListController& controll
     std::function<QCoro::Task<std::optional<bool>>(QString)> submit = [target](QString name) { return createFor(target, std::move(name)); };
     QCoro::Task<std::optional<bool>> asking = showMusicNameFormDialog<bool>(texts, std::move(submit));
     co_await std::move(asking);
+}
+
+QCoro::Task<std::optional<PlayListItem>> PlayListDialogs::showCreateForSelection(PlayListController& controller) {
+    const QPointer<PlayListController> target(&controller);
+    const MusicNameFormTexts texts{text("create"), text("name"), text("cancel"), text("confirm"), text("operation_failed"), QString()};
+    std::function<QCoro::Task<std::optional<PlayListItem>>(QString)> submit = [target](QString name) {
+        return createReturningFor(target, std::move(name));
+    };
+    QCoro::Task<std::optional<PlayListItem>> asking = showMusicNameFormDialog<PlayListItem>(texts, std::move(submit));
+    co_return co_await std::move(asking);
 }
 
 }  // namespace nas::music

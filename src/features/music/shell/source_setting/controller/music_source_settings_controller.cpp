@@ -33,10 +33,11 @@ QCoro::Task<void> MusicSourceSettingsController::fetchSources() {
     if (_loading) co_return;
     QPointer<MusicSourceSettingsController> self(this);
     _loading = true;
-    QCoro::Task<std::vector<MusicSource>> asked = _api->listSources();
-    std::vector<MusicSource> sources = co_await std::move(asked);
+    QCoro::Task<std::optional<std::vector<MusicSource>>> asked = _api->listSources();
+    std::optional<std::vector<MusicSource>> sources = co_await std::move(asked);
     if (!self) co_return;
-    _sources = std::move(sources);
+    // A failed read keeps the sources shown.
+    if (sources) _sources = std::move(*sources);
     _loading = false;
     emit changed();
 }

@@ -49,11 +49,11 @@ std::shared_ptr<MusicSourceApiService> MusicSourceApiService::instance() {
     return std::make_shared<MusicSourceApiService>();
 }
 
-QCoro::Task<std::vector<MusicSource>> MusicSourceApiService::listSources() const {
+QCoro::Task<std::optional<std::vector<MusicSource>>> MusicSourceApiService::listSources() const {
     QCoro::Task<ApiResponse<Json>> sent = apiPost(QStringLiteral("/api/music/source/list"), Json::object(), AnswerShape::any);
     const ApiResponse<Json> answer = co_await std::move(sent);
+    if (!answer.isSuccess || !answer.data || !answer.data->is_array()) co_return std::nullopt;
     std::vector<MusicSource> sources;
-    if (!answer.isSuccess || !answer.data || !answer.data->is_array()) co_return sources;
     for (const Json& element : *answer.data)
         if (element.is_object()) sources.push_back(MusicSource::fromJson(element));
     co_return sources;

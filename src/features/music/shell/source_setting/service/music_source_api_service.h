@@ -47,8 +47,8 @@ class MusicSourceApiService : public BaseApiService {
 public:
     static std::shared_ptr<MusicSourceApiService> instance();
 
-    // The sources; empty on a failure.
-    QCoro::Task<std::vector<MusicSource>> listSources() const;
+    // The sources; none on a failure (an answer that is not a list included).
+    QCoro::Task<std::optional<std::vector<MusicSource>>> listSources() const;
     QCoro::Task<ApiResponse<Json>> addSource(QString path) const;
     // `path` is a source's path, or "all".
     QCoro::Task<ApiResponse<Json>> scanSource(QString path) const;

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "features/music/shell/common/one_shot_timer.h"
+#include "features/music/shell/playlist/service/play_list_records.h"
 #include "nas_ui/menus/nas_context_menu.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QScrollArea;
@@ -14,6 +18,8 @@ class QStackedLayout;
 
 namespace nas::ui {
 class NasActionSheet;
+class NasButton;
+class NasIconButton;
 class NasMenuPopup;
 class NasSearchField;
 class NasTextController;
@@ -66,6 +72,10 @@ public:
     MusicSearchField* searchField() const { return _search; }
     ui::NasActionSheet* openSortSheet();
 
+protected:
+    // The area's low container colour behind the row.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void sync();
 
@@ -80,19 +90,48 @@ bool playListSortActive(const PlayListController& controller, const QString& typ
 // The four sort choices of the playlists, the current one checked (with their own icons in the menu).
 std::vector<ui::NasMenuEntry> playListSortEntries(PlayListController& controller, bool withIcons);
 
-// The playlists page: the top bar over a grid of playlist cards that loads further pages as it scrolls (and on
-// its own while the cards do not fill the view); a card opens its playlist.
-class PlayListsView : public QWidget {
+// The bar of the playlist picker: a close button ("返回") that closes the picker with nothing, and the title
+// "选择歌单"; 52 high over a wide window, 44 on a phone.
+class PlayListSelectBar : public QWidget {
+public:
+    static constexpr int kHeight = 52;
+    static constexpr int kCompactHeight = 44;
+
+    explicit PlayListSelectBar(std::function<void()> onClose, QWidget* parent = nullptr);
+
+    ui::NasIconButton* closeButton() const { return _close; }
+    void setCompact(bool compact);
+
+private:
+    ui::NasIconButton* _close;
+};
+
+// The playlists: a top bar over a grid of playlist cards that loads further pages as it scrolls (and on its own
+// while the cards do not fill the view). On the playlists page a card opens its playlist and its menu renames or
+// deletes it; in select mode (the picker) a card, or a playlist created from the empty picker, is the answer.
+// Its controller is registered under the view's own tag while the view lives, so an open picker and the page
+// each have their own; it reloads when the last detail page over the shown view closes.
+class PlayListListView : public QWidget {
 public:
     static constexpr int kCompactBelow = 600;
+    // Answers the picker: the chosen playlist, or none when it was closed.
+    using ClosePicker = std::function<void(std::optional<PlayListItem>)>;
 
-    explicit PlayListsView(std::unique_ptr<OneShotTimer> searchTimer = nullptr, QWidget* parent = nullptr);
-    ~PlayListsView() override;
+    // The playlists page.
+    explicit PlayListListView(std::unique_ptr<OneShotTimer> searchTimer = nullptr, QWidget* parent = nullptr);
+    // The picker's body, in select mode (the page when `closePicker` is empty).
+    explicit PlayListListView(ClosePicker closePicker, std::unique_ptr<OneShotTimer> searchTimer = nullptr, QWidget* parent = nullptr);
+    ~PlayListListView() override;
 
+    bool selectionMode() const { return bool(_closePicker); }
+    const QString& tag() const { return _tag; }
     PlayListController& controller() const { return *_controller; }
     PlayListTopBar* topBar() const { return _topBar; }
     // The bar shown below 600 wide in place of the desktop one.
     AppPlayListTopBar* compactBar() const { return _compactBar; }
+    PlayListSelectBar* selectBar() const { return _selectBar; }
+    // The empty picker's "新建".
+    ui::NasButton* createForSelectionButton() const { return _createForSelection; }
     const std::vector<PlayListListCard*>& cards() const { return _cards; }
     MusicPagedListFooter* footer() const { return _footer; }
     QWidget* currentBody() const;
@@ -105,10 +144,17 @@ private:
     void sync();
     void rebuildCards();
     void loadOnIfShort();
+    void placeBars(int width);
+    QCoro::Task<void> createForSelection();
+    void reloadWhenDetailsClosed();
 
-    std::unique_ptr<PlayListController> _controller;
-    PlayListTopBar* _topBar;
-    AppPlayListTopBar* _compactBar;
+    ClosePicker _closePicker;
+    QString _tag;
+    std::shared_ptr<PlayListController> _controller;
+    PlayListTopBar* _topBar = nullptr;
+    AppPlayListTopBar* _compactBar = nullptr;
+    PlayListSelectBar* _selectBar = nullptr;
+    ui::NasButton* _createForSelection = nullptr;
     QWidget* _failureLine;
     MusicListBody* _body;
     MusicCardGrid* _scroll;

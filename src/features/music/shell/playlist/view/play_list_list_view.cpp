@@ -1,11 +1,13 @@
-#include "features/music/shell/playlist/view/play_lists_view.h"
+#include "features/music/shell/playlist/view/play_list_list_view.h"
 
 #include "features/music/shell/common/music_card_grid.h"
 #include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/common/music_list_rules.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
 #include "features/music/shell/common/music_search_field.h"
+#include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/custom_colors.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
 #include "features/music/shell/detail/music_detail_router.h"
 #include "features/music/shell/playlist/controller/play_list_controller.h"
@@ -13,6 +15,7 @@
 #include "features/music/shell/playlist/view/play_list_list_card.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_search_field.h"
@@ -23,11 +26,14 @@
 #include "nas_ui/scope/child_slot.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 namespace nas::music {
 
@@ -133,23 +139,65 @@ void AppPlayListTopBar::sync() {
     _sort->setActive(playListSortActive(_controller, _controller.searchText()));
 }
 
+void AppPlayListTopBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), CustomColors::of(this).containerLow);
+}
+
 ui::NasActionSheet* AppPlayListTopBar::openSortSheet() {
     auto* sheet = ui::NasActionSheet::openOver(playListSortEntries(_controller, false), window(), text("sort"));
     sheet->setObjectName(QStringLiteral("playListSortSheet"));
     return sheet;
 }
 
-PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget* parent)
-    : QWidget(parent), _controller(std::make_unique<PlayListController>(std::move(searchTimer))) {
-    setObjectName(QStringLiteral("playListsView"));
+PlayListSelectBar::PlayListSelectBar(std::function<void()> onClose, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("playListSelectBar"));
+    setFixedHeight(kHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 12, 0);
+    row->setSpacing(4);
+    _close = new ui::NasIconButton(ui::NasIcon::close, {.box = 36, .iconSize = 20, .radius = 18}, text("back"), std::move(onClose));
+    _close->setObjectName(QStringLiteral("playListPickerClose"));
+    _close->setFocusPolicy(Qt::NoFocus);  // Escape closes the picker from the keyboard; no ring on the first look
+    row->addWidget(_close);
+    row->addWidget(ui::makeLabel(text("music_playlist_select"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
+}
+
+void PlayListSelectBar::setCompact(bool compact) { setFixedHeight(compact ? kCompactHeight : kHeight); }
+
+namespace {
+
+// "music_play_list_" and the time in microseconds; a tag still taken (two views in one microsecond) moves on.
+QString freshControllerTag() {
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+    for (qint64 micros = now.count();; ++micros) {
+        QString tag = QStringLiteral("music_play_list_") + QString::number(micros);
+        if (!MusicRegistry::instance().isRegistered<PlayListController>(tag)) return tag;
+    }
+}
+
+}  // namespace
+
+PlayListListView::PlayListListView(std::unique_ptr<OneShotTimer> searchTimer, QWidget* parent)
+    : PlayListListView(ClosePicker{}, std::move(searchTimer), parent) {}
+
+PlayListListView::PlayListListView(ClosePicker closePicker, std::unique_ptr<OneShotTimer> searchTimer, QWidget* parent)
+    : QWidget(parent), _closePicker(std::move(closePicker)), _tag(freshControllerTag()) {
+    setObjectName(selectionMode() ? QStringLiteral("playListPicker") : QStringLiteral("playListsView"));
+    _controller = MusicRegistry::instance().put(std::make_shared<PlayListController>(std::move(searchTimer)), _tag);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _topBar = new PlayListTopBar(*_controller);
-    column->addWidget(_topBar);
-    _compactBar = new AppPlayListTopBar(*_controller);
-    _compactBar->hide();
-    column->addWidget(_compactBar);
+    if (selectionMode()) {
+        _selectBar = new PlayListSelectBar([this] { _closePicker(std::nullopt); });
+        column->addWidget(_selectBar);
+    } else {
+        _topBar = new PlayListTopBar(*_controller);
+        column->addWidget(_topBar);
+        _compactBar = new AppPlayListTopBar(*_controller);
+        _compactBar->hide();
+        column->addWidget(_compactBar);
+    }
 
     _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshLists()); });
     column->addWidget(_failureLine);
@@ -160,7 +208,7 @@ PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget*
     _scroll = new MusicCardGrid(_footer);
     _scroll->setOnPlaced([this] {
         // Once this placing is over: a page asked for now must not rebuild the cards under it.
-        QPointer<PlayListsView> self(this);
+        QPointer<PlayListListView> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self) self->loadOnIfShort();
         });
@@ -169,23 +217,51 @@ PlayListsView::PlayListsView(std::unique_ptr<OneShotTimer> searchTimer, QWidget*
         if (value >= _scroll->verticalScrollBar()->maximum() - kLoadOnWithin) runDetached(_controller->loadMore());
     });
     _body = new MusicListBody(_scroll, [this] { runDetached(_controller->refreshLists()); });
+    if (selectionMode()) {
+        // An empty picker offers to create the playlist to choose.
+        auto* empty = new QWidget;
+        auto* centre = new QVBoxLayout(empty);
+        _createForSelection = new ui::NasButton(text("create"), ui::NasButton::Variant::outlined, [this] { runDetached(createForSelection()); });
+        _createForSelection->setObjectName(QStringLiteral("playListPickerCreate"));
+        _createForSelection->setLeadingIcon(ui::NasIcon::add);
+        centre->addStretch();
+        centre->addWidget(_createForSelection, 0, Qt::AlignHCenter);
+        centre->addStretch();
+        _body->setEmptyView(empty);
+    }
     column->addWidget(_body, 1);
 
-    connect(_controller.get(), &PlayListController::changed, this, &PlayListsView::sync);
-    // The lists come back to date when the last detail page over them closes.
+    connect(_controller.get(), &PlayListController::changed, this, &PlayListListView::sync);
     const auto router = MusicDetailRouter::instance();
     connect(router.get(), &MusicDetailRouter::stackChanged, this, [this, weak = std::weak_ptr<MusicDetailRouter>(router)] {
-        if (auto live = weak.lock(); live && !live->active()) runDetached(_controller->refreshLists());
+        if (auto live = weak.lock(); live && !live->active()) reloadWhenDetailsClosed();
     });
     _controller->init();
     sync();
 }
 
-PlayListsView::~PlayListsView() { _controller->close(); }
+PlayListListView::~PlayListListView() {
+    _controller->close();
+    MusicRegistry::instance().remove<PlayListController>(_tag);
+}
 
-QWidget* PlayListsView::currentBody() const { return _body->current(); }
+QWidget* PlayListListView::currentBody() const { return _body->current(); }
 
-void PlayListsView::sync() {
+void PlayListListView::reloadWhenDetailsClosed() {
+    // A playlist renamed or changed in its detail page shows afresh once the last detail page over this closes;
+    // a page not shown (another music page is current) waits for its next opening.
+    if (!isVisible()) return;
+    if (const auto registered = MusicRegistry::instance().find<PlayListController>(_tag)) runDetached(registered->refreshLists());
+}
+
+QCoro::Task<void> PlayListListView::createForSelection() {
+    QPointer<PlayListListView> self(this);
+    QCoro::Task<std::optional<PlayListItem>> asking = PlayListDialogs::showCreateForSelection(*_controller);
+    const std::optional<PlayListItem> created = co_await std::move(asking);
+    if (created && self && self->isVisible()) self->_closePicker(*created);
+}
+
+void PlayListListView::sync() {
     const auto& c = *_controller;
     const bool empty = c.lists().empty();
     _body->sync(empty, c.loading(), c.refreshFailed());
@@ -198,33 +274,39 @@ void PlayListsView::sync() {
         _shown = std::move(shown);
         rebuildCards();
     }
-    QPointer<PlayListsView> self(this);
+    QPointer<PlayListListView> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self) self->loadOnIfShort();
     });
 }
 
-void PlayListsView::rebuildCards() {
+void PlayListListView::rebuildCards() {
     _cards.clear();
-    QPointer<PlayListsView> self(this);
+    QPointer<PlayListListView> self(this);
     const std::vector<PlayListItem> lists = _controller->lists();
     _scroll->setItems(int(lists.size()), [&](int index, QWidget* parent) {
         const PlayListItem& item = lists[std::size_t(index)];
         PlayListListCard::Actions actions;
-        actions.onTap = [item] { MusicDetailRouter::instance()->open({MusicDetailKind::playlist, item.name, QString(), item.id}); };
-        actions.onRename = [self, item] {
-            if (self) runDetached(PlayListDialogs::showRenameDialog(*self->_controller, item));
-        };
-        actions.onDelete = [self, item] {
-            if (self) runDetached(PlayListDialogs::confirmDelete(*self->_controller, item));
-        };
-        auto* card = new PlayListListCard(item, false, std::move(actions), parent);
+        if (selectionMode()) {
+            actions.onTap = [self, item] {
+                if (self) self->_closePicker(item);
+            };
+        } else {
+            actions.onTap = [item] { MusicDetailRouter::instance()->open({MusicDetailKind::playlist, item.name, QString(), item.id}); };
+            actions.onRename = [self, item] {
+                if (self) runDetached(PlayListDialogs::showRenameDialog(*self->_controller, item));
+            };
+            actions.onDelete = [self, item] {
+                if (self) runDetached(PlayListDialogs::confirmDelete(*self->_controller, item));
+            };
+        }
+        auto* card = new PlayListListCard(item, selectionMode(), std::move(actions), parent);
         _cards.push_back(card);
         return card;
     });
 }
 
-void PlayListsView::loadOnIfShort() {
+void PlayListListView::loadOnIfShort() {
     // A first page that does not fill a tall window would never be scrolled: ask the next one now.
     const auto& c = *_controller;
     if (c.loading() || !c.hasMore() || c.loadMoreFailed() || c.lists().empty()) return;
@@ -232,11 +314,16 @@ void PlayListsView::loadOnIfShort() {
     if (_scroll->gridHeight() <= _scroll->viewport()->height()) runDetached(_controller->loadMore());
 }
 
-void PlayListsView::resizeEvent(QResizeEvent* event) {
+void PlayListListView::placeBars(int width) {
+    const bool compact = width < kCompactBelow;
+    if (_selectBar) _selectBar->setCompact(compact);
+    if (_topBar) _topBar->setVisible(!compact);
+    if (_compactBar) _compactBar->setVisible(compact);
+}
+
+void PlayListListView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool compact = event->size().width() < kCompactBelow;
-    _topBar->setVisible(!compact);
-    _compactBar->setVisible(compact);
+    placeBars(event->size().width());
     _scroll->setCompact(event->size().width() < MusicCardGridLayout::kCompactBelow);
     loadOnIfShort();
 }
