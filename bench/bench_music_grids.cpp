@@ -1,6 +1,6 @@
 // The music library grids against the stand-in server on loopback (the goal for each step is 16 ms or less):
 // - the song grid with a 300-song page: scrolling it step by step (the slowest step is "worst_step_ms");
-// - one toggle in that grid: the selection change, the bar and the repaint of the tile ("toggle_ms");
+// - one toggle in that grid once it has settled: the selection change, the bar and the repaint ("toggle_ms");
 // - the album grid with 10,000 albums loaded (pages of 30): scrolling it step by step, and the decoded covers
 //   held by the image loader against its byte cap ("cover_bytes", "cover_cap_bytes");
 // - the track-list overlay of an album of 10,000 tracks (pages of 300): each further page taken into the table and
@@ -74,9 +74,6 @@ ScrollSteps scrollSteps(QAbstractScrollArea& area) {
     return out;
 }
 
-// The slowest step in ms.
-double worstScrollStep(QAbstractScrollArea& area) { return scrollSteps(area).worst; }
-
 void BM_SongGridScrollAndToggle(benchmark::State& state) {
     setLibrary(10000, 500);
     nas::music::MusicListPage view(false);
@@ -86,20 +83,30 @@ void BM_SongGridScrollAndToggle(benchmark::State& state) {
     if (!nas::test::spinUntil([&] { return !c.loading() && !c.rows().empty(); }))
         return nas::bench::failBench(state, "the song page did not load");
     if (c.rows().size() != 300) return nas::bench::failBench(state, "the page is not 300 songs");
-    double worst = 0, worstToggle = 0;
+    ScrollSteps steps;
+    double worstToggle = 0, worstToggleCpu = 0;
     for (auto _ : state) {
-        worst = std::max(worst, worstScrollStep(*view.grid()));
+        const ScrollSteps run = scrollSteps(*view.grid());
+        steps.worst = std::max(steps.worst, run.worst);
+        steps.worstCpu = std::max(steps.worstCpu, run.worstCpu);
+        steps.mean = run.mean;
         view.grid()->verticalScrollBar()->setValue(0);
+        QApplication::processEvents();
         QElapsedTimer toggle;
         toggle.start();
+        const double cpu = threadCpuMs();
         c.toggleSelection(c.rows()[3].id);
         QApplication::processEvents();
         worstToggle = std::max(worstToggle, toggle.nsecsElapsed() / 1e6);
+        worstToggleCpu = std::max(worstToggleCpu, threadCpuMs() - cpu);
         c.exitMultiSelectMode();
         QApplication::processEvents();
     }
-    state.counters["worst_step_ms"] = worst;
+    state.counters["worst_step_ms"] = steps.worst;
+    state.counters["worst_step_cpu_ms"] = steps.worstCpu;
+    state.counters["mean_step_ms"] = steps.mean;
     state.counters["toggle_ms"] = worstToggle;
+    state.counters["toggle_cpu_ms"] = worstToggleCpu;
     state.counters["songs"] = double(c.rows().size());
 }
 BENCHMARK(BM_SongGridScrollAndToggle)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -144,6 +144,8 @@ TEST_F(TileGridTest, LoadsOfCellsThatScrollAwayAreDropped) {
     EXPECT_EQ(last, 4999);
     EXPECT_EQ(grid->heldThumbnails(), last - first + 1);
     EXPECT_GE(loader.cancelled(), heldAtTop - loader.running()) << "the top cells' loads were given up";
+    // Giving up a running load starts the next one waiting, which must not be one of the cells that left too.
+    EXPECT_LE(loader.networkRequests(), 2 * NasImageLoader::Options{}.maxConcurrent) << "requests started for cells out of view";
     ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(4999); }));
     EXPECT_FALSE(grid->thumbnailLoaded(0));
 }

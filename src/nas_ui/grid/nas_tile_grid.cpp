@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace nas::ui {
@@ -209,15 +210,24 @@ void NasTileGrid::resetThumbnails() {
 void NasTileGrid::syncThumbnails() {
     const auto [first, last] = visibleRows();
     const int lead = metrics().leadingRows;
-    // Cells that left the view give up their loads (and their pictures).
+    // Cells that left the view give up their loads (and their pictures), the latest asked first: those are still
+    // waiting in the loader's queue, so that a running load given up afterwards does not start one of them.
+    std::vector<std::pair<quint64, std::shared_ptr<NasImageTicket>>> leaving;
     for (auto it = _thumbs.begin(); it != _thumbs.end();) {
-        if (it->first < first || it->first > last) it = _thumbs.erase(it);
-        else ++it;
+        if (it->first < first || it->first > last) {
+            if (it->second.ticket) leaving.emplace_back(it->second.order, std::move(it->second.ticket));
+            it = _thumbs.erase(it);
+        } else {
+            ++it;
+        }
     }
+    std::sort(leaving.begin(), leaving.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [order, ticket] : leaving) ticket.reset();
     if (!_model) return;
     for (int row = std::max(first, lead); row <= last; ++row) {
         if (_thumbs.count(row)) continue;
         Thumb& thumb = _thumbs[row];
+        thumb.order = ++_thumbsAsked;
         thumb.url = _model->index(row, 0).data(kNasTileThumbRole).toString();
         if (thumb.url.isEmpty()) {
             thumb.failed = true;

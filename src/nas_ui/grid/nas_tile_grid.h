@@ -106,6 +106,7 @@ private:
         QImage image;
         bool failed = false;
         std::shared_ptr<NasImageTicket> ticket;
+        quint64 order = 0;  // when the load was asked for
     };
 
     void relayout();
@@ -122,6 +123,7 @@ private:
     QMap<QString, QString> _headers;
     int _decodeWidth = 320;
     std::map<int, Thumb> _thumbs;
+    quint64 _thumbsAsked = 0;
     int _hovered = -1;
     QList<QMetaObject::Connection> _modelConnections;
     QPointer<QWidget> _header;

@@ -14,6 +14,7 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCache>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -34,9 +35,14 @@ constexpr double kTextBlock = 54;
 constexpr qsizetype kRenderedCoverBytes = 24LL * 1024 * 1024;
 
 // The packaged picture of a tile without a cover: one of the 20 "other" covers, the same for the same name.
+// Worked out once per name: seeding the generator costs more than painting the tile.
 QString fallbackPictureOf(const QString& name) {
+    static QHash<QString, QString> kept;
+    constexpr int kMaxKept = 20000;
+    if (const auto it = kept.constFind(name); it != kept.constEnd()) return *it;
+    if (kept.size() >= kMaxKept) kept.clear();
     QRandomGenerator generator(quint32(qHash(name)));
-    return QStringLiteral("musicCover/other") + QString::number(generator.bounded(20) + 1) + QStringLiteral(".jpg");
+    return *kept.insert(name, QStringLiteral("musicCover/other") + QString::number(generator.bounded(20) + 1) + QStringLiteral(".jpg"));
 }
 
 class AlbumArtistTileDelegate final : public ui::NasTileDelegate {

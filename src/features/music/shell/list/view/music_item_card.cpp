@@ -8,11 +8,14 @@
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/color_scheme.h"
 
+#include <QDir>
 #include <QFontMetrics>
+#include <QFuture>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStaticText>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -62,12 +65,62 @@ QRectF MusicItemCard::centreRect(double tileWidth) {
 
 namespace {
 
+// The packaged fallback pictures, decoded once on a worker thread when the first grid opens: decoding them on the
+// UI thread as tiles first come into view cost a stall of its own. A picture asked for before the worker is done
+// is decoded on the spot, as before.
+class FallbackPictures {
+public:
+    static FallbackPictures& instance() {
+        static FallbackPictures pictures;
+        return pictures;
+    }
+
+    void preload() {
+        if (_loading.isValid() || _merged) return;
+        const QString folder = QStringLiteral(":/assets/music/musicCover/");
+        const QStringList names = QDir(folder).entryList(QDir::Files);
+        _loading = QtConcurrent::run([folder, names] {
+            QHash<QString, QImage> decoded;
+            for (const QString& name : names) decoded.insert(QStringLiteral("musicCover/") + name, QImage(folder + name));
+            return decoded;
+        });
+    }
+
+    QImage pictureFor(const QString& asset) {
+        if (!_merged && _loading.isValid() && _loading.isFinished()) {
+            _ready = _loading.result();
+            _loading = {};
+            _merged = true;
+        }
+        if (const auto it = _ready.constFind(asset); it != _ready.constEnd()) return *it;
+        return musicPackagedPicture(asset);
+    }
+
+    // The entry's fallback asset, worked out once per entry and genre (the name comes from a seeded pick and a
+    // pattern match, too slow to redo for every tile on every frame).
+    const QString& assetOf(const MusicListItem& item) {
+        constexpr int kMaxKept = 20000;
+        const auto it = _assets.constFind(item.id);
+        if (it != _assets.constEnd() && it->first == item.genre) return it->second;
+        if (_assets.size() >= kMaxKept) _assets.clear();
+        return _assets.insert(item.id, {item.genre, MusicItemCard::fallbackCoverAsset(item)})->second;
+    }
+
+private:
+    QFuture<QHash<QString, QImage>> _loading;
+    QHash<QString, QImage> _ready;
+    bool _merged = false;
+    QHash<qint64, std::pair<QString, QString>> _assets;  // id -> (genre, asset)
+};
+
 bool showsFavorite(const MusicItemCard::Look& look) { return !look.multiSelect && (look.hovered || look.favorite); }
 bool showsMore(const MusicItemCard::Look& look) { return !look.multiSelect && look.hovered; }
 bool showsCheck(const MusicItemCard::Look& look) { return look.multiSelect || look.hovered || look.selected; }
 bool showsCentre(const MusicItemCard::Look& look) { return !look.multiSelect && look.hovered; }
 
 }  // namespace
+
+void MusicItemCard::preloadFallbackPictures() { FallbackPictures::instance().preload(); }
 
 MusicItemCard::Control MusicItemCard::controlAt(QPointF local, double tileWidth, const Look& look) {
     if (local.x() < 0 || local.y() < 0 || local.x() > tileWidth || local.y() > tileWidth + kTextHeight) return Control::none;
@@ -124,10 +177,10 @@ const QImage& roundedWashOf(const QColor& color, int side) {
 
 // One line of text elided to `width` and laid out once: laying text out is the costliest part of a tile, and the
 // grid repaints every tile in view on each scroll step. Forgotten wholesale when it holds a few pages of lines.
-const QStaticText& lineOf(const QString& text, const QFont& font, int width) {
+const QStaticText& lineOf(const QString& text, const QFont& font, const QString& fontKey, int width) {
     static QHash<QString, QStaticText> kept;
     constexpr int kMaxKept = 4000;
-    const QString key = font.key() + QChar(0x1f) + QString::number(width) + QChar(0x1f) + text;
+    const QString key = (fontKey.isEmpty() ? font.key() : fontKey) + QChar(0x1f) + QString::number(width) + QChar(0x1f) + text;
     if (const auto it = kept.constFind(key); it != kept.constEnd()) return *it;
     if (kept.size() >= kMaxKept) kept.clear();
     QStaticText line(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
@@ -138,17 +191,17 @@ const QStaticText& lineOf(const QString& text, const QFont& font, int width) {
 }
 
 // The line centred in `box`.
-void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font) {
-    const QStaticText& line = lineOf(text, font, int(box.width()));
+void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QString& fontKey) {
+    const QStaticText& line = lineOf(text, font, fontKey, int(box.width()));
     const QSizeF size = line.size();
     painter.setFont(font);
     painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2, box.top() + (box.height() - size.height()) / 2), line);
 }
 
 // The format badge: white bold text on a black pill at 55 %, drawn once per text.
-const QImage& badgeImageOf(const QString& text, const QFont& font, qreal ratio) {
+const QImage& badgeImageOf(const QString& text, const QFont& font, const QString& fontKey, qreal ratio) {
     static QHash<QString, QImage> kept;
-    const QString key = font.key() + QChar(0x1f) + QString::number(ratio) + QChar(0x1f) + text;
+    const QString key = (fontKey.isEmpty() ? font.key() : fontKey) + QChar(0x1f) + QString::number(ratio) + QChar(0x1f) + text;
     if (const auto it = kept.constFind(key); it != kept.constEnd()) return *it;
     if (kept.size() >= 256) kept.clear();
     const QFontMetricsF metrics(font);
@@ -206,7 +259,8 @@ void MusicItemCard::paint(QPainter& painter, const QRectF& cell, const MusicList
     QPainterPath rounded;
     rounded.addRoundedRect(grown, 8, 8);
     const bool hasCover = cover && !cover->isNull();
-    const QImage picture = hasCover ? *cover : musicPackagedPicture(fallbackCoverAsset(item));
+    FallbackPictures& fallbacks = FallbackPictures::instance();
+    const QImage picture = hasCover ? *cover : fallbacks.pictureFor(fallbacks.assetOf(item));
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const int side = int(std::lround(t * ratio));
     // The fallback picture lies on a light tint of the surface (seen only where the picture is missing).
@@ -241,7 +295,7 @@ void MusicItemCard::paint(QPainter& painter, const QRectF& cell, const MusicList
     if (showsMore(look)) {
         paintPill(painter, moreRect(t), ui::NasIcon::moreHoriz, colors.onSurface, colors);
     } else if (const QString badge = badgeLabel(item); !badge.isEmpty()) {
-        const QImage& label = badgeImageOf(badge, fonts.badge, ratio);
+        const QImage& label = badgeImageOf(badge, fonts.badge, fonts.badgeKey, ratio);
         const QSizeF size = QSizeF(label.size()) / ratio;
         painter.drawImage(QRectF(QPointF(t - 6 - size.width(), 6), size), label);
     }
@@ -251,11 +305,11 @@ void MusicItemCard::paint(QPainter& painter, const QRectF& cell, const MusicList
     const QRectF text(2, t + 6, t - 4, 46);
     const double titleHeight = QFontMetricsF(fonts.title).height();
     painter.setPen(look.current ? colors.primary : colors.onSurface);
-    drawLine(painter, QRectF(text.left(), text.top(), text.width(), titleHeight), titleText(item), fonts.title);
+    drawLine(painter, QRectF(text.left(), text.top(), text.width(), titleHeight), titleText(item), fonts.title, fonts.titleKey);
     if (const QString subtitle = subtitleText(item); !subtitle.isEmpty()) {
         painter.setPen(withAlpha(colors.onSurface, 0.6));
         drawLine(painter, QRectF(text.left(), text.top() + titleHeight + 4, text.width(), QFontMetricsF(fonts.subtitle).height()), subtitle,
-                 fonts.subtitle);
+                 fonts.subtitle, fonts.subtitleKey);
     }
     painter.restore();
 }

@@ -53,6 +53,8 @@ public:
     static QString coverPath(const MusicListItem& item);
     // The packaged picture shown without a cover, always the same for an entry ("musicCover/hiphop3.jpg").
     static QString fallbackCoverAsset(const MusicListItem& item);
+    // Decodes the fallback pictures on a worker thread ahead of the first tiles (once per process).
+    static void preloadFallbackPictures();
     // The file path handed to the system commands: the full path, else folder and name; empty otherwise.
     static QString systemFilePath(const MusicListItem& item);
 
@@ -69,6 +71,16 @@ public:
         QFont title;
         QFont subtitle;
         QFont badge;
+        // The fonts' keys, worked out once: the laid-out lines are kept per font, and QFont::key() is not cheap
+        // enough to ask for every line of every tile. Empty ones are worked out as they are needed.
+        QString titleKey;
+        QString subtitleKey;
+        QString badgeKey;
+        void prepareKeys() {
+            titleKey = title.key();
+            subtitleKey = subtitle.key();
+            badgeKey = badge.key();
+        }
     };
     // Paints the tile into `cell` (its top-left is the tile's origin). `cover` is the loaded cover, or null for
     // the fallback picture.

@@ -57,6 +57,7 @@ public:
         _fonts.badge = grid.font();
         _fonts.badge.setPixelSize(10);
         _fonts.badge.setWeight(QFont::Bold);
+        _fonts.prepareKeys();
     }
 
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override {
@@ -128,6 +129,7 @@ MusicListGrid::MusicListGrid(MusicListController& controller, QWidget* parent)
     : ui::NasTileGrid(ui::NasImageLoader::shared(), parent), _controller(controller), _model(new MusicListRowsModel(controller, this)),
       _hitTestTimer(new QTimer(this)), _hoverGrowth(new QVariantAnimation(this)), _waveTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("musicListGrid"));
+    MusicItemCard::preloadFallbackPictures();
     setModel(_model);
     setDelegate(std::make_shared<MusicTileDelegate>(*this, *_model));
     setMetrics([this](int width) { return MusicListGridLayout::metricsFor(width, MusicListGridLayout::kSidePadding + _bottomSpace); });
