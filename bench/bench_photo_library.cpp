@@ -13,6 +13,7 @@
 #include "support/bench_peer.h"
 #include "support/loop_probe.h"
 #include "core/api_session.h"
+#include "support/peer_session.h"
 #include "core/credential_store.h"
 #include "support/temp_settings.h"
 
@@ -188,16 +189,10 @@ std::int64_t percentile(std::vector<std::int64_t> v, double p) {
 void BM_TimelineScrollEndToEnd(benchmark::State& state) {
     nas::bench::Peer peer;
     if (!peer.start({"--photos", QString::number(kItems)})) return failBench(state, "the stand-in server did not start");
-    nas::test::TempSettings settings;
-    settings.loadFrom(R"({"guide.seen.v1":true,"photo.page.size":200})");
-    nas::MemoryCredentialStore keychain;
-    nas::ApiSession session(settings.store, keychain);
-    session.configure(peer.base);
-    try {
-        nas::test::runTask(session.login(QStringLiteral("admin"), QStringLiteral("bench-pass-1")));
-    } catch (...) {
-        return failBench(state, "the sign-in failed");
-    }
+    nas::bench::PeerSession signedIn;
+    if (!signedIn.signIn(peer.base, R"({"guide.seen.v1":true,"photo.page.size":200})")) return failBench(state, "the sign-in failed");
+    nas::ApiSession& session = *signedIn.session;
+    nas::test::TempSettings& settings = signedIn.settings;
     for (auto _ : state) {
         nas::ui::NasImageLoader loader([&] { return nas::ui::NasImageLoader::Session{QUrl(session.baseUrl()), session.authHeaders()}; }, {});
         QWidget window;

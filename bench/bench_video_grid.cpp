@@ -13,6 +13,7 @@
 #include "support/bench_peer.h"
 #include "support/loop_probe.h"
 #include "core/api_session.h"
+#include "support/peer_session.h"
 #include "support/signed_in_session.h"
 #include "testserver/data/video_large_library.h"
 
@@ -50,16 +51,10 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
     state.counters["items"] = double(kItems);
     nas::bench::Peer peer;
     if (!peer.start({"--large-video-library", QString::number(kItems)})) return failBench(state, "the stand-in server did not start");
-    nas::test::TempSettings settings;
-    settings.loadFrom(R"({"guide.seen.v1":true})");
-    nas::MemoryCredentialStore keychain;
-    nas::ApiSession session(settings.store, keychain);
-    session.configure(peer.base);
-    try {
-        nas::test::runTask(session.login(QStringLiteral("admin"), QStringLiteral("bench-pass-1")));
-    } catch (...) {
-        return failBench(state, "the sign-in failed");
-    }
+    nas::bench::PeerSession signedIn;
+    if (!signedIn.signIn(peer.base)) return failBench(state, "the sign-in failed");
+    nas::ApiSession& session = *signedIn.session;
+    nas::test::TempSettings& settings = signedIn.settings;
     const QString libraryId = QString::fromLatin1(testserver::kVideoLargeLibraryId);
     nas::test::runTask(settings.store.setBool(QStringLiteral("video.lib.") + libraryId + QStringLiteral(".fanart"), true));
     for (auto _ : state) {
