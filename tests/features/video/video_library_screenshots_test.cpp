@@ -6,6 +6,7 @@
 #include "features/video/pages/video_favorites_page.h"
 #include "features/video/pages/video_history_page.h"
 #include "features/video/series/video_series_detail_page.h"
+#include "features/video/smart/video_smart_albums_page.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/grid/nas_tile_grid.h"
@@ -71,6 +72,22 @@ TEST_F(VideoLibraryScreenshots, SeriesHistoryAndFavourites) {
         window = hostPage(favorites, look.brightness, QSize(look.width, 800));
         spinUntil([&] { return !favorites->loading(); });
         saveScreenshot(*window, QStringLiteral("video-favorites-%1").arg(QLatin1String(look.name)));
+    }
+}
+
+
+TEST_F(VideoLibraryScreenshots, SmartAlbumsAndAnAlbum) {
+    for (const Look& look : kLooks) {
+        auto* albums = new VideoSmartAlbumsPage(*session);
+        auto window = hostPage(albums, look.brightness, QSize(look.width, 800));
+        ASSERT_TRUE(spinUntil([&] { return !albums->loading(); }));
+        saveScreenshot(*window, QStringLiteral("video-smart-albums-%1").arg(QLatin1String(look.name)));
+
+        auto* album = new VideoSmartAlbumItemsPage(*session, QStringLiteral("unwatched"), QStringLiteral("Unwatched"), false);
+        window = hostPage(album, look.brightness, QSize(look.width, 800));
+        ASSERT_TRUE(spinUntil([&] { return !album->loading(); }));
+        spinFor(std::chrono::milliseconds(150));
+        saveScreenshot(*window, QStringLiteral("video-smart-album-%1").arg(QLatin1String(look.name)));
     }
 }
 

@@ -195,6 +195,7 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
 
     if (!isPicture(item)) {
         VideoWatchedBadge::paintBadge(painter, area.topLeft() + QPointF(kInset, kInset), item.watched, base);
+        const QSizeF watchedBadge = VideoWatchedBadge::badgeSize(item.watched, base);
         const auto chips = VideoCornerBadges::chipsOf(cornerFlags(item));
         const QStringList flags = extraFlags(item);
         if (!chips.empty() || !flags.isEmpty()) {
@@ -204,7 +205,9 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
             double width = chipRow.width();
             for (const QString& flag : flags) width += (width > 0 ? 3 : 0) + flagMetrics.horizontalAdvance(flag) + 10;
             const double start = area.right() - kInset - width;
-            const double top = area.top() + kInset;
+            // On a narrow card the row would run over the watched badge: it moves to a line of its own below it.
+            const bool besideBadge = start >= area.left() + kInset + watchedBadge.width() + 4;
+            const double top = area.top() + kInset + (besideBadge ? 0 : watchedBadge.height() + 4);
             double x = start + VideoCornerBadges::paintChips(painter, QPointF(start, top), chips, 0.95, base).width();
             painter.setFont(flagFont);
             for (const QString& flag : flags) {
