@@ -1,4 +1,5 @@
 #include "support/run_task.h"
+#include "testserver/test_server.h"
 #include "ui_fixture.h"
 
 #include "nas_ui/images/nas_cover_image.h"
@@ -6,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -228,12 +230,13 @@ TEST_F(ImageLoaderTest, BoundedConcurrencySharedJobsAndCancellation) {
     tickets.push_back(loader->load(QUrl(server.url("/slow.png")), {}, 11, [&](const QImage&) { ++delivered; }));
     EXPECT_EQ(loader->running(), 2);
     EXPECT_EQ(loader->queued(), 2);
-    // Views that went away: a queued job is dropped, a running job is aborted; a job still wanted stays.
+    // Views that went away: a queued job is dropped, a running job is given up; a job still wanted stays. The given-up
+    // request keeps its connection, and so its slot, until its answer begins: width 13 waits for that.
     tickets[3].reset();
     tickets[1].reset();
     tickets[0].reset();
     EXPECT_EQ(loader->cancelled(), 2);
-    EXPECT_EQ(loader->queued(), 0);
+    EXPECT_EQ(loader->queued(), 1);
     ASSERT_TRUE(nas::test::spinUntil([&] { return loader->running() == 0 && loader->queued() == 0; }, 5s));
     nas::test::spinFor(100ms);
     EXPECT_EQ(delivered, 2);  // width 11 (the remaining view) and width 13
@@ -270,4 +273,30 @@ TEST_F(ImageLoaderTest, DestroyedCoverCancelsItsLoad) {
     ASSERT_TRUE(nas::test::spinUntil([&] { return loader->running() == 0; }, 5s));
     nas::test::spinFor(100ms);
     EXPECT_TRUE(loader->cached(QUrl(server.url("/slow.png")), 0).isNull());
+}
+
+// Fast scrolling starts and drops loads by the hundred, most of them before their answer has begun. Afterwards the
+// loader must still reach the server: a fresh load completes instead of waiting on a connection that never frees.
+TEST(ImageLoaderChurnTest, LoadsStillCompleteAfterManyDroppedLoads) {
+    testserver::TestServer server;
+    ASSERT_TRUE(server.start());
+    server.addKnob({.pathRegex = "/covers/.*", .status = 200, .body = pngOf({40, 40}, Qt::green).toStdString(), .contentType = "image/png"});
+    const QString origin = server.baseUrl();
+    NasImageLoader loader([origin] { return NasImageLoader::Session{QUrl(origin), {}}; }, NasImageLoader::Options{.timeoutMs = 3000});
+    QRandomGenerator random(7);
+    std::deque<std::shared_ptr<NasImageTicket>> inView;
+    for (int i = 0; i < 2000; ++i) {
+        inView.push_back(loader.load(QUrl(origin + QStringLiteral("/covers/%1").arg(i)), {}, 20, [](const QImage&) {}));
+        if (inView.size() > 13) inView.pop_front();  // scrolled out of view
+        if (random.bounded(4) == 0) QCoreApplication::processEvents();
+        if (random.bounded(50) == 0) nas::test::spinFor(std::chrono::milliseconds(random.bounded(30)));
+    }
+    inView.clear();
+    for (int i = 0; i < 3; ++i) {
+        std::optional<QImage> result;
+        auto ticket = loader.load(QUrl(origin + QStringLiteral("/covers/fresh-%1").arg(i)), {}, 20,
+                                  [&](const QImage& image) { result = image; });
+        ASSERT_TRUE(nas::test::spinUntil([&] { return result.has_value(); }, 20s));
+        EXPECT_EQ(result->size(), QSize(20, 20)) << "fresh load " << i << " failed";
+    }
 }

@@ -27,6 +27,10 @@ struct NasImageLoader::Job {
     QPointer<QNetworkReply> reply;
     bool started = false;
     bool tooLong = false;
+    // The answer's head has arrived; until then the reply is not aborted (see drop()).
+    bool headIn = false;
+    // Every view let go of it while its answer had not begun: it is aborted once the head arrives.
+    bool abandoned = false;
 };
 
 class NasImageLoader::Ticket : public NasImageTicket {
@@ -172,7 +176,11 @@ void NasImageLoader::start(const std::shared_ptr<Job>& job) {
     ++networkRequests_;
     QNetworkReply* reply = network_->get(request);
     job->reply = reply;
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, job, reply] { cutOffIfTooLong(job, reply); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, job, reply] {
+        job->headIn = true;
+        if (job->abandoned) reply->abort();
+        else cutOffIfTooLong(job, reply);
+    });
     connect(reply, &QNetworkReply::readyRead, this, [this, job, reply] { cutOffIfTooLong(job, reply); });
     connect(reply, &QNetworkReply::finished, this, [this, job, reply] { finishNetwork(job, reply); });
 }
@@ -226,8 +234,13 @@ void NasImageLoader::drop(const QString& key, quint64 waiterId) {
     ++cancelled_;
     if (!job->started) {
         std::erase(queue_, job);
-    } else if (job->reply) {
+    } else if (job->reply && job->headIn) {
         job->reply->abort();
+    } else if (job->reply) {
+        // Aborting a request that the network manager has taken but not yet answered can leave its connection
+        // to the server stuck for good: every later request to that server then waits until it times out. The
+        // reply runs on until its head arrives (or it times out) and its answer is thrown away.
+        job->abandoned = true;
     }
 }
 
