@@ -1,4 +1,4 @@
-# Compiler cache, warnings, and a shared precompiled header.
+# Compiler cache and warnings.
 find_program(CCACHE_PROGRAM ccache)
 # A launcher given on the command line wins (scripts/build-cost measures each job with its own).
 if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
@@ -19,3 +19,7 @@ set(CMAKE_INCLUDE_SYSTEM_FLAG_CXX "-isystem ")
 
 # Tests and tools may only talk to loopback; nothing here needs more.
 set(CMAKE_AUTOMOC ON)
+
+# No precompiled headers: a .gch differs per checkout folder, so every unit that includes one misses the compiler
+# cache in any other clone, and here it saved under a tenth of a unit's compile time.
+set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
