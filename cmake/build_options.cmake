@@ -23,3 +23,23 @@ set(CMAKE_AUTOMOC ON)
 # No precompiled headers: a .gch differs per checkout folder, so every unit that includes one misses the compiler
 # cache in any other clone, and here it saved under a tenth of a unit's compile time.
 set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+
+# Unity builds: each library and program compiles its sources in batches, so the Qt, JSON and coroutine headers
+# are parsed and their templates instantiated once a batch instead of once a file (the bulk of every unit's cost).
+# A batch of 8 keeps a one-file change to about 8 files' work and one compile job under 1 GB.
+option(NAS_UNITY_BUILD "Compile sources in unity batches" ON)
+set(CMAKE_UNITY_BUILD ${NAS_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+# In a batch, a file's anonymous namespace is no longer the main file's, and GCC then warns about every coroutine
+# frame or template instance that holds one of its types; the types are still private to the batch.
+if(NAS_UNITY_BUILD)
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
+# lld links the test programs and benchmarks (each of which holds most of the client) several times faster than
+# the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" NAS_HAVE_LLD)
+if(NAS_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()

@@ -116,6 +116,8 @@ private:
 };
 
 QString tr(const QString& key, const TrParams& params = {});
+// The same for a key written as a literal: the short form the pages use (`using nas::t;`).
+inline QString t(const char* key, const TrParams& params = {}) { return tr(QLatin1String(key), params); }
 
 // Reads the locale file "assets/i18n/<code>.json" from the compiled-in assets.
 QCoro::Task<Messages> loadLocaleAsset(QString code);

@@ -13,6 +13,10 @@
 
 namespace nas::test {
 
+// Tasks that finish at once with the given value: stand-ins for asynchronous sources.
+inline QCoro::Task<QString> constantUrl(QString url) { co_return url; }
+inline QCoro::Task<bool> answer(bool value) { co_return value; }
+
 // Runs a task to completion on the event loop. Fails the test (throws) when it takes longer than `limit`.
 template <class T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {

@@ -10,7 +10,7 @@
 namespace nas {
 namespace {
 
-const QString kDot = QStringLiteral(" · ");
+const QString kRecordDot = QStringLiteral(" · ");
 
 }  // namespace
 
@@ -68,7 +68,7 @@ QString userListSubtitle(const Json& user) {
     QStringList parts;
     if (lenient::isTrue(user, "totpEnabled")) parts << QStringLiteral("2FA");
     parts << accountTextList(user, "scopes").mid(0, 2);
-    return parts.join(kDot);
+    return parts.join(kRecordDot);
 }
 
 QString userInfoLine(const Json& user) {
@@ -79,7 +79,7 @@ QString userInfoLine(const Json& user) {
     if (!remark.isEmpty()) parts << nas::tr("accounts.remark") + QStringLiteral(": ") + remark;
     if (const auto last = accountSeconds(user, "lastLoginAt"))
         parts << nas::tr("accounts.lastLogin", {{QStringLiteral("time"), accountTime(*last)}});
-    return parts.join(kDot);
+    return parts.join(kRecordDot);
 }
 
 QString accountsHint(const std::exception_ptr& failure) {

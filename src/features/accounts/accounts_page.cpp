@@ -20,7 +20,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QString withError(const char* key, const QString& error) { return nas::tr(QLatin1String(key), {{QStringLiteral("error"), error}}); }
 

@@ -33,7 +33,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // A container whose one child is replaced when its content is drawn again.
 QWidget* slotBox(const char* name) {

@@ -24,7 +24,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 ui::NasElidedLabel* caption(const QString& text) { return ui::makeLabel(text, 12, QFont::Normal, ui::NasTextColor::onSurface()); }
 

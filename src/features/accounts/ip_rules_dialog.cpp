@@ -23,7 +23,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QString countText(size_t count) { return nas::tr("accounts.ipRulesCount", {{QStringLiteral("count"), qint64(count)}}); }
 

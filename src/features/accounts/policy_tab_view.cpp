@@ -28,7 +28,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 ui::NasElidedLabel* heading(const char* key) { return ui::makeLabel(t(key), 15, QFont::DemiBold, ui::NasTextColor::onSurface()); }
 

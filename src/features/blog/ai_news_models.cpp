@@ -22,7 +22,7 @@ namespace nas::blog {
 namespace {
 
 constexpr QColor kGreen{0x22, 0xC5, 0x5E};
-constexpr QColor kAmber{0xF5, 0x9E, 0x0B};
+constexpr QColor kNoticeAmber{0xF5, 0x9E, 0x0B};
 
 // The text keys of one model card.
 struct ModelTexts {
@@ -79,8 +79,8 @@ QWidget* modelCard(QWidget* title, const CardInputs& in) {
         layout->addWidget(hint);
         ui::NasElidedLabel* notice = nullptr;
         if (s.failed) notice = ui::makeLabel(nas::tr(in.texts.key("failed"), {{"error", s.error}}), 12, QFont::Normal, ui::NasTextColor::danger());
-        else if (s.cancelled) notice = ui::makeLabel(nas::tr(in.texts.key("cancelled")), 12, QFont::Normal, kAmber);
-        else if (in.reason && !in.reason->isEmpty()) notice = ui::makeLabel(*in.reason, 12, QFont::Normal, kAmber);
+        else if (s.cancelled) notice = ui::makeLabel(nas::tr(in.texts.key("cancelled")), 12, QFont::Normal, kNoticeAmber);
+        else if (in.reason && !in.reason->isEmpty()) notice = ui::makeLabel(*in.reason, 12, QFont::Normal, kNoticeAmber);
         if (notice) {
             notice->setObjectName(QStringLiteral("modelNotice"));
             notice->setWrapping(true);

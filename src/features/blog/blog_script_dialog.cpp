@@ -21,7 +21,7 @@
 namespace nas::blog {
 namespace {
 
-constexpr QColor kRed{0xEF, 0x44, 0x44};
+constexpr QColor kErrorRed{0xEF, 0x44, 0x44};
 
 // Plain, selectable text that never opens a link.
 QLabel* selectable(const QString& text, int pixelSize, bool secondary) {
@@ -88,7 +88,7 @@ void BlogScriptDialog::rebuild() {
     column->addWidget(ui::makeLabel(_episode.title, 12, QFont::Normal, ui::NasTextColor::secondary()));
     column->addSpacing(16);
     if (_loadError) {
-        auto* error = ui::makeLabel(nas::tr("blog.loadFailed", {{"error", *_loadError}}), 14, QFont::Normal, kRed);
+        auto* error = ui::makeLabel(nas::tr("blog.loadFailed", {{"error", *_loadError}}), 14, QFont::Normal, kErrorRed);
         error->setObjectName(QStringLiteral("blogScriptError"));
         error->setWrapping(true);
         column->addWidget(error);

@@ -33,7 +33,7 @@ const QString kServerKey = QStringLiteral("auth.server");
 const QString kUserNameKey = QStringLiteral("auth.username");
 constexpr int kColumnWidth = 420;
 
-QString t(const char* key) { return tr(QString::fromLatin1(key)); }
+using nas::t;
 QString t(const char* key, const char* param, const QString& value) {
     return tr(QString::fromLatin1(key), {{QString::fromLatin1(param), value}});
 }

@@ -44,7 +44,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 constexpr double kLeadingRow = 48;
 constexpr double kSpacing = 4;

@@ -30,7 +30,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 QString num(qint64 n) { return QString::number(n); }
 
 constexpr int kMargin = 20;

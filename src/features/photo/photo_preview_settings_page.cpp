@@ -17,7 +17,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 int storedOr(const SettingsStore& settings, const QString& key, int fallback, int min, int max) {
     const std::optional<qint64> value = settings.getInt(key);

@@ -20,7 +20,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QColor highestSurface(const QWidget* w) { return ui::nasTheme(w).colors.surfaceContainerHighestOrSurface(); }
 

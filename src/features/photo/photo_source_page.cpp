@@ -38,7 +38,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 constexpr int kTileMaxWidth = 420;
 constexpr int kTileHeight = 132;

@@ -34,7 +34,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // A member of a batch object: absent or null gives none; a value of another type than asked fails the load.
 const Json* member(const Json& object, const char* key) {

@@ -21,7 +21,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // The small round swatch of a colour scheme's chip.
 class SchemeDot : public QWidget {

@@ -23,7 +23,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QString errorWith(const std::exception_ptr& failure) {
     return nas::tr(QStringLiteral("common.errorWith"), {{QStringLiteral("error"), settingsHint(failure)}});

@@ -28,7 +28,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QLineEdit* numberField(ui::NasTextController& controller, const QString& name) {
     QLineEdit* field = settingsLineEdit(controller, name);

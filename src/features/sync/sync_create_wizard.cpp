@@ -39,7 +39,7 @@ namespace {
 
 constexpr int kNameMax = 32;
 
-QString t(const char* key) { return tr(QString::fromLatin1(key)); }
+using nas::t;
 
 QString intervalText(qint64 minutes) { return minutes <= 0 ? QString() : QString::number(minutes); }
 

@@ -33,7 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // The strip in the primary container colour that holds the selection's count and actions.
 class BatchStrip : public QWidget {

@@ -1,6 +1,7 @@
 // The audio cache against the stand-in's stream: stream first, then the file; resuming, refusals, lying servers,
 // one download at a time, eviction, restarts and hostile names.
 #include "features/music/shell/play_service/cache/music_audio_cache_service.h"
+#include "support/run_task.h"
 #include "music_fixture.h"
 
 #include <QDateTime>
@@ -14,8 +15,6 @@ using music::MusicAudioCacheProgress;
 using music::MusicAudioCacheService;
 using music::MusicPlaySource;
 
-QCoro::Task<QString> constantUrl(QString url) { co_return url; }
-QCoro::Task<bool> answer(bool value) { co_return value; }
 
 class MusicAudioCacheTest : public MusicServerTest {
 protected:

@@ -1,6 +1,7 @@
 // The music cache settings page over a player service with a cache folder of its own: counts, clearing, the
 // maximum and the switch.
 #include "features/music/shell/cache_setting/music_cache_settings_controller.h"
+#include "support/run_task.h"
 #include "features/music/shell/cache_setting/music_cache_settings_view.h"
 #include "features/music/shell/cache_setting/music_stat_tile.h"
 #include "features/music/shell/compat/music_registry.h"
@@ -20,8 +21,6 @@ namespace {
 using music::MusicCacheSettingsView;
 using music::MusicPlayServiceController;
 
-QCoro::Task<QString> constantUrl(QString url) { co_return url; }
-QCoro::Task<bool> answer(bool value) { co_return value; }
 
 class MusicCacheSettingsTest : public MusicWindowTest {
 protected:

@@ -10,16 +10,16 @@ using test::expectRefused;
 using test::expectRoundTrip;
 using test::fixture;
 
-const Json kSettings = fixture(R"({"settings":{"httpPort":7788,"httpsPort":7789,"httpsEnabled":false,"apiConcurrency":8,
+const Json kSystemSettings = fixture(R"({"settings":{"httpPort":7788,"httpsPort":7789,"httpsEnabled":false,"apiConcurrency":8,
     "hostname":"nas","welcome":"hi","proxy":"","javFallback":false,"llm":{"enabled":true,"provider":"openai",
     "baseUrl":"http://127.0.0.1:1","model":"m","apiKey":"sk-live","webSearch":false}},"activeProxy":""})");
 
 TEST(SystemRecords, SettingsAreReadWholeAndHideTheKeyInDebugText) {
-    const auto r = SystemSettingsResponse::fromJson(kSettings);
+    const auto r = SystemSettingsResponse::fromJson(kSystemSettings);
     EXPECT_EQ(r.settings.llm.apiKey, QStringLiteral("sk-live"));
     EXPECT_FALSE(r.debugString().contains(QStringLiteral("sk-live")));
-    expectRoundTrip<SystemSettingsResponse>(kSettings);
-    expectRefused<SystemSettingsResponse>(kSettings, {{"/settings/javFallback", std::nullopt}, {"/settings/llm/apiKey", Json(nullptr)},
+    expectRoundTrip<SystemSettingsResponse>(kSystemSettings);
+    expectRefused<SystemSettingsResponse>(kSystemSettings, {{"/settings/javFallback", std::nullopt}, {"/settings/llm/apiKey", Json(nullptr)},
                                                       {"/settings/httpPort", Json(7788.0)}, {"/activeProxy", std::nullopt},
                                                       {"/settings/llm", Json::array()}});
 }

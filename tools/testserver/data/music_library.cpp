@@ -16,24 +16,24 @@ struct AlbumSeed {
     const char* library;
 };
 
-constexpr AlbumSeed kAlbums[] = {
+constexpr AlbumSeed kAlbumSeeds[] = {
     {"Lanterna Vey", "城市之光", "Pop", 2019, "mlib-1"},       {"Lanterna Vey", "Night Drive", "Pop", 2021, "mlib-1"},
     {"The Static Birds", "Low Tide", "Rock", 2008, "mlib-1"}, {"Aurelia Quartet", "Strings in Autumn", "Classical", 1997, "mlib-1"},
     {"Moss Tidewell", "山海", "Folk", 2016, "mlib-2"},           {"", "Field Recordings", "", 0, "mlib-2"},
 };
-constexpr const char* kWords[] = {"Morning", "River", "Echo", "Glass", "Paper", "Lantern", "Harbor", "Signal", "Velvet", "Orbit"};
+constexpr const char* kTitleWords[] = {"Morning", "River", "Echo", "Glass", "Paper", "Lantern", "Harbor", "Signal", "Velvet", "Orbit"};
 
 }  // namespace
 
 MusicLibrary::MusicLibrary() {
     libraries = {{"mlib-1", "Music", "/music", 1700000000, 1765000000}, {"mlib-2", "Recordings", "/recordings", 1710000000, 0}};
     int n = 0;
-    for (const auto& a : kAlbums) {
+    for (const auto& a : kAlbumSeeds) {
         for (int i = 0; i < 8; ++i, ++n) {
             MusicTrackEntry t;
             t.id = "trk-" + std::to_string(n + 1);
             t.libraryId = a.library;
-            t.title = std::string(kWords[(n * 7 + i) % 10]) + " " + kWords[(n + 3 * i) % 10];
+            t.title = std::string(kTitleWords[(n * 7 + i) % 10]) + " " + kTitleWords[(n + 3 * i) % 10];
             t.artist = a.artist;
             t.album = a.album;
             t.genre = a.genre;

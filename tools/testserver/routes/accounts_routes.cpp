@@ -40,7 +40,7 @@ struct AccountsBook {
     std::vector<SignInRecord> failedSignIns;
 };
 
-std::string text(const Json& body, const char* key) {
+std::string textOrDump(const Json& body, const char* key) {
     const auto it = body.find(key);
     if (it == body.end() || it->is_null()) return {};
     return it->is_string() ? it->get<std::string>() : it->dump();
@@ -244,8 +244,8 @@ TESTSERVER_ROUTES(accounts) {
 
     router.post("/api/v1/accounts/users/create", [](RouteContext& c) {
         const Json body = c.body();
-        const QString name = QString::fromStdString(text(body, "username")).trimmed();
-        const QString password = QString::fromStdString(text(body, "password"));
+        const QString name = QString::fromStdString(textOrDump(body, "username")).trimmed();
+        const QString password = QString::fromStdString(textOrDump(body, "password"));
         if (name.isEmpty() || name.contains(QLatin1Char('/')) || password.size() < 4)
             c.fail(400, "bad_request", "a user name and a password of 4 or more characters are required");
         if (c.state.users.count(name)) c.fail(409, "conflict", "the user name is taken");
@@ -258,14 +258,14 @@ TESTSERVER_ROUTES(accounts) {
 
     router.post("/api/v1/accounts/users/update", [](RouteContext& c) {
         const Json body = c.body();
-        QString name = nameOfId(c, text(body, "id"));
-        const QString wanted = QString::fromStdString(text(body, "username")).trimmed();
+        QString name = nameOfId(c, textOrDump(body, "id"));
+        const QString wanted = QString::fromStdString(textOrDump(body, "username")).trimmed();
         if (!wanted.isEmpty() && wanted != name) {
             renameUser(c, name, wanted);
             name = wanted;
         }
         User& user = c.state.users[name];
-        const QString password = QString::fromStdString(text(body, "password"));
+        const QString password = QString::fromStdString(textOrDump(body, "password"));
         if (!password.isEmpty()) {
             if (password.size() < 4) c.fail(400, "bad_request", "a password has 4 or more characters");
             c.state.setPassword(user, password);
@@ -279,7 +279,7 @@ TESTSERVER_ROUTES(accounts) {
 
     router.post("/api/v1/accounts/users/disable", [](RouteContext& c) {
         const Json body = c.body();
-        const QString name = nameOfId(c, text(body, "id"));
+        const QString name = nameOfId(c, textOrDump(body, "id"));
         if (name == c.user->name) c.fail(400, "bad_request", "you cannot disable your own account");
         User& user = c.state.users[name];
         user.disabled = body.value("disabled", true);
@@ -290,7 +290,7 @@ TESTSERVER_ROUTES(accounts) {
     }, Access::Admin);
 
     router.post("/api/v1/accounts/users/delete", [](RouteContext& c) {
-        const QString name = nameOfId(c, text(c.body(), "id"));
+        const QString name = nameOfId(c, textOrDump(c.body(), "id"));
         if (name == c.user->name) c.fail(400, "bad_request", "you cannot delete your own account");
         audit(c, name, "user_delete", {{"username", name.toStdString()}});
         dropSessions(c, name);
@@ -309,21 +309,21 @@ TESTSERVER_ROUTES(accounts) {
 
     router.post("/api/v1/accounts/users/policy", [](RouteContext& c) {
         const Json body = c.body();
-        const QString name = nameOfId(c, text(body, "uid"));
+        const QString name = nameOfId(c, textOrDump(body, "uid"));
         Json apps = body.value("allowedApps", Json(nullptr));
         if (!apps.is_null() && !apps.is_array()) c.fail(400, "bad_request", "allowedApps is a list or null");
         Json paths = Json::array();
         if (body.contains("paths") && body["paths"].is_array())
             for (const auto& rule : body["paths"])
-                if (rule.is_object() && !text(rule, "path").empty())
-                    paths.push_back({{"path", text(rule, "path")}, {"access", text(rule, "access") == "rw" ? "rw" : "ro"}});
+                if (rule.is_object() && !textOrDump(rule, "path").empty())
+                    paths.push_back({{"path", textOrDump(rule, "path")}, {"access", textOrDump(rule, "access") == "rw" ? "rw" : "ro"}});
         bookOf(c).policies[name] = {{"allowedApps", apps}, {"paths", paths}};
         audit(c, name, "policy_update");
-        c.json({{"ok", true}, {"uid", text(body, "uid")}, {"allowedApps", apps}, {"paths", paths}});
+        c.json({{"ok", true}, {"uid", textOrDump(body, "uid")}, {"allowedApps", apps}, {"paths", paths}});
     }, Access::Admin);
 
     router.post("/api/v1/accounts/users/2fa/setup", [](RouteContext& c) {
-        const QString name = manageableUser(c, text(c.body(), "id"));
+        const QString name = manageableUser(c, textOrDump(c.body(), "id"));
         User& user = c.state.users[name];
         if (user.totpEnabled) c.fail(409, "conflict", "two-factor sign-in is on; turn it off first");
         user.totpSecret = newTotpSecret();
@@ -334,10 +334,10 @@ TESTSERVER_ROUTES(accounts) {
 
     router.post("/api/v1/accounts/users/2fa/enable", [](RouteContext& c) {
         const Json body = c.body();
-        const QString name = manageableUser(c, text(body, "id"));
+        const QString name = manageableUser(c, textOrDump(body, "id"));
         User& user = c.state.users[name];
         if (user.totpSecret.isEmpty()) c.fail(400, "totp_not_setup", "set up two-factor sign-in first");
-        if (!totpMatches(user.totpSecret, QString::fromStdString(text(body, "code")), nowSeconds()))
+        if (!totpMatches(user.totpSecret, QString::fromStdString(textOrDump(body, "code")), nowSeconds()))
             c.fail(400, "totp_invalid", "wrong one-time code");
         user.totpEnabled = true;
         audit(c, name, "2fa_enable");
@@ -346,7 +346,7 @@ TESTSERVER_ROUTES(accounts) {
     });
 
     router.post("/api/v1/accounts/users/2fa/disable", [](RouteContext& c) {
-        const QString name = manageableUser(c, text(c.body(), "id"));
+        const QString name = manageableUser(c, textOrDump(c.body(), "id"));
         User& user = c.state.users[name];
         user.totpEnabled = false;
         user.totpSecret.clear();
@@ -386,8 +386,8 @@ TESTSERVER_ROUTES(accounts) {
 
     router.post("/api/v1/accounts/tokens", [](RouteContext& c) {
         const Json body = c.body();
-        const QString name = manageableUser(c, text(body, "uid"));
-        const std::string label = text(body, "name");
+        const QString name = manageableUser(c, textOrDump(body, "uid"));
+        const std::string label = textOrDump(body, "name");
         if (label.empty()) c.fail(400, "bad_request", "a token needs a name");
         const auto days = body.find("expiresInDays");
         if (days != body.end() && !days->is_number_integer()) c.fail(400, "bad_request", "expiresInDays is a whole number");
@@ -400,7 +400,7 @@ TESTSERVER_ROUTES(accounts) {
     router.post("/api/v1/accounts/tokens/revoke", [](RouteContext& c) {
         const Json body = c.body();
         AccountsBook& book = bookOf(c);
-        const auto it = std::find_if(book.tokens.begin(), book.tokens.end(), [&](const ApiToken& t) { return t.id == text(body, "id"); });
+        const auto it = std::find_if(book.tokens.begin(), book.tokens.end(), [&](const ApiToken& t) { return t.id == textOrDump(body, "id"); });
         if (it == book.tokens.end()) c.fail(404, "not_found", "no such token");
         if (it->owner != c.user->name && !c.user->admin) c.fail(403, "forbidden", "not your token");
         it->record["revoked"] = true;
@@ -415,7 +415,7 @@ TESTSERVER_ROUTES(accounts) {
     }, Access::Admin);
 
     router.post("/api/v1/security/ip/add", [](RouteContext& c) {
-        const std::string rule = QString::fromStdString(text(c.body(), "rule")).trimmed().toStdString();
+        const std::string rule = QString::fromStdString(textOrDump(c.body(), "rule")).trimmed().toStdString();
         if (!isIpRule(rule)) c.fail(400, "bad_rule", "a rule is an IP address or a CIDR block");
         auto& rules = bookOf(c).ipRules;
         if (std::find(rules.begin(), rules.end(), rule) != rules.end()) c.fail(409, "conflict", "the rule exists");
@@ -424,7 +424,7 @@ TESTSERVER_ROUTES(accounts) {
     }, Access::Admin);
 
     router.post("/api/v1/security/ip/remove", [](RouteContext& c) {
-        const std::string rule = text(c.body(), "rule");
+        const std::string rule = textOrDump(c.body(), "rule");
         auto& rules = bookOf(c).ipRules;
         const auto it = std::find(rules.begin(), rules.end(), rule);
         if (it == rules.end()) c.fail(404, "not_found", "no such rule");

@@ -1,6 +1,7 @@
 // The file tree: roots, listing, search, folders, renames, deletes, the operation log, chunked upload, download
 // with ranges and thumbnails.
 #include "testserver/data/media_clips.h"
+#include "testserver/routes/json_fields.h"
 #include "testserver/data/media_files.h"
 #include "testserver/data/music_compat_library.h"
 #include "testserver/data/photo_library.h"
@@ -18,11 +19,6 @@
 
 namespace testserver {
 namespace {
-
-std::string text(const Json& body, const char* key) {
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 std::int64_t wholeNumber(const Json& body, const char* key) {
     const auto it = body.find(key);

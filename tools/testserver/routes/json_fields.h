@@ -19,6 +19,12 @@ inline const Json* member(const Json& body, const char* key) {
     throw HttpFailure(400, "bad_request", std::string(key) + " must be " + expected);
 }
 
+// A string member, or "" when it is missing or of another type.
+inline std::string text(const Json& body, const char* key) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 inline std::optional<std::string> optString(const Json& body, const char* key) {
     const Json* v = member(body, key);
     if (!v) return std::nullopt;

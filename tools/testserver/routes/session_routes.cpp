@@ -1,5 +1,6 @@
 // Sign-in, first-administrator set-up, health, the event feed and tasks.
 #include "testserver/routes/accounts_book.h"
+#include "testserver/routes/json_fields.h"
 
 #include "testserver/router.h"
 #include "testserver/totp.h"
@@ -7,11 +8,6 @@
 
 namespace testserver {
 namespace {
-
-std::string text(const Json& body, const char* key) {
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 }  // namespace
 

@@ -1,16 +1,12 @@
 // Folder sync: tasks, runs, probe, plan, report, remote deletes and claiming tasks without a device.
 #include "testserver/file_tree.h"
+#include "testserver/routes/json_fields.h"
 #include "testserver/router.h"
 #include "testserver/sync_planner.h"
 #include "testserver/tokens.h"
 
 namespace testserver {
 namespace {
-
-std::string text(const Json& body, const char* key) {
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 std::int64_t wholeOrZero(const Json& object, const char* key) {
     const auto it = object.find(key);

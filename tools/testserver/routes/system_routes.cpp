@@ -1,6 +1,7 @@
 // The server as a whole: settings, its log, the client's error log, TLS, cache, database, restart, update check and
 // the monitor.
 #include "testserver/client_log_book.h"
+#include "testserver/routes/json_fields.h"
 #include "testserver/router.h"
 #include "testserver/routes/system_knobs.h"
 #include "testserver/tokens.h"
@@ -41,11 +42,6 @@ struct SystemBook {
     std::int64_t dbBytes = 96 * 1024 * 1024;
     std::int64_t startedMs = nowMillis();
 };
-
-std::string text(const Json& body, const char* key) {
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 Json settingsAnswer(RouteContext& c) {
     SystemBook& book = c.state.slot<SystemBook>();

@@ -21,7 +21,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // The records as two or three lines of text each; rows are laid out only as they scroll into view.
 class RunFilesModel : public QAbstractListModel {

@@ -25,7 +25,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 bool isDeletedItemsAlbum(const QString& name) {
     const QString lower = name.toLower();

@@ -34,8 +34,8 @@ namespace {
 using backup::BackupDirStyle;
 using backup::BackupPhase;
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
-QString t(const char* key, const TrParams& params) { return nas::tr(QLatin1String(key), params); }
+using nas::t;
+using nas::t;
 QString n(qint64 v) { return QString::number(v); }
 
 ui::NasElidedLabel* label(const QString& text, int size, QFont::Weight weight, ui::NasTextColor color, const char* name = nullptr) {

@@ -24,7 +24,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // A rounded box filled with a colour of the theme.
 class AssistBox : public QWidget {

@@ -33,7 +33,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QString kindLabel(const QString& kind) {
     const QString k = kind.trimmed().toLower();

@@ -25,7 +25,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QWidget* stat(const QString& value, const char* labelKey, const QString& name) {
     auto* box = new QWidget;

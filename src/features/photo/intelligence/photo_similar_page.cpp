@@ -21,7 +21,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 const std::optional<double> kChoices[] = {std::nullopt, 0.6, 0.7, 0.8};
 

@@ -27,7 +27,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 const QString kMergeSimKey = QStringLiteral("photo.face.mergeSim");
 constexpr double kMergeSimChoices[] = {0.7, 0.76, 0.85};

@@ -22,7 +22,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // The picture over the name and the photo count.
 QWidget* pickTile(QWidget* picture, const QString& name, qint64 count, QSize size, std::function<void()> onTap) {

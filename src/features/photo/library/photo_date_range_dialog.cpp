@@ -19,7 +19,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // One day of the calendar: an end point, inside the range or plain; today carries a dot.
 class PhotoDayCell : public ui::NasPressable {

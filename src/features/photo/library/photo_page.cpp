@@ -39,7 +39,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 constexpr double kSpacing = 3;
 const QMargins kGridPadding(8, 4, 8, 8);

@@ -32,7 +32,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 QString lastSegment(const QString& path) { return path.split(u'/').last(); }
 
 }  // namespace

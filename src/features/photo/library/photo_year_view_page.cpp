@@ -32,7 +32,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // One tappable cell: a picture (or a gradient without one) under a shade with texts. A cell without an action is
 // drawn dimmed.

@@ -40,7 +40,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key, const TrParams& params = {}) { return nas::tr(QLatin1String(key), params); }
+using nas::t;
 
 QLabel* line(QWidget* host, const QString& text, bool secondary, const char* name = nullptr) {
     QLabel* label = map_parts::label(host, text, 0, secondary, QFont::Normal, name);

@@ -30,7 +30,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key, const TrParams& params = {}) { return nas::tr(QLatin1String(key), params); }
+using nas::t;
 
 QLabel* text(QWidget* host, const QString& value, int px, bool secondary, int weight = QFont::Normal, const char* name = nullptr) {
     return map_parts::label(host, value, px, secondary, weight, name);

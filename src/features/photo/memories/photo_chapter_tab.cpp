@@ -31,7 +31,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key, const TrParams& params = {}) { return nas::tr(QLatin1String(key), params); }
+using nas::t;
 
 ui::NasIconButton* iconButton(ui::NasIcon icon, const char* tooltipKey, const char* name, std::function<void()> onPressed) {
     auto* button = new ui::NasIconButton(icon, {.box = 40, .iconSize = 22, .radius = 20}, t(tooltipKey), std::move(onPressed));

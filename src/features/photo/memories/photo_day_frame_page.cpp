@@ -25,7 +25,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key, const TrParams& params = {}) { return nas::tr(QLatin1String(key), params); }
+using nas::t;
 
 // One day's frame: the photo with a dark band of date and count along its bottom, the caption below.
 class DayFrameCard : public QWidget {

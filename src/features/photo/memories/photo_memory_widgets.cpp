@@ -21,7 +21,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key, const TrParams& params = {}) { return nas::tr(QLatin1String(key), params); }
+using nas::t;
 
 QString photoCountText(qint64 count) { return t("photo.memory.photoCount", {{QStringLiteral("count"), QString::number(count)}}); }
 

@@ -27,7 +27,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key, const TrParams& params = {}) { return nas::tr(QLatin1String(key), params); }
+using nas::t;
 
 // A ticket's card: the whole card opens the photo.
 class TicketCard : public ui::NasPressable {

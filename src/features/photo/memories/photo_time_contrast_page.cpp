@@ -26,7 +26,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key, const TrParams& params = {}) { return nas::tr(QLatin1String(key), params); }
+using nas::t;
 
 QString countText(qint64 count) { return t("photo.count", {{QStringLiteral("count"), QString::number(count)}}); }
 

@@ -15,7 +15,6 @@ namespace {
 
 QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
-bool isPicture(const VideoItem& item) { return item.mediaType == QLatin1String("image"); }
 
 qint64 positive(const std::optional<qint64>& value) { return value && *value > 0 ? *value : 0; }
 
@@ -43,6 +42,8 @@ QString rankText(const std::optional<qint64>& rank) {
 }
 
 }  // namespace
+
+bool isPicture(const VideoItem& item) { return item.mediaType == QLatin1String("image"); }
 
 QString videoPosterUrl(const QString& baseUrl, const VideoItem& item, const QString& kind, int size) {
     if (isPicture(item)) return baseUrl + QStringLiteral("/api/v1/files/thumb?path=") + encoded(item.path) + QStringLiteral("&size=720");

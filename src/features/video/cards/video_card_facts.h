@@ -11,7 +11,13 @@
 
 namespace nas {
 
+// The width posters are decoded at in every grid and list.
+inline constexpr int kPosterDecodeWidth = 320;
+
 struct VideoItem;
+
+// A picture (not a video) among a library's items.
+bool isPicture(const VideoItem& item);
 
 // The art address of an item on the server at `baseUrl`: a file thumbnail for picture items, the generated poster
 // for items without art, else the art of `kind` ("poster", "fanart") at `size` pixels wide when size is 1 or more.

@@ -33,7 +33,6 @@ constexpr double kPillHeight = 16;
 const QColor kScoreGold(0xE5B527);
 const QColor kRankOrange(0xFF8A3D);
 
-bool isPicture(const VideoItem& item) { return item.mediaType == QLatin1String("image"); }
 
 QFont sized(const QFont& base, int pixels, QFont::Weight weight) {
     QFont font = base;

@@ -19,7 +19,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // A description box of one to three lines that grows with its text and takes at most the description limit.
 class DescriptionEdit final : public QPlainTextEdit {

@@ -21,7 +21,7 @@ namespace {
 const QMargins kPadding(16, 8, 16, 16);
 constexpr double kSpacing = 8;
 constexpr double kCellAspect = 0.72;
-constexpr int kPosterDecodeWidth = 480;
+constexpr int kCollectionPosterWidth = 480;
 constexpr double kTitleGap = 4;
 constexpr double kRadius = 4;
 
@@ -112,7 +112,7 @@ ui::NasTileGrid* makeCollectionPosterGrid(VideoCollectionItemsModel* model, ui::
     auto* grid = new ui::NasTileGrid(loader);
     grid->setModel(model);
     grid->setDelegate(std::make_shared<CollectionPosterDelegate>(grid, model, std::move(coverId)));
-    grid->setThumbnails(videoArtHeaders(token), kPosterDecodeWidth);
+    grid->setThumbnails(videoArtHeaders(token), kCollectionPosterWidth);
     grid->setMetrics([](int width) {
         ui::NasTileMetrics m;
         m.padding = kPadding;

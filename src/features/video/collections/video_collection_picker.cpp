@@ -25,7 +25,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // Adds the ids to the collection and tells how it went on `host`, which outlives the dialog.
 QCoro::Task<void> addToCollection(QPointer<ui::NasSnackHost> host, std::shared_ptr<const ApiClient> client, QString collectionId,

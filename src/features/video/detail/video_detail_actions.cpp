@@ -28,7 +28,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // A menu entry's action that runs only while the page is still there.
 std::function<void()> onLivePage(QPointer<VideoDetailPage> page, std::function<void(VideoDetailPage&)> run) {

@@ -51,7 +51,7 @@ constexpr int kBackdropWidth = 640;
 constexpr double kBackdropSigma = 36;
 constexpr int kWideWidth = 820;
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QLabel* sectionTitle(const char* key) { return ui::makeLabel(t(key), 16, QFont::DemiBold, ui::NasTextColor::onSurface()); }
 

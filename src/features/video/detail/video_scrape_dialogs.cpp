@@ -31,7 +31,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QLabel* dangerLine() {
     auto* label = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::danger());

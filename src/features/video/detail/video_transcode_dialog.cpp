@@ -17,7 +17,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 std::vector<ui::NasDropdownItem> presetItems(int sourceHeight, const QString& codec) {
     std::vector<ui::NasDropdownItem> items;

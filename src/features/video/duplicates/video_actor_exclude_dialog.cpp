@@ -34,7 +34,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // A compact chip of a chosen performer: the name and a remove control on a pill washed in the primary colour.
 QWidget* chosenChip(const QString& name, std::function<void()> onRemove) {

@@ -39,7 +39,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 QString tn(const char* key, const char* name, qint64 value) { return nas::tr(QLatin1String(key), {{QLatin1String(name), QString::number(value)}}); }
 
 // The deletion question with its trash choice (ticked at first); none when cancelled, else whether to use the trash.

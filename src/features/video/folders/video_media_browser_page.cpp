@@ -45,7 +45,7 @@ constexpr double kCellAspect = 0.82;  // width over height
 constexpr int kThumbWidth = 480;
 constexpr double kNameHeight = 36;
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 bool isVideo(const VideoBrowseItem& e) { return !e.dir && e.mediaType == QLatin1String("video"); }
 bool isImage(const VideoBrowseItem& e) { return !e.dir && e.mediaType == QLatin1String("image"); }

@@ -28,7 +28,6 @@ namespace {
 
 constexpr double kRadius = 10;
 
-bool isPicture(const VideoItem& item) { return item.mediaType == QLatin1String("image"); }
 
 QFont pixelFont(const QFont& base, int size, QFont::Weight weight) {
     QFont f = base;

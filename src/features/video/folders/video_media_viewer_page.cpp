@@ -45,9 +45,8 @@ constexpr double kSideButton = 52;
 constexpr double kSwipeShare = 0.15;
 constexpr int kWheelNotch = 120;
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
-bool isPicture(const VideoItem& item) { return item.mediaType == QLatin1String("image"); }
 
 QString encoded(const QString& path) { return QString::fromLatin1(QUrl::toPercentEncoding(path)); }
 

@@ -16,7 +16,7 @@
 namespace nas {
 namespace {
 
-constexpr double kRadius = 4;
+constexpr double kPortraitRadius = 4;
 
 QRectF imageRect(const QRectF& cell, bool fanart) {
     const double height = fanart ? cell.width() / 1.5 : cell.width() * 1.5;
@@ -32,7 +32,7 @@ public:
         const auto& colors = ui::nasTheme(_grid).colors;
         const QRectF image = imageRect(cell.rect, _model->fanart());
         QPainterPath clip;
-        clip.addRoundedRect(image, kRadius, kRadius);
+        clip.addRoundedRect(image, kPortraitRadius, kPortraitRadius);
         p.save();
         p.setClipPath(clip);
         p.fillRect(image, colors.surfaceContainerHighestOrSurface());

@@ -14,7 +14,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 double scoreOf(const Json& actor) {
     const auto it = actor.is_object() ? actor.find("scoreAvg") : actor.end();

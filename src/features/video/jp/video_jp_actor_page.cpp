@@ -42,7 +42,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 constexpr size_t kMaxWorks = 2000;
 
@@ -53,7 +53,7 @@ VideoJpActorFilter requestFilter(const VideoJpFilter& f, const std::optional<QSt
     return {given(f.genre), given(f.jpTag), libraryId, given(f.resolution), given(f.sourceId)};
 }
 
-bool isFavorite(const Json& actor) { return actor.is_object() && actor.contains("favorite") && actor["favorite"].is_boolean() && actor["favorite"].get<bool>(); }
+bool isFavoriteActor(const Json& actor) { return actor.is_object() && actor.contains("favorite") && actor["favorite"].is_boolean() && actor["favorite"].get<bool>(); }
 
 }  // namespace
 
@@ -228,7 +228,7 @@ QCoro::Task<void> VideoJpActorPage::applyFavorite(Json* record, bool favorite) {
 QCoro::Task<void> VideoJpActorPage::_toggleFavorite(size_t index) {
     if (index >= _list.actors().size()) co_return;
     Json* record = &_list.actors()[index];
-    QCoro::Task<void> applying = applyFavorite(record, !isFavorite(*record));
+    QCoro::Task<void> applying = applyFavorite(record, !isFavoriteActor(*record));
     co_await std::move(applying);
 }
 
@@ -239,7 +239,7 @@ QCoro::Task<void> VideoJpActorPage::_toggleSelectedFavorite() {
     Json* record = &*_selected;
     for (Json& actor : _list.actors())
         if (jpStr(actor, "name") == name) record = &actor;
-    const bool favorite = !isFavorite(*_selected);
+    const bool favorite = !isFavoriteActor(*_selected);
     QCoro::Task<void> applying = applyFavorite(record, favorite);
     co_await std::move(applying);
 }
@@ -423,7 +423,7 @@ QWidget* VideoJpActorPage::_buildActorDetail() {
                                          _worksLoading ? std::function<void()>() : [this] { runDetached(_deleteFilteredWorks()); });
     remove->setObjectName(QStringLiteral("videoJpDeleteWorks"));
     tools->addWidget(remove);
-    const bool favorite = isFavorite(actor);
+    const bool favorite = isFavoriteActor(actor);
     auto* star = new ui::NasIconButton(favorite ? ui::NasIcon::star : ui::NasIcon::starBorder, {.box = 34, .iconSize = 20, .radius = 17},
                                        t(favorite ? "video.jp.unfavorite" : "video.jp.favorite"), [this] { runDetached(_toggleSelectedFavorite()); });
     if (favorite) star->setIconColor(QColor(0xFFF5B301));

@@ -23,7 +23,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QString labelOr(const char* key, const QString& fallback) { return key ? t(key) : fallback; }
 

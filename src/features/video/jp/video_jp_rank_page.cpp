@@ -25,7 +25,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 qint64 rankOf(const Json& row) {
     const auto it = row.find("rank");

@@ -18,7 +18,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QCoro::Task<bool> confirmBatchScrape(QWidget* context, qint64 count) {
     auto* dialog = new ui::NasTitledDialog(t("video.home.scrapeAll"), context->window());

@@ -18,7 +18,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 void appendOnce(QStringList& values, const QString& value) {
     if (!value.isEmpty() && !values.contains(value)) values.push_back(value);

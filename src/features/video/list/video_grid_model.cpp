@@ -7,7 +7,6 @@
 
 namespace nas {
 namespace {
-constexpr int kPosterDecodeWidth = 320;
 }
 
 VideoGridModel::VideoGridModel(QString baseUrl, QObject* parent) : QAbstractListModel(parent), _baseUrl(std::move(baseUrl)) {}

@@ -5,7 +5,6 @@
 
 namespace nas {
 namespace {
-constexpr int kPosterDecodeWidth = 320;
 }
 
 VideoListModel::VideoListModel(QString baseUrl, QObject* parent) : QAbstractListModel(parent), _baseUrl(std::move(baseUrl)) {}

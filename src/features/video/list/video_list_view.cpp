@@ -56,9 +56,8 @@ namespace nas {
 namespace {
 
 constexpr qint64 kFilterSampleSize = 200;
-constexpr int kPosterDecodeWidth = 320;
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 }  // namespace
 

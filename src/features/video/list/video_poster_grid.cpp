@@ -17,10 +17,9 @@ namespace {
 const QMargins kGridPadding(12, 8, 12, 12);
 constexpr double kSpacing = 12;
 constexpr double kCardWidth = 150;
-constexpr double kCaptionHeight = kVideoPosterCaption;
-constexpr int kMinColumns = 2;
-constexpr int kMaxColumns = 9;
-constexpr int kPosterDecodeWidth = 320;
+constexpr double kGridCaptionHeight = kVideoPosterCaption;
+constexpr int kGridMinColumns = 2;
+constexpr int kGridMaxColumns = 9;
 
 // Each cell is a poster card: the poster with its badges and watch progress, the title and the summary line.
 class VideoPosterDelegate : public ui::NasTileDelegate {
@@ -52,9 +51,9 @@ ui::NasTileGrid* makeVideoPosterGrid(VideoListModel* model, ui::NasImageLoader& 
         m.padding = kGridPadding;
         m.spacing = kSpacing;
         const double usable = std::max(1, width - kGridPadding.left() - kGridPadding.right());
-        m.columns = std::clamp(int(std::floor((usable + kSpacing) / (kCardWidth + kSpacing))), kMinColumns, kMaxColumns);
+        m.columns = std::clamp(int(std::floor((usable + kSpacing) / (kCardWidth + kSpacing))), kGridMinColumns, kGridMaxColumns);
         m.cellWidth = (usable - (m.columns - 1) * kSpacing) / m.columns;
-        m.cellHeight = m.cellWidth * 1.5 + kCaptionHeight;
+        m.cellHeight = m.cellWidth * 1.5 + kGridCaptionHeight;
         return m;
     });
     return grid;

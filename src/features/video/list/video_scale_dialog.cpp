@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kStepPercent = 5;
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QString percentText(double scale) { return QString::number(videoPosterScalePercent(scale)) + u'%'; }
 

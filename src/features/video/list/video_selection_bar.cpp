@@ -13,7 +13,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 ui::NasButton* textButton(const char* key, const char* name, std::function<void()> onPressed) {
     auto* button = new ui::NasButton(t(key), ui::NasButton::Variant::text, std::move(onPressed));

@@ -27,7 +27,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 const std::pair<const char*, const char*> kStates[] = {
     {"all", "video.history.all"}, {"unfinished", "video.history.unfinished"}, {"finished", "video.history.finished"}};

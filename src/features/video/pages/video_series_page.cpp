@@ -25,7 +25,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // A list row that opens its series on a click and lights up under the pointer.
 class SeriesRow : public QWidget {

@@ -32,7 +32,7 @@ namespace {
 
 using ui::NasIcon;
 
-QString t(const char* key) { return nas::tr(QString::fromLatin1(key)); }
+using nas::t;
 
 QLabel* whiteLabel(QWidget* parent, int px, int alpha = 255, int weight = 400) {
     auto* label = new QLabel(parent);

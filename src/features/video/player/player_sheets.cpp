@@ -28,7 +28,7 @@ namespace {
 
 using ui::NasIcon;
 
-QString t(const char* key) { return nas::tr(QString::fromLatin1(key)); }
+using nas::t;
 
 QLabel* sheetLabel(const QString& text, int px, int alpha = 255) {
     auto* label = new QLabel(text);

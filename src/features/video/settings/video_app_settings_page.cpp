@@ -26,7 +26,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 QWidget* column(QWidget* parent = nullptr, int spacing = 10) {
     auto* box = new QWidget(parent);

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kLeadChoices[] = {0, 1, 3, 5, 10, 20};
 
-QString t(const char* key) { return nas::tr(QString::fromLatin1(key)); }
+using nas::t;
 
 QLabel* textLabel(const QString& text, int px, const QColor& colour, int weight = 400) {
     auto* label = new QLabel(text);

@@ -22,10 +22,10 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // A field with its label above it.
-QWidget* labelled(const QString& label, QLineEdit* edit) {
+QWidget* labelledField(const QString& label, QLineEdit* edit) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +67,7 @@ VideoLibraryDialog::VideoLibraryDialog(QWidget* parent, std::optional<VideoLibra
     column->setSpacing(12);
     _name = new QLineEdit(library ? library->name : QString());
     _name->setObjectName(QStringLiteral("videoLibraryName"));
-    column->addWidget(labelled(t("common.name"), _name));
+    column->addWidget(labelledField(t("common.name"), _name));
 
     std::vector<ui::NasDropdownItem> types;
     for (const char* type : kVideoLibTypes) types.push_back({QString::fromLatin1(type), nas::tr(videoLibTypeLabelKey(QLatin1String(type)))});
@@ -192,24 +192,24 @@ QWidget* VideoLibraryDialog::sourceRow(int index) {
     if (draft.connType == QLatin1String("smb")) {
         QLineEdit* host = field(box, "host", draft.host, &VideoSourceDraft::host, index);
         host->setPlaceholderText(QStringLiteral("192.168.1.20"));
-        column->addWidget(labelled(t("video.smb.host"), host));
+        column->addWidget(labelledField(t("video.smb.host"), host));
         QLineEdit* share = field(box, "share", draft.share, &VideoSourceDraft::share, index);
         share->setPlaceholderText(QStringLiteral("media"));
         QLineEdit* sub = field(box, "subPath", draft.subPath, &VideoSourceDraft::subPath, index);
         sub->setPlaceholderText(QStringLiteral("Movies"));
-        column->addLayout(pair(labelled(t("video.smb.share"), share), labelled(t("video.smb.subPath"), sub)));
+        column->addLayout(pair(labelledField(t("video.smb.share"), share), labelledField(t("video.smb.subPath"), sub)));
         QLineEdit* user = field(box, "username", draft.username, &VideoSourceDraft::username, index);
         QLineEdit* password = field(box, "password", draft.password, &VideoSourceDraft::password, index);
         password->setEchoMode(QLineEdit::Password);
         password->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhHiddenText);
         password->setPlaceholderText(t("video.library.passwordKeep"));
-        column->addLayout(pair(labelled(t("video.smb.user"), user), labelled(t("video.smb.password"), password)));
+        column->addLayout(pair(labelledField(t("video.smb.user"), user), labelledField(t("video.smb.password"), password)));
     } else {
         auto* pathRow = new QHBoxLayout;
         QLineEdit* path = field(box, "path", draft.path, &VideoSourceDraft::path, index);
         path->setReadOnly(true);
         path->setPlaceholderText(t("video.library.pathHint"));
-        pathRow->addWidget(labelled(t("common.dirRelativeRoot"), path), 1);
+        pathRow->addWidget(labelledField(t("common.dirRelativeRoot"), path), 1);
         auto* choose = new ui::NasButton(t("video.library.chooseDir"), ui::NasButton::Variant::outlined,
                                          [this, index] { runDetached(chooseFolder(index)); });
         choose->setLeadingIcon(ui::NasIcon::folder);

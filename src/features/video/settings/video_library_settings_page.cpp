@@ -31,7 +31,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 ui::NasIcon libraryIcon(const QString& libType) {
     if (libType == QLatin1String("tv")) return ui::NasIcon::tv;

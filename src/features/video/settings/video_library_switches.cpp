@@ -12,7 +12,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 bool isOn(const std::optional<qint64>& value, qint64 absent) { return value.value_or(absent) == 1; }
 

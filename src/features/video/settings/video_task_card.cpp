@@ -19,7 +19,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 const char* const kKinds[] = {"scan", "scrape", "subtitle"};
 

@@ -36,7 +36,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 constexpr int kChipBarSpace = 56;
 

@@ -33,7 +33,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // Where the messages of an action go: the host of the window it started in, kept past the page's end.
 QPointer<ui::NasSnackHost> hostOf(const QWidget* context) { return ui::NasSnackHost::of(context); }

@@ -19,7 +19,7 @@
 namespace nas::test {
 namespace {
 
-const std::pair<const char*, ui::NasBrightness> kThemes[] = {{"light", ui::NasBrightness::light}, {"dark", ui::NasBrightness::dark}};
+const std::pair<const char*, ui::NasBrightness> kLibraryThemes[] = {{"light", ui::NasBrightness::light}, {"dark", ui::NasBrightness::dark}};
 
 class PhotoLibraryScreenshots : public PhotoPageTest {
 protected:
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(PhotoLibraryScreenshots, TimelineYearViewAndSelectionInBothThemes) {
-    for (const auto& [theme, brightness] : kThemes) {
+    for (const auto& [theme, brightness] : kLibraryThemes) {
         const QString t = QLatin1String(theme);
         auto* page = host(new PhotoPage(context(), settings.store), QSize(1280, 800), brightness);
         settle(page);

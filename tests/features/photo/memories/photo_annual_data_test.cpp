@@ -79,7 +79,7 @@ TEST(AnnualRing, SegmentsFromTheTopClockwise) {
     EXPECT_TRUE(donutSegments({}).empty());
 }
 
-PhotoMemoryPick pick(const char* path, qint64 takenAt) {
+PhotoMemoryPick annualPick(const char* path, qint64 takenAt) {
     PhotoMemoryPick p;
     p.path = QLatin1String(path);
     p.takenAt = takenAt;
@@ -100,9 +100,9 @@ TEST(AnnualPicks, ServerPicksEarliestFirstElseTheChapterBookUpToNine) {
     data.report.picks = LazyList<JsonObject>::fromJson(Json::parse(R"([{"path":" "}])"));
     for (int d = 0; d < 5; ++d) {
         PhotoChapterPage page;
-        page.cover = pick("/cover.jpg", d);
-        page.picks = {pick("/cover.jpg", d), pick(QString("/p%1a.jpg").arg(d).toLatin1().constData(), d), pick("", d),
-                      pick(QString("/p%1b.jpg").arg(d).toLatin1().constData(), d)};
+        page.cover = annualPick("/cover.jpg", d);
+        page.picks = {annualPick("/cover.jpg", d), annualPick(QString("/p%1a.jpg").arg(d).toLatin1().constData(), d), annualPick("", d),
+                      annualPick(QString("/p%1b.jpg").arg(d).toLatin1().constData(), d)};
         data.book.days.push_back(page);
     }
     picks = _picks(data);

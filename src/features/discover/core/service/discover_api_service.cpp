@@ -4,7 +4,7 @@ namespace nas::discover {
 
 namespace {
 
-std::shared_ptr<DiscoverApiService>& registeredSlot() {
+std::shared_ptr<DiscoverApiService>& registeredServiceSlot() {
     static std::shared_ptr<DiscoverApiService> service;
     return service;
 }
@@ -30,11 +30,11 @@ std::optional<MediaRef> MediaRef::of(const Json& item) {
 }
 
 std::shared_ptr<DiscoverApiService> DiscoverApiService::instance() {
-    if (const auto& registered = registeredSlot()) return registered;
+    if (const auto& registered = registeredServiceSlot()) return registered;
     return std::make_shared<DiscoverApiService>();
 }
 
-void DiscoverApiService::registerInstance(std::shared_ptr<DiscoverApiService> service) { registeredSlot() = std::move(service); }
+void DiscoverApiService::registerInstance(std::shared_ptr<DiscoverApiService> service) { registeredServiceSlot() = std::move(service); }
 
 QCoro::Task<ApiResponse> DiscoverApiService::post(QString path, Json body) {
     co_return co_await apiPost(std::move(path), std::move(body));

@@ -26,7 +26,7 @@
 namespace nas::music {
 namespace {
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
 QHBoxLayout* sectionHead(ui::NasIcon icon, const char* title) {
     auto* row = new QHBoxLayout;

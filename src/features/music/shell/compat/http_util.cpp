@@ -13,7 +13,7 @@
 namespace nas::music {
 namespace {
 
-std::chrono::milliseconds g_timeout = HttpUtil::kTimeout;
+std::chrono::milliseconds g_requestTimeout = HttpUtil::kTimeout;
 
 QNetworkAccessManager& manager() {
     static auto* client = [] {
@@ -43,14 +43,14 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType) {
 
 }  // namespace
 
-void HttpUtil::setTimeout(std::chrono::milliseconds timeout) { g_timeout = timeout; }
+void HttpUtil::setTimeout(std::chrono::milliseconds timeout) { g_requestTimeout = timeout; }
 
 QCoro::Task<HttpResult> HttpUtil::get(QString url, QMap<QString, QString> headers) {
     const QUrl uri(url, QUrl::StrictMode);
     if (!uri.isValid() || (uri.scheme() != QLatin1String("http") && uri.scheme() != QLatin1String("https"))) co_return {};
     QNetworkRequest request(uri);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(int(g_timeout.count()));
+    request.setTransferTimeout(int(g_requestTimeout.count()));
     for (auto it = headers.begin(); it != headers.end(); ++it) request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(manager().get(request), [](QNetworkReply* r) { r->deleteLater(); });
     // A body past the limit is not read on: the answer is dropped.

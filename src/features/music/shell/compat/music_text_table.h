@@ -14,6 +14,9 @@ struct MusicCompatTr {
     static int tableSize();
 };
 
+// The table's text of a key written as a literal: the short form the music pages use (`using nas::music::text;`).
+inline QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+
 using CompatParams = std::vector<std::pair<QString, QString>>;
 
 struct CompatTrParams {

@@ -9,7 +9,7 @@
 namespace nas::ai_settings {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // A member as text: a string as it stands, a number or other value in its written form; empty when absent or null.
 QString memberText(const Json& entry, const char* key) {

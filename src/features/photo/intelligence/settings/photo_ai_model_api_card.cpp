@@ -27,7 +27,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 // A dense field under its label, kept in step with `text` both ways.
 QLineEdit* boundField(ui::NasTextController& text, const QString& objectName) {

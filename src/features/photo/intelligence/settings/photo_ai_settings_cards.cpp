@@ -30,7 +30,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 constexpr double kMatchSimMin = 0.30, kMatchSimStep = 0.05;
 constexpr int kMatchSimSteps = 9;

@@ -28,7 +28,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 constexpr std::chrono::seconds kRefreshEvery{5};
 

@@ -30,9 +30,9 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 constexpr double kGap = 4;
-const QMargins kPadding(8, 4, 8, 8);
+const QMargins kDetailPadding(8, 4, 8, 8);
 
 }  // namespace
 
@@ -53,7 +53,7 @@ PhotoAlbumDetailPage::PhotoAlbumDetailPage(PhotoContext context, PhotoAlbum albu
     delegate->setCoverBadge([this](const PhotoItem& item) { return _coverItemId == item.id; });
     _grid->setDelegate(delegate);
     _grid->setThumbnails(_context.authHeaders(), 320);
-    _grid->setMetrics([](int width) { return photoSquareTiles(width, ui::gridColumns(width), kPadding, kGap); });
+    _grid->setMetrics([](int width) { return photoSquareTiles(width, ui::gridColumns(width), kDetailPadding, kGap); });
     connect(_model, &PhotoTimelineModel::decorationChanged, _grid->viewport(), qOverload<>(&QWidget::update));
     connect(_grid, &ui::NasTileGrid::tapped, this, [this](int row) {
         if (row < 0 || row >= _model->visibleCount()) return;

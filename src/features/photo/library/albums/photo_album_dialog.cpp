@@ -31,7 +31,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 const QString kDot = QStringLiteral(" · ");
 constexpr int kDescriptionLimit = 200;
 constexpr int kMaxBodyHeight = 560;

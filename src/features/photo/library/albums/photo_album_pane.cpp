@@ -21,7 +21,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 
 constexpr ui::NasIconButton::Look kRowButton{.box = 32, .iconSize = 20, .radius = 16};
 

@@ -19,7 +19,7 @@
 namespace nas {
 namespace {
 
-QString t(const char* key) { return nas::tr(QLatin1String(key)); }
+using nas::t;
 template <class T>
 QCoro::Task<void> withoutResult(QCoro::Task<T> task) {
     co_await std::move(task);

@@ -33,7 +33,7 @@ constexpr int kPhoneBarHeight = 60;
 constexpr int kWideSearchWidth = 200;
 constexpr int kSourcePanelWidth = 350;
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
 // The tag of one page's controller: kind, the sort the page was given and a key of this page alone.
 QString registryTag(const QString& kind, AlbumArtistListSortBy sortBy, bool ascending) {

@@ -20,9 +20,8 @@ namespace nas::music {
 
 namespace {
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
-bool hasCrowd(const MusicCrowd& crowd) { return crowd.playcount > 0 || crowd.listeners > 0; }
 
 QString countAndLength(const AlbumDetailInfo& info) {
     return QString::number(info.trackCount) + QStringLiteral(" 首 · ") + formatLongDuration(info.totalDuration);

@@ -27,7 +27,7 @@ namespace nas::music {
 
 namespace {
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
 QString tagOf(const QString& name) { return QStringLiteral("artist_detail::") + name; }
 
@@ -38,7 +38,6 @@ QString countsLine(const ArtistDetailInfo& info) {
     return line;
 }
 
-bool hasCrowd(const MusicCrowd& crowd) { return crowd.playcount > 0 || crowd.listeners > 0; }
 
 using SortChoice = SortMenuChoice<MusicSubListSortBy, MusicSubListSortOrder>;
 

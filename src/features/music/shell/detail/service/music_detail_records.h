@@ -19,6 +19,9 @@ struct MusicCrowd {
     bool operator==(const MusicCrowd&) const = default;
 };
 
+// Whether the crowd figures are worth showing.
+inline bool hasCrowd(const MusicCrowd& crowd) { return crowd.playcount > 0 || crowd.listeners > 0; }
+
 struct AlbumDetailInfo {
     bool found = false;
     QString name;

@@ -23,7 +23,7 @@ namespace nas::music {
 
 namespace {
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
 // A small outlined label in the primary colour.
 class TypeChip final : public QWidget {

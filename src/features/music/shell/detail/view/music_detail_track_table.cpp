@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kWaveCycleMs = 1200;
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
 std::shared_ptr<MusicPlayServiceController> registeredPlayer() { return MusicRegistry::instance().find<MusicPlayServiceController>(); }
 

@@ -10,7 +10,7 @@
 namespace nas::music {
 namespace {
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
 // Only a web address with a host is opened or copied: the address comes from the server.
 bool isWebAddress(const QUrl& url) {

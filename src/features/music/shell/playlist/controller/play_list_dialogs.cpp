@@ -11,7 +11,7 @@
 namespace nas::music {
 namespace {
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
 QCoro::Task<std::optional<bool>> createFor(QPointer<PlayListController> target, QString name) {
     if (!target) co_return std::nullopt;

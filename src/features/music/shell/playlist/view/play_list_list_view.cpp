@@ -39,7 +39,7 @@ namespace nas::music {
 
 namespace {
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
 constexpr int kLoadOnWithin = 200;  // pixels from the bottom at which the next page is asked
 

@@ -14,7 +14,7 @@ namespace nas::music {
 
 namespace {
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
 
 }  // namespace

@@ -33,7 +33,7 @@ namespace nas::music {
 
 namespace {
 
-QString text(const char* key) { return MusicCompatTr::tr(QString::fromLatin1(key)); }
+using nas::music::text;
 
 // A help mark: the text as its tooltip, and in the "提示" dialog when pressed.
 ui::NasIconButton* helpButton(const QString& help) {
