@@ -21,7 +21,7 @@ constexpr AlbumSeed kAlbumSeeds[] = {
     {"The Static Birds", "Low Tide", "Rock", 2008, "mlib-1"}, {"Aurelia Quartet", "Strings in Autumn", "Classical", 1997, "mlib-1"},
     {"Moss Tidewell", "山海", "Folk", 2016, "mlib-2"},           {"", "Field Recordings", "", 0, "mlib-2"},
 };
-constexpr const char* kTitleWords[] = {"Morning", "River", "Echo", "Glass", "Paper", "Lantern", "Harbor", "Signal", "Velvet", "Orbit"};
+constexpr const char* kSongWords[] = {"Morning", "River", "Echo", "Glass", "Paper", "Lantern", "Harbor", "Signal", "Velvet", "Orbit"};
 
 }  // namespace
 
@@ -33,7 +33,7 @@ MusicLibrary::MusicLibrary() {
             MusicTrackEntry t;
             t.id = "trk-" + std::to_string(n + 1);
             t.libraryId = a.library;
-            t.title = std::string(kTitleWords[(n * 7 + i) % 10]) + " " + kTitleWords[(n + 3 * i) % 10];
+            t.title = std::string(kSongWords[(n * 7 + i) % 10]) + " " + kSongWords[(n + 3 * i) % 10];
             t.artist = a.artist;
             t.album = a.album;
             t.genre = a.genre;
