@@ -11,7 +11,7 @@ namespace {
 
 using discover::CompatApi;
 
-struct WireCase {
+struct CompatWireCase {
     const char* method;
     const char* oldPath;
     const char* body;    // JSON, "" for none
@@ -19,7 +19,7 @@ struct WireCase {
 };
 
 // The 47 old requests of the table, in its order.
-const WireCase kWire[] = {
+const CompatWireCase kWire[] = {
     {"POST", "/api/discover/catalogs/upcoming", R"({"force":false})", "GET /api/v1/discover/catalog"},
     {"GET", "/api/discover/genres/tv", "", "GET /api/v1/discover/genres/tv"},
     {"POST", "/api/discover/browse", R"({"media_type":"tv","page":2})", "GET /api/v1/discover/catalog"},
@@ -75,7 +75,7 @@ Json send(const char* method, const char* path, const char* body = "", Json quer
 }
 
 TEST(CompatWire, EveryOldRequestReachesItsTypedCall) {
-    for (const WireCase& c : kWire) {
+    for (const CompatWireCase& c : kWire) {
         SCOPED_TRACE(std::string(c.method) + " " + c.oldPath);
         DiscoverFakeClient fake;
         answerTypedRoutes(*fake.server);

@@ -12,7 +12,7 @@ namespace {
 using test::FakeClient;
 using test::runTask;
 
-struct WireCase {
+struct SessionWireCase {
     const char* name;
     std::function<QCoro::Task<Json>(const ApiClient&)> call;
     const char* method;
@@ -21,7 +21,7 @@ struct WireCase {
 };
 
 TEST(SessionOperations, WireFormat) {
-    const WireCase cases[] = {
+    const SessionWireCase cases[] = {
         {"authLogin", [](const ApiClient& c) { return c.authLogin(Json{{"username", "ada"}, {"password", "p w"}}); }, "POST",
          "/api/v1/auth/login", R"({"username":"ada","password":"p w"})"},
         {"authBootstrap", [](const ApiClient& c) { return c.authBootstrap(Json{{"username", "root"}, {"password", "x"}}); }, "POST",

@@ -27,7 +27,7 @@ QCoro::Task<void> discard(QCoro::Task<T> task) {
 // The lambda itself is no coroutine: GCC mishandles initializer lists inside coroutine bodies.
 #define CALL(expr) Call([](const ApiClient& c) { return discard(c.expr); })
 
-struct WireCase {
+struct VideoWireCase {
     const char* name;
     Call call;
     const char* method;
@@ -37,7 +37,7 @@ struct WireCase {
 
 const Json kMerge = {{"sourceId", "c1"}, {"targetId", "c2"}};
 
-const WireCase kCases[] = {
+const VideoWireCase kCases[] = {
     // items and library lists
     {"list: limit only", CALL(videoList(std::nullopt, 24)), "GET", "/api/v1/video/list?limit=24", nullptr},
     {"list: library, search, cursor", CALL(videoList(QStringLiteral("lib1"), 24, {.q = QStringLiteral("a b&c"), .cursor = QStringLiteral("n2")})),
