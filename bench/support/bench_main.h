@@ -42,7 +42,6 @@ inline std::unique_ptr<benchmark::BenchmarkReporter> chosenReporter(int argc, ch
     int options = isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--benchmark_format=json") == 0) return std::make_unique<benchmark::JSONReporter>();
-        if (std::strcmp(argv[i], "--benchmark_format=csv") == 0) return std::make_unique<benchmark::CSVReporter>();
         if (std::strcmp(argv[i], "--benchmark_counters_tabular=true") == 0) options |= benchmark::ConsoleReporter::OO_Tabular;
     }
     return std::make_unique<benchmark::ConsoleReporter>(benchmark::ConsoleReporter::OutputOptions(options));
