@@ -32,8 +32,8 @@ class PtyTerminal : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kFlushDelay{120};
-    static constexpr qsizetype kSliceLines = 250;
-    static constexpr qsizetype kSliceChars = 24 * 1024;
+    static constexpr qsizetype kSliceLines = 400;
+    static constexpr qsizetype kSliceChars = 32 * 1024;
 
     explicit PtyTerminal(ApiSession& session, QWidget* parent = nullptr);
     ~PtyTerminal() override;

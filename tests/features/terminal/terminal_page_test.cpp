@@ -182,22 +182,23 @@ TEST_F(TerminalPageTest, AFloodStaysWithinTheBoundAndRepaintsAtMostEvery120Ms) {
     waitForShown("Welcome");
     const int flushesBefore = terminal->flushCount();
     // The view takes a batch a slice per turn of the event loop: between two turns no more than a slice of new
-    // lines comes into it (lines that were passed over for a newer screenful never come in).
+    // lines comes into it.
     static const QRegularExpression numbered(QStringLiteral("^line (\\d{8}) "));
-    qint64 lastShown = -1, mostNewInATurn = 0;
+    qint64 newest = -1, mostNewInATurn = 0;
     QTimer turns;
     turns.setInterval(0);
     QObject::connect(&turns, &QTimer::timeout, [&] {
-        const QTextDocument* document = terminal->outputView()->document();
-        for (QTextBlock block = document->lastBlock(); block.isValid() && block.blockNumber() + 3 >= document->blockCount();
-             block = block.previous()) {
-            if (const QRegularExpressionMatch match = numbered.match(block.text()); match.hasMatch()) {
-                const qint64 shown = match.captured(1).toLongLong();
-                if (lastShown >= 0) mostNewInATurn = std::max(mostNewInATurn, std::min<qint64>(shown - lastShown, document->blockCount()));
-                lastShown = shown;
-                return;
-            }
+        qint64 cameIn = 0, newestNow = newest;
+        for (QTextBlock block = terminal->outputView()->document()->lastBlock(); block.isValid(); block = block.previous()) {
+            const QRegularExpressionMatch match = numbered.match(block.text());
+            if (!match.hasMatch()) continue;
+            const qint64 number = match.captured(1).toLongLong();
+            if (number <= newest) break;
+            newestNow = std::max(newestNow, number);
+            ++cameIn;
         }
+        if (newest >= 0) mostNewInATurn = std::max(mostNewInATurn, cameIn);
+        newest = newestNow;
     });
     turns.start();
     type(QStringLiteral("flood 12"));
@@ -211,7 +212,7 @@ TEST_F(TerminalPageTest, AFloodStaysWithinTheBoundAndRepaintsAtMostEvery120Ms) {
     EXPECT_LE(document->blockCount(), TerminalOutputBound::kMaxLines);
     EXPECT_FALSE(terminal->shownText().contains("line 00000000")) << "the oldest lines were dropped first";
     EXPECT_GT(terminal->flushCount(), flushesBefore);  // the repaint rate itself is measured by bench_terminal_flood
-    EXPECT_GT(lastShown, 0);
+    EXPECT_GT(newest, 0);
     EXPECT_LE(mostNewInATurn, PtyTerminal::kSliceLines + 1);
     // Scrolled to the end.
     auto* bar = terminal->outputView()->verticalScrollBar();
