@@ -9,6 +9,7 @@
 #include "testserver/routes/signed_links.h"
 #include "testserver/test_server.h"
 #include "testserver/tokens.h"
+#include "support/bench_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,8 +108,5 @@ int main(int argc, char** argv) {
     // A real display when there is one (Xvfb), for the OpenGL frame; offscreen otherwise.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nas::bench::runBenchmarks(argc, argv);
 }
