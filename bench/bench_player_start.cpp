@@ -4,12 +4,12 @@
 #include "core/player/mpv_handle_reaper.h"
 #include "core/player/mpv_player.h"
 #include "core/player/surface/mpv_video_surface.h"
+#include "support/bench_main.h"
 #include "testserver/data/media_clips.h"
 #include "testserver/data/video_library.h"
 #include "testserver/routes/signed_links.h"
 #include "testserver/test_server.h"
 #include "testserver/tokens.h"
-#include "support/bench_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
