@@ -8,6 +8,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "support/bench_main.h"
+#include "support/loop_probe.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
 #include "testserver/test_server.h"
@@ -72,27 +73,6 @@ Stage& stage() {
     return *s;
 }
 
-// Counts how late a 1 ms timer fires while something runs on the loop: the longest gap is the longest stall.
-struct StallProbe {
-    QElapsedTimer clock;
-    QTimer timer;
-    qint64 last = 0;
-    qint64 longest = 0;
-    qint64 ticks = 0;
-
-    StallProbe() {
-        clock.start();
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last - 1);
-            last = now;
-            ++ticks;
-        });
-        timer.start();
-    }
-};
-
 void requireStage(benchmark::State& state) {
     if (!stage().ok) nas::bench::failBench(state, "the stand-in server or the page did not come up");
 }
@@ -102,17 +82,15 @@ template <class Step>
 void measureStalls(benchmark::State& state, Step step) {
     requireStage(state);
     if (!stage().ok) return;
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
     for (auto _ : state) {
-        StallProbe probe;
+        nas::bench::LoopProbe probe;
         step();
         stage().window->repaint();
         nas::test::spinFor(20ms);
-        longest = std::max(longest, probe.longest);
-        ticks += probe.ticks;
+        stalls.merge(probe.stats());
     }
-    if (ticks == 0) nas::bench::failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
 }
 
 void BM_LoadAndShowUsers(benchmark::State& state) {

@@ -139,7 +139,7 @@ BENCHMARK(BM_BlogPositionRepaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BlogPageBuildStall(benchmark::State& state) {
     auto player = makePlayer();
-    qint64 longest = 0;
+    nas::bench::GapStats stalls;
     qint64 cold = -1;  // the first build also loads fonts and styles once for the process
     for (auto _ : state) {
         nas::bench::LoopProbe probe;
@@ -152,11 +152,11 @@ void BM_BlogPageBuildStall(benchmark::State& state) {
         }
         nas::test::spinFor(50ms);
         if (cold < 0) cold = probe.longestMs();
-        else longest = std::max(longest, probe.longestMs());
+        else stalls.merge(probe.stats());
         delete page;
     }
     state.counters["first_build_stall_ms"] = double(cold);
-    state.counters["later_builds_longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "later_builds_longest_stall_ms", stalls);
 }
 BENCHMARK(BM_BlogPageBuildStall)->Iterations(6)->Unit(benchmark::kMillisecond);
 
@@ -168,7 +168,7 @@ void BM_BlogVoiceUploadStall(benchmark::State& state) {
     QTemporaryDir dir;
     auto dialogs = std::make_shared<nas::FakeNativeDialogs>();
     nas::setNativeDialogs(dialogs);
-    qint64 longest = 0;
+    nas::bench::GapStats stalls;
     int run = 0;
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("voice-%1.wav").arg(++run));
@@ -183,7 +183,7 @@ void BM_BlogVoiceUploadStall(benchmark::State& state) {
         dialogs->fileAnswers.push_back({path});
         nas::bench::LoopProbe probe;
         nas::test::runTask(page->_uploadVoice(), 60s);
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         if (page->voice() != QStringLiteral("voice-%1").arg(run)) {
             nas::bench::failBench(state, "the upload did not land");
             return;
@@ -191,7 +191,7 @@ void BM_BlogVoiceUploadStall(benchmark::State& state) {
     }
     nas::setNativeDialogs(nullptr);
     delete page;
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
 }
 BENCHMARK(BM_BlogVoiceUploadStall)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // Time of a full /24 scan (254 hosts, three ports, 32 probes at once) on a loopback network where no server
 // listens, and of one probe against a peer that sends a head and then stalls its body (bounded by the deadline).
 #include "core/lan_discovery.h"
+#include "support/bench_main.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,8 +51,5 @@ BENCHMARK(BM_ProbeStalledBody)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nas::bench::runBenchmarks(argc, argv);
 }

@@ -69,7 +69,8 @@ void BM_AlbumGridScroll100WithCovers(benchmark::State& state) {
     QApplication::processEvents();
     if (controller.rows().size() != 100) return nas::bench::failBench(state, "not 100 albums");
 
-    double worst = 0, worstCpu = 0, stall = 0;
+    double worst = 0, worstCpu = 0;
+    nas::bench::GapStats stalls;
     std::set<int> covered;  // rows whose cover was seen loaded
     for (auto _ : state) {
         loader.clearCache();
@@ -91,7 +92,7 @@ void BM_AlbumGridScroll100WithCovers(benchmark::State& state) {
                 if (grid.thumbnailLoaded(row)) covered.insert(row);
         }
         if (probe.ticks() == 0) return nas::bench::failBench(state, "the loop probe never ran");
-        stall = std::max(stall, double(probe.longestMs()));
+        stalls.merge(probe.stats());
     }
     if (covered.empty()) return nas::bench::failBench(state, "no cover loaded");
     const nas::ui::NasTileMetrics m = grid.metrics();
@@ -100,7 +101,7 @@ void BM_AlbumGridScroll100WithCovers(benchmark::State& state) {
                                          grid.coverDecodeWidth());
     state.counters["worst_step_ms"] = worst;
     state.counters["worst_step_cpu_ms"] = worstCpu;
-    state.counters["loop_stall_ms"] = stall;
+    nas::bench::reportStall(state, "loop_stall_ms", stalls);
     state.counters["albums_with_cover_shown"] = double(covered.size());
     state.counters["cover_drawn_px"] = 0.98 * m.cellWidth * grid.devicePixelRatioF();
     state.counters["cover_decoded_px"] = decoded.width();

@@ -55,7 +55,7 @@ void BM_MusicCacheIndexRebuild(benchmark::State& state) {
     QTemporaryDir root;
     fillFolder(root.path(), 2000);
     nas::bench::SliceProbe probe;
-    double longest = 0;
+    nas::bench::GapStats slices;
     for (auto _ : state) {
         nas::music::CacheManager::instance().clear();  // a new run: the ledger comes from the folder alone
         MusicAudioCacheService cache(nullptr, root.path());
@@ -63,11 +63,11 @@ void BM_MusicCacheIndexRebuild(benchmark::State& state) {
         probe.reset();
         nas::test::runTask(cache.init());
         probe.note();
-        longest = std::max(longest, probe.longestMs());
+        slices.merge(probe.stats());
         if (cache.getStats().count != 2000) return nas::bench::failBench(state, "the rebuilt ledger does not count every file");
     }
-    state.counters["longest_slice_ms"] = longest;
-    std::printf("ledger rebuild over 2,000 files: longest event-loop slice %.2f ms\n", longest);
+    nas::bench::reportStall(state, "longest_slice_ms", slices);
+    std::printf("ledger rebuild over 2,000 files: longest event-loop slice %.2f ms\n", slices.longestMs());
 }
 
 void BM_MusicCacheDownload(benchmark::State& state) {

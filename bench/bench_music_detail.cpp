@@ -100,7 +100,7 @@ void BM_ArtistTable900Scroll(benchmark::State& state) {
         state.counters["steps_over_16ms_cpu"] = over16;
         state.counters["worst_step_ms"] = worstStep;
         state.counters["worst_step_cpu_ms"] = worstCpu;
-        state.counters["worst_stall_ms"] = double(probe.longestMs());
+        nas::bench::reportStall(state, "worst_stall_ms", probe.stats());
     }
     MusicRegistry::instance().reset();
 }

@@ -154,7 +154,7 @@ void BM_MusicQueueSlices(benchmark::State& state) {
             probe.reset();
             work();
             probe.note();
-            state.counters[name] = probe.longestMs();
+            nas::bench::reportStall(state, name, probe.stats());
         };
         // The page hands its list over; its copy is the page's work, not the player's.
         std::vector<MusicListItem> handed = songs;

@@ -113,7 +113,8 @@ void BM_StageWordLyricTick(benchmark::State& state) {
         return nas::bench::failBench(state, "the word-timed lyric did not load");
     if (sheet.lyricBlock()->controller().lineCount() != 200) return nas::bench::failBench(state, "the lyric is not 200 lines");
     if (!nas::test::spinUntil([&] { return sheet.backdropBlurs() >= 1; })) return nas::bench::failBench(state, "no backdrop");
-    double worstTick = 0, worstSlice = 0, worstCpu = 0;
+    double worstTick = 0, worstCpu = 0;
+    nas::bench::GapStats slices;
     std::vector<double> ticks;
     qint64 position = 0;
     for (auto _ : state) {
@@ -138,13 +139,13 @@ void BM_StageWordLyricTick(benchmark::State& state) {
             QTimer::singleShot(4, &pause, &QEventLoop::quit);
             pause.exec();
         }
-        worstSlice = std::max(worstSlice, probe.longestMs());
+        slices.merge(probe.stats());
     }
     state.counters["worst_tick_ms"] = worstTick;
     std::sort(ticks.begin(), ticks.end());
     state.counters["median_tick_ms"] = ticks.empty() ? 0 : ticks[ticks.size() / 2];
     state.counters["worst_tick_cpu_ms"] = worstCpu;
-    state.counters["worst_slice_ms"] = worstSlice;
+    nas::bench::reportStall(state, "worst_slice_ms", slices);
     state.counters["blurs"] = sheet.backdropBlurs();
     state.counters["active_line"] = sheet.lyricBlock()->controller().activeIndex();
 }

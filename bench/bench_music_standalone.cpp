@@ -115,7 +115,7 @@ void BM_MusicStandaloneGridScroll10k(benchmark::State& state) {
     grid.show();
     grid.setTracks(tracks);
     nas::test::spinFor(100ms);
-    double longest = 0;
+    nas::bench::GapStats slices;
     int held = 0;
     std::vector<double> steps;
     for (auto _ : state) {
@@ -132,14 +132,14 @@ void BM_MusicStandaloneGridScroll10k(benchmark::State& state) {
             held = std::max(held, grid.heldThumbnails());
         }
         nas::test::spinFor(300ms);
-        longest = probe.longestMs();
+        slices.merge(probe.stats());
     }
     state.counters["step_median_ms"] = percentile(steps, 0.5);
     state.counters["step_p95_ms"] = percentile(steps, 0.95);
     state.counters["step_max_ms"] = percentile(steps, 1.0);
     state.counters["step_max_at"] = double(std::max_element(steps.begin(), steps.end()) - steps.begin());
     state.counters["tracks"] = double(tracks.size());
-    state.counters["longest_slice_ms"] = longest;
+    nas::bench::reportStall(state, "longest_slice_ms", slices);
     state.counters["held_covers_max"] = held;
     state.counters["cover_cache_mib"] = double(images->cachedBytes()) / (1024.0 * 1024.0);
     state.counters["cover_cap_mib"] = double(nas::ui::NasImageLoader::Options{}.cacheBytes) / (1024.0 * 1024.0);

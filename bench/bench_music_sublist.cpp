@@ -4,7 +4,7 @@
 //   meanwhile (the covers that arrived are decoded off this thread and painted here): the slowest step is
 //   "worst_step_ms" ("worst_step_cpu_ms" counts only this thread's CPU time, which a busy machine does not inflate);
 // - scrolling 30 steps with a rest of 150 ms after each, so that the covers in view load, are decoded and painted
-//   meanwhile: the longest the event loop went without serving a 4 ms timer is "worst_stall_ms";
+//   meanwhile: the longest the event loop went without serving a 1 ms timer is "worst_stall_ms";
 // - the covers as the image loader holds them: a cover in view decoded at "cover_px" pixels square against the
 //   "drawn_px" it is drawn at (46 logical pixels), and all covers held ("cover_bytes") against the loader's cap.
 // The list and the covers are prepared answers of the stand-in, so that only the client's work is measured.
@@ -15,6 +15,7 @@
 #include "features/music/shell/sub_list/view/music_sub_list_table.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "support/bench_main.h"
+#include "support/loop_probe.h"
 #include "support/music_stage.h"
 #include "support/run_task.h"
 #include "testserver/data/media_files.h"
@@ -107,22 +108,15 @@ void BM_SubListScroll3000WithCovers(benchmark::State& state) {
         }
     }
     // Scrolling with rests: the covers load while a timer measures how long the event loop is held.
-    double worstStall = 0;
+    nas::bench::GapStats stalls;
     {
-        QElapsedTimer sinceTick;
-        QTimer tick;
-        tick.setInterval(4);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            worstStall = std::max(worstStall, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
         bar->setValue(0);
-        tick.start();
-        sinceTick.start();
+        nas::bench::LoopProbe probe;
         for (int i = 0; i < 30; ++i) {
             bar->setValue(bar->value() + table->viewport()->height() / 2);
             nas::test::spinFor(std::chrono::milliseconds(150));
         }
+        stalls = probe.stats();
     }
     const int covers = loader.networkRequests();
     if (covers == 0) return nas::bench::failBench(state, "no cover was asked for");
@@ -142,7 +136,7 @@ void BM_SubListScroll3000WithCovers(benchmark::State& state) {
     if (shown.width() > side || shown.height() > side) return nas::bench::failBench(state, "a cover was decoded larger than drawn");
     state.counters["worst_step_ms"] = worst;
     state.counters["worst_step_cpu_ms"] = worstCpu;
-    state.counters["worst_stall_ms"] = worstStall;
+    nas::bench::reportStall(state, "worst_stall_ms", stalls);
     state.counters["worst_paint_ms"] = worstPaint;
     state.counters["mean_step_ms"] = steps ? sum / steps : 0;
     state.counters["rows"] = double(table->model()->rowCount());

@@ -91,7 +91,7 @@ void BM_BackupMd5(benchmark::State& state) {
         state.counters["MB_per_s"] = mb / ours;
         state.counters["md5sum_MB_per_s"] = mb / *reference;
         state.counters["ratio_to_md5sum"] = (mb / ours) / (mb / *reference);
-        state.counters["longest_stall_ms"] = double(probe.longestMs());
+        nas::bench::reportStall(state, "longest_stall_ms", probe.stats());
         std::printf("MD5 of %.0f MB: %.0f MB/s, md5sum %.0f MB/s (ratio %.2f), longest event-loop stall %lld ms\n", mb, mb / ours,
                     mb / *reference, *reference / ours, probe.longestMs());
     }
@@ -222,7 +222,7 @@ void BM_BackupLogs(benchmark::State& state) {
         state.counters["handled_100k_ms"] = handledSeconds * 1000;
         state.counters["hash_100k_ms"] = hashSeconds * 1000;
         state.counters["files_1M_one_run_ms"] = recordSeconds * 1000;
-        state.counters["longest_stall_ms"] = double(probe.longestMs());
+        nas::bench::reportStall(state, "longest_stall_ms", probe.stats());
         std::printf("handled.jsonl 100k lines %.0f ms, hash.jsonl 100k lines %.0f ms, one run of a 1M-line files.jsonl %.0f ms; "
                     "longest stall %lld ms\n",
                     handledSeconds * 1000, hashSeconds * 1000, recordSeconds * 1000, probe.longestMs());

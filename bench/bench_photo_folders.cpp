@@ -24,7 +24,8 @@ void BM_FoldersPageLargeFolder(benchmark::State& state) {
         std::lock_guard lock(peer.server.state().mutex);
         peer.server.state().slot<testserver::PhotoLibrary>().addFolderOfFiles("lib-1", "/photos/family/Big", 5000);
     }
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     double shownMs = 0;
     for (auto _ : state) {
         nas::ui::NasImageLoader loader([&] { return nas::ui::NasImageLoader::Session{QUrl(peer.session->baseUrl()), peer.session->authHeaders()}; }, {});
@@ -47,11 +48,11 @@ void BM_FoldersPageLargeFolder(benchmark::State& state) {
         };
         if (!nas::bench::waitUntil(firstScreen, 60s)) return failBench(state, "the folder was not shown");
         shownMs += clock.elapsed();
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["probe_ticks"] = double(ticks);
     state.counters["shown_after_ms"] = shownMs / double(state.iterations());
 }

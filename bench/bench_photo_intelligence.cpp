@@ -52,7 +52,8 @@ void BM_SmartPeople12000(benchmark::State& state) {
         // 12,000 people; every 2,000th has 3,000 faces.
         testserver::addManyPeople(peer.server.state(), 12000, 2000, 3000);
     }
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     double firstTilesMs = 0;
     int held = 0, shown = 0;
     for (auto _ : state) {
@@ -88,11 +89,11 @@ void BM_SmartPeople12000(benchmark::State& state) {
         scrollEndToEnd(page->grid()->verticalScrollBar());
         held = std::max(held, page->grid()->heldThumbnails());
         shown = int(page->faceModel()->rowCount());
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["first_tiles_after_ms"] = firstTilesMs / double(state.iterations());
     state.counters["thumbnails_held_at_most"] = held;
     state.counters["people_shown"] = shown;
@@ -109,7 +110,8 @@ void BM_FaceManager10000(benchmark::State& state) {
         ai.faces.clear();
         testserver::addManyPeople(peer.server.state(), 1, 1, 10000);
     }
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     for (auto _ : state) {
         nas::ui::NasImageLoader loader([&] { return nas::ui::NasImageLoader::Session{QUrl(peer.session->baseUrl()), peer.session->authHeaders()}; }, {});
         QWidget window;
@@ -126,13 +128,13 @@ void BM_FaceManager10000(benchmark::State& state) {
             return failBench(state, "the face manager did not open");
         if (grid->model()->rowCount() != 10000) return failBench(state, "the face manager does not hold 10,000 faces");
         scrollEndToEnd(grid->verticalScrollBar());
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
         if (auto* dialog = qobject_cast<QDialog*>(grid->window())) dialog->reject();
         nas::test::runTask(std::move(task), 60s);
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
 }
 BENCHMARK(BM_FaceManager10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -158,7 +160,8 @@ void BM_CleanupPreview150x12(benchmark::State& state) {
     nas::bench::SignedInSession peer;
     if (!peer.start()) return failBench(state, "the stand-in server did not start");
     peer.server.addKnob({.pathRegex = "/api/v1/photo/cleanup/preview", .method = "POST", .status = 200, .body = cleanupPreview(150, 12)});
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     double shownMs = 0;
     for (auto _ : state) {
         nas::ui::NasImageLoader loader([&] { return nas::ui::NasImageLoader::Session{QUrl(peer.session->baseUrl()), peer.session->authHeaders()}; }, {});
@@ -179,12 +182,12 @@ void BM_CleanupPreview150x12(benchmark::State& state) {
         auto* scroll = page->findChild<QScrollArea*>();
         if (!scroll) return failBench(state, "no list");
         scrollEndToEnd(scroll->verticalScrollBar());
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
         nas::test::runTask(std::move(task), 10s);
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["shown_after_ms"] = shownMs / double(state.iterations());
 }
 BENCHMARK(BM_CleanupPreview150x12)->Unit(benchmark::kMillisecond)->Iterations(2);

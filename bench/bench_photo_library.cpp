@@ -245,7 +245,7 @@ void BM_TimelineScrollEndToEnd(benchmark::State& state) {
         const size_t heapBefore = heapInUse();
         probeModel.replace(page->items());
         const double itemBytes = double(heapInUse() - heapBefore) * double(kItems - itemsBefore) / double(kItems);
-        state.counters["longest_stall_ms"] = double(probe.longestMs());
+        nas::bench::reportStall(state, "longest_stall_ms", probe.stats());
         state.counters["frame_p50_us"] = double(percentile(frames, 0.5));
         state.counters["frame_p99_us"] = double(percentile(frames, 0.99));
         state.counters["scroll_p50_us"] = double(percentile(scrollParts, 0.5));

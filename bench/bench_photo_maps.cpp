@@ -188,7 +188,8 @@ void BM_ClusterSheetPage(benchmark::State& state) {
     // A coarse cell over eastern China holds well over one page of photos.
     QStringList keys;
     for (const char* k : {"ws", "wt", "wx", "wm", "wq", "ww", "wk", "we"}) keys << QLatin1String(k);
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     size_t shown = 0;
     for (auto _ : state) {
         nas::ui::NasImageLoader loader([&] { return nas::ui::NasImageLoader::Session{QUrl(peer.session->baseUrl()), peer.session->authHeaders()}; }, {});
@@ -204,13 +205,13 @@ void BM_ClusterSheetPage(benchmark::State& state) {
         if (!spinUntil([&] { return !sheet->loading(); }, 10s)) return failBench(state, "the next page never came");
         shown = sheet->photos().size();
         QCoreApplication::processEvents();
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
         sheet->close();
         QCoreApplication::processEvents();
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["photos_after_two_pages"] = double(shown);
 }
 BENCHMARK(BM_ClusterSheetPage)->Unit(benchmark::kMillisecond)->Iterations(3);

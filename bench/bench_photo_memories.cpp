@@ -56,7 +56,8 @@ void BM_MemoriesFiftyPages(benchmark::State& state) {
         auto& ai = testserver::photo_ai::photoAi(peer.session.server.state());
         for (const auto& e : lib.items) ai.memories[testserver::photo_ai::dayOf(e.takenAt)].status = "saved";
     }
-    qint64 longest = 0, ticks = 0, shown = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0, shown = 0;
     for (auto _ : state) {
         QWidget window;
         window.resize(1200, 800);
@@ -72,13 +73,13 @@ void BM_MemoriesFiftyPages(benchmark::State& state) {
             nas::bench::waitUntil([] { return false; }, 5ms);
         }
         if (page->pageCounter() < 50) return failBench(state, "fewer than 50 pages");
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
         shown = qint64(page->shown().size());
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
     state.counters["cards"] = double(shown);
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
 }
 BENCHMARK(BM_MemoriesFiftyPages)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -201,7 +202,8 @@ void BM_AnnualExport(benchmark::State& state) {
     const QSize logical = report->boundary()->size();
     const double imageBytes = logical.width() * 2.0 * logical.height() * 2.0 * 4;
     double seconds = 0;
-    qint64 growth = 0, longest = 0;
+    nas::bench::GapStats stalls;
+    qint64 growth = 0;
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("report-%1.png").arg(state.iterations()));
         dialogs->saveAnswers.push_back(path);
@@ -213,7 +215,7 @@ void BM_AnnualExport(benchmark::State& state) {
         nas::test::runTask(report->_export(), std::chrono::minutes(2));
         seconds = clock.elapsed() / 1000.0;
         growth = std::max(growth, nas::bench::statusBytes("VmHWM:") - before);
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         if (!QFileInfo::exists(path)) return failBench(state, "no image was written");
     }
     nas::setNativeDialogs(nullptr);
@@ -221,13 +223,13 @@ void BM_AnnualExport(benchmark::State& state) {
     state.counters["height_px"] = logical.height() * 2;
     state.counters["export_s"] = seconds;
     state.counters["peak_growth_over_image"] = double(growth) / imageBytes;
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     // The encoding step alone, which runs beside the event loop.
     const QImage image = nas::test::runTask(report->renderReport());
     nas::bench::LoopProbe probe;
     QFuture<QByteArray> encoding = nas::encodePngOffThread(image);
     if (!nas::bench::waitUntil([&] { return encoding.isFinished(); }, 120s) || encoding.result().isEmpty()) return failBench(state, "the encoding failed");
-    state.counters["encode_stall_ms"] = double(probe.longestMs());
+    nas::bench::reportStall(state, "encode_stall_ms", probe.stats());
 }
 BENCHMARK(BM_AnnualExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -246,7 +248,8 @@ void BM_OnThisDayScroll(benchmark::State& state) {
     }
     body += "]}";
     peer.session.server.addKnob({.pathRegex = "/api/v1/photo/on-this-day", .status = 200, .body = body});
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     double worstPaintMs = 0;
     for (auto _ : state) {
         QWidget window;
@@ -266,12 +269,12 @@ void BM_OnThisDayScroll(benchmark::State& state) {
             worstPaintMs = std::max(worstPaintMs, clock.nsecsElapsed() / 1e6);
             nas::bench::waitUntil([] { return false; }, 16ms);
         }
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
     state.counters["tiles"] = 2400;
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["worst_scroll_paint_ms"] = worstPaintMs;
 }
 BENCHMARK(BM_OnThisDayScroll)->Unit(benchmark::kMillisecond)->Iterations(2);

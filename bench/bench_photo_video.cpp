@@ -65,8 +65,5 @@ int main(int argc, char** argv) {
     // A real display when there is one (Xvfb), for the OpenGL frame.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return nas::bench::benchFailed() ? 1 : 0;
+    return nas::bench::runBenchmarks(argc, argv);
 }

@@ -89,7 +89,8 @@ void BM_ViewerCachedNeighbourOnScreen(benchmark::State& state) {
 // The longest lateness of a 1 ms timer while the 24 MP original is fetched and decoded (a frame is 16 ms).
 void BM_ViewerOriginalDecodeStall(benchmark::State& state) {
     const auto items = libraryItems(2);
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     QSize decoded;
     for (auto _ : state) {
         auto loader = makeLoader();
@@ -100,12 +101,12 @@ void BM_ViewerOriginalDecodeStall(benchmark::State& state) {
         const QUrl original(nas::PhotoContext(*peer().session, &loader).media().file(items[0].path));
         if (!nas::bench::waitUntil([&] { return shown.loaded() && shown.page->stage()->loadedUrl() == original; }, 120s))
             return failBench(state, "the original did not load");
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
         decoded = shown.page->stage()->image().size();
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["probe_ticks"] = double(ticks);
     state.counters["decoded_MP"] = double(decoded.width()) * decoded.height() / 1e6;
 }

@@ -4,6 +4,7 @@
 #include "core/player/mpv_handle_reaper.h"
 #include "core/player/mpv_player.h"
 #include "core/player/surface/mpv_video_surface.h"
+#include "support/bench_main.h"
 #include "testserver/data/media_clips.h"
 #include "testserver/data/video_library.h"
 #include "testserver/routes/signed_links.h"
@@ -107,8 +108,5 @@ int main(int argc, char** argv) {
     // A real display when there is one (Xvfb), for the OpenGL frame; offscreen otherwise.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nas::bench::runBenchmarks(argc, argv);
 }

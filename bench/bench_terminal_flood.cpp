@@ -6,6 +6,7 @@
 #include "features/terminal/terminal_output.h"
 #include "features/terminal/terminal_page.h"
 #include "support/bench_main.h"
+#include "support/gap_stats.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
 #include "testserver/terminal/terminal_front.h"
@@ -48,16 +49,17 @@ void BM_TerminalFlood(benchmark::State& state) {
         // A 1 ms probe: the longest gap between its ticks is the longest stall of the loop.
         QElapsedTimer clock;
         clock.start();
-        qint64 lastTick = 0, longestGap = 0, lastFlushAt = -1, shortestFlushGap = 1'000'000;
+        qint64 lastTickNs = 0, lastFlushAt = -1, shortestFlushGap = 1'000'000;
+        nas::bench::GapStats stalls;
         int flushesSeen = terminal->flushCount();
         qsizetype mostKept = 0;
         QTimer probe;
         probe.setTimerType(Qt::PreciseTimer);
         probe.setInterval(1);
         QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            longestGap = std::max(longestGap, now - lastTick);
-            lastTick = now;
+            const qint64 nowNs = clock.nsecsElapsed(), now = nowNs / 1'000'000;
+            stalls.add(nowNs - lastTickNs - 1'000'000);
+            lastTickNs = nowNs;
             if (terminal->flushCount() != flushesSeen) {
                 flushesSeen = terminal->flushCount();
                 if (lastFlushAt >= 0) shortestFlushGap = std::min(shortestFlushGap, now - lastFlushAt);
@@ -78,7 +80,7 @@ void BM_TerminalFlood(benchmark::State& state) {
         if (!done) return nas::bench::failBench(state, "the flood did not end");
         const double seconds = double(clock.elapsed()) / 1000;
         QTextDocument* document = terminal->outputView()->document();
-        state.counters["stall_max_ms"] = double(std::max<qint64>(0, longestGap - 1));
+        nas::bench::reportStall(state, "longest_stall_ms", stalls);
         state.counters["repaints"] = terminal->flushCount() - flushesBefore;
         state.counters["repaint_gap_min_ms"] = double(shortestFlushGap);
         state.counters["kept_chars_max"] = double(mostKept);

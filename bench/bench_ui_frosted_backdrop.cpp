@@ -4,6 +4,7 @@
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
+#include "support/bench_main.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -79,8 +80,5 @@ BENCHMARK(BM_DecodeAtWidth)->Arg(240)->Arg(0)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nas::bench::runBenchmarks(argc, argv);
 }

@@ -131,7 +131,7 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
         state.counters["image_cache_freed_mib"] = (heapWithoutGrid - heapWithoutCache) / 1048576.0;
         state.counters["scroll_s"] = scrollSeconds;
         state.counters["frames"] = double(frames);
-        state.counters["longest_stall_ms"] = double(scrollStall);
+        nas::bench::reportStall(state, "longest_stall_ms", probe.stats());
         state.counters["slowest_frame_ms"] = double(slowestFrameUs) / 1000.0;
         state.counters["pick_all_ms"] = double(pickMs);
         state.counters["image_cache_mib"] = double(cacheBytes) / 1048576.0;

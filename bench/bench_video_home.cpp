@@ -44,7 +44,8 @@ void BM_HomeRowsPainted(benchmark::State& state) {
     Fixture f;
     if (!f.start()) return failBench(state, "the stand-in server did not start");
     double loadedMs = 0, afterAnswersMs = 0, worstAfterAnswersMs = 0;
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     int rows = 0, cards = 0;
     for (auto _ : state) {
         f.loader->clearCache();
@@ -60,7 +61,7 @@ void BM_HomeRowsPainted(benchmark::State& state) {
         if (!nas::bench::waitUntil([&] { return !home->loading(); }, 30s) || home->error()) return failBench(state, "the home did not load");
         paintNow(window);
         loadedMs += double(clock.nsecsElapsed()) / 1e6;
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
         rows = rowsOf(*home);
         cards = int(home->findChildren<nas::VideoPosterCard*>().size());
@@ -82,7 +83,7 @@ void BM_HomeRowsPainted(benchmark::State& state) {
     state.counters["loaded_and_painted_ms"] = loadedMs / runs;
     state.counters["rows_painted_after_answers_ms"] = afterAnswersMs / runs;
     state.counters["worst_after_answers_ms"] = worstAfterAnswersMs;
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["rows"] = rows;
     state.counters["poster_cards"] = cards;
 }

@@ -32,7 +32,8 @@ using Fixture = nas::bench::ImageSession;
 void BM_CatalogueScrolledToItsEnd(benchmark::State& state) {
     Fixture f;
     if (!f.start()) return failBench(state, "the stand-in server did not start");
-    qint64 longest = 0, ticks = 0, pages = 0, heldBytes = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0, pages = 0, heldBytes = 0;
     for (auto _ : state) {
         QWidget window;
         auto* view = new nas::VideoListView(*f.peer.session, {.scope = {.libraryId = QStringLiteral("lib-jp")}, .embedded = true},
@@ -58,14 +59,14 @@ void BM_CatalogueScrolledToItsEnd(benchmark::State& state) {
             const auto [first, last] = view->grid()->visibleRows();
             return last >= first && view->grid()->thumbnailLoaded(last);
         }, 10s);
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
         heldBytes = std::max(heldBytes, f.loader->cachedBytes());
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
     const qint64 cap = nas::ui::NasImageLoader::Options{}.cacheBytes;
     if (heldBytes > cap) return failBench(state, "the poster cache went over its cap");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["pages_per_run"] = double(pages) / double(state.iterations());
     state.counters["poster_cache_mib"] = double(heldBytes) / (1024.0 * 1024.0);
     state.counters["poster_cache_cap_mib"] = double(cap) / (1024.0 * 1024.0);
@@ -117,7 +118,8 @@ BENCHMARK(BM_PosterCardScreenPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 void BM_FilterSheetOpens(benchmark::State& state) {
     Fixture f;
     if (!f.start()) return failBench(state, "the stand-in server did not start");
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     double shownMs = 0;
     for (auto _ : state) {
         QWidget window;
@@ -135,12 +137,12 @@ void BM_FilterSheetOpens(benchmark::State& state) {
         if (!nas::bench::waitUntil([&] { return (sheet = window.findChild<nas::VideoFilterSheet*>()) && sheet->isVisible(); }, 30s))
             return failBench(state, "the sheet did not open");
         shownMs += clock.elapsed();
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
         sheet->reject();
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["shown_after_ms"] = shownMs / double(state.iterations());
 }
 BENCHMARK(BM_FilterSheetOpens)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -151,7 +153,8 @@ void BM_DetailPageOpens(benchmark::State& state) {
     const nas::VideoItem item = nas::test::runTask(f.peer.session->client().videoItem(QStringLiteral("m2")));
     nas::PlayerEnvironment env;
     env.session = f.peer.session.get();
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     double blurredMs = 0;
     for (auto _ : state) {
         f.loader->clearCache();
@@ -166,11 +169,11 @@ void BM_DetailPageOpens(benchmark::State& state) {
         page->show();
         if (!nas::bench::waitUntil([&] { return !page->backdrop().isNull(); }, 30s)) return failBench(state, "the backdrop was not drawn");
         blurredMs += clock.elapsed();
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["backdrop_after_ms"] = blurredMs / double(state.iterations());
 }
 BENCHMARK(BM_DetailPageOpens)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -6,6 +6,7 @@
 #include "nas_core/api/video_large_lists.h"
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
+#include "support/loop_probe.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -68,28 +69,15 @@ void BM_LoopStallWhileReadingOffThread(benchmark::State& state) {
         return;
     }
     const nas::ApiClient client = peer.client();
-    qint64 longest = 0;
-    qint64 ticks = 0;
+    nas::bench::GapStats stalls;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        QTimer probe;
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last - 1);
-            last = now;
-            ++ticks;
-        });
-        probe.start();
+        nas::bench::LoopProbe probe;
         const auto page = nas::test::runTask(nas::videoListOffThread(client, QStringLiteral("lib-jp"), 2000));
-        if (page.items.size() != 2000u) state.SkipWithError("the server did not answer 2,000 items");
+        if (page.items.size() != 2000u) return nas::bench::failBench(state, "the server did not answer 2,000 items");
+        stalls.merge(probe.stats());
     }
-    // Without probe ticks there is no measurement, only a zero.
-    if (ticks == 0) state.SkipWithError("the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
-    state.counters["probe_ticks"] = double(ticks);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
+    state.counters["probe_ticks"] = double(stalls.count());
 }
 
 BENCHMARK(BM_RawJsonParse)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

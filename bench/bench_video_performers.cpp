@@ -72,7 +72,8 @@ BENCHMARK(BM_ParseTasks2000)->Unit(benchmark::kMillisecond);
 void BM_WorksGrid2000(benchmark::State& state) {
     nas::bench::SignedInSession peer;
     if (!peer.start()) return failBench(state, "the stand-in server did not start");
-    qint64 showStall = 0, scrollStall = 0, ticks = 0;
+    nas::bench::GapStats showStalls, scrollStalls;
+    qint64 ticks = 0;
     for (auto _ : state) {
         QWidget window;
         window.resize(1280, 800);
@@ -86,19 +87,19 @@ void BM_WorksGrid2000(benchmark::State& state) {
         nas::ui::NasTileGrid* grid = page->findChild<nas::ui::NasTileGrid*>(QStringLiteral("videoJpWorksGrid"));
         if (!grid) return failBench(state, "the works grid is not shown");
         nas::bench::waitUntil([] { return false; }, 200ms);
-        showStall = std::max(showStall, showing.longestMs());
+        showStalls.merge(showing.stats());
         nas::bench::LoopProbe scrolling;
         QScrollBar* bar = grid->verticalScrollBar();
         for (int value = 0; value <= bar->maximum(); value += 400) {
             bar->setValue(value);
             nas::bench::waitUntil([] { return false; }, 16ms);
         }
-        scrollStall = std::max(scrollStall, scrolling.longestMs());
+        scrollStalls.merge(scrolling.stats());
         ticks += showing.ticks() + scrolling.ticks();
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
-    state.counters["show_longest_stall_ms"] = double(showStall);
-    state.counters["scroll_longest_stall_ms"] = double(scrollStall);
+    nas::bench::reportStall(state, "show_longest_stall_ms", showStalls);
+    nas::bench::reportStall(state, "scroll_longest_stall_ms", scrollStalls);
 }
 BENCHMARK(BM_WorksGrid2000)->Unit(benchmark::kMillisecond)->Iterations(2);
 

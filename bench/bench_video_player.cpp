@@ -341,9 +341,7 @@ int main(int argc, char** argv) {
     // A real display when there is one (Xvfb), for the OpenGL picture; offscreen otherwise.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = nas::bench::runBenchmarks(argc, argv);
     nas::waitForMpvHandlesDestroyed(30s);
-    return nas::bench::benchFailed() ? 1 : 0;
+    return status;
 }

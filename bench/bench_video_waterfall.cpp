@@ -68,7 +68,8 @@ struct Fixture : nas::bench::ImageSession {
 void BM_WaterfallScrolledEndToEnd(benchmark::State& state) {
     Fixture f;
     if (!f.start()) return failBench(state, "the stand-in server did not start");
-    qint64 longest = 0, ticks = 0;
+    nas::bench::GapStats stalls;
+    qint64 ticks = 0;
     double relayoutMs = 0;
     for (auto _ : state) {
         const QString lib = QString::fromLatin1(testserver::kVideoPictureLibraryId);
@@ -101,11 +102,11 @@ void BM_WaterfallScrolledEndToEnd(benchmark::State& state) {
         clock.start();
         page->canvas()->relayout();
         relayoutMs = std::max(relayoutMs, double(clock.nsecsElapsed()) / 1e6);
-        longest = std::max(longest, probe.longestMs());
+        stalls.merge(probe.stats());
         ticks += probe.ticks();
     }
     if (ticks == 0) return failBench(state, "the probe timer never ran");
-    state.counters["longest_stall_ms"] = double(longest);
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
     state.counters["relayout_1500_ms"] = relayoutMs;
 }
 BENCHMARK(BM_WaterfallScrolledEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(2);

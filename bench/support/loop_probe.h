@@ -1,6 +1,9 @@
 #pragma once
 
-// How late a 1 ms timer on the event loop runs while something else happens on it: the longest stall, in ms.
+// How late a 1 ms timer on the event loop runs while something else happens on it: the longest stall, in ms, and
+// every gap past the timer's own interval for the 99th percentile.
+#include "support/gap_stats.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -14,23 +17,23 @@ public:
         _clock.start();
         _timer.setInterval(1);
         QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const qint64 now = _clock.elapsed();
-            _longest = std::max(_longest, now - _last - 1);
+            const qint64 now = _clock.nsecsElapsed();
+            _gaps.add(now - _last - kIntervalNs);
             _last = now;
-            ++_ticks;
         });
         _timer.start();
     }
-    qint64 longestMs() const { return _longest; }
+    qint64 longestMs() const { return qint64(_gaps.longestMs()); }
     // Without ticks there was no measurement at all.
-    qint64 ticks() const { return _ticks; }
+    qint64 ticks() const { return _gaps.count(); }
+    const GapStats& stats() const { return _gaps; }
 
 private:
+    static constexpr qint64 kIntervalNs = 1'000'000;
     QElapsedTimer _clock;
     QTimer _timer;
     qint64 _last = 0;
-    qint64 _longest = 0;
-    qint64 _ticks = 0;
+    GapStats _gaps;
 };
 
 }  // namespace nas::bench

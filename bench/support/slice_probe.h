@@ -2,10 +2,10 @@
 
 // The longest stretch the event loop was kept busy while some work ran: a zero-interval timer notes the gaps
 // between its turns.
+#include "support/gap_stats.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace nas::bench {
 
@@ -19,19 +19,20 @@ public:
     }
     // Counts the time since the last turn as one slice (call after synchronous work too).
     void note() {
-        _longestNs = std::max(_longestNs, _clock.nsecsElapsed());
+        _gaps.add(_clock.nsecsElapsed());
         _clock.restart();
     }
-    double longestMs() const { return double(_longestNs) / 1e6; }
+    double longestMs() const { return _gaps.longestMs(); }
+    const GapStats& stats() const { return _gaps; }
     void reset() {
-        _longestNs = 0;
+        _gaps = GapStats();
         _clock.restart();
     }
 
 private:
     QTimer _timer;
     QElapsedTimer _clock;
-    qint64 _longestNs = 0;
+    GapStats _gaps;
 };
 
 }  // namespace nas::bench

@@ -33,10 +33,10 @@ void TerminalPendingText::append(const QString& text) {
     _text += text;
     _lineFeeds += text.count(QLatin1Char('\n'));
     // Trimming copies the tail, so it waits until the text is well past the bound.
-    if (_text.size() > 2 * TerminalOutputBound::kMaxChars || _lineFeeds > 2 * TerminalOutputBound::kMaxLines) trim();
+    if (_text.size() > 2 * TerminalOutputBound::kMaxChars || _lineFeeds > 2 * TerminalOutputBound::kMaxLines) keepBoundedTail();
 }
 
-void TerminalPendingText::trim() {
+void TerminalPendingText::keepBoundedTail() {
     _text = boundedTail(_text, TerminalOutputBound::kMaxLines, TerminalOutputBound::kMaxChars);
     _lineFeeds = _text.count(QLatin1Char('\n'));
 }
@@ -51,9 +51,24 @@ void TerminalPendingText::clear() {
 }
 
 QString TerminalPendingText::take() {
-    if (fillsScreen()) trim();
+    if (fillsScreen()) keepBoundedTail();
     _lineFeeds = 0;
     return std::exchange(_text, QString());
+}
+
+QString TerminalPendingText::takeFront(qsizetype maxLines, qsizetype maxChars) {
+    qsizetype end = std::min(_text.size(), maxChars), lines = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (_text.at(i) == QLatin1Char('\n') && ++lines == maxLines) {
+            end = i + 1;
+            break;
+        }
+    }
+    _lineFeeds -= lines;
+    if (end == _text.size()) return std::exchange(_text, QString());
+    QString front = _text.left(end);
+    _text.remove(0, end);
+    return front;
 }
 
 }  // namespace nas

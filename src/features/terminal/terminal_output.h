@@ -18,6 +18,10 @@ public:
     void append(const QString& text);
     void clear();
     QString take();
+    // Takes the oldest text, up to and with its `maxLines`-th line feed and at most `maxChars` characters.
+    QString takeFront(qsizetype maxLines, qsizetype maxChars);
+    // Drops all but the tail within the bound.
+    void keepBoundedTail();
 
     const QString& text() const { return _text; }
     bool isEmpty() const { return _text.isEmpty(); }
@@ -27,8 +31,6 @@ public:
     bool fillsScreen() const;
 
 private:
-    void trim();
-
     QString _text;
     qsizetype _lineFeeds = 0;
 };

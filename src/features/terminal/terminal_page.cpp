@@ -84,6 +84,9 @@ PtyTerminal::PtyTerminal(ApiSession& session, QWidget* parent) : QWidget(parent)
     // Precise: a coarse timer may fire up to 5 % early, and two repaints must stay a whole delay apart.
     _flushTimer.setTimerType(Qt::PreciseTimer);
     connect(&_flushTimer, &QTimer::timeout, this, &PtyTerminal::flush);
+    _sliceTimer.setSingleShot(true);
+    _sliceTimer.setInterval(0);
+    connect(&_sliceTimer, &QTimer::timeout, this, &PtyTerminal::showSlice);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -97,7 +100,8 @@ PtyTerminal::PtyTerminal(ApiSession& session, QWidget* parent) : QWidget(parent)
     _output->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     _output->setFrameShape(QFrame::NoFrame);
     _output->setUndoRedoEnabled(false);
-    _output->setMaximumBlockCount(int(TerminalOutputBound::kMaxLines));
+    // No maximumBlockCount: the document enforces it by walking a cursor over every dropped line, which lays each
+    // one out; trimToBound drops them in one cut instead.
     _output->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     _output->setFont(monospace(this));
     _output->document()->setDocumentMargin(16);
@@ -200,6 +204,7 @@ void PtyTerminal::showEvent(QShowEvent* event) {
 void PtyTerminal::openSocket() {
     dropSocket();
     _pending.clear();
+    _unshown.clear();
     _output->clear();
     _connected = false;
     _status.reset();
@@ -238,6 +243,7 @@ void PtyTerminal::reconnect() { openSocket(); }
 
 void PtyTerminal::clear() {
     _pending.clear();
+    _unshown.clear();
     _output->clear();
 }
 
@@ -268,31 +274,41 @@ void PtyTerminal::scheduleFlush() {
 void PtyTerminal::flush() {
     _flushPending = false;
     if (_pending.isEmpty()) return;
-    const bool replaceAll = _pending.fillsScreen();
-    const QString text = shownTerminalText(_pending.take());
-    if (replaceAll) {
-        _output->setPlainText(text);
-    } else {
-        QTextCursor cursor(_output->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(text);
-        trimToBound();
+    _unshown.append(shownTerminalText(_pending.take()));
+    if (_unshown.fillsScreen()) {
+        // Everything shown now would be pushed out: start over with the tail.
+        _output->clear();
+        _unshown.keepBoundedTail();
     }
     ++_flushes;
+    showSlice();
+}
+
+void PtyTerminal::showSlice() {
+    if (_unshown.isEmpty()) return;
+    QTextCursor cursor(_output->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(_unshown.takeFront(kSliceLines, kSliceChars));
+    trimToBound();
     QScrollBar* bar = _output->verticalScrollBar();
     bar->setValue(bar->maximum());
+    if (!_unshown.isEmpty()) _sliceTimer.start();
 }
 
 void PtyTerminal::trimToBound() {
     QTextDocument* document = _output->document();
-    const int excess = document->characterCount() - int(TerminalOutputBound::kMaxChars);
-    if (excess <= 0) return;
-    // Whole lines from the top, up to the one that holds the last character that must go.
-    const QTextBlock last = document->findBlock(excess);
+    // Whole lines from the top: past the lines over the bound, and up to the one that holds the last character over it.
+    int cut = 0;
+    if (const int excessLines = document->blockCount() - int(TerminalOutputBound::kMaxLines); excessLines > 0)
+        cut = document->findBlockByNumber(excessLines).position();
+    if (const int excessChars = document->characterCount() - int(TerminalOutputBound::kMaxChars); excessChars > cut) {
+        const QTextBlock last = document->findBlock(excessChars);
+        cut = last.isValid() ? std::min(last.position() + last.length(), document->characterCount() - 1) : excessChars;
+    }
+    if (cut <= 0) return;
     QTextCursor cursor(document);
     cursor.setPosition(0);
-    cursor.setPosition(last.isValid() ? std::min(last.position() + last.length(), document->characterCount() - 1) : excess,
-                       QTextCursor::KeepAnchor);
+    cursor.setPosition(cut, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
 }
 

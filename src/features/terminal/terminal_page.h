@@ -26,11 +26,14 @@ class NasElidedLabel;
 // A line-oriented shell on the server: output shown as plain text with its control sequences removed, a command
 // line sent with Enter or the run button, Ctrl+C as a button. It connects when it is created and stays connected
 // until it goes or the user reconnects. The output repaints at most once per `kFlushDelay` and keeps the last
-// lines within TerminalOutputBound.
+// lines within TerminalOutputBound. A large batch goes into the view a slice per turn of the event loop, so that a
+// flood never holds the window for long.
 class PtyTerminal : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kFlushDelay{120};
+    static constexpr qsizetype kSliceLines = 400;
+    static constexpr qsizetype kSliceChars = 32 * 1024;
 
     explicit PtyTerminal(ApiSession& session, QWidget* parent = nullptr);
     ~PtyTerminal() override;
@@ -65,6 +68,7 @@ private:
     void append(const QString& text);
     void scheduleFlush();
     void flush();
+    void showSlice();
     void trimToBound();
     void refreshStatus();
     QWidget* buildHeader();
@@ -74,7 +78,10 @@ private:
     ApiSession& _session;
     QPointer<TerminalSocket> _socket;
     TerminalPendingText _pending;
+    // Flushed text that is not in the view yet.
+    TerminalPendingText _unshown;
     QTimer _flushTimer;
+    QTimer _sliceTimer;
     bool _flushPending = false;
     bool _connected = false;
     bool _focusedOnce = false;

@@ -11,7 +11,10 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace nas::test {
 namespace {
@@ -43,6 +46,27 @@ TEST(TerminalOutput, BoundedTailKeepsTheLastLinesAndCharacters) {
     EXPECT_EQ(kept.count('\n'), TerminalOutputBound::kMaxLines);
     EXPECT_TRUE(kept.endsWith(QStringLiteral("line %1\n").arg(3 * TerminalOutputBound::kMaxLines - 1)));
     EXPECT_TRUE(pending.isEmpty());
+}
+
+TEST(TerminalOutput, TakeFrontTakesTheOldestLinesWithinALimit) {
+    struct Case {
+        QString text;
+        qsizetype lines, chars;
+        QString front, rest;
+    };
+    const Case cases[] = {
+        {"a\nb\nc\n", 2, 100, "a\nb\n", "c\n"},
+        {"a\nb\nc", 5, 100, "a\nb\nc", ""},
+        {"abc\ndef\n", 5, 5, "abc\nd", "ef\n"},  // a long run is cut inside a line
+        {"", 3, 3, "", ""},
+    };
+    for (const Case& c : cases) {
+        TerminalPendingText pending;
+        pending.append(c.text);
+        EXPECT_EQ(pending.takeFront(c.lines, c.chars), c.front) << c.text.toStdString();
+        EXPECT_EQ(pending.text(), c.rest) << c.text.toStdString();
+        EXPECT_EQ(pending.lineFeeds(), c.rest.count('\n')) << c.text.toStdString();
+    }
 }
 
 class TerminalPageTest : public SignedInPageTest {
@@ -157,6 +181,26 @@ TEST_F(TerminalPageTest, AFloodStaysWithinTheBoundAndRepaintsAtMostEvery120Ms) {
     ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }));
     waitForShown("Welcome");
     const int flushesBefore = terminal->flushCount();
+    // The view takes a batch a slice per turn of the event loop: between two turns no more than a slice of new
+    // lines comes into it.
+    static const QRegularExpression numbered(QStringLiteral("^line (\\d{8}) "));
+    qint64 newest = -1, mostNewInATurn = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        qint64 cameIn = 0, newestNow = newest;
+        for (QTextBlock block = terminal->outputView()->document()->lastBlock(); block.isValid(); block = block.previous()) {
+            const QRegularExpressionMatch match = numbered.match(block.text());
+            if (!match.hasMatch()) continue;
+            const qint64 number = match.captured(1).toLongLong();
+            if (number <= newest) break;
+            newestNow = std::max(newestNow, number);
+            ++cameIn;
+        }
+        if (newest >= 0) mostNewInATurn = std::max(mostNewInATurn, cameIn);
+        newest = newestNow;
+    });
+    turns.start();
     type(QStringLiteral("flood 12"));
     // The flood ends with the prompt after its last line.
     ASSERT_TRUE(spinUntil([&] {
@@ -168,6 +212,8 @@ TEST_F(TerminalPageTest, AFloodStaysWithinTheBoundAndRepaintsAtMostEvery120Ms) {
     EXPECT_LE(document->blockCount(), TerminalOutputBound::kMaxLines);
     EXPECT_FALSE(terminal->shownText().contains("line 00000000")) << "the oldest lines were dropped first";
     EXPECT_GT(terminal->flushCount(), flushesBefore);  // the repaint rate itself is measured by bench_terminal_flood
+    EXPECT_GT(newest, 0);
+    EXPECT_LE(mostNewInATurn, PtyTerminal::kSliceLines + 1);
     // Scrolled to the end.
     auto* bar = terminal->outputView()->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum());
