@@ -67,6 +67,9 @@ TEST_F(AccountsPageTest, CreateWithEmptyScopesIsSentAndTheRefusalShown) {
     EXPECT_EQ(lastBodyTo("/api/v1/accounts/users/create")["scopes"], Json::array());
     EXPECT_TRUE(snack().startsWith("Could not create:")) << snack().toStdString();
     EXPECT_TRUE(snack().contains("4 or more characters")) << snack().toStdString();
+    // Refused: the dialog stays with what was typed.
+    EXPECT_TRUE(create->isVisible());
+    EXPECT_EQ(create->findChild<QLineEdit*>("userNameField")->text(), "cy");
 }
 
 TEST_F(AccountsPageTest, EditKeepsAnEmptyPasswordAndRefusesEmptyScopes) {
