@@ -6,6 +6,7 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/format/layout_mode.h"
+#include "nas_ui/inputs/nas_wheel_guard.h"
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "nas_ui/theme/style_ids.h"
 #include "nas_ui/theme/style_scope.h"
@@ -56,6 +57,7 @@ VidiZovApp::VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session,
     stack->addWidget(_backdrop);
     stack->setCurrentWidget(_content);
     _content->raise();
+    ui::NasWheelGuard::install();
     // Every page's outcomes show here, above the pages and the full-window routes laid over them.
     ui::NasSnackHost::install(this);
 
