@@ -153,10 +153,16 @@ TEST_F(AccountsPageTest, LayoutsAtTheTwoPaneWidth) {
     EXPECT_FALSE(window->findChild<ui::NasMobileAppBar*>("accountsAppBar")->isVisible());
     EXPECT_EQ(window->findChild<QWidget*>("accountsListPane")->width(), AccountsPage::kListWidth);
     EXPECT_TRUE(window->findChild<QWidget*>("accountsSelectHint")->isVisible());
+    const int unselected = page->minimumSizeHint().width();
     select("bea");
     EXPECT_TRUE(window->findChild<QWidget*>("accountsListPane")->isVisible());
     EXPECT_FALSE(window->findChild<QWidget*>("accountsBack")->isVisible());
     EXPECT_LE(window->minimumSizeHint().width(), 760);  // the selected user's card does not hold the window wider
+    select(kUser);
+    for (int tab = 0; tab < 5; ++tab) page->selectTab(tab);
+    spinFor(100ms);
+    EXPECT_EQ(page->minimumSizeHint().width(), unselected);  // no user's detail widens the page
+    select("bea");
 
     window->resize(759, 700);
     ASSERT_TRUE(spinUntil([&] { return !page->isTwoPane(); }));
