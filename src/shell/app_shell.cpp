@@ -14,6 +14,7 @@
 #include "nas_ui/navigation/nas_top_bar.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/language_change.h"
 #include "shell/app_visuals.h"
 #include "shell/shell_back.h"
 #include "shell/shell_identity.h"
@@ -82,6 +83,11 @@ AppShell::AppShell(ApiSession& session, SettingsStore& settings, QWidget* parent
     buildFrame();
     showCurrent();
     connect(&ShellBack::revision(), &ShellBackRevision::changed, this, [this] { refreshTopBar(); });
+    // The navigation and the top bar show the app names in the new language at once.
+    ui::onLanguageChange(this, [this] {
+        buildFrame();
+        refreshChrome();
+    });
 }
 
 AppShell::~AppShell() {

@@ -1,5 +1,6 @@
 #include "shell/full_window_route.h"
 
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@ FullWindowRoute::FullWindowRoute(QWidget* window, QWidget* page, std::optional<Q
     setGeometry(window->rect());
     show();
     raise();
+    // Snacks from the page, and from pages beneath it, show above it.
+    ui::NasSnackHost::install(window)->raise();
     if (page->focusPolicy() != Qt::NoFocus || page->focusProxy()) page->setFocus(Qt::OtherFocusReason);
     else setFocus(Qt::OtherFocusReason);
 }

@@ -4,7 +4,9 @@
 #include "core/appearance_settings.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/format/layout_mode.h"
+#include "nas_ui/inputs/nas_wheel_guard.h"
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "nas_ui/theme/style_ids.h"
 #include "nas_ui/theme/style_scope.h"
@@ -55,6 +57,9 @@ VidiZovApp::VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session,
     stack->addWidget(_backdrop);
     stack->setCurrentWidget(_content);
     _content->raise();
+    ui::NasWheelGuard::install();
+    // Every page's outcomes show here, above the pages and the full-window routes laid over them.
+    ui::NasSnackHost::install(this);
 
     // TV remotes: Select and keypad Enter press the focused control (repeats included).
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Select), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}) {

@@ -9,11 +9,17 @@
 #include "nas_ui/inputs/nas_segmented.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/inputs/nas_wheel_guard.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace nas::ui;
@@ -149,6 +155,75 @@ TEST(Chip, ReportsNegatedFlagAndKeepsNoState) {
     EXPECT_EQ(on->labelColor(), c.primary);
     EXPECT_EQ(off->labelColor(), c.onSurfaceVariant);
     EXPECT_TRUE(on->isCheckable());  // a button with a selected state for accessibility
+}
+
+TEST(Chip, AnAvatarOfFixedSizeSitsBeforeTheLabel) {
+    StyledWindow w("card", NasBrightness::light);
+    auto* dot = new QWidget;
+    dot->setFixedSize(16, 16);  // fixed, with no size hint of its own
+    auto* plain = w.add(new NasChip("Ocean", false, [](bool) {}));
+    auto* chip = w.add(new NasChip("Ocean", false, [](bool) {}, dot));
+    w.show();
+    EXPECT_EQ(chip->sizeHint().width(), plain->sizeHint().width() + 16 + 6);
+    chip->resize(chip->sizeHint());
+    EXPECT_EQ(dot->size(), QSize(16, 16));
+    EXPECT_EQ(dot->x(), 12);
+    EXPECT_EQ((chip->height() - dot->height()) / 2, dot->y());
+}
+
+namespace {
+
+// Sends a wheel notch down over the centre of `widget`, as the pointer would.
+void wheelDown(QWidget* widget) {
+    const QPointF centre = QRectF(widget->rect()).center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+}  // namespace
+
+TEST(WheelGuard, AWheelOverAnUnfocusedControlScrollsThePageAndAFocusedOneTakesIt) {
+    NasWheelGuard::install();
+    StyledWindow w("card", NasBrightness::light, {320, 240});
+    auto* scroll = w.add(new QScrollArea);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* dropdown = new NasDropdown({.initialValue = QVariant(2),
+                                      .items = {{2, "2"}, {5, "5"}, {10, "10"}},
+                                      .onChanged = [](const QVariant&) {}});
+    auto* spin = new QSpinBox;
+    spin->setRange(0, 100);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 100);
+    column->addWidget(dropdown);
+    column->addWidget(spin);
+    column->addWidget(slider);
+    column->addSpacing(1200);
+    scroll->setWidget(content);
+    w.show();
+    QScrollBar* bar = scroll->verticalScrollBar();
+
+    for (QWidget* control : std::initializer_list<QWidget*>{dropdown, spin, slider}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_NE(control->focusPolicy(), Qt::WheelFocus);  // a wheel does not give it the focus
+        scroll->ensureWidgetVisible(control);
+        const int before = bar->value();
+        wheelDown(control);
+        EXPECT_GT(bar->value(), before);  // the page moved
+    }
+    EXPECT_EQ(dropdown->currentValue(), QVariant(2));
+    EXPECT_EQ(spin->value(), 0);
+    EXPECT_EQ(slider->value(), 0);
+
+    // Focused, the control takes the wheel and the page stays.
+    scroll->ensureWidgetVisible(dropdown);
+    dropdown->setFocus();
+    ASSERT_TRUE(dropdown->hasFocus());
+    const int before = bar->value();
+    wheelDown(dropdown);
+    EXPECT_EQ(dropdown->currentValue(), QVariant(5));
+    EXPECT_EQ(bar->value(), before);
 }
 
 TEST(SearchField, ClearButtonFollowsControllerAndClears) {

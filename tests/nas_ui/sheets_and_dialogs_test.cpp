@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace nas::ui;
@@ -151,6 +152,21 @@ TEST(TitledDialog, ReplacingTheBodyRemovesTheOldOneAtOnce) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(dialog.isNull());
+}
+
+TEST(TitledDialog, ATallerBodyWhileShownKeepsTheDialogOnItsScreen) {
+    StyledWindow w;
+    w.show();
+    QPointer<NasTitledDialog> dialog = new NasTitledDialog("Script", w.window.get());
+    dialog->setBody(new QLabel("loading"));
+    dialog->open();
+    const QRect room = dialog->screen()->availableGeometry();
+    dialog->move(dialog->pos().x(), room.bottom() - dialog->frameGeometry().height() - 10);  // low on the screen
+    auto* tall = new QWidget;
+    tall->setFixedSize(300, room.height() * 2 / 3);
+    dialog->setBody(tall);
+    EXPECT_TRUE(room.contains(dialog->frameGeometry())) << "the actions stay reachable";
+    dialog->reject();
 }
 
 TEST(DateDialog, GivesThePickedDayOrNoneWhenCancelled) {

@@ -1,5 +1,6 @@
 #include "features/accounts/account_widgets.h"
 
+#include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -142,6 +144,29 @@ ui::NasTitledDialog* accountsDialog(QWidget* parent, const QString& title, QWidg
 QCoro::Task<bool> confirmedDialog(ui::NasTitledDialog* dialog) {
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     co_return code == QDialog::Accepted;
+}
+
+namespace {
+
+QCoro::Task<void> submitFromDialog(QPointer<ui::NasTitledDialog> dialog, QPointer<ui::NasButton> confirm,
+                                   std::function<QCoro::Task<bool>()> submit) {
+    if (!dialog || !confirm) co_return;
+    const std::function<void()> pressed = [dialog, confirm, submit] { runDetached(submitFromDialog(dialog, confirm, submit)); };
+    confirm->setOnPressed({});  // one send at a time
+    const bool taken = co_await submit();
+    if (!dialog) co_return;
+    if (taken) co_return dialog->accept();
+    if (confirm) confirm->setOnPressed(pressed);
+}
+
+}  // namespace
+
+void confirmBySubmitting(ui::NasTitledDialog* dialog, std::function<QCoro::Task<bool>()> submit) {
+    QPointer<ui::NasButton> confirm = dialog->findChild<ui::NasButton*>(QStringLiteral("dialogConfirm"));
+    if (!confirm) return;
+    confirm->setOnPressed([dialog = QPointer<ui::NasTitledDialog>(dialog), confirm, submit] {
+        runDetached(submitFromDialog(dialog, confirm, submit));
+    });
 }
 
 ui::NasButton* iconTextButton(ui::NasIcon icon, const QString& label, std::function<void()> onPressed) {

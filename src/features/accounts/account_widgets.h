@@ -98,6 +98,10 @@ ui::NasTitledDialog* accountsDialog(QWidget* parent, const QString& title, QWidg
 // returns to the event loop.
 QCoro::Task<bool> confirmedDialog(ui::NasTitledDialog* dialog);
 
+// Makes the dialog's confirm button send instead of close: the button waits while `submit` runs, and the dialog
+// closes only when `submit` says the server took it (true); after a refusal it stays open with its input.
+void confirmBySubmitting(ui::NasTitledDialog* dialog, std::function<QCoro::Task<bool>()> submit);
+
 // A text button with a leading icon (the tool rows and dialog actions of these pages).
 ui::NasButton* iconTextButton(ui::NasIcon icon, const QString& label, std::function<void()> onPressed);
 

@@ -130,38 +130,62 @@ void AccountsPage::setSelectedId(std::optional<QString> id) {
 
 QCoro::Task<void> AccountsPage::_createUser() {
     QPointer<AccountsPage> self(this);
-    const std::optional<Json> newUser;
-    const std::optional<UserFormValues> values = co_await askUserForm(this, newUser);
-    if (!values || !self) co_return;
+    UserFormSubmit send = [self](UserFormValues values) -> QCoro::Task<bool> {
+        if (!self) co_return false;
+        co_return co_await self->_sendNewUser(std::move(values));
+    };
+    co_await runUserForm(this, std::nullopt, std::move(send));
+}
+
+QCoro::Task<bool> AccountsPage::_sendNewUser(UserFormValues values) {
+    QPointer<AccountsPage> self(this);
+    QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::exception_ptr failure;
     try {
-        co_await client->userCreate(userCreateBody(*values));
+        co_await client->userCreate(userCreateBody(values));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
-    if (failure) co_return ui::NasSnack::show(this, withError("common.createFailed", accountsFailure(failure)), true);
-    co_await _loadUsers();
+    if (failure) {
+        ui::NasSnack::showOn(host, withError("common.createFailed", accountsFailure(failure)), {.error = true});
+        co_return false;
+    }
+    if (self) runDetached(_loadUsers());
+    co_return true;
 }
 
 QCoro::Task<void> AccountsPage::_editUser(Json user) {
     QPointer<AccountsPage> self(this);
     const std::optional<Json> id = accountId(user);
     if (!id) co_return;
-    const std::optional<UserFormValues> values = co_await askUserForm(this, user);
-    if (!values || !self) co_return;
-    if (values->scopes.isEmpty()) co_return ui::NasSnack::show(this, t("accounts.scope.required"), true);
+    UserFormSubmit send = [self, id = *id](UserFormValues values) -> QCoro::Task<bool> {
+        if (!self) co_return false;
+        co_return co_await self->_sendUserUpdate(id, std::move(values));
+    };
+    co_await runUserForm(this, user, std::move(send));
+}
+
+QCoro::Task<bool> AccountsPage::_sendUserUpdate(Json id, UserFormValues values) {
+    QPointer<AccountsPage> self(this);
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
+    if (values.scopes.isEmpty()) {
+        ui::NasSnack::showOn(host, t("accounts.scope.required"), {.error = true});
+        co_return false;
+    }
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::exception_ptr failure;
     try {
-        co_await client->userUpdate(userUpdateBody(*id, *values));
+        co_await client->userUpdate(userUpdateBody(id, values));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) co_return ui::NasSnack::showOn(host, withError("common.saveFailed", accountsHint(failure)), {.error = true});
-    if (self) co_await _loadUsers();
+    if (failure) {
+        ui::NasSnack::showOn(host, withError("common.saveFailed", accountsHint(failure)), {.error = true});
+        co_return false;
+    }
+    if (self) runDetached(_loadUsers());
+    co_return true;
 }
 
 QCoro::Task<void> AccountsPage::_deleteUser(Json user) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/accounts/account_policy.h"
+#include "features/accounts/user_form_dialog.h"
 #include "nas_core/api/json/json_value.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
@@ -69,6 +70,9 @@ public:
     void clearSelection();
     QCoro::Task<void> _createUser();
     QCoro::Task<void> _editUser(Json user);
+    // The create and edit dialogs' sends: true when the server took the values, else the refusal is shown.
+    QCoro::Task<bool> _sendNewUser(UserFormValues values);
+    QCoro::Task<bool> _sendUserUpdate(Json id, UserFormValues values);
     QCoro::Task<void> _deleteUser(Json user);
     QCoro::Task<void> _toggleDisabled(Json user);
 

@@ -74,6 +74,9 @@ void AccountsPage::buildFrame() {
     _paneDivider = accountsDivider(Qt::Vertical);
     row->addWidget(_paneDivider);
     _detailHost = slotBox("accountDetailHost");
+    // The detail takes the width it is given: its content's minimum would otherwise hold the whole window (the
+    // shell keeps every app's page) too wide to ever reach the narrow layout.
+    _detailHost->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_detailHost, 1);
     column->addWidget(panes, 1);
 

@@ -14,6 +14,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/controls/transparent_scroll.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -107,16 +108,20 @@ QCoro::Task<void> IpRulesDialog::_add() {
     QPointer<QLineEdit> input(field.field);
     ui::NasTitledDialog* ask = accountsDialog(this, t("ui.accounts.012"), field.widget, t("ui.accounts.015"), 360);
     ask->setObjectName("ipRuleAddDialog");
-    const bool confirmed = co_await confirmedDialog(ask);
-    if (!confirmed || !self || !input) co_return;
-    const QString rule = input->text().trimmed();
-    if (rule.isEmpty()) co_return;
-    co_await _change(rule, true);
+    // A refused rule leaves the question open with what was typed; blanks only close it with nothing sent.
+    confirmBySubmitting(ask, [self, input]() -> QCoro::Task<bool> {
+        const QString rule = input ? input->text().trimmed() : QString();
+        if (!self || rule.isEmpty()) co_return true;
+        co_return co_await self->_change(rule, true);
+    });
+    if (auto* confirm = ask->findChild<QAbstractButton*>(QStringLiteral("dialogConfirm")))
+        connect(field.field, &QLineEdit::returnPressed, confirm, &QAbstractButton::click);
+    co_await ui::awaitNasDialog(ask);
 }
 
-QCoro::Task<void> IpRulesDialog::_remove(QString rule) { return _change(std::move(rule), false); }
+QCoro::Task<void> IpRulesDialog::_remove(QString rule) { co_await _change(std::move(rule), false); }
 
-QCoro::Task<void> IpRulesDialog::_change(QString rule, bool add) {
+QCoro::Task<bool> IpRulesDialog::_change(QString rule, bool add) {
     QPointer<IpRulesDialog> self(this);
     _busy = true;
     present();
@@ -135,9 +140,11 @@ QCoro::Task<void> IpRulesDialog::_change(QString rule, bool add) {
     if (failure)
         ui::NasSnack::showOn(host, nas::tr(add ? "accounts.joinFailed" : "accounts.removeFailed", {{QStringLiteral("error"), accountsFailure(failure)}}),
                              {.error = true});
-    if (!self) co_return;
-    _busy = false;
-    present();
+    if (self) {
+        _busy = false;
+        present();
+    }
+    co_return !failure;
 }
 
 QCoro::Task<void> IpRulesDialog::_reload() {

@@ -31,8 +31,8 @@ public:
 
     QCoro::Task<void> _add();
     QCoro::Task<void> _remove(QString rule);
-    // Adds or removes one rule, then reloads the list; a refusal is shown by snack.
-    QCoro::Task<void> _change(QString rule, bool add);
+    // Adds or removes one rule, then reloads the list; a refusal is shown by snack. True when the server took it.
+    QCoro::Task<bool> _change(QString rule, bool add);
 
 private:
     QCoro::Task<void> _reload();

@@ -192,7 +192,6 @@ QCoro::Task<void> TokensTab::_showSecret(QString token) {
     auto* dialog = new ui::NasTitledDialog(t("accounts.tokens.secretTitle"), this);
     dialog->setObjectName("tokenSecretDialog");
     dialog->setBody(body);
-    ui::NasSnackHost::install(dialog);
     QPointer<ui::NasTitledDialog> open(dialog);
     auto* copy = iconTextButton(ui::NasIcon::copy, t("accounts.tokens.copy"), [open, token] {
         nativeDialogs().setClipboardText(token);

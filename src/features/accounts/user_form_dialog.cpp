@@ -76,15 +76,14 @@ UserFormValues UserForm::values() const {
     return {_name->text(), _password->text(), _phone ? _phone->text() : QString(), _remark ? _remark->text() : QString(), _scopes};
 }
 
-QCoro::Task<std::optional<UserFormValues>> askUserForm(QWidget* parent, std::optional<Json> user) {
+QCoro::Task<void> runUserForm(QWidget* parent, std::optional<Json> user, UserFormSubmit submit) {
     auto* form = new UserForm(user ? &*user : nullptr, parent);
     ui::NasTitledDialog* dialog = accountsDialog(parent, nas::tr(user ? "accounts.editTitle" : "ui.accounts.001"), form,
                                                  nas::tr(user ? "common.save" : "common.create"), UserForm::kWidth);
     dialog->setObjectName(user ? "userEditDialog" : "userCreateDialog");
-    QPointer<UserForm> guard(form);
-    const bool confirmed = co_await confirmedDialog(dialog);
-    if (!confirmed || !guard) co_return std::nullopt;
-    co_return guard->values();
+    // The form is the dialog's body: it is there whenever the dialog's confirm can be pressed.
+    confirmBySubmitting(dialog, [form, submit] { return submit(form->values()); });
+    co_await ui::awaitNasDialog(dialog);
 }
 
 }  // namespace nas

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -52,7 +53,11 @@ private:
     QStringList _scopes;
 };
 
-// Opens the create dialog (`user` null) or the edit dialog over `parent`; the values when confirmed.
-QCoro::Task<std::optional<UserFormValues>> askUserForm(QWidget* parent, std::optional<Json> user);
+// Sends the confirmed values; true when they were taken, false when refused (the refusal already shown).
+using UserFormSubmit = std::function<QCoro::Task<bool>(UserFormValues)>;
+
+// Opens the create dialog (`user` null) or the edit dialog over `parent` and waits until it closes. Confirming
+// hands the values to `submit`; a refusal leaves the dialog open with everything typed, for another try.
+QCoro::Task<void> runUserForm(QWidget* parent, std::optional<Json> user, UserFormSubmit submit);
 
 }  // namespace nas

@@ -12,6 +12,7 @@
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "shell/mobile_frame.h"
 
@@ -49,7 +50,7 @@ MonitorPage::MonitorPage(ApiSession& session, std::chrono::milliseconds refreshI
 
     _poll = new ui::NasPollTimer(this, refreshInterval, [this] { return tick(); });
     _poll->setPollWhenShownAgain(true);
-    connect(&I18nRevision::instance(), &I18nRevision::changed, this, [this] {
+    ui::onLanguageChange(this, [this] {
         rebuildHeader();
         if (_data) render(*_data);
     });

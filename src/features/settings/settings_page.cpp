@@ -13,6 +13,7 @@
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/navigation/nas_side_nav.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "shell/app_shell.h"
@@ -60,7 +61,7 @@ SettingsPage::SettingsPage(ApiSession& session, SettingsStore& settings, AppSett
     rebuildFrame();
 
     connect(&appearance, &AppSettings::changed, this, [this] { refreshCard(Card::appearance); });
-    connect(&I18nRevision::instance(), &I18nRevision::changed, this, [this] { rebuildFrame(); });
+    ui::onLanguageChange(this, [this] { rebuildFrame(); });
 
     runDetached(loadServer());
     runDetached(loadCache());

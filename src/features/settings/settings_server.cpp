@@ -150,11 +150,9 @@ QWidget* SettingsPage::serverForm() {
     column->addLayout(ports);
     column->addWidget(settingsNote(t("settings.restartHint")));
 
-    QLineEdit* hostname = settingsLineEdit(_hostnameCtrl, QStringLiteral("hostnameField"));
-    hostname->setMaxLength(10);
+    QLineEdit* hostname = settingsLineEdit(_hostnameCtrl, QStringLiteral("hostnameField"), 10);
     column->addWidget(settingsField(t("settings.hostname"), hostname, t("settings.hostnameHint")));
-    QLineEdit* welcome = settingsLineEdit(_welcomeCtrl, QStringLiteral("welcomeField"));
-    welcome->setMaxLength(100);
+    QLineEdit* welcome = settingsLineEdit(_welcomeCtrl, QStringLiteral("welcomeField"), 100);
     column->addWidget(settingsField(t("settings.welcome"), welcome, t("settings.welcomeHint")));
     column->addWidget(new ui::NasDivider);
 

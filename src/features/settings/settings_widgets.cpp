@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nas {
 
 SettingsCard settingsCard(const QString& title, const QString& objectName) {
@@ -59,13 +61,17 @@ void SettingsSwitchTile::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) _switch->click();
 }
 
-QLineEdit* settingsLineEdit(ui::NasTextController& controller, const QString& objectName) {
-    auto* field = new QLineEdit(controller.text());
+QLineEdit* settingsLineEdit(ui::NasTextController& controller, const QString& objectName, std::optional<int> typingLimit) {
+    auto* field = new QLineEdit;
     field->setObjectName(objectName);
-    QObject::connect(field, &QLineEdit::textEdited, &controller, [&controller](const QString& text) { controller.setText(text); });
-    QObject::connect(&controller, &ui::NasTextController::textChanged, field, [field](const QString& text) {
+    // QLineEdit cuts a set text to its maximum length: the limit grows to what was set, so nothing is lost.
+    const auto show = [field, typingLimit](const QString& text) {
+        if (typingLimit) field->setMaxLength(std::max<int>(*typingLimit, int(text.size())));
         if (field->text() != text) field->setText(text);
-    });
+    };
+    show(controller.text());
+    QObject::connect(field, &QLineEdit::textEdited, &controller, [&controller](const QString& text) { controller.setText(text); });
+    QObject::connect(&controller, &ui::NasTextController::textChanged, field, show);
     return field;
 }
 

@@ -49,8 +49,9 @@ private:
     ui::NasSwitch* _switch;
 };
 
-// A one-line input bound both ways to `controller`, named `objectName`.
-QLineEdit* settingsLineEdit(ui::NasTextController& controller, const QString& objectName);
+// A one-line input bound both ways to `controller`, named `objectName`. `typingLimit` caps what can be typed; a
+// longer text from the server still shows whole (and is saved whole unless edited shorter).
+QLineEdit* settingsLineEdit(ui::NasTextController& controller, const QString& objectName, std::optional<int> typingLimit = std::nullopt);
 // A field with its caption above it and an optional supporting line below it; `width` fixes the field's width.
 QWidget* settingsField(const QString& caption, QWidget* field, const std::optional<QString>& supporting = std::nullopt,
                        std::optional<int> width = std::nullopt);

@@ -9,6 +9,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/mobile_frame.h"
@@ -121,7 +122,7 @@ PtyTerminal::PtyTerminal(ApiSession& session, QWidget* parent) : QWidget(parent)
     column->addWidget(new ui::NasDivider);
     column->addWidget(buildInputRow());
 
-    connect(&I18nRevision::instance(), &I18nRevision::changed, this, [this] {
+    ui::onLanguageChange(this, [this] {
         replaceHeader();
         refreshStatus();
     });

@@ -7,6 +7,7 @@
 #include "nas_ui/scope/widget_scope.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QPainter>
 
@@ -79,6 +80,9 @@ void NasSnackHost::showNext() {
 
 bool NasSnackHost::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    // A page laid over the window later (a full-window route, a viewer) raises itself once it is built: stay above it.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child() != this)
+        QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -19,13 +19,15 @@ struct NasSnackOptions {
     std::optional<std::chrono::milliseconds> duration;
 };
 
-// Shows snacks at the bottom of its host, one at a time; later ones wait in a queue.
+// Shows snacks at the bottom of its window, one at a time; later ones wait in a queue. The host stays above every
+// other child of the window, so a snack shows over whatever page lies on top. Dialogs have none of their own: a
+// snack from a dialog shows in the window beneath it, never over the dialog's buttons.
 class NasSnackHost : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDefaultDuration{4000};
 
-    // Installs a host over `window` (the application's root does this once).
+    // Installs a host over `window` (the root view and every full-window page do); the existing one when there is one.
     static NasSnackHost* install(QWidget* window);
     // The nearest host above `widget`, or null.
     static NasSnackHost* of(const QWidget* widget);

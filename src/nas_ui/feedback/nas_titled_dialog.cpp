@@ -3,7 +3,10 @@
 #include "nas_ui/paint/text_label.h"
 
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nas::ui {
 
@@ -32,6 +35,19 @@ void NasTitledDialog::setBody(QWidget* body) {
     }
     _body = body;
     _column->insertWidget(1, body, 1);
+    // A body that arrives while the dialog is shown (text loaded later) may make it taller than the room below it.
+    if (isVisible()) keepOnScreen();
+}
+
+void NasTitledDialog::keepOnScreen() {
+    adjustSize();
+    const QScreen* shownOn = screen();
+    if (!shownOn) return;
+    const QRect room = shownOn->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int left = std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
+    const int top = std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    move(pos() + QPoint(left - frame.left(), top - frame.top()));
 }
 
 }  // namespace nas::ui

@@ -16,12 +16,14 @@ class NasTitledDialog : public NasDialogFrame {
 public:
     NasTitledDialog(const QString& title, QWidget* parent);
 
-    // Replaces the body (the old one is deleted).
+    // Replaces the body (the old one is deleted). A shown dialog takes the new body's size and stays on its screen.
     void setBody(QWidget* body);
     QWidget* body() const { return _body; }
     QHBoxLayout* actions() const { return _actions; }
 
 private:
+    void keepOnScreen();
+
     QVBoxLayout* _column;
     QPointer<QWidget> _body;
     QHBoxLayout* _actions;

@@ -61,6 +61,13 @@ QColor NasChip::labelColor() const {
     return isChecked() ? c.primary : c.onSurfaceVariantOrOnSurface();
 }
 
+QSize NasChip::avatarSize() const {
+    if (!avatar_) return {};
+    // An avatar of fixed size may give no hint: its fixed size is what it needs.
+    const QSize hint = avatar_->sizeHint();
+    return hint.isValid() ? hint : avatar_->minimumSize();
+}
+
 QSize NasChip::sizeHint() const {
     QFont bold = labelFont();
     bold.setWeight(QFont::DemiBold);
@@ -68,7 +75,7 @@ QSize NasChip::sizeHint() const {
     int width = fm.horizontalAdvance(text()) + 2 * kPadX;
     int height = fm.height() + 2 * kPadY;
     if (avatar_) {
-        const QSize a = avatar_->sizeHint();
+        const QSize a = avatarSize();
         width += a.width() + kAvatarGap;
         height = std::max(height, a.height() + 2 * kPadY);
     }
@@ -77,7 +84,7 @@ QSize NasChip::sizeHint() const {
 
 void NasChip::resizeEvent(QResizeEvent* event) {
     if (avatar_) {
-        const QSize a = avatar_->sizeHint();
+        const QSize a = avatarSize();
         avatar_->setGeometry(kPadX, (height() - a.height()) / 2, a.width(), a.height());
     }
     QAbstractButton::resizeEvent(event);
@@ -90,7 +97,7 @@ void NasChip::paintEvent(QPaintEvent*) {
     if (isDown()) paintRoundedBox(painter, rect(), radius, withOpacity(nasTheme(this).colors.primary, 0.12), Qt::transparent);
     if (hasFocus()) paintFocusRing(painter, rect(), radius, nasTheme(this).colors.primary);
     QRect textArea = rect().adjusted(kPadX, 0, -kPadX, 0);
-    if (avatar_) textArea.setLeft(textArea.left() + avatar_->sizeHint().width() + kAvatarGap);
+    if (avatar_) textArea.setLeft(textArea.left() + avatarSize().width() + kAvatarGap);
     painter.setFont(labelFont());
     painter.setPen(labelColor());
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());

@@ -28,6 +28,7 @@ protected:
 
 private:
     QFont labelFont() const;
+    QSize avatarSize() const;
 
     std::function<void(bool)> onSelected_;
     QWidget* avatar_;

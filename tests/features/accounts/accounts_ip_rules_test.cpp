@@ -44,6 +44,11 @@ TEST_F(AccountsIpRulesTest, AddRefuseAndRemove) {
     EXPECT_TRUE(snack().startsWith("Could not add the rule:")) << snack().toStdString();
     EXPECT_EQ(rules->rules().size(), 1u);
     EXPECT_FALSE(rules->busy());
+    // The refused rule stays in its open question, for a correction.
+    QDialog* refused = dialog("ipRuleAddDialog");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->findChild<QLineEdit*>("ipRuleField")->text(), "not an address");
+    click(refused, "dialogCancel");
 
     const size_t adds = requestsTo("/api/v1/security/ip/add").size();
     addRule(rules, "   ");  // blanks only: nothing is sent
@@ -54,6 +59,16 @@ TEST_F(AccountsIpRulesTest, AddRefuseAndRemove) {
     ASSERT_TRUE(spinUntil([&] { return rules->rules().empty() && !rules->busy(); }));
     EXPECT_EQ(lastBodyTo("/api/v1/security/ip/remove"), Json::parse(R"({"rule":"203.0.113.9"})"));
     EXPECT_EQ(entryCount(), "0 rules");
+
+    // Enter in the field adds the rule like the confirm button.
+    click(rules, "ipRuleAdd");
+    QPointer<QDialog> ask = dialog("ipRuleAddDialog");
+    ASSERT_TRUE(ask);
+    auto* field = ask->findChild<QLineEdit*>("ipRuleField");
+    field->setText("198.51.100.7");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return rules->rules().size() == 1 && !rules->busy() && (!ask || !ask->isVisible()); }));
+    EXPECT_EQ(lastBodyTo("/api/v1/security/ip/add"), Json::parse(R"({"rule":"198.51.100.7"})"));
     click(rules, "ipRulesClose");
 }
 

@@ -67,6 +67,9 @@ TEST_F(AccountsPageTest, CreateWithEmptyScopesIsSentAndTheRefusalShown) {
     EXPECT_EQ(lastBodyTo("/api/v1/accounts/users/create")["scopes"], Json::array());
     EXPECT_TRUE(snack().startsWith("Could not create:")) << snack().toStdString();
     EXPECT_TRUE(snack().contains("4 or more characters")) << snack().toStdString();
+    // Refused: the dialog stays with what was typed.
+    EXPECT_TRUE(create->isVisible());
+    EXPECT_EQ(create->findChild<QLineEdit*>("userNameField")->text(), "cy");
 }
 
 TEST_F(AccountsPageTest, EditKeepsAnEmptyPasswordAndRefusesEmptyScopes) {
@@ -150,10 +153,16 @@ TEST_F(AccountsPageTest, LayoutsAtTheTwoPaneWidth) {
     EXPECT_FALSE(window->findChild<ui::NasMobileAppBar*>("accountsAppBar")->isVisible());
     EXPECT_EQ(window->findChild<QWidget*>("accountsListPane")->width(), AccountsPage::kListWidth);
     EXPECT_TRUE(window->findChild<QWidget*>("accountsSelectHint")->isVisible());
+    const int unselected = page->minimumSizeHint().width();
     select("bea");
     EXPECT_TRUE(window->findChild<QWidget*>("accountsListPane")->isVisible());
     EXPECT_FALSE(window->findChild<QWidget*>("accountsBack")->isVisible());
     EXPECT_LE(window->minimumSizeHint().width(), 760);  // the selected user's card does not hold the window wider
+    select(kUser);
+    for (int tab = 0; tab < 5; ++tab) page->selectTab(tab);
+    spinFor(100ms);
+    EXPECT_EQ(page->minimumSizeHint().width(), unselected);  // no user's detail widens the page
+    select("bea");
 
     window->resize(759, 700);
     ASSERT_TRUE(spinUntil([&] { return !page->isTwoPane(); }));

@@ -14,6 +14,7 @@
 #include "nas_ui/menus/nas_context_menu.h"
 #include "support/page_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 

@@ -63,6 +63,9 @@ TEST_F(MediaDetailTest, Texts) {
         {R"([])", false, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(MediaDetailPage::runtimeText(Json::parse(c.map), c.series), c.expected) << c.map;
+    // The counts read as a number of seasons and of episodes.
+    EXPECT_EQ(MediaDetailPage::runtimeText(Json::parse(R"({"number_of_seasons": 1, "number_of_episodes": 10})"), true),
+              QString::fromUtf8("1季 · 10集"));
     EXPECT_EQ(MediaDetailPage::yearText(Json{{"release_date", "2019-01-01"}}), "2019");
     EXPECT_EQ(MediaDetailPage::yearText(Json::object()), "");
     EXPECT_EQ(MediaDetailPage::seasonLabel(Json{{"season_number", 3}}), "S3");
@@ -121,6 +124,8 @@ TEST_F(MediaDetailTest, OwnedAndWantedGoByIdAndType) {
     auto series = open("tv");
     auto film = open("movie");
     EXPECT_NE(series->findChild<QLabel*>("detailOwned"), nullptr);
+    EXPECT_EQ(film->findChild<ui::NasButton*>("detailSearchPt")->leadingIcon(), ui::NasIcon::download);
+    EXPECT_EQ(film->findChild<ui::NasButton*>("detailWanted")->leadingIcon(), ui::NasIcon::starBorder);  // not wanted yet
     EXPECT_EQ(film->findChild<QLabel*>("detailOwned"), nullptr);
     EXPECT_FALSE(controller.isOwned(std::nullopt, "movie"));
 

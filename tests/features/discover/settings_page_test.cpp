@@ -8,6 +8,7 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "support/page_fixture.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

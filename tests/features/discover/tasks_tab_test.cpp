@@ -13,6 +13,7 @@
 
 #include <QApplication>
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace nas::test {
@@ -103,6 +104,15 @@ TEST_F(TasksTabTest, TaskActionsAndDeleteChoices) {
     }(tab, listed[1], &finished));
     ASSERT_TRUE(spinUntil([&] { return window->findChild<ui::NasTitledDialog*>("taskDeleteDialog") != nullptr; }));
     EXPECT_EQ(window->findChild<ui::NasButton*>("taskToFavorite"), nullptr) << "no media id: no move to waiting";
+    {
+        // The question says what goes with the task, and its button what it does.
+        auto* dialog = window->findChild<ui::NasTitledDialog*>("taskDeleteDialog");
+        EXPECT_EQ(dialog->findChild<ui::NasButton*>("taskDeleteOk")->text(), QString::fromUtf8("删除"));
+        bool tellsOfTheFiles = false;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            tellsOfTheFiles = tellsOfTheFiles || label->text().contains(QString::fromUtf8("已下载的文件"));
+        EXPECT_TRUE(tellsOfTheFiles);
+    }
     ASSERT_TRUE(answerDialog(nullptr));
     ASSERT_TRUE(spinUntil([&] { return finished; }));
     EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/downloads/action").size(), 1u) << "dismissed: nothing deleted";

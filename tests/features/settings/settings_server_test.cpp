@@ -46,6 +46,12 @@ TEST_F(SettingsServerTest, LoadFillsTheFormAndSaveSendsWhatIsTyped) {
     EXPECT_EQ(textOf("tlsLine"), "No certificate uploaded");
     EXPECT_EQ(page->llmProvider(), "openai");
     EXPECT_EQ(textOf("accountLine"), "Signed in as ann");
+    // A stored name longer than can be typed shows whole, and nothing more can be typed onto it.
+    auto* hostname = find<QLineEdit>("hostnameField");
+    EXPECT_EQ(hostname->text(), "vidizov-test");
+    hostname->end(false);
+    QTest::keyClicks(hostname, "x");
+    EXPECT_EQ(hostname->text(), "vidizov-test");
 
     typeInto("httpPortField", " 8080 ");
     typeInto("concurrencyField", "abc");

@@ -72,8 +72,9 @@ QString withoutLineComments(QString code) {
 }
 
 // Keys named in code: every key-shaped literal in the first argument of a translation call (`tr(...)`,
-// `nas::tr(...)` and the one-letter `t(...)` wrappers), and every key-shaped literal that a function whose name
-// ends in "Key" or "Keys" returns.
+// `nas::tr(...)` and the one-letter `t(...)` wrappers), every key-shaped literal that a function whose name
+// ends in "Key" or "Keys" returns, and every key-shaped literal in the table of a range-based for (labels and
+// tooltips listed beside the loop that looks them up).
 void scanCode(const QString& rawCode, const QString& where, KeyUses& keys) {
     const QString code = withoutLineComments(rawCode);
     static const QRegularExpression call(QStringLiteral(R"(\b(?:tr|t)\s*\()"));
@@ -83,6 +84,11 @@ void scanCode(const QString& rawCode, const QString& where, KeyUses& keys) {
     }
     static const QRegularExpression keyFunction(QStringLiteral(R"(\b\w+Keys?\s*\([^;{)]*\)\s*(?:const\s*)?\{)"));
     for (auto it = keyFunction.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        addLiterals(code, match.capturedEnd(), endOfSpan(code, match.capturedEnd(), false), where, keys);
+    }
+    static const QRegularExpression loopTable(QStringLiteral(R"(\bfor\s*\([^;:()]*:\s*(?:std::\w+\s*)?\{)"));
+    for (auto it = loopTable.globalMatch(code); it.hasNext();) {
         const auto match = it.next();
         addLiterals(code, match.capturedEnd(), endOfSpan(code, match.capturedEnd(), false), where, keys);
     }
@@ -166,6 +172,8 @@ TEST(LocaleKeys, ScanFindsCallsAndKeyFunctionsOnly) {
             return "a.fallback";
         }
         QString after = "x.notInTheFunction";
+        for (const auto& [mode, tip] : {std::pair{"grid", "a.tipInATable"}, std::pair{"list", "a.otherTip"}}) add(tr(tip));
+        for (const QString& name : names) use("x.notATable");
         settings.getBool("ui.setting");
         tr("Plain words, not a key");
         const char* url = "http://example.invalid/x.y";
@@ -174,8 +182,8 @@ TEST(LocaleKeys, ScanFindsCallsAndKeyFunctionsOnly) {
     scanCode(code, QStringLiteral("sample"), keys);
     QStringList found;
     for (const auto& [key, where] : keys) found << key;
-    EXPECT_EQ(found, (QStringList{"a.closed", "a.fallback", "a.fromFunction", "a.literal", "a.open", "a.plain",
-                                  "a.viaHelper"}));
+    EXPECT_EQ(found, (QStringList{"a.closed", "a.fallback", "a.fromFunction", "a.literal", "a.open", "a.otherTip", "a.plain",
+                                  "a.tipInATable", "a.viaHelper"}));
 }
 
 }  // namespace

@@ -266,11 +266,13 @@ QWidget* MediaDetailPage::buildActions() {
     line->setContentsMargins(0, 0, 0, 0);
     auto* search = new ui::NasButton(dtr("discover_search_pt"), ui::NasButton::Variant::filled, [this] { searchTrackers(); });
     search->setObjectName("detailSearchPt");
+    search->setLeadingIcon(ui::NasIcon::download, 16);
     line->addWidget(search);
     const bool wanted = _controller && _controller->isFavorited(_id, _mediaType);
     auto* star = new ui::NasButton(dtr(wanted ? "discover_sub_added" : "discover_sub_add"), ui::NasButton::Variant::outlined,
                                    [this] { runDetached(toggleWanted()); });
     star->setObjectName("detailWanted");
+    star->setLeadingIcon(wanted ? ui::NasIcon::star : ui::NasIcon::starBorder, 16);
     line->addWidget(star);
     line->addStretch(1);
     if (_controller && _controller->isOwned(_id, _mediaType)) {
