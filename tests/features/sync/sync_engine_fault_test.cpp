@@ -120,6 +120,22 @@ const FaultCase kFaults[] = {
          EXPECT_TRUE(f.requestsTo("/api/v1/files/merge").empty());
      }},
 
+    {"HeldChunksOfAnEarlierVersion",
+     [](SyncEngineFaults& f) {
+         f.tree().chunkSize = 4;
+         // Held from a run cut short before the file was edited at the same size.
+         f.tree().chunks[std::string(test::SyncEngineTest::kRemoteDir) + "/doc.txt"] = {{0, "0123"}, {1, "4567"}};
+         f.local.write("doc.txt", "ZYXWVUTSRQPONMLKJIHG", 1650000000000);
+         f.versions["doc.txt"] = {"ZYXWVUTSRQPONMLKJIHG"};
+         f.scriptPlan(Json::array({SyncEngineFaults::action("upload", "doc.txt", 20)}));
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.up, 1) << result.errors.join("\n").toStdString();
+         EXPECT_EQ(f.remote("doc.txt"), "ZYXWVUTSRQPONMLKJIHG");
+     }},
+
     {"PlanDeletingMostOfTheFolder",
      [](SyncEngineFaults& f) {
          Json actions = Json::array();

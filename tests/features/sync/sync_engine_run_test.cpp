@@ -91,9 +91,17 @@ TEST_F(SyncEngineRun, UploadSkipsWhatTheServerHoldsAndResumesHeldChunks) {
     local.write("big.txt", "0123456789");
     seedRemote("same.txt", "abcd");
     const std::string bigPath = std::string(kRemoteDir) + "/big.txt";
-    tree().chunks[bigPath][0] = "0123";
-    tree().chunks[bigPath][2] = "89";
     const SyncTask task = makeTask();
+    // A run cancelled after two chunks of big.txt leaves them on the server.
+    scriptPlan(Json::array({action("upload", "big.txt", 10)}));
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 300});
+    auto cancelled = engine->run(task);
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/chunk").size() >= 2; }));
+    engine->cancel(task.id);
+    runTask(std::move(cancelled));
+    ASSERT_EQ(requestsTo("/api/v1/files/chunk").size(), 2u);
+    server.clearKnobs();
+    server.clearRequests();
     scriptPlan(Json::array({action("upload", "same.txt", 4), action("upload", "big.txt", 10)}));
 
     const SyncRunResult result = run(task);
@@ -102,7 +110,7 @@ TEST_F(SyncEngineRun, UploadSkipsWhatTheServerHoldsAndResumesHeldChunks) {
     EXPECT_EQ(result.up, 1);
     const auto chunks = requestsTo("/api/v1/files/chunk");
     ASSERT_EQ(chunks.size(), 1u);
-    EXPECT_NE(chunks[0].target.find("index=1"), std::string::npos);
+    EXPECT_NE(chunks[0].target.find("index=2"), std::string::npos);
     EXPECT_EQ(remote("big.txt"), "0123456789");
     EXPECT_EQ(requestsTo("/api/v1/files/merge").size(), 1u);
     EXPECT_EQ(lines(lastReport()["applied"]), QStringList{"big.txt upload ok"});
