@@ -34,7 +34,7 @@ TEST_F(SyncEngineRun, RoundTripWithTheServerPlannerMovesFilesBothWays) {
     EXPECT_EQ(tree().find(std::string(kRemoteDir) + "/a.txt")->mtimeMs, 1700000000000);
     EXPECT_EQ(local.read("r/remote.txt"), "from server");
     EXPECT_EQ(local.mtimeMs("r/remote.txt"), 1650000000123);
-    EXPECT_FALSE(local.exists("r/remote.txt.synctmp"));
+    EXPECT_FALSE(local.exists(QStringLiteral("r/remote.txt") + kSyncTempSuffix));
     EXPECT_EQ(requestsTo("/api/v1/files/chunk").size(), 3u);  // 11 bytes in 4-byte chunks; the empty file sends none
 
     const Json report = lastReport();
@@ -135,7 +135,7 @@ TEST_F(SyncEngineRun, FailuresAreCollectedPerAction) {
     EXPECT_EQ(lines(report["applied"]),
               (QStringList{"missing-on-server.txt download failed", "up.txt upload ok", "not-on-disk.txt upload failed"}));
     EXPECT_FALSE(local.exists("missing-on-server.txt"));
-    EXPECT_FALSE(local.exists("missing-on-server.txt.synctmp"));
+    EXPECT_FALSE(local.exists(QStringLiteral("missing-on-server.txt") + kSyncTempSuffix));
 }
 
 TEST_F(SyncEngineRun, FailuresBeforeTheActionsFailTheRun) {

@@ -65,12 +65,12 @@ TEST_F(SyncEngineSafety, CancelDuringADownloadEndsTheRunAndKeepsTheOldFile) {
     knob({.pathRegex = "/api/v1/files/download", .stallBodyMs = 1500});
     auto running = engine->run(task);
     ASSERT_TRUE(spinUntil([&] { return engine->progressOf(task.id)->bytesDone > 0; }));
-    EXPECT_TRUE(local.exists("doc.txt.synctmp"));
+    EXPECT_TRUE(local.exists(QStringLiteral("doc.txt") + kSyncTempSuffix));
     engine->cancel(task.id);
     const SyncRunResult result = test::runTask(std::move(running));
     EXPECT_EQ(result.error, "sync_cancelled");
     EXPECT_EQ(local.read("doc.txt"), "old content");
-    EXPECT_FALSE(local.exists("doc.txt.synctmp"));
+    EXPECT_FALSE(local.exists(QStringLiteral("doc.txt") + kSyncTempSuffix));
     EXPECT_FALSE(local.exists("next.txt"));
 }
 
@@ -101,7 +101,7 @@ TEST_F(SyncEngineSafety, BrokenOrStalledDownloadsFailOnlyTheirActionAndKeepTheTa
         EXPECT_TRUE(result.errors[0].startsWith("doc.txt: ")) << result.errors[0].toStdString();
         EXPECT_NE(result.errors[0], "doc.txt: sync_cancelled");
         EXPECT_EQ(local.read("doc.txt"), "old content");
-        EXPECT_FALSE(local.exists("doc.txt.synctmp"));
+        EXPECT_FALSE(local.exists(QStringLiteral("doc.txt") + kSyncTempSuffix));
         EXPECT_EQ(lastReport()["applied"][0], (Json{{"path", "doc.txt"}, {"kind", "download"}, {"ok", false}}));
         tree().remove(std::string(kRemoteDir) + "/up.txt");  // so that the next case uploads it again
     }
@@ -160,7 +160,7 @@ TEST_F(SyncEngineSafety, HostilePlanPathsAreRefusedBeforeTheDiskIsTouched) {
     const char* hostile[][2] = {
         {"download", "../escape.txt"},    {"download", "/tmp/abs.txt"},     {"download", "C:/x.txt"},
         {"download", "a/../../escape.txt"}, {"download", "a\\..\\..\\escape.txt"}, {"download", "./escape.txt"},
-        {"download", "a//b.txt"},        {"download", "doc.txt.synctmp"},  {"download", "out/escape.txt"},
+        {"download", "a//b.txt"},        {"download", "doc.txt.vidizovos-part.synctmp"},  {"download", "out/escape.txt"},
         {"download", ""},                {"deleteLocal", "out/victim.txt"}, {"deleteLocal", "victim-link"},
         {"deleteLocal", "sub"},          {"deleteLocal", "../victim.txt"},  {"upload", "out/victim.txt"},
         {"upload", "../victim.txt"},

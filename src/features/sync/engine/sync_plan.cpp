@@ -1,5 +1,7 @@
 #include "features/sync/engine/sync_plan.h"
 
+#include "nas_core/api/client.h"
+#include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
 
 #include <QHash>
@@ -7,6 +9,27 @@
 #include <algorithm>
 
 namespace nas {
+
+namespace {
+
+const QString kPlanPath = QStringLiteral("/api/v1/sync/plan");
+const QString kPost = QStringLiteral("POST");
+
+Json planObject(const ApiResponse& response) {
+    Json answer = ApiClient::_decode(response);
+    if (!answer.is_object()) throw FormatError(QStringLiteral("the server's sync plan could not be read"));
+    return answer;
+}
+
+}  // namespace
+
+QCoro::Task<Json> fetchSyncPlan(const ApiClient& client, Json body) {
+    const QUrl uri = client._uri(kPlanPath);
+    std::optional<QByteArray> bytes = writeJsonBytes(body);
+    Headers headers = co_await client._headers(true);
+    const ApiResponse response = co_await client.transport()->send(kPost, uri, std::move(headers), std::move(bytes));
+    co_return planObject(response);
+}
 
 std::vector<SyncPlanAction> readPlanActions(const Json& plan) {
     std::vector<SyncPlanAction> actions;
@@ -24,7 +47,11 @@ qint64 readPlanBytes(const Json& plan) {
     return std::max<qint64>(0, lenient::optionalInteger(*stats, "bytes").value_or(0));
 }
 
-qint64 readRemovedCount(const Json& answer) { return lenient::optionalInteger(answer, "removed").value_or(0); }
+qint64 readRemovedCount(const Json& answer) {
+    const qint64 removed = lenient::optionalInteger(answer, "removed").value_or(0);
+    if (removed < 0) throw RecordTypeError(QStringLiteral("removed: a negative count"));
+    return removed;
+}
 
 std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
                                           const std::vector<SyncPlanAction>& actions, qsizetype minimum) {

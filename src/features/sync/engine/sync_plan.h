@@ -4,17 +4,24 @@
 #include "features/sync/engine/sync_run_types.h"
 
 #include <QSet>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <vector>
 
 namespace nas {
 
+class ApiClient;
+
+// Asks the server for the plan of a run. An answer that is not a JSON object (a proxy's page, a number out of range,
+// a list) fails with FormatError: the generic call would read it as an empty plan and report success.
+QCoro::Task<Json> fetchSyncPlan(const ApiClient& client, Json body);
+
 // The plan's "actions": absent or null is empty, non-map elements are skipped, any other non-list fails.
 std::vector<SyncPlanAction> readPlanActions(const Json& plan);
 // "stats"."bytes" as an integer; 0 when missing.
 qint64 readPlanBytes(const Json& plan);
-// "removed" of a remote-delete answer; 0 when absent.
+// "removed" of a remote-delete answer; 0 when absent. Raises RecordTypeError for a negative count.
 qint64 readRemovedCount(const Json& answer);
 
 // More local deletions than this, when they are also more than a quarter of the scanned files, need confirming.
