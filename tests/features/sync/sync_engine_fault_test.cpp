@@ -151,6 +151,27 @@ const FaultCase kFaults[] = {
      },
      true},
 
+    {"PlanDeletingMostOfTheServerFolder",
+     [](SyncEngineFaults& f) {
+         Json actions = Json::array();
+         f.local.write("kept.txt", "x");
+         f.seedRemote("kept.txt", "x");
+         for (int i = 0; i < 24; ++i) {
+             f.seedRemote("r" + std::to_string(i) + ".txt", "server copy");
+             actions.push_back(SyncEngineFaults::action("deleteRemote", "r" + std::to_string(i) + ".txt"));
+         }
+         f.scriptPlan(actions);
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = false, .count = 24, .total = 25}));
+         EXPECT_EQ(result.del, 0);
+         EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
+         EXPECT_EQ(f.remote("r0.txt"), "server copy");
+     },
+     true},
+
     {"PlanSizesPastTheSixtyFourBitRange",
      [](SyncEngineFaults& f) {
          f.local.write("a.txt", "a");

@@ -27,10 +27,10 @@ qint64 readRemovedCount(const Json& answer);
 // More local deletions than this, when they are also more than a quarter of the scanned files, need confirming.
 inline constexpr qsizetype kMassDeletionShareFiles = 10;
 
-// Why a plan must not be applied without the user's confirmation: it would delete every local file of a folder
-// that holds at least `minimum` files, or more than kMassDeletionShareFiles local files that are more than a
-// quarter of the scanned ones, or, after finding no local file, it only deletes at least `minimum` remote files.
-// None when the plan is fine.
+// Why a plan must not be applied without the user's confirmation: on either side it would delete every file of a
+// folder that holds at least `minimum` files, or more than kMassDeletionShareFiles files that are more than a
+// quarter of the folder's (locally the scanned files; on the server those the run knows of there). The local side
+// is named first. None when the plan is fine.
 std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
                                           const std::vector<SyncPlanAction>& actions, qsizetype minimum);
 

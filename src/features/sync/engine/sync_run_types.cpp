@@ -15,7 +15,8 @@ double SyncProgress::percent() const {
 }
 
 QString SyncMassDeletion::message() const {
-    if (!local) return tr(QStringLiteral("sync.massDelete.remote"), {{QStringLiteral("count"), count}});
+    if (!local && count >= total) return tr(QStringLiteral("sync.massDelete.remote"), {{QStringLiteral("count"), count}});
+    if (!local) return tr(QStringLiteral("sync.massDelete.remoteShare"), {{QStringLiteral("count"), count}, {QStringLiteral("total"), total}});
     if (count < total) return tr(QStringLiteral("sync.massDelete.localShare"), {{QStringLiteral("count"), count}, {QStringLiteral("total"), total}});
     return tr(QStringLiteral("sync.massDelete.local"), {{QStringLiteral("count"), count}});
 }
