@@ -154,10 +154,11 @@ TEST_F(BackupRunTest, AnEditAfterAStoppedRunIsBackedUpWhole) {
         tree().chunkSize = 1000;
     }
     start();
+    char seed = 'a';
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString name = QStringLiteral("edit-%1.jpg").arg(c.size + (c.time ? 1 : 0));
-        addFile("K/" + name, 5000, 'k');
+        const QString name = QStringLiteral("edit-%1.jpg").arg(QChar(seed));
+        addFile("K/" + name, 5000, seed++);
         server.clearRequests();
         server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 100});
         auto running = controller->task()->enabled ? controller->startBackup(BackupTrigger::manual) : controller->setEnabled(true);
@@ -167,7 +168,7 @@ TEST_F(BackupRunTest, AnEditAfterAStoppedRunIsBackedUpWhole) {
         ASSERT_EQ(requestsTo("/api/v1/files/merge"), 0);
 
         server.clearKnobs();
-        const QString edited = addFile("K/" + name, c.size, 'z', "\xFF\xD8\xFF\xE0", c.time);
+        const QString edited = addFile("K/" + name, c.size, char(seed + 20), "\xFF\xD8\xFF\xE0", c.time);
         runAndWait();
         EXPECT_EQ(controller->runtime().uploaded, 1);
         EXPECT_EQ(serverFile(target(name.toStdString())), bytesOf(edited).toStdString());
