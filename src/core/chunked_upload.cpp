@@ -115,7 +115,7 @@ QCoro::Task<void> ChunkedUpload::check() {
     _chunkSize = given >= 1 ? given : std::clamp<qint64>(_options.fallbackChunkSize, 1, kMaxChunkSize);
     _count = chunkCountFor(_size, _chunkSize, _options.emptyFileAsOneChunk);
     // Nothing held: what an earlier upload sent is gone.
-    if (_check.uploaded.empty()) ledger().clear(ledgerKey());
+    if (_check.uploaded.isEmpty()) ledger().clear(ledgerKey());
 }
 
 QCoro::Task<bool> ChunkedUpload::sendChunks() {
