@@ -1,5 +1,6 @@
 #include "core/chunked_upload.h"
 
+#include "core/sent_chunk_ledger.h"
 #include "nas_core/api/client.h"
 
 #include <QFileInfo>
@@ -95,6 +96,12 @@ QCoro::Task<ChunkedUploadOutcome> ChunkedUpload::run() {
     co_return ChunkedUploadOutcome::Merged;
 }
 
+SentChunkLedger& ChunkedUpload::ledger() const { return _options.ledger ? *_options.ledger : SentChunkLedger::shared(); }
+
+QString ChunkedUpload::ledgerKey() const {
+    return SentChunkLedger::keyOf(_client->baseUrl(), _options.serverPath, _size, _chunkSize, _count);
+}
+
 QCoro::Task<void> ChunkedUpload::check() {
     if (!_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw UploadFileError(QStringLiteral("cannot read %1: %2").arg(_options.localPath, _file.errorString()));
     _size = statOpen(_file).size;
@@ -107,27 +114,34 @@ QCoro::Task<void> ChunkedUpload::check() {
         throw UploadProtocolError(QStringLiteral("the server asked for chunks of %1 bytes; at most %2 are supported").arg(given).arg(kMaxChunkSize));
     _chunkSize = given >= 1 ? given : std::clamp<qint64>(_options.fallbackChunkSize, 1, kMaxChunkSize);
     _count = chunkCountFor(_size, _chunkSize, _options.emptyFileAsOneChunk);
+    // Nothing held: what an earlier upload sent is gone.
+    if (_check.uploaded.isEmpty()) ledger().clear(ledgerKey());
 }
 
 QCoro::Task<bool> ChunkedUpload::sendChunks() {
     QSet<qint64> held;
     for (qint64 index : _check.uploaded) held.insert(index);
+    SentChunkLedger& sent = ledger();
+    const QString key = ledgerKey();
     for (qint64 i = 0; i < _count; ++i) {
         if (_options.stopRequested && _options.stopRequested()) co_return false;
         const qint64 start = i * _chunkSize;
         const qint64 end = std::min(_size, start + _chunkSize);
         if (end < start || (end == start && _size > 0)) continue;
-        if (held.contains(i)) {
-            if (_options.onProgress) _options.onProgress(end - start);
-            continue;
-        }
         QByteArray bytes = readRange(_file, start, end);
         if (bytes.size() != end - start) throw UploadFileError(QStringLiteral("short read from %1").arg(_options.localPath));
         _fingerprint = chain(_fingerprint, bytes);
         _sentRanges.emplace_back(start, end);
-        const qint64 sent = bytes.size();
+        const qint64 length = bytes.size();
+        const QByteArray digest = SentChunkLedger::digestOf(bytes);
+        if (held.contains(i) && sent.digest(key, i) == digest) {
+            if (_options.onProgress) _options.onProgress(length);
+            continue;
+        }
+        sent.forget(key, i);
         co_await _client->filesChunk(std::move(bytes), i, _options.serverPath, _count, _options.sessionId);
-        if (_options.onProgress) _options.onProgress(sent);
+        sent.record(key, i, digest);
+        if (_options.onProgress) _options.onProgress(length);
     }
     co_return true;
 }
@@ -142,6 +156,7 @@ QCoro::Task<void> ChunkedUpload::merge() {
     const FilesMergeBody body =
         mergeBody(_options.serverPath, _count, _size, _options.sendModificationTime ? std::optional<double>(double(stat.mtimeMs)) : std::nullopt);
     _merge = co_await _client->filesMerge(body);
+    ledger().clear(ledgerKey());
     const FilesMergeResponse& answer = _merge;
     if (answer.size != _size)
         throw UploadProtocolError(QStringLiteral("the server stored %1 bytes of %2 for %3").arg(answer.size).arg(_size).arg(_options.serverPath));

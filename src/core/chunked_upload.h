@@ -14,6 +14,7 @@
 namespace nas {
 
 class ApiClient;
+class SentChunkLedger;
 
 // A local file that cannot be read for an upload, or that changed while it was being sent.
 class UploadFileError : public Error {
@@ -43,14 +44,18 @@ struct ChunkedUploadOptions {
     std::function<bool()> stopRequested;
     // Bytes done, after each chunk sent and for each chunk the server already held.
     std::function<void(qint64 bytes)> onProgress;
+    // What was sent of unfinished uploads; none: the application's shared one.
+    SentChunkLedger* ledger = nullptr;
 };
 
 enum class ChunkedUploadOutcome { Merged, AlreadyOnServer, Stopped };
 
 // One file sent by the server's chunked upload protocol: check (what the server holds), the missing chunks one
 // after another, merge. The file is opened once and read one chunk at a time, so memory stays near one chunk
-// whatever the file's size. A fingerprint of every byte sent is compared with the file once the last chunk is out:
-// a file edited meanwhile is never merged as a mix of two versions, even when the edit kept its size and time.
+// whatever the file's size. A chunk the server holds is skipped only when the ledger proves it holds the file's
+// bytes as they are now (an earlier upload of this client sent exactly them); any other chunk is sent again. A
+// fingerprint of every byte sent or skipped is compared with the file once the last chunk is out: a file edited
+// meanwhile is never merged as a mix of two versions, even when the edit kept its size and time.
 //
 // Either await run(), or the steps in order (check, sendChunks, merge) to act between them.
 class ChunkedUpload {
@@ -97,7 +102,10 @@ private:
     qint64 _count = 0;
     FilesCheckResponse _check;
     FilesMergeResponse _merge;
-    // Over the bytes sent, chunk by chunk in index order; held chunks are not read and not counted.
+    SentChunkLedger& ledger() const;
+    QString ledgerKey() const;
+
+    // Over the bytes sent or proven held, chunk by chunk in index order.
     std::size_t _fingerprint = 0;
     std::vector<std::pair<qint64, qint64>> _sentRanges;
 };

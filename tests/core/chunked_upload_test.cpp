@@ -1,4 +1,5 @@
 #include "core/chunked_upload.h"
+#include "core/sent_chunk_ledger.h"
 #include "nas_core/api/client.h"
 #include "support/live_server.h"
 #include "support/run_task.h"
@@ -18,6 +19,8 @@ using test::runTask;
 class ChunkedUploadTest : public test::LiveServerTest {
 protected:
     QTemporaryDir dir;
+    QTemporaryDir ledgerDir;
+    std::unique_ptr<SentChunkLedger> ledger = std::make_unique<SentChunkLedger>(ledgerDir.path());
 
     void SetUp() override {
         LiveServerTest::SetUp();
@@ -47,6 +50,7 @@ protected:
         o.localPath = local;
         o.serverPath = "/home/admin/up.bin";
         o.fallbackChunkSize = fallback;
+        o.ledger = ledger.get();
         return o;
     }
     ChunkedUploadOutcome upload(ChunkedUploadOptions o) {
@@ -86,18 +90,51 @@ TEST_F(ChunkedUploadTest, ChunkLayoutFollowsTheServerAndTheEmptyFileRule) {
     EXPECT_EQ(upload(options(localFile(""))), ChunkedUploadOutcome::AlreadyOnServer);
 }
 
-TEST_F(ChunkedUploadTest, HeldChunksAreNotSentAgainButCountAsDone) {
+// Held chunks are skipped only when this client sent exactly the bytes the file holds there now; the server's list
+// alone proves nothing about their content.
+TEST_F(ChunkedUploadTest, HeldChunksAreSkippedOnlyWhenProvenToMatchTheFile) {
+    struct Case {
+        const char* name;
+        // Held on the server before the upload that is checked, by an earlier upload stopped after two chunks of
+        // `first` (empty: chunks put there by someone else).
+        QByteArray first;
+        bool restart;  // the client restarted in between (a new ledger over the same folder)
+        QByteArray now;
+        std::vector<std::string> sentIndexes;
+    } cases[] = {
+        {"chunks of unknown origin are sent again", "", false, "0123456789", {"0", "1", "2"}},
+        {"a stopped upload resumes", "0123456789", false, "0123456789", {"2"}},
+        {"a stopped upload resumes after a restart", "0123456789", true, "0123456789", {"2"}},
+        {"a same-size edit sends the edited chunks again", "0123456789", false, "0123ZYXWVU", {"1", "2"}},
+        {"a same-size edit after a restart", "0123456789", true, "ZYXW456789", {"0", "2"}},
+    };
     tree().chunkSize = 4;
-    tree().chunks["/home/admin/up.bin"][0] = "0123";
-    tree().chunks["/home/admin/up.bin"][2] = "89";
-    ChunkedUploadOptions o = options(localFile("0123456789"));
-    qint64 progress = 0;
-    o.onProgress = [&](qint64 bytes) { progress += bytes; };
-    EXPECT_EQ(upload(o), ChunkedUploadOutcome::Merged);
-    ASSERT_EQ(chunkTargets().size(), 1u);
-    EXPECT_NE(chunkTargets()[0].find("index=1"), std::string::npos);
-    EXPECT_EQ(progress, 10);
-    EXPECT_EQ(stored("/home/admin/up.bin"), "0123456789");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ledger = std::make_unique<SentChunkLedger>(ledgerDir.path());
+        tree().chunks.clear();
+        if (tree().find("/home/admin/up.bin")) tree().remove("/home/admin/up.bin");
+        if (c.first.isEmpty()) {
+            tree().chunks["/home/admin/up.bin"][0] = "0123";
+            tree().chunks["/home/admin/up.bin"][2] = "XY";
+        } else {
+            ChunkedUploadOptions o = options(localFile(c.first));
+            int asked = 0;
+            o.stopRequested = [&] { return ++asked == 3; };
+            ASSERT_EQ(upload(o), ChunkedUploadOutcome::Stopped);
+        }
+        if (c.restart) ledger = std::make_unique<SentChunkLedger>(ledgerDir.path());
+        server.clearRequests();
+        ChunkedUploadOptions o = options(localFile(c.now));
+        qint64 progress = 0;
+        o.onProgress = [&](qint64 bytes) { progress += bytes; };
+        EXPECT_EQ(upload(o), ChunkedUploadOutcome::Merged);
+        std::vector<std::string> sent;
+        for (const std::string& target : chunkTargets()) sent.push_back(target.substr(target.find("index=") + 6, 1));
+        EXPECT_EQ(sent, c.sentIndexes);
+        EXPECT_EQ(progress, 10);
+        EXPECT_EQ(stored("/home/admin/up.bin"), c.now.toStdString());
+    }
 }
 
 TEST_F(ChunkedUploadTest, StoppingBeforeAChunkSkipsTheRestAndTheMerge) {

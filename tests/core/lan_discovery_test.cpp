@@ -3,6 +3,7 @@
 #include "testserver/test_server.h"
 
 #include <QTcpServer>
+#include <QUrl>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 

@@ -39,7 +39,7 @@ QByteArray treeHash(const QString& root) {
 
 QStringList temporaryFiles(const QString& root) {
     QStringList found;
-    QDirIterator it(root, {"*.synctmp"}, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(root, {QStringLiteral("*") + kSyncTempSuffix}, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) found << it.next();
     return found;
 }
@@ -120,6 +120,22 @@ const FaultCase kFaults[] = {
          EXPECT_TRUE(f.requestsTo("/api/v1/files/merge").empty());
      }},
 
+    {"HeldChunksOfAnEarlierVersion",
+     [](SyncEngineFaults& f) {
+         f.tree().chunkSize = 4;
+         // Held from a run cut short before the file was edited at the same size.
+         f.tree().chunks[std::string(test::SyncEngineTest::kRemoteDir) + "/doc.txt"] = {{0, "0123"}, {1, "4567"}};
+         f.local.write("doc.txt", "ZYXWVUTSRQPONMLKJIHG", 1650000000000);
+         f.versions["doc.txt"] = {"ZYXWVUTSRQPONMLKJIHG"};
+         f.scriptPlan(Json::array({SyncEngineFaults::action("upload", "doc.txt", 20)}));
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.up, 1) << result.errors.join("\n").toStdString();
+         EXPECT_EQ(f.remote("doc.txt"), "ZYXWVUTSRQPONMLKJIHG");
+     }},
+
     {"PlanDeletingMostOfTheFolder",
      [](SyncEngineFaults& f) {
          Json actions = Json::array();
@@ -132,6 +148,27 @@ const FaultCase kFaults[] = {
      [](SyncEngineFaults&, const SyncRunResult& result) {
          EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = true, .count = 24, .total = 25}));
          EXPECT_EQ(result.del, 0);
+     },
+     true},
+
+    {"PlanDeletingMostOfTheServerFolder",
+     [](SyncEngineFaults& f) {
+         Json actions = Json::array();
+         f.local.write("kept.txt", "x");
+         f.seedRemote("kept.txt", "x");
+         for (int i = 0; i < 24; ++i) {
+             f.seedRemote("r" + std::to_string(i) + ".txt", "server copy");
+             actions.push_back(SyncEngineFaults::action("deleteRemote", "r" + std::to_string(i) + ".txt"));
+         }
+         f.scriptPlan(actions);
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = false, .count = 24, .total = 25}));
+         EXPECT_EQ(result.del, 0);
+         EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
+         EXPECT_EQ(f.remote("r0.txt"), "server copy");
      },
      true},
 
@@ -186,6 +223,84 @@ const FaultCase kFaults[] = {
      },
      true},
 
+    {"PlanPathsThatAreNotText",
+     [](SyncEngineFaults& f) {
+         f.local.write("0", "a local file whose name is a number");
+         f.local.write("null", "and one called null");
+         f.seedRemote("null", "server");
+         f.scriptPlan(Json::array({Json{{"kind", "deleteLocal"}, {"path", 0}}, Json{{"kind", "deleteRemote"}, {"path", Json::array({"null"})}},
+                                   Json{{"kind", "upload"}, {"path", Json{{"p", "null"}}}, {"size", 3}}}));
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_FALSE(result.ok);
+         EXPECT_EQ(result.errors, QStringList(3, "?: malformed plan action: the path is not text"));
+         EXPECT_EQ(result.up + result.down + result.del, 0);
+         EXPECT_EQ(f.remote("null"), "server");
+         EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
+     },
+     true},
+
+    {"PlanAnswerThatIsNotJson",
+     [](SyncEngineFaults& f) {
+         f.local.write("a.txt", "a");
+         f.knob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .status = 200, .body = "<html><body>Sign in to the proxy</body></html>"});
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_FALSE(result.ok);
+         EXPECT_TRUE(result.error && result.error->contains("plan")) << result.error.value_or("none").toStdString();
+         EXPECT_EQ(f.lastReport()["status"], "failed");
+     },
+     true},
+
+    {"PlanAnswerOfANumberOutOfRange",
+     [](SyncEngineFaults& f) {
+         f.local.write("a.txt", "a");
+         f.knob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .status = 200, .body = "1e400"});
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults&, const SyncRunResult& result) {
+         EXPECT_FALSE(result.ok);
+         EXPECT_TRUE(result.error && result.error->contains("plan")) << result.error.value_or("none").toStdString();
+     },
+     true},
+
+    {"RemovedCountPastTheSixtyFourBitRange",
+     [](SyncEngineFaults& f) {
+         for (const char* name : {"a.txt", "b.txt", "c.txt"}) f.local.write(name, "x");
+         f.seedRemote("gone.txt", "g");
+         f.scriptPlan(Json::array({SyncEngineFaults::action("deleteLocal", "a.txt"), SyncEngineFaults::action("deleteRemote", "gone.txt")}));
+         f.knob({.pathRegex = "/api/v1/sync/deleteRemote", .method = "POST", .status = 200, .body = R"({"removed": 9223372036854775807})"});
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults&, const SyncRunResult& result) {
+         EXPECT_TRUE(result.ok) << result.errors.join("\n").toStdString();
+         EXPECT_EQ(result.del, std::numeric_limits<qint64>::max());  // the sum stops at the limit
+     }},
+
+    {"NegativeRemovedCount",
+     [](SyncEngineFaults& f) {
+         f.local.write("a.txt", "x");
+         f.seedRemote("gone.txt", "g");
+         f.scriptPlan(Json::array({SyncEngineFaults::action("deleteRemote", "gone.txt")}));
+         f.knob({.pathRegex = "/api/v1/sync/deleteRemote", .method = "POST", .status = 200, .body = R"({"removed": -5})"});
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_FALSE(result.ok);
+         EXPECT_EQ(result.del, 0);
+         ASSERT_EQ(result.errors.size(), 1);
+         EXPECT_TRUE(result.errors[0].startsWith("deleteRemote: ")) << result.errors[0].toStdString();
+         EXPECT_EQ(f.lastReport()["status"], "failed");
+     },
+     true},
+
     {"DownloadWhoseAnswerNeverStarts",
      [](SyncEngineFaults& f) {
          EXPECT_LE(SyncDownloadLimits{}.head, std::chrono::minutes(2));  // the wait a real run gets
@@ -208,15 +323,20 @@ const FaultCase kFaults[] = {
     {"TemporaryFilesOfAKilledClient",
      [](SyncEngineFaults& f) {
          f.local.write("a.txt", "a");
-         f.local.write("a.txt.synctmp", "half of a download");
-         f.local.write("deep/er/b.txt.synctmp", "another half");
+         f.local.write(QStringLiteral("a.txt") + kSyncTempSuffix, "half of a download");
+         f.local.write(QStringLiteral("deep/er/b.txt") + kSyncTempSuffix, "another half");
+         // The user's own files that merely end like a temporary one, also in a folder the task excludes.
+         f.local.write("notes.synctmp", "mine");
+         f.local.write("node_modules/pkg/cache.synctmp", "mine too");
          f.scriptPlan(Json::array());
-         return f.makeTask();
+         return f.makeTask(Json{{"exclude", Json::array({"node_modules"})}});
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
      [](SyncEngineFaults& f, const SyncRunResult& result) {
          EXPECT_TRUE(result.ok);
          EXPECT_EQ(f.local.read("a.txt"), "a");
+         EXPECT_EQ(f.local.read("notes.synctmp"), "mine");
+         EXPECT_EQ(f.local.read("node_modules/pkg/cache.synctmp"), "mine too");
      }},
 
     {"TaskPointedAtAFolderNotChosenHere",

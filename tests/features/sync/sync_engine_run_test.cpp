@@ -34,7 +34,7 @@ TEST_F(SyncEngineRun, RoundTripWithTheServerPlannerMovesFilesBothWays) {
     EXPECT_EQ(tree().find(std::string(kRemoteDir) + "/a.txt")->mtimeMs, 1700000000000);
     EXPECT_EQ(local.read("r/remote.txt"), "from server");
     EXPECT_EQ(local.mtimeMs("r/remote.txt"), 1650000000123);
-    EXPECT_FALSE(local.exists("r/remote.txt.synctmp"));
+    EXPECT_FALSE(local.exists(QStringLiteral("r/remote.txt") + kSyncTempSuffix));
     EXPECT_EQ(requestsTo("/api/v1/files/chunk").size(), 3u);  // 11 bytes in 4-byte chunks; the empty file sends none
 
     const Json report = lastReport();
@@ -91,9 +91,17 @@ TEST_F(SyncEngineRun, UploadSkipsWhatTheServerHoldsAndResumesHeldChunks) {
     local.write("big.txt", "0123456789");
     seedRemote("same.txt", "abcd");
     const std::string bigPath = std::string(kRemoteDir) + "/big.txt";
-    tree().chunks[bigPath][0] = "0123";
-    tree().chunks[bigPath][2] = "89";
     const SyncTask task = makeTask();
+    // A run cancelled after two chunks of big.txt leaves them on the server.
+    scriptPlan(Json::array({action("upload", "big.txt", 10)}));
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 300});
+    auto cancelled = engine->run(task);
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/chunk").size() >= 2; }));
+    engine->cancel(task.id);
+    runTask(std::move(cancelled));
+    ASSERT_EQ(requestsTo("/api/v1/files/chunk").size(), 2u);
+    server.clearKnobs();
+    server.clearRequests();
     scriptPlan(Json::array({action("upload", "same.txt", 4), action("upload", "big.txt", 10)}));
 
     const SyncRunResult result = run(task);
@@ -102,7 +110,7 @@ TEST_F(SyncEngineRun, UploadSkipsWhatTheServerHoldsAndResumesHeldChunks) {
     EXPECT_EQ(result.up, 1);
     const auto chunks = requestsTo("/api/v1/files/chunk");
     ASSERT_EQ(chunks.size(), 1u);
-    EXPECT_NE(chunks[0].target.find("index=1"), std::string::npos);
+    EXPECT_NE(chunks[0].target.find("index=2"), std::string::npos);
     EXPECT_EQ(remote("big.txt"), "0123456789");
     EXPECT_EQ(requestsTo("/api/v1/files/merge").size(), 1u);
     EXPECT_EQ(lines(lastReport()["applied"]), QStringList{"big.txt upload ok"});
@@ -127,7 +135,7 @@ TEST_F(SyncEngineRun, FailuresAreCollectedPerAction) {
     EXPECT_EQ(lines(report["applied"]),
               (QStringList{"missing-on-server.txt download failed", "up.txt upload ok", "not-on-disk.txt upload failed"}));
     EXPECT_FALSE(local.exists("missing-on-server.txt"));
-    EXPECT_FALSE(local.exists("missing-on-server.txt.synctmp"));
+    EXPECT_FALSE(local.exists(QStringLiteral("missing-on-server.txt") + kSyncTempSuffix));
 }
 
 TEST_F(SyncEngineRun, FailuresBeforeTheActionsFailTheRun) {

@@ -65,12 +65,12 @@ TEST_F(SyncEngineSafety, CancelDuringADownloadEndsTheRunAndKeepsTheOldFile) {
     knob({.pathRegex = "/api/v1/files/download", .stallBodyMs = 1500});
     auto running = engine->run(task);
     ASSERT_TRUE(spinUntil([&] { return engine->progressOf(task.id)->bytesDone > 0; }));
-    EXPECT_TRUE(local.exists("doc.txt.synctmp"));
+    EXPECT_TRUE(local.exists(QStringLiteral("doc.txt") + kSyncTempSuffix));
     engine->cancel(task.id);
     const SyncRunResult result = test::runTask(std::move(running));
     EXPECT_EQ(result.error, "sync_cancelled");
     EXPECT_EQ(local.read("doc.txt"), "old content");
-    EXPECT_FALSE(local.exists("doc.txt.synctmp"));
+    EXPECT_FALSE(local.exists(QStringLiteral("doc.txt") + kSyncTempSuffix));
     EXPECT_FALSE(local.exists("next.txt"));
 }
 
@@ -101,7 +101,7 @@ TEST_F(SyncEngineSafety, BrokenOrStalledDownloadsFailOnlyTheirActionAndKeepTheTa
         EXPECT_TRUE(result.errors[0].startsWith("doc.txt: ")) << result.errors[0].toStdString();
         EXPECT_NE(result.errors[0], "doc.txt: sync_cancelled");
         EXPECT_EQ(local.read("doc.txt"), "old content");
-        EXPECT_FALSE(local.exists("doc.txt.synctmp"));
+        EXPECT_FALSE(local.exists(QStringLiteral("doc.txt") + kSyncTempSuffix));
         EXPECT_EQ(lastReport()["applied"][0], (Json{{"path", "doc.txt"}, {"kind", "download"}, {"ok", false}}));
         tree().remove(std::string(kRemoteDir) + "/up.txt");  // so that the next case uploads it again
     }
@@ -160,7 +160,7 @@ TEST_F(SyncEngineSafety, HostilePlanPathsAreRefusedBeforeTheDiskIsTouched) {
     const char* hostile[][2] = {
         {"download", "../escape.txt"},    {"download", "/tmp/abs.txt"},     {"download", "C:/x.txt"},
         {"download", "a/../../escape.txt"}, {"download", "a\\..\\..\\escape.txt"}, {"download", "./escape.txt"},
-        {"download", "a//b.txt"},        {"download", "doc.txt.synctmp"},  {"download", "out/escape.txt"},
+        {"download", "a//b.txt"},        {"download", "doc.txt.vidizovos-part.synctmp"},  {"download", "out/escape.txt"},
         {"download", ""},                {"deleteLocal", "out/victim.txt"}, {"deleteLocal", "victim-link"},
         {"deleteLocal", "sub"},          {"deleteLocal", "../victim.txt"},  {"upload", "out/victim.txt"},
         {"upload", "../victim.txt"},
@@ -208,8 +208,14 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
         {"twelve of forty-four local files", 44, "deleteLocal", 12, true},
         {"eleven of forty-four: a quarter, not more", 44, "deleteLocal", 11, false},
         {"ten of ten: not more than ten files", 10, "deleteLocal", 10, false},
+        // The server's side is held by the same rule; its folder is what is left here plus what is deleted there.
         {"empty folder, twenty remote deletes", 0, "deleteRemote", 20, true},
-        {"empty folder, nineteen remote deletes", 0, "deleteRemote", 19, false},
+        {"empty folder, nineteen remote deletes", 0, "deleteRemote", 19, true},
+        {"one file left, twenty-four remote deletes", 1, "deleteRemote", 24, true},
+        {"thirty-two files left, twelve remote deletes", 32, "deleteRemote", 12, true},
+        {"thirty-three files left, eleven remote deletes: a quarter, not more", 33, "deleteRemote", 11, false},
+        {"empty folder, ten remote deletes: not more than ten files", 0, "deleteRemote", 10, false},
+        {"empty folder, five remote deletes", 0, "deleteRemote", 5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +226,8 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
         task.localDir = folder.root();
         choose(folder.root());
         Json actions = Json::array();
-        for (int i = 0; i < c.actions; ++i) actions.push_back(action(c.kind, "f" + std::to_string(i) + ".txt"));
+        // Deletions on the server name files that are no longer here.
+        for (int i = 0; i < c.actions; ++i) actions.push_back(action(c.kind, (local ? "f" : "r") + std::to_string(i) + ".txt"));
         server.clearKnobs();
         server.clearRequests();
         scriptPlan(actions);
@@ -229,7 +236,7 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
         EXPECT_EQ(requestsTo("/api/v1/sync/deleteRemote").empty(), c.held || local);
         if (c.held) {
             ASSERT_TRUE(result.error);
-            const SyncMassDeletion expected{.local = local, .count = c.actions, .total = local ? c.localFiles : 0};
+            const SyncMassDeletion expected{.local = local, .count = c.actions, .total = local ? c.localFiles : c.localFiles + c.actions};
             EXPECT_EQ(result.massDeletion, expected);
             EXPECT_EQ(*result.error, expected.message());
             EXPECT_FALSE(result.error->contains('{'));
@@ -245,6 +252,8 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
     // A part of the folder is named as such; the whole folder keeps its own text.
     EXPECT_EQ((SyncMassDeletion{.local = true, .count = 24, .total = 25}).message(), tr("sync.massDelete.localShare", {{"count", 24}, {"total", 25}}));
     EXPECT_EQ((SyncMassDeletion{.local = true, .count = 20, .total = 20}).message(), tr("sync.massDelete.local", {{"count", 20}}));
+    EXPECT_EQ((SyncMassDeletion{.local = false, .count = 24, .total = 25}).message(), tr("sync.massDelete.remoteShare", {{"count", 24}, {"total", 25}}));
+    EXPECT_EQ((SyncMassDeletion{.local = false, .count = 20, .total = 20}).message(), tr("sync.massDelete.remote", {{"count", 20}}));
 }
 
 TEST_F(SyncEngineSafety, AConfirmedMassDeletionAllowsNoMoreFilesThanConfirmedOnThatSide) {
@@ -259,7 +268,7 @@ TEST_F(SyncEngineSafety, AConfirmedMassDeletionAllowsNoMoreFilesThanConfirmedOnT
     }
     scriptPlan(actions);
     const SyncRunResult held = run(task);
-    ASSERT_EQ(held.massDeletion, (SyncMassDeletion{.local = false, .count = 25}));
+    ASSERT_EQ(held.massDeletion, (SyncMassDeletion{.local = false, .count = 25, .total = 25}));
     struct Case {
         const char* name;
         SyncMassDeletion confirmed;

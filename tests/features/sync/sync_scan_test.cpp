@@ -43,11 +43,12 @@ TEST(SyncScan, SkipsLinksTemporaryFilesAndFilteredEntries) {
     t.write("photos/a.jpg", "j");
     t.write("photos/tmp/b.jpg", "j");
     t.write(".hidden/c.txt", "h");
-    t.write("doc.txt.synctmp", "partial");
+    t.write(QStringLiteral("doc.txt") + kSyncTempSuffix, "partial");
+    t.write("notes.synctmp", "a file of the user's that merely ends like a temporary one");
     t.write("inner/file.txt", "i");
     ASSERT_TRUE(QFile::link(t.path("keep.txt"), t.path("link.txt")));
     ASSERT_TRUE(QFile::link(t.path("inner"), t.path("linkdir")));
-    EXPECT_EQ(pathsOf(scan(t.root())), (QStringList{".hidden/c.txt", "inner/file.txt", "keep.txt", "photos/a.jpg", "photos/tmp/b.jpg"}));
+    EXPECT_EQ(pathsOf(scan(t.root())), (QStringList{".hidden/c.txt", "inner/file.txt", "keep.txt", "notes.synctmp", "photos/a.jpg", "photos/tmp/b.jpg"}));
     const auto filter = SyncFilterConfig{}.copyWith({.excludeHidden = true});
     EXPECT_EQ(pathsOf(scan(t.root(), {"photos/tmp"}, filter, {"photos", "keep.txt"})), (QStringList{"keep.txt", "photos/a.jpg"}));
 }

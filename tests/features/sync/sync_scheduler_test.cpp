@@ -116,6 +116,25 @@ TEST_F(SyncSchedulerTest, TicksWatchWithoutAutoSyncAndDoNothingWhenSignedOut) {
     EXPECT_EQ(plannedTasks(), std::set<std::string>{rt.id.toStdString()});
 }
 
+// A scheduler destroyed while its tick waits for the task list: the tick ends without touching it (its watcher
+// would otherwise start watches for a scheduler that is gone).
+TEST_F(SyncSchedulerTest, ATickOutlivedByItsSchedulerTouchesNothing) {
+    const SyncTask rt = addTask("realtime", {{"syncConfig", interval(5, true)}});
+    runTask(scheduler->_tick());  // the device id is known
+    ASSERT_TRUE(watchers->isWatching(rt.localDir));
+    scheduler->stop();
+    ASSERT_EQ(watchers->liveCount(), 0u);
+    const int starts = watchers->startCount();
+    server.addKnob({.pathRegex = "/api/v1/sync/tasks", .method = "GET", .latencyMs = 300});
+    const size_t asked = requestsTo("/api/v1/sync/tasks").size();
+    auto tick = scheduler->_tick();
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/sync/tasks").size() > asked; }));
+    scheduler.reset();
+    runTask(std::move(tick));
+    EXPECT_EQ(watchers->startCount(), starts);
+    EXPECT_EQ(watchers->liveCount(), 0u);
+}
+
 TEST_F(SyncSchedulerTest, ChangesStartOneDebouncedRunOfTasksOfThisDeviceOnly) {
     const SyncTask rt = addTask("realtime", {{"syncConfig", interval(0, true)}});
     test::LocalTree otherFolder;

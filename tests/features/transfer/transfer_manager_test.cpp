@@ -155,6 +155,28 @@ TEST_F(TransferTest, PauseResumeAndCancelActOnTheUploadAndItsSession) {
     EXPECT_EQ(manager->sessions().size(), 2u);
 }
 
+// The server's held chunks of a paused upload are of the file as it was: an edit before the resume (same size) is
+// sent whole where it differs, and the server stores the file as it is now, never a mix.
+TEST_F(TransferTest, AFileEditedWhilePausedIsStoredAsItIsNow) {
+    setChunkSize(4);
+    slowChunks(60);
+    const QString path = localFile("edit.bin", 40);
+    runTask(manager->addFiles({path}, QStringLiteral("/home/ann")));
+    ASSERT_TRUE(spinUntil([&] { return requestCount("/api/v1/files/chunk") >= 3 && !keyOf("edit.bin").startsWith("draft:"); }));
+    const QString key = keyOf(QStringLiteral("edit.bin"));
+    runTask(manager->pause(key));
+    ASSERT_TRUE(spinUntil([&] { return manager->activeUploads() == 0; }));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(40, 'Z'));
+    }
+    server.clearKnobs();
+    runTask(manager->resume(key));
+    waitIdle();
+    EXPECT_EQ(serverFile("/home/ann/edit.bin"), QByteArray(40, 'Z'));
+}
+
 TEST_F(TransferTest, FailedChunkFailsTheUploadUntilRetry) {
     setChunkSize(4);
     failNextChunks(1);

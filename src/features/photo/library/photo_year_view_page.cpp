@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QGridLayout>
+#include <QPainterPath>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>

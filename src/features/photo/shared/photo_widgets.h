@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class QScrollArea;
+#include <QScrollArea>
 
 namespace nas {
 

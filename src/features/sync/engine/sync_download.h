@@ -33,7 +33,7 @@ struct SyncDownloadRequest {
     std::function<void()> beforeReplace;
 };
 
-// Streams the body into "<rel>.synctmp" and moves it over the file only when the whole body arrived; folders and
+// Streams the body into "<rel>" + kSyncTempSuffix and moves it over the file only when the whole body arrived; folders and
 // files are created without following links (see SyncDownloadTarget). Any failure removes the temporary file and
 // leaves the target as it was.
 QCoro::Task<void> downloadToFile(SyncDownloadRequest request);

@@ -5,7 +5,7 @@
 
 namespace nas {
 
-// Where a download lands: "<rel>.synctmp" beside the file `rel` below the task folder `root`, moved over `rel`
+// Where a download lands: "<rel>" + kSyncTempSuffix beside the file `rel` below the task folder `root`, moved over `rel`
 // once complete. On POSIX systems every folder below the root is created and opened relative to its parent
 // without following links, and the file is created and moved within the opened folder, so a folder swapped for a
 // link during the download fails this download instead of leading it outside the task folder. Elsewhere the

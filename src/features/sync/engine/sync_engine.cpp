@@ -148,7 +148,7 @@ QCoro::Task<void> SyncEngine::execute(SyncRunState& run) {
     run.total = qint64(run.scanned.size());
     storeStep(run, kPlanning, {});
 
-    const Json plan = co_await run.client().syncPlan(run.planBody());
+    const Json plan = co_await fetchSyncPlan(run.client(), run.planBody());
     const std::vector<SyncPlanAction> actions = readPlanActions(plan);
     run.planBytes = readPlanBytes(plan);
     if (auto deletion = massDeletionOf(run.scanned, actions, _options.massDeletionMinimum)) {

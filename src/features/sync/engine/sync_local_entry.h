@@ -37,7 +37,8 @@ private:
     QString _path;
 };
 
-// Downloads land here first, beside their target; the scan never lists them.
-inline const QString kSyncTempSuffix = QStringLiteral(".synctmp");
+// Downloads land in "<name>" + this first, beside their target; the scan never lists them and a run start removes
+// the ones a killed client left. The marker keeps a user's own file that merely ends in ".synctmp" out of both.
+inline const QString kSyncTempSuffix = QStringLiteral(".vidizovos-part.synctmp");
 
 }  // namespace nas

@@ -4,26 +4,33 @@
 #include "features/sync/engine/sync_run_types.h"
 
 #include <QSet>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <vector>
 
 namespace nas {
 
+class ApiClient;
+
+// Asks the server for the plan of a run. An answer that is not a JSON object (a proxy's page, a number out of range,
+// a list) fails with FormatError: the generic call would read it as an empty plan and report success.
+QCoro::Task<Json> fetchSyncPlan(const ApiClient& client, Json body);
+
 // The plan's "actions": absent or null is empty, non-map elements are skipped, any other non-list fails.
 std::vector<SyncPlanAction> readPlanActions(const Json& plan);
 // "stats"."bytes" as an integer; 0 when missing.
 qint64 readPlanBytes(const Json& plan);
-// "removed" of a remote-delete answer; 0 when absent.
+// "removed" of a remote-delete answer; 0 when absent. Raises RecordTypeError for a negative count.
 qint64 readRemovedCount(const Json& answer);
 
 // More local deletions than this, when they are also more than a quarter of the scanned files, need confirming.
 inline constexpr qsizetype kMassDeletionShareFiles = 10;
 
-// Why a plan must not be applied without the user's confirmation: it would delete every local file of a folder
-// that holds at least `minimum` files, or more than kMassDeletionShareFiles local files that are more than a
-// quarter of the scanned ones, or, after finding no local file, it only deletes at least `minimum` remote files.
-// None when the plan is fine.
+// Why a plan must not be applied without the user's confirmation: on either side it would delete every file of a
+// folder that holds at least `minimum` files, or more than kMassDeletionShareFiles files that are more than a
+// quarter of the folder's (locally the scanned files; on the server those the run knows of there). The local side
+// is named first. None when the plan is fine.
 std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
                                           const std::vector<SyncPlanAction>& actions, qsizetype minimum);
 

@@ -86,12 +86,21 @@ void SyncRunState::recordOtherKind(const SyncPlanAction& action) {
 }
 
 void SyncRunState::recordDeleteRemote(const std::exception_ptr& failure, const Json& answer) {
-    if (failure) {
-        errors.push_back(QStringLiteral("deleteRemote: ") + describeFailure(failure));
-        failures += remoteDeletes.size();
+    std::exception_ptr problem = failure;
+    qint64 removed = 0;
+    if (!problem) {
+        try {
+            removed = readRemovedCount(answer);
+        } catch (...) {
+            problem = std::current_exception();  // an answer that cannot be read confirms nothing
+        }
+    }
+    if (problem) {
+        errors.push_back(QStringLiteral("deleteRemote: ") + describeFailure(problem));
+        failures = saturatingAdd(failures, remoteDeletes.size());
         return;
     }
-    del += readRemovedCount(answer);
+    del = saturatingAdd(del, removed);
     for (const QString& p : remoteDeletes) applied.push_back(appliedEntry(p, "deleteRemote", true));
 }
 

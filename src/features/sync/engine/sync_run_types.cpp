@@ -15,7 +15,8 @@ double SyncProgress::percent() const {
 }
 
 QString SyncMassDeletion::message() const {
-    if (!local) return tr(QStringLiteral("sync.massDelete.remote"), {{QStringLiteral("count"), count}});
+    if (!local && count >= total) return tr(QStringLiteral("sync.massDelete.remote"), {{QStringLiteral("count"), count}});
+    if (!local) return tr(QStringLiteral("sync.massDelete.remoteShare"), {{QStringLiteral("count"), count}, {QStringLiteral("total"), total}});
     if (count < total) return tr(QStringLiteral("sync.massDelete.localShare"), {{QStringLiteral("count"), count}, {QStringLiteral("total"), total}});
     return tr(QStringLiteral("sync.massDelete.local"), {{QStringLiteral("count"), count}});
 }
@@ -40,12 +41,15 @@ SyncPlanAction SyncPlanAction::fromJson(const Json& map) {
     a.kind = lenient::textOr(map, "kind", QStringLiteral("null"));
     const auto path = map.find("path");
     const bool hasPath = path != map.end() && !path->is_null();
-    if (hasPath) a.path = lenient::jsonText(*path);
+    // Only text is a path: a number or a list turned into text would name some other file.
+    const bool textPath = hasPath && path->is_string();
+    if (textPath) a.path = lenient::jsonText(*path);
     a.size = lenient::optionalInteger(map, "size").value_or(0);
     a.mtimeMs = lenient::optionalInteger(map, "mtimeMs").value_or(0);
     a.remoteSize = lenient::optionalInteger(map, "remoteSize").value_or(0);
     a.remoteMtimeMs = lenient::optionalInteger(map, "remoteMtimeMs").value_or(0);
     if (!hasPath) a.malformed = QStringLiteral("malformed plan action: no path");
+    else if (!textPath) a.malformed = QStringLiteral("malformed plan action: the path is not text");
     else if (a.size < 0 || a.remoteSize < 0) a.malformed = QStringLiteral("malformed plan action: negative size");
     else if (!isSaneTime(a.mtimeMs) || !isSaneTime(a.remoteMtimeMs)) a.malformed = QStringLiteral("malformed plan action: time out of range");
     return a;

@@ -25,14 +25,15 @@ struct SyncProgress {
     bool operator==(const SyncProgress&) const = default;
 };
 
-// A plan held back because it would delete too much: every local file of a large folder or a large share of them,
-// or, with an empty local folder, only deletions on the server.
+// A plan held back because it would delete too much: every file of a large folder or a large share of them, on
+// this computer or on the server.
 struct SyncMassDeletion {
     bool local = true;  // the local folder; else the server folder
     qint64 count = 0;
-    qint64 total = 0;  // the local files scanned, for a local deletion
+    qint64 total = 0;  // the files of that folder: scanned here, or known on the server
 
-    // The translated refusal ("sync.massDelete.local", "sync.massDelete.localShare" / "sync.massDelete.remote").
+    // The translated refusal ("sync.massDelete.local", "sync.massDelete.localShare", "sync.massDelete.remote" when
+    // the server folder loses every file, else "sync.massDelete.remoteShare").
     QString message() const;
     // Whether a user who confirmed this deletion also confirmed `other` (same side, no more files).
     bool covers(const SyncMassDeletion& other) const { return local == other.local && other.count <= count; }

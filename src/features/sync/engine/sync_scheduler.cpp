@@ -59,6 +59,8 @@ SyncScheduler::SyncScheduler(SyncEngine& engine, SettingsStore& settings, SyncEn
     if (!_options.nowMs) _options.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 }
 
+SyncScheduler::~SyncScheduler() { *_alive = false; }
+
 SyncScheduler& SyncScheduler::instance() {
     static SyncScheduler scheduler(SyncEngine::instance(), SettingsStore::instance(), &SyncEngine::sessionConnection, IoSyncFs(),
                                    createPlatformRecursiveWatcher(), Options{});
@@ -107,21 +109,31 @@ QCoro::Task<std::vector<SyncTask>> SyncScheduler::_loadTasks() {
 QCoro::Task<void> SyncScheduler::_tick() {
     if (_busy || !_connection()) co_return;
     _busy = true;
+    // Everything awaited below may finish after the scheduler is gone: the tick then stops without touching it.
+    const std::shared_ptr<bool> alive = _alive;
+    const IoSyncFs fs = _fs;
     std::exception_ptr failure;
     try {
-        if (!_deviceId) _deviceId = co_await _fs.resolveDeviceId();
+        if (!_deviceId) {
+            const QString id = co_await fs.resolveDeviceId();
+            if (!*alive) co_return;
+            _deviceId = id;
+        }
         const std::vector<SyncTask> tasks = co_await _loadTasks();
+        if (!*alive) co_return;
         _watcher.sync(tasks);
         if (enabled()) {
             const qint64 now = _options.nowMs();
             for (const SyncTask& task : tasks) {
                 if (!runsOnThisDevice(task, _deviceId) || _engine.isRunning(task.id) || !isSyncTaskDue(task, now)) continue;
                 co_await _engine.run(task);
+                if (!*alive) co_return;
             }
         }
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!*alive) co_return;
     if (failure) logTickFailure(failure);
     _busy = false;
 }

@@ -27,6 +27,7 @@ public:
 
     SyncScheduler(SyncEngine& engine, SettingsStore& settings, SyncEngine::ConnectionSource connection, IoSyncFs fs,
                   std::shared_ptr<RecursiveWatcherFactory> watchers, Options options);
+    ~SyncScheduler();
     SyncScheduler(const SyncScheduler&) = delete;
     SyncScheduler& operator=(const SyncScheduler&) = delete;
 
@@ -59,6 +60,8 @@ private:
     bool _busy = false;
     std::optional<QString> _deviceId;
     IoSyncWatcher _watcher;
+    // Cleared when the scheduler goes: a tick waiting on the server then ends without touching it.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 // The interval in minutes proposed for new tasks (setting "sync.intervalMin", 30 when unset).

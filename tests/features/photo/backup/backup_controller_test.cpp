@@ -39,6 +39,45 @@ TEST_F(BackupControllerTest, OneAutomaticRunPerSignIn) {
     EXPECT_EQ(controller->listRuns().front().trigger, BackupTrigger::autoStart);
 }
 
+// The automatic run of a sign-in starts before the library list arrives: it waits for it and backs up into the same
+// library as the manual run; when the list cannot be had it backs up nowhere rather than into another folder.
+TEST_F(BackupControllerTest, TheAutomaticRunWaitsForTheLibraryListAndNeverChangesTheTarget) {
+    struct Case {
+        const char* name;
+        testserver::RouteKnob libraries;
+        bool backedUp;
+    } cases[] = {
+        {"list arrives late", {.pathRegex = "/api/v1/photo/libraries", .method = "GET", .latencyMs = 400}, true},
+        {"list fails", {.pathRegex = "/api/v1/photo/libraries", .method = "GET", .status = 500, .body = R"({"error":"down"})"}, false},
+    };
+    addFile("A/a.jpg", 2000, 'a');
+    start();
+    enableAndWait();
+    ASSERT_TRUE(serverFile(target("a.jpg")));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "late" + std::to_string(++n) + ".jpg";
+        addFile(QString::fromStdString("A/" + name), 2100 + n, 'l');
+        runTask(session->logout());
+        server.clearKnobs();
+        server.addKnob(c.libraries);
+        const size_t runs = controller->listRuns().size();
+        runTask(session->login(kUser, kPassword));
+        ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/libraries") > 0 && !controller->busy(); }));
+        waitIdle();
+        EXPECT_EQ(serverFile(target(name)).has_value(), c.backedUp);
+        for (const auto& r : server.requests())
+            EXPECT_EQ((r.target + r.body).find("photo-backup"), std::string::npos) << "backed up into another folder: " << r.target;
+        if (!c.backedUp) {
+            EXPECT_EQ(controller->runtime().phase, BackupPhase::error);
+            EXPECT_EQ(controller->runtime().message, "photo.backup.targetUnknown");
+            EXPECT_EQ(controller->listRuns().size(), runs);
+        }
+    }
+    server.clearKnobs();
+}
+
 TEST_F(BackupControllerTest, RefusedOrMissingAlbumServiceKeepsBackupOff) {
     albums->setAccess(AlbumAccess::denied);
     start();

@@ -122,19 +122,57 @@ TEST_F(BackupRunTest, ChunkSizesFromTheServer) {
     }
 }
 
-TEST_F(BackupRunTest, HeldChunksAreNotSentAgain) {
+TEST_F(BackupRunTest, HeldChunksOfUnknownOriginAreSentAgain) {
     const QString f = addFile("H/held.jpg", 3000, 'h');
     const QByteArray bytes = bytesOf(f);
     {
         std::lock_guard lock(server.state().mutex);
         tree().chunkSize = 1000;
-        tree().chunks[target("held.jpg")] = {{0, bytes.left(1000).toStdString()}, {2, bytes.mid(2000).toStdString()}, {7, "stray"}};
+        tree().chunks[target("held.jpg")] = {{0, std::string(1000, 'o')}, {2, bytes.mid(2000).toStdString()}, {7, "stray"}};
     }
     start();
     enableAndWait();
     EXPECT_EQ(controller->runtime().phase, BackupPhase::done);
-    EXPECT_EQ(requestsTo("/api/v1/files/chunk"), 1);
+    EXPECT_EQ(requestsTo("/api/v1/files/chunk"), 3);
     EXPECT_EQ(serverFile(target("held.jpg")), bytes.toStdString());
+}
+
+// A run stopped after some chunks, then the photo edited: the next run backs up the photo as it is then, never a
+// mix of the chunks held from before and the edited rest.
+TEST_F(BackupRunTest, AnEditAfterAStoppedRunIsBackedUpWhole) {
+    struct Case {
+        const char* name;
+        qint64 size;
+        std::optional<QDateTime> time;  // none: the time of the first version
+    } cases[] = {
+        {"same size and time", 5000, std::nullopt},
+        {"same size, new time", 5000, QDateTime(QDate(2024, 3, 5), QTime(9, 0))},
+        {"grown", 6000, std::nullopt},
+    };
+    {
+        std::lock_guard lock(server.state().mutex);
+        tree().chunkSize = 1000;
+    }
+    start();
+    char seed = 'a';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("edit-%1.jpg").arg(QChar(seed));
+        addFile("K/" + name, 5000, seed++);
+        server.clearRequests();
+        server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 100});
+        auto running = controller->task()->enabled ? controller->startBackup(BackupTrigger::manual) : controller->setEnabled(true);
+        ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/chunk") >= 2; }));
+        controller->cancelTask();
+        waitIdle();
+        ASSERT_EQ(requestsTo("/api/v1/files/merge"), 0);
+
+        server.clearKnobs();
+        const QString edited = addFile("K/" + name, c.size, char(seed + 20), "\xFF\xD8\xFF\xE0", c.time);
+        runAndWait();
+        EXPECT_EQ(controller->runtime().uploaded, 1);
+        EXPECT_EQ(serverFile(target(name.toStdString())), bytesOf(edited).toStdString());
+    }
 }
 
 TEST_F(BackupRunTest, RetriesWaitAndThenFail) {

@@ -147,6 +147,27 @@ TEST_F(BackupStoreTest, HandledSetReadsStatusesAndKeepsIds) {
     EXPECT_EQ(*runTask(again.loadHandled()), (QSet<QString>{"a", "d", "e"}));
 }
 
+// Names are the user's: a newline, a carriage return, a tab or a "%" in one must not split or change the record.
+TEST_F(BackupStoreTest, HandledIdsAndHashKeysSurviveAnyName) {
+    const QStringList ids{"line\nbreak.jpg", "tab\tin it.jpg", "cr\r.jpg", "100%.jpg", "literal %09 and %0A.jpg", "plain.jpg"};
+    {
+        PhotoBackupStore store(dir());
+        runTask(store.loadHandled());
+        for (const QString& id : ids) {
+            runTask(store.markHandled(id, BackupFileStatus::success));
+            runTask(store.loadHash(id));
+            store.saveHash(id + "|5|6", "0123456789abcdef0123456789abcdef");
+        }
+    }
+    PhotoBackupStore again(dir());
+    EXPECT_EQ(*runTask(again.loadHandled()), QSet<QString>(ids.begin(), ids.end()));
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(runTask(again.loadHash(id + "|5|6")), "0123456789abcdef0123456789abcdef");
+    }
+    EXPECT_FALSE(runTask(again.loadHash("break.jpg|5|6")));
+}
+
 TEST_F(BackupStoreTest, HashLogLaterLineWinsAndRepeatsAreNotAppended) {
     write("hash.jsonl", "k\tx\nk\ty\n");
     PhotoBackupStore store(dir());

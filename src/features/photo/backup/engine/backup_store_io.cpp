@@ -1,5 +1,8 @@
 #include "features/photo/backup/engine/backup_store_io.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -59,6 +62,47 @@ void BackupStoreIo::appendLine(const QString& name, const QString& line) {
     if (!file.seek(size)) return;
     file.write(bytes);
     file.flush();
+}
+
+namespace {
+
+struct LogEscape {
+    QChar plain;
+    QLatin1String escaped;
+};
+// "%" first when escaping, last when reading back.
+constexpr LogEscape kLogEscapes[] = {{u'%', QLatin1String("%25")}, {u'\t', QLatin1String("%09")},
+                                     {u'\n', QLatin1String("%0A")}, {u'\r', QLatin1String("%0D")}};
+
+}  // namespace
+
+QString escapeLogField(const QString& field) {
+    QString out;
+    out.reserve(field.size());
+    for (const QChar c : field) {
+        const auto* escape = std::find_if(std::begin(kLogEscapes), std::end(kLogEscapes), [c](const LogEscape& e) { return e.plain == c; });
+        if (escape != std::end(kLogEscapes)) out += escape->escaped;
+        else out += c;
+    }
+    return out;
+}
+
+QString unescapeLogField(const QString& field) {
+    if (!field.contains(u'%')) return field;
+    QString out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const auto* escape = std::find_if(std::begin(kLogEscapes), std::end(kLogEscapes), [&](const LogEscape& e) {
+            return QStringView(field).mid(i, 3).compare(e.escaped, Qt::CaseInsensitive) == 0;
+        });
+        if (field[i] == u'%' && escape != std::end(kLogEscapes)) {
+            out += escape->plain;
+            i += 2;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
 }
 
 QStringList nonBlankLines(QStringView text) {

@@ -45,6 +45,12 @@ private:
 // Replaces the file at `path` with `bytes` through a temporary file renamed over it; false when that failed.
 bool replaceFile(const QString& path, const QByteArray& bytes);
 
+// The first field of a tab-separated log line, written so that any text survives: "%", tab, LF and CR become
+// "%25", "%09", "%0A" and "%0D". Reading turns exactly these four back; any other "%" stays as it is, so lines
+// written before the escaping read as they did.
+QString escapeLogField(const QString& field);
+QString unescapeLogField(const QString& field);
+
 // Lines ended by LF, CRLF or a lone CR; lines that are blank after trimming are left out.
 QStringList nonBlankLines(QStringView text);
 

@@ -21,6 +21,7 @@ const QString kPausedMobile = QStringLiteral("photo.backup.pausedMobile");
 const QString kManualCancel = QStringLiteral("photo.backup.manualCancel");
 const QString kPermissionMissing = QStringLiteral("photo.backup.permissionMissing");
 const QString kNeedLogin = QStringLiteral("photo.backup.needLogin");
+const QString kTargetUnknown = QStringLiteral("photo.backup.targetUnknown");
 
 }  // namespace
 
@@ -125,6 +126,7 @@ bool PhotoBackupController::switchScope() {
     _storeDir = dir;
     _autoStarted = false;
     _libraries.clear();
+    _librariesLoaded = false;
     _lastFinishedAtMs = 0;
     _lastUploaded = 0;
     _lastStatusWriteMs = 0;
@@ -197,6 +199,7 @@ QCoro::Task<void> PhotoBackupController::loadLibraries() {
         const PhotoLibraryListResponse answer = co_await client->photoLibraryList();
         if (!*alive || scope != _storeDir) co_return;
         _libraries = answer.items;
+        _librariesLoaded = true;
         notifyListeners();
     } catch (const std::exception&) {
     }
@@ -366,7 +369,8 @@ QCoro::Task<void> PhotoBackupController::startBackup(BackupTrigger trigger) {
             } else if (_task && _task->enabled && _store) {
                 _waitingForNetwork = false;
                 _pausedForNetwork = false;
-                co_await run(*_task, trigger);
+                const bool targetKnown = co_await ensureTargetKnown();
+                if (targetKnown && _task && _task->enabled && _store) co_await run(*_task, trigger);
             }
         }
     } catch (...) {
@@ -375,6 +379,17 @@ QCoro::Task<void> PhotoBackupController::startBackup(BackupTrigger trigger) {
     _starting = false;
     maybeResume();
     if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> PhotoBackupController::ensureTargetKnown() {
+    const QString chosen = _task ? _task->targetDir.trimmed() : QString();
+    if (!chosen.isEmpty() && !isLegacyTarget(chosen)) co_return true;
+    if (!_librariesLoaded) co_await loadLibraries();
+    if (_librariesLoaded) co_return true;
+    _runtime.phase = BackupPhase::error;
+    _runtime.message = kTargetUnknown;
+    notifyListeners();
+    co_return false;
 }
 
 // ---- network ----

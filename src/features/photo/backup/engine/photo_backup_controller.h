@@ -126,6 +126,9 @@ private:
     void pauseForNetwork();
     void maybeResume();
     bool networkAllows() const;
+    // A run without a chosen target goes to the first library: it waits for the list, and does not start when
+    // the list cannot be had (it would silently back up elsewhere). False when the run must not start.
+    QCoro::Task<bool> ensureTargetKnown();
     void enableWakeLock();
     void disableWakeLock();
 
@@ -156,6 +159,8 @@ private:
     QString _permissionMessage;
     bool _running = false;
     std::vector<PhotoLibraryItem> _libraries;
+    // The library list of this sign-in arrived: the default target is known.
+    bool _librariesLoaded = false;
 
     bool _starting = false;
     bool _stopRequested = false;

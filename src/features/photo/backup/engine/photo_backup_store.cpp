@@ -32,13 +32,13 @@ QString readWhole(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-// Each usable line of a tab-separated log: the text before the first tab and the text after it.
+// Each usable line of a tab-separated log: the text before the first tab (unescaped) and the text after it.
 template <class F>
 void forEachTabbedLine(const QString& text, F&& take) {
     for (const QString& line : nonBlankLines(text)) {
         const qsizetype tab = line.indexOf(u'\t');
         if (tab <= 0) continue;
-        take(line.left(tab), line.mid(tab + 1));
+        take(unescapeLogField(line.left(tab)), line.mid(tab + 1));
     }
 }
 
@@ -193,7 +193,7 @@ QCoro::Task<const QSet<QString>*> PhotoBackupStore::loadHandled() {
 QCoro::Task<void> PhotoBackupStore::markHandled(QString id, BackupFileStatus status) {
     co_await loadHandled();
     if (status != BackupFileStatus::error) _handled.insert(id);
-    _io.appendLine(kHandled, id + u'\t' + fileStatusName(status));
+    _io.appendLine(kHandled, escapeLogField(id) + u'\t' + fileStatusName(status));
 }
 
 QCoro::Task<void> PhotoBackupStore::ensureHashes() {
@@ -223,7 +223,7 @@ void PhotoBackupStore::saveHash(const QString& key, const QString& digest) {
     if (it != _hashes.cend() && *it == digest) return;
     _hashes.insert(key, digest);
     if (_hashes.size() > kMaxHashes) _hashes.clear();
-    _io.appendLine(kHashes, key + u'\t' + digest);
+    _io.appendLine(kHashes, escapeLogField(key) + u'\t' + digest);
 }
 
 }  // namespace nas::backup
