@@ -80,11 +80,31 @@ TEST_F(PlayerPlayback, AnExpiredStreamIsRenewedAtThePositionAtMostThreeTimes) {
     EXPECT_EQ(requestsTo("GET", "/api/v1/video/stream-url").size(), asked + 3);
 }
 
-TEST_F(PlayerPlayback, AForbiddenStreamCarriesItsStatusAndIsRenewed) {
-    server.addKnob({.pathRegex = "/api/v1/video/stream", .method = "GET", .status = 403, .body = "{}", .times = 1});
+TEST_F(PlayerPlayback, AForbiddenStreamCarriesItsStatusAndIsRenewedInEveryLanguage) {
+    // The refusal is told by its status, not by the words shown for it.
+    for (const char* locale : {"zh-CN", "en-US"}) {
+        SCOPED_TRACE(locale);
+        runTask(I18n::instance().load(QString::fromLatin1(locale)));
+        server.addKnob({.pathRegex = "/api/v1/video/stream", .method = "GET", .status = 403, .body = "{}", .times = 1});
+        const size_t asked = requestsTo("GET", "/api/v1/video/stream-url").size();
+        PlayerPage* page = open(directArgs(QStringLiteral("m8")));
+        ASSERT_TRUE(waitFor([&] { return page->state().renewCount() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return playing(page) && !page->state().error(); }));
+        EXPECT_EQ(requestsTo("GET", "/api/v1/video/stream-url").size(), asked + 1);
+        delete page;
+    }
+}
+
+TEST_F(PlayerPlayback, AnErrorThatNamesNoRefusalIsShownWithoutRenewal) {
+    runTask(I18n::instance().load(QStringLiteral("zh-CN")));
     PlayerPage* page = open(directArgs(QStringLiteral("m8")));
-    ASSERT_TRUE(waitFor([&] { return page->state().renewCount() == 1; }));
-    ASSERT_TRUE(waitFor([&] { return playing(page) && !page->state().error(); }));
+    PlayerPageState& s = page->state();
+    ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    // Words that once read as a refusal are no status: the error stays on screen.
+    emit s.player()->errorOccurred(QStringLiteral("demux: token expired in the stream header"));
+    ASSERT_TRUE(waitFor([&] { return s.error().has_value(); }));
+    spinFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(s.renewCount(), 0);
 }
 
 TEST_F(PlayerPlayback, HarmlessErrorsReopenAtTheLastPositionTwiceAndTheThirdIsShown) {
