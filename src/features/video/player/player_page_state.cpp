@@ -144,6 +144,8 @@ void PlayerPageState::onEngineError(const QString& text) {
     runDetached(_renewIfTokenExpired(httpStatusInEngineText(text)));
 }
 
+bool PlayerPageState::noAudioOutput() const { return _player->hasNoAudioOutput(); }
+
 void PlayerPageState::onAudioOutputMissing() {
     // Told once a page: every later file of the page plays without sound for the same reason.
     if (_closed || _toldNoAudioOutput) return;

@@ -59,7 +59,7 @@ public:
     qint64 transcodedMs() const { return _transcodedMs; }
     int renewCount() const { return _renewCount; }
     // The picture plays without sound: the engine found no working sound output.
-    bool noAudioOutput() const { return _player->hasNoAudioOutput(); }
+    bool noAudioOutput() const;
     int sourceHeight() const { return _srcHeight; }
     bool needTranscode() const { return _needTranscode; }
     QStringList reasons() const;
