@@ -5,6 +5,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "features/video/player_page_fixture.h"
 
+#include <QPainter>
 #include <QTest>
 
 namespace nas::test {

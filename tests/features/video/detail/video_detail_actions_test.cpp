@@ -15,6 +15,7 @@
 #include "shell/full_window_route.h"
 #include "features/video/video_test_messages.h"
 
+#include <QLabel>
 #include <QSlider>
 #include <QTest>
 
