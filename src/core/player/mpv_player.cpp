@@ -62,10 +62,9 @@ constexpr ObservedProperty kObserved[] = {
     {kVideoWidth, "width", MPV_FORMAT_INT64},          {kVideoHeight, "height", MPV_FORMAT_INT64},
 };
 
-// The engine's report that no sound output could be opened: its audio output modules' errors, or the player
-// core's closing word on them ("Could not open/initialize audio device -> no sound.").
+// The engine's word that no sound output could be opened ("Could not open/initialize audio device -> no sound."),
+// said once every output it tried has failed. An output module's own error is not enough: another may still work.
 bool isAudioOutputFailure(const QString& prefix, const QString& text) {
-    if (prefix == QLatin1String("ao") || prefix.startsWith(QLatin1String("ao/"))) return true;
     return prefix == QLatin1String("cplayer") && text.contains(QLatin1String("audio device"), Qt::CaseInsensitive);
 }
 
