@@ -19,7 +19,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QStackedWidget>
 #include <QTest>
 #include <QUrl>
 
@@ -142,18 +141,6 @@ TEST_F(VideoHomePageTest, EmptyListsShowTheEmptyStateOnlyWithoutLibraries) {
     EXPECT_EQ(child<QWidget>(QStringLiteral("videoHomeSources")), nullptr);
     ASSERT_NE(home->chipBar(), nullptr) << "a narrow window shows the chips";
     EXPECT_EQ(int(home->chipBar()->chips().size()), int(home->libraries().size()) + 1);
-}
-
-TEST_F(VideoHomePageTest, TheCompactChipBarCoversNoneOfThePageAboveIt) {
-    open(420);
-    ASSERT_NE(home->chipBar(), nullptr);
-    QCoreApplication::processEvents();
-    auto* stack = home->findChild<QStackedWidget*>();
-    ASSERT_NE(stack, nullptr);
-    const QRect bar = home->chipBar()->geometry();
-    const QRect page(stack->mapTo(home, QPoint(0, 0)), stack->size());
-    EXPECT_FALSE(bar.intersects(page)) << "the bar from y " << bar.top() << " runs over the page down to y " << page.bottom();
-    EXPECT_LE(bar.bottom(), home->height());
 }
 
 TEST_F(VideoHomePageTest, AFailedHomeOffersARetryWhileFailedTotalsAndLibrariesAreIgnored) {

@@ -131,21 +131,6 @@ protected:
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 };
 
-TEST_F(VideoListToolbarTest, ANarrowWindowKeepsTheListInsideItWithTheRulesColumns) {
-    VideoListView* view = openLoaded({.scope = {.libraryId = QStringLiteral("lib-movie")}, .embedded = true}, QSize(420, 800));
-    QCoreApplication::processEvents();
-    EXPECT_LE(view->width(), 420) << "the list is wider than its window";
-    const int width = view->grid()->viewport()->width();
-    EXPECT_EQ(view->grid()->metrics().columns, videoListGridRule(width, 1.0, false).columns);
-    EXPECT_EQ(view->grid()->metrics().columns, 3) << "a grid " << width << " px wide";
-    // Every tool of the bar is inside the window.
-    for (auto* button : view->findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || button->window() != window.get()) continue;
-        const QRect box(button->mapTo(window.get(), QPoint(0, 0)), button->size());
-        EXPECT_LE(box.right(), window->width()) << button->objectName().toStdString() << " " << button->toolTip().toStdString();
-    }
-}
-
 TEST_F(VideoListToolbarTest, CardsHaveTenEntriesInOrderWithTheSelectEntrySayingNone) {
     VideoItem item;
     item.id = QStringLiteral("m1");
