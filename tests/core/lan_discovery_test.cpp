@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <QTcpSocket>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace nas;

@@ -62,6 +62,12 @@ constexpr ObservedProperty kObserved[] = {
     {kVideoWidth, "width", MPV_FORMAT_INT64},          {kVideoHeight, "height", MPV_FORMAT_INT64},
 };
 
+// The engine's word that no sound output could be opened ("Could not open/initialize audio device -> no sound."),
+// said once every output it tried has failed. An output module's own error is not enough: another may still work.
+bool isAudioOutputFailure(const QString& prefix, const QString& text) {
+    return prefix == QLatin1String("cplayer") && text.contains(QLatin1String("audio device"), Qt::CaseInsensitive);
+}
+
 QByteArray yesNo(bool on) { return on ? QByteArrayLiteral("yes") : QByteArrayLiteral("no"); }
 
 QByteArray number(double value) { return QByteArray::number(value, 'f', 3); }
@@ -165,7 +171,7 @@ void MpvPlayer::reportFailedOpen() {
     if (open != _currentOpen) return;  // a newer open came first and settled it
     QString message = error;
     if (!_recentLog.isEmpty()) message += QStringLiteral(": ") + _recentLog.join(QStringLiteral("; "));
-    settle(open, {message, false});
+    settle(open, {message, false, httpStatusInEngineText(message)});
     QPointer<MpvPlayer> self(this);
     emit errorOccurred(message);
     if (self) emit fileEnded(MpvEndReason::failed);
@@ -201,6 +207,7 @@ quint64 MpvPlayer::beginOpen(const QString& address, const MpvOpenOptions& optio
     _currentSendsHeaders = source->network && sendsHeadersTo(QUrl(source->target));
     _recentLog.clear();
     _loaded = false;  // what is open goes; errors from here on belong to this open
+    _noAudioOutput = false;
 
     // Options of this file only, applied with it: the headers can never go along with another address.
     std::vector<std::pair<QByteArray, QByteArray>> fileOptions;
@@ -248,7 +255,7 @@ QCoro::Task<void> MpvPlayer::load(QString address, MpvOpenOptions options) {
     _waiters[id] = std::move(promise);
     // Nothing of the player is touched after this point: it may be gone when the outcome arrives.
     const OpenOutcome outcome = co_await future;
-    if (!outcome.error.isEmpty()) throw MpvOpenError(outcome.error, outcome.replaced);
+    if (!outcome.error.isEmpty()) throw MpvOpenError(outcome.error, outcome.replaced, outcome.httpStatus);
 }
 
 void MpvPlayer::settle(quint64 open, OpenOutcome outcome) {
@@ -462,12 +469,17 @@ bool MpvPlayer::handleProperty(const mpv_event& event) {
 
 void MpvPlayer::handleLog(const mpv_event& event) {
     const auto* log = static_cast<const mpv_event_log_message*>(event.data);
-    const QString text = playerLogText(QString::fromUtf8(log->prefix) + QStringLiteral(": ") + QString::fromUtf8(log->text));
+    const QString prefix = QString::fromUtf8(log->prefix);
+    const QString text = playerLogText(prefix + QStringLiteral(": ") + QString::fromUtf8(log->text));
     if (text.isEmpty()) return;
     _recentLog.append(text);
     while (_recentLog.size() > kRecentLogLines) _recentLog.removeFirst();
-    // While a file opens, its errors are reported once, with the failed open. Afterwards each error is its own report.
-    if (log->log_level <= MPV_LOG_LEVEL_ERROR && _loaded) emit errorOccurred(text);
+    // Errors logged while a file plays do not end it: a failed open and a file that ends in an error are reported
+    // with their end. A missing sound output is told apart, since the picture goes on without sound.
+    if (log->log_level <= MPV_LOG_LEVEL_ERROR && !_noAudioOutput && isAudioOutputFailure(prefix, QString::fromUtf8(log->text))) {
+        _noAudioOutput = true;
+        emit audioOutputMissing();
+    }
 }
 
 }  // namespace nas

@@ -85,6 +85,9 @@ public:
     QSize videoSize() const { return _videoSize; }
     // Whether a file is open and loaded (between fileLoaded and its end).
     bool isLoaded() const { return _loaded; }
+    // Whether the engine could open no sound output for the open file (no sound device, a broken audio server):
+    // its picture plays on without sound. Cleared by the next open.
+    bool hasNoAudioOutput() const { return _noAudioOutput; }
 
     // For MpvVideoSurface: a render context over this player (made with videoOutput "libmpv"). The surface frees
     // it when `closing` is emitted.
@@ -107,8 +110,11 @@ signals:
     void speedChanged(double speed);
     void tracksChanged();
     void videoSizeChanged(QSize size);
-    // A refused address, a file that failed to open, or an error the engine reports while playing.
+    // A refused address, a file that failed to open, or a file whose playback ended with an error. Other errors
+    // the engine logs while a file plays do not stop it and are not reported.
     void errorOccurred(const QString& message);
+    // The engine found no working sound output for the file being opened; hasNoAudioOutput() is true from here on.
+    void audioOutputMissing();
     // Emitted first in the destructor, while the handle still exists.
     void closing();
 
@@ -116,6 +122,7 @@ private:
     struct OpenOutcome {
         QString error;
         bool replaced = false;
+        int httpStatus = 0;
     };
 
     quint64 beginOpen(const QString& address, const MpvOpenOptions& options, QString* refusal);
@@ -161,6 +168,7 @@ private:
     bool _muted = false;
     double _speed = 1;
     bool _loaded = false;
+    bool _noAudioOutput = false;
     QList<MpvTrack> _tracks;
     QSize _videoSize{0, 0};
 };

@@ -45,8 +45,10 @@ enum class MpvEndReason { endOfFile, stopped, failed };
 
 // Thrown by MpvPlayer::load when an address is refused, fails to open, or a newer open replaced it.
 struct MpvOpenError : std::runtime_error {
-    MpvOpenError(const QString& message, bool replaced) : std::runtime_error(message.toStdString()), replaced(replaced) {}
+    MpvOpenError(const QString& message, bool replaced, int httpStatus = 0)
+        : std::runtime_error(message.toStdString()), replaced(replaced), httpStatus(httpStatus) {}
     bool replaced;
+    int httpStatus;  // the status the server answered the stream with, 0 when none is known
 };
 
 }  // namespace nas

@@ -14,4 +14,10 @@ QString playerLogText(const QString& text) {
     return redactSecrets(out).trimmed();
 }
 
+int httpStatusInEngineText(const QString& text) {
+    static const QRegularExpression status(QStringLiteral(R"(\bHTTP error (\d{3})\b)"), QRegularExpression::CaseInsensitiveOption);
+    const auto match = status.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
 }  // namespace nas

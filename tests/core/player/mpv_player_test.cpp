@@ -2,6 +2,7 @@
 #include "core/player/player_fixture.h"
 
 #include <QSignalSpy>
+#include <QTemporaryFile>
 
 namespace nas::test {
 namespace {
@@ -153,14 +154,15 @@ TEST_F(MpvPlayerTest, ABadStreamFailsCleanlyAndThePlayerGoesOn) {
     struct Case {
         const char* name;
         QString address;
-        const char* mentions;  // what the message says, for callers that classify errors
+        const char* mentions;  // what the message says
+        int status;            // the HTTP status the error carries, for callers that decide on it
     };
     const Case cases[] = {
-        {"missing", server.baseUrl() + QString::fromStdString(testserver::signedLink("/api/v1/music/stream/trk-none", 600)), "404"},
-        {"expired link", server.baseUrl() + QString::fromStdString(testserver::signedLink("/api/v1/music/stream/trk-2", -5)), "403"},
-        {"unauthorised", photoVideoUrl(), ""},
-        {"not media", server.baseUrl() + QStringLiteral("/junk?token=") + token, ""},
-        {"nobody listening", closedPort, ""},
+        {"missing", server.baseUrl() + QString::fromStdString(testserver::signedLink("/api/v1/music/stream/trk-none", 600)), "404", 404},
+        {"expired link", server.baseUrl() + QString::fromStdString(testserver::signedLink("/api/v1/music/stream/trk-2", -5)), "403", 403},
+        {"unauthorised", photoVideoUrl(), "", 0},  // the engine names no status for it
+        {"not media", server.baseUrl() + QStringLiteral("/junk?token=") + token, "", 0},
+        {"nobody listening", closedPort, "", 0},
     };
     MpvPlayer* player = makePlayer();
     QSignalSpy errors(player, &MpvPlayer::errorOccurred);
@@ -173,6 +175,7 @@ TEST_F(MpvPlayerTest, ABadStreamFailsCleanlyAndThePlayerGoesOn) {
         } catch (const MpvOpenError& e) {
             EXPECT_FALSE(e.replaced);
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.mentions))) << e.what();
+            EXPECT_EQ(e.httpStatus, c.status) << e.what();
         }
         ASSERT_EQ(errors.count(), 1);
         const QString message = errors.front().front().toString();
@@ -183,6 +186,29 @@ TEST_F(MpvPlayerTest, ABadStreamFailsCleanlyAndThePlayerGoesOn) {
     }
     load(player, trackUrl(2));
     EXPECT_TRUE(player->isLoaded());
+}
+
+TEST_F(MpvPlayerTest, WithoutASoundOutputThePicturePlaysOnAndTheLossIsToldOnce) {
+    // A sound system with no device configured: every audio output fails to open.
+    QTemporaryFile emptyConfig;
+    ASSERT_TRUE(emptyConfig.open());
+    const QByteArray previous = qgetenv("ALSA_CONFIG_PATH");
+    qputenv("ALSA_CONFIG_PATH", emptyConfig.fileName().toLocal8Bit());
+    MpvPlayerOptions options = quietOptions();
+    options.audioOutput = QStringLiteral("alsa");
+    MpvPlayer* player = makePlayer(options);
+    QSignalSpy errors(player, &MpvPlayer::errorOccurred);
+    QSignalSpy missing(player, &MpvPlayer::audioOutputMissing);
+    QSignalSpy ended(player, &MpvPlayer::fileEnded);
+    load(player, videoUrl());
+    ASSERT_TRUE(waitFor([&] { return player->hasNoAudioOutput(); }));
+    ASSERT_TRUE(waitFor([&] { return player->position() > 1.0; })) << "the picture does not play on";
+    EXPECT_TRUE(player->isLoaded());
+    EXPECT_EQ(missing.count(), 1);
+    EXPECT_EQ(errors.count(), 0) << errors.front().front().toString().toStdString();
+    EXPECT_EQ(ended.count(), 0);
+    if (previous.isNull()) qunsetenv("ALSA_CONFIG_PATH");
+    else qputenv("ALSA_CONFIG_PATH", previous);
 }
 
 TEST_F(MpvPlayerTest, ASecondOpenReplacesTheFirst) {

@@ -2,8 +2,14 @@
 #include "features/video/player_page_fixture.h"
 
 #include "features/video/player/player_gesture_area.h"
+#include "nas_ui/menus/nas_context_menu.h"
 
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
 #include <QTest>
+#include <QToolButton>
 
 namespace nas::test {
 namespace {
@@ -115,6 +121,22 @@ TEST_F(PlayerInput, ALockedScreenIgnoresTapsAndDragsButNotKeysOrTheLongPress) {
     EXPECT_EQ(page->state().rate(), 1.0);
 }
 
+TEST_F(PlayerInput, AControlBarMenuOpensAtItsButton) {
+    if (!page->controlsVisible()) page->toggleControls();
+    QToolButton* quality = nullptr;
+    for (auto* b : page->findChildren<QToolButton*>())
+        if (b->toolTip() == tr(QStringLiteral("player.quality")) && b->isVisible()) quality = b;
+    ASSERT_NE(quality, nullptr);
+    quality->click();
+    ui::NasMenuPopup* menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (menu = page->findChild<ui::NasMenuPopup*>(QStringLiteral("playerMenu"))) && menu->isVisible(); }));
+    const QRect button(quality->mapToGlobal(QPoint(0, 0)), quality->size());
+    // Just above the button, reaching to its right edge, not somewhere in the middle of the picture.
+    EXPECT_EQ(menu->geometry().bottom() + 1, button.top());
+    EXPECT_EQ(menu->geometry().right(), button.right());
+    menu->close();
+}
+
 TEST_F(PlayerInput, ControlsHideAfterTheTimerAndATapShowsThem) {
     page->poke();
     ASSERT_TRUE(waitFor([&] { return !page->controlsVisible(); }));
@@ -152,6 +174,51 @@ TEST_F(PlayerInput, MenusMarkTheCurrentChoices) {
     ASSERT_EQ(audio.size(), 2u);
     EXPECT_EQ(audio[0].label, QStringLiteral("1 · Mandarin · AAC 5.1"));
     EXPECT_TRUE(audio[0].checked);
+}
+
+}  // namespace
+}  // namespace nas::test
+
+namespace nas::test {
+namespace {
+
+// How light the middle of a label's top edge (its padding, never its text) is when drawn over white.
+int edgeLightnessOverWhite(QLabel* label) {
+    label->adjustSize();
+    QImage canvas(label->size(), QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    label->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return QColor(canvas.pixel(label->width() / 2, 1)).lightness();
+}
+
+TEST_F(PlayerInput, TextOverThePictureHasABackingBoxThatReadsOverABrightFrame) {
+    for (const char* name : {"playerSubtitle", "playerCenterBox", "playerBoostBadge"}) {
+        auto* label = page->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        label->setText(QStringLiteral("Caption 1"));
+        EXPECT_LT(edgeLightnessOverWhite(label), 160) << name << ": bare white text over a bright picture";
+    }
+}
+
+using PlayerSheets = PlayerPageTest;
+
+TEST_F(PlayerSheets, ThePlaylistOpensWithTheCurrentEpisodeInView) {
+    // The fourth of twelve episodes: near the top, so a sheet scrolled to the end would hide it.
+    PlayerPage* page = open(directArgs(QStringLiteral("e4")));
+    ASSERT_TRUE(waitFor([&] { return page->state().hasPlaylist(); }));
+    const int current = page->state().currentPlaylistIndex();
+    ASSERT_EQ(current, 3);
+    QWidget* sheet = page->showPlaylist();
+    ASSERT_NE(sheet, nullptr);
+    auto* list = sheet->findChild<QListWidget*>(QStringLiteral("playlistRows"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return list->isVisible() && list->viewport()->height() > 64; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(current))))
+        << "the current row is out of view";
+    sheet->close();
 }
 
 }  // namespace

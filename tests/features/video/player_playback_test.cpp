@@ -3,6 +3,8 @@
 
 #include "core/quality_presets.h"
 
+#include <QTemporaryFile>
+
 namespace nas::test {
 namespace {
 
@@ -80,11 +82,55 @@ TEST_F(PlayerPlayback, AnExpiredStreamIsRenewedAtThePositionAtMostThreeTimes) {
     EXPECT_EQ(requestsTo("GET", "/api/v1/video/stream-url").size(), asked + 3);
 }
 
-TEST_F(PlayerPlayback, AForbiddenStreamCarriesItsStatusAndIsRenewed) {
-    server.addKnob({.pathRegex = "/api/v1/video/stream", .method = "GET", .status = 403, .body = "{}", .times = 1});
+TEST_F(PlayerPlayback, AForbiddenStreamCarriesItsStatusAndIsRenewedInEveryLanguage) {
+    // The refusal is told by its status, not by the words shown for it.
+    for (const char* locale : {"zh-CN", "en-US"}) {
+        SCOPED_TRACE(locale);
+        runTask(I18n::instance().load(QString::fromLatin1(locale)));
+        server.addKnob({.pathRegex = "/api/v1/video/stream", .method = "GET", .status = 403, .body = "{}", .times = 1});
+        const size_t asked = requestsTo("GET", "/api/v1/video/stream-url").size();
+        PlayerPage* page = open(directArgs(QStringLiteral("m8")));
+        ASSERT_TRUE(waitFor([&] { return page->state().renewCount() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return playing(page) && !page->state().error(); }));
+        EXPECT_EQ(requestsTo("GET", "/api/v1/video/stream-url").size(), asked + 1);
+        delete page;
+    }
+}
+
+TEST_F(PlayerPlayback, AnErrorThatNamesNoRefusalIsShownWithoutRenewal) {
+    runTask(I18n::instance().load(QStringLiteral("zh-CN")));
     PlayerPage* page = open(directArgs(QStringLiteral("m8")));
-    ASSERT_TRUE(waitFor([&] { return page->state().renewCount() == 1; }));
-    ASSERT_TRUE(waitFor([&] { return playing(page) && !page->state().error(); }));
+    PlayerPageState& s = page->state();
+    ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    // Words that once read as a refusal are no status: the error stays on screen.
+    emit s.player()->errorOccurred(QStringLiteral("demux: token expired in the stream header"));
+    ASSERT_TRUE(waitFor([&] { return s.error().has_value(); }));
+    spinFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(s.renewCount(), 0);
+}
+
+TEST_F(PlayerPlayback, WithoutASoundOutputThePicturePlaysAndTheNoticeIsToldOnceInTheInterfaceLanguage) {
+    runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+    // A sound system with no device configured: the sound output cannot open.
+    QTemporaryFile emptyConfig;
+    ASSERT_TRUE(emptyConfig.open());
+    const QByteArray previous = qgetenv("ALSA_CONFIG_PATH");
+    qputenv("ALSA_CONFIG_PATH", emptyConfig.fileName().toLocal8Bit());
+    PlayerEnvironment env = environment();
+    env.engine.audioOutput = QStringLiteral("alsa");
+    auto* page = new PlayerPage(directArgs(QStringLiteral("m8")), env, window.get());
+    page->setGeometry(QRect(QPoint(0, 0), window->size()));
+    page->show();
+    ASSERT_TRUE(waitFor([&] { return page->state().noAudioOutput() && page->state().player()->position() > 1.0; }))
+        << page->state().error().value_or(QString()).toStdString();
+    EXPECT_FALSE(page->state().error());
+    ASSERT_TRUE(waitFor([&] { return snacks->isShowing(); }));
+    EXPECT_EQ(snacks->currentText(), tr(QStringLiteral("player.noAudioOutput")));
+    EXPECT_NE(snacks->currentText(), QStringLiteral("player.noAudioOutput")) << "a translated text";
+    EXPECT_EQ(snacks->queued(), 0) << "told once";
+    delete page;
+    if (previous.isNull()) qunsetenv("ALSA_CONFIG_PATH");
+    else qputenv("ALSA_CONFIG_PATH", previous);
 }
 
 TEST_F(PlayerPlayback, HarmlessErrorsReopenAtTheLastPositionTwiceAndTheThirdIsShown) {

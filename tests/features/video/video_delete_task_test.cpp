@@ -61,7 +61,14 @@ TEST(VideoDeleteTask, OutcomeCountsAndMessages) {
                           Case{R"({"state":"done","done_count":9})", 9, 0, std::nullopt},
                           Case{R"({"state":"failed","done_count":1,"error":"disk <full>"})", 1, 3, QStringLiteral("disk <full>")},
                           Case{R"({"state":"failed"})", 0, 4, QStringLiteral("failed")},
-                          Case{R"({"state":"canceled"})", 0, 4, QStringLiteral("Too slow")}}) {
+                          Case{R"({"state":"canceled"})", 0, 4, QStringLiteral("Too slow")},
+                          // Handled is not removed: the result's lists say what went.
+                          Case{R"({"state":"done","done_count":4,"result":{"done":[],"failed":[{"id":"a"},{"id":"b"},{"id":"c"},{"id":"d"}]}})",
+                               0, 4, std::nullopt},
+                          Case{R"({"state":"done","done_count":4,"result":{"done":["a","b","c"],"failed":[{"id":"d"}]}})", 3, 1,
+                               std::nullopt},
+                          Case{R"({"state":"done","done_count":4,"result":{"done":["a"]}})", 1, 3, std::nullopt},
+                          Case{R"({"state":"done","done_count":4,"result":{"done":"all"}})", 4, 0, std::nullopt}}) {
         const DeleteOutcome outcome = readDeleteOutcome(Json::parse(c.task), 4);
         EXPECT_EQ(outcome.done, c.done) << c.task;
         EXPECT_EQ(outcome.failed, c.failed) << c.task;

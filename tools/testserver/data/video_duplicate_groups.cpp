@@ -54,13 +54,22 @@ const std::vector<Group>& groups() {
 
 }  // namespace
 
-std::vector<Json> videoDuplicateGroups(const std::optional<std::string>& libraryId, const std::vector<std::string>& excludedPerformers) {
+bool isFixedDuplicateCopy(const std::string& id) {
+    for (const Group& group : groups())
+        for (const Copy& copy : group.copies)
+            if (id == copy.id) return true;
+    return false;
+}
+
+std::vector<Json> videoDuplicateGroups(const std::optional<std::string>& libraryId, const std::vector<std::string>& excludedPerformers,
+                                       const std::set<std::string>& deleted) {
     std::vector<Json> out;
     for (const Group& group : groups()) {
         if (libraryId && *libraryId != group.libraryId) continue;
         Json items = Json::array();
         for (const Copy& copy : group.copies)
-            if (std::find(excludedPerformers.begin(), excludedPerformers.end(), copy.performer) == excludedPerformers.end())
+            if (!deleted.count(copy.id) &&
+                std::find(excludedPerformers.begin(), excludedPerformers.end(), copy.performer) == excludedPerformers.end())
                 items.push_back(copyJson(copy, group.title, group.code));
         if (items.size() < 2) continue;
         out.push_back({{"key", std::string("fixture:") + group.title}, {"title", group.title}, {"count", items.size()},

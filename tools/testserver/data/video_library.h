@@ -43,6 +43,7 @@ public:
     std::map<std::string, std::vector<std::string>> collectionItems;
     std::int64_t collectionCounter = 0;
     std::map<std::string, Json> progress;  // item id -> progress JSON
+    std::set<std::string> deletedDuplicateCopies;  // copies of the fixed duplicate groups that were deleted
     std::vector<Json> seriesFavorites;
     std::set<std::string> performerFavorites;
     Json settings;

@@ -32,7 +32,7 @@ Json sessionJson(RouteContext& c, VideoSession& s) {
               {"subtitle", s.subtitle ? Json(*s.subtitle) : Json(nullptr)}, {"status", status}, {"segments", transcoded / kSegmentMs},
               {"transcodedMs", s.startedMs + transcoded}, {"leadMs", std::max<std::int64_t>(0, s.startedMs + transcoded - s.lastPos)},
               {"startedMs", s.startedMs}, {"error", item ? Json(nullptr) : Json("the item is gone")},
-              {"url", sessionPath(s)}, {"createdAt", s.createdAt}, {"updatedAt", nowMillis()}};
+              {"url", signedLink(sessionPath(s), kLinkLifetime)}, {"createdAt", s.createdAt}, {"updatedAt", nowMillis()}};
     if (s.audioIndex) j["audioIndex"] = *s.audioIndex;
     j["hdrToSdr"] = item && (*item)["hdr10"].get<bool>();
     return j;

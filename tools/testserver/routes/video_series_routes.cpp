@@ -27,7 +27,8 @@ Json deleteItems(RouteContext& c, const Json& body) {
     VideoLibrary& lib = library(c);
     Json done = Json::array(), failed = Json::array();
     for (const auto& id : ids) {
-        if (!lib.find(id)) {
+        const bool fixedCopy = isFixedDuplicateCopy(id) && !lib.deletedDuplicateCopies.count(id);
+        if (!lib.find(id) && !fixedCopy) {
             failed.push_back({{"id", id}, {"error", "not found"}});
             continue;
         }
@@ -35,6 +36,7 @@ Json deleteItems(RouteContext& c, const Json& body) {
             failed.push_back({{"id", id}, {"error", "the file is locked"}});
             continue;
         }
+        if (fixedCopy) lib.deletedDuplicateCopies.insert(id);
         std::erase_if(lib.items, [&](const Json& i) { return i["id"] == id; });
         lib.progress.erase(id);
         for (auto& [col, members] : lib.collectionItems) std::erase(members, id);
@@ -139,7 +141,7 @@ TESTSERVER_ROUTES(video_series) {
             if (std::int64_t(groups.size()) < c.queryInt("limit", 200)) groups.push_back(group);
         }
         const std::optional<std::string> onlyLibrary = c.hasQuery("libraryId") ? std::optional<std::string>(c.query("libraryId")) : std::nullopt;
-        for (Json& group : videoDuplicateGroups(onlyLibrary, excluded))
+        for (Json& group : videoDuplicateGroups(onlyLibrary, excluded, lib.deletedDuplicateCopies))
             if (std::int64_t(groups.size()) < c.queryInt("limit", 200)) groups.push_back(std::move(group));
         c.json({{"groups", groups}, {"totalGroups", groups.size()}, {"scanned", lib.items.size()}, {"tookMs", 3}});
     });

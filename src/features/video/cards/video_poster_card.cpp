@@ -29,6 +29,7 @@ constexpr double kCorner = 4;
 constexpr double kInset = 6;
 constexpr double kMoreButton = 26;   // 16 px icon, padding 5
 constexpr double kHeartButton = 21;  // compact: 13 px icon, padding 4
+constexpr double kBelowCorner = 30;  // the buttons' top under a corner badge or chip row of one line
 constexpr double kPillHeight = 16;
 const QColor kScoreGold(0xE5B527);
 const QColor kRankOrange(0xFF8A3D);
@@ -72,6 +73,53 @@ QStringList extraFlags(const VideoItem& item) {
 
 VideoCornerBadges::Flags cornerFlags(const VideoItem& item) {
     return {.chinese = item.chineseSub, .uncensored = item.uncensored, .fourK = item.is4k, .subtitle = item.hasSubtitle, .ltx = false};
+}
+
+QFont flagFontOf(const QFont& base) { return sized(base, 9, QFont::Bold); }
+
+double flagWidth(const QString& flag, const QFont& base) { return QFontMetricsF(flagFontOf(base)).horizontalAdvance(flag) + 10; }
+
+// The top corners of a film's art: the watched badge on the left, the chips and flags on the right (on a line of
+// their own below the badge when they would run over it), and below them the heart and the "more" button.
+struct CornerLayout {
+    std::vector<VideoCornerBadges::Chip> chips;
+    QStringList flags;   // those that fit in the art's width
+    QPointF rowStart;    // top left of the chip row
+    double rowWidth = 0;
+    double rowHeight = 0;  // 0: no row
+    double heartTop = 0;   // the heart, on the left
+    double moreTop = 0;    // the "more" button, on the right
+};
+
+CornerLayout cornerLayoutOf(const QRectF& area, const VideoItem& item, const QFont& base) {
+    CornerLayout corner;
+    corner.heartTop = corner.moreTop = area.top() + kInset;
+    if (isPicture(item)) return corner;
+    const QSizeF badge = VideoWatchedBadge::badgeSize(item.watched, base);
+    const double belowBadge = area.top() + kInset + badge.height() + 4;
+    corner.heartTop = std::max(area.top() + kBelowCorner, belowBadge);
+    corner.chips = VideoCornerBadges::chipsOf(cornerFlags(item));
+    corner.flags = extraFlags(item);
+    const QSizeF chipRow = VideoCornerBadges::chipsSize(corner.chips, 0.95, base);
+    auto rowWidth = [&] {
+        double width = chipRow.width();
+        for (const QString& flag : corner.flags) width += (width > 0 ? 3 : 0) + flagWidth(flag, base);
+        return width;
+    };
+    // A narrow card drops flags before any chip is pushed off the art.
+    const double room = std::max(0.0, area.width() - 2 * kInset);
+    while (!corner.flags.isEmpty() && rowWidth() > room) corner.flags.removeLast();
+    if (corner.chips.empty() && corner.flags.isEmpty()) return corner;
+    const double width = rowWidth();
+    const double start = std::max(area.left() + kInset, area.right() - kInset - width);
+    const bool besideBadge = start >= area.left() + kInset + badge.width() + 4;
+    const double top = besideBadge ? area.top() + kInset : belowBadge;
+    corner.rowStart = QPointF(start, top);
+    corner.rowWidth = width;
+    corner.rowHeight = std::max(14.0, chipRow.height());
+    corner.moreTop = std::max(area.top() + kBelowCorner, top + corner.rowHeight + 4);
+    if (!besideBadge) corner.heartTop = corner.moreTop;
+    return corner;
 }
 
 void paintCircleButton(QPainter& painter, const QRectF& box, ui::NasIcon icon, double iconSize, const QColor& iconColor,
@@ -146,10 +194,10 @@ VideoPosterCardLayout layoutVideoPosterCard(const QRectF& rect, const VideoItem&
     layout.art = QRectF(rect.left(), rect.top(), rect.width(), std::max(0.0, rect.height() - kVideoPosterCaption));
     layout.title = QRectF(rect.left(), layout.art.bottom() + 4, rect.width(), 16);
     layout.meta = QRectF(rect.left(), layout.title.bottom() + 1, rect.width(), 15);
-    if (inputs.hasMore && !inputs.selectMode) {
-        const double top = videoFlagsOf(item).isEmpty() ? kInset : 30;
-        layout.more = QRectF(layout.art.right() - kInset - kMoreButton, layout.art.top() + top, kMoreButton, kMoreButton);
-    }
+    const CornerLayout corner = cornerLayoutOf(layout.art, item, base);
+    if (corner.rowHeight > 0) layout.cornerRow = QRectF(corner.rowStart, QSizeF(corner.rowWidth, corner.rowHeight));
+    if (item.favorite) layout.heart = QRectF(layout.art.left() + kInset, corner.heartTop, kHeartButton, kHeartButton);
+    if (inputs.hasMore && !inputs.selectMode) layout.more = QRectF(layout.art.right() - kInset - kMoreButton, corner.moreTop, kMoreButton, kMoreButton);
     double x = layout.art.left() + 8;
     for (Pill& pill : pillsOf(item)) {
         const QRectF box(x, layout.art.bottom() - 8 - kPillHeight, pillWidth(pill, base), kPillHeight);
@@ -192,26 +240,17 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
         painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, track.height()), 2, 2);
     }
 
+    const CornerLayout corner = cornerLayoutOf(area, item, base);
     if (!isPicture(item)) {
         VideoWatchedBadge::paintBadge(painter, area.topLeft() + QPointF(kInset, kInset), item.watched, base);
-        const QSizeF watchedBadge = VideoWatchedBadge::badgeSize(item.watched, base);
-        const auto chips = VideoCornerBadges::chipsOf(cornerFlags(item));
-        const QStringList flags = extraFlags(item);
-        if (!chips.empty() || !flags.isEmpty()) {
-            const QFont flagFont = sized(base, 9, QFont::Bold);
-            const QFontMetricsF flagMetrics(flagFont);
-            const QSizeF chipRow = VideoCornerBadges::chipsSize(chips, 0.95, base);
-            double width = chipRow.width();
-            for (const QString& flag : flags) width += (width > 0 ? 3 : 0) + flagMetrics.horizontalAdvance(flag) + 10;
-            const double start = area.right() - kInset - width;
-            // On a narrow card the row would run over the watched badge: it moves to a line of its own below it.
-            const bool besideBadge = start >= area.left() + kInset + watchedBadge.width() + 4;
-            const double top = area.top() + kInset + (besideBadge ? 0 : watchedBadge.height() + 4);
-            double x = start + VideoCornerBadges::paintChips(painter, QPointF(start, top), chips, 0.95, base).width();
-            painter.setFont(flagFont);
-            for (const QString& flag : flags) {
+        if (corner.rowHeight > 0) {
+            const double top = corner.rowStart.y();
+            const double start = corner.rowStart.x();
+            double x = start + VideoCornerBadges::paintChips(painter, corner.rowStart, corner.chips, 0.95, base).width();
+            painter.setFont(flagFontOf(base));
+            for (const QString& flag : corner.flags) {
                 if (x > start) x += 3;
-                const QRectF box(x, top, flagMetrics.horizontalAdvance(flag) + 10, std::max(14.0, chipRow.height()));
+                const QRectF box(x, top, flagWidth(flag, base), corner.rowHeight);
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(QColor(0, 0, 0, int(0.86 * 255)));
                 painter.drawRoundedRect(box, 6, 6);
@@ -222,11 +261,7 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
         }
     }
     if (layout.more) paintCircleButton(painter, *layout.more, ui::NasIcon::moreHoriz, 16, colors.onSurface, colors);
-    if (item.favorite) {
-        // Below the watched badge whenever there is one: the unwatched pill sits in the same corner as the disc.
-        const QRectF heart(area.left() + kInset, area.top() + (isPicture(item) ? kInset : 30), kHeartButton, kHeartButton);
-        paintCircleButton(painter, heart, ui::NasIcon::favorite, 13, colors.error, colors);
-    }
+    if (layout.heart) paintCircleButton(painter, *layout.heart, ui::NasIcon::favorite, 13, colors.error, colors);
     painter.setFont(sized(base, 10, QFont::Bold));
     for (const VideoPosterPill& pill : layout.pills) {
         painter.setPen(Qt::NoPen);

@@ -49,6 +49,8 @@ struct VideoPosterCardLayout {
     QRectF title;
     QRectF meta;
     std::optional<QRectF> more;      // the "more" button
+    std::optional<QRectF> heart;     // the favourite mark, below the watched badge
+    std::optional<QRectF> cornerRow; // the chips and flags of the top right corner
     std::optional<QRectF> rankPill;  // the pill whose tooltip tells the three ranks
     std::vector<VideoPosterPill> pills;
 };

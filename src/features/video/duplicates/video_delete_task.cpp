@@ -19,6 +19,14 @@ QString textMember(const Json& map, const char* key) {
 
 qint64 wholeMember(const Json& map, const char* key) { return map.is_object() ? lenient::wholeOrZero(map, key) : 0; }
 
+// The length of the task result's list `key`, when the ended task carries one.
+std::optional<qint64> resultListSize(const Json& task, const char* key) {
+    if (!task.is_object() || !task.contains("result") || !task["result"].is_object()) return std::nullopt;
+    const Json& result = task["result"];
+    if (!result.contains(key) || !result[key].is_array()) return std::nullopt;
+    return qint64(result[key].size());
+}
+
 }  // namespace
 
 DeleteTaskStart readDeleteTaskStart(const Json& answer, qint64 idCount) {
@@ -50,7 +58,9 @@ bool deleteTaskEnded(const QString& state) {
 
 DeleteOutcome readDeleteOutcome(const Json& task, qint64 idCount) {
     DeleteOutcome outcome;
-    outcome.done = wholeMember(task, "done_count");
+    // The task counts the ids it handled; its result lists the ones actually removed.
+    const std::optional<qint64> removed = resultListSize(task, "done");
+    outcome.done = removed.value_or(wholeMember(task, "done_count"));
     const QString state = textMember(task, "state");
     if (state == QLatin1String("failed")) {
         const QString error = textMember(task, "error");
@@ -58,7 +68,8 @@ DeleteOutcome readDeleteOutcome(const Json& task, qint64 idCount) {
     } else if (state == QLatin1String("canceled")) {
         outcome.message = tr(QStringLiteral("video.dup.deleteTaskTimeout"));
     }
-    outcome.failed = std::clamp<qint64>(idCount - outcome.done, 0, idCount);
+    outcome.failed = removed ? resultListSize(task, "failed").value_or(std::clamp<qint64>(idCount - outcome.done, 0, idCount))
+                             : std::clamp<qint64>(idCount - outcome.done, 0, idCount);
     return outcome;
 }
 

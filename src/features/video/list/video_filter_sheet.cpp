@@ -83,12 +83,14 @@ VideoFilterSheet::VideoFilterSheet(VideoListFilter filter, VideoFilterSamples sa
       _facets(std::move(facets)),
       _jpMode(jpMode) {
     setObjectName(QStringLiteral("videoFilterSheet"));
-    setMinimumSize(520, 420);
+    // At most the window's size less a margin: a narrow window still shows the whole sheet.
+    const QSize room = parent ? parent->window()->size() - QSize(24, 24) : QSize(520, 420);
+    setMinimumSize(std::min(520, room.width()), std::min(420, room.height()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
     column->addWidget(ui::makeLabel(t("video.list.filter"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
-    auto* scroll = new QScrollArea;
+    auto* scroll = _scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* holder = new QWidget;
@@ -111,6 +113,17 @@ VideoFilterSheet::VideoFilterSheet(VideoListFilter filter, VideoFilterSamples sa
     actions->addWidget(ok);
     column->addLayout(actions);
     rebuild();
+}
+
+QSize VideoFilterSheet::sizeHint() const {
+    const QSize room = parentWidget() ? parentWidget()->window()->size() - QSize(24, 24) : QSize(720, 900);
+    const int width = std::max(minimumWidth(), std::min(640, room.width()));
+    const QWidget* holder = _scroll->widget();
+    const int inner = width - 40;  // the column's side margins
+    const int contentHeight = holder->hasHeightForWidth() ? holder->heightForWidth(inner) : holder->sizeHint().height();
+    // The sheet's own lines (title, buttons, margins) around the sections, which show whole when the window allows.
+    const int chrome = layout()->sizeHint().height() - _scroll->sizeHint().height();
+    return {width, std::max(minimumHeight(), std::min(room.height(), chrome + contentHeight))};
 }
 
 void VideoFilterSheet::rebuild() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace nas {
@@ -46,6 +47,8 @@ public:
                      bool jpMode, QWidget* parent);
 
     const VideoListFilter& filter() const { return _draft; }
+    // Tall enough for every section, within the window it opens over; as wide as fits there.
+    QSize sizeHint() const override;
 
 private:
     void rebuild();
@@ -63,6 +66,7 @@ private:
     bool _jpMode;
     QVBoxLayout* _content = nullptr;
     QWidget* _body = nullptr;
+    QScrollArea* _scroll = nullptr;
 };
 
 }  // namespace nas

@@ -4,6 +4,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/video/player/player_controls.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -23,8 +24,18 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nas {
+
+QString historyPositionText(const QString& position) {
+    bool ok = false;
+    const double seconds = position.trimmed().toDouble(&ok);
+    // Ten years of seconds at most: a larger number is no play position.
+    if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > 315'360'000) return position;
+    return formatPlayerTime(qint64(seconds * 1000));
+}
+
 namespace {
 
 using nas::t;
@@ -148,7 +159,7 @@ QWidget* VideoHistoryPage::row(const VideoProgressItem& item) {
     bar->setTextVisible(false);
     bar->setFixedHeight(3);
     column->addWidget(bar);
-    column->addWidget(ui::makeLabel(item.position + QStringLiteral(" · ") + QString::number(item.percent) + QLatin1Char('%'), 12,
+    column->addWidget(ui::makeLabel(historyPositionText(item.position) + QStringLiteral(" · ") + QString::number(item.percent) + QLatin1Char('%'), 12,
                                     QFont::Normal, ui::NasTextColor::secondary()));
     return box;
 }

@@ -15,6 +15,9 @@ namespace nas {
 
 class ApiSession;
 
+// A saved position as a row shows it: seconds ("2400", "1200.5") as a clock time ("40:00"), anything else as saved.
+QString historyPositionText(const QString& position);
+
 // What the user has watched: the last 200 items with their progress, filtered by state ("all", "unfinished",
 // "finished"), and clearing the finished or all of it.
 class VideoHistoryPage : public QWidget {

@@ -14,6 +14,7 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/plain_text.h"
 #include "shell/full_window_route.h"
 
@@ -26,6 +27,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nas {
 
 namespace {
@@ -34,13 +37,16 @@ using ui::NasIcon;
 
 using nas::t;
 
-QLabel* whiteLabel(QWidget* parent, int px, int alpha = 255, int weight = 400) {
+// White text of the overlays, with an optional backing box. One rule: a sheet that mixes bare declarations with
+// rule blocks is not read at all, which left the text bare over the picture.
+QLabel* whiteLabel(QWidget* parent, int px, int alpha = 255, int weight = 400, const QString& box = QStringLiteral("background: transparent;")) {
     auto* label = new QLabel(parent);
     ui::usePlainText(label);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,%1); font-size: %2px; font-weight: %3; background: transparent;")
+    label->setStyleSheet(QStringLiteral("QLabel { color: rgba(255,255,255,%1); font-size: %2px; font-weight: %3; %4 }")
                              .arg(alpha)
                              .arg(px)
-                             .arg(weight));
+                             .arg(weight)
+                             .arg(box));
     return label;
 }
 
@@ -64,9 +70,7 @@ private:
 
 // A dark rounded card (status card, badges, the centre box).
 QLabel* darkCard(QWidget* parent, int px, int weight) {
-    auto* label = whiteLabel(parent, px, 255, weight);
-    label->setStyleSheet(label->styleSheet() +
-                         QStringLiteral("QLabel { background: rgba(0,0,0,170); border-radius: 8px; padding: 6px 12px; }"));
+    auto* label = whiteLabel(parent, px, 255, weight, QStringLiteral("background: rgba(0,0,0,170); border-radius: 8px; padding: 6px 12px;"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -152,9 +156,8 @@ void PlayerPage::build() {
     connect(_gestures, &PlayerGestureArea::dragEnded, this, &PlayerPage::seekDragEnd);
     connect(_gestures, &PlayerGestureArea::hovered, this, &PlayerPage::poke);
 
-    _subtitle = whiteLabel(this, 20, 255, 500);
-    _subtitle->setStyleSheet(_subtitle->styleSheet() +
-                             QStringLiteral("QLabel { background: rgba(0,0,0,140); border-radius: 4px; padding: 4px 10px; }"));
+    _subtitle = whiteLabel(this, 20, 255, 500, QStringLiteral("background: rgba(0,0,0,140); border-radius: 4px; padding: 4px 10px;"));
+    _subtitle->setObjectName(QStringLiteral("playerSubtitle"));
     _subtitle->setAlignment(Qt::AlignCenter);
     _subtitle->setWordWrap(true);
     _subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -234,7 +237,7 @@ void PlayerPage::build() {
         left->addWidget(_next);
         left->addWidget(button(NasIcon::replay10, t("player.rewind10"), [this] { runDetached(_state->seekBy(-10)); }));
         left->addWidget(button(NasIcon::forward30, t("player.forward30"), [this] { runDetached(_state->seekBy(30)); }));
-        _loop = button(NasIcon::formatListNumbered, t("player.loop"), [this] { openMenu(loopMenu()); });
+        _loop = button(NasIcon::formatListNumbered, t("player.loop"), [this] { openMenu(loopMenu(), {}, _loop); });
         left->addWidget(_loop);
         controls->addLayout(left);
 
@@ -251,13 +254,13 @@ void PlayerPage::build() {
         _rateButton->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 13px; border: none; background: transparent; }"));
         ui::setPlainToolTip(_rateButton, t("player.speed"));
         connect(_rateButton, &QToolButton::clicked, this, [this] {
-            openMenu(rateMenu());
+            openMenu(rateMenu(), {}, _rateButton);
             poke();
         });
         right->addWidget(_rateButton);
-        _quality = button(NasIcon::hd, t("player.quality"), [this] { openMenu(qualityMenu()); });
-        _subtitleButton = button(NasIcon::subtitlesOff, t("player.subtitle"), [this] { openMenu(subtitleMenu()); });
-        _audio = button(NasIcon::audiotrack, t("player.audioTrack"), [this] { openMenu(audioMenu()); });
+        _quality = button(NasIcon::hd, t("player.quality"), [this] { openMenu(qualityMenu(), {}, _quality); });
+        _subtitleButton = button(NasIcon::subtitlesOff, t("player.subtitle"), [this] { openMenu(subtitleMenu(), {}, _subtitleButton); });
+        _audio = button(NasIcon::audiotrack, t("player.audioTrack"), [this] { openMenu(audioMenu(), {}, _audio); });
         _volume = button(NasIcon::volumeUp, t("player.volume"), [this] { showVolume(); });
         _playlistButton = button(NasIcon::playlistPlay, t("player.playlist"), [this] { showPlaylist(); });
         _info = button(NasIcon::infoOutline, t("player.info"), [this] { showInfo(); });
@@ -297,8 +300,10 @@ void PlayerPage::build() {
 
     _unlock = button(NasIcon::lock, t("player.unlock"), [this] { setLocked(false); });
     _boostBadge = darkCard(this, 13, 500);
+    _boostBadge->setObjectName(QStringLiteral("playerBoostBadge"));
     _boostBadge->setText(t("player.speedBoost"));
     _centerBox = darkCard(this, 20, 600);
+    _centerBox->setObjectName(QStringLiteral("playerCenterBox"));
 
     _errorLayer = new QWidget(this);
     {
@@ -576,7 +581,7 @@ void PlayerPage::replaceWith(const PlayerPageArgs& args) {
     }
 }
 
-void PlayerPage::openMenu(std::vector<PlayerMenuRow> rows, const QString& title) {
+void PlayerPage::openMenu(std::vector<PlayerMenuRow> rows, const QString& title, QWidget* anchor) {
     std::vector<ui::NasMenuEntry> entries;
     for (auto& row : rows) {
         if (row.divider) {
@@ -586,7 +591,19 @@ void PlayerPage::openMenu(std::vector<PlayerMenuRow> rows, const QString& title)
         const NasIcon icon = row.icon != NasIcon::none ? row.icon : row.checked ? NasIcon::check : NasIcon::none;
         entries.push_back({row.label, icon, row.run});
     }
-    ui::NasActionSheet::openOver(std::move(entries), this, title);
+    if (!anchor || !anchor->isVisible()) {
+        ui::NasActionSheet::openOver(std::move(entries), this, title);
+        return;
+    }
+    // A control bar's menu opens at its button: above it, its right edge at the button's, inside the page.
+    auto* menu = new ui::NasMenuPopup(entries, this);
+    menu->setObjectName(QStringLiteral("playerMenu"));
+    menu->adjustSize();
+    const QRect page(mapToGlobal(QPoint(0, 0)), size());
+    const QPoint buttonTop = anchor->mapToGlobal(QPoint(anchor->width(), 0));
+    const int x = std::clamp(buttonTop.x() - menu->width(), page.left(), std::max(page.left(), page.right() + 1 - menu->width()));
+    const int y = std::max(page.top(), buttonTop.y() - menu->height());
+    menu->popupAt(QPoint(x, y));
 }
 
 ui::NasIcon PlayerPage::loopIcon() const {

@@ -93,7 +93,8 @@ private:
     void relayout();
     void refresh();
     void refreshProgress();
-    void openMenu(std::vector<PlayerMenuRow> rows, const QString& title = {});
+    // At `anchor` (a visible control bar button) as a pop-up list, else as an action sheet over the page.
+    void openMenu(std::vector<PlayerMenuRow> rows, const QString& title = {}, QWidget* anchor = nullptr);
     void resetHideTimer();
     void seekByHinted(int seconds);
     void flash(const QString& text);

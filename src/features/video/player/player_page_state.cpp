@@ -6,6 +6,7 @@
 #include "core/play_preferences.h"
 #include "core/player/mpv_player.h"
 #include "core/player/player_audio_focus.h"
+#include "core/player/player_log_text.h"
 #include "core/quality_presets.h"
 #include "features/video/player/playable_url.h"
 #include "nas_core/api/json/lenient_json.h"
@@ -14,7 +15,6 @@
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 
-#include <QRegularExpression>
 #include <qcoro/qcorotimer.h>
 
 #include <chrono>
@@ -83,6 +83,7 @@ PlayerPageState::PlayerPageState(PlayerPageArgs args, PlayerEnvironment env, QOb
     _focus = std::make_unique<PlayerAudioFocus>(_player.get(), *_env.focus);
     _loadUiPrefs();
     connect(_player.get(), &MpvPlayer::errorOccurred, this, &PlayerPageState::onEngineError);
+    connect(_player.get(), &MpvPlayer::audioOutputMissing, this, &PlayerPageState::onAudioOutputMissing);
     connect(_player.get(), &MpvPlayer::positionChanged, this, [this](double seconds) {
         if (seconds > 0) _lastStreamMs = qint64(seconds * 1000);
     });
@@ -140,7 +141,17 @@ void PlayerPageState::onEngineError(const QString& text) {
     if (_closed || _loadsInFlight > 0) return;
     if (_isBenignPlaybackError(text)) return _retryAfterBenignError(text);
     setError(text);
-    runDetached(_renewIfTokenExpired(text));
+    runDetached(_renewIfTokenExpired(httpStatusInEngineText(text)));
+}
+
+bool PlayerPageState::noAudioOutput() const { return _player->hasNoAudioOutput(); }
+
+void PlayerPageState::onAudioOutputMissing() {
+    // Told once a page: every later file of the page plays without sound for the same reason.
+    if (_closed || _toldNoAudioOutput) return;
+    _toldNoAudioOutput = true;
+    emit snack(nas::tr(QStringLiteral("player.noAudioOutput")), false);
+    emit changed();
 }
 
 QCoro::Task<void> PlayerPageState::_openUrl(QString url, std::optional<qint64> seekToMs, int retries, bool resetBenignRetries,
@@ -155,6 +166,7 @@ QCoro::Task<void> PlayerPageState::_openUrl(QString url, std::optional<qint64> s
 
     std::exception_ptr failure;
     bool replaced = false;
+    int httpStatus = 0;
     ++_loadsInFlight;
     try {
         QCoro::Task<void> load = _player->load(url);
@@ -162,6 +174,7 @@ QCoro::Task<void> PlayerPageState::_openUrl(QString url, std::optional<qint64> s
     } catch (const MpvOpenError& e) {
         failure = std::current_exception();
         replaced = e.replaced;
+        httpStatus = e.httpStatus;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -177,9 +190,8 @@ QCoro::Task<void> PlayerPageState::_openUrl(QString url, std::optional<qint64> s
             co_await std::move(again);
             co_return;
         }
-        const QString text = errorMessageOf(failure);
-        setError(text);
-        runDetached(_renewIfTokenExpired(text));
+        setError(errorMessageOf(failure));
+        runDetached(_renewIfTokenExpired(httpStatus));
         co_return;
     }
     // Subtitles are drawn by the page; the engine's own output stays off.
@@ -214,7 +226,7 @@ bool PlayerPageState::_isBenignPlaybackError(const QString& text) const {
 void PlayerPageState::_retryAfterBenignError(const QString& text) {
     if (_benignRetries >= 2) {
         setError(text);
-        runDetached(_renewIfTokenExpired(text));
+        runDetached(_renewIfTokenExpired(httpStatusInEngineText(text)));
         return;
     }
     ++_benignRetries;
@@ -233,10 +245,9 @@ QCoro::Task<void> PlayerPageState::_benignReopen(quint64 generation) {
     co_await std::move(open);
 }
 
-QCoro::Task<void> PlayerPageState::_renewIfTokenExpired(QString errorText) {
+QCoro::Task<void> PlayerPageState::_renewIfTokenExpired(int httpStatus) {
     if (_args.itemId.isEmpty() || _transcoding || _renewing || _renewCount >= 3 || _closed) co_return;
-    static const QRegularExpression pattern(QStringLiteral("40[13]|unauthor|forbidden|expired|token"), QRegularExpression::CaseInsensitiveOption);
-    if (!pattern.match(errorText).hasMatch()) co_return;
+    if (httpStatus != 401 && httpStatus != 403) co_return;
     QPointer<PlayerPageState> self(this);
     const quint64 generation = nextGeneration();
     _renewing = true;

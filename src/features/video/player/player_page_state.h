@@ -58,6 +58,8 @@ public:
     qint64 startMs() const { return _startMs; }
     qint64 transcodedMs() const { return _transcodedMs; }
     int renewCount() const { return _renewCount; }
+    // The picture plays without sound: the engine found no working sound output.
+    bool noAudioOutput() const;
     int sourceHeight() const { return _srcHeight; }
     bool needTranscode() const { return _needTranscode; }
     QStringList reasons() const;
@@ -141,7 +143,9 @@ private:
 
     QCoro::Task<void> _openUrl(QString url, std::optional<qint64> seekToMs, int retries, bool resetBenignRetries, quint64 generation);
     QCoro::Task<void> _prepareCompatible(quint64 generation);
-    QCoro::Task<void> _renewIfTokenExpired(QString errorText);
+    // Asks for a fresh signed address when the server refused the stream (401 or 403).
+    QCoro::Task<void> _renewIfTokenExpired(int httpStatus);
+    void onAudioOutputMissing();
     bool _isBenignPlaybackError(const QString& text) const;
     void _retryAfterBenignError(const QString& text);
     QCoro::Task<void> _benignReopen(quint64 generation);
@@ -202,6 +206,7 @@ private:
     std::optional<qint64> _lastJumpAt;
     std::optional<QString> _actualCodec;
     int _benignRetries = 0;
+    bool _toldNoAudioOutput = false;
     int _srcHeight = 0;
     bool _needTranscode = false;
 };

@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QScrollBar>
+#include <QTimer>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -303,15 +303,21 @@ QWidget* PlayerPage::showPlaylist() {
     for (int i = 0; i < int(_state->playlist().size()); ++i) {
         const VideoItem& item = _state->playlist()[size_t(i)];
         const bool isCurrent = i == current;
+        // The current row sits on the highlight: its icon is drawn in white to stand out from it.
         auto* row = new QListWidgetItem(ui::nasQIcon(isCurrent ? NasIcon::playArrow : NasIcon::theaters,
-                                                     isCurrent ? palette().color(QPalette::Highlight) : QColor(255, 255, 255, 179)),
+                                                     isCurrent ? QColor(255, 255, 255) : QColor(255, 255, 255, 179)),
                                         item.title + QLatin1Char('\n') + _state->playlistSubtitle(item) + (isCurrent ? QStringLiteral("  ✓") : QString()),
                                         list);
         row->setSizeHint(QSize(0, 64));
         row->setSelected(isCurrent);
     }
     QWidget* sheet = openSheet(t("player.playlist"), list, 0.62);
-    if (current > 2) list->verticalScrollBar()->setValue((current - 2) * 64);
+    // The list scrolls by row, not by pixel: the current row is brought into view by the view itself.
+    if (current >= 0 && current < list->count()) {
+        list->scrollToItem(list->item(current), QAbstractItemView::PositionAtCenter);
+        // Again once the sheet has its final size.
+        QTimer::singleShot(0, list, [list, current] { list->scrollToItem(list->item(current), QAbstractItemView::PositionAtCenter); });
+    }
     QPointer<PlayerPage> self(this);
     connect(list, &QListWidget::itemClicked, sheet, [self, list, current, sheet](QListWidgetItem* row) {
         const int index = list->row(row);

@@ -5,6 +5,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "features/video/player_page_fixture.h"
 
+#include <QPainter>
 #include <QTest>
 
 namespace nas::test {
@@ -52,6 +53,30 @@ TEST_F(VideoPosterCardTest, TheMoreButtonSitsBelowTheFlagsAndHidesWhileSelecting
             EXPECT_DOUBLE_EQ(more->right(), poster->width() - 6.0) << c.name;
         }
         delete poster;
+    }
+}
+
+TEST_F(VideoPosterCardTest, CornerChipsStayOnTheArtAndClearOfTheHeartAndMoreButton) {
+    VideoItem item = film();
+    item.watched = false;
+    item.favorite = true;
+    item.hasSubtitle = true;
+    item.chineseSub = true;
+    item.uncensored = true;
+    item.is4k = true;
+    item.dolbyVision = true;
+    item.dolbyAtmos = true;
+    // From a wide card down to a poster at 70 % of a narrow grid's size.
+    for (double width : {220.0, 160.0, 120.0, 84.0}) {
+        SCOPED_TRACE(width);
+        const QRectF rect(0, 0, width, videoPosterCardHeight(item, false, width));
+        const VideoPosterCardLayout layout = layoutVideoPosterCard(rect, item, {}, window->font());
+        ASSERT_TRUE(layout.cornerRow && layout.heart && layout.more);
+        EXPECT_GE(layout.cornerRow->left(), layout.art.left()) << "a chip is pushed off the card";
+        EXPECT_LE(layout.cornerRow->right(), layout.art.right());
+        EXPECT_FALSE(layout.cornerRow->intersects(*layout.heart));
+        EXPECT_FALSE(layout.cornerRow->intersects(*layout.more));
+        EXPECT_FALSE(layout.heart->intersects(*layout.more));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 
+#include <QLabel>
 #include <QTest>
 
 namespace nas::test {

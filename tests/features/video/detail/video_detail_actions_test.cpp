@@ -15,6 +15,7 @@
 #include "shell/full_window_route.h"
 #include "features/video/video_test_messages.h"
 
+#include <QLabel>
 #include <QSlider>
 #include <QTest>
 
@@ -137,6 +138,23 @@ TEST_F(VideoDetailActionsTest, ATranscodeRunningAtOnceOpensThePlayerWithTheChoic
     FullWindowRoute::closeRouteOf(window->findChild<PlayerPage*>());
     runTask(std::move(running));
     EXPECT_FALSE(page->busy());
+}
+
+TEST_F(VideoDetailActionsTest, ATranscodeChosenInTheDialogPlaysTheServersOwnSession) {
+    // No stand-in answer is replaced: the polled session's address is the one the player opens and plays.
+    QCoro::Task<void> running;
+    pageWithTranscodeDialog(running);
+    auto* dialog = shown<ui::NasTitledDialog>("videoTranscodeDialog");
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog);
+    PlayerPage* player = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (player = window->findChild<PlayerPage*>()) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return playing(player) || player->state().error(); }));
+    EXPECT_FALSE(player->state().error()) << player->state().error()->toStdString();
+    EXPECT_TRUE(playing(player));
+    EXPECT_TRUE(player->state().url().contains(QStringLiteral("/index.m3u8?exp="))) << player->state().url().toStdString();
+    FullWindowRoute::closeRouteOf(player);
+    runTask(std::move(running));
 }
 
 TEST_F(VideoDetailActionsTest, TheSessionWaitEndsOnItsStatus) {

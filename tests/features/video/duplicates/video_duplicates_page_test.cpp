@@ -7,6 +7,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
+#include "testserver/data/video_picture_library.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -144,6 +145,28 @@ TEST_F(VideoDuplicatesPageTest, DeletingThroughATaskToTheTrashOrForGood) {
     body = bodiesOf("POST", "/api/v1/video/items/delete-task").back();
     EXPECT_EQ(body, (Json{{"ids", {"dup-c1", "dup-c3"}}, {"permanent", true}}));
     EXPECT_EQ(latestSnack(), tr(QStringLiteral("video.dup.deleteDonePermanent"), {{QStringLiteral("count"), QStringLiteral("2")}}));
+    // The reloaded groups no longer offer the deleted copies.
+    ASSERT_TRUE(page->result().has_value());
+    for (const auto& group : page->result()->groups)
+        for (const auto& copy : group.items) EXPECT_TRUE(copy.id != QStringLiteral("dup-c1") && copy.id != QStringLiteral("dup-c3")) << copy.id.toStdString();
+}
+
+TEST_F(VideoDuplicatesPageTest, ACopyTheServerCouldNotRemoveIsCountedAsFailedAndStaysOffered) {
+    openPage();
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().slot<testserver::VideoDeleteRefusals>().ids.insert("dup-a4");
+    }
+    deleteWithTrash({QStringLiteral("dup-a3"), QStringLiteral("dup-a4")}, true);
+    // The task handled both ids; its result says one of them went.
+    EXPECT_EQ(latestSnack(),
+              tr(QStringLiteral("video.dup.deletePartial"), {{QStringLiteral("done"), QStringLiteral("1")}, {QStringLiteral("failed"), QStringLiteral("1")}}));
+    ASSERT_TRUE(page->result().has_value());
+    QStringList offered;
+    for (const auto& group : page->result()->groups)
+        for (const auto& copy : group.items) offered.append(copy.id);
+    EXPECT_FALSE(offered.contains(QStringLiteral("dup-a3")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("dup-a4")));
 }
 
 TEST_F(VideoDuplicatesPageTest, AFailedPollAMissingTaskIdOrAPartialDeletionIsToldAndThePageComesBack) {

@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -60,10 +62,10 @@ protected:
     std::unique_ptr<QWidget> window;
     VideoListView* view = nullptr;
 
-    void openList(VideoListViewConfig config) {
+    // Short enough by default that a page of posters fills the grid: no further page loads on its own.
+    void openList(VideoListViewConfig config, QSize size = QSize(1200, 500)) {
         view = new VideoListView(*session, std::move(config), nullptr, &images);
-        // Short enough that a page of posters fills the grid: no further page loads on its own.
-        window = hostPage(view, ui::NasBrightness::light, QSize(1200, 500));
+        window = hostPage(view, ui::NasBrightness::light, size);
         ASSERT_TRUE(spinUntil([&] { return !view->loading() && !view->items().empty(); }));
     }
     VideoFilterSheet* openSheet() {
@@ -92,6 +94,30 @@ protected:
         return out;
     }
 };
+
+TEST_F(VideoFilterSheetFlow, TheSheetShowsEverySectionWholeWhenTheWindowHasRoomAndFitsANarrowWindow) {
+    struct Case {
+        QSize window;
+        bool whole;  // every section without scrolling
+    };
+    for (const Case& c : {Case{QSize(1200, 1000), true}, Case{QSize(420, 800), false}}) {
+        SCOPED_TRACE(c.window.width());
+        openList({.scope = {.libraryId = QStringLiteral("lib-movie")}, .embedded = true}, c.window);
+        VideoFilterSheet* sheet = openSheet();
+        ASSERT_NE(sheet, nullptr);
+        auto* scroll = sheet->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_LE(sheet->width(), c.window.width()) << "wider than its window";
+        EXPECT_LE(sheet->height(), c.window.height());
+        if (c.whole) {
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "squeezed into a scroll box of " << scroll->height() << " px";
+        }
+        sheet->reject();
+        spinFor(std::chrono::milliseconds(50));
+        window.reset();
+    }
+}
 
 TEST_F(VideoFilterSheetFlow, OkFiltersAnewADismissalRestoresAndResetClearsEverything) {
     openList({.scope = {.libraryId = QStringLiteral("lib-movie")}, .embedded = true});

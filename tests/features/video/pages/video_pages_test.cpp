@@ -178,6 +178,16 @@ TEST_F(VideoPagesTest, HistoryRowsFillTheirBarWithinBoundsAndPrintTheRawPercent)
     EXPECT_TRUE(raw);
 }
 
+TEST(VideoHistoryTexts, SavedSecondsReadAsAClockTimeAndOtherTextStaysAsSaved) {
+    struct Case {
+        const char* saved;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"2400", "40:00"}, Case{"1200.5", "20:00"}, Case{"0", "00:00"}, Case{" 3725 ", "1:02:05"},
+                          Case{"01:00", "01:00"}, Case{"", ""}, Case{"-5", "-5"}, Case{"nan", "nan"}, Case{"1e300", "1e300"}})
+        EXPECT_EQ(historyPositionText(QString::fromLatin1(c.saved)), QString::fromLatin1(c.shown)) << c.saved;
+}
+
 TEST_F(VideoPagesTest, AFavouriteTileTakesItsItemOutAndOffersTheItemMenu) {
     auto* page = host(new VideoFavoritesPage(*session));
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
