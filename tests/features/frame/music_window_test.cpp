@@ -31,13 +31,13 @@ protected:
         AppPageTable::clear();
     }
 
-    // A widget of that name in the root window once it is shown there, or null.
+    // A widget of that name under `scope` once it is shown, or null.
     template <class W>
-    W* shownInRoot(const QString& name) {
+    static W* shownIn(QWidget* scope, const QString& name) {
         W* found = nullptr;
         spinUntil([&] {
             found = nullptr;
-            for (W* w : root->findChildren<W*>(name))
+            for (W* w : scope->findChildren<W*>(name))
                 if (w->isVisible()) found = w;
             return found != nullptr;
         });
@@ -52,21 +52,21 @@ TEST_F(MusicWindowTest, CreatingAPlaylistAsksAndAnswersInTheRealWindow) {
     auto* shell = qobject_cast<AppShell*>(root->homePage());
     ASSERT_TRUE(shell);
     shell->open(QStringLiteral("music"));
-    auto* music = qobject_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
-    ASSERT_TRUE(music);
+    auto* musicView = qobject_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
+    ASSERT_TRUE(musicView);
 
     // The playlists page comes first; its create button asks for the name in a dialog over the window.
-    QWidget* create = shownInRoot<QWidget>(QStringLiteral("create"));
+    QWidget* create = shownIn<QWidget>(musicView, QStringLiteral("create"));
     ASSERT_TRUE(create);
     QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
-    auto* dialog = shownInRoot<QDialog>(QStringLiteral("musicNameDialog"));
+    auto* dialog = shownIn<QDialog>(root.get(), QStringLiteral("musicNameDialog"));
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->parentWidget(), root.get());
 
     // A blank name is refused with a toast, also over the window.
     dialog->findChild<QLineEdit*>(QStringLiteral("musicNameField"))->setText(QStringLiteral("  "));
     QTest::mouseClick(dialog->findChild<ui::NasButton*>(QStringLiteral("musicDialogConfirm")), Qt::LeftButton);
-    auto* toast = shownInRoot<QWidget>(QStringLiteral("musicToast"));
+    auto* toast = shownIn<QWidget>(root.get(), QStringLiteral("musicToast"));
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->findChild<QLabel*>(QStringLiteral("musicToastText"))->text(), QStringLiteral("操作失败"));
 }
@@ -75,7 +75,7 @@ TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {
     start(testServices(), AppLaunchMode::music);
     EXPECT_EQ(music::musicHostWindow(), root.get());
     music::ToastUtil::show(QStringLiteral("Harbor Lights"));
-    EXPECT_TRUE(shownInRoot<QWidget>(QStringLiteral("musicToast")));
+    EXPECT_TRUE(shownIn<QWidget>(root.get(), QStringLiteral("musicToast")));
     root.reset();
     EXPECT_EQ(music::musicHostWindow(), nullptr);
 }
