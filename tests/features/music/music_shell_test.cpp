@@ -17,6 +17,7 @@
 #include "shell/app_nav_shell.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace nas::test {

@@ -22,8 +22,10 @@
 #include "shell/shell_back.h"
 #include "testserver/data/music_compat_playlists.h"
 
+#include <QCoreApplication>
 #include <QListView>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace nas;
 using namespace nas::music;

@@ -6,6 +6,8 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "shell/full_window_route.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace nas::music::test {

@@ -5,6 +5,7 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 
 #include <QSlider>
+#include <QTest>
 
 namespace nas::music::test {
 namespace {
