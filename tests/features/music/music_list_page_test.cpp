@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QScrollBar>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
