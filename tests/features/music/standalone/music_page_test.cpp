@@ -7,6 +7,7 @@
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_core/i18n.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
