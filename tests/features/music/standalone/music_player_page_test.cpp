@@ -4,6 +4,8 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 
+#include <QLabel>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
