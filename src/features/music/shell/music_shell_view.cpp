@@ -86,7 +86,7 @@ bool MusicShellPage::eventFilter(QObject* watched, QEvent* event) {
 void MusicShellPage::place() {
     _backdrop->setGeometry(rect());
     // The page and its details end above the dock, so that nothing at their foot (a pager, the last rows) hides under it.
-    const int dockHeight = _dock ? std::min(_dock->sizeHint().height(), height()) : 0;
+    const int dockHeight = _dock ? std::min(_dock->sizeHint().expandedTo(_dock->minimumSize()).height(), height()) : 0;
     const QRect above(0, 0, width(), height() - dockHeight);
     _page->setGeometry(above);
     if (_detail) {

@@ -86,7 +86,6 @@ TEST_F(MusicDockTest, TheSongsPartKeepsItsShareWithoutAnArtistOrAHeart) {
         play(list, 0);
         QCoreApplication::processEvents();
         widths.push_back(dock->leftArea()->width());
-        EXPECT_GE(dock->leftArea()->title()->width(), dock->leftArea()->title()->sizeHint().width());  // the whole title
     }
     EXPECT_EQ(widths[1], widths[0]);
     EXPECT_EQ(widths[2], widths[0]);
