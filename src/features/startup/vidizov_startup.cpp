@@ -8,6 +8,7 @@
 #include "core/player/mpv_player.h"
 #include "features/feature_pages.h"
 #include "features/login/login_page.h"
+#include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/standalone/music_page.h"
 #include "features/music/standalone/music_playback_service.h"
 #include "features/photo/library/photo_page.h"
@@ -91,6 +92,8 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     auto* root = new VidiZovApp(mode, services.pages, session, appearance, /*awaitingRestore=*/true);
     QPointer<VidiZovApp> guard(root);
     root->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The music area shows its dialogs and toasts over the root window, in every launch mode.
+    music::setMusicHostWindow(root);
     root->resize(1200, 800);
     root->show();
     const bool restored = co_await step("session restore", [&session]() -> QCoro::Task<void> { co_await session.restore(); });

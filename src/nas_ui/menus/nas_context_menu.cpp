@@ -1,4 +1,5 @@
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/menus/popup_placement.h"
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
@@ -103,7 +104,8 @@ void NasMenuPopup::activate(size_t row) {
 
 void NasMenuPopup::popupAt(const QPoint& globalTopLeft) {
     adjustSize();
-    move(globalTopLeft);
+    // Near an edge of the window the menu opens further in rather than off the window.
+    move(nasPopupPositionInside(parentWidget(), globalTopLeft, size()));
     show();
 }
 

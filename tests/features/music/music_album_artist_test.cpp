@@ -18,9 +18,11 @@
 #include "nas_ui/paint/plain_text.h"
 #include "testserver/data/music_compat_playlists.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolTip>
 #include <nlohmann/json.hpp>
 

@@ -18,8 +18,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QScrollBar>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace nas::test {
 namespace {

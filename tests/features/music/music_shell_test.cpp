@@ -17,6 +17,7 @@
 #include "shell/app_nav_shell.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace nas::test {
@@ -344,10 +345,13 @@ TEST_F(MusicShellViewTest, ThePageCarriesTheDockAndTheTopDetailAndAPageChangeClo
     spinUntil([&] { return page->dock()->geometry().bottom() == page->height() - 1; });
     EXPECT_EQ(page->dock()->geometry().bottom(), page->height() - 1);
     EXPECT_EQ(page->dock()->width(), page->width());
+    // The page ends above the dock, so that its foot stays reachable.
+    EXPECT_EQ(page->page()->geometry().bottom(), page->dock()->geometry().top() - 1);
 
     // A selection bar hides the dock; the full-screen player can still open over everything.
     view->controller().setHidePlayerBar(true);
     EXPECT_FALSE(page->dock());
+    EXPECT_EQ(page->page()->geometry(), page->rect());
     view->controller().openFullPlayer();
     ASSERT_TRUE(view->stage());
     EXPECT_EQ(view->stage()->geometry(), view->rect());
@@ -358,6 +362,7 @@ TEST_F(MusicShellViewTest, ThePageCarriesTheDockAndTheTopDetailAndAPageChangeClo
 
     view->router().open({MusicDetailKind::album, QStringLiteral("Tidal Rooms"), {}, 0});
     ASSERT_TRUE(page->detail());
+    EXPECT_EQ(page->detail()->geometry().bottom(), page->dock()->geometry().top() - 1);
     EXPECT_EQ(page->detail()->objectName(), QStringLiteral("music-detail-album:Tidal Rooms|"));
     for (const MusicDetailTarget& target : {MusicDetailTarget{MusicDetailKind::album, QStringLiteral("Tidal Rooms"), {}, 0},
                                             MusicDetailTarget{MusicDetailKind::artist, QStringLiteral("Orla Fenwick"), {}, 0},

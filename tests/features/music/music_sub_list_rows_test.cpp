@@ -20,6 +20,7 @@
 #include "scripted_engine.h"
 #include "testserver/data/music_compat_playlists.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <nlohmann/json.hpp>
 #include <QScrollBar>

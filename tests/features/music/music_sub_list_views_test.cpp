@@ -16,6 +16,7 @@
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/text_label.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 

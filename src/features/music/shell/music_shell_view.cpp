@@ -65,6 +65,8 @@ void MusicShellPage::syncLayers() {
         });
         if (_dock) {
             _dock->setParent(this);
+            // The dock grows from nothing when a song starts: the page then ends above it.
+            _dock->installEventFilter(this);
             _dock->show();
         }
     }
@@ -76,16 +78,23 @@ void MusicShellPage::resizeEvent(QResizeEvent* event) {
     place();
 }
 
+bool MusicShellPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _dock && event->type() == QEvent::Resize) place();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MusicShellPage::place() {
     _backdrop->setGeometry(rect());
-    _page->setGeometry(rect());
+    // The page and its details end above the dock, so that nothing at their foot (a pager, the last rows) hides under it.
+    const int dockHeight = _dock ? std::min(_dock->sizeHint().expandedTo(_dock->minimumSize()).height(), height()) : 0;
+    const QRect above(0, 0, width(), height() - dockHeight);
+    _page->setGeometry(above);
     if (_detail) {
-        _detail->setGeometry(rect());
+        _detail->setGeometry(above);
         _detail->raise();
     }
     if (_dock) {
-        const int height = std::min(_dock->sizeHint().height(), this->height());
-        _dock->setGeometry(0, this->height() - height, width(), height);
+        _dock->setGeometry(0, above.bottom() + 1, width(), dockHeight);
         _dock->raise();
     }
 }

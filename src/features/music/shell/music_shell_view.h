@@ -19,7 +19,8 @@ class MusicMainController;
 class MusicPlayServiceController;
 
 // One page of the music shell with what lies over it: the style's backdrop, the page, the top detail page (the
-// shell's back pops it) and the player's dock along the bottom edge while no selection bar hides it.
+// shell's back pops it) and the player's dock along the bottom edge while no selection bar hides it; the page and
+// the detail end above the dock.
 class MusicShellPage : public QWidget {
 public:
     MusicShellPage(const QString& pageId, std::shared_ptr<MusicMainController> controller, std::shared_ptr<MusicDetailRouter> router,
@@ -31,6 +32,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void syncLayers();

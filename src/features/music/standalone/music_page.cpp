@@ -37,7 +37,7 @@
 namespace nas::music {
 
 const std::vector<MusicPage::SortOption>& MusicPage::sortOptions() {
-    static const std::vector<SortOption> options{{"title", "music.sort.title"}, {"artist", "music.sort.artist"},
+    static const std::vector<SortOption> options{{"title", "music.sort.byTitle"}, {"artist", "music.sort.artist"},
                                                  {"album", "music.sort.album"}, {"year", "music.sort.year"},
                                                  {"duration", "music.sort.duration"}, {"created", "music.sort.created"}};
     return options;
@@ -215,8 +215,19 @@ QCoro::Task<void> MusicPage::loadMore() {
         _tracks.insert(_tracks.end(), std::make_move_iterator(page->items.begin()), std::make_move_iterator(page->items.end()));
         _nextCursor = page->nextCursor;
         _grid->setTracks(_tracks);
+        loadOnWhileUnfilled();
     }
     refreshFooter();
+}
+
+void MusicPage::loadOnWhileUnfilled() {
+    // A list shorter than the view gives no scrolling to ask for the next page: check once the grid is laid out.
+    QTimer::singleShot(0, this, &MusicPage::onScroll);
+}
+
+void MusicPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    loadOnWhileUnfilled();
 }
 
 void MusicPage::onScroll() {
@@ -314,6 +325,7 @@ void MusicPage::showBody() {
     _grid->setTracks(_tracks);
     _body->setCurrentWidget(_grid);
     refreshFooter();
+    loadOnWhileUnfilled();
 }
 
 void MusicPage::refreshFooter() {

@@ -44,7 +44,8 @@ struct MusicPageServices {
 };
 
 // The page of the music launch mode: the server's tracks as a grid of cards with search, sort, a library filter,
-// refresh, endless paging and the library totals; each card plays the list from itself in the standalone player.
+// refresh, endless paging (loading on while the list does not fill the view) and the library totals; each card plays
+// the list from itself in the standalone player.
 // Every full load, reload and next page is numbered: an answer to a query that is no longer the current one is
 // dropped, and a next page extends only the list it was asked for.
 class MusicPage : public QWidget {
@@ -92,6 +93,9 @@ public:
     void openLyrics(const MusicTrack& track);
     void playFrom(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* buildToolbar();
     // One page of the list for the current sort, order, library and search.
@@ -100,6 +104,7 @@ private:
     ui::LatestAnswerGuard::Ticket startFullLoad();
     void onSearchText(const QString& text);
     void onScroll();
+    void loadOnWhileUnfilled();
     void onPlayerChanged();
     void showBody();
     void refreshFooter();

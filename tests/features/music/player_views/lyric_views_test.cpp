@@ -8,6 +8,7 @@
 #include "../music_fixture.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>

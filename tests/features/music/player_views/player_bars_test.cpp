@@ -14,6 +14,7 @@
 #include "features/music/player_views/stage/stage_sheet.h"
 #include "features/music/player_views/lyric_block.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
+#include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/playlist/service/play_list_records.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
@@ -21,8 +22,10 @@
 #include "shell/shell_back.h"
 #include "testserver/data/music_compat_playlists.h"
 
+#include <QCoreApplication>
 #include <QListView>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace nas;
 using namespace nas::music;
@@ -63,6 +66,30 @@ TEST_F(MusicDockTest, HiddenWithoutACurrentSongAndShowsTheSongOnceOneIsPlaying) 
     clickCentre(dock->leftArea()->disc());
     EXPECT_EQ(stageOpens, 1);
     saveScreenshot(*window, QStringLiteral("music_dock_light"));
+}
+
+TEST_F(MusicDockTest, TheSongsPartKeepsItsShareWithoutAnArtistOrAHeart) {
+    window->resize(1200, 700);
+    dock->setGeometry(0, 540, 1200, 100);
+    std::vector<int> widths;
+    for (const auto& change : std::vector<std::function<void(MusicListItem&)>>{
+             [](MusicListItem&) {},
+             [](MusicListItem& e) { e.artist.clear(); },
+             [](MusicListItem& e) {
+                 e.artist.clear();
+                 e.album.clear();
+                 e.isFromFile = true;  // no heart either
+             }}) {
+        std::vector<MusicListItem> list = {songs[0]};
+        list[0].filename = QStringLiteral("Echo Harbor.flac");
+        change(list[0]);
+        play(list, 0);
+        QCoreApplication::processEvents();
+        widths.push_back(dock->leftArea()->width());
+    }
+    EXPECT_EQ(widths[1], widths[0]);
+    EXPECT_EQ(widths[2], widths[0]);
+    EXPECT_GE(widths[0], (1200 - 24 - 24) * 3 / 11 - 2);
 }
 
 TEST_F(MusicDockTest, FileRowsOfferNoHeartAndNoPlaylistAddition) {
@@ -109,6 +136,26 @@ TEST_F(MusicDockTest, TheHeartWaitsForItsAnswerAndMarksTheQueueEntry) {
     runTask(dock->favorite().toggle(*player, player->playlist()[0]));
     EXPECT_TRUE(player->playlist()[0].isFavorite);
     EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+}
+
+TEST_F(MusicDockTest, TheHeartOfTheDockIsFollowedByTheOpenSongList) {
+    MusicListController songsList(MusicListSortBy::title, MusicListSortOrder::asc, false);
+    songsList.onInit();
+    ASSERT_TRUE(spinUntil([&] { return !songsList.loading() && !songsList.rows().empty(); }));
+    const auto rowOf = [&](qint64 id) {
+        const auto& rows = songsList.rows();
+        const auto it = std::find_if(rows.begin(), rows.end(), [id](const MusicListItem& r) { return r.id == id; });
+        return it == rows.end() ? std::optional<MusicListItem>() : std::optional<MusicListItem>(*it);
+    };
+    const std::optional<MusicListItem> before = rowOf(songs[2].id);
+    ASSERT_TRUE(before);
+    play(std::vector<MusicListItem>{*before}, 0);
+    const quint64 revision = songsList.rowsRevision();
+    clickCentre(dock->leftArea()->heart());
+    ASSERT_TRUE(spinUntil([&] { return !dock->favorite().busy(); }));
+    EXPECT_EQ(player->playlist()[0].isFavorite, !before->isFavorite);
+    EXPECT_EQ(rowOf(songs[2].id)->isFavorite, !before->isFavorite);  // the grid's heart, without a reload
+    EXPECT_GT(songsList.rowsRevision(), revision);
 }
 
 TEST_F(MusicDockTest, TheLoopButtonCyclesThroughTheFourModes) {
@@ -300,12 +347,17 @@ TEST_F(MusicStageTest, ABackActionClosesTheStageOnlyWhileItShowsASong) {
     auto host = stageWindow(stage);
     EXPECT_FALSE(sheetOf(stage)->hasEntry());
     EXPECT_EQ(ShellBack::depth(QStringLiteral("music")), 0);
+    QTest::keyClick(sheetOf(stage), Qt::Key_Escape);
+    EXPECT_EQ(closes, 0);
     play(0);
     ASSERT_TRUE(spinUntil([&] { return ShellBack::depth(QStringLiteral("music")) == 1; }));
     ShellBack::handlerFor(QStringLiteral("music"))();
     EXPECT_EQ(closes, 1);
     clickCentre(sheetOf(stage)->closeButton());
     EXPECT_EQ(closes, 2);
+    // Escape closes it too, also when it reaches the stage through one of its controls.
+    QTest::keyClick(sheetOf(stage)->closeButton(), Qt::Key_Escape);
+    EXPECT_EQ(closes, 3);
 }
 
 TEST_F(MusicStageTest, ShowsTheSongLyricsAndABackdropBlurredOncePerCover) {

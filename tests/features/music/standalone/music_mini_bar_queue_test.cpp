@@ -6,6 +6,9 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "shell/full_window_route.h"
 
+#include <QLabel>
+#include <QApplication>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace nas::music::test {

@@ -4,8 +4,12 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "nas_core/i18n.h"
 
+#include <QLabel>
 #include <QApplication>
+#include <QTest>
 #include <algorithm>
 #include <QScrollBar>
 
@@ -81,6 +85,23 @@ TEST_F(MusicPageTest, FilterSortAndScanReloadWithTheSameQuery) {
     EXPECT_EQ(targets("libraryId=").size(), 1u);
 }
 
+TEST_F(MusicPageTest, TheSortMenuOpensUnderItsButtonInsideTheWindowAndNamesItsFirstOption) {
+    makePage(QSize(700, 600));
+    auto* button = page->findChild<QWidget*>(QStringLiteral("musicSortButton"));
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    auto* menu = button->findChild<ui::NasMenuPopup*>(QStringLiteral("musicSortMenu"));
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(spinUntil([&] { return menu->isVisible(); }));
+    const QRect inWindow(window->mapToGlobal(QPoint(0, 0)), window->size());
+    EXPECT_TRUE(inWindow.contains(menu->geometry())) << menu->geometry().x() << "," << menu->geometry().width();
+    EXPECT_EQ(menu->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y());
+    // The button is "sort"; its first option is the title.
+    EXPECT_EQ(MusicPage::sortOptions().front().key, std::string("title"));
+    EXPECT_NE(nas::tr(QString::fromLatin1(MusicPage::sortOptions().front().labelKey)), button->toolTip());
+    menu->close();
+}
+
 TEST_F(MusicPageTest, ScrollingNearTheEndLoadsTheNextPageOnce) {
     makePage(QSize(1000, 480));
     server.clearRequests();
@@ -99,6 +120,26 @@ TEST_F(MusicPageTest, ScrollingNearTheEndLoadsTheNextPageOnce) {
     spinFor(std::chrono::milliseconds(50));
     EXPECT_EQ(targets("cursor=").size(), 1u);  // no cursor, no request
     EXPECT_EQ(page->grid()->tracksModel().rowCount(), 48);
+}
+
+TEST_F(MusicPageTest, AViewThatTheListDoesNotFillLoadsOnAndAFailedPageIsNotAskedAgainAtOnce) {
+    server.clearRequests();
+    makePage(QSize(1600, 1500));
+    ASSERT_TRUE(spinUntil([&] { return page->tracks().size() == 48u && !page->loadingMore(); }));
+    EXPECT_EQ(targets("cursor=").size(), 1u);
+    EXPECT_EQ(page->grid()->tracksModel().rowCount(), 48);
+
+    // A next page that fails while the view is still unfilled stays failed until the user scrolls or resizes.
+    window.reset();
+    page = nullptr;
+    makePage(QSize(1000, 480));
+    server.clearRequests();
+    server.addKnob({.pathRegex = "/api/v1/music/list", .status = 500, .body = "{}"});
+    window->resize(1600, 1500);
+    ASSERT_TRUE(spinUntil([&] { return !targets("cursor=").empty() && !page->loadingMore(); }));
+    spinFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(targets("cursor=").size(), 1u);
+    EXPECT_EQ(page->tracks().size(), 36u);
 }
 
 TEST_F(MusicPageTest, ANextPageOfAListNoLongerShownIsDropped) {

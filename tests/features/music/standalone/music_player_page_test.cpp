@@ -4,7 +4,10 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 
+#include <QLabel>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 
 namespace nas::music::test {
 namespace {

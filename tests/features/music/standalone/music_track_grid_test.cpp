@@ -4,6 +4,7 @@
 #include "shell/full_window_route.h"
 
 #include <QPainter>
+#include <QTest>
 
 namespace nas::music::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/list/service/music_favorite_api_service.h"
+#include "features/music/shell/list/service/music_favorite_events.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "features/music/shell/playlist/service/play_list_records.h"
 
@@ -35,10 +36,12 @@ QCoro::Task<void> MusicFavoriteToggle::toggle(MusicPlayServiceController& servic
         const auto api = MusicFavoriteApiService::instance();
         QCoro::Task<bool> asked = wanted ? api->addFavorite(item.id) : api->removeFavorite(item.id);
         const bool ok = co_await std::move(asked);
-        if (!ok)
+        if (!ok) {
             ToastUtil::show(MusicCompatTr::tr(QStringLiteral("operation_failed")));
-        else if (player)
-            player->setEntryFavorite(item.id, wanted);
+        } else {
+            if (player) player->setEntryFavorite(item.id, wanted);
+            emit MusicFavoriteEvents::instance().changed(item.id, wanted);
+        }
     } catch (...) {
         if (alive) _setBusy(false);
         throw;

@@ -69,6 +69,11 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
                   }};
     volume.nowPlaying = {true, ui::NasIcon::queueMusic, musicText("player_playlist"), [this] { runDetached(_showNowPlayingDrawer()); }};
     _volume = new MusicPlayCtrlBottomVolumeControl(std::move(volume));
+    // The three parts share the width 3 : 5 : 3 whatever they hold, so a song without an artist line (or a short
+    // title) keeps the same room as any other; the buttons on the right keep the width they need.
+    for (QWidget* part : {static_cast<QWidget*>(_left), centre, static_cast<QWidget*>(_volume)})
+        part->setSizePolicy(QSizePolicy::Ignored, part->sizePolicy().verticalPolicy());
+    _volume->setMinimumWidth(_volume->minimumSizeHint().width());
     row->addWidget(_left, 3);
     row->addWidget(centre, 5);
     row->addWidget(_volume, 3);

@@ -20,6 +20,7 @@
 #include "shell/shell_back.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -45,6 +46,7 @@ MusicPlayCtrlFullScreenSheet::MusicPlayCtrlFullScreenSheet(MusicPlayServiceContr
     : QWidget(parent), _service(&service), _closeAction(std::move(close)), _favorite(new MusicFavoriteToggle(this)),
       _cover(new MusicCoverPicture(this)) {
     setObjectName(QStringLiteral("musicStage"));
+    setFocusPolicy(Qt::StrongFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     _content = new QWidget;
@@ -161,6 +163,20 @@ QCoro::Task<void> MusicPlayCtrlFullScreenSheet::_showFileProperties() {
     if (!_entry) co_return;
     QCoro::Task<void> shown = MusicPlayCtrlFullScreenFilePropertiesDialog::show(this, _entry->playablePath());
     co_await std::move(shown);
+}
+
+void MusicPlayCtrlFullScreenSheet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MusicPlayCtrlFullScreenSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && _entry && _closeAction) {
+        event->accept();
+        _closeAction();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MusicPlayCtrlFullScreenSheet::paintEvent(QPaintEvent*) {

@@ -53,6 +53,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Escape closes the stage: it takes the focus when it opens, and keys its controls leave come to it.
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void _sync();

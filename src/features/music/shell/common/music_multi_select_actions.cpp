@@ -4,8 +4,14 @@
 #include "features/music/shell/list/service/download_controller.h"
 #include "features/music/shell/list/service/music_batch_targets.h"
 #include "features/music/shell/list/service/music_favorite_api_service.h"
+#include "features/music/shell/list/service/music_favorite_events.h"
 
 namespace nas::music {
+
+MusicSelectedRowsActions::MusicSelectedRowsActions(QObject* owner) : _owner(owner) {
+    QObject::connect(&MusicFavoriteEvents::instance(), &MusicFavoriteEvents::changed, owner,
+                     [this](qint64 id, bool isFavorite) { updateFavoriteState(id, isFavorite); });
+}
 
 std::vector<qint64> MusicSelectedRowsActions::selectedIndexIds() const {
     return sortedIndexIds({_selection.selectedIds().begin(), _selection.selectedIds().end()});

@@ -63,7 +63,8 @@ public:
     QPointer<QObject> guard() const { return _owner; }
 
 protected:
-    explicit MusicSelectedRowsActions(QObject* owner) : _owner(owner) {}
+    // The rows follow favourite changes made elsewhere (the player's heart) for as long as the owner lives.
+    explicit MusicSelectedRowsActions(QObject* owner);
 
     virtual const std::vector<MusicListItem>& selectableRows() const = 0;
     virtual std::vector<MusicListItem>& mutableRows() = 0;

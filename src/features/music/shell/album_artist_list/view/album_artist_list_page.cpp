@@ -121,8 +121,7 @@ QWidget* AlbumArtistListTopBar::openSourcePanel() {
     _sourcePopup = showMusicSourcePopupFor(_source, _controller);
     // 350 wide, below the button and opening towards the page (the wide bar has it at its left end).
     _sourcePopup->resize(kSourcePanelWidth, _sourcePopup->height());
-    const int left = _phone ? _source->width() - kSourcePanelWidth : 0;
-    _sourcePopup->move(_source->mapToGlobal(QPoint(left, _source->height() + 4)));
+    moveMusicPopupUnder(_sourcePopup, _source);
     return _sourcePopup;
 }
 

@@ -5,6 +5,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/controls/transparent_scroll.h"
+#include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
@@ -104,9 +105,13 @@ QWidget* showMusicSourcePopup(QWidget* anchor, const std::vector<MusicListPathIt
     popup->setAutoFillBackground(true);
     popup->setPalette(ui::nasTheme(anchor).palette());
     popup->resize(kWidth, popup->sizeHint().height());
-    popup->move(anchor->mapToGlobal(QPoint(anchor->width() - kWidth, anchor->height() + 4)));
+    moveMusicPopupUnder(popup, anchor);
     popup->show();
     return popup;
+}
+
+void moveMusicPopupUnder(QWidget* popup, QWidget* anchor) {
+    popup->move(ui::nasPopupPositionInside(anchor, anchor->mapToGlobal(QPoint(0, anchor->height() + 4)), popup->size()));
 }
 
 }  // namespace nas::music

@@ -35,6 +35,9 @@ MusicSourcePanel* makeMusicSourcePanel(const std::vector<MusicListPathItem>& cat
 QWidget* makeMusicSourcePanelWidget(QWidget* anchor, const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
                                     std::function<void(const QString& path, bool selected)> onToggle, std::function<void()> onReset);
 
+// Moves a pop-up under `anchor`, its left edge at the anchor's, then as far left and up as keeps it in the window.
+void moveMusicPopupUnder(QWidget* popup, QWidget* anchor);
+
 // The panel over a list's folders in a pop-up under `anchor`: ticks follow at once, the owner reloads.
 QWidget* showMusicSourcePopup(QWidget* anchor, const std::vector<MusicListPathItem>& catalog, const QStringList& selected,
                               std::function<void(const QString& path, bool selected)> onToggle, std::function<void()> onReset);
