@@ -3,7 +3,7 @@
 #include "features/music/standalone/music_page.h"
 #include "features/startup/vidizov_startup.h"
 #include "features/sync/sync_page.h"
-#include "login_fixture.h"
+#include "startup_fixture.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/layout_mode.h"
@@ -17,35 +17,8 @@
 namespace nas::frame_test {
 namespace {
 
-using Home = VidiZovApp::Home;
-
-class StartupTest : public LoginFixture {
+class StartupTest : public StartupFixture {
 protected:
-    std::unique_ptr<VidiZovApp> root;
-
-    void TearDown() override {
-        root.reset();
-        LoginFixture::TearDown();
-    }
-
-    StartupServices testServices() {
-        StartupServices s;
-        s.appearance = appearance.get();
-        s.settings = &settings.store;
-        s.session = session.get();
-        s.pages.signIn = [this] { return new LoginPage(services()); };
-        s.pages.signedIn = signedInPage;
-        return s;
-    }
-
-    void start(StartupServices s, AppLaunchMode mode = AppLaunchMode::full) {
-        root.reset(runTask(startVidizovApp(std::move(s), mode)));
-        ASSERT_TRUE(root);
-        EXPECT_TRUE(root->isVisible());
-    }
-
-    LoginPage* loginPage() const { return qobject_cast<LoginPage*>(root->homePage()); }
-
     // A first start that signs in (remembering the account), then the next start of the program, not yet run.
     void signInThenStartAgain() {
         server.createUser("ann", "pw-ann-123", true);
@@ -54,17 +27,6 @@ protected:
         ASSERT_EQ(root->home(), Home::signedIn);
         root.reset();
         restartSession();
-    }
-
-    void signInThroughThePage(bool remember = true) {
-        LoginPage* page = loginPage();
-        ASSERT_TRUE(page);
-        settle(*page);
-        if (page->autoSignIn() != remember) page->autoSignInBox()->click();
-        page->userField()->setText("ann");
-        page->passwordField()->setText("pw-ann-123");
-        runTask(page->submit());
-        spinFor(std::chrono::milliseconds(20));
     }
 };
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "features/startup/vidizov_startup.h"
+#include "login_fixture.h"
+
+#include <QCheckBox>
+
+#include <memory>
+
+namespace nas::frame_test {
+
+// The real root window started the way `main` starts it, over the fixture's server, settings and session.
+class StartupFixture : public LoginFixture {
+protected:
+    using Home = VidiZovApp::Home;
+
+    std::unique_ptr<VidiZovApp> root;
+
+    void TearDown() override {
+        root.reset();
+        LoginFixture::TearDown();
+    }
+
+    StartupServices testServices() {
+        StartupServices s;
+        s.appearance = appearance.get();
+        s.settings = &settings.store;
+        s.session = session.get();
+        s.pages.signIn = [this] { return new LoginPage(services()); };
+        s.pages.signedIn = signedInPage;
+        return s;
+    }
+
+    void start(StartupServices s, AppLaunchMode mode = AppLaunchMode::full) {
+        root.reset(runTask(startVidizovApp(std::move(s), mode)));
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(root->isVisible());
+    }
+
+    LoginPage* loginPage() const { return qobject_cast<LoginPage*>(root->homePage()); }
+
+    void signInThroughThePage(bool remember = true) {
+        LoginPage* page = loginPage();
+        ASSERT_TRUE(page);
+        settle(*page);
+        if (page->autoSignIn() != remember) page->autoSignInBox()->click();
+        page->userField()->setText("ann");
+        page->passwordField()->setText("pw-ann-123");
+        runTask(page->submit());
+        spinFor(std::chrono::milliseconds(20));
+    }
+};
+
+}  // namespace nas::frame_test
