@@ -11,7 +11,11 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace nas {
 
@@ -21,6 +25,22 @@ QString collapsedKey(const QString& appId) { return "ui.nav.collapsed." + appId;
 
 bool startsWithItem(const QString& itemId, const QString& prefix) {
     return itemId == prefix || itemId.startsWith(prefix + ":");
+}
+
+// A rebuilt column starts where the previous one was scrolled to and then brings the chosen entry into view, once it
+// has its size. While the column is taller than the window it shows a scroll bar, widened so the labels keep their
+// room.
+void keepScrollAndChoiceInView(ui::NasSideNav* nav, int offset, const QString& selectedId) {
+    nav->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QScrollBar* bar = nav->verticalScrollBar();
+    auto placed = std::make_shared<bool>(false);
+    QObject::connect(bar, &QScrollBar::rangeChanged, nav, [nav, bar, offset, selectedId, placed](int, int max) {
+        if (max <= 0 || *placed) return;
+        *placed = true;
+        nav->setFixedWidth(nav->width() + nav->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
+        bar->setValue(offset);
+        if (QWidget* row = nav->rowFor(selectedId)) nav->ensureWidgetVisible(row, 0, 8);
+    });
 }
 
 }  // namespace
@@ -234,6 +254,7 @@ QWidget* AppNavShell::buildWideBody() {
     params.collapseTooltip = nas::tr("nav.collapse");
     params.keyScope = _p.appId;
     _sideNav = new ui::NasSideNav(std::move(params));
+    keepScrollAndChoiceInView(_sideNav, _navScroll, key());
     row->addWidget(_sideNav);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);
@@ -277,6 +298,7 @@ void AppNavShell::rebuild() {
     _backScope->setActive(_menuItem && *_menuItem != key());
     // The page outlives the frame around it while its key stays the same.
     if (_page) _page->setParent(this);
+    if (_sideNav) _navScroll = _sideNav->verticalScrollBar()->value();
     _sideNav = nullptr;
     _scaffold = nullptr;
     _builtCompact = compact();

@@ -36,16 +36,29 @@ std::vector<ui::NasDropdownItem> numbers(int from, int to) {
     return items;
 }
 
-// A square that keeps its width as its height.
+// A square that keeps its width as its height, filled by one child. It has no layout of its own: a layout would
+// answer the height for a width in its place, and the cover inside has none, so the square would fold to nothing.
 class SquareBox : public ui::NasPressable {
 public:
     using ui::NasPressable::NasPressable;
+    void setContent(QWidget* content) {
+        _content = content;
+        _content->setParent(this);
+        _content->setGeometry(rect());
+    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width; }
     QSize sizeHint() const override { return {200, 200}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {}
+    void resizeEvent(QResizeEvent* event) override {
+        ui::NasPressable::resizeEvent(event);
+        if (_content) _content->setGeometry(rect());
+    }
+
+private:
+    QWidget* _content = nullptr;
 };
 
 }  // namespace
@@ -207,8 +220,6 @@ QWidget* PhotoTimeContrastPage::_contrastTile(const PhotoOnThisDayYear& year, co
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     square->setSizePolicy(policy);
-    auto* fill = new QVBoxLayout(square);
-    fill->setContentsMargins(0, 0, 0, 0);
     auto* cover = new ui::NasCoverImage({.url = _thumb(_context, items.front().path, 640),
                                          .headers = _context.authHeaders(),
                                          .icon = ui::NasIcon::brokenImage,
@@ -216,7 +227,7 @@ QWidget* PhotoTimeContrastPage::_contrastTile(const PhotoOnThisDayYear& year, co
                                          .radius = 8},
                                         &_context.loader());
     cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-    fill->addWidget(cover);
+    square->setContent(cover);
     column->addWidget(square);
     auto* label = ui::makeLabel(t(labelKey) + QStringLiteral(" · ") + title, 14, QFont::DemiBold, ui::NasTextColor::onSurface());
     label->setObjectName(QStringLiteral("contrastLabel"));

@@ -2,6 +2,7 @@
 // late or fail, the media-type filter, the year rail and the search box's suggestions and recent searches.
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_timeline_model.h"
+#include "features/photo/library/photo_timeline_rules.h"
 #include "features/photo/library/photo_timeline_tab.h"
 #include "features/photo/library/photo_year_rail.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -272,6 +273,31 @@ TEST_F(PhotoPageFlowTest, TheFavouritesPageAsksForFavouritesAndHasNoSearch) {
     EXPECT_EQ(requestsTo("/api/v1/photo/search/hybrid"), 0);
     EXPECT_EQ(requestsTo("/api/v1/photo/search/hot"), 0);
     EXPECT_EQ(lastQuery("/api/v1/photo/timeline").queryItemValue("favorite"), "true");
+}
+
+TEST_F(PhotoPageFlowTest, TheFavouritesPageKeepsToFavouritesWhenAYearOrTheOrderIsChosen) {
+    PhotoPage* page = open({.favoritesOnly = true});
+    ASSERT_FALSE(page->items().empty());
+    const int year = photoLocalYear(page->items().front().takenAt);
+    const auto expectFavouritesOf = [&](const char* order) {
+        const Json body = lastBody("/api/v1/photo/filter");
+        EXPECT_EQ(body["conditions"]["favorite"], true);
+        EXPECT_EQ(body["conditions"]["from"], QDate(year, 1, 1).startOfDay().toSecsSinceEpoch());
+        EXPECT_EQ(body["order"], order);
+        EXPECT_FALSE(body.contains("q") && !body["q"].is_null());
+        ASSERT_FALSE(page->items().empty());
+        for (const PhotoItem& item : page->items()) {
+            EXPECT_TRUE(item.favorite) << item.id.toStdString();
+            EXPECT_EQ(photoLocalYear(item.takenAt), year) << item.id.toStdString();
+        }
+        EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("photoFilterTotal"))) << "no filter of the person's own";
+    };
+    page->filterYear(year);
+    settle(page);
+    expectFavouritesOf("desc");
+    page->toggleOrder();
+    settle(page);
+    expectFavouritesOf("asc");
 }
 
 TEST_F(PhotoPageFlowTest, TypingAsksForSuggestionsOnceAndDropsThoseForOldText) {

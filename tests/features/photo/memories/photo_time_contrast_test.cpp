@@ -5,6 +5,7 @@
 #include "features/photo/memories/photo_time_contrast_page.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/paint/text_label.h"
 #include "testserver/data/photo_event_days.h"
@@ -59,6 +60,15 @@ TEST_F(PhotoTimeContrastTest, SetsTheEarliestYearBesideTheLatestAndListsEveryYea
     EXPECT_EQ(tiles[0]->objectName(), "contrastTile:2016");
     EXPECT_EQ(text(tiles[0], "contrastLabel"), "Earliest · 2016");
     EXPECT_EQ(text(tiles[1], "contrastLabel"), "Latest · 2024");
+    for (QWidget* tile : tiles) {
+        // The picture is a square as wide as its column, not folded to nothing above the label.
+        const QWidget* photo = tile->findChild<QWidget*>("contrastPhoto");
+        ASSERT_TRUE(spinUntil([&] { return photo->height() > 100; })) << photo->height();
+        EXPECT_EQ(photo->height(), photo->width());
+        const QWidget* cover = photo->findChild<ui::NasCoverImage*>();
+        ASSERT_TRUE(cover);
+        EXPECT_EQ(cover->geometry(), photo->rect());
+    }
 
     PhotoSectionGrid* rows = page->rows();
     ASSERT_TRUE(rows);
