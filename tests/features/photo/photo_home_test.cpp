@@ -5,6 +5,7 @@
 #include "features/photo/photo_home_widgets.h"
 #include "features/photo/photo_shot_time_card.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/surfaces/nas_card.h"
 #include "photo_page_fixture.h"
 
 #include <QLabel>
@@ -31,8 +32,8 @@ class PhotoHomeTest : public PhotoPageTest {
 protected:
     QStringList navigated;
 
-    PhotoHomePage* open(QSize size = QSize(1200, 900)) {
-        auto* page = host(new PhotoHomePage(context(), true, [this](const QString& id) { navigated << id; }), size);
+    PhotoHomePage* open(QSize size = QSize(1200, 900), ui::NasBrightness brightness = ui::NasBrightness::light) {
+        auto* page = host(new PhotoHomePage(context(), true, [this](const QString& id) { navigated << id; }), size, brightness);
         EXPECT_TRUE(spinUntil([&] { return !page->loading(); }));
         spinFor(30ms);
         return page;
@@ -103,6 +104,25 @@ TEST_F(PhotoHomeTest, TheShootingTimeCardSplitsYearsAndCountsOthers) {
     EXPECT_EQ(page->findChild<QLabel*>("pendingFaces")->text(), "4 faces waiting for review");
     EXPECT_EQ(page->findChild<QLabel*>("personName")->text(), "Unnamed");
     EXPECT_EQ(page->findChild<HeatMatrix*>()->days().size(), 365u);
+}
+
+TEST_F(PhotoHomeTest, DaysWithoutPhotosStandOutFromTheCardInBothThemes) {
+    for (const ui::NasBrightness brightness : {ui::NasBrightness::dark, ui::NasBrightness::light}) {
+        serveSummary(summaryJson(10, 0));  // no day has photos
+        PhotoHomePage* page = open(QSize(1200, 900), brightness);
+        auto* matrix = page->findChild<HeatMatrix*>();
+        ASSERT_TRUE(matrix);
+        QWidget* card = matrix->parentWidget();
+        while (card && !qobject_cast<ui::NasCard*>(card)) card = card->parentWidget();
+        ASSERT_TRUE(card);
+        const QImage shot = card->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const auto at = [&](QPoint p) { return shot.pixelColor((QPointF(matrix->mapTo(card, p)) * ratio).toPoint()); };
+        const QColor day = at(QPoint(HeatMatrix::kCell / 2, HeatMatrix::kCell / 2));
+        const QColor gap = at(QPoint(HeatMatrix::kCell + 1, HeatMatrix::kCell / 2));
+        const int difference = std::max({std::abs(day.red() - gap.red()), std::abs(day.green() - gap.green()), std::abs(day.blue() - gap.blue())});
+        EXPECT_GE(difference, 12) << "day " << day.name().toStdString() << " on card " << gap.name().toStdString();
+    }
 }
 
 TEST_F(PhotoHomeTest, AnyFailedReadShowsTheErrorStateAndNothingElse) {

@@ -157,6 +157,7 @@ QCoro::Task<void> PhotoSmartPage::_renameCluster(PhotoFaceClusterItem cluster) {
     auto* field = new QLineEdit(cluster.name.value_or(QString()));
     field->setObjectName(QStringLiteral("clusterNameField"));
     field->setPlaceholderText(t("ui.photo.064"));
+    fitDialogBody(field, this);
     dialog->setBody(field);
     auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
     cancel->setObjectName(QStringLiteral("renameCancel"));

@@ -189,6 +189,7 @@ TEST_F(PhotoPageActionsTest, DeletingAsksFirstAndSendsToTrashOnlyWhenTicked) {
     page->_photoAction(QStringLiteral("delete"), gone, 1);
     ui::NasTitledDialog* dialog = deleteDialog();
     ASSERT_TRUE(dialog);
+    EXPECT_TRUE(spinUntil([&] { return dialog->body()->width() >= 300; })) << "the question has room: " << dialog->body()->width();
     EXPECT_EQ(page->selected(), QStringList{gone.id});
     dialog->reject();
     spinFor(30ms);
