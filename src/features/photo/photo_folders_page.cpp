@@ -5,6 +5,7 @@
 #include "features/photo/photo_delete_dialog.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_menu_place.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_albums.h"
 #include "nas_core/api/off_thread_call.h"
@@ -445,7 +446,7 @@ void PhotoFoldersPage::openSortMenu(QWidget* anchor) {
     }
     auto* menu = new ui::NasMenuPopup(entries, anchor);
     menu->setObjectName(QStringLiteral("foldersSortMenu"));
-    menu->popupAt(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    popupMenuUnder(menu, anchor);
 }
 
 QWidget* PhotoFoldersPage::buildRoots() {

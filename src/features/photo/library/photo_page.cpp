@@ -10,6 +10,7 @@
 #include "features/photo/library/photo_year_view_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_menu_place.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -137,7 +138,7 @@ void PhotoPage::buildChrome() {
         if (_selecting || row < 0 || row >= _model->visibleCount()) return;
         auto* menu = new ui::NasMenuPopup(_photoMenuEntries(_model->visibleAt(row), row), this);
         menu->setObjectName(QStringLiteral("photoMenu"));
-        menu->popupAt(globalPos);
+        popupMenuAt(menu, globalPos);
     });
     _grid->viewport()->installEventFilter(this);
     new ui::NasLongPress(_grid->viewport(), [this] {

@@ -2,6 +2,7 @@
 
 #include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_menu_place.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -129,7 +130,7 @@ QWidget* PhotoAlbumPane::albumRow(const PhotoAlbum& album, int index, int count,
                                            {t("ui.photo.052"), ui::NasIcon::deleteIcon, [this, album] { _actions.remove(album); }}},
                                           anchor);
         menu->setObjectName(QStringLiteral("albumMenuPopup"));
-        menu->popupAt(anchor->mapToGlobal(QPoint(0, anchor->height())));
+        popupMenuUnder(menu, anchor);
     });
     more->setObjectName(QStringLiteral("albumMenu"));
     line->addWidget(more);
