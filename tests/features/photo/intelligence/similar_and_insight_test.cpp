@@ -9,6 +9,7 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "../photo_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 namespace nas::test {
@@ -81,7 +82,13 @@ TEST_F(SimilarPageTest, TheShellFillsTheLinkThatTheViewerUses) {
     host(new PhotoShellPage(context(), settings.store));
     ASSERT_TRUE(PhotoLinks::similarPage());
     openPhotoSimilarPage(window.get(), *session, QString::fromStdString(firstId()), QStringLiteral("IMG.jpg"));
-    EXPECT_TRUE(spinUntil([&] { return window->findChild<PhotoSimilarPage*>() != nullptr; }));
+    PhotoSimilarPage* page = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (page = window->findChild<PhotoSimilarPage*>()) != nullptr; }));
+    // Its own back button closes it: the page does not rely on Escape alone.
+    QAbstractButton* back = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (back = page->findChild<QAbstractButton*>(QStringLiteral("similarBack"))) && back->isVisible(); }));
+    back->click();
+    EXPECT_TRUE(spinUntil([&] { return window->findChild<PhotoSimilarPage*>() == nullptr; }));
 }
 
 class DuplicateInsightTest : public PhotoPageTest {};
