@@ -11,6 +11,7 @@
 #include "../photo_page_fixture.h"
 
 #include <QDate>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QUrlQuery>
 
@@ -298,6 +299,17 @@ TEST_F(PhotoPageFlowTest, TheFavouritesPageKeepsToFavouritesWhenAYearOrTheOrderI
     page->toggleOrder();
     settle(page);
     expectFavouritesOf("asc");
+}
+
+TEST_F(PhotoPageFlowTest, AtPhoneWidthTheHotSearchesScrollSidewaysWithoutTheBarCoveringThem) {
+    PhotoPage* page = open({}, QSize(420, 800));
+    ASSERT_TRUE(spinUntil([&] { return page->suggestionsAreHot() && !page->suggestionValues().empty(); }));
+    QScrollArea* row = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (row = page->findChild<QScrollArea*>(QStringLiteral("photoSuggestRow"))) && row->isVisible(); }));
+    spinFor(20ms);
+    ASSERT_GT(row->horizontalScrollBar()->maximum(), 0) << "the chips are wider than a phone";
+    EXPECT_TRUE(row->horizontalScrollBar()->isVisible());
+    EXPECT_GE(row->viewport()->height(), row->widget()->sizeHint().height()) << "the bar lies below the chips";
 }
 
 TEST_F(PhotoPageFlowTest, TypingAsksForSuggestionsOnceAndDropsThoseForOldText) {
