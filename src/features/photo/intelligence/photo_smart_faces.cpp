@@ -10,6 +10,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
@@ -30,7 +31,7 @@ QString t(const char* key) { return nas::tr(QLatin1String(key)); }
 
 QString optionText(const PhotoFaceClusterItem& target) {
     return PhotoSmartPage::displayName(target) + QStringLiteral(" · ") +
-           nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(target.size)}});
+           countedText(QStringLiteral("photo.count"), target.size);
 }
 
 }  // namespace

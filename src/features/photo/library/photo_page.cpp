@@ -11,6 +11,7 @@
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "features/photo/shared/photo_menu_place.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -222,7 +223,7 @@ void PhotoPage::resizeEvent(QResizeEvent* event) {
 
 // Everything but the grid's own cells: toolbar states, the rows under it, the grid area and the rail.
 void PhotoPage::syncChrome() {
-    _countLabel->setText(_stats ? nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(_stats->items)}}) : QString());
+    _countLabel->setText(_stats ? countedText(QStringLiteral("photo.count"), _stats->items) : QString());
     _sortButton->setIcon(_ascending ? ui::NasIcon::arrowUpward : ui::NasIcon::arrowDownward);
     _sortButton->setToolTip(t(_ascending ? "photo.timeline.sortAsc" : "photo.timeline.sortDesc"));
     _selectButton->setIcon(_selecting ? ui::NasIcon::checkCircleFilled : ui::NasIcon::checkCircle);

@@ -5,6 +5,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/memories/photo_section_grid.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -28,7 +29,7 @@ namespace {
 
 QString t(const char* key, const TrParams& params = {}) { return nas::tr(QLatin1String(key), params); }
 
-QString countText(qint64 count) { return t("photo.count", {{QStringLiteral("count"), QString::number(count)}}); }
+QString countText(qint64 count) { return countedText(QStringLiteral("photo.count"), count); }
 
 std::vector<ui::NasDropdownItem> numbers(int from, int to) {
     std::vector<ui::NasDropdownItem> items;

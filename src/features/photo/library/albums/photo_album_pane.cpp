@@ -3,6 +3,7 @@
 #include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "features/photo/shared/photo_menu_place.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -107,7 +108,7 @@ QWidget* PhotoAlbumPane::albumRow(const PhotoAlbum& album, int index, int count,
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    QString subtitle = nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(album.items)}});
+    QString subtitle = countedText(QStringLiteral("photo.count"), album.items);
     if (album.description && !album.description->isEmpty()) subtitle += QStringLiteral("  ·  ") + *album.description;
     auto* sub = ui::makeLabel(subtitle, 12, QFont::Normal, ui::NasTextColor::secondary());
     sub->setObjectName(QStringLiteral("albumSubtitle"));
