@@ -15,8 +15,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace nas {
 
 namespace {
@@ -28,20 +26,39 @@ bool startsWithItem(const QString& itemId, const QString& prefix) {
 }
 
 // A rebuilt column starts where the previous one was scrolled to and then brings the chosen entry into view, once it
-// has its size. While the column is taller than the window it shows a scroll bar, widened so the labels keep their
-// room.
-void keepScrollAndChoiceInView(ui::NasSideNav* nav, int offset, const QString& selectedId) {
-    nav->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QScrollBar* bar = nav->verticalScrollBar();
-    auto placed = std::make_shared<bool>(false);
-    QObject::connect(bar, &QScrollBar::rangeChanged, nav, [nav, bar, offset, selectedId, placed](int, int max) {
-        if (max <= 0 || *placed) return;
-        *placed = true;
-        nav->setFixedWidth(nav->width() + nav->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
-        bar->setValue(offset);
-        if (QWidget* row = nav->rowFor(selectedId)) nav->ensureWidgetVisible(row, 0, 8);
-    });
-}
+// is on screen with its real height. While the column is taller than the window it shows a scroll bar, widened so
+// the labels keep their room.
+class NavScrollKeeper : public QObject {
+public:
+    NavScrollKeeper(ui::NasSideNav* nav, int offset, QString selectedId)
+        : QObject(nav), _nav(nav), _offset(offset), _selectedId(std::move(selectedId)) {
+        nav->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        nav->installEventFilter(this);
+        connect(nav->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { place(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _nav && (event->type() == QEvent::Show || event->type() == QEvent::Resize)) place();
+        return false;
+    }
+
+private:
+    void place() {
+        if (_placed || !_nav->isVisible()) return;
+        QScrollBar* bar = _nav->verticalScrollBar();
+        if (bar->maximum() <= 0) return;
+        _placed = true;
+        _nav->setFixedWidth(_nav->width() + _nav->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
+        bar->setValue(_offset);
+        if (QWidget* row = _nav->rowFor(_selectedId)) _nav->ensureWidgetVisible(row, 0, 8);
+    }
+
+    ui::NasSideNav* _nav;
+    int _offset;
+    QString _selectedId;
+    bool _placed = false;
+};
 
 }  // namespace
 
@@ -254,7 +271,7 @@ QWidget* AppNavShell::buildWideBody() {
     params.collapseTooltip = nas::tr("nav.collapse");
     params.keyScope = _p.appId;
     _sideNav = new ui::NasSideNav(std::move(params));
-    keepScrollAndChoiceInView(_sideNav, _navScroll, key());
+    new NavScrollKeeper(_sideNav, _navScroll, key());
     row->addWidget(_sideNav);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);
