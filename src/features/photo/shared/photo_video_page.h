@@ -4,6 +4,7 @@
 #include "features/photo/shared/photo_context.h"
 
 #include <QPointer>
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
