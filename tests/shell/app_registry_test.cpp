@@ -3,6 +3,7 @@
 #include "nas_core/capability_matrix.h"
 #include "shell/app_visuals.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace nas {
