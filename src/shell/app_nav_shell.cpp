@@ -315,7 +315,8 @@ void AppNavShell::rebuild() {
     _backScope->setActive(_menuItem && *_menuItem != key());
     // The page outlives the frame around it while its key stays the same.
     if (_page) _page->setParent(this);
-    if (_sideNav) _navScroll = _sideNav->verticalScrollBar()->value();
+    // A column not yet on screen (two rebuilds in a row) has not taken its place: the last offset stands.
+    if (_sideNav && _sideNav->isVisible()) _navScroll = _sideNav->verticalScrollBar()->value();
     _sideNav = nullptr;
     _scaffold = nullptr;
     _builtCompact = compact();

@@ -157,6 +157,9 @@ std::vector<QWidget*> navRows(const ui::NasSideNav* nav) {
     return rows;
 }
 
+// The column is on screen at its final height.
+bool shown(const ui::NasSideNav* nav) { return nav && nav->isVisible() && nav->verticalScrollBar()->isVisible(); }
+
 bool rowInView(const ui::NasSideNav* nav, const QString& id) {
     const QWidget* row = nav->rowFor(id);
     if (!row) return false;
@@ -168,7 +171,7 @@ TEST_F(AppNavShellTest, ChoosingAnEntryBelowTheFoldKeepsTheScrollAndTheChoiceInV
     NavSelection selection(QString("home"));
     auto shell = make("photo", "home", kWide, &selection);
     shell->resize(kWide, 320);
-    ASSERT_TRUE(test::spinUntil([&] { return shell->sideNav()->verticalScrollBar()->maximum() > 0; }));
+    ASSERT_TRUE(test::spinUntil([&] { return shown(shell->sideNav()); }));
     EXPECT_TRUE(shell->sideNav()->verticalScrollBar()->isVisible()) << "a column taller than the window can be scrolled";
 
     // The last entry, reached by scrolling down, stays in view once chosen.
@@ -178,7 +181,7 @@ TEST_F(AppNavShellTest, ChoosingAnEntryBelowTheFoldKeepsTheScrollAndTheChoiceInV
     const QString lastId = last->objectName().section('/', 1);
     QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
     ASSERT_EQ(selection.value(), lastId);
-    ASSERT_TRUE(test::spinUntil([&] { return shell->sideNav()->verticalScrollBar()->maximum() > 0; }));
+    ASSERT_TRUE(test::spinUntil([&] { return shown(shell->sideNav()); }));
     EXPECT_TRUE(rowInView(shell->sideNav(), lastId));
     EXPECT_GT(shell->sideNav()->verticalScrollBar()->value(), 0);
 
@@ -194,7 +197,7 @@ TEST_F(AppNavShellTest, ChoosingAnEntryBelowTheFoldKeepsTheScrollAndTheChoiceInV
     const QString middleId = (*middle)->objectName().section('/', 1);
     QTest::mouseClick(*middle, Qt::LeftButton, {}, (*middle)->rect().center());
     ASSERT_EQ(selection.value(), middleId);
-    ASSERT_TRUE(test::spinUntil([&] { return shell->sideNav()->verticalScrollBar()->maximum() > 0; }));
+    ASSERT_TRUE(test::spinUntil([&] { return shown(shell->sideNav()); }));
     EXPECT_EQ(shell->sideNav()->verticalScrollBar()->value(), kept);
     EXPECT_TRUE(rowInView(shell->sideNav(), middleId));
 }
