@@ -29,7 +29,10 @@ QStringList textsOf(const Json& array) {
 
 QCoro::Task<PhotoTimelineResponse> filteredPage(std::shared_ptr<const ApiClient> client, PhotoFilterBody body) {
     PhotoFilterResponse answer = co_await client->photoFilter(body);
-    co_return PhotoTimelineResponse{std::move(answer.items), answer.nextCursor};
+    PhotoTimelineResponse page;
+    page.items = std::move(answer.items);
+    page.nextCursor = answer.nextCursor;
+    co_return page;
 }
 
 }  // namespace

@@ -79,6 +79,15 @@ private:
     QPoint _dragFrom;
 };
 
+// A cell that only takes the tap; the picture inside draws it.
+class SimilarCell : public ui::NasPressable {
+public:
+    using ui::NasPressable::NasPressable;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
 QString lastSegment(const QString& path) { return path.split(u'/').last(); }
 
 // The body of the dialog: square cells, at most kMaxCell wide, filling the width in rows.
@@ -99,7 +108,7 @@ QWidget* similarCells(const PhotoContext& photos, const std::vector<PhotoAiPhoto
     grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     const MediaUrls media = photos.media();
     for (int i = 0; i < int(items.size()); ++i) {
-        auto* cell = new ui::NasPressable([chosen, i] { chosen(i); });
+        auto* cell = new SimilarCell([chosen, i] { chosen(i); });
         cell->setObjectName(QStringLiteral("similarCell:%1").arg(i));
         cell->setFixedSize(edge, edge);
         auto* fill = new QVBoxLayout(cell);
