@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace nas::test {
 namespace {
 

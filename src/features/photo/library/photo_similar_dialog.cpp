@@ -15,6 +15,7 @@
 #include "shell/full_window_route.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
