@@ -12,6 +12,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QScrollArea>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPointer>
