@@ -6,13 +6,13 @@
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QScrollArea>  // callers place what photoScroll returns
 #include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class QScrollArea;
 
 namespace nas {
 
