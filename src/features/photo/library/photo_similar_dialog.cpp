@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/photo_ai.h"
 #include "nas_core/i18n.h"
 #include "nas_media/media_urls.h"
 #include "nas_ui/controls/nas_button.h"
