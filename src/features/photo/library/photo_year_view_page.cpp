@@ -18,6 +18,8 @@
 #include "shell/full_window_route.h"
 #include "shell/shell_back.h"
 
+#include <QPainterPath>
+#include <QScrollArea>
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -20,6 +20,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>

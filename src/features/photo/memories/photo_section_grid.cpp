@@ -4,6 +4,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>

@@ -19,6 +19,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QScrollArea>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPainter>
