@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 
