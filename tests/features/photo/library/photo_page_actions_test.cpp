@@ -10,6 +10,7 @@
 #include "nas_ui/mobile/nas_bulk.h"
 #include "../photo_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRegularExpression>

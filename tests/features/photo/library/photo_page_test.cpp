@@ -10,6 +10,7 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "../photo_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QDate>
 #include <QScrollArea>
 #include <QScrollBar>

@@ -10,6 +10,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "testserver/data/photo_event_days.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace nas::test {

@@ -8,6 +8,8 @@
 #include "nas_ui/menus/nas_context_menu.h"
 #include "photo_albums_fixture.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 
 namespace nas::test {
