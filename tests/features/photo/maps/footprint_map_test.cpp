@@ -12,6 +12,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "shell/full_window_route.h"
 
+#include <QSignalSpy>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
