@@ -3,7 +3,6 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/photo/library/photo_page.h"
-#include "features/photo/library/photo_similar_dialog.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "features/photo/photo_delete_dialog.h"
 #include "features/photo/shared/photo_download_io.h"
@@ -232,8 +231,11 @@ QCoro::Task<void> PhotoPage::_batchFavorite() {
 
 QCoro::Task<void> PhotoPage::_similarFromSelection() {
     if (_model->selected().size() != 1) co_return;
-    // The selection stays as it is, whatever the answer.
-    co_await PhotoSimilarDialog::show(this, _context, _model->selected().front());
+    const QString id = _model->selected().front();
+    QString title = id;
+    for (const PhotoItem& item : _model->items())
+        if (item.id == id) title = lastSegment(item.path);
+    openPhotoSimilarPage(this, *_context.session, id, title);
 }
 
 // The selection bar: the count and the four batch actions, under the grid on wide layouts.

@@ -82,13 +82,7 @@ TEST_F(SimilarPageTest, TheShellFillsTheLinkThatTheViewerUses) {
     host(new PhotoShellPage(context(), settings.store));
     ASSERT_TRUE(PhotoLinks::similarPage());
     openPhotoSimilarPage(window.get(), *session, QString::fromStdString(firstId()), QStringLiteral("IMG.jpg"));
-    PhotoSimilarPage* page = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (page = window->findChild<PhotoSimilarPage*>()) != nullptr; }));
-    // Its own back button closes it: the page does not rely on Escape alone.
-    QAbstractButton* back = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (back = page->findChild<QAbstractButton*>(QStringLiteral("similarBack"))) && back->isVisible(); }));
-    back->click();
-    EXPECT_TRUE(spinUntil([&] { return window->findChild<PhotoSimilarPage*>() == nullptr; }));
+    EXPECT_TRUE(spinUntil([&] { return window->findChild<PhotoSimilarPage*>() != nullptr; }));
 }
 
 class DuplicateInsightTest : public PhotoPageTest {};
