@@ -11,6 +11,8 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -22,6 +24,41 @@ QString collapsedKey(const QString& appId) { return "ui.nav.collapsed." + appId;
 bool startsWithItem(const QString& itemId, const QString& prefix) {
     return itemId == prefix || itemId.startsWith(prefix + ":");
 }
+
+// A rebuilt column starts where the previous one was scrolled to and then brings the chosen entry into view, once it
+// is on screen with its real height. While the column is taller than the window it shows a scroll bar, widened so
+// the labels keep their room.
+class NavScrollKeeper : public QObject {
+public:
+    NavScrollKeeper(ui::NasSideNav* nav, int offset, QString selectedId)
+        : QObject(nav), _nav(nav), _offset(offset), _selectedId(std::move(selectedId)) {
+        nav->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        nav->installEventFilter(this);
+        connect(nav->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { place(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _nav && (event->type() == QEvent::Show || event->type() == QEvent::Resize)) place();
+        return false;
+    }
+
+private:
+    void place() {
+        if (_placed || !_nav->isVisible()) return;
+        QScrollBar* bar = _nav->verticalScrollBar();
+        if (bar->maximum() <= 0) return;
+        _placed = true;
+        _nav->setFixedWidth(_nav->width() + _nav->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
+        bar->setValue(_offset);
+        if (QWidget* row = _nav->rowFor(_selectedId)) _nav->ensureWidgetVisible(row, 0, 8);
+    }
+
+    ui::NasSideNav* _nav;
+    int _offset;
+    QString _selectedId;
+    bool _placed = false;
+};
 
 }  // namespace
 
@@ -234,6 +271,7 @@ QWidget* AppNavShell::buildWideBody() {
     params.collapseTooltip = nas::tr("nav.collapse");
     params.keyScope = _p.appId;
     _sideNav = new ui::NasSideNav(std::move(params));
+    new NavScrollKeeper(_sideNav, _navScroll, key());
     row->addWidget(_sideNav);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);
@@ -277,6 +315,8 @@ void AppNavShell::rebuild() {
     _backScope->setActive(_menuItem && *_menuItem != key());
     // The page outlives the frame around it while its key stays the same.
     if (_page) _page->setParent(this);
+    // A column not yet on screen (two rebuilds in a row) has not taken its place: the last offset stands.
+    if (_sideNav && _sideNav->isVisible()) _navScroll = _sideNav->verticalScrollBar()->value();
     _sideNav = nullptr;
     _scaffold = nullptr;
     _builtCompact = compact();

@@ -98,6 +98,7 @@ private:
     QPointer<QWidget> _page;
     QString _pageKey;
     QPointer<ui::NasSideNav> _sideNav;
+    int _navScroll = 0;  // the side navigation's scroll offset, kept across rebuilds
     QPointer<ui::NasAppScaffold> _scaffold;
 };
 

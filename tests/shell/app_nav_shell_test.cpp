@@ -1,13 +1,17 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/mobile/nas_mobile_app_bar.h"
+#include "nas_ui/navigation/nas_side_nav.h"
 #include "shell/app_nav_shell.h"
 #include "shell/shell_back.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace nas {
@@ -141,6 +145,61 @@ TEST_F(AppNavShellTest, LoadedEntriesAndFlagsRedrawTheNavigationAndKeepThePage) 
     shell->setNavData({}, {});
     EXPECT_EQ(shell->sideNav()->rowFor("lib:a"), nullptr);
     EXPECT_EQ(built, QStringList{"home"});
+}
+
+// Rows of the side navigation in their order from top to bottom.
+std::vector<QWidget*> navRows(const ui::NasSideNav* nav) {
+    std::vector<QWidget*> rows;
+    for (QWidget* w : nav->widget()->findChildren<QWidget*>()) {
+        if (w->objectName().startsWith("nav:")) rows.push_back(w);
+    }
+    std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    return rows;
+}
+
+// The column is on screen at its final height.
+bool shown(const ui::NasSideNav* nav) { return nav && nav->isVisible() && nav->verticalScrollBar()->isVisible(); }
+
+bool rowInView(const ui::NasSideNav* nav, const QString& id) {
+    const QWidget* row = nav->rowFor(id);
+    if (!row) return false;
+    const QRect shown(row->mapTo(nav->viewport(), QPoint(0, 0)), row->size());
+    return nav->viewport()->rect().contains(shown);
+}
+
+TEST_F(AppNavShellTest, ChoosingAnEntryBelowTheFoldKeepsTheScrollAndTheChoiceInView) {
+    NavSelection selection(QString("home"));
+    auto shell = make("photo", "home", kWide, &selection);
+    shell->resize(kWide, 320);
+    ASSERT_TRUE(test::spinUntil([&] { return shown(shell->sideNav()); }));
+    EXPECT_TRUE(shell->sideNav()->verticalScrollBar()->isVisible()) << "a column taller than the window can be scrolled";
+
+    // The last entry, reached by scrolling down, stays in view once chosen.
+    QScrollBar* bar = shell->sideNav()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QWidget* last = navRows(shell->sideNav()).back();
+    const QString lastId = last->objectName().section('/', 1);
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    ASSERT_EQ(selection.value(), lastId);
+    ASSERT_TRUE(test::spinUntil([&] { return shown(shell->sideNav()); }));
+    EXPECT_TRUE(rowInView(shell->sideNav(), lastId));
+    EXPECT_GT(shell->sideNav()->verticalScrollBar()->value(), 0);
+
+    // An entry already in view: the column stays where it was scrolled to.
+    bar = shell->sideNav()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int kept = bar->value();
+    const auto rows = navRows(shell->sideNav());
+    const auto middle = std::find_if(rows.begin(), rows.end(), [&](QWidget* row) {
+        return rowInView(shell->sideNav(), row->objectName().section('/', 1)) && row->objectName() != last->objectName();
+    });
+    ASSERT_NE(middle, rows.end());
+    const QString middleId = (*middle)->objectName().section('/', 1);
+    QTest::mouseClick(*middle, Qt::LeftButton, {}, (*middle)->rect().center());
+    ASSERT_EQ(selection.value(), middleId);
+    ASSERT_TRUE(test::spinUntil([&] { return shown(shell->sideNav()); }));
+    EXPECT_EQ(shell->sideNav()->verticalScrollBar()->value(), kept);
+    EXPECT_TRUE(rowInView(shell->sideNav(), middleId));
 }
 
 TEST_F(AppNavShellTest, CollapsedFlagIsStoredPerArea) {

@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_albums.h"
 #include "nas_core/i18n.h"
@@ -34,6 +35,7 @@ QCoro::Task<std::optional<bool>> confirmPhotoDelete(QWidget* context, qsizetype 
     toTrash->setObjectName(QStringLiteral("deleteToTrash"));
     column->addWidget(toTrash);
     column->addWidget(ui::makeLabel(t("photo.delete.permanentHint"), 11, QFont::Normal, ui::NasTextColor::secondary()));
+    fitDialogBody(body, context);
     dialog->setBody(body);
     auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
     cancel->setObjectName(QStringLiteral("deleteCancel"));

@@ -5,6 +5,8 @@
 #include "features/photo/photo_delete_dialog.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_menu_place.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_albums.h"
 #include "nas_core/api/off_thread_call.h"
@@ -76,7 +78,7 @@ public:
             painter.setFont(f);
             painter.setPen(c.onSurfaceVariantOrOnSurface());
             painter.drawText(QRectF(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                             nas::tr(QStringLiteral("photo.folders.count"), {{QStringLiteral("count"), QString::number(dir.items)}}));
+                             countedText(QStringLiteral("photo.folders.count"), dir.items));
             return;
         }
         if (kind == PhotoFolderModel::Kind::caption) {
@@ -445,7 +447,7 @@ void PhotoFoldersPage::openSortMenu(QWidget* anchor) {
     }
     auto* menu = new ui::NasMenuPopup(entries, anchor);
     menu->setObjectName(QStringLiteral("foldersSortMenu"));
-    menu->popupAt(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    popupMenuUnder(menu, anchor);
 }
 
 QWidget* PhotoFoldersPage::buildRoots() {
@@ -465,7 +467,7 @@ QWidget* PhotoFoldersPage::buildRoots() {
         texts->setSpacing(2);
         texts->addWidget(ui::makeLabel(root.name, 15, QFont::DemiBold, ui::NasTextColor::onSurface()));
         texts->addWidget(ui::makeLabel(root.path, 12, QFont::Normal, ui::NasTextColor::secondary()));
-        texts->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.folders.count"), {{QStringLiteral("count"), QString::number(root.items)}}), 12,
+        texts->addWidget(ui::makeLabel(countedText(QStringLiteral("photo.folders.count"), root.items), 12,
                                        QFont::Normal, ui::NasTextColor::secondary()));
         line->addLayout(texts, 1);
         line->addWidget(new PhotoIcon(ui::NasIcon::chevronRight, 22));

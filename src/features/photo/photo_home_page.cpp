@@ -6,6 +6,7 @@
 #include "features/photo/photo_home_widgets.h"
 #include "features/photo/photo_shot_time_card.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -269,7 +270,7 @@ QWidget* PhotoHomePage::libraryCard() {
     column->addLayout(head);
     auto* figures = new QHBoxLayout;
     figures->setSpacing(28);
-    figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.photos"), {{QStringLiteral("count"), num(lib.photos)}}), "statPhotos"));
+    figures->addWidget(figure(countedText(QStringLiteral("photo.home.stats.photos"), lib.photos, QStringLiteral("count"), num(lib.photos)), "statPhotos"));
     figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.today"), {{QStringLiteral("count"), num(lib.todayNew)}}), "statToday"));
     figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.bytes"), {{QStringLiteral("bytes"), ui::formatBytes(lib.bytes)}}), "statBytes"));
     figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.videos"), {{QStringLiteral("count"), num(lib.videos)}}), "statVideos"));
@@ -334,7 +335,7 @@ QWidget* PhotoHomePage::peopleCard() {
             name->setAlignment(Qt::AlignHCenter);
             name->setMaximumWidth(80);
             cell->addWidget(name, 0, Qt::AlignHCenter);
-            ui::NasElidedLabel* count = ui::makeLabel(nas::tr(QStringLiteral("photo.home.photoCount"), {{QStringLiteral("count"), num(person.size)}}), 11,
+            ui::NasElidedLabel* count = ui::makeLabel(countedText(QStringLiteral("photo.home.photoCount"), person.size, QStringLiteral("count"), num(person.size)), 11,
                                                       QFont::Normal, ui::NasTextColor::secondary());
             cell->addWidget(count, 0, Qt::AlignHCenter);
             row->addLayout(cell);

@@ -7,6 +7,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>

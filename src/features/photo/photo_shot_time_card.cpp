@@ -136,7 +136,9 @@ void HeatMatrix::paintEvent(QPaintEvent*) {
     const int columns = columnsFor(width());
     for (size_t i = 0; i < _days.size(); ++i) {
         const qint64 n = _days[i].count;
-        painter.setBrush(n == 0 ? ui::withOpacity(highestSurface(this), 0.5) : ui::withOpacity(c.primary, cellOpacity(n)));
+        // A day without photos is a faint square of the text colour, so an empty stretch still reads as days on any
+        // card, light or dark.
+        painter.setBrush(n == 0 ? ui::withOpacity(c.onSurface, 0.12) : ui::withOpacity(c.primary, cellOpacity(n)));
         const int col = int(i) % columns, row = int(i) / columns;
         painter.drawRoundedRect(QRectF(col * (kCell + kGap), row * (kCell + kGap), kCell, kCell), 2, 2);
     }

@@ -9,6 +9,7 @@
 #include "photo_page_fixture.h"
 #include "shell/shell_back.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QScrollBar>

@@ -5,10 +5,14 @@
 #include "features/photo/photo_home_widgets.h"
 #include "features/photo/photo_shot_time_card.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/surfaces/nas_card.h"
 #include "photo_page_fixture.h"
 
 #include <QLabel>
 #include <QTimeZone>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace nas::test {
 namespace {
@@ -31,8 +35,8 @@ class PhotoHomeTest : public PhotoPageTest {
 protected:
     QStringList navigated;
 
-    PhotoHomePage* open(QSize size = QSize(1200, 900)) {
-        auto* page = host(new PhotoHomePage(context(), true, [this](const QString& id) { navigated << id; }), size);
+    PhotoHomePage* open(QSize size = QSize(1200, 900), ui::NasBrightness brightness = ui::NasBrightness::light) {
+        auto* page = host(new PhotoHomePage(context(), true, [this](const QString& id) { navigated << id; }), size, brightness);
         EXPECT_TRUE(spinUntil([&] { return !page->loading(); }));
         spinFor(30ms);
         return page;

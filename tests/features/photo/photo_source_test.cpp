@@ -8,6 +8,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "photo_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>

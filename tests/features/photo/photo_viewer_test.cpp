@@ -9,6 +9,7 @@
 #include "photo_page_fixture.h"
 #include "shell/full_window_route.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTemporaryDir>
 

@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -202,7 +203,7 @@ QWidget* PhotoAiCenterPage::peopleCard() {
                                                .emptyIcon = ui::NasIcon::personOutline, .emptyIconSize = 28}),
                              0, Qt::AlignHCenter);
             lines->addWidget(ui::makeLabel(person.name ? *person.name : t("photo.home.unnamed"), 12, QFont::DemiBold, ui::NasTextColor::onSurface()));
-            lines->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.home.photoCount"), {{QStringLiteral("count"), QString::number(person.size)}}), 11,
+            lines->addWidget(ui::makeLabel(countedText(QStringLiteral("photo.home.photoCount"), person.size), 11,
                                            QFont::Normal, ui::NasTextColor::secondary()));
             tile->setContent(inner);
             tile->setOnTap([this] { _onSelect(QStringLiteral("faces")); });

@@ -17,6 +17,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>

@@ -10,6 +10,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>

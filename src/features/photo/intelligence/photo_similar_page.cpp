@@ -8,11 +8,13 @@
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "shell/full_window_route.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -87,6 +89,11 @@ void PhotoSimilarPage::rebuild() {
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(16, 8, 8, 4);
     auto* titleRow = new QHBoxLayout;
+    // The page covers the window: this closes it, as Escape does.
+    auto* back = new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 36, .iconSize = 20, .radius = 18}, t("common.back"),
+                                       [this] { FullWindowRoute::closeRouteOf(this); });
+    back->setObjectName(QStringLiteral("similarBack"));
+    titleRow->addWidget(back);
     ui::NasElidedLabel* title = ui::makeLabel(_title, 17, QFont::DemiBold, ui::NasTextColor::onSurface());
     title->setObjectName(QStringLiteral("similarTitle"));
     titleRow->addWidget(title, 1);

@@ -10,6 +10,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
@@ -30,7 +31,7 @@ using nas::t;
 
 QString optionText(const PhotoFaceClusterItem& target) {
     return PhotoSmartPage::displayName(target) + QStringLiteral(" · ") +
-           nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(target.size)}});
+           countedText(QStringLiteral("photo.count"), target.size);
 }
 
 }  // namespace
@@ -157,6 +158,7 @@ QCoro::Task<void> PhotoSmartPage::_renameCluster(PhotoFaceClusterItem cluster) {
     auto* field = new QLineEdit(cluster.name.value_or(QString()));
     field->setObjectName(QStringLiteral("clusterNameField"));
     field->setPlaceholderText(t("ui.photo.064"));
+    fitDialogBody(field, this);
     dialog->setBody(field);
     auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
     cancel->setObjectName(QStringLiteral("renameCancel"));

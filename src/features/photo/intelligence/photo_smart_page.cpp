@@ -4,6 +4,7 @@
 #include "core/display_labels.h"
 #include "features/photo/intelligence/smart_tiles.h"
 #include "features/photo/shared/photo_viewer_page.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/face_paging.h"
 #include "nas_core/api/models/photo_ai.h"
@@ -288,7 +289,7 @@ QWidget* PhotoSmartPage::coverGrid(bool scenes) {
             SmartTile tile;
             tile.thumbUrl = label.coverPath ? _context.media().thumbnail(*label.coverPath, 400) : QString();
             tile.title = label.label;
-            tile.subtitle = nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(label.count)}});
+            tile.subtitle = countedText(QStringLiteral("photo.count"), label.count);
             tile.icon = ui::NasIcon::sportsSoccer;
             tiles.push_back(std::move(tile));
         }

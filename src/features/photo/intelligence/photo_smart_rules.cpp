@@ -7,6 +7,7 @@
 #include "features/photo/intelligence/smart_rule_draft.h"
 #include "features/photo/intelligence/smart_tiles.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_albums.h"
 #include "nas_core/detached_task.h"
@@ -113,7 +114,7 @@ QWidget* PhotoSmartPage::rulesPane() {
         texts->addWidget(ui::makeLabel(rule.name, 14, QFont::Normal, ui::NasTextColor::onSurface()));
         ui::NasElidedLabel* summary = ui::makeLabel(
             _conditionsText(rule.conditions) + QStringLiteral(" · ") +
-                nas::tr(QStringLiteral("photo.smartRule.count"), {{QStringLiteral("count"), QString::number(rule.items)}}),
+                countedText(QStringLiteral("photo.smartRule.count"), rule.items),
             12, QFont::Normal, ui::NasTextColor::secondary());
         summary->setObjectName(QStringLiteral("ruleSummary"));
         texts->addWidget(summary);

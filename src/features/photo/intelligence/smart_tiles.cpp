@@ -1,4 +1,5 @@
 #include "features/photo/intelligence/smart_tiles.h"
+#include "features/photo/shared/photo_menu_place.h"
 
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/menus/nas_action_sheet.h"
@@ -236,7 +237,7 @@ void attachRowMenus(ui::NasTileGrid* grid, std::function<std::vector<ui::NasMenu
             if (entries.empty()) return;
             auto* menu = new ui::NasMenuPopup(entries, grid);
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popupAt(globalPos);
+            popupMenuAt(menu, globalPos);
         },
         [grid, entriesOf](int row) {
             std::vector<ui::NasMenuEntry> entries = entriesOf(row);

@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/i18n.h"
 #include "nas_media/media_urls.h"
 #include "nas_ui/controls/nas_button.h"
@@ -11,6 +12,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QScrollArea>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPointer>
@@ -36,7 +38,7 @@ QWidget* pickTile(QWidget* picture, const QString& name, qint64 count, QSize siz
     auto* label = ui::makeLabel(name, 12, QFont::Normal, ui::NasTextColor::onSurface());
     label->setAlignment(Qt::AlignHCenter);
     column->addWidget(label);
-    auto* photos = ui::makeLabel(nas::tr(QStringLiteral("photo.album.photoCount"), {{QStringLiteral("n"), QString::number(count)}}), 10, QFont::Normal,
+    auto* photos = ui::makeLabel(countedText(QStringLiteral("photo.album.photoCount"), count, QStringLiteral("n")), 10, QFont::Normal,
                                  ui::NasTextColor::secondary());
     photos->setAlignment(Qt::AlignHCenter);
     column->addWidget(photos);

@@ -15,6 +15,7 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
 
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScreen>

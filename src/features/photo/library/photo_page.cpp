@@ -10,6 +10,8 @@
 #include "features/photo/library/photo_year_view_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_menu_place.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -137,7 +139,7 @@ void PhotoPage::buildChrome() {
         if (_selecting || row < 0 || row >= _model->visibleCount()) return;
         auto* menu = new ui::NasMenuPopup(_photoMenuEntries(_model->visibleAt(row), row), this);
         menu->setObjectName(QStringLiteral("photoMenu"));
-        menu->popupAt(globalPos);
+        popupMenuAt(menu, globalPos);
     });
     _grid->viewport()->installEventFilter(this);
     new ui::NasLongPress(_grid->viewport(), [this] {
@@ -221,7 +223,7 @@ void PhotoPage::resizeEvent(QResizeEvent* event) {
 
 // Everything but the grid's own cells: toolbar states, the rows under it, the grid area and the rail.
 void PhotoPage::syncChrome() {
-    _countLabel->setText(_stats ? nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(_stats->items)}}) : QString());
+    _countLabel->setText(_stats ? countedText(QStringLiteral("photo.count"), _stats->items) : QString());
     _sortButton->setIcon(_ascending ? ui::NasIcon::arrowUpward : ui::NasIcon::arrowDownward);
     _sortButton->setToolTip(t(_ascending ? "photo.timeline.sortAsc" : "photo.timeline.sortDesc"));
     _selectButton->setIcon(_selecting ? ui::NasIcon::checkCircleFilled : ui::NasIcon::checkCircle);

@@ -180,6 +180,9 @@ private:
     // The date range of the next request: the explicit range, else the chosen year; none without either.
     std::optional<std::pair<qint64, qint64>> _rangeBounds() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> _rangeEnds() const;
+    // The conditions the server filters by, or none when the timeline or a search serves the page.
+    std::optional<PhotoSmartRuleConditions> _serverConditions() const;
+    PhotoFilterBody _filterBody(PhotoSmartRuleConditions conditions, std::optional<QString> cursor) const;
     void _applyPage(std::vector<PhotoItem> items, bool more);
     void _loadRecent();
     void _remember(const QString& text);

@@ -10,6 +10,7 @@
 #include "features/photo/shared/photo_viewer_page.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "features/photo/shared/viewer_photo.h"
+#include "features/photo/shared/photo_menu_place.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/detached_task.h"
@@ -307,7 +308,7 @@ void PhotoPage::openScanMenu() {
                                        {t("ui.photo.048"), ui::NasIcon::deleteSweep, [this] { runDetached(_pruneMissing()); }}},
                                       anchor);
     menu->setObjectName(QStringLiteral("photoScanPopup"));
-    menu->popupAt(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    popupMenuUnder(menu, anchor);
 }
 
 bool PhotoPage::eventFilter(QObject* watched, QEvent* event) {

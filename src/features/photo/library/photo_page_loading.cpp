@@ -27,6 +27,14 @@ QStringList textsOf(const Json& array) {
     return out;
 }
 
+QCoro::Task<PhotoTimelineResponse> filteredPage(std::shared_ptr<const ApiClient> client, PhotoFilterBody body) {
+    PhotoFilterResponse answer = co_await client->photoFilter(body);
+    PhotoTimelineResponse page;
+    page.items = std::move(answer.items);
+    page.nextCursor = answer.nextCursor;
+    co_return page;
+}
+
 }  // namespace
 
 void PhotoPage::bootstrap() { runDetached(_bootstrap()); }
@@ -93,6 +101,31 @@ std::optional<std::pair<qint64, qint64>> PhotoPage::_rangeBounds() const {
     return std::make_pair(*from, to.value_or(std::numeric_limits<qint64>::max()));
 }
 
+std::optional<PhotoSmartRuleConditions> PhotoPage::_serverConditions() const {
+    std::optional<PhotoSmartRuleConditions> conditions = _conditions;
+    // The favourites page stays on favourites whatever else narrows it: the timeline's favourite flag cannot be
+    // combined with a period, the filter can.
+    if (_params.favoritesOnly && (conditions || _rangeBounds())) {
+        if (!conditions) conditions.emplace();
+        conditions->favorite = true;
+    }
+    return conditions;
+}
+
+PhotoFilterBody PhotoPage::_filterBody(PhotoSmartRuleConditions conditions, std::optional<QString> cursor) const {
+    PhotoFilterBody body;
+    body.conditions = std::move(conditions);
+    // A chosen year or month narrows the filter too, each end in place of the conditions' own.
+    const auto [from, to] = _rangeEnds();
+    if (from) body.conditions.from = from;
+    if (to) body.conditions.to = to;
+    if (!_query.isEmpty() && !_params.favoritesOnly) body.q = _query;  // the favourites page has no search
+    body.cursor = std::move(cursor);
+    body.limit = pageSize();
+    body.order = _ascending ? QStringLiteral("asc") : QStringLiteral("desc");
+    return body;
+}
+
 void PhotoPage::_applyPage(std::vector<PhotoItem> items, bool more) {
     if (more) _model->append(std::move(items));
     else _model->replace(std::move(items));
@@ -119,8 +152,10 @@ QCoro::Task<void> PhotoPage::_bootstrap() {
     PhotoLibraryListResponse libraries;
     try {
         // All four leave at once and are awaited together.
+        const std::optional<PhotoSmartRuleConditions> conditions = _serverConditions();
         QCoro::Task<PhotoTimelineResponse> firstTask =
-            range ? client->photoSearch(std::nullopt, limit, order, std::nullopt, range->first, range->second)
+            conditions ? filteredPage(client, _filterBody(*conditions, std::nullopt))
+            : range    ? client->photoSearch(std::nullopt, limit, order, std::nullopt, range->first, range->second)
                   : client->photoTimeline(limit, favorite);
         QCoro::Task<PhotoAlbumListResponse> albumsTask = client->photoAlbumList();
         QCoro::Task<PhotoStatsResponse> statsTask = client->photoStats();
@@ -159,22 +194,15 @@ QCoro::Task<void> PhotoPage::_loadTimeline(bool more) {
     std::vector<PhotoItem> items;
     std::optional<QString> nextCursor;
     std::optional<qint64> total;
+    const std::optional<PhotoSmartRuleConditions> conditions = _serverConditions();
+    // The total counts what the person filtered by, not the favourites page's own condition.
+    const bool counted = _conditions.has_value();
     try {
-        if (_conditions) {
-            PhotoFilterBody body;
-            body.conditions = *_conditions;
-            // A chosen year or month narrows the filter too, each end in place of the conditions' own.
-            const auto [from, to] = _rangeEnds();
-            if (from) body.conditions.from = from;
-            if (to) body.conditions.to = to;
-            if (!_query.isEmpty()) body.q = _query;
-            body.cursor = cursor;
-            body.limit = limit;
-            body.order = order;
-            PhotoFilterResponse answer = co_await client->photoFilter(body);
+        if (conditions) {
+            PhotoFilterResponse answer = co_await client->photoFilter(_filterBody(*conditions, cursor));
             items = std::move(answer.items);
             nextCursor = answer.nextCursor;
-            total = answer.total;
+            if (counted) total = answer.total;
         } else {
             PhotoTimelineResponse answer;
             if (const auto range = _rangeBounds()) {

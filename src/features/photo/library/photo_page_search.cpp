@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 
 namespace nas {
 namespace {
@@ -151,7 +152,8 @@ QWidget* PhotoPage::chipRow(const QStringList& values, const QString& name) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(row->sizeHint().height() + 4);
+    // Room for the scroll bar that a row wider than the page shows, below the chips rather than over them.
+    scroll->setFixedHeight(row->sizeHint().height() + 4 + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }

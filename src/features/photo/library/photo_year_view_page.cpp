@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -17,6 +18,8 @@
 #include "shell/full_window_route.h"
 #include "shell/shell_back.h"
 
+#include <QPainterPath>
+#include <QScrollArea>
 #include <QDate>
 #include <QGridLayout>
 #include <QPainterPath>
@@ -281,7 +284,7 @@ QWidget* PhotoYearViewPage::yearGrid() {
             picture = new ui::NasCoverImage({.url = _context.media().thumbnail(*cover.coverPath, 480), .headers = _context.authHeaders(),
                                              .icon = ui::NasIcon::brokenImage, .cacheWidth = 480, .radius = 12},
                                             &_context.loader());
-        const QString count = nas::tr(QStringLiteral("photo.yearView.count"), {{QStringLiteral("count"), QString::number(cover.count)}});
+        const QString count = countedText(QStringLiteral("photo.yearView.count"), cover.count);
         auto* cell = new PhotoCalendarCell(picture, QString::number(year), count, [this, year] { openYearOf(year); }, false);
         cell->setObjectName(QStringLiteral("yearCell:%1").arg(year));
         cell->setFixedSize(cellWidth, int(cellWidth / 1.6));

@@ -4,6 +4,7 @@
 #include "core/display_labels.h"
 #include "features/photo/maps/map_page_parts.h"
 #include "features/photo/shared/photo_viewer_page.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -130,7 +131,7 @@ ClusterSheet::ClusterSheet(QWidget* parent, PhotoContext context, Cluster cluste
     head->addWidget(title, 1);
     auto* right = new QVBoxLayout;
     auto* count = secondaryLabel(this, "clusterSheetCount", 12);
-    count->setText(nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(_cluster.photoCount)}}));
+    count->setText(countedText(QStringLiteral("photo.count"), _cluster.photoCount));
     right->addWidget(count, 0, Qt::AlignRight);
     _range = secondaryLabel(this, "clusterSheetRange", 11);
     right->addWidget(_range, 0, Qt::AlignRight);

@@ -5,9 +5,9 @@
 #include "features/photo/maps/cluster_marker.h"
 #include "features/photo/maps/cluster_sheet.h"
 #include "features/photo/maps/footprint_viewport.h"
+#include "features/photo/maps/map_page_parts.h"
 #include "features/photo/maps/map_tile_servers.h"
 #include "nas_core/api/client.h"
-#include "nas_core/api/json/number_format.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
@@ -91,6 +91,7 @@ void FootprintMapPage::showMap() {
                                            [this] { toggleJourney(); }, this);
     _journeyButton->setObjectName(QStringLiteral("footprintJourneyToggle"));
     _journeyButton->setAutoFillBackground(true);
+    _journeyButton->show();  // made after the page is on screen
     _journeySpinner = new ui::NasSpinner(18, 2.5, this);
     _journeySpinner->hide();
     _journeySummary = overlayLabel(this, "footprintJourneySummary", QStringLiteral("font-size: 11px; color: %1;").arg(ui::nasTextSecondary(this).name()));
@@ -251,7 +252,7 @@ void FootprintMapPage::refreshOverlays() {
     if (summary)
         _journeySummary->setText(nas::tr(QStringLiteral("photo.map.journeySummary"), {{QStringLiteral("points"), QString::number(_journey->points)},
                                                                                   {QStringLiteral("days"), QString::number(_journey->days)},
-                                                                                  {QStringLiteral("km"), formatDoubleText(_journey->distanceKm)}}));
+                                                                                  {QStringLiteral("km"), map_parts::kilometres(_journey->distanceKm)}}));
     _errorStrip->setVisible(_error.has_value());
     if (_error) _errorStrip->setText(nas::tr(QStringLiteral("photo.mapLoadFailed"), {{QStringLiteral("error"), *_error}}));
     _summary->setText(nas::tr(QStringLiteral("photo.footprintSummary"),

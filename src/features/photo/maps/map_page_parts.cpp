@@ -48,4 +48,6 @@ QScrollArea* tileStrip(QHBoxLayout*& row, int height) {
     return scroll;
 }
 
+QString kilometres(double km) { return QString::number(km, 'f', 1); }
+
 }  // namespace nas::map_parts

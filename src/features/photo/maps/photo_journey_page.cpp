@@ -5,7 +5,6 @@
 #include "features/photo/maps/map_page_parts.h"
 #include "features/photo/photo_panel.h"
 #include "nas_core/api/client.h"
-#include "nas_core/api/json/number_format.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -200,7 +199,7 @@ QWidget* PhotoJourneyPage::totals() const {
         flow->addWidget(box);
     };
     figure("photo.journey.points", QString::number(_data->points));
-    figure("photo.journey.distance", formatDoubleText(_data->distanceKm) + QStringLiteral(" km"));
+    figure("photo.journey.distance", map_parts::kilometres(_data->distanceKm) + QStringLiteral(" km"));
     figure("photo.journey.days", QString::number(_data->days));
     figure("photo.journey.segments", QString::number(_data->segments.size()));
     return new PhotoPanel(t("photo.journey.title"), body);

@@ -5,6 +5,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/shared/photo_video_page.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -19,6 +20,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -346,7 +348,7 @@ QWidget* _ChapterTab::_leftPage(const PhotoChapterPage& page) {
     auto* date = ui::makeLabel(page.date, 17, QFont::DemiBold, ui::NasTextColor::onSurface());
     date->setObjectName(QStringLiteral("chapterDate"));
     heading->addWidget(date);
-    heading->addWidget(ui::makeLabel(t("photo.count", {{QStringLiteral("count"), QString::number(std::max<qint64>(0, page.photoCount))}}), 12,
+    heading->addWidget(ui::makeLabel(countedText(QStringLiteral("photo.count"), std::max<qint64>(0, page.photoCount)), 12,
                                      QFont::Normal, ui::NasTextColor::secondary()));
     heading->addStretch(1);
     _position = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary());

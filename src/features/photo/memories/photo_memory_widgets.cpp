@@ -1,6 +1,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 
 #include "features/photo/shared/photo_viewer_page.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/models/photo_memories.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -23,7 +24,7 @@ namespace {
 
 using nas::t;
 
-QString photoCountText(qint64 count) { return t("photo.memory.photoCount", {{QStringLiteral("count"), QString::number(count)}}); }
+QString photoCountText(qint64 count) { return countedText(QStringLiteral("photo.memory.photoCount"), count); }
 
 // `text` cut to `lines` lines of `width` pixels, the last one ending in an ellipsis when something was cut.
 QString elideLines(const QString& text, const QFont& font, int width, int lines) {

@@ -4,6 +4,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/memories/photo_section_grid.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -64,7 +65,7 @@ QWidget* PhotoOnThisDayPage::buildYears() {
     std::vector<PhotoGridSection> sections;
     const MediaUrls urls = _context.media();
     for (const PhotoOnThisDayYear& year : _years) {
-        PhotoGridSection section{_titleOf(year), nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(year.photoCount)}}), {}};
+        PhotoGridSection section{_titleOf(year), countedText(QStringLiteral("photo.count"), year.photoCount), {}};
         section.tiles.reserve(year.items.size());
         for (const PhotoItem& item : year.items)
             section.tiles.push_back({urls.thumbnail(item.path, kThumbSize), item.takenAt > 0 ? _monthDay(item.takenAt) : QString(), true});

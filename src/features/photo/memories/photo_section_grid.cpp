@@ -4,6 +4,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -200,6 +201,13 @@ void PhotoSectionGrid::paintEvent(QPaintEvent* event) {
     }
 }
 
+std::pair<QString, int> PhotoSectionGrid::fittedCaption(const QFontMetrics& metrics, const QString& caption, int room) {
+    // Eliding at exactly the text's own advance still cuts it (the advance is rounded), so whole text is kept whole.
+    const int whole = metrics.horizontalAdvance(caption);
+    if (whole <= room) return {caption, whole};
+    return {metrics.elidedText(caption, Qt::ElideRight, room), std::max(0, room)};
+}
+
 void PhotoSectionGrid::paintTile(QPainter& painter, const QRect& rect, const PhotoGridTile& tile, Thumb* thumb) const {
     const auto& colors = ui::nasTheme(this).colors;
     QPainterPath clip;
@@ -227,13 +235,13 @@ void PhotoSectionGrid::paintTile(QPainter& painter, const QRect& rect, const Pho
         small.setPixelSize(10);
         painter.setFont(small);
         const QFontMetrics metrics(small);
-        const int textWidth = std::min(metrics.horizontalAdvance(tile.caption), rect.width() - 16);
+        const auto [caption, textWidth] = fittedCaption(metrics, tile.caption, rect.width() - 16);
         const QRect box(rect.left() + 4, rect.bottom() - 4 - (metrics.height() + 2), textWidth + 8, metrics.height() + 2);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 140));
         painter.drawRoundedRect(box, 3, 3);
         painter.setPen(Qt::white);
-        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, metrics.elidedText(tile.caption, Qt::ElideRight, textWidth));
+        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, caption);
     }
     painter.restore();
 }

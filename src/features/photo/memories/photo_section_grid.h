@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class QFontMetrics;
+
 namespace nas {
 
 namespace ui {
@@ -69,6 +71,9 @@ public:
     std::pair<int, int> tileAt(const QPoint& pos) const;
     int heldThumbnails() const { return int(_thumbs.size()); }
     bool thumbnailShown(int section, int tile) const;
+
+    // A tile's caption as painted within `room` pixels, whole when it fits, and the width it takes.
+    static std::pair<QString, int> fittedCaption(const QFontMetrics& metrics, const QString& caption, int room);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -6,6 +6,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/memories/photo_ticket_texts.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_menu_place.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -18,6 +19,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QScrollArea>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -212,7 +214,7 @@ QWidget* PhotoTicketsPage::ticketCard(const PhotoTicket& ticket) {
                                                        {t("video.action.copyPath"), ui::NasIcon::copy, [this, path] { runDetached(_copyTicketPath(path)); }}};
         auto* menu = new ui::NasMenuPopup(entries, more);
         menu->setObjectName(QStringLiteral("ticketMenuPopup"));
-        menu->popupAt(more->mapToGlobal(QPoint(0, more->height())));
+        popupMenuUnder(menu, more);
     });
     row->addWidget(more, 0, Qt::AlignVCenter);
     return card;

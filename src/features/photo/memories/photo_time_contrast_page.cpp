@@ -5,6 +5,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/memories/photo_section_grid.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -28,7 +29,7 @@ namespace {
 
 using nas::t;
 
-QString countText(qint64 count) { return t("photo.count", {{QStringLiteral("count"), QString::number(count)}}); }
+QString countText(qint64 count) { return countedText(QStringLiteral("photo.count"), count); }
 
 std::vector<ui::NasDropdownItem> numbers(int from, int to) {
     std::vector<ui::NasDropdownItem> items;
@@ -36,16 +37,29 @@ std::vector<ui::NasDropdownItem> numbers(int from, int to) {
     return items;
 }
 
-// A square that keeps its width as its height.
+// A square that keeps its width as its height, filled by one child. It has no layout of its own: a layout would
+// answer the height for a width in its place, and the cover inside has none, so the square would fold to nothing.
 class SquareBox : public ui::NasPressable {
 public:
     using ui::NasPressable::NasPressable;
+    void setContent(QWidget* content) {
+        _content = content;
+        _content->setParent(this);
+        _content->setGeometry(rect());
+    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width; }
     QSize sizeHint() const override { return {200, 200}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {}
+    void resizeEvent(QResizeEvent* event) override {
+        ui::NasPressable::resizeEvent(event);
+        if (_content) _content->setGeometry(rect());
+    }
+
+private:
+    QWidget* _content = nullptr;
 };
 
 }  // namespace
@@ -207,8 +221,6 @@ QWidget* PhotoTimeContrastPage::_contrastTile(const PhotoOnThisDayYear& year, co
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     square->setSizePolicy(policy);
-    auto* fill = new QVBoxLayout(square);
-    fill->setContentsMargins(0, 0, 0, 0);
     auto* cover = new ui::NasCoverImage({.url = _thumb(_context, items.front().path, 640),
                                          .headers = _context.authHeaders(),
                                          .icon = ui::NasIcon::brokenImage,
@@ -216,7 +228,7 @@ QWidget* PhotoTimeContrastPage::_contrastTile(const PhotoOnThisDayYear& year, co
                                          .radius = 8},
                                         &_context.loader());
     cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-    fill->addWidget(cover);
+    square->setContent(cover);
     column->addWidget(square);
     auto* label = ui::makeLabel(t(labelKey) + QStringLiteral(" · ") + title, 14, QFont::DemiBold, ui::NasTextColor::onSurface());
     label->setObjectName(QStringLiteral("contrastLabel"));

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nas {
 
 using ui::withOpacity;
@@ -130,6 +132,11 @@ QScrollArea* photoScroll(QWidget* content) {
     ui::makeTransparentScroll(area, content);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return area;
+}
+
+void fitDialogBody(QWidget* body, const QWidget* context) {
+    const int room = context && context->window() ? context->window()->width() - 96 : 340;
+    body->setMinimumWidth(std::clamp(room, 200, 340));
 }
 
 QWidget* photoCentred(QWidget* child) {

@@ -89,6 +89,10 @@ protected:
 // A frameless, transparent, vertically scrolling area around `content`.
 QScrollArea* photoScroll(QWidget* content);
 
+// Gives the body of a short question or name dialog the width of the app's confirmations, so that its text does not
+// wrap at every other word: 340 px, less on a window too narrow for that.
+void fitDialogBody(QWidget* body, const QWidget* context);
+
 // A widget that centres `child` in the space it is given.
 QWidget* photoCentred(QWidget* child);
 

@@ -9,6 +9,7 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "../photo_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 namespace nas::test {

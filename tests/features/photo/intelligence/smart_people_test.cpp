@@ -86,6 +86,7 @@ TEST_F(SmartPeopleTest, RenameSendsTheTrimmedNameAndReloads) {
         auto task = page->_renameCluster(cluster(page, 0));
         ui::NasTitledDialog* dialog = dialogNamed("renameClusterDialog");
         ASSERT_TRUE(dialog);
+        EXPECT_TRUE(spinUntil([&] { return dialog->body()->width() >= 300; })) << "the name has room: " << dialog->body()->width();
         auto* field = dialog->findChild<QLineEdit*>("clusterNameField");
         field->setText(typed);
         QTest::keyClick(field, Qt::Key_Return);

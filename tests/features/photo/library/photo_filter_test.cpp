@@ -8,6 +8,7 @@
 #include "nas_ui/inputs/nas_chip.h"
 #include "../photo_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QDate>
 #include <QLabel>
 

@@ -10,7 +10,10 @@
 #include "nas_ui/mobile/nas_bulk.h"
 #include "../photo_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
+#include <QRegularExpression>
 
 namespace nas::test {
 namespace {
@@ -189,6 +192,7 @@ TEST_F(PhotoPageActionsTest, DeletingAsksFirstAndSendsToTrashOnlyWhenTicked) {
     page->_photoAction(QStringLiteral("delete"), gone, 1);
     ui::NasTitledDialog* dialog = deleteDialog();
     ASSERT_TRUE(dialog);
+    EXPECT_TRUE(spinUntil([&] { return dialog->body()->width() >= 300; })) << "the question has room: " << dialog->body()->width();
     EXPECT_EQ(page->selected(), QStringList{gone.id});
     dialog->reject();
     spinFor(30ms);

@@ -2,6 +2,7 @@
 // late or fail, the media-type filter, the year rail and the search box's suggestions and recent searches.
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_timeline_model.h"
+#include "features/photo/library/photo_timeline_rules.h"
 #include "features/photo/library/photo_timeline_tab.h"
 #include "features/photo/library/photo_year_rail.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -9,7 +10,9 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "../photo_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QDate>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QUrlQuery>
 
@@ -272,6 +275,42 @@ TEST_F(PhotoPageFlowTest, TheFavouritesPageAsksForFavouritesAndHasNoSearch) {
     EXPECT_EQ(requestsTo("/api/v1/photo/search/hybrid"), 0);
     EXPECT_EQ(requestsTo("/api/v1/photo/search/hot"), 0);
     EXPECT_EQ(lastQuery("/api/v1/photo/timeline").queryItemValue("favorite"), "true");
+}
+
+TEST_F(PhotoPageFlowTest, TheFavouritesPageKeepsToFavouritesWhenAYearOrTheOrderIsChosen) {
+    PhotoPage* page = open({.favoritesOnly = true});
+    ASSERT_FALSE(page->items().empty());
+    const int year = photoLocalYear(page->items().front().takenAt);
+    const auto expectFavouritesOf = [&](const char* order) {
+        const Json body = lastBody("/api/v1/photo/filter");
+        EXPECT_EQ(body["conditions"]["favorite"], true);
+        EXPECT_EQ(body["conditions"]["from"], QDate(year, 1, 1).startOfDay().toSecsSinceEpoch());
+        EXPECT_EQ(body["order"], order);
+        EXPECT_FALSE(body.contains("q") && !body["q"].is_null());
+        ASSERT_FALSE(page->items().empty());
+        for (const PhotoItem& item : page->items()) {
+            EXPECT_TRUE(item.favorite) << item.id.toStdString();
+            EXPECT_EQ(photoLocalYear(item.takenAt), year) << item.id.toStdString();
+        }
+        EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("photoFilterTotal"))) << "no filter of the person's own";
+    };
+    page->filterYear(year);
+    settle(page);
+    expectFavouritesOf("desc");
+    page->toggleOrder();
+    settle(page);
+    expectFavouritesOf("asc");
+}
+
+TEST_F(PhotoPageFlowTest, AtPhoneWidthTheHotSearchesScrollSidewaysWithoutTheBarCoveringThem) {
+    PhotoPage* page = open({}, QSize(420, 800));
+    ASSERT_TRUE(spinUntil([&] { return page->suggestionsAreHot() && !page->suggestionValues().empty(); }));
+    QScrollArea* row = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (row = page->findChild<QScrollArea*>(QStringLiteral("photoSuggestRow"))) && row->isVisible(); }));
+    spinFor(20ms);
+    ASSERT_GT(row->horizontalScrollBar()->maximum(), 0) << "the chips are wider than a phone";
+    EXPECT_TRUE(row->horizontalScrollBar()->isVisible());
+    EXPECT_GE(row->viewport()->height(), row->widget()->sizeHint().height()) << "the bar lies below the chips";
 }
 
 TEST_F(PhotoPageFlowTest, TypingAsksForSuggestionsOnceAndDropsThoseForOldText) {

@@ -8,6 +8,7 @@
 #include "shell/shell_back.h"
 #include "../photo_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QDate>
 
 #include <numeric>

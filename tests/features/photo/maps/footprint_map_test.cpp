@@ -12,7 +12,10 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "shell/full_window_route.h"
 
+#include <QSignalSpy>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QTest>
 #include <QUrlQuery>
 
 namespace nas::test {
@@ -35,6 +38,14 @@ protected:
     QUrlQuery lastBoundsQuery() { return QUrlQuery(QUrl(QString::fromStdString(requestsMatching(kBounds).back().target)).query()); }
     static ui::MapCamera cameraAt(LatLng center, double zoom) { return {center, zoom, QSizeF(800, 600)}; }
     QString labelText(QWidget* page, const char* name) { return page->findChild<QLabel*>(QLatin1String(name))->text(); }
+    // Presses the round journey switch as a person would and waits for its answer.
+    void pressJourney(FootprintMapPage* page) {
+        auto* toggle = page->findChild<ui::NasIconButton*>("footprintJourneyToggle");
+        ASSERT_TRUE(toggle->isVisible()) << "the switch is on screen";
+        ASSERT_TRUE(page->rect().contains(toggle->geometry()));
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        ASSERT_TRUE(spinUntil([&] { return !page->journeyLoading(); }));
+    }
     void tileServers(const std::string& body) { server.addKnob({.pathRegex = "/api/v1/photo/map/tile-servers", .method = "GET", .status = 200, .body = body}); }
 };
 
@@ -159,7 +170,7 @@ TEST_F(FootprintMapTest, JourneyOverlayOnOffEmptyAndFailed) {
     FootprintMapPage* page = openSettled();
     auto* toggle = page->findChild<ui::NasIconButton*>("footprintJourneyToggle");
     const QColor off = toggle->effectiveIconColor();
-    runTask(page->toggleJourney());
+    pressJourney(page);
     ASSERT_TRUE(page->journey());
     EXPECT_TRUE(page->showJourney());
     EXPECT_EQ(toggle->effectiveIconColor(), ui::nasTheme(page).colors.primary) << "the switch shows it is on";
@@ -174,7 +185,7 @@ TEST_F(FootprintMapTest, JourneyOverlayOnOffEmptyAndFailed) {
     EXPECT_TRUE(summary->text().endsWith(" km"));
     EXPECT_EQ(requestsMatching("/api/v1/photo/map/journey").back().target, "/api/v1/photo/map/journey?gapHours=12&maxPoints=600");
 
-    runTask(page->toggleJourney());
+    pressJourney(page);
     EXPECT_FALSE(page->showJourney());
     EXPECT_EQ(toggle->effectiveIconColor(), off);
     EXPECT_EQ(page->mapView()->polylineCount(), 0);
@@ -182,15 +193,15 @@ TEST_F(FootprintMapTest, JourneyOverlayOnOffEmptyAndFailed) {
 
     server.addKnob({.pathRegex = "/api/v1/photo/map/journey", .method = "GET", .status = 200,
                     .body = R"({"segments":[],"points":0,"distanceKm":0,"days":0})", .times = 1});
-    runTask(page->toggleJourney());
+    pressJourney(page);
     EXPECT_TRUE(waitSnack("No journey yet: photos need places and times"));
     EXPECT_TRUE(page->showJourney());
     EXPECT_EQ(page->mapView()->polylineCount(), 0);
     EXPECT_FALSE(summary->isVisible());
 
-    runTask(page->toggleJourney());
+    pressJourney(page);
     server.addKnob({.pathRegex = "/api/v1/photo/map/journey", .method = "GET", .status = 500, .body = R"({"code":"X","message":"no track"})", .times = 1});
-    runTask(page->toggleJourney());
+    pressJourney(page);
     EXPECT_TRUE(waitSnack("Could not load the journey: no track"));
     EXPECT_TRUE(page->showJourney()) << "the overlay stays on";
 }

@@ -11,6 +11,7 @@
 #include "nas_ui/map/nas_map_view.h"
 #include "testserver/data/photo_geo_dense.h"
 
+#include <QSignalSpy>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>

@@ -6,6 +6,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/map/nas_map_view.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 namespace nas::test {

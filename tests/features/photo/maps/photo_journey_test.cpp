@@ -6,6 +6,7 @@
 #include "features/photo/photo_panel.h"
 #include "nas_ui/inputs/nas_chip.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 namespace nas::test {

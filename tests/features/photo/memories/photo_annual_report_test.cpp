@@ -9,6 +9,8 @@
 #include "nas_ui/paint/text_label.h"
 #include "testserver/data/photo_event_days.h"
 
+#include <QRegularExpression>
+#include <QAbstractButton>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>

@@ -7,6 +7,7 @@
 #include "testserver/data/photo_event_days.h"
 #include "testserver/routes/photo_ai_state.h"
 
+#include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>

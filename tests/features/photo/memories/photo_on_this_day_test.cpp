@@ -30,6 +30,21 @@ TEST(OnThisDayTexts, MonthDayCaptionsFollowTheLocalZone) {
     }
 }
 
+TEST(OnThisDayTexts, DateBadgesShowWholeWhenTheyFitAndElideOnlyWhenNot) {
+    QFont font;
+    font.setPixelSize(10);
+    const QFontMetrics metrics(font);
+    for (const char* caption : {"01-01", "07-17", "12-31"}) {
+        const QString text = QString::fromLatin1(caption);
+        const int whole = metrics.horizontalAdvance(text);
+        EXPECT_EQ(PhotoSectionGrid::fittedCaption(metrics, text, whole), std::make_pair(text, whole)) << caption;
+        EXPECT_EQ(PhotoSectionGrid::fittedCaption(metrics, text, 200).first, text) << caption;
+        const auto [cut, width] = PhotoSectionGrid::fittedCaption(metrics, text, whole / 2);
+        EXPECT_NE(cut, text) << caption;
+        EXPECT_LE(width, whole / 2);
+    }
+}
+
 TEST(OnThisDayTexts, YearTitlesReadTheDateParts) {
     struct Case {
         const char* date;

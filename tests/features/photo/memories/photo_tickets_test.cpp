@@ -10,6 +10,9 @@
 #include "nas_ui/paint/text_label.h"
 #include "scoped_time_zone.h"
 
+#include <QRegularExpression>
+#include <QAbstractButton>
+
 namespace nas::test {
 namespace {
 

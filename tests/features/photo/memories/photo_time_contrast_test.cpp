@@ -5,10 +5,12 @@
 #include "features/photo/memories/photo_time_contrast_page.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/paint/text_label.h"
 #include "testserver/data/photo_event_days.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace nas::test {

@@ -5,6 +5,7 @@
 #include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/library/photo_date_range_dialog.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/detached_task.h"
@@ -408,7 +409,7 @@ QCoro::Task<std::optional<QString>> showAlbumPicker(QWidget* context, std::vecto
         ui::usePlainText(name);
         row->addWidget(name, 1);
         if (album.ruleCount > 0) row->addWidget(new PhotoIcon(ui::NasIcon::autoAwesome, 14));
-        row->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.album.photoCount"), {{QStringLiteral("n"), QString::number(album.items)}}), 11, QFont::Normal,
+        row->addWidget(ui::makeLabel(countedText(QStringLiteral("photo.album.photoCount"), album.items, QStringLiteral("n")), 11, QFont::Normal,
                                      ui::NasTextColor::secondary()));
         entry(content, album.id, QStringLiteral("pickAlbum:") + album.id);
     }

@@ -2,6 +2,8 @@
 
 #include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/shared/photo_widgets.h"
+#include "features/photo/shared/photo_menu_place.h"
+#include "features/photo/shared/photo_count_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -106,7 +108,7 @@ QWidget* PhotoAlbumPane::albumRow(const PhotoAlbum& album, int index, int count,
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    QString subtitle = nas::tr(QStringLiteral("photo.count"), {{QStringLiteral("count"), QString::number(album.items)}});
+    QString subtitle = countedText(QStringLiteral("photo.count"), album.items);
     if (album.description && !album.description->isEmpty()) subtitle += QStringLiteral("  ·  ") + *album.description;
     auto* sub = ui::makeLabel(subtitle, 12, QFont::Normal, ui::NasTextColor::secondary());
     sub->setObjectName(QStringLiteral("albumSubtitle"));
@@ -129,7 +131,7 @@ QWidget* PhotoAlbumPane::albumRow(const PhotoAlbum& album, int index, int count,
                                            {t("ui.photo.052"), ui::NasIcon::deleteIcon, [this, album] { _actions.remove(album); }}},
                                           anchor);
         menu->setObjectName(QStringLiteral("albumMenuPopup"));
-        menu->popupAt(anchor->mapToGlobal(QPoint(0, anchor->height())));
+        popupMenuUnder(menu, anchor);
     });
     more->setObjectName(QStringLiteral("albumMenu"));
     line->addWidget(more);

@@ -10,6 +10,10 @@
 #include "shell/full_window_route.h"
 #include "photo_albums_fixture.h"
 
+#include <QScrollBar>
+#include <QAbstractButton>
+#include <QLabel>
+
 namespace nas::test {
 namespace {
 

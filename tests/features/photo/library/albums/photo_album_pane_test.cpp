@@ -5,7 +5,12 @@
 #include "features/photo/library/photo_page.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "photo_albums_fixture.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
 
 namespace nas::test {
 namespace {
@@ -160,6 +165,21 @@ TEST_F(PhotoAlbumPaneTest, WhenOnlyTheRefreshAfterCreatingFailsTheAlbumIsReturne
     ASSERT_TRUE(spinUntil([&] { return created.has_value(); }));
     EXPECT_FALSE(*created);
     EXPECT_TRUE(waitSnack(tr("common.createFailed", {{"error", "no room"}})));
+}
+
+TEST_F(PhotoAlbumPaneTest, AnAlbumsMenuOpensUnderItsButtonInsideTheWindow) {
+    PhotoPage* page = open();
+    auto* button = row(page, "album-seed-1")->findChild<QWidget*>(QStringLiteral("albumMenu"));
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ui::NasMenuPopup* menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (menu = page->findChild<ui::NasMenuPopup*>(QStringLiteral("albumMenuPopup"))) && menu->isVisible(); }));
+    const QRect buttonArea(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const QRect windowArea(page->window()->mapToGlobal(QPoint(0, 0)), page->window()->size());
+    EXPECT_TRUE(windowArea.contains(menu->geometry())) << "the button sits at the right edge";
+    EXPECT_EQ(menu->geometry().top(), buttonArea.bottom() + 1);
+    EXPECT_EQ(menu->geometry().right(), buttonArea.right()) << "right edges aligned";
+    menu->close();
 }
 
 TEST_F(PhotoAlbumPaneTest, EditingSendsClearedFieldsAndDeletingAsksFirst) {

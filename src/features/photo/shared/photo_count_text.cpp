@@ -1,0 +1,12 @@
+#include "features/photo/shared/photo_count_text.h"
+
+#include "nas_core/i18n.h"
+
+namespace nas {
+
+QString countedText(const QString& key, qint64 count, const QString& placeholder, const QString& shown) {
+    const TrParams params{{placeholder, shown.isEmpty() ? QString::number(count) : shown}};
+    return nas::tr(count == 1 ? key + QStringLiteral(".one") : key, params);
+}
+
+}  // namespace nas
