@@ -8,6 +8,7 @@ namespace nas::test {
 namespace {
 
 using namespace nas::discover;
+using nas::discover::ApiResponse;
 using Tone = CheckLine::Tone;
 
 TEST(DiscoverSettingsSave, SplitList) {

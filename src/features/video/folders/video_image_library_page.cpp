@@ -63,7 +63,6 @@ ui::NasIconButton* toolButton(ui::NasIcon icon, const QString& tooltip, const ch
     return button;
 }
 
-bool isPicture(const VideoItem& item) { return item.mediaType == QLatin1String("image"); }
 bool isVideo(const VideoItem& item) { return item.mediaType == QLatin1String("video"); }
 
 QString downloadUrl(const QString& base, const QString& path) {
