@@ -52,7 +52,7 @@ TEST_F(MusicWindowTest, CreatingAPlaylistAsksAndAnswersInTheRealWindow) {
     auto* shell = qobject_cast<AppShell*>(root->homePage());
     ASSERT_TRUE(shell);
     shell->open(QStringLiteral("music"));
-    auto* musicView = qobject_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
+    auto* musicView = dynamic_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
     ASSERT_TRUE(musicView);
 
     // The playlists page comes first; its create button asks for the name in a dialog over the window.
