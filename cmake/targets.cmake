@@ -1,36 +1,8 @@
 # One library per source directory; sources are picked up by glob so that a new file needs no CMake edit.
 
-# Precompiled headers: one per layer, built once by the layer's first library and reused by the others (a library
-# of its own would rebuild the same header). Only system headers go in, so that editing our own headers never
-# invalidates them. The headless layer's set:
-set(NAS_PCH_core
-  <QString> <QByteArray> <QList> <QHash> <QObject> <QUrl> <QPointer> <QStringList>
-  <optional> <vector> <string> <memory> <functional> <tuple>
-  <nlohmann/json.hpp> <qcoro/qcorotask.h>)
-# The widget layers' set: the headers nearly every page, control and shell unit includes.
-set(NAS_PCH_ui ${NAS_PCH_core}
-  <QWidget> <QPainter> <QPainterPath> <QColor> <QImage> <QVBoxLayout> <QHBoxLayout> <QScrollArea> <QScrollBar>
-  <QLabel> <QLineEdit> <QCheckBox> <QDialog> <QFrame> <QApplication> <QTimer> <QMouseEvent> <QKeyEvent>
-  <qcoro/qcorosignal.h>)
-
-# Uses the layer's precompiled header (`core` or `ui`) in <target>, building it when <target> is the first.
-function(nas_use_pch target layer)
-  get_property(owner GLOBAL PROPERTY NAS_PCH_OWNER_${layer})
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
-    target_precompile_headers(${target} PRIVATE ${NAS_PCH_${layer}})
-    set_property(GLOBAL PROPERTY NAS_PCH_OWNER_${layer} ${target})
-  endif()
-endfunction()
-
-# nas_library(<target> DIR <dir> [RECURSE] [EXCLUDE <subdir>...] [EXCLUDE_FILES <file>...] [PCH core|ui]
-#             DEPS <targets...>): PCH names the layer's precompiled header (default core, the headless one).
+# nas_library(<target> DIR <dir> [RECURSE] [EXCLUDE <subdir>...] [EXCLUDE_FILES <file>...] DEPS <targets...>)
 function(nas_library target)
-  cmake_parse_arguments(ARG "RECURSE" "DIR;PCH" "EXCLUDE;EXCLUDE_FILES;DEPS" ${ARGN})
-  if(NOT ARG_PCH)
-    set(ARG_PCH core)
-  endif()
+  cmake_parse_arguments(ARG "RECURSE" "DIR" "EXCLUDE;EXCLUDE_FILES;DEPS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   else()
@@ -55,7 +27,6 @@ function(nas_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  nas_use_pch(${target} ${ARG_PCH})
 endfunction()
 
 # nas_feature(<area> [DEPS <targets...>] [EXCLUDE <subdir>...] [EXCLUDE_FILES <file>...]): the library
@@ -65,7 +36,7 @@ endfunction()
 function(nas_feature area)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;EXCLUDE_FILES" ${ARGN})
   nas_library(feature_${area} DIR ${PROJECT_SOURCE_DIR}/src/features/${area} RECURSE EXCLUDE ${ARG_EXCLUDE}
-    EXCLUDE_FILES ${ARG_EXCLUDE_FILES} PCH ui DEPS shell ${ARG_DEPS})
+    EXCLUDE_FILES ${ARG_EXCLUDE_FILES} DEPS shell ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY NAS_FEATURE_AREAS feature_${area})
 endfunction()
 
@@ -82,7 +53,6 @@ function(nas_test area)
   add_executable(${exe} ${sources})
   # The stand-in server is an object library: link it directly so that every route family registers.
   target_link_libraries(${exe} PRIVATE test_support testserver_lib ${ARG_DEPS})
-  target_precompile_headers(${exe} REUSE_FROM test_support)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
