@@ -42,9 +42,16 @@ endfunction()
 
 include(GoogleTest)
 
-# nas_test(<area> DIR <dir> DEPS <targets...>): one GoogleTest executable per area, registered with CTest.
+# Tests run in shards: each shard is one process that runs every Nth test of its program (GoogleTest's own
+# sharding spreads the tests round-robin). Starting a test program costs about a third of a second (loading the
+# libraries, Qt's platform and fonts), so one process per test spent more on starting than most tests take; a shard
+# holds about 8 seconds of tests. For `ctest -R <test name>`, configure with -DNAS_TEST_EACH_ALONE=ON.
+option(NAS_TEST_EACH_ALONE "Register every test as a CTest test of its own (one process per test)" OFF)
+
+# nas_test(<area> DIR <dir> DEPS <targets...> [SHARDS n]): one GoogleTest executable per area, registered with
+# CTest in n shards (default 1).
 function(nas_test area)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     return()
@@ -53,7 +60,22 @@ function(nas_test area)
   add_executable(${exe} ${sources})
   # The stand-in server is an object library: link it directly so that every route family registers.
   target_link_libraries(${exe} PRIVATE test_support testserver_lib ${ARG_DEPS})
-  gtest_discover_tests(${exe}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  if(NAS_TEST_EACH_ALONE)
+    gtest_discover_tests(${exe}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    return()
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    set(name ${exe}/${index})
+    # Brief output: a failing shard shows its failures, not the names of every test that passed.
+    add_test(NAME ${name} COMMAND ${exe} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 900)
+  endforeach()
 endfunction()
