@@ -244,6 +244,11 @@ QCoro::Task<void> MusicPlaybackService::toggle() {
         player().pause();
         co_return;
     }
+    // A track that failed holds nothing to resume: it is loaded again.
+    if (error() && track()) {
+        co_await _load(_index);
+        co_return;
+    }
     co_await _playWithFocus();
 }
 

@@ -104,6 +104,22 @@ TEST_F(MusicStandaloneTest, ASecondQueueWinsOverOneStillOpening) {
     EXPECT_FALSE(service->error().has_value());
 }
 
+TEST_F(MusicStandaloneTest, PlayAfterAFailedTrackLoadsItAgain) {
+    makeService();
+    service->player();  // made on first use
+    ASSERT_TRUE(engine);
+    engine->failOpens = true;
+    runTask(service->playQueue(firstTracks(2), 1));
+    ASSERT_TRUE(service->error().has_value());
+    EXPECT_FALSE(service->playing());
+    engine->failOpens = false;
+    runTask(service->toggle());
+    EXPECT_EQ(engine->opened.size(), 2);
+    EXPECT_TRUE(engine->opened.last().contains(tracks[1].id));
+    EXPECT_TRUE(service->playing());
+    EXPECT_FALSE(service->error().has_value());
+}
+
 TEST_F(MusicStandaloneTest, AStreamAddressOnAnotherHostIsAnError) {
     makeService();
     server.addKnob({.pathRegex = "/api/v1/music/stream-url", .status = 200, .body = R"({"url":"http://elsewhere.invalid/a.mp3","expiresInSec":60,"transcoded":false})"});
