@@ -66,7 +66,8 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
     volume.nowPlaying = {true, ui::NasIcon::queueMusic, musicText("player_playlist"), [this] { runDetached(_showNowPlayingDrawer()); }};
     _volume = new MusicPlayCtrlBottomVolumeControl(std::move(volume));
     // The three parts share the width 3 : 5 : 3 whatever they hold, so a song without an artist line (or a short
-    // title) keeps the same room as any other; the buttons on the right keep the width they need.
+    // title) keeps the same room as any other; the buttons on the right keep the width they need. On two rows the
+    // seek bar takes what the buttons leave.
     for (QWidget* part : {static_cast<QWidget*>(_left), _centre, static_cast<QWidget*>(_volume), static_cast<QWidget*>(_seek)})
         part->setSizePolicy(QSizePolicy::Ignored, part->sizePolicy().verticalPolicy());
     _volume->setMinimumWidth(_volume->minimumSizeHint().width());
@@ -117,11 +118,15 @@ void MusicPlayCtrlBottomBar::resizeEvent(QResizeEvent* event) {
     const bool narrow = width() < kNarrowBelow;
     if (narrow == _narrow) return;
     _arrange(narrow);
+    if (_entry) _followHeight();
+}
+
+void MusicPlayCtrlBottomBar::_followHeight() {
     updateGeometry();
-    // The bar's height follows its form: it keeps to the bottom edge of the page it is laid over.
-    if (QWidget* host = parentWidget(); host && _entry) {
+    // Keep to the bottom edge of the page it is laid over.
+    if (QWidget* host = parentWidget()) {
         const int h = std::min(sizeHint().height(), host->height());
-        if (h != height()) setGeometry(0, host->height() - h, host->width(), h);
+        if (geometry() != QRect(0, host->height() - h, host->width(), h)) setGeometry(0, host->height() - h, host->width(), h);
     }
 }
 
@@ -129,14 +134,7 @@ void MusicPlayCtrlBottomBar::_sync() {
     const bool had = _entry.has_value();
     _entry = _service ? currentMusicEntry(*_service) : std::nullopt;
     _content->setVisible(_entry.has_value());
-    if (had != _entry.has_value()) {
-        updateGeometry();
-        // Keep to the bottom edge of the page it is laid over.
-        if (QWidget* host = parentWidget()) {
-            const int h = std::min(sizeHint().height(), host->height());
-            setGeometry(0, host->height() - h, host->width(), h);
-        }
-    }
+    if (had != _entry.has_value()) _followHeight();
     if (!_entry) return;
     const MusicPlayServiceController& service = *_service;
     const MusicListItem item = *_entry;

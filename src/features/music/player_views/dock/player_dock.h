@@ -51,6 +51,8 @@ protected:
 
 private:
     void _arrange(bool narrow);
+    // Takes the height of its form along the bottom edge of the page it is laid over.
+    void _followHeight();
     void _sync();
     void _syncTimes();
 
