@@ -35,6 +35,8 @@ signals:
     void playingChanged(bool playing);
     void completed();
     void errorOccurred(const QString& message);
+    // No sound output could be opened for the address being played (no sound device, a broken audio server).
+    void audioOutputMissing();
 };
 
 // One libmpv player, audio only, no request headers (the address carries its own permission): http(s) addresses,

@@ -84,10 +84,11 @@ TEST_F(MusicAdapterTest, AnswersOfEveryShape) {
         {"500 with a numeric message", 500, R"({"message":42})", AnswerShape::object, false, "Bad state: 42"},
         {"500 with a null message", 500, R"({"message":null})", AnswerShape::object, false, "Bad state: HTTP 500"},
         {"502 without a body", 502, "", AnswerShape::object, false, "Bad state: HTTP 502"},
-        {"401 is an ordinary failure", 401, R"({"message":"expired"})", AnswerShape::object, false, "Bad state: expired"},
+        {"401 of the music service alone", 401, R"({"message":"expired"})", AnswerShape::object, false, "Bad state: expired"},
         {"a list for an object", 200, "[1,2]", AnswerShape::object, false, "Bad state: unexpected response type"},
         {"a list for a list", 200, "[1,2]", AnswerShape::list, true, "[1,2]"},
     };
+    server.clearRequests();
     for (const auto& c : cases) {
         server.clearKnobs();
         server.addKnob({.pathRegex = "/api/v1/music/compat/list", .status = c.status, .body = c.body});
@@ -100,7 +101,27 @@ TEST_F(MusicAdapterTest, AnswersOfEveryShape) {
             EXPECT_TRUE(answer.message.value_or("").startsWith(c.message)) << c.name << ": " << answer.message.value_or("").toStdString();
         }
     }
-    EXPECT_TRUE(session->loggedIn());  // a 401 here does not sign the user out
+    // The 401 had the session check its sign-in, which the server still accepts: the user stays signed in.
+    ASSERT_TRUE(spinUntil([&] { return !requestsTo("/health").empty(); }));
+    server.clearKnobs();
+    EXPECT_TRUE(runTask(service.apiPost("/api/music/list", Json{{"page", 1}}, AnswerShape::object)).isSuccess);
+    EXPECT_TRUE(session->loggedIn());
+}
+
+TEST_F(MusicAdapterTest, ASignInTheServerNoLongerKnowsEndsAsEverywhereElse) {
+    // The server restarted and forgot every sign-in.
+    server.clearRequests();
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().tokens.clear();
+    }
+    const auto refused = post("/api/music/list");
+    EXPECT_FALSE(refused.isSuccess);
+    EXPECT_TRUE(refused.message.value_or("").startsWith("Bad state: ")) << refused.message.value_or("").toStdString();
+    // The session's own check finds it refused too and ends the sign-in, so the sign-in page can take over.
+    ASSERT_TRUE(spinUntil([&] { return !session->loggedIn(); }));
+    EXPECT_FALSE(session->token().has_value());
+    EXPECT_EQ(requestsTo("/health").size(), 1u);
 }
 
 TEST_F(MusicAdapterTest, NoAddressNoTokenAndAStalledHead) {
@@ -113,6 +134,7 @@ TEST_F(MusicAdapterTest, NoAddressNoTokenAndAStalledHead) {
     post("/api/music/list");
     ASSERT_EQ(requestsTo("/compat/list").size(), 1u);
     EXPECT_EQ(requestsTo("/compat/list")[0].header("Authorization"), "");
+    EXPECT_TRUE(requestsTo("/health").empty());  // refused without a token: no sign-in to check
 
     // No server address: nothing is sent.
     signedOut.configure(QStringLiteral("  "));

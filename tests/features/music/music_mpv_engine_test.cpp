@@ -3,8 +3,11 @@
 #include "features/music/playback/mpv_playback_engine.h"
 #include "features/music/shell/list/service/music_list_api_service.h"
 #include "features/music/shell/list/service/music_list_records.h"
+#include "features/music/shell/music_shell_view.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "music_fixture.h"
+#include "nas_core/i18n.h"
+#include "support/no_sound_device.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,6 +127,70 @@ TEST_F(MusicMpvEngineTest, TheServicePlaysASongAgainFromItsCache) {
     ASSERT_TRUE(spinUntil([&] { return service.currentIndex() == 0 && service.position() > 100ms; }));
     EXPECT_TRUE(requestsTo("/compat/stream").empty());
     service.onClose();
+}
+
+// The music area over a player on libmpv, on a machine whose sound system has no device.
+class MusicNoSoundOutputTest : public MusicWindowTest {
+protected:
+    NoSoundDevice noDevice;
+    std::unique_ptr<music::MusicPlayServiceController> service;
+    MpvPlaybackEngine* engine = nullptr;
+
+    void SetUp() override {
+        MusicWindowTest::SetUp();
+        auto cache = std::make_unique<music::MusicAudioCacheService>(nullptr, folder.path());
+        runTask(cache->init());
+        const QString cacheFolder = cache->folder();
+        service = std::make_unique<music::MusicPlayServiceController>(
+            [this, cacheFolder](QObject* owner) {
+                MpvPlaybackEngine::Options options;
+                options.audioOutput = QStringLiteral("alsa");
+                options.cacheFolders = {cacheFolder};
+                options.serverOrigin = [] { return music::musicBaseUrl(); };
+                engine = new MpvPlaybackEngine(std::move(options), owner);
+                return engine;
+            },
+            std::move(cache));
+        service->setAudioCacheEnabled(false);
+        service->onInit();
+        window->layout()->addWidget(new music::MusicShellView({.openApp = [](const QString&) {}, .player = service.get()}));
+        music::ToastUtil::setDuration(std::chrono::minutes(1));  // stays until the next one, however slow the run
+    }
+    void TearDown() override {
+        service->onClose();
+        delete window->findChild<music::MusicShellView*>();
+        service.reset();
+        music::ToastUtil::setDuration(music::ToastUtil::kDuration);
+        MusicWindowTest::TearDown();
+    }
+};
+
+TEST_F(MusicNoSoundOutputTest, EachTryIsToldOnceInPlainWordsInTheLanguageOfTheMoment) {
+    const auto songs = runTask(music::MusicListApiService::instance()->listPaged(1, 4)).items;
+    ASSERT_GE(songs.size(), 2u);
+    service->core();
+    ASSERT_TRUE(engine);
+    int missing = 0;
+    QStringList engineTexts;
+    QObject::connect(engine, &music::PlaybackEngine::audioOutputMissing, [&] { ++missing; });
+    QObject::connect(engine, &music::PlaybackEngine::errorOccurred, [&](const music::PlaybackError& e) { engineTexts << e.message; });
+
+    runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+    runTask(service->playFromList(songs, songs[0]));
+    // The song ends in the engine's own words once it has said that no output works.
+    ASSERT_TRUE(spinUntil([&] { return engineTexts.size() == 1; }));
+    EXPECT_EQ(toastText(), QStringLiteral("这台电脑没有可用的声音输出，无法播放音乐"));
+    EXPECT_EQ(missing, 1);
+    EXPECT_FALSE(service->isPlaying());
+
+    // The next song fails the same way: told again, once, in the language chosen meanwhile.
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
+    runTask(service->playNext());
+    ASSERT_TRUE(spinUntil([&] { return engineTexts.size() == 2; }));
+    EXPECT_EQ(toastText(), QStringLiteral("No sound output works on this computer: music cannot play"));
+    EXPECT_EQ(missing, 2);
+    EXPECT_EQ(service->currentIndex(), 1);
+    EXPECT_FALSE(service->isPlaying());
 }
 
 }  // namespace

@@ -158,6 +158,25 @@ TEST_F(PlaybackCoreTest, ABadStreamFailsTheTrackAndKeepsTheQueue) {
     EXPECT_TRUE(std::holds_alternative<PlaybackFailed>(core.state()));
 }
 
+TEST_F(PlaybackCoreTest, ATrackThatFailsOnceLoadedStaysFailed) {
+    // The engine starts the file, then loses it (no sound output) before the open has come back as done.
+    engine.holdOpens = true;
+    auto playing = core.playAll(threeTracks(), PlaybackLoop::none, 1);
+    ASSERT_EQ(engine.gates.size(), 1u);
+    emit engine.playingChanged(true);
+    emit engine.errorOccurred(PlaybackError::fromEngine("audio output initialization failed"));
+    engine.gates[0]->release();
+    runTask(std::move(playing));
+    EXPECT_TRUE(std::holds_alternative<PlaybackFailed>(core.state()));
+    EXPECT_FALSE(core.isPlaying());
+
+    // Play opens it again rather than resuming a file that is gone.
+    engine.holdOpens = false;
+    runTask(core.togglePlayPause());
+    EXPECT_EQ(engine.opens.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<PlaybackReady>(core.state()));
+}
+
 TEST_F(PlaybackCoreTest, AJumpToTheHeldTrackRestartsItWithoutLoading) {
     playingAt(0, 5s);
     engine.seeks.clear();

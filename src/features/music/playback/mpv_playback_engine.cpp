@@ -52,6 +52,7 @@ MpvPlaybackEngine::MpvPlaybackEngine(Options options, QObject* parent)
     });
     connect(_player, &MpvPlayer::errorOccurred, this,
             [this](const QString& message) { emit errorOccurred(PlaybackError::fromEngine(redactSecrets(message))); });
+    connect(_player, &MpvPlayer::audioOutputMissing, this, &PlaybackEngine::audioOutputMissing);
 }
 
 MpvPlaybackEngine::~MpvPlaybackEngine() = default;

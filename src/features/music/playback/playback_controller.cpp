@@ -119,6 +119,9 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
         QCoro::Task<void> opening = _engine->open(uri, start);
         co_await std::move(opening);
         if (!self || _openGeneration != generation) co_return;
+        // The file failed between its load and this point (no sound output, a broken stream): the failure stands,
+        // and the next play opens it again.
+        if (std::holds_alternative<PlaybackFailed>(_state)) co_return;
         _loadedUri = track.uri;
         _resumePosition = Micros(0);
         // The engine may have told the start of playback (and the length it found) while the open went on: that

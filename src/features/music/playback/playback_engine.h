@@ -31,6 +31,8 @@ signals:
     void bufferingChanged(bool buffering);
     void completed();
     void errorOccurred(const nas::music::PlaybackError& error);
+    // No sound output could be opened for the track being opened: it cannot be heard, and its open ends in an error.
+    void audioOutputMissing();
 };
 
 }  // namespace nas::music

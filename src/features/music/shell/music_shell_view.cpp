@@ -3,6 +3,7 @@
 
 #include "features/music/shell/compat/music_host.h"
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/detail/music_detail_router.h"
 #include "features/music/shell/detail/view/music_detail_host.h"
 #include "features/music/shell/music_main_controller.h"
@@ -10,6 +11,7 @@
 #include "features/music/shell/playlist/view/play_list_picker.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "features/music/shell/play_service/lastfm_scrobbler.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "shell/app_nav_shell.h"
@@ -130,6 +132,8 @@ MusicShellView::MusicShellView(Params params, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_nav);
     connect(_ctrl.get(), &MusicMainController::fullPlayerOpenChanged, this, &MusicShellView::syncStage);
+    // The engine's own words for it are never shown: the plain notice, in the language of the moment.
+    connect(&player, &MusicPlayServiceController::audioOutputMissing, this, [] { ToastUtil::show(nas::t("music.noAudioOutput")); });
     syncStage();
 }
 

@@ -58,6 +58,12 @@ const MusicTrack* MusicPlaybackService::track() const {
     return _index >= 0 && _index < int(_queue.size()) ? &_queue[std::size_t(_index)] : nullptr;
 }
 
+std::optional<QString> MusicPlaybackService::error() const {
+    // Without a sound output the track's open ends in the engine's own words for it: the plain notice is told.
+    if (_noAudioOutput) return nas::t("music.noAudioOutput");
+    return _error;
+}
+
 bool MusicPlaybackService::bilingual() const {
     return _lyrics && std::any_of(_lyrics->lines.begin(), _lyrics->lines.end(), [](const auto& l) { return l.translation && !l.translation->isEmpty(); });
 }
@@ -101,6 +107,10 @@ SimpleAudioPlayer& MusicPlaybackService::player() {
         _error = message;
         notify();
     });
+    connect(p, &SimpleAudioPlayer::audioOutputMissing, this, [this] {
+        _noAudioOutput = true;
+        notify();
+    });
     return *_player;
 }
 
@@ -136,6 +146,7 @@ QCoro::Task<void> MusicPlaybackService::_load(int i) {
     _durationMs = track.durationMs.value_or(0);
     _playing = false;
     _error.reset();
+    _noAudioOutput = false;
     _lyrics.reset();
     _lyricsLoading = true;
     _lyricLineTimes.clear();
@@ -231,6 +242,11 @@ QCoro::Task<void> MusicPlaybackService::_onCompleted() {
 QCoro::Task<void> MusicPlaybackService::toggle() {
     if (_playing) {
         player().pause();
+        co_return;
+    }
+    // A track that failed holds nothing to resume: it is loaded again.
+    if (error() && track()) {
+        co_await _load(_index);
         co_return;
     }
     co_await _playWithFocus();

@@ -58,7 +58,8 @@ public:
     qint64 positionMs() const { return _positionMs; }
     qint64 durationMs() const { return _durationMs; }
     bool playing() const { return _playing; }
-    const std::optional<QString>& error() const { return _error; }
+    // What went wrong with the current track, in the current language.
+    std::optional<QString> error() const;
     const std::optional<MusicLyricsResponse>& lyrics() const { return _lyrics; }
     bool lyricsLoading() const { return _lyricsLoading; }
     const QString& equalizer() const { return _equalizer; }
@@ -113,6 +114,7 @@ private:
     qint64 _durationMs = 0;
     bool _playing = false;
     std::optional<QString> _error;
+    bool _noAudioOutput = false;  // the current load found no sound output
     std::optional<MusicLyricsResponse> _lyrics;
     bool _lyricsLoading = false;
     QString _equalizer = QStringLiteral("off");

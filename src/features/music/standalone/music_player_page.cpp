@@ -285,8 +285,12 @@ void MusicPlayerPage::refreshState() {
 
     // Engine messages can carry the stream address with its access in the query.
     const QString error = _service.error() ? redactSecrets(*_service.error()) : QString();
-    _error->setText(error);
-    _error->setVisible(!error.isEmpty());
+    if (error != _error->text() || _error->isHidden() != error.isEmpty()) {
+        _error->setText(error);
+        _error->setVisible(!error.isEmpty());
+        // The message's lines change what the stacked controls need.
+        fitControlPane();
+    }
 
     const bool playing = _service.playing();
     _play->setIcon(playing ? ui::NasIcon::pauseCircleFilled : ui::NasIcon::playCircle);

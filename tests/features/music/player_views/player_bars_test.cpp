@@ -92,6 +92,32 @@ TEST_F(MusicDockTest, TheSongsPartKeepsItsShareWithoutAnArtistOrAHeart) {
     EXPECT_GE(widths[0], (1200 - 24 - 24) * 3 / 11 - 2);
 }
 
+TEST_F(MusicDockTest, ANarrowDockTakesTwoRowsSoTheTitleAndTheSeekBarStayUsable) {
+    play(1);
+    const auto widthOf = [](QWidget* w) { return w->isVisible() ? w->width() : 0; };
+    for (const int width : {420, 360}) {
+        window->resize(width, 700);
+        dock->setGeometry(0, 540, width, 100);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(width);
+        EXPECT_TRUE(dock->isNarrow());
+        EXPECT_GE(widthOf(dock->leftArea()->title()), width / 3);
+        EXPECT_GE(widthOf(dock->seekBar()->slider()), width / 4);
+        // The seek bar has a row of its own, under the song.
+        EXPECT_GT(dock->seekBar()->mapTo(dock, QPoint()).y(), dock->leftArea()->mapTo(dock, QPoint()).y() + 20);
+        const QRect inside = dock->rect();
+        for (QWidget* part : std::initializer_list<QWidget*>{dock->leftArea(), dock->controls(), dock->seekBar(), dock->volumeControl()})
+            EXPECT_TRUE(inside.contains(QRect(part->mapTo(dock, QPoint()), part->size()))) << part->objectName().toStdString();
+    }
+    // Wide again: one row, the seek bar under the transport controls.
+    window->resize(1200, 700);
+    dock->setGeometry(0, 540, 1200, 100);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dock->isNarrow());
+    EXPECT_LT(std::abs(dock->seekBar()->mapTo(dock, QPoint()).x() - dock->controls()->mapTo(dock, QPoint()).x()), 2);
+    EXPECT_GE(dock->leftArea()->width(), (1200 - 24 - 24) * 3 / 11 - 2);
+}
+
 TEST_F(MusicDockTest, FileRowsOfferNoHeartAndNoPlaylistAddition) {
     struct Case {
         const char* name;
@@ -220,6 +246,15 @@ TEST(MusicGeometryTest, DiscDrawerSheetBubblePopupAndBlock) {
     EXPECT_DOUBLE_EQ(g.ringDiameter, 470);
     EXPECT_DOUBLE_EQ(g.ringLeft, 15);
     EXPECT_DOUBLE_EQ(g.armSize, 210);
+    EXPECT_DOUBLE_EQ(g.discTop, 10);
+    // The ring keeps inside the record's square however small the record gets (a stage 420 px wide).
+    for (const double side : {500.0, 200.0, 158.0, 90.0, 0.0}) {
+        const MusicDiscGeometry small = MusicDiscGeometry::of(side, side * 1.5);
+        EXPECT_GE(small.ringLeft, 0) << side;
+        EXPECT_LE(small.ringLeft + small.ringDiameter, side + 1e-9) << side;
+        EXPECT_LE(small.ringTop + small.ringDiameter, side + 1e-9) << side;
+        EXPECT_LE(small.discTop + small.discDiameter, small.ringTop + small.ringDiameter + 1e-9) << side;
+    }
     const std::vector<std::tuple<double, double, double>> sides = {{400, 700, 400}, {600, 300, 242}, {800, 900, 520}, {300, 40, 0}};
     for (const auto& [w, h, side] : sides) EXPECT_DOUBLE_EQ(musicDiscBlockSide(w, h), side) << w << "x" << h;
     EXPECT_EQ(MusicPlayCtrlFullScreenPlaylistDrawer::drawerWidth(400), 368);
@@ -358,6 +393,26 @@ TEST_F(MusicStageTest, ABackActionClosesTheStageOnlyWhileItShowsASong) {
     // Escape closes it too, also when it reaches the stage through one of its controls.
     QTest::keyClick(sheetOf(stage)->closeButton(), Qt::Key_Escape);
     EXPECT_EQ(closes, 3);
+}
+
+TEST_F(MusicStageTest, ANarrowStageFitsTheRecordAndItsActionsWithTheLyricsBelow) {
+    QWidget* stage = nullptr;
+    auto host = stageWindow(stage, QSize(420, 800));
+    play(0);
+    MusicPlayCtrlFullScreenSheet* sheet = sheetOf(stage);
+    QCoreApplication::processEvents();
+    const auto boxIn = [](QWidget* w, QWidget* ancestor) { return QRect(w->mapTo(ancestor, QPoint()), w->size()); };
+    MusicPlayCtrlFullScreenDiscBlock* block = sheet->discBlock();
+    EXPECT_TRUE(block->rect().contains(boxIn(block->disc(), block)));
+    EXPECT_TRUE(block->rect().contains(boxIn(block->actionRow(), block)));
+    EXPECT_GE(block->disc()->width(), 150);
+    EXPECT_GE(boxIn(sheet->lyricBlock(), sheet).top(), boxIn(block, sheet).bottom());
+    // The bar's song keeps room for its title.
+    MusicPlayCtrlFullScreenBottomBar* bar = sheet->bottomBar();
+    EXPECT_TRUE(bar->isNarrow());
+    EXPECT_GE(bar->leftArea()->title()->width(), 420 / 3);
+    for (QWidget* part : std::initializer_list<QWidget*>{bar->leftArea(), bar->controls(), bar->volumeControl()})
+        EXPECT_TRUE(sheet->rect().contains(boxIn(part, sheet))) << part->objectName().toStdString();
 }
 
 TEST_F(MusicStageTest, ShowsTheSongLyricsAndABackdropBlurredOncePerCover) {

@@ -1,6 +1,8 @@
 #include "core/player/mpv_player.h"
 #include "music_standalone_fixture.h"
 #include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
+#include "support/no_sound_device.h"
 
 namespace nas::music::test {
 namespace {
@@ -102,6 +104,22 @@ TEST_F(MusicStandaloneTest, ASecondQueueWinsOverOneStillOpening) {
     EXPECT_FALSE(service->error().has_value());
 }
 
+TEST_F(MusicStandaloneTest, PlayAfterAFailedTrackLoadsItAgain) {
+    makeService();
+    service->player();  // made on first use
+    ASSERT_TRUE(engine);
+    engine->failOpens = true;
+    runTask(service->playQueue(firstTracks(2), 1));
+    ASSERT_TRUE(service->error().has_value());
+    EXPECT_FALSE(service->playing());
+    engine->failOpens = false;
+    runTask(service->toggle());
+    EXPECT_EQ(engine->opened.size(), 2);
+    EXPECT_TRUE(engine->opened.last().contains(tracks[1].id));
+    EXPECT_TRUE(service->playing());
+    EXPECT_FALSE(service->error().has_value());
+}
+
 TEST_F(MusicStandaloneTest, AStreamAddressOnAnotherHostIsAnError) {
     makeService();
     server.addKnob({.pathRegex = "/api/v1/music/stream-url", .status = 200, .body = R"({"url":"http://elsewhere.invalid/a.mp3","expiresInSec":60,"transcoded":false})"});
@@ -127,6 +145,26 @@ TEST_F(MusicStandaloneTest, RealPlayerPlaysWithAnEqualizerAndPausesForAnotherOwn
     runTask(focus.request(&stops, other));
     EXPECT_TRUE(spinUntil([&] { return !service->playing(); }));
     EXPECT_FALSE(service->error().has_value());
+}
+
+TEST_F(MusicStandaloneTest, WithoutASoundOutputThePlayerSaysSoInPlainWordsForEachTrack) {
+    initPlayback();
+    nas::test::NoSoundDevice noDevice;
+    makeService([] { return makeMpvAudioPlayer(QStringLiteral("alsa")); });
+    QStringList engineTexts;
+    QObject::connect(&service->player(), &SimpleAudioPlayer::errorOccurred, [&](const QString& text) { engineTexts << text; });
+    const QString notice = QStringLiteral("No sound output works on this computer: music cannot play");
+    runTask(service->playQueue(firstTracks(2), 0));
+    // The engine's own account of the failed track comes after its word on the output: the notice stays.
+    ASSERT_TRUE(spinUntil([&] { return engineTexts.size() == 1; }));
+    EXPECT_EQ(service->error(), notice);
+    EXPECT_FALSE(service->playing());
+
+    runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+    runTask(service->next());
+    ASSERT_TRUE(spinUntil([&] { return engineTexts.size() == 2; }));
+    EXPECT_EQ(service->index(), 1);
+    EXPECT_EQ(service->error(), QStringLiteral("这台电脑没有可用的声音输出，无法播放音乐"));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -32,6 +34,19 @@ TEST_F(MusicPlayerViewsTest, OpeningWithAListStartsItAgainEvenWhenItPlays) {
     // A track change: titles follow.
     runTask(service->next());
     EXPECT_EQ(named<QLabel>(page, "musicPlayerTrackTitle")->text(), tracks[2].title);
+}
+
+TEST_F(MusicPlayerViewsTest, StackedControlsGrowForAMessageThatComesLater) {
+    auto* page = openPage(firstTracks(2), 0, QSize(420, 800));
+    ASSERT_FALSE(page->twoPane());
+    auto* controls = page->findChild<QScrollArea*>();
+    ASSERT_TRUE(controls);
+    EXPECT_EQ(controls->verticalScrollBar()->maximum(), 0);
+    emit engine->errorOccurred(QStringLiteral("the stream broke off half way through a long and winding explanation"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->errorText().isEmpty());
+    // Everything down to the queue button still shows without scrolling.
+    EXPECT_EQ(controls->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MusicPlayerViewsTest, AnEmptyListShowsTheEmptyStateWhateverPlays) {

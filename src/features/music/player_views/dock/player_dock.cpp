@@ -14,6 +14,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -34,9 +35,6 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
     outer->setContentsMargins(0, 0, 0, 0);
     _content = new QWidget;
     outer->addWidget(_content);
-    auto* row = new QHBoxLayout(_content);
-    row->setContentsMargins(12, 4, 12, 6);
-    row->setSpacing(12);
     _left = new MusicPlayCtrlBottomLeftArea(std::move(openStage));
     // Each action reads the state of the moment it is pressed.
     _controls = new MusicPlayCtrlBottomCenterControls({false, false, {},
@@ -51,13 +49,11 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
     _seek = new MusicPlayCtrlBottomSeekBarWithTime([this](Micros to) {
         if (_service) _service->seekTo(to);
     });
-    auto* centre = new QWidget;
-    centre->setMaximumWidth(520);
-    auto* centreColumn = new QVBoxLayout(centre);
+    _centre = new QWidget(_content);
+    _centre->setMaximumWidth(520);
+    auto* centreColumn = new QVBoxLayout(_centre);
     centreColumn->setContentsMargins(0, 0, 0, 0);
     centreColumn->setSpacing(0);
-    centreColumn->addWidget(_controls);
-    centreColumn->addWidget(_seek);
     MusicPlayCtrlBottomVolumeControl::Params volume;
     volume.onMute = [this] { if (_service) _service->toggleMute(); };
     volume.onVolume = [this](double v) { if (_service) _service->setVolume(v); };
@@ -70,13 +66,12 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
     volume.nowPlaying = {true, ui::NasIcon::queueMusic, musicText("player_playlist"), [this] { runDetached(_showNowPlayingDrawer()); }};
     _volume = new MusicPlayCtrlBottomVolumeControl(std::move(volume));
     // The three parts share the width 3 : 5 : 3 whatever they hold, so a song without an artist line (or a short
-    // title) keeps the same room as any other; the buttons on the right keep the width they need.
-    for (QWidget* part : {static_cast<QWidget*>(_left), centre, static_cast<QWidget*>(_volume)})
+    // title) keeps the same room as any other; the buttons on the right keep the width they need. On two rows the
+    // seek bar takes what the buttons leave.
+    for (QWidget* part : {static_cast<QWidget*>(_left), _centre, static_cast<QWidget*>(_volume), static_cast<QWidget*>(_seek)})
         part->setSizePolicy(QSizePolicy::Ignored, part->sizePolicy().verticalPolicy());
     _volume->setMinimumWidth(_volume->minimumSizeHint().width());
-    row->addWidget(_left, 3);
-    row->addWidget(centre, 5);
-    row->addWidget(_volume, 3);
+    _arrange(false);
     followMusicPlayer(service, this, [this] { _sync(); }, [this] { _syncTimes(); });
     connect(_favorite, &MusicFavoriteToggle::busyChanged, this, &MusicPlayCtrlBottomBar::_sync);
     _sync();
@@ -84,18 +79,62 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
 
 QSize MusicPlayCtrlBottomBar::sizeHint() const { return _entry ? _content->sizeHint() : QSize(0, 0); }
 
+void MusicPlayCtrlBottomBar::_arrange(bool narrow) {
+    if (_content->layout() && narrow == _narrow) return;
+    _narrow = narrow;
+    QLayout* centreColumn = _centre->layout();
+    centreColumn->removeWidget(_controls);
+    centreColumn->removeWidget(_seek);
+    // The parts stay children of the bar; only the layout that places them is replaced.
+    delete _content->layout();
+    if (!narrow) {
+        centreColumn->addWidget(_controls);
+        centreColumn->addWidget(_seek);
+        auto* row = new QHBoxLayout(_content);
+        row->setContentsMargins(12, 4, 12, 6);
+        row->setSpacing(12);
+        row->addWidget(_left, 3);
+        row->addWidget(_centre, 5);
+        row->addWidget(_volume, 3);
+        _centre->show();
+        return;
+    }
+    // Too narrow for one row: the song beside the transport controls, the seek bar beside the small buttons, so the
+    // title and the seek bar get the width that is left on their rows.
+    _centre->hide();
+    auto* grid = new QGridLayout(_content);
+    grid->setContentsMargins(12, 4, 12, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(_left, 0, 0);
+    grid->addWidget(_controls, 0, 1);
+    grid->addWidget(_seek, 1, 0);
+    grid->addWidget(_volume, 1, 1, Qt::AlignRight);
+    grid->setColumnStretch(0, 1);
+}
+
+void MusicPlayCtrlBottomBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < kNarrowBelow;
+    if (narrow == _narrow) return;
+    _arrange(narrow);
+    if (_entry) _followHeight();
+}
+
+void MusicPlayCtrlBottomBar::_followHeight() {
+    updateGeometry();
+    // Keep to the bottom edge of the page it is laid over.
+    if (QWidget* host = parentWidget()) {
+        const int h = std::min(sizeHint().height(), host->height());
+        if (geometry() != QRect(0, host->height() - h, host->width(), h)) setGeometry(0, host->height() - h, host->width(), h);
+    }
+}
+
 void MusicPlayCtrlBottomBar::_sync() {
     const bool had = _entry.has_value();
     _entry = _service ? currentMusicEntry(*_service) : std::nullopt;
     _content->setVisible(_entry.has_value());
-    if (had != _entry.has_value()) {
-        updateGeometry();
-        // Keep to the bottom edge of the page it is laid over.
-        if (QWidget* host = parentWidget()) {
-            const int h = std::min(sizeHint().height(), host->height());
-            setGeometry(0, host->height() - h, host->width(), h);
-        }
-    }
+    if (had != _entry.has_value()) _followHeight();
     if (!_entry) return;
     const MusicPlayServiceController& service = *_service;
     const MusicListItem item = *_entry;

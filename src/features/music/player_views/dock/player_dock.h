@@ -26,6 +26,10 @@ std::optional<MusicListItem> currentMusicEntry(const MusicPlayServiceController&
 class MusicPlayCtrlBottomBar : public QWidget {
     Q_OBJECT
 public:
+    // Below this width the bar takes two rows: the song and the transport controls, then the seek bar and the
+    // small buttons.
+    static constexpr int kNarrowBelow = 600;
+
     MusicPlayCtrlBottomBar(MusicPlayServiceController& service, std::function<void()> openStage, QWidget* parent = nullptr);
 
     bool hasEntry() const { return _entry.has_value(); }
@@ -39,17 +43,24 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    bool isNarrow() const { return _narrow; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void _arrange(bool narrow);
+    // Takes the height of its form along the bottom edge of the page it is laid over.
+    void _followHeight();
     void _sync();
     void _syncTimes();
 
     QPointer<MusicPlayServiceController> _service;
     std::optional<MusicListItem> _entry;
     QWidget* _content;
+    QWidget* _centre;  // the transport controls over the seek bar, in the one-row form
+    bool _narrow = false;
     MusicPlayCtrlBottomLeftArea* _left;
     MusicPlayCtrlBottomCenterControls* _controls;
     MusicPlayCtrlBottomSeekBarWithTime* _seek;

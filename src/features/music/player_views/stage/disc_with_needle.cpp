@@ -27,9 +27,12 @@ MusicDiscGeometry MusicDiscGeometry::of(double width, double height) {
     g.coverDiameter = std::clamp(0.42 * 1.3 * g.discDiameter, 0.0, 0.62 * g.discDiameter);
     g.discLeft = (g.size - g.discDiameter) / 2;
     g.armSize = 0.42 * g.size;
-    g.ringLeft = g.discLeft - 10;
-    g.ringDiameter = g.discDiameter + 20;
+    // The frosted ring stands 10 px round the disc, less round a small record, so that it keeps inside the square.
+    const double ringPad = std::min(10.0, g.discLeft);
+    g.ringLeft = g.discLeft - ringPad;
+    g.ringDiameter = g.discDiameter + 2 * ringPad;
     g.ringTop = 0;
+    g.discTop = ringPad;
     return g;
 }
 
@@ -115,7 +118,7 @@ void MusicPlayCtrlFullScreenDiscWithNeedle::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(ui::withOpacity(Qt::white, 0.1), 1));
     painter.setBrush(ui::withOpacity(Qt::white, 0.08));
     painter.drawEllipse(ring);
-    const QRectF disc(g.discLeft, 10, g.discDiameter, g.discDiameter);
+    const QRectF disc(g.discLeft, g.discTop, g.discDiameter, g.discDiameter);
     const auto& colours = ui::nasTheme(this).colors;
     _face.paint(painter, disc, turn(), _discAsset, _cover->image(), g.coverDiameter - 12,
                 ui::withOpacity(colours.surfaceContainerHighestOrSurface(), 0.35), devicePixelRatioF());

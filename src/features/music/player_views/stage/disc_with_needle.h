@@ -22,6 +22,7 @@ struct MusicDiscGeometry {
     double ringLeft = 0;
     double ringDiameter = 0;
     double ringTop = 0;
+    double discTop = 0;
 
     static MusicDiscGeometry of(double width, double height);
 };

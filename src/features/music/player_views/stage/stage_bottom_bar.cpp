@@ -4,6 +4,7 @@
 #include "features/music/player_views/stage/hover_seek_bar.h"
 #include "nas_ui/paint/color_math.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -18,22 +19,48 @@ MusicPlayCtrlFullScreenBottomBar::MusicPlayCtrlFullScreenBottomBar(Actions actio
     column->setSpacing(6);
     _seek = new MusicFullScreenHoverSeekBar(_actions.onSeek, bubbleHost);
     column->addWidget(_seek);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(12, 0, 12, 10);
-    row->setSpacing(12);
+    _parts = new QWidget;
     // The disc of the stage's bar does not react to taps.
-    _left = new MusicPlayCtrlBottomLeftArea({});
+    _left = new MusicPlayCtrlBottomLeftArea({}, _parts);
     _controls = new MusicPlayCtrlBottomCenterControls(
-        {true, true, _actions.onLoop, _actions.onPrevious, _actions.onPlayPause, _actions.onNext, _actions.onAdd});
+        {true, true, _actions.onLoop, _actions.onPrevious, _actions.onPlayPause, _actions.onNext, _actions.onAdd}, _parts);
     MusicPlayCtrlBottomVolumeControl::Params volume;
     volume.inlineSlider = true;
     volume.onMute = _actions.onMute;
     volume.onVolume = _actions.onVolume;
-    _volume = new MusicPlayCtrlBottomVolumeControl(std::move(volume));
-    row->addWidget(_left, 3);
-    row->addWidget(_controls, 5);
-    row->addWidget(_volume, 3);
-    column->addLayout(row);
+    _volume = new MusicPlayCtrlBottomVolumeControl(std::move(volume), _parts);
+    _arrange(false);
+    column->addWidget(_parts);
+}
+
+void MusicPlayCtrlFullScreenBottomBar::_arrange(bool narrow) {
+    if (_parts->layout() && narrow == _narrow) return;
+    _narrow = narrow;
+    // The parts stay children of the bar; only the layout that places them is replaced.
+    delete _parts->layout();
+    if (!narrow) {
+        auto* row = new QHBoxLayout(_parts);
+        row->setContentsMargins(12, 0, 12, 10);
+        row->setSpacing(12);
+        row->addWidget(_left, 3);
+        row->addWidget(_controls, 5);
+        row->addWidget(_volume, 3);
+        return;
+    }
+    // Too narrow for one row: the song beside the volume, the transport controls under them.
+    auto* grid = new QGridLayout(_parts);
+    grid->setContentsMargins(12, 0, 12, 10);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(_left, 0, 0);
+    grid->addWidget(_volume, 0, 1);
+    grid->addWidget(_controls, 1, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+}
+
+void MusicPlayCtrlFullScreenBottomBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _arrange(width() < kNarrowBelow);
 }
 
 void MusicPlayCtrlFullScreenBottomBar::setValues(const MusicPlayCtrlBottomLeftArea::Values& left, MusicLoopMode loop, bool playing,

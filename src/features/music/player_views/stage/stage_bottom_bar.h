@@ -16,6 +16,9 @@ class MusicPlayCtrlBottomVolumeControl;
 class MusicPlayCtrlFullScreenBottomBar : public QWidget {
     Q_OBJECT
 public:
+    // Below this width the song and the volume share a row above the transport controls.
+    static constexpr int kNarrowBelow = 600;
+
     struct Actions {
         std::function<void()> onLoop, onPrevious, onPlayPause, onNext, onAdd, onMute;
         std::function<void(double)> onVolume;
@@ -30,12 +33,18 @@ public:
     MusicPlayCtrlBottomLeftArea* leftArea() const { return _left; }
     MusicPlayCtrlBottomCenterControls* controls() const { return _controls; }
     MusicPlayCtrlBottomVolumeControl* volumeControl() const { return _volume; }
+    bool isNarrow() const { return _narrow; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void _arrange(bool narrow);
+
     Actions _actions;
+    QWidget* _parts;  // the song, the transport controls and the volume, in one row or two
+    bool _narrow = false;
     MusicFullScreenHoverSeekBar* _seek;
     MusicPlayCtrlBottomLeftArea* _left;
     MusicPlayCtrlBottomCenterControls* _controls;

@@ -67,15 +67,15 @@ MusicPlayCtrlFullScreenSheet::MusicPlayCtrlFullScreenSheet(MusicPlayServiceContr
     headerRow->addStretch(1);
     column->addWidget(header);
     auto* body = new QWidget;
-    auto* bodyRow = new QHBoxLayout(body);
-    bodyRow->setContentsMargins(22, 0, 22, 8);
-    bodyRow->setSpacing(28);
+    _body = new QBoxLayout(QBoxLayout::LeftToRight, body);
+    _body->setContentsMargins(22, 0, 22, 8);
+    _body->setSpacing(28);
     _disc = new MusicPlayCtrlFullScreenDiscBlock({[this] { runDetached(_showFileProperties()); },
                                                   [this] { runDetached(_showPlaylistDrawer()); },
                                                   [this] { if (_service) _service->nextDiscStyle(); }});
     _lyrics = new MusicPlayCtrlFullScreenLyricBlock({});
-    bodyRow->addWidget(_disc, 5);
-    bodyRow->addWidget(_lyrics, 6);
+    _body->addWidget(_disc, 5);
+    _body->addWidget(_lyrics, 6);
     column->addWidget(body, 1);
     MusicPlayCtrlFullScreenBottomBar::Actions actions;
     actions.onLoop = [this] { if (_service) _service->setLoopMode(musicLoopModeLook(_service->loopMode()).next); };
@@ -177,6 +177,14 @@ void MusicPlayCtrlFullScreenSheet::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void MusicPlayCtrlFullScreenSheet::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Side by side the record and its actions would be clipped on a narrow stage: the lyrics go under them.
+    const bool narrow = width() < kNarrowBelow;
+    _body->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    _body->setSpacing(narrow ? 8 : 28);
 }
 
 void MusicPlayCtrlFullScreenSheet::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include "features/music/shell/compat/music_list_item.h"
 
+#include <QBoxLayout>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -28,10 +29,14 @@ class MusicPlayServiceController;
 QImage musicStageBackdrop(const QImage& cover);
 
 // The full-screen player over the music area: the blurred cover behind, the record and its actions on the left,
-// the lyrics on the right, and the bottom bar. Shows nothing while the player has no current song.
+// the lyrics on the right (below the record on a narrow stage), and the bottom bar. Shows nothing while the player
+// has no current song.
 class MusicPlayCtrlFullScreenSheet : public QWidget {
     Q_OBJECT
 public:
+    // Below this width the lyrics go under the record.
+    static constexpr int kNarrowBelow = 600;
+
     MusicPlayCtrlFullScreenSheet(MusicPlayServiceController& service, std::function<void()> close, QWidget* parent = nullptr);
 
     bool hasEntry() const { return _entry.has_value(); }
@@ -56,6 +61,7 @@ protected:
     // Escape closes the stage: it takes the focus when it opens, and keys its controls leave come to it.
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _sync();
@@ -69,6 +75,7 @@ private:
     ui::NasIconButton* _close;
     MusicPlayCtrlFullScreenDiscBlock* _disc;
     MusicPlayCtrlFullScreenLyricBlock* _lyrics;
+    QBoxLayout* _body;
     MusicPlayCtrlFullScreenBottomBar* _bar;
     MusicFavoriteToggle* _favorite;
     MusicCoverPicture* _cover;

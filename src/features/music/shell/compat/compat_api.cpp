@@ -2,6 +2,8 @@
 
 #include "core/http_transport.h"
 #include "features/music/shell/compat/music_session.h"
+#include "features/music/shell/compat/music_sign_in_check.h"
+#include "nas_core/detached_task.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
@@ -96,7 +98,8 @@ QCoro::Task<Json> CompatApi::send(QString method, QString path, std::optional<Js
 
     Headers headers{{QStringLiteral("accept"), QStringLiteral("application/json")}};
     if (target.body) headers.emplace_back(QStringLiteral("content-type"), QStringLiteral("application/json; charset=utf-8"));
-    for (auto& h : _authHeaders()) headers.push_back(std::move(h));
+    const auto authorisation = _authHeaders();
+    headers.insert(headers.end(), authorisation.begin(), authorisation.end());
 
     const bool get = method.toUpper() == QLatin1String("GET");
     std::optional<QByteArray> payload;
@@ -108,6 +111,8 @@ QCoro::Task<Json> CompatApi::send(QString method, QString path, std::optional<Js
     const ApiResponse answer = co_await std::move(exchange);
     std::optional<Json> value = decodeAnswer(answer.body());
     if (answer.status() < 400) co_return value ? std::move(*value) : Json::object();
+    // The request still fails as it is; whether the sign-in itself is over is the session's to find out.
+    if (answer.status() == 401 && !authorisation.empty()) runDetached(checkMusicSignInAfterRefusal());
     if (value && value->is_object()) {
         const auto it = value->find("message");
         if (it != value->end() && !it->is_null()) throw CompatError(lenient::jsonText(*it));

@@ -9,6 +9,7 @@ _MusicNewCoreAdapter::_MusicNewCoreAdapter(MusicPlayServiceController& service, 
     _core->setResolveUri([&service](Track track) { return service._resolveUri(std::move(track)); });
     _core->setLoadMore([&service] { return service._loadMore(); });
     QObject::connect(_core.get(), &PlaybackController::changed, &service, [&service] { service._mirrorCore(); });
+    QObject::connect(engine, &PlaybackEngine::audioOutputMissing, &service, &MusicPlayServiceController::audioOutputMissing);
 }
 
 Track _MusicNewCoreAdapter::trackOf(const MusicListItem& item) {

@@ -110,6 +110,8 @@ signals:
     void audioCacheEnabledChanged(bool enabled);
     void audioCacheMaxItemsChanged(qint64 maxItems);
     void cacheDownloadChanged();
+    // A song could not be played: no sound output works (no sound device, a broken audio server). Once per open.
+    void audioOutputMissing();
 
 private:
     friend class _MusicNewCoreAdapter;
