@@ -121,13 +121,11 @@ TEST_F(PlayerInput, ALockedScreenIgnoresTapsAndDragsButNotKeysOrTheLongPress) {
     EXPECT_EQ(page->state().rate(), 1.0);
 }
 
-// Disabled: written with its fix but not passing yet; the fix it covers is still being finished.
-TEST_F(PlayerInput, DISABLED_AControlBarMenuOpensAtItsButton) {
+TEST_F(PlayerInput, AControlBarMenuOpensAtItsButton) {
     if (!page->controlsVisible()) page->toggleControls();
-    QToolButton* quality = nullptr;
-    for (auto* b : page->findChildren<QToolButton*>())
-        if (b->toolTip() == tr(QStringLiteral("player.quality")) && b->isVisible()) quality = b;
+    auto* quality = page->findChild<QToolButton*>(QStringLiteral("playerQuality"));
     ASSERT_NE(quality, nullptr);
+    ASSERT_TRUE(quality->isVisible());
     quality->click();
     ui::NasMenuPopup* menu = nullptr;
     ASSERT_TRUE(waitFor([&] { return (menu = page->findChild<ui::NasMenuPopup*>(QStringLiteral("playerMenu"))) && menu->isVisible(); }));

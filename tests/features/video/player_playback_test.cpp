@@ -82,18 +82,21 @@ TEST_F(PlayerPlayback, AnExpiredStreamIsRenewedAtThePositionAtMostThreeTimes) {
     EXPECT_EQ(requestsTo("GET", "/api/v1/video/stream-url").size(), asked + 3);
 }
 
-// Disabled: written with its fix but not passing yet; the fix it covers is still being finished.
-TEST_F(PlayerPlayback, DISABLED_AForbiddenStreamCarriesItsStatusAndIsRenewedInEveryLanguage) {
-    // The refusal is told by its status, not by the words shown for it.
+TEST_F(PlayerPlayback, AnExpiredStreamIsRenewedByItsStatusInEveryLanguage) {
+    // The refusal is told by its status, not by the words shown for it. The second page's engine is not the one the
+    // media library logs into, so its own messages name no status at all.
     for (const char* locale : {"zh-CN", "en-US"}) {
         SCOPED_TRACE(locale);
         runTask(I18n::instance().load(QString::fromLatin1(locale)));
-        server.addKnob({.pathRegex = "/api/v1/video/stream", .method = "GET", .status = 403, .body = "{}", .times = 1});
+        PlayerPageArgs args = directArgs(QStringLiteral("m8"));
+        args.url = server.baseUrl() + QStringLiteral("/api/v1/video/stream?id=m8&exp=1&sig=0");  // expired long ago
         const size_t asked = requestsTo("GET", "/api/v1/video/stream-url").size();
-        PlayerPage* page = open(directArgs(QStringLiteral("m8")));
+        PlayerPage* page = open(args);
         ASSERT_TRUE(waitFor([&] { return page->state().renewCount() == 1; }));
         ASSERT_TRUE(waitFor([&] { return playing(page) && !page->state().error(); }));
         EXPECT_EQ(requestsTo("GET", "/api/v1/video/stream-url").size(), asked + 1);
+        EXPECT_TRUE(page->state().url().contains(QStringLiteral("sig="))) << "the renewed address";
+        EXPECT_FALSE(page->state().url().contains(QStringLiteral("exp=1&")));
         delete page;
     }
 }

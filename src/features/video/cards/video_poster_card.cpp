@@ -100,16 +100,17 @@ CornerLayout cornerLayoutOf(const QRectF& area, const VideoItem& item, const QFo
     corner.heartTop = std::max(area.top() + kBelowCorner, belowBadge);
     corner.chips = VideoCornerBadges::chipsOf(cornerFlags(item));
     corner.flags = extraFlags(item);
-    const QSizeF chipRow = VideoCornerBadges::chipsSize(corner.chips, 0.95, base);
     auto rowWidth = [&] {
-        double width = chipRow.width();
+        double width = VideoCornerBadges::chipsSize(corner.chips, 0.95, base).width();
         for (const QString& flag : corner.flags) width += (width > 0 ? 3 : 0) + flagWidth(flag, base);
         return width;
     };
-    // A narrow card drops flags before any chip is pushed off the art.
+    // A narrow card drops flags first, then the last chips: nothing is drawn off the art.
     const double room = std::max(0.0, area.width() - 2 * kInset);
     while (!corner.flags.isEmpty() && rowWidth() > room) corner.flags.removeLast();
+    while (!corner.chips.empty() && rowWidth() > room) corner.chips.pop_back();
     if (corner.chips.empty() && corner.flags.isEmpty()) return corner;
+    const QSizeF chipRow = VideoCornerBadges::chipsSize(corner.chips, 0.95, base);
     const double width = rowWidth();
     const double start = std::max(area.left() + kInset, area.right() - kInset - width);
     const bool besideBadge = start >= area.left() + kInset + badge.width() + 4;

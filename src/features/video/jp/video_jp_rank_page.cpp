@@ -8,6 +8,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/images/nas_cover_image.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_segmented.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -47,19 +48,22 @@ VideoJpRankPage::VideoJpRankPage(ApiSession& session, bool embedded, QWidget* pa
     _column->setContentsMargins(0, 0, 0, 0);
     auto* head = new QHBoxLayout;
     head->setContentsMargins(16, 10, 12, 6);
+    // The two choices share a line where they fit and wrap in a narrow window, which they never widen.
+    auto* choices = new QWidget;
+    auto* flow = new ui::NasFlowLayout(8, choices);
+    flow->setContentsMargins(0, 0, 0, 0);
     auto* kinds = new ui::NasSegmented({{QStringLiteral("movie"), t("video.jp.movie")}, {QStringLiteral("actor"), t("video.jp.actor")}}, _kind,
                                        [this](const QString& value) { setKind(value); });
     kinds->setObjectName(QStringLiteral("videoJpRankKind"));
-    head->addWidget(kinds);
-    head->addSpacing(8);
+    flow->addWidget(kinds);
     auto* periods = new ui::NasSegmented({{QStringLiteral("daily"), t("video.jp.daily")},
                                           {QStringLiteral("weekly"), t("video.jp.weekly")},
                                           {QStringLiteral("monthly"), t("video.jp.monthly")}},
                                          _period, [this](const QString& value) { setPeriod(value); });
     periods->setObjectName(QStringLiteral("videoJpRankPeriod"));
-    head->addWidget(periods);
-    head->addStretch(1);
-    head->addWidget(new ui::NasRefreshButton([this] { runDetached(_reload()); }));
+    flow->addWidget(periods);
+    head->addWidget(choices, 1);
+    head->addWidget(new ui::NasRefreshButton([this] { runDetached(_reload()); }), 0, Qt::AlignTop);
     _column->addLayout(head);
     runDetached(_reload());
 }

@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -124,6 +125,13 @@ QSize VideoFilterSheet::sizeHint() const {
     // The sheet's own lines (title, buttons, margins) around the sections, which show whole when the window allows.
     const int chrome = layout()->sizeHint().height() - _scroll->sizeHint().height();
     return {width, std::max(minimumHeight(), std::min(room.height(), chrome + contentHeight))};
+}
+
+void VideoFilterSheet::showEvent(QShowEvent* event) {
+    // A window's own sizing stops at two thirds of the screen, which squeezes the sections into a scroll box; the
+    // sheet takes its hint (the window's room) before it is placed over the window.
+    if (!event->spontaneous()) resize(sizeHint());
+    ui::NasDialogFrame::showEvent(event);
 }
 
 void VideoFilterSheet::rebuild() {

@@ -50,6 +50,9 @@ public:
     // Tall enough for every section, within the window it opens over; as wide as fits there.
     QSize sizeHint() const override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
     QWidget* section(const QString& title, QWidget* chips);

@@ -1,4 +1,5 @@
 #include "features/video/list/video_list_view.h"
+#include "nas_ui/scope/language_change.h"
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
@@ -37,6 +38,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -180,19 +182,23 @@ QWidget* VideoListView::buildToolbar() {
     _searchField = field;
     row->addWidget(field, 1);
     row->addSpacing(4);
-    _filterButton = new VideoToolButton(ui::NasIcon::filterAlt, t("video.list.filter"), "videoListFilter", [this] { runDetached(openFilterSheet()); });
+    _filterButton = new VideoToolButton(ui::NasIcon::filterAlt, "video.list.filter", "videoListFilter", [this] { runDetached(openFilterSheet()); });
     row->addWidget(_filterButton);
     syncFilterButton();
-    row->addWidget(new VideoToolButton(ui::NasIcon::sortByAlpha, t("video.list.sort"), "videoListSort", [this] { openSortSheet(); }));
-    _fanartButton = new VideoToolButton(ui::NasIcon::cropPortrait, QString(), "videoListFanart", [this] { toggleFanart(); });
+    row->addWidget(new VideoToolButton(ui::NasIcon::sortByAlpha, "video.list.sort", "videoListSort", [this] { openSortSheet(); }));
+    _fanartButton = new VideoToolButton(ui::NasIcon::cropPortrait, nullptr, "videoListFanart", [this] { toggleFanart(); });
     row->addWidget(_fanartButton);
-    row->addWidget(new VideoToolButton(ui::NasIcon::autoAwesome, t("video.home.scrapeAll"), "videoListScrapeAll", [this] { runDetached(scrapeAll()); }));
-    _moreButton = new VideoToolButton(ui::NasIcon::moreVert, t("video.card.more"), "videoListMore", [this] { openMoreMenu(); });
+    row->addWidget(new VideoToolButton(ui::NasIcon::autoAwesome, "video.home.scrapeAll", "videoListScrapeAll", [this] { runDetached(scrapeAll()); }));
+    _moreButton = new VideoToolButton(ui::NasIcon::moreVert, "video.card.more", "videoListMore", [this] { openMoreMenu(); });
     row->addWidget(_moreButton);
-    _selectClose = new VideoToolButton(ui::NasIcon::close, t("common.cancel"), "videoListSelectClose", [this] { endSelection(); });
+    _selectClose = new VideoToolButton(ui::NasIcon::close, "common.cancel", "videoListSelectClose", [this] { endSelection(); });
     _selectClose->hide();
     row->addWidget(_selectClose);
     syncSelection();
+    ui::onLanguageChange(bar, [this, field] {
+        field->editor()->setPlaceholderText(t("video.list.searchHint"));
+        syncSelection();
+    });
     return bar;
 }
 

@@ -1,14 +1,21 @@
 #include "features/video/list/video_tool_button.h"
 
+#include "nas_core/i18n.h"
+#include "nas_ui/scope/language_change.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
 
 namespace nas {
 
-VideoToolButton::VideoToolButton(ui::NasIcon icon, const QString& tooltip, const char* name, std::function<void()> onPressed)
-    : ui::NasIconButton(icon, {.box = 32, .iconSize = 19, .radius = 8}, tooltip, std::move(onPressed)) {
+VideoToolButton::VideoToolButton(ui::NasIcon icon, const char* tooltipKey, const char* name, std::function<void()> onPressed)
+    : ui::NasIconButton(icon, {.box = 32, .iconSize = 19, .radius = 8}, tooltipKey ? nas::tr(QLatin1String(tooltipKey)) : QString(),
+                        std::move(onPressed)) {
     setObjectName(QLatin1String(name));
+    if (!tooltipKey) return;
+    const QString key = QLatin1String(tooltipKey);
+    ui::onLanguageChange(this, [this, key] { ui::setPlainToolTip(this, nas::tr(key)); });
 }
 
 void VideoToolButton::setLit(bool lit) {

@@ -9,7 +9,8 @@ namespace nas {
 class VideoToolButton : public ui::NasIconButton {
     Q_OBJECT
 public:
-    VideoToolButton(ui::NasIcon icon, const QString& tooltip, const char* name, std::function<void()> onPressed);
+    // `tooltipKey` names the translated tooltip, kept current when the language changes; null: the owner sets it.
+    VideoToolButton(ui::NasIcon icon, const char* tooltipKey, const char* name, std::function<void()> onPressed);
 
     void setLit(bool lit);
     bool lit() const { return _lit; }

@@ -259,6 +259,7 @@ void PlayerPage::build() {
         });
         right->addWidget(_rateButton);
         _quality = button(NasIcon::hd, t("player.quality"), [this] { openMenu(qualityMenu(), {}, _quality); });
+        _quality->setObjectName(QStringLiteral("playerQuality"));
         _subtitleButton = button(NasIcon::subtitlesOff, t("player.subtitle"), [this] { openMenu(subtitleMenu(), {}, _subtitleButton); });
         _audio = button(NasIcon::audiotrack, t("player.audioTrack"), [this] { openMenu(audioMenu(), {}, _audio); });
         _volume = button(NasIcon::volumeUp, t("player.volume"), [this] { showVolume(); });

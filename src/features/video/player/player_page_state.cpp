@@ -1,4 +1,5 @@
 #include "features/video/player/player_page_state.h"
+#include "features/video/player/stream_status_probe.h"
 
 #include "core/api_session.h"
 #include "core/audio_focus.h"
@@ -104,7 +105,8 @@ void PlayerPageState::start() {
         if (_preset == QLatin1String("original")) _preset = clampPresetForSource(QStringLiteral("1080p_3m"), _srcHeight, _codec);
         runDetached(_prepareCompatible(nextGeneration()));
     } else {
-        runDetached(_openUrl(_url, std::nullopt, 0, true, nextGeneration()));
+        // A session handed over by the detail page may still be starting when its wait ran out.
+        runDetached(_openUrl(_url, std::nullopt, _sessionId ? kFreshSessionRetries : 0, true, nextGeneration()));
     }
     runDetached(_loadSubtitles());
     runDetached(_loadAudioTracks());
@@ -247,8 +249,18 @@ QCoro::Task<void> PlayerPageState::_benignReopen(quint64 generation) {
 
 QCoro::Task<void> PlayerPageState::_renewIfTokenExpired(int httpStatus) {
     if (_args.itemId.isEmpty() || _transcoding || _renewing || _renewCount >= 3 || _closed) co_return;
-    if (httpStatus != 401 && httpStatus != 403) co_return;
     QPointer<PlayerPageState> self(this);
+    if (httpStatus == 0 && !_url.isEmpty()) {
+        // The engine named no status: the server is asked what it answers the address with.
+        _renewing = true;
+        const quint64 asked = _generation;
+        QCoro::Task<int> probing = streamStatusOf(_url, ApiSession::kTimeout);
+        httpStatus = co_await std::move(probing);
+        if (!self) co_return;
+        _renewing = false;
+        if (_closed || _generation != asked) co_return;
+    }
+    if (httpStatus != 401 && httpStatus != 403) co_return;
     const quint64 generation = nextGeneration();
     _renewing = true;
     ++_renewCount;

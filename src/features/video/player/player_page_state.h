@@ -141,6 +141,8 @@ private:
     void setError(const QString& text);
     void onEngineError(const QString& text);
 
+    // A session stream the server has only just begun may not be readable yet: it is tried this many more times.
+    static constexpr int kFreshSessionRetries = 3;
     QCoro::Task<void> _openUrl(QString url, std::optional<qint64> seekToMs, int retries, bool resetBenignRetries, quint64 generation);
     QCoro::Task<void> _prepareCompatible(quint64 generation);
     // Asks for a fresh signed address when the server refused the stream (401 or 403).

@@ -65,8 +65,7 @@ QCoro::Task<bool> PlayerPageState::_playSession(qint64 startMs, quint64 generati
     _preparing = false;
     _transcoding = true;
     emit changed();
-    // A fresh session stream may not be readable at once: it is tried four times.
-    QCoro::Task<void> open = _openUrl(*url, std::nullopt, 3, true, generation);
+    QCoro::Task<void> open = _openUrl(*url, std::nullopt, kFreshSessionRetries, true, generation);
     co_await std::move(open);
     co_return self && current(generation);
 }
@@ -242,7 +241,7 @@ QCoro::Task<void> PlayerPageState::switchQuality(QString presetId, std::optional
             // The direct stream is sought back to the position; a new session already starts there.
             std::optional<qint64> seekTo;
             if (direct) seekTo = position;
-            QCoro::Task<void> open = _openUrl(*url, seekTo, direct ? 0 : 3, true, generation);
+            QCoro::Task<void> open = _openUrl(*url, seekTo, direct ? 0 : kFreshSessionRetries, true, generation);
             co_await std::move(open);
             if (self && current(generation)) {
                 _preset = effective;

@@ -341,7 +341,8 @@ void VideoHomePage::syncChips() {
 
 void VideoHomePage::placeChips() {
     if (!_chips || _chips->isHidden()) return;
-    const int height = _chips->sizeHint().height();
+    // The bar's height is fixed; its layout's hint (the scrolling row) is taller and would lift it over the cards.
+    const int height = std::min(_chips->sizeHint().height(), _chips->maximumHeight());
     _chips->setGeometry(16, this->height() - 8 - height, width() - 32, height);
     _chips->raise();
 }

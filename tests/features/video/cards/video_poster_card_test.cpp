@@ -56,8 +56,7 @@ TEST_F(VideoPosterCardTest, TheMoreButtonSitsBelowTheFlagsAndHidesWhileSelecting
     }
 }
 
-// Disabled: written with its fix but not passing yet; the fix it covers is still being finished.
-TEST_F(VideoPosterCardTest, DISABLED_CornerChipsStayOnTheArtAndClearOfTheHeartAndMoreButton) {
+TEST_F(VideoPosterCardTest, CornerChipsStayOnTheArtAndClearOfTheHeartAndMoreButton) {
     VideoItem item = film();
     item.watched = false;
     item.favorite = true;
@@ -71,7 +70,7 @@ TEST_F(VideoPosterCardTest, DISABLED_CornerChipsStayOnTheArtAndClearOfTheHeartAn
     for (double width : {220.0, 160.0, 120.0, 84.0}) {
         SCOPED_TRACE(width);
         const QRectF rect(0, 0, width, videoPosterCardHeight(item, false, width));
-        const VideoPosterCardLayout layout = layoutVideoPosterCard(rect, item, {}, window->font());
+        const VideoPosterCardLayout layout = layoutVideoPosterCard(rect, item, {.hasMore = true}, window->font());
         ASSERT_TRUE(layout.cornerRow && layout.heart && layout.more);
         EXPECT_GE(layout.cornerRow->left(), layout.art.left()) << "a chip is pushed off the card";
         EXPECT_LE(layout.cornerRow->right(), layout.art.right());

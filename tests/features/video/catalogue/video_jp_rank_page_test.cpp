@@ -23,6 +23,19 @@ protected:
     }
 };
 
+TEST_F(VideoJpRankPageTest, TheChoicesWrapInANarrowWindowInsteadOfWideningIt) {
+    open();  // in English, whose labels are the longest
+    EXPECT_LE(page->minimumSizeHint().width(), 420) << "the window cannot be made narrower than the page";
+    window->resize(420, 800);
+    ASSERT_TRUE(spinUntil([&] { return page->width() <= 420; }));
+    for (const char* name : {"videoJpRankKind", "videoJpRankPeriod"}) {
+        auto* choice = page->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(choice, nullptr) << name;
+        const QRect inPage(choice->mapTo(page, QPoint(0, 0)), choice->size());
+        EXPECT_LE(inPage.right(), page->width() - 1) << name << " is cut";
+    }
+}
+
 TEST_F(VideoJpRankPageTest, RowsShowRankTitleCodeAndOnlyWebCovers) {
     server.addKnob({.pathRegex = "^/api/v1/video/jp_rank/movie$", .status = 200,
                     .body = R"({"items":[{"rank":1,"title":"First","code":"ABC-1","inLibrary":true,"coverUrl":"http://127.0.0.1:9/a.jpg"},

@@ -140,9 +140,9 @@ TEST_F(VideoDetailActionsTest, ATranscodeRunningAtOnceOpensThePlayerWithTheChoic
     EXPECT_FALSE(page->busy());
 }
 
-// Disabled: written with its fix but not passing yet; the fix it covers is still being finished.
-TEST_F(VideoDetailActionsTest, DISABLED_ATranscodeChosenInTheDialogPlaysTheServersOwnSession) {
-    // No stand-in answer is replaced: the polled session's address is the one the player opens and plays.
+TEST_F(VideoDetailActionsTest, ATranscodeChosenInTheDialogPlaysTheServersOwnSession) {
+    // No stand-in answer is replaced: the polled session's address is the one the player opens and plays. The quick
+    // polls give up while the session is still starting, so the player also has to wait for its first segment.
     QCoro::Task<void> running;
     pageWithTranscodeDialog(running);
     auto* dialog = shown<ui::NasTitledDialog>("videoTranscodeDialog");

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QStackedWidget>
 #include <QTest>
 #include <QUrl>
 
@@ -174,6 +175,17 @@ TEST_F(VideoHomePageTest, OnlyTheNewestReloadIsShown) {
     ASSERT_TRUE(home->home());
     EXPECT_NE(home->home()->sources.front().id, QStringLiteral("old")) << "the older answer came last and was dropped";
     EXPECT_EQ(child<QWidget>(QStringLiteral("videoHomeSource:old")), nullptr);
+}
+
+TEST_F(VideoHomePageTest, TheChipBarFloatsBelowTheScrolledCardsInANarrowWindow) {
+    open(420);
+    ui::NasFloatingChips* chips = home->chipBar();
+    ASSERT_NE(chips, nullptr);
+    auto* pages = home->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(pages, nullptr);
+    // The last line of the cards scrolls to the pages' bottom edge: the bar must not cover it.
+    EXPECT_GT(chips->geometry().top(), pages->geometry().bottom());
+    EXPECT_LE(chips->geometry().bottom(), home->height() - 1);
 }
 
 TEST_F(VideoHomePageTest, ChipPagesAreKeptByLibraryAndDroppedWithTheirLibrary) {

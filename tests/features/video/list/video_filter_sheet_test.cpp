@@ -95,8 +95,7 @@ protected:
     }
 };
 
-// Disabled: written with its fix but not passing yet; the fix it covers is still being finished.
-TEST_F(VideoFilterSheetFlow, DISABLED_TheSheetShowsEverySectionWholeWhenTheWindowHasRoomAndFitsANarrowWindow) {
+TEST_F(VideoFilterSheetFlow, TheSheetShowsEverySectionWholeWhenTheWindowHasRoomAndFitsANarrowWindow) {
     struct Case {
         QSize window;
         bool whole;  // every section without scrolling

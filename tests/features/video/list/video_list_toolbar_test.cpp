@@ -22,6 +22,7 @@
 #include "support/page_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -130,6 +131,28 @@ protected:
     }
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 };
+
+TEST_F(VideoListToolbarTest, TheToolbarRereadsItsTextsWhenTheLanguageChanges) {
+    runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+    VideoListView* view = openLoaded({.scope = {.libraryId = QStringLiteral("lib-movie")}, .embedded = true});
+    auto* search = view->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    const QString chineseHint = search->placeholderText();
+    runTask(setLocale(QStringLiteral("en-US"), settings.store));
+    EXPECT_EQ(search->placeholderText(), tr(QStringLiteral("video.list.searchHint")));
+    EXPECT_NE(search->placeholderText(), chineseHint);
+    struct Case {
+        const char* button;
+        const char* key;
+    };
+    for (const Case& c : {Case{"videoListFilter", "video.list.filter"}, Case{"videoListSort", "video.list.sort"},
+                          Case{"videoListFanart", "video.list.showPoster"}, Case{"videoListScrapeAll", "video.home.scrapeAll"},
+                          Case{"videoListMore", "video.card.more"}}) {
+        auto* button = view->findChild<QWidget*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        EXPECT_EQ(button->toolTip(), tr(QString::fromLatin1(c.key))) << c.button;
+    }
+}
 
 TEST_F(VideoListToolbarTest, CardsHaveTenEntriesInOrderWithTheSelectEntrySayingNone) {
     VideoItem item;
