@@ -29,6 +29,7 @@ public:
         });
         connect(_player, &MpvPlayer::fileEnded, this, [this](MpvEndReason) { setPlaying(false); });
         connect(_player, &MpvPlayer::errorOccurred, this, &SimpleAudioPlayer::errorOccurred);
+        connect(_player, &MpvPlayer::audioOutputMissing, this, &SimpleAudioPlayer::audioOutputMissing);
     }
 
     // The player core refuses what its options do not allow (other schemes, files outside the given folders).

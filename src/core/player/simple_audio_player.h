@@ -34,7 +34,10 @@ signals:
     void durationChanged(qint64 ms);
     void playingChanged(bool playing);
     void completed();
+    // The engine's own words, for the log: pages tell the user in their language.
     void errorOccurred(const QString& message);
+    // No sound output works on this computer: what opens plays without being heard.
+    void audioOutputMissing();
 };
 
 // One libmpv player, audio only, no request headers (the address carries its own permission): http(s) addresses,

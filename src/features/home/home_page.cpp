@@ -9,6 +9,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/app_visuals.h"
@@ -58,6 +59,7 @@ HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<v
     viewport()->setAutoFillBackground(false);
     _savedOrder = parseSavedAppOrder(_settings.getString(kOrderKey));
     rebuild();
+    ui::onLanguageChange(this, [this] { scheduleRebuild(); });
     refresh();
 }
 

@@ -315,8 +315,9 @@ QCoro::Task<void> LoginPage::connectServer(bool automatic) {
     qDebug().noquote() << "[login] connect failed: " + why.text;
     if (!self) co_return;
     _connecting = _autoConnecting = false;
-    // Told also after the connect at opening: otherwise a server that is down or failing leaves the page mute.
-    _serverError = describeLoginFailure(why);
+    // Told also after the connect at opening: otherwise a server that is down or failing leaves the page mute. Only
+    // the server was asked here, so what is told is why it could not be reached, never a failed sign-in.
+    _serverError = why.message;
     runDetached(_services.settings.setString(kServerKey, address));
     refresh();
     if (_portMatched) co_return;
