@@ -84,8 +84,13 @@ AppNavShell::AppNavShell(Params params, QWidget* parent)
     connect(&ShellBack::revision(), &ShellBackRevision::changed, this, [this] {
         if (_builtCompact) rebuild();
     });
-    // The navigation's labels and titles in the new language; the page shown stays and re-reads its own.
+    // The navigation's labels and titles in the new language; the page shown stays and re-reads its own, unless
+    // the area asked for it to be made again.
     ui::onLanguageChange(this, [this] {
+        if (_p.remakePageOnLanguageChange && _page) {
+            _page->deleteLater();
+            _page = nullptr;
+        }
         if (_body) rebuild();
     });
 }

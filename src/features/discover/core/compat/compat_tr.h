@@ -4,8 +4,9 @@
 
 namespace nas::discover {
 
-// The discover area's own built-in texts (Simplified Chinese, whatever the interface language). A key without an
-// entry comes back unchanged; placeholders such as "{n}" are left for the caller to replace.
+// The discover area's own built-in texts, in Chinese for a Chinese interface and in English otherwise, read at each
+// call (so a page that draws again after a language change shows the new one). A key without an entry comes back
+// unchanged; placeholders such as "{n}" are left for the caller to replace.
 class CompatTr {
 public:
     static QString tr(const QString& key);
