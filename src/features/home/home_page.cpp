@@ -64,10 +64,10 @@ HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<v
 }
 
 QString HomePage::greeting() const {
-    QString text = _session.welcome().isEmpty() ? nas::tr("home.greeting") : _session.welcome();
+    const QString text = _session.welcome().isEmpty() ? nas::tr("home.greeting") : _session.welcome();
     const QString name = _session.userName().value_or(QString());
-    if (!name.isEmpty()) text += QStringLiteral("\uFF0C") + name;
-    return text;
+    if (name.isEmpty()) return text;
+    return nas::tr("home.greetingWithName", {{"greeting", text}, {"name", name}});
 }
 
 bool HomePage::isCompact() const { return viewport()->width() < 600; }

@@ -129,7 +129,7 @@ TEST_F(StartupTest, A401WhileSignedInReturnsToTheSignInPage) {
 
 TEST_F(StartupTest, ASignInAfterTheServerDroppedTheSessionReturnsToTheAppTheUserWasIn) {
     server.createUser("ann", "pw-ann-123", true);
-    start(testServices());
+    start(servicesWithOwnShell());
     signInThroughThePage();
     auto* shell = qobject_cast<AppShell*>(root->homePage());
     ASSERT_TRUE(shell);

@@ -59,7 +59,12 @@ QString rowMediaType(const Json& row) {
 }
 
 DiscoverController::DiscoverController(std::shared_ptr<DiscoverApiService> s, QObject* parent)
-    : QObject(parent), service(s ? std::move(s) : DiscoverApiService::instance()) {}
+    : QObject(parent), service(s ? std::move(s) : DiscoverApiService::instance()) {
+    // The genre names come in the interface's language: asked again after a change, once some were shown.
+    connect(&I18nRevision::instance(), &I18nRevision::changed, this, [this] {
+        if (!genres().empty()) runDetached(loadGenres());
+    });
+}
 
 DiscoverController* DiscoverController::registered() { return registeredSlot().get(); }
 

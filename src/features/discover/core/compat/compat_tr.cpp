@@ -308,11 +308,19 @@ const QHash<QString, CompatTexts>& table() {
 
 }  // namespace
 
+bool discoverTextsInChinese() { return I18n::instance().locale().startsWith(QLatin1String("zh")); }
+
 // Chinese for a Chinese interface, English for any other; an unknown key stands for itself.
 QString CompatTr::tr(const QString& key) {
     const auto it = table().constFind(key);
     if (it == table().constEnd()) return key;
-    return I18n::instance().locale().startsWith(QLatin1String("zh")) ? it->chinese : it->english;
+    return discoverTextsInChinese() ? it->chinese : it->english;
+}
+
+QString captionColon() { return discoverTextsInChinese() ? QStringLiteral("：") : QStringLiteral(": "); }
+
+QString bracketed(const QString& text) {
+    return discoverTextsInChinese() ? QStringLiteral("（") + text + QStringLiteral("）") : QStringLiteral(" (") + text + QStringLiteral(")");
 }
 
 int CompatTr::size() { return int(table().size()); }

@@ -13,6 +13,13 @@ public:
     static int size();
 };
 
+// Whether the interface shows Chinese (the built-in texts' first language) now.
+bool discoverTextsInChinese();
+// What follows a caption: the full-width colon in Chinese, a colon and a space otherwise.
+QString captionColon();
+// `text` in brackets of the interface's language.
+QString bracketed(const QString& text);
+
 // Shorthand for the pages: `dtr("discover_tab_pt")`.
 inline QString dtr(const QString& key) { return CompatTr::tr(key); }
 
