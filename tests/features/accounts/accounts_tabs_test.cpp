@@ -81,9 +81,9 @@ TEST_F(AccountsTabsTest, TwoFactorOnWithARealCodeThenOff) {
     auto* link = setup->findChild<QPlainTextEdit*>("twoFactorLink");
     ASSERT_TRUE(link);
     EXPECT_TRUE(link->toPlainText().startsWith("otpauth://totp/"));
-    // The link wraps inside the dialog rather than reaching past its edge.
-    EXPECT_LE(link->geometry().right(), link->parentWidget()->width());
-    EXPECT_LE(setup->width(), 420);
+    // The link wraps anywhere inside the dialog rather than holding it wider than the whole link.
+    EXPECT_LT(link->minimumSizeHint().width(), link->fontMetrics().horizontalAdvance(link->toPlainText()) / 2);
+    EXPECT_LE(link->mapTo(setup, QPoint(link->width(), 0)).x(), setup->width());
     type(setup, "twoFactorCode", "  " + testserver::totpCode(secret, testserver::nowSeconds()) + "  ");
     const size_t loads = requestsTo("/api/v1/accounts/users", "GET").size();
     click(setup, "dialogConfirm");

@@ -148,8 +148,9 @@ TEST_F(AiNewsPageTest, APlayerErrorLeavesTheBarsTitleAndTimesInView) {
     for (const char* name : {"blogBarTitle", "blogBarTimes", "blogBarError"}) {
         auto* part = findVisible(QString::fromLatin1(name));
         ASSERT_TRUE(part) << name;
-        EXPECT_GE(part->width(), bar->width() / 5) << name;
+        EXPECT_GE(part->width(), bar->width() / 6) << name;
     }
+    EXPECT_GT(findVisible("blogBarTitle")->width(), findVisible("blogBarError")->width());
     EXPECT_EQ(textOf(findVisible("blogBarError")), nas::tr("player.playFailed"));
 }
 

@@ -198,21 +198,21 @@ TEST_F(BlogPlayerTest, EngineTroubleIsToldInWordsNeverInTheEnginesOwnText) {
     const QString raw = QStringLiteral("[ao/pulse] Init failed: Connection refused");
     const struct {
         const char* name;
-        std::function<void(BlogPlayerTest&)> trouble;
+        std::function<void()> trouble;
         const char* shownKey;
     } cases[] = {
-        {"an open that fails", [](BlogPlayerTest& t) {
-             t.backend->failOpens = true;
-             runTask(t.player.next());
+        {"an open that fails", [this] {
+             backend->failOpens = true;
+             runTask(player.next());
          }, "player.playFailed"},
-        {"an error while playing", [&raw](BlogPlayerTest& t) { emit t.backend->errorOccurred(raw); }, "player.playFailed"},
-        {"no sound output", [](BlogPlayerTest& t) { emit t.backend->audioOutputMissing(); }, "blog.player.noAudioOutput"},
+        {"an error while playing", [this, &raw] { emit backend->errorOccurred(raw); }, "player.playFailed"},
+        {"no sound output", [this] { emit backend->audioOutputMissing(); }, "blog.player.noAudioOutput"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         queueOf({"A", "B"}, 0);
         ASSERT_FALSE(player.error().has_value());
-        c.trouble(*this);
+        c.trouble();
         ASSERT_TRUE(player.error().has_value());
         EXPECT_EQ(*player.error(), nas::tr(QLatin1String(c.shownKey)));
         backend->failOpens = false;

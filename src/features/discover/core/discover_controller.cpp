@@ -230,6 +230,7 @@ QCoro::Task<void> DiscoverController::loadBrowseOnce(bool reset) {
     QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     if (reset) {
         const quint64 generation = ++_browseGeneration;
+        const qint64 shownPage = page();
         page.set(1);
         auto first = _fetchPage(1);
         auto second = _fetchPage(2);
@@ -241,6 +242,7 @@ QCoro::Task<void> DiscoverController::loadBrowseOnce(bool reset) {
         if (generation != _browseGeneration) co_return;
         // No answer at all (the server is away): the list shown stays, and the reason is told instead.
         if (!answers[0] && !answers[1]) {
+            page.set(shownPage);
             browseError.set(_fetchFailure);
             co_return;
         }
