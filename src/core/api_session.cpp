@@ -75,6 +75,7 @@ void ApiSession::_build() {
 
 void ApiSession::onResponse(const ApiResponse& response) {
     if (response.status() != 401 || !_token) return;
+    _signInLapsed = true;
     clearSignIn();
     if (_events) _events->stop();
     runDetached(forgetToken());
@@ -242,6 +243,7 @@ QCoro::Task<bool> ApiSession::passwordRelogin(QString server) {
 }
 
 QCoro::Task<void> ApiSession::logout() {
+    _signInLapsed = false;
     if (_events) _events->stop();
     // The saved credentials go first: the sign-in page that appears once loggedIn drops must not find them and
     // sign straight back in.

@@ -42,6 +42,9 @@ public:
     ~ApiSession() override;
 
     bool loggedIn() const { return _loggedIn; }
+    // Whether the last sign-out came from the server refusing the token (a server restart, an expiry), not from
+    // the user: a sign-in that follows picks up where the user was.
+    bool signInLapsed() const { return _signInLapsed; }
     bool restoring() const { return _restoring; }
     const QString& baseUrl() const { return _baseUrl; }
     const std::optional<QString>& token() const { return _token; }
@@ -101,6 +104,7 @@ private:
     QString _baseUrl = defaultBaseUrl;
     std::optional<QString> _token;
     std::optional<QString> _userName;
+    bool _signInLapsed = false;
     QString _welcome;
     QString _hostName;
     bool _loggedIn = false;

@@ -4,6 +4,7 @@
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/mobile/nas_more_page.h"
+#include "nas_ui/scope/language_change.h"
 #include "shell/app_shell.h"
 #include "shell/app_visuals.h"
 #include "shell/mobile_frame.h"
@@ -82,6 +83,15 @@ AppNavShell::AppNavShell(Params params, QWidget* parent)
     });
     connect(&ShellBack::revision(), &ShellBackRevision::changed, this, [this] {
         if (_builtCompact) rebuild();
+    });
+    // The navigation's labels and titles in the new language; the page shown stays and re-reads its own, unless
+    // the area asked for it to be made again.
+    ui::onLanguageChange(this, [this] {
+        if (_p.remakePageOnLanguageChange && _page) {
+            _page->deleteLater();
+            _page = nullptr;
+        }
+        if (_body) rebuild();
     });
 }
 

@@ -32,6 +32,9 @@ public:
         std::function<std::optional<QString>(const QString& itemId)> titleOf;
         NavSelection* selection = nullptr;
         SettingsStore* settings = nullptr;  // the process-wide store when null
+        // The page is made again on a language change, for pages that keep their state elsewhere and read their
+        // texts only when built; other pages re-read their texts themselves.
+        bool remakePageOnLanguageChange = false;
     };
 
     explicit AppNavShell(Params params, QWidget* parent = nullptr);

@@ -40,6 +40,18 @@ std::function<void()>& goHomeAction() {
     return action;
 }
 
+// Where the signed-in user was last, so that a sign-in after the server dropped the session returns there.
+struct ShellPlace {
+    QString server;
+    QString user;
+    QString appId;
+};
+
+ShellPlace& lastPlace() {
+    static ShellPlace place;
+    return place;
+}
+
 QWidget* emptyView() {
     auto* view = new QWidget;
     view->setFixedSize(0, 0);
@@ -80,6 +92,9 @@ AppShell::AppShell(ApiSession& session, SettingsStore& settings, QWidget* parent
     if (ShellStartChores::refreshSyncTray()) ShellStartChores::refreshSyncTray()();
 
     _wide = width() >= kWideFrom;
+    const ShellPlace& place = lastPlace();
+    if (_session.signInLapsed() && place.server == _session.baseUrl() && place.user == _session.userName().value_or(QString()))
+        _current = place.appId;
     buildFrame();
     showCurrent();
     connect(&ShellBack::revision(), &ShellBackRevision::changed, this, [this] { refreshTopBar(); });
@@ -163,6 +178,7 @@ void AppShell::showCurrent() {
         placeholder->deleteLater();
     }
     _stack->setCurrentIndex(index);
+    lastPlace() = {_session.baseUrl(), _session.userName().value_or(QString()), id};
     refreshChrome();
     emit currentChanged(id);
 }

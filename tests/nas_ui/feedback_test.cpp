@@ -100,6 +100,22 @@ TEST(States, EmptyErrorAndLoadingParts) {
     EXPECT_TRUE(NasLoading().findChildren<QLabel*>().isEmpty());
 }
 
+TEST(States, ALongErrorShowsAllItsLinesInANarrowWindow) {
+    const QString message = QStringLiteral("Could not load: the server at http://127.0.0.1:18035 did not answer, "
+                                           "so nothing new can be shown until it is running again; check the address "
+                                           "and the network, then try once more");
+    NasErrorState state(message, [] {}, "Retry");
+    state.resize(420, 800);
+    state.show();
+    QCoreApplication::processEvents();
+    QLabel* text = nullptr;
+    for (QLabel* label : state.findChildren<QLabel*>())
+        if (label->text() == message) text = label;
+    ASSERT_TRUE(text);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_GT(text->height(), 3 * text->fontMetrics().lineSpacing());
+}
+
 TEST(AsyncView, DecisionOrder) {
     auto state = [](bool loading, std::optional<QString> error, std::optional<QStringList> data) {
         NasAsyncState<QStringList> s;

@@ -34,6 +34,7 @@ signals:
     void durationChanged(qint64 ms);
     void playingChanged(bool playing);
     void completed();
+    // The engine's own words, for the log: pages tell the user in their language.
     void errorOccurred(const QString& message);
     // No sound output could be opened for the address being played (no sound device, a broken audio server).
     void audioOutputMissing();

@@ -16,6 +16,9 @@
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/scope/language_change.h"
+
+#include <QVBoxLayout>
 
 namespace nas {
 namespace {
@@ -36,7 +39,13 @@ AccountsPage::AccountsPage(ApiSession& session, QWidget* parent) : QWidget(paren
     setObjectName("accountsPage");
     _searchCtrl = new ui::NasTextController(this);
     _userModel = new UserListModel(this);
+    connect(_searchCtrl, &ui::NasTextController::textChanged, this, [this](const QString& text) {
+        if (text != _query) setQuery(text);
+    });
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
     buildFrame();
+    ui::onLanguageChange(this, [this] { retranslate(); });
     runDetached(_loadUsers());
     runDetached(_loadRules());
 }

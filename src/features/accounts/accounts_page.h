@@ -91,6 +91,8 @@ protected:
 
 private:
     void buildFrame();
+    // The page's texts in the language chosen now; the users, the selection and the edits stay.
+    void retranslate();
     QWidget* buildListPane();
     QWidget* buildIpEntry();
     void applyLayout();
@@ -126,6 +128,7 @@ private:
     // The views.
     bool _twoPane = true;
     UserListModel* _userModel;
+    QWidget* _frame = nullptr;
     ui::NasMobileAppBar* _appBar = nullptr;
     QWidget* _listPane = nullptr;
     QStackedLayout* _listStates = nullptr;

@@ -56,7 +56,9 @@ void fillSlot(QWidget* box, QWidget* content) {
 }  // namespace
 
 void AccountsPage::buildFrame() {
-    auto* column = new QVBoxLayout(this);
+    auto* frame = new QWidget;
+    frame->setObjectName("accountsFrame");
+    auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     _appBar = new ui::NasMobileAppBar(t("app.accounts"), [] {
@@ -79,9 +81,20 @@ void AccountsPage::buildFrame() {
     _detailHost->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_detailHost, 1);
     column->addWidget(panes, 1);
+    ui::replaceChild(this, _frame, frame);
 
     refreshDetail();
     refreshList();
+}
+
+void AccountsPage::retranslate() {
+    const int tab = currentTab();
+    _detail = {};
+    _listError = nullptr;
+    _userModel->setRows(UserListModel::rowsOf(_users));
+    buildFrame();
+    applyLayout();
+    if (tab >= 0) selectTab(tab);
 }
 
 QWidget* AccountsPage::buildListPane() {
@@ -102,9 +115,6 @@ QWidget* AccountsPage::buildListPane() {
     searchRow->setSpacing(4);
     auto* search = new ui::NasSearchField(_searchCtrl, t("accounts.search"));
     search->setObjectName("usersSearch");
-    connect(_searchCtrl, &ui::NasTextController::textChanged, this, [this](const QString& text) {
-        if (text != _query) setQuery(text);
-    });
     searchRow->addWidget(search, 1);
     auto* add = new ui::NasIconButton(ui::NasIcon::personAdd, {}, t("ui.accounts.001"), [this] { runDetached(_createUser()); });
     add->setObjectName("userCreate");

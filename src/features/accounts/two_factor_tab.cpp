@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -37,6 +38,23 @@ QLabel* selectableText(const QString& text, const QFont& font) {
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return label;
+}
+
+// The set-up link has no spaces: it wraps anywhere, so that it never holds the dialog wider than its width, and is
+// copied whole.
+QPlainTextEdit* wrappingLink(const QString& text, const QFont& font) {
+    auto* view = new QPlainTextEdit;
+    view->setPlainText(text);
+    view->setReadOnly(true);
+    view->setFont(font);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWordWrapMode(QTextOption::WrapAnywhere);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->viewport()->setAutoFillBackground(false);
+    view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    view->setFixedHeight(QFontMetrics(font).lineSpacing() * 4 + 8);
+    return view;
 }
 
 }  // namespace
@@ -96,7 +114,7 @@ TwoFactorSetupForm::TwoFactorSetupForm(const TwoFactorSetup& setup, QWidget* par
     column->addWidget(secret);
     QFont small = font();
     small.setPixelSize(12);
-    QLabel* link = selectableText(setup.uri, small);
+    QPlainTextEdit* link = wrappingLink(setup.uri, small);
     link->setObjectName("twoFactorLink");
     column->addWidget(link);
     const LabelledField code = labelledField(nas::tr("ui.accounts.011"), QString());

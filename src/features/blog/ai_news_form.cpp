@@ -118,7 +118,7 @@ QWidget* AiNewsPage::_countsCard() {
                                           .items = std::move(items),
                                           .onChanged = [this, k](const QVariant& v) { setCount(k, v.isValid() ? v.toLongLong() : 0); }});
         box2->setObjectName(QStringLiteral("blogCount_") + k);
-        box2->setFixedWidth(92);
+        box2->setFixedWidth(std::max(92, box2->sizeHint().width()));  // the longest count whole, in any language
         r->addWidget(box2);
         return box;
     };

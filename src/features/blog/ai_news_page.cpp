@@ -14,6 +14,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -81,6 +83,7 @@ AiNewsPage::AiNewsPage(ApiSession& session, BlogPlayer& player, SettingsStore& s
     _errorView = new QWidget;
     _stack->addWidget(_errorView);
     buildContent();
+    ui::onLanguageChange(this, [this] { retranslate(); });
     reload();
 }
 
@@ -137,6 +140,22 @@ void AiNewsPage::buildContent() {
     _playerBar = new BlogPlayerBar(_player, [this] { emit openPlayerRequested(); });
     outer->addWidget(_playerBar);
     _stack->addWidget(_content);
+}
+
+void AiNewsPage::retranslate() {
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    parkTextFields();  // the typed API settings outlive the form around them
+    QWidget* oldContent = _content;
+    QWidget* oldLoading = _loadingView;
+    _loadingView = new ui::NasLoading(nas::tr("blog.loading"));
+    _stack->addWidget(_loadingView);
+    buildContent();
+    redraw(all);
+    for (QWidget* old : {oldContent, oldLoading}) {
+        _stack->removeWidget(old);
+        ui::discardWidget(old);
+    }
+    QTimer::singleShot(0, _scroll, [scroll = _scroll, scrolled] { scroll->verticalScrollBar()->setValue(scrolled); });
 }
 
 QWidget* AiNewsPage::_header() {

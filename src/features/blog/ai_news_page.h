@@ -117,6 +117,8 @@ private:
     void _applySettings(const BlogSettingsResponse& s);
     void redraw(unsigned parts);
     void buildContent();
+    // The page's texts in the language chosen now; what was loaded and typed stays.
+    void retranslate();
     QWidget* _header();
     QWidget* _cardTitle(const QString& title, const std::optional<QString>& trailing = std::nullopt, QWidget** trailingOut = nullptr);
     void moveModelCards();

@@ -6,10 +6,12 @@
 #include "core/display_labels.h"
 #include "core/queue_removal.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/errors.h"
 #include "nas_core/api/url_join.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
@@ -23,6 +25,20 @@ bool playable(const BlogEpisodeItem& e) { return e.status == QLatin1String("done
 int findId(const std::vector<BlogEpisodeItem>& list, const QString& id) {
     const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.id == id; });
     return it == list.end() ? -1 : int(it - list.begin());
+}
+
+// What the player tells when an episode cannot play: the server's and the network's answers in words, the sound
+// engine's own text only in the log.
+QString playbackFailureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error&) {
+        return errorMessageOf(failure);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[blog player] cannot play:" << e.what();
+    } catch (...) {
+    }
+    return nas::tr(QStringLiteral("player.playFailed"));
 }
 
 }  // namespace
@@ -235,7 +251,7 @@ QCoro::Task<void> BlogPlayer::_load() {
         notify();
     } catch (...) {
         if (!self || generation != _loadGeneration) co_return;
-        _error = errorMessageOf(std::current_exception());
+        _error = playbackFailureText(std::current_exception());
         _loading = false;
         notify();
     }
@@ -265,8 +281,13 @@ SimpleAudioPlayer& BlogPlayer::_ensure() {
         runNext();
     });
     connect(b, &SimpleAudioPlayer::errorOccurred, this, [this](const QString& message) {
-        _error = message;
+        qDebug().noquote() << "[blog player] playback error:" << message;
+        _error = nas::tr(QStringLiteral("player.playFailed"));
         _loading = false;
+        notify();
+    });
+    connect(b, &SimpleAudioPlayer::audioOutputMissing, this, [this] {
+        _error = nas::tr(QStringLiteral("blog.player.noAudioOutput"));
         notify();
     });
     return *_backend;

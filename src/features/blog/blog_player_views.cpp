@@ -9,6 +9,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/mobile/nas_mobile_app_bar.h"
+#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -109,11 +110,13 @@ BlogPlayerBar::BlogPlayerBar(BlogPlayer& player, std::function<void()> openPlaye
     _times->setObjectName(QStringLiteral("blogBarTimes"));
     text->addWidget(_title);
     text->addWidget(_times);
-    row->addLayout(text, 1);
+    row->addLayout(text, 2);
+    // Beside the title and times, never over them: a long message is cut, its tool tip has it whole.
     _error = ui::makeLabel({}, 12, QFont::Normal, kRed);
     _error->setObjectName(QStringLiteral("blogBarError"));
+    _error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addSpacing(8);
-    row->addWidget(_error);
+    row->addWidget(_error, 1);
     auto* queue = iconButton(ui::NasIcon::queueMusic, "blog.queue.title", [this] { runDetached(showBlogQueueSheet(this, _player)); });
     queue->setObjectName(QStringLiteral("blogBarQueue"));
     row->addWidget(queue);
@@ -132,6 +135,7 @@ void BlogPlayerBar::redraw() {
     _title->setText(e->title);
     _error->setVisible(_player.error().has_value());
     _error->setText(_player.error().value_or(QString()));
+    ui::setPlainToolTip(_error, _player.error().value_or(QString()));
     redrawTimes();
 }
 
@@ -232,6 +236,7 @@ BlogPlayerPage::BlogPlayerPage(BlogPlayer& player, std::function<void()> onBack,
     _error = ui::makeLabel({}, 12, QFont::Normal, kRed);
     _error->setObjectName(QStringLiteral("blogPlayerError"));
     _error->setAlignment(Qt::AlignCenter);
+    _error->setWrapping(true);
     column->addSpacing(16);
     column->addWidget(_error);
     column->addStretch(1);

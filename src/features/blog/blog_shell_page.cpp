@@ -3,6 +3,7 @@
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_player.h"
 #include "features/blog/blog_player_views.h"
+#include "nas_ui/scope/language_change.h"
 #include "shell/app_nav_shell.h"
 #include "shell/shell_back.h"
 
@@ -24,6 +25,12 @@ BlogShellPage::BlogShellPage(ApiSession& session, SettingsStore& settings, BlogP
     _stack->addWidget(_nav);
     _playerScope = new SubPageScope(nullptr, false, [this] { closePlayer(); });
     _stack->addWidget(_playerScope);
+    // The player page holds nothing of its own: it is made again in the new language.
+    ui::onLanguageChange(this, [this] {
+        if (!_playerPage) return;
+        _playerPage = new BlogPlayerPage(_player, [this] { closePlayer(); });
+        _playerScope->setChild(_playerPage);
+    });
 }
 
 void BlogShellPage::openPlayer() {

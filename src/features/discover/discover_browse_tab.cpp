@@ -8,6 +8,7 @@
 #include "features/discover/header/discover_header.h"
 #include "features/discover/media_card_actions.h"
 #include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -127,7 +128,7 @@ DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWid
     connect(_grid, &DiscoverGridView::starTapped, this, &DiscoverTab::tapStar);
     connect(_grid, &DiscoverGridView::cardMenuAsked, this, &DiscoverTab::showCardMenu);
     connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &DiscoverTab::onScrolled);
-    for (ChangeSignal* s : {controller.items.signal(), controller.loading.signal(), controller.page.signal(),
+    for (ChangeSignal* s : {controller.items.signal(), controller.loading.signal(), controller.browseError.signal(), controller.page.signal(),
                             controller.totalPages.signal(), controller.catalogCode.signal(), controller.catalogItems.signal(),
                             controller.catalogLoading.signal(), controller.mediaKeyword.signal(), controller.mediaResults.signal(),
                             controller.mediaSearching.signal(), controller.ratingProvider.signal(), controller.subscriptions.signal()})
@@ -164,12 +165,20 @@ QString DiscoverTab::emptyText() const {
     case Mode::Browse:
         break;
     }
-    return dtr("discover_no_more");
+    return browseFailure().value_or(dtr("discover_no_more"));
+}
+
+std::optional<QString> DiscoverTab::browseFailure() const {
+    if (!_controller || mode() != Mode::Browse || _controller->browseError().isEmpty()) return std::nullopt;
+    return nas::tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), _controller->browseError()}});
 }
 
 bool DiscoverTab::footerVisible() const { return mode() == Mode::Browse && !shownRows().empty(); }
 
-QString DiscoverTab::footerText() const { return _controller && _controller->hasMore() ? QString() : dtr("discover_no_more"); }
+QString DiscoverTab::footerText() const {
+    if (const auto failure = browseFailure()) return *failure;
+    return _controller && _controller->hasMore() ? QString() : dtr("discover_no_more");
+}
 
 void DiscoverTab::redraw() {
     if (!_controller) return;
@@ -184,8 +193,10 @@ void DiscoverTab::redraw() {
     _empty->setText(emptyText());
     _model->setRows(rows);
     _footer->setVisible(footerVisible());
-    _footerSpinner->setVisible(_controller->hasMore());
-    _footerText->setVisible(!_controller->hasMore());
+    const QString footer = footerText();
+    _footerText->setText(footer);
+    _footerSpinner->setVisible(footer.isEmpty());
+    _footerText->setVisible(!footer.isEmpty());
 }
 
 void DiscoverTab::onScrolled() {

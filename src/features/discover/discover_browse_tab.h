@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include <functional>
 
 class QLabel;
@@ -47,6 +49,8 @@ public:
     QString emptyText() const;
     bool footerVisible() const;
     QString footerText() const;
+    // Why browsing could not load, in words, while the last load got no answer.
+    std::optional<QString> browseFailure() const;
     DiscoverGridView* grid() const { return _grid; }
     QWidget* header() const { return _header; }
     DiscoverGridModel* model() const { return _model; }

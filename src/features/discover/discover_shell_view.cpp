@@ -58,7 +58,9 @@ DiscoverShellView::DiscoverShellView(QWidget* parent) : QWidget(parent) {
                             .features = {},
                             .titleOf = {},
                             .selection = nullptr,
-                            .settings = nullptr});
+                            .settings = nullptr,
+                            // The tabs keep what they show in the shared controller.
+                            .remakePageOnLanguageChange = true});
     layout->addWidget(_nav);
 }
 

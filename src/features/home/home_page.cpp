@@ -9,6 +9,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/app_visuals.h"
@@ -58,14 +59,15 @@ HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<v
     viewport()->setAutoFillBackground(false);
     _savedOrder = parseSavedAppOrder(_settings.getString(kOrderKey));
     rebuild();
+    ui::onLanguageChange(this, [this] { scheduleRebuild(); });
     refresh();
 }
 
 QString HomePage::greeting() const {
-    QString text = _session.welcome().isEmpty() ? nas::tr("home.greeting") : _session.welcome();
+    const QString text = _session.welcome().isEmpty() ? nas::tr("home.greeting") : _session.welcome();
     const QString name = _session.userName().value_or(QString());
-    if (!name.isEmpty()) text += QStringLiteral("\uFF0C") + name;
-    return text;
+    if (name.isEmpty()) return text;
+    return nas::tr("home.greetingWithName", {{"greeting", text}, {"name", name}});
 }
 
 bool HomePage::isCompact() const { return viewport()->width() < 600; }

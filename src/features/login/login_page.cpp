@@ -12,6 +12,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -117,8 +118,23 @@ LoginPage::LoginPage(LoginServices services, QWidget* parent) : QWidget(parent),
     centre->addStretch(1);
     scroll->setWidget(canvas);
     outer->addWidget(scroll);
-    refresh();
+    retranslate();
+    ui::onLanguageChange(this, [this] { retranslate(); });
     runDetached(open());
+}
+
+void LoginPage::retranslate() {
+    _stepLabel->setText(t("login.serverStep"));
+    _stepHintLabel->setText(t("login.serverStepHint"));
+    ui::setPlainToolTip(_scanButton, t("login.scanLan"));
+    _serverCaption->setText(t("login.server"));
+    _changeServerButton->setText(t("login.changeServer"));
+    _confirmCaption->setText(t("setup.confirm"));
+    _autoSignInBox->setText(t("login.autoLogin"));
+    _twoFactorBox->setText(t("login.twoFactor"));
+    _totpCaption->setText(t("login.totp"));
+    _setupTitle->setText(t("setup.title"));
+    refresh();
 }
 
 LoginPage::~LoginPage() = default;
@@ -128,12 +144,12 @@ QWidget* LoginPage::buildServerStage() {
     auto* layout = new QVBoxLayout(stage);
     layout->addStretch(1);
     layout->addWidget(brandLine(stage));
-    auto* step = textLine(t("login.serverStep"), stage);
-    auto* stepHint = textLine(t("login.serverStepHint"), stage);
-    step->setObjectName(QStringLiteral("secondary"));
-    stepHint->setObjectName(QStringLiteral("secondary"));
-    layout->addWidget(step);
-    layout->addWidget(stepHint);
+    _stepLabel = textLine({}, stage);
+    _stepHintLabel = textLine({}, stage);
+    _stepLabel->setObjectName(QStringLiteral("secondary"));
+    _stepHintLabel->setObjectName(QStringLiteral("secondary"));
+    layout->addWidget(_stepLabel);
+    layout->addWidget(_stepHintLabel);
 
     _serverField = new QLineEdit;
     _serverField->setInputMethodHints(Qt::ImhUrlCharactersOnly);
@@ -147,11 +163,11 @@ QWidget* LoginPage::buildServerStage() {
     auto* trailing = new QWidget;
     auto* trailingLayout = new QHBoxLayout(trailing);
     trailingLayout->setContentsMargins(0, 0, 0, 0);
-    _scanButton = new ui::NasIconButton(ui::NasIcon::search, {}, t("login.scanLan"), [this] { runDetached(scanNetwork()); }, trailing);
+    _scanButton = new ui::NasIconButton(ui::NasIcon::search, {}, QString(), [this] { runDetached(scanNetwork()); }, trailing);
     _scanSpinner = new ui::NasSpinner(18, 2, trailing);
     trailingLayout->addWidget(_scanButton);
     trailingLayout->addWidget(_scanSpinner);
-    layout->addWidget(fieldRow(t("login.server"), nullptr, _serverField, trailing, stage));
+    layout->addWidget(fieldRow({}, &_serverCaption, _serverField, trailing, stage));
 
     _serverHintLabel = textLine({}, stage);
     _serverHintLabel->setObjectName(QStringLiteral("secondary"));
@@ -179,7 +195,7 @@ QWidget* LoginPage::buildAuthStage() {
     _connectedTo->setObjectName(QStringLiteral("secondary"));
     _connectedTo->setMinimumWidth(0);
     _connectedTo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _changeServerButton = new ui::NasButton(t("login.changeServer"), ui::NasButton::Variant::text, [this] { backToServer(); }, stage);
+    _changeServerButton = new ui::NasButton({}, ui::NasButton::Variant::text, [this] { backToServer(); }, stage);
     serverRow->addWidget(_connectedTo, 1);
     serverRow->addWidget(_changeServerButton);
     layout->addLayout(serverRow);
@@ -203,14 +219,14 @@ QWidget* LoginPage::buildAuthStage() {
     _confirmField = new QLineEdit;
     _confirmField->setEchoMode(QLineEdit::Password);
     connect(_confirmField, &QLineEdit::returnPressed, this, [this] { runDetached(submit()); });
-    _confirmRow = fieldRow(t("setup.confirm"), nullptr, _confirmField, nullptr, stage);
+    _confirmRow = fieldRow({}, &_confirmCaption, _confirmField, nullptr, stage);
     layout->addWidget(_confirmRow);
 
     _optionsRow = new QWidget(stage);
     auto* options = new QHBoxLayout(_optionsRow);
     options->setContentsMargins(0, 0, 0, 0);
-    _autoSignInBox = new QCheckBox(t("login.autoLogin"), _optionsRow);
-    _twoFactorBox = new QCheckBox(t("login.twoFactor"), _optionsRow);
+    _autoSignInBox = new QCheckBox(_optionsRow);
+    _twoFactorBox = new QCheckBox(_optionsRow);
     connect(_autoSignInBox, &QCheckBox::clicked, this, [this](bool on) { setAutoSignIn(on); });
     connect(_twoFactorBox, &QCheckBox::clicked, this, [this](bool on) {
         _twoFactor = on;
@@ -227,7 +243,7 @@ QWidget* LoginPage::buildAuthStage() {
     _totpField->setInputMethodHints(Qt::ImhDigitsOnly);
     _totpField->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), _totpField));
     connect(_totpField, &QLineEdit::returnPressed, this, [this] { runDetached(submit()); });
-    _totpRow = fieldRow(t("login.totp"), nullptr, _totpField, nullptr, stage);
+    _totpRow = fieldRow({}, &_totpCaption, _totpField, nullptr, stage);
     layout->addWidget(_totpRow);
 
     _authInfoLabel = textLine({}, stage);
@@ -238,7 +254,7 @@ QWidget* LoginPage::buildAuthStage() {
     layout->addWidget(_authErrorLabel);
     _submitButton = new ui::NasButton(t("login.submit"), ui::NasButton::Variant::filled, [this] { runDetached(submit()); }, stage);
     layout->addWidget(_submitButton);
-    _setupTitle = textLine(t("setup.title"), stage, 0.85);
+    _setupTitle = textLine({}, stage, 0.85);
     _setupTitle->setObjectName(QStringLiteral("secondary"));
     _setupTitle->setAlignment(Qt::AlignCenter);
     layout->addWidget(_setupTitle);
@@ -315,8 +331,9 @@ QCoro::Task<void> LoginPage::connectServer(bool automatic) {
     qDebug().noquote() << "[login] connect failed: " + why.text;
     if (!self) co_return;
     _connecting = _autoConnecting = false;
-    // Told also after the connect at opening: otherwise a server that is down or failing leaves the page mute.
-    _serverError = describeLoginFailure(why);
+    // Told also after the connect at opening: otherwise a server that is down or failing leaves the page mute. Only
+    // the server was asked here, so what is told is why it could not be reached, never a failed sign-in.
+    _serverError = why.message;
     runDetached(_services.settings.setString(kServerKey, address));
     refresh();
     if (_portMatched) co_return;

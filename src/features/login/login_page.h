@@ -92,6 +92,8 @@ private:
     void forgetPrefilledPassword();
     void setAutoSignIn(bool on);
     void refresh();
+    // The texts that do not change with the page's state, in the language chosen now.
+    void retranslate();
 
     LoginServices _services;
     Stage _stage = Stage::server;
@@ -109,6 +111,11 @@ private:
     std::optional<QString> _serverHint, _serverError, _authInfo, _authError;
 
     QStackedWidget* _stages = nullptr;
+    QLabel* _stepLabel = nullptr;
+    QLabel* _stepHintLabel = nullptr;
+    QLabel* _serverCaption = nullptr;
+    QLabel* _confirmCaption = nullptr;
+    QLabel* _totpCaption = nullptr;
     QLineEdit* _serverField = nullptr;
     ui::NasIconButton* _scanButton = nullptr;
     ui::NasSpinner* _scanSpinner = nullptr;

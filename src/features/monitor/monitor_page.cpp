@@ -17,6 +17,7 @@
 #include "shell/mobile_frame.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -53,6 +54,7 @@ MonitorPage::MonitorPage(ApiSession& session, std::chrono::milliseconds refreshI
     ui::onLanguageChange(this, [this] {
         rebuildHeader();
         if (_data) render(*_data);
+        showState();
     });
     showState();
     refresh();
@@ -63,6 +65,12 @@ QWidget* MonitorPage::buildFigures() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
+    _staleNotice = ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::danger());
+    _staleNotice->setObjectName(QStringLiteral("monitorStale"));
+    _staleNotice->setWrapping(true);
+    _staleNotice->setContentsMargins(0, 0, 0, 16);
+    _staleNotice->hide();
+    column->addWidget(_staleNotice);
     _cpu = new MonitorMetric;
     _cpu->setObjectName(QStringLiteral("monitorCpu"));
     column->addWidget(_cpu);
@@ -149,7 +157,7 @@ QCoro::Task<void> MonitorPage::load() {
         showStatus(*answer);
         co_return;
     }
-    // After the first success a failed refresh leaves the last figures without a word.
+    // After the first success a failed refresh keeps the last figures, marked as old.
     _error = failure;
     showState();
 }
@@ -157,6 +165,7 @@ QCoro::Task<void> MonitorPage::load() {
 void MonitorPage::showStatus(const Json& status) {
     _error.reset();
     _data = status;
+    _updatedAt = QDateTime::currentDateTime();
     render(status);
     showState();
 }
@@ -174,6 +183,11 @@ void MonitorPage::render(const Json& status) {
 }
 
 void MonitorPage::showState() {
+    _staleNotice->setVisible(_data && _error);
+    if (_data && _error) {
+        _staleNotice->setText(nas::tr(QStringLiteral("monitor.stale"), {{QStringLiteral("time"), QLocale().toString(_updatedAt.time(), QLocale::ShortFormat)},
+                                                                        {QStringLiteral("reason"), *_error}}));
+    }
     if (_data) {
         _body->setCurrentWidget(_figures);
     } else if (_error) {

@@ -3,6 +3,7 @@
 #include "nas_core/api/json/json_value.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -59,6 +60,7 @@ private:
     ApiSession& _session;
     std::optional<Json> _data;
     std::optional<QString> _error;
+    QDateTime _updatedAt;
     ui::LatestAnswerGuard _answers;
     int _inFlight = 0;
     ui::NasPollTimer* _poll;
@@ -68,6 +70,8 @@ private:
     ui::NasElidedLabel* _errorLabel;
     QWidget* _spinner;
     QWidget* _figures;
+    // Over the last figures while refreshing them fails: since when they are old, and why.
+    ui::NasElidedLabel* _staleNotice;
     MonitorMetric* _cpu;
     QWidget* _coresBox;
     MonitorCoreGrid* _cores;

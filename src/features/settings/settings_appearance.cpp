@@ -95,7 +95,8 @@ QWidget* SettingsPage::appearanceSection() {
     card.column->addSpacing(8);
     card.column->addWidget(settingsCaption(t("ui.settings.008")));
     std::vector<ChipChoice> schemes;
-    for (const ui::NasColorSchemeOption& s : ui::NasColorSchemes::all()) schemes.push_back({s.id, s.label, s.seed});
+    for (const ui::NasColorSchemeOption& s : ui::NasColorSchemes::all())
+        schemes.push_back({s.id, nas::tr(QStringLiteral("settings.scheme.") + s.id), s.seed});
     card.column->addWidget(chipRow(QStringLiteral("schemeChips"), schemes, appearance.scheme(), 4,
                                    [&appearance](const QString& id) { runDetached(appearance.setScheme(id)); }));
 

@@ -85,12 +85,14 @@ QCoro::Task<void> SettingsPage::loadCache() {
     QPointer<SettingsPage> self(this);
     _cacheLoading = true;
     refreshCard(Card::maintenance);
+    const QPointer<ui::NasSnackHost> host = snackHost();
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::optional<SystemCacheInfoResponse> answer;
     try {
         answer = co_await client->systemCacheInfo();
     } catch (...) {
-        // The last usage read stays, without a word.
+        // The last usage read stays; why it could not be read again is told.
+        ui::NasSnack::showOn(host, errorWith(std::current_exception()), {.error = true});
     }
     if (!self) co_return;
     if (answer) _cacheInfo = std::move(answer);

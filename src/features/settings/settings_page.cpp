@@ -114,6 +114,7 @@ QWidget* SettingsPage::buildWideFrame(QWidget* body) {
     nav.selectedId = _tab;
     nav.onSelect = [this](const QString& id) { selectTab(id); };
     nav.width = _navCollapsed ? 56 : 128;
+    nav.fitLabels = true;  // whole section names in every language
     nav.collapsed = _navCollapsed;
     nav.title = nas::tr(QStringLiteral("ui.settings.017"));
     nav.onToggleCollapsed = [this] { toggleNavCollapsed(); };

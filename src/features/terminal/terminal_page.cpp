@@ -177,6 +177,7 @@ QWidget* PtyTerminal::buildInputRow() {
     auto* run = new ui::NasButton(nas::tr(QStringLiteral("ui.photo.008")), ui::NasButton::Variant::filled, [this] { submit(); });
     run->setObjectName(QStringLiteral("terminalRun"));
     run->setLeadingIcon(ui::NasIcon::playArrow);
+    ui::onLanguageChange(run, [run] { run->setText(nas::tr(QStringLiteral("ui.photo.008"))); });
     layout->addWidget(run);
     return row;
 }

@@ -14,14 +14,14 @@ namespace {
 
 const QColor kMuted = argb(0xFF9BA6B2);
 
-// A centred column of natural height inside `padding`.
+// A centred column of natural height inside `padding`. Its texts take the whole width (centred within it), so that
+// a wrapping message gets the height of all its lines; icons and buttons centre themselves.
 QVBoxLayout* centredColumn(QWidget* owner, int padding) {
     auto* outer = new QVBoxLayout(owner);
     outer->setContentsMargins(padding, padding, padding, padding);
     outer->addStretch(1);
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    column->setAlignment(Qt::AlignHCenter);
     outer->addLayout(column);
     outer->addStretch(1);
     return column;

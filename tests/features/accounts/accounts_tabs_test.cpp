@@ -21,6 +21,7 @@
 #include "testserver/totp.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 
 namespace nas::test {
 namespace {
@@ -77,7 +78,12 @@ TEST_F(AccountsTabsTest, TwoFactorOnWithARealCodeThenOff) {
     EXPECT_TRUE(setup->findChild<TwoFactorSetupForm*>()->showsQrCode());
     const QString secret = setup->findChild<QLabel*>("twoFactorSecret")->text();
     EXPECT_EQ(secret.size(), 32);
-    EXPECT_TRUE(setup->findChild<QLabel*>("twoFactorLink")->text().startsWith("otpauth://totp/"));
+    auto* link = setup->findChild<QPlainTextEdit*>("twoFactorLink");
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->toPlainText().startsWith("otpauth://totp/"));
+    // The link wraps anywhere inside the dialog rather than holding it wider than the whole link.
+    EXPECT_LT(link->minimumSizeHint().width(), link->fontMetrics().horizontalAdvance(link->toPlainText()) / 2);
+    EXPECT_LE(link->mapTo(setup, QPoint(link->width(), 0)).x(), setup->width());
     type(setup, "twoFactorCode", "  " + testserver::totpCode(secret, testserver::nowSeconds()) + "  ");
     const size_t loads = requestsTo("/api/v1/accounts/users", "GET").size();
     click(setup, "dialogConfirm");

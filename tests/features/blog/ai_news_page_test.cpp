@@ -1,5 +1,6 @@
 #include "ai_news_page_fixture.h"
 #include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -133,6 +134,24 @@ TEST_F(AiNewsPageTest, AnAudioAddressOnAnotherHostIsAnErrorAndNeverOpened) {
     EXPECT_TRUE(player->error().has_value());
     EXPECT_FALSE(player->playing());
     EXPECT_TRUE(backend == nullptr || backend->opened.isEmpty());
+}
+
+TEST_F(AiNewsPageTest, APlayerErrorLeavesTheBarsTitleAndTimesInView) {
+    finishRunningSeed();
+    open(QSize(420, 800));
+    runTask(player->play(page->episodes()[1], page->episodes()));
+    ASSERT_TRUE(backend);
+    emit backend->errorOccurred(QStringLiteral("[ffmpeg/demuxer] http: HTTP error 503 Service Unavailable, and more of the engine's words"));
+    nas::test::spinFor(50ms);
+    auto* bar = findVisible("blogPlayerBar");
+    ASSERT_TRUE(bar);
+    for (const char* name : {"blogBarTitle", "blogBarTimes", "blogBarError"}) {
+        auto* part = findVisible(QString::fromLatin1(name));
+        ASSERT_TRUE(part) << name;
+        EXPECT_GE(part->width(), bar->width() / 6) << name;
+    }
+    EXPECT_GT(findVisible("blogBarTitle")->width(), findVisible("blogBarError")->width());
+    EXPECT_EQ(textOf(findVisible("blogBarError")), nas::tr("player.playFailed"));
 }
 
 TEST_F(AiNewsPageTest, NoPollWhileThePageIsHiddenAndAnImmediateOneWhenShown) {

@@ -2,6 +2,7 @@
 #include "features/blog/blog_player.h"
 #include "support/scripted_audio_player.h"
 #include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,31 @@ TEST_F(BlogPlayerTest, ForgettingADeletedEpisodeStartsNothing) {
     EXPECT_FALSE(player.playing());
     player.forget(QStringLiteral("A"));
     EXPECT_EQ(current(), "C");
+}
+
+TEST_F(BlogPlayerTest, EngineTroubleIsToldInWordsNeverInTheEnginesOwnText) {
+    const QString raw = QStringLiteral("[ao/pulse] Init failed: Connection refused");
+    const struct {
+        const char* name;
+        std::function<void()> trouble;
+        const char* shownKey;
+    } cases[] = {
+        {"an open that fails", [this] {
+             backend->failOpens = true;
+             runTask(player.next());
+         }, "player.playFailed"},
+        {"an error while playing", [this, &raw] { emit backend->errorOccurred(raw); }, "player.playFailed"},
+        {"no sound output", [this] { emit backend->audioOutputMissing(); }, "blog.player.noAudioOutput"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        queueOf({"A", "B"}, 0);
+        ASSERT_FALSE(player.error().has_value());
+        c.trouble();
+        ASSERT_TRUE(player.error().has_value());
+        EXPECT_EQ(*player.error(), nas::tr(QLatin1String(c.shownKey)));
+        backend->failOpens = false;
+    }
 }
 
 }  // namespace

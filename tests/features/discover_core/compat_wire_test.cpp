@@ -1,5 +1,6 @@
 // Every old request of the discover area reaches the one typed call that serves it.
 #include "discover_typed_answers.h"
+#include "nas_core/i18n.h"
 #include "features/discover/core/compat/compat_api.h"
 #include "nas_core/api/api_error.h"
 #include "support/run_task.h"
@@ -149,7 +150,9 @@ TEST(CompatWire, CatalogueCodesAndGenreFallback) {
     fake.server->on("GET /api/v1/discover/genres/tv", Json{{"items", Json::array()}});
     const Json genres = send("GET", "/api/discover/genres/tv");
     EXPECT_EQ(genres["items"].size(), 10u);
-    EXPECT_EQ(genres["items"][0]["name"], "动作冒险");
+    // The built-in list names its genres in the interface's language.
+    EXPECT_EQ(genres["items"][0]["id"], 10759);
+    EXPECT_EQ(genres["items"][0]["name"], nas::tr(QStringLiteral("discover.genre.actionAdventure")).toStdString());
     fake.server->fail("GET /api/v1/discover/genres/movie", 500, "down");
     EXPECT_EQ(send("GET", "/api/discover/genres/movie")["items"].size(), 16u);
 }

@@ -54,6 +54,26 @@ TEST_F(DiscoverControllerTest, ResetLoadsTwoPagesAndCountsTheLastPageApplied) {
     EXPECT_EQ(controller.items()[40]["id"], 300);
 }
 
+TEST_F(DiscoverControllerTest, ALoadThatGetsNoAnswerKeepsTheListAndTellsWhy) {
+    answerBrowse([](qint64) { return 20; }, 9);
+    runTask(controller.loadBrowse(true));
+    ASSERT_EQ(controller.items().size(), 40u);
+    fake.server->on("GET /api/v1/discover/catalog", [](const DiscoverCall&) {
+        return DiscoverAnswer{503, Json{{"code", "busy"}, {"message", "catalogue unavailable"}}};
+    });
+    for (bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "refresh" : "further page");
+        runTask(controller.loadBrowse(reset));
+        EXPECT_EQ(controller.items().size(), 40u);
+        EXPECT_EQ(controller.page(), 2);
+        EXPECT_TRUE(controller.hasMore());
+        EXPECT_FALSE(controller.browseError().isEmpty());
+    }
+    answerBrowse([](qint64) { return 20; }, 9);
+    runTask(controller.loadBrowse(true));
+    EXPECT_TRUE(controller.browseError().isEmpty());
+}
+
 TEST_F(DiscoverControllerTest, BrowseBodyCarriesTheFilters) {
     answerBrowse([](qint64) { return 1; }, 1);
     controller.country.set("west");

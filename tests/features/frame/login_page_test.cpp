@@ -297,6 +297,7 @@ TEST_F(LoginPageTest, EverySignInFailureIsToldAndEndsTheBusyState) {
     }
 }
 
+// Nobody signed in yet: the page tells why the server could not be reached, not that a sign-in failed.
 TEST_F(LoginPageTest, AConnectThatFailsWhenThePageOpensIsToldToo) {
     struct Case {
         const char* name;
@@ -306,9 +307,9 @@ TEST_F(LoginPageTest, AConnectThatFailsWhenThePageOpensIsToldToo) {
     const Case cases[] = {
         {"set-up check answers 500",
          [&] { server.addKnob({.pathRegex = "/api/v1/auth/bootstrap", .method = "GET", .status = 500, .body = ""}); },
-         signInFailed(statusError("error.server", 500))},
+         statusError("error.server", 500)},
         {"nothing listens", [&] { runTask(settings.store.setString("auth.server", "http://127.0.0.1:1")); },
-         signInFailed(tr("error.cannotConnect"))},
+         tr("error.cannotConnect")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

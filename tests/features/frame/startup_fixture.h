@@ -2,6 +2,7 @@
 
 #include "features/startup/vidizov_startup.h"
 #include "login_fixture.h"
+#include "shell/app_shell.h"
 
 #include <QCheckBox>
 
@@ -28,6 +29,14 @@ protected:
         s.session = session.get();
         s.pages.signIn = [this] { return new LoginPage(services()); };
         s.pages.signedIn = signedInPage;
+        return s;
+    }
+
+    // The same with the full shell over this fixture's session and settings (the program's shell uses the
+    // process-wide ones), so that its pages talk to the stand-in as the signed-in user.
+    StartupServices servicesWithOwnShell() {
+        StartupServices s = testServices();
+        s.pages.signedIn = [this](AppLaunchMode) -> QWidget* { return new AppShell(*session, settings.store); };
         return s;
     }
 

@@ -8,6 +8,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/format/layout_mode.h"
 #include "shell/app_page_table.h"
+#include "shell/app_shell.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,6 +125,38 @@ TEST_F(StartupTest, A401WhileSignedInReturnsToTheSignInPage) {
     ASSERT_TRUE(loginPage());
     settle(*loginPage());
     EXPECT_EQ(root->home(), Home::signIn);
+}
+
+TEST_F(StartupTest, ASignInAfterTheServerDroppedTheSessionReturnsToTheAppTheUserWasIn) {
+    server.createUser("ann", "pw-ann-123", true);
+    start(servicesWithOwnShell());
+    signInThroughThePage();
+    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    shell->open(QStringLiteral("monitor"));
+    const auto signedInAgain = [&](QPointer<QWidget> before) {
+        return spinUntil([&] { return root->home() == Home::signedIn && root->homePage() != before; });
+    };
+
+    // The server restarts and forgets its tokens: the remembered password signs back in, into the same app.
+    QPointer<QWidget> previous = root->homePage();
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().tokens.clear();
+    }
+    EXPECT_THROW(runTask(session->client().healthCheck()), ApiError);
+    ASSERT_TRUE(signedInAgain(previous));
+    shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->currentAppId(), QStringLiteral("monitor"));
+
+    // Signing out oneself and in again starts at home.
+    runTask(session->logout());
+    ASSERT_EQ(root->home(), Home::signIn);
+    signInThroughThePage();
+    shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->currentAppId(), AppPageTable::kHome);
 }
 
 // A credential store that fails in a way nobody expects.

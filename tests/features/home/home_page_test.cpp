@@ -182,7 +182,7 @@ TEST_F(HomePageTest, TilesOpenTheirAppsAndTheLoadTilesOpenTheMonitor) {
 TEST_F(HomePageTest, GreetingUsesTheWelcomeTextOrTheDefaultWithTheUserName) {
     auto page = makePage();
     const QString base = session->welcome().isEmpty() ? tr("home.greeting") : session->welcome();
-    EXPECT_EQ(page->greeting(), base + QStringLiteral("\uFF0C") + "ann");
+    EXPECT_EQ(page->greeting(), tr("home.greetingWithName", {{"greeting", base}, {"name", "ann"}}));
 }
 
 TEST_F(HomePageTest, DraggingRewritesTheSavedOrderWithEveryApp) {

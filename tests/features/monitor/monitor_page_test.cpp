@@ -37,6 +37,10 @@ protected:
     }
     MonitorMetric* metric(const char* name) { return page->findChild<MonitorMetric*>(name); }
     bool showsFigures() { return page->findChild<QWidget*>("monitorScroll")->isVisible(); }
+    QString staleShown() {
+        auto* label = page->findChild<QLabel*>("monitorStale");
+        return label && label->isVisible() ? label->text() : QString();
+    }
     QString errorShown() {
         auto* label = page->findChild<QLabel*>("monitorError");
         return label && label->isVisible() ? label->text() : QString();
@@ -77,7 +81,7 @@ TEST_F(MonitorPageTest, ShowsTheStatusWithAGraphicsProcessorAndManyCores) {
     saveScreenshot(*window, "monitor_no_gpu_dark");
 }
 
-TEST_F(MonitorPageTest, AFirstFailureIsShownALaterOneIsNot) {
+TEST_F(MonitorPageTest, AFirstFailureIsShownALaterOneMarksTheLastFiguresOld) {
     server.addKnob({"/api/v1/system/monitor", "GET", 0, 503, R"({"code":"busy","message":"monitor unavailable"})"});
     open();
     ASSERT_TRUE(spinUntil([&] { return page->error().has_value(); }));
@@ -98,6 +102,12 @@ TEST_F(MonitorPageTest, AFirstFailureIsShownALaterOneIsNot) {
     EXPECT_TRUE(showsFigures()) << "the last figures stay";
     EXPECT_EQ(errorShown(), "");
     EXPECT_EQ(*page->data(), shown);
+    EXPECT_TRUE(staleShown().endsWith("broken")) << staleShown().toStdString();
+
+    server.clearKnobs();
+    page->refresh();
+    ASSERT_TRUE(spinUntil([&] { return !page->error(); }));
+    EXPECT_EQ(staleShown(), "");
 }
 
 TEST_F(MonitorPageTest, PollsOnlyWhileShownAndAtOnceWhenShownAgain) {

@@ -1,4 +1,5 @@
 #include "nas_ui/mobile/nas_app_scaffold.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/mobile/nas_tab_bar.h"
 #include "nas_ui/navigation/nas_side_nav.h"
 #include "nas_ui/inputs/nas_dropdown.h"
@@ -13,7 +14,13 @@ TEST_F(SettingsPageTest, FirstOpeningShowsTheServerSectionAndLoadsItsDataButNotT
     open();
     EXPECT_EQ(page->tab(), "server");
     EXPECT_TRUE(find("serverCard") && find("llmCard") && find("connectionCard"));
-    EXPECT_EQ(find<ui::NasSideNav>("settingsSideNav")->width(), 128);
+    // At least its usual width, and wide enough for every section's name whole.
+    auto* nav = find<ui::NasSideNav>("settingsSideNav");
+    EXPECT_GE(nav->width(), 128);
+    for (const char* key : {"settings.nav.server", "settings.nav.appearance", "settings.nav.logs", "settings.nav.other"}) {
+        const QString id = QString::fromLatin1(key).section('.', 2);
+        EXPECT_EQ(nav->shownLabel(id), nas::tr(QLatin1String(key))) << key;
+    }
     EXPECT_EQ(requestsTo("GET", "/api/v1/system/settings"), 1);
     EXPECT_EQ(requestsTo("GET", "/api/v1/system/tls"), 1);
     EXPECT_EQ(requestsTo("GET", "/api/v1/system/cache/info"), 1);

@@ -28,6 +28,18 @@ TEST_F(SettingsMaintenanceTest, CancellingAConfirmationSendsNothing) {
     EXPECT_EQ(requestsTo("POST", "/api/v1/system/"), 0);
 }
 
+TEST_F(SettingsMaintenanceTest, ARefreshThatCannotReadTheCacheSaysSoAndKeepsTheLastUsage) {
+    openOnOther();
+    settle();
+    ASSERT_EQ(textOf("cacheUsage"), "48.0 MB in 312 files");
+    server.addKnob({"/api/v1/system/cache/info", "GET", 0, 503, R"({"code":"busy","message":"cache unavailable"})"});
+    click("settingsRefresh");
+    ASSERT_TRUE(spinUntil([&] { return snack().startsWith("Failed: "); })) << snack().toStdString();
+    EXPECT_TRUE(snack().contains("cache unavailable")) << snack().toStdString();
+    settle();
+    EXPECT_EQ(textOf("cacheUsage"), "48.0 MB in 312 files");
+}
+
 TEST_F(SettingsMaintenanceTest, ClearingTheCacheReadsTheUsageAgainBeforeItTells) {
     // Before the first answer the usage reads as loading, and the question shows nothing used.
     server.addKnob({"/api/v1/system/cache/info", "GET", 500, std::nullopt, ""});

@@ -59,7 +59,12 @@ QString rowMediaType(const Json& row) {
 }
 
 DiscoverController::DiscoverController(std::shared_ptr<DiscoverApiService> s, QObject* parent)
-    : QObject(parent), service(s ? std::move(s) : DiscoverApiService::instance()) {}
+    : QObject(parent), service(s ? std::move(s) : DiscoverApiService::instance()) {
+    // The genre names come in the interface's language: asked again after a change, once some were shown.
+    connect(&I18nRevision::instance(), &I18nRevision::changed, this, [this] {
+        if (!genres().empty()) runDetached(loadGenres());
+    });
+}
 
 DiscoverController* DiscoverController::registered() { return registeredSlot().get(); }
 
@@ -188,7 +193,10 @@ QCoro::Task<std::optional<Json>> DiscoverController::_fetchPage(qint64 p) {
     body["page"] = p;
     const ApiResponse answer = co_await service->browse(std::move(body));
     if (!self) co_return std::nullopt;
-    if (!answer.success) co_return std::nullopt;
+    if (!answer.success) {
+        _fetchFailure = answer.message;
+        co_return std::nullopt;
+    }
     co_return answer.data;
 }
 
@@ -222,6 +230,7 @@ QCoro::Task<void> DiscoverController::loadBrowseOnce(bool reset) {
     QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     if (reset) {
         const quint64 generation = ++_browseGeneration;
+        const qint64 shownPage = page();
         page.set(1);
         auto first = _fetchPage(1);
         auto second = _fetchPage(2);
@@ -231,6 +240,13 @@ QCoro::Task<void> DiscoverController::loadBrowseOnce(bool reset) {
         answers[1] = co_await std::move(second);
         if (!self) co_return;
         if (generation != _browseGeneration) co_return;
+        // No answer at all (the server is away): the list shown stays, and the reason is told instead.
+        if (!answers[0] && !answers[1]) {
+            page.set(shownPage);
+            browseError.set(_fetchFailure);
+            co_return;
+        }
+        browseError.set(QString());
         Json rowsIn = Json::array();
         qint64 results = 0, pages = 1, lastPage = 0;
         for (qint64 i = 0; i < 2; ++i) {
@@ -255,7 +271,12 @@ QCoro::Task<void> DiscoverController::loadBrowseOnce(bool reset) {
     const std::optional<Json> answer = co_await _fetchPage(page() + 1);
     if (!self) co_return;
     // A further page of a list that a reset has replaced meanwhile belongs to nothing on show.
-    if (!answer || generation != _browseGeneration) co_return;
+    if (generation != _browseGeneration) co_return;
+    if (!answer) {
+        browseError.set(_fetchFailure);
+        co_return;
+    }
+    browseError.set(QString());
     _takeProvider(answer);
     const Json pageRows = listOf(*answer, "items");
     items.update([&pageRows](Json& list) {

@@ -42,6 +42,8 @@ public:
     Observable<qint64> totalPages{1};
     Observable<qint64> totalResults{0};
     Observable<bool> loading{false};
+    // Why the last browse load got no answer at all, empty after one that did; what was shown before stays.
+    Observable<QString> browseError;
     Observable<Json> items{Json::array()};
     Observable<Json> genres{Json::array()};
     Observable<Json> sites{Json::array()};
@@ -180,6 +182,7 @@ private:
     void reloadCatalogIfOffered();
 
     bool _resetPending = false;
+    QString _fetchFailure;  // the text of the last browse page that failed
     quint64 _browseGeneration = 0;  // a reset starts a new list; older further pages are dropped
     quint64 _catalogTicket = 0;
     quint64 _genresTicket = 0;

@@ -1,5 +1,7 @@
 #include "features/discover/core/discover_format.h"
 
+#include "features/discover/core/compat/compat_tr.h"
+
 #include <QHash>
 
 namespace nas::discover {
@@ -20,18 +22,22 @@ QString _fmtSize(const Json& value) {
 }
 
 QString ptExcludedReasonText(const QString& reason) {
-    static const QHash<QString, QString> texts{
-        {QStringLiteral("QUALITY_UNKNOWN"), QStringLiteral("分辨率无法识别")},
-        {QStringLiteral("QUALITY_TOO_LOW"), QStringLiteral("画质低于要求")},
-        {QStringLiteral("HDR_TOO_LOW"), QStringLiteral("HDR 等级低于要求")},
-        {QStringLiteral("AUDIO_MISSING"), QStringLiteral("音轨语言不符")},
-        {QStringLiteral("SIZE_EXCEEDED"), QStringLiteral("体积超过上限")},
-        {QStringLiteral("SEEDERS_UNKNOWN"), QStringLiteral("做种数未知")},
-        {QStringLiteral("SEEDERS_TOO_LOW"), QStringLiteral("做种数不足")},
-        {QStringLiteral("SEASON_MISMATCH"), QStringLiteral("季数不匹配")},
-        {QStringLiteral("TITLE_MISMATCH"), QStringLiteral("标题不匹配")},
-        {QStringLiteral("EXCLUDED_KEYWORD"), QStringLiteral("命中排除关键词")},
-        {QStringLiteral("missing_api_key"), QStringLiteral("缺少 API Key")},
+    struct ReasonTexts {
+        QString chinese;
+        QString english;
+    };
+    static const QHash<QString, ReasonTexts> texts{
+        {QStringLiteral("QUALITY_UNKNOWN"), {QStringLiteral("分辨率无法识别"), QStringLiteral("Resolution not recognised")}},
+        {QStringLiteral("QUALITY_TOO_LOW"), {QStringLiteral("画质低于要求"), QStringLiteral("Quality below the minimum")}},
+        {QStringLiteral("HDR_TOO_LOW"), {QStringLiteral("HDR 等级低于要求"), QStringLiteral("HDR below the minimum")}},
+        {QStringLiteral("AUDIO_MISSING"), {QStringLiteral("音轨语言不符"), QStringLiteral("No wanted audio language")}},
+        {QStringLiteral("SIZE_EXCEEDED"), {QStringLiteral("体积超过上限"), QStringLiteral("Larger than the limit")}},
+        {QStringLiteral("SEEDERS_UNKNOWN"), {QStringLiteral("做种数未知"), QStringLiteral("Seeders unknown")}},
+        {QStringLiteral("SEEDERS_TOO_LOW"), {QStringLiteral("做种数不足"), QStringLiteral("Too few seeders")}},
+        {QStringLiteral("SEASON_MISMATCH"), {QStringLiteral("季数不匹配"), QStringLiteral("Another season")}},
+        {QStringLiteral("TITLE_MISMATCH"), {QStringLiteral("标题不匹配"), QStringLiteral("Another title")}},
+        {QStringLiteral("EXCLUDED_KEYWORD"), {QStringLiteral("命中排除关键词"), QStringLiteral("Has an excluded word")}},
+        {QStringLiteral("missing_api_key"), {QStringLiteral("缺少 API Key"), QStringLiteral("No API key")}},
     };
     const QString trimmed = reason.trimmed();
     if (trimmed.isEmpty()) return QString();
@@ -40,7 +46,8 @@ QString ptExcludedReasonText(const QString& reason) {
     const QString detail = colon < 0 ? QString() : trimmed.mid(colon + 1).trimmed();
     const auto it = texts.constFind(code);
     if (it == texts.constEnd()) return trimmed;
-    return detail.isEmpty() ? *it : *it + QStringLiteral("（") + detail + QStringLiteral("）");
+    const QString text = discoverTextsInChinese() ? it->chinese : it->english;
+    return detail.isEmpty() ? text : text + bracketed(detail);
 }
 
 }  // namespace nas::discover

@@ -87,7 +87,7 @@ std::pair<CheckLine, CheckLine> doubanTestLines(const std::optional<Json>& answe
     if (!answer) return {{dtr("discover_douban_test_fail"), CheckLine::Tone::Bad}, {QStringLiteral("-"), CheckLine::Tone::Quiet}};
     const Json& site = rowValue(*answer, "site");
     const bool reachable = rowValue(site, "ok") == Json(true);
-    QString siteLine = dtr("discover_douban_site_test") + QStringLiteral("：") + dtr(reachable ? "discover_douban_test_ok" : "discover_douban_test_fail") +
+    QString siteLine = dtr("discover_douban_site_test") + captionColon() + dtr(reachable ? "discover_douban_test_ok" : "discover_douban_test_fail") +
                        QStringLiteral(" · ") + (site.is_null() ? QStringLiteral("-") : elapsedText(site));
     const Json& sample = rowValue(*answer, "sample");
     if (reachable && !sample.is_null())
@@ -98,7 +98,7 @@ std::pair<CheckLine, CheckLine> doubanTestLines(const std::optional<Json>& answe
     if (!reachable) siteLine += QStringLiteral(" · ") + (site.is_null() ? QStringLiteral("-") : rowText(site, "code"));
 
     const Json& cookie = rowValue(*answer, "cookie");
-    const QString head = dtr("discover_douban_cookie_check") + QStringLiteral("：");
+    const QString head = dtr("discover_douban_cookie_check") + captionColon();
     CheckLine cookieLine;
     if (rowValue(cookie, "provided") != Json(true)) {
         cookieLine = {head + dtr("discover_douban_cookie_none"), CheckLine::Tone::Quiet};

@@ -68,7 +68,7 @@ void DiscoverPill::paintEvent(QPaintEvent*) {
 }
 
 QLabel* discoverTitleRow(const QString& key, QWidget* parent) {
-    auto* label = new QLabel(dtr(key) + QStringLiteral("："), parent);
+    auto* label = new QLabel(dtr(key) + captionColon(), parent);
     ui::usePlainText(label);
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() * 0.86);

@@ -251,7 +251,7 @@ void DiscoverHeader::rebuildCountryRow() {
 void DiscoverHeader::showScore() {
     if (!_controller) return;
     const double vote = _controller->minVote();
-    _scoreText->setText(dtr("discover_min_score") + QStringLiteral("：") + oneDecimal(vote) + QLatin1Char(' ') + dtr("discover_score_unit"));
+    _scoreText->setText(dtr("discover_min_score") + captionColon() + oneDecimal(vote) + QLatin1Char(' ') + dtr("discover_score_unit"));
     if (!_slider->isSliderDown()) {
         const QSignalBlocker quiet(_slider);
         _slider->setValue(std::clamp(int(std::lround(vote * 2)), 0, kScoreSteps));

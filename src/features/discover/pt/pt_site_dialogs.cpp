@@ -156,7 +156,7 @@ void AddSiteDialog::showAuthMode() {
         if (QWidget* w = item->widget()) ui::discardWidget(w);
         delete item;
     }
-    row->addWidget(new QLabel(dtr("discover_site_auth_mode") + QStringLiteral("：")));
+    row->addWidget(new QLabel(dtr("discover_site_auth_mode") + captionColon()));
     _apiChip = new DiscoverPill(dtr("discover_site_auth_api"), {_authMode == QLatin1String("api"), true, ui::NasIcon::none},
                                 [this] { setAuthMode(QStringLiteral("api")); });
     _cookieChip = new DiscoverPill(dtr("discover_site_auth_cookie"), {_authMode == QLatin1String("cookie"), true, ui::NasIcon::none},

@@ -189,7 +189,7 @@ QCoro::Task<void> PtTab::testSite(qint64 siteId) {
     if (!self) co_return;
     QString status = answer ? rowText(*answer, "status") : QString();
     if (status.isEmpty()) status = QStringLiteral("fail");
-    QString text = dtr("discover_pt_test_done") + QStringLiteral("：") + status;
+    QString text = dtr("discover_pt_test_done") + captionColon() + status;
     if (const QString message = answer ? rowText(*answer, "message") : QString(); !message.isEmpty()) text += QStringLiteral(" · ") + message;
     if (host) host->dismissCurrent();
     ui::NasSnack::show(this, text, !answer);
@@ -359,7 +359,7 @@ void PtTab::rebuildBelow() {
     clearDiscoverLayout(_excluded);
     const Json& excluded = _controller->ptExcluded();
     _excludedHeading->setVisible(!excluded.empty());
-    _excludedHeading->setText(dtr("discover_pt_excluded") + QStringLiteral("（") + QString::number(excluded.size()) + QStringLiteral("）"));
+    _excludedHeading->setText(dtr("discover_pt_excluded") + bracketed(QString::number(excluded.size())));
     for (std::size_t i = 0; i < excluded.size() && i < std::size_t(kExcludedShown); ++i)
         _excluded->layout()->addWidget(twoLineLabel(excludedLine(excluded[i])));
 }

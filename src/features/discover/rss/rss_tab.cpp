@@ -98,7 +98,7 @@ QString RssTab::feedStatusLine(const Json& feed) {
 QString RssTab::feedFolderLine(const Json& feed, const Json& filter) {
     QString dir = rowText(feed, "save_path");
     if (dir.isEmpty()) dir = rowText(filter, "movie_save_path");
-    return dir.isEmpty() ? dtr("discover_rss_no_dir") : dtr("discover_rss_dir") + QStringLiteral("：") + dir;
+    return dir.isEmpty() ? dtr("discover_rss_no_dir") : dtr("discover_rss_dir") + captionColon() + dir;
 }
 
 QString RssTab::switchOutcome(std::optional<qint64> applied, bool autoDownload) {
@@ -203,7 +203,7 @@ AddFeedDialog::AddFeedDialog(DiscoverController& controller, QWidget* parent)
     pathRow->addWidget(new ui::NasButton(dtr("discover_rss_pick_dir"), ui::NasButton::Variant::text, [this] { runDetached(pickFolder()); }));
     column->addLayout(pathRow);
     const QString defaultDir = rowText(controller.filter(), "movie_save_path");
-    column->addWidget(discoverLabel(defaultDir.isEmpty() ? dtr("discover_rss_save_path_hint") : dtr("discover_rss_default_dir") + QStringLiteral("：") + defaultDir, 8.5));
+    column->addWidget(discoverLabel(defaultDir.isEmpty() ? dtr("discover_rss_save_path_hint") : dtr("discover_rss_default_dir") + captionColon() + defaultDir, 8.5));
     column->addWidget(switchTile("discover_rss_immediate", "discover_rss_immediate_hint", true, true, [this](bool on) { _immediate = on; }, "feedAddImmediate"));
     setBody(body);
     actions()->addWidget(new ui::NasButton(dtr("cancel"), ui::NasButton::Variant::text, [this] { reject(); }));

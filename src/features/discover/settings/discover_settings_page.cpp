@@ -145,7 +145,7 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     page->addWidget(discoverSectionTitle("discover_download_filter"));
     QVBoxLayout* filter = nullptr;
     page->addWidget(card(&filter));
-    filter->addWidget(discoverLabel(dtr("discover_filter_sites") + QStringLiteral("：")));
+    filter->addWidget(discoverLabel(dtr("discover_filter_sites") + captionColon()));
     _sites = new QWidget;
     new ui::NasFlowLayout(6, _sites, 6);
     filter->addWidget(_sites);
@@ -171,7 +171,7 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
         // Steps of five minutes; only a move changes the stored interval.
         const int snapped = int(std::lround(double(minutes) / kScanStep)) * kScanStep;
         _state.edit().scanIntervalMinutes = snapped;
-        _scanText->setText(dtr("discover_scan_interval") + QStringLiteral("：") + QString::number(snapped) + QLatin1Char(' ') + dtr("discover_minutes"));
+        _scanText->setText(dtr("discover_scan_interval") + captionColon() + QString::number(snapped) + QLatin1Char(' ') + dtr("discover_minutes"));
     });
     scanRow->addWidget(_scan, 1);
     filter->addLayout(scanRow);
@@ -221,7 +221,7 @@ void DiscoverSettingsPage::fillFromState() {
         const QSignalBlocker quiet(_scan);
         _scan->setValue(std::clamp(int(std::lround(v.scanIntervalMinutes)), kScanMin, kScanMax));
     }
-    _scanText->setText(dtr("discover_scan_interval") + QStringLiteral("：") + QString::number(std::lround(v.scanIntervalMinutes)) + QLatin1Char(' ') +
+    _scanText->setText(dtr("discover_scan_interval") + captionColon() + QString::number(std::lround(v.scanIntervalMinutes)) + QLatin1Char(' ') +
                        dtr("discover_minutes"));
     showTokenHint();
     rebuildFolders();
@@ -281,7 +281,7 @@ void DiscoverSettingsPage::rebuildSites() {
 void DiscoverSettingsPage::rebuildChoices() {
     // The provider chips (second card) and the quality, HDR and audio chips (filter card), each redrawn on a tap.
     const auto group = [this](QWidget* holder, const char* captionKey, const auto& choices, auto isSelected, auto choose) {
-        if (captionKey) holder->layout()->addWidget(discoverLabel(dtr(captionKey) + QStringLiteral("：")));
+        if (captionKey) holder->layout()->addWidget(discoverLabel(dtr(captionKey) + captionColon()));
         auto* row = new QWidget;
         auto* flow = new ui::NasFlowLayout(6, row, 6);
         for (const Choice& c : choices) {

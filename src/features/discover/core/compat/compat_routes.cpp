@@ -3,6 +3,7 @@
 
 #include "core/api_session.h"
 #include "nas_core/api/client.h"
+#include "nas_core/i18n.h"
 #include "nas_core/api/models/discover.h"
 #include "nas_core/api/models/pt.h"
 
@@ -97,16 +98,24 @@ const std::map<QString, std::pair<QString, QString>>& catalogCodes() {
     return codes;
 }
 
+// The film service's genre ids with their names in the interface's language, read at each call.
 Json builtInGenres(const QString& media) {
-    static const Json tv = Json::parse(R"([{"id":10759,"name":"动作冒险"},{"id":16,"name":"动画"},{"id":35,"name":"喜剧"},
-        {"id":80,"name":"犯罪"},{"id":99,"name":"纪录片"},{"id":18,"name":"剧情"},{"id":10751,"name":"家庭"},
-        {"id":9648,"name":"悬疑"},{"id":10764,"name":"真人秀"},{"id":10765,"name":"科幻奇幻"}])");
-    static const Json movie = Json::parse(R"([{"id":28,"name":"动作"},{"id":12,"name":"冒险"},{"id":16,"name":"动画"},
-        {"id":35,"name":"喜剧"},{"id":80,"name":"犯罪"},{"id":99,"name":"纪录片"},{"id":18,"name":"剧情"},
-        {"id":10751,"name":"家庭"},{"id":14,"name":"奇幻"},{"id":27,"name":"恐怖"},{"id":9648,"name":"悬疑"},
-        {"id":10749,"name":"爱情"},{"id":878,"name":"科幻"},{"id":53,"name":"惊悚"},{"id":10752,"name":"战争"},
-        {"id":37,"name":"西部"}])");
-    return media == QLatin1String("tv") ? tv : movie;
+    using Genre = std::pair<int, const char*>;
+    static const Genre tv[] = {{10759, "actionAdventure"}, {16, "animation"}, {35, "comedy"}, {80, "crime"}, {99, "documentary"},
+                               {18, "drama"}, {10751, "family"}, {9648, "mystery"}, {10764, "reality"}, {10765, "scifiFantasy"}};
+    static const Genre movie[] = {{28, "action"}, {12, "adventure"}, {16, "animation"}, {35, "comedy"}, {80, "crime"}, {99, "documentary"},
+                                  {18, "drama"}, {10751, "family"}, {14, "fantasy"}, {27, "horror"}, {9648, "mystery"}, {10749, "romance"},
+                                  {878, "scifi"}, {53, "thriller"}, {10752, "war"}, {37, "western"}};
+    Json list = Json::array();
+    const auto add = [&list](const Genre& g) {
+        list.push_back(Json{{"id", g.first}, {"name", nas::tr(QStringLiteral("discover.genre.") + QLatin1String(g.second)).toStdString()}});
+    };
+    if (media == QLatin1String("tv")) {
+        for (const Genre& g : tv) add(g);
+    } else {
+        for (const Genre& g : movie) add(g);
+    }
+    return list;
 }
 
 Json catalogTail(const DiscoverCatalogResponse& answer) {

@@ -4,13 +4,21 @@
 
 namespace nas::discover {
 
-// The discover area's own built-in texts (Simplified Chinese, whatever the interface language). A key without an
-// entry comes back unchanged; placeholders such as "{n}" are left for the caller to replace.
+// The discover area's own built-in texts, in Chinese for a Chinese interface and in English otherwise, read at each
+// call (so a page that draws again after a language change shows the new one). A key without an entry comes back
+// unchanged; placeholders such as "{n}" are left for the caller to replace.
 class CompatTr {
 public:
     static QString tr(const QString& key);
     static int size();
 };
+
+// Whether the interface shows Chinese (the built-in texts' first language) now.
+bool discoverTextsInChinese();
+// What follows a caption: the full-width colon in Chinese, a colon and a space otherwise.
+QString captionColon();
+// `text` in brackets of the interface's language.
+QString bracketed(const QString& text);
 
 // Shorthand for the pages: `dtr("discover_tab_pt")`.
 inline QString dtr(const QString& key) { return CompatTr::tr(key); }

@@ -1,0 +1,88 @@
+// Switching the language while the real window runs: every app's page shows the new language at once.
+#include "features/feature_pages.h"
+#include "nas_core/i18n.h"
+#include "painted_text.h"
+#include "shell/app_page_table.h"
+#include "shell/app_shell.h"
+#include "startup_fixture.h"
+#include "testserver/data/news_podcast.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace nas::frame_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool hasChinese(const QString& text) {
+    static const QRegularExpression han(QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+    return text.contains(han);
+}
+
+// Apps whose pages still keep the texts they were built with; their areas make them re-read next.
+const QStringList kNotYetRereading = {"video", "music", "sync", "transfer", "transmission"};
+
+class LanguageSwitchTest : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        server.createUser("ann", "pw-ann-123", true);
+        registerFeaturePages();
+    }
+    void TearDown() override {
+        StartupFixture::TearDown();
+        AppPageTable::clear();
+        I18n::instance().reset();
+    }
+
+    AppShell* signedInShell() {
+        StartupServices s = servicesWithOwnShell();
+        s.initTranslation = [this] { return initI18n(settings.store); };
+        start(std::move(s));
+        signInThroughThePage();
+        return qobject_cast<AppShell*>(root->homePage());
+    }
+
+    // Text the stand-in sent (its episode titles are Chinese whatever the interface's language).
+    bool fromTheServer(const QString& text) {
+        std::lock_guard lock(server.state().mutex);
+        for (const auto& e : server.state().slot<testserver::NewsPodcast>().episodes)
+            if (QString::fromStdString(e.title).contains(text.trimmed())) return true;
+        return false;
+    }
+
+    // The texts of the old language that the window shows with `appId` open.
+    QStringList chineseShownWith(AppShell* shell, const QString& appId) {
+        shell->open(appId);
+        spinFor(150ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // what was replaced is gone, as after a turn of the loop
+        QStringList found;
+        for (const QString& text : shownTexts(root.get()))
+            if (hasChinese(text) && !fromTheServer(text)) found << text;
+        found.removeDuplicates();
+        return found;
+    }
+};
+
+TEST_F(LanguageSwitchTest, EveryOpenAppShowsEnglishRightAfterTheSwitch) {
+    AppShell* shell = signedInShell();
+    ASSERT_TRUE(shell);
+    const QStringList apps = AppShell::shellIds();
+    // Every page is built in Chinese first, as by a person who had visited each app before switching.
+    for (const QString& app : apps) {
+        shell->open(app);
+        spinFor(100ms);
+    }
+    ASSERT_FALSE(chineseShownWith(shell, AppPageTable::kHome).isEmpty());  // the check sees Chinese when it is there
+
+    runTask(setLocale(QStringLiteral("en-US"), settings.store));
+    for (const QString& app : apps) {
+        if (kNotYetRereading.contains(app)) continue;
+        const QStringList old = chineseShownWith(shell, app);
+        EXPECT_TRUE(old.isEmpty()) << app.toStdString() << ": " << old.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace nas::frame_test

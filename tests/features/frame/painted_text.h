@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QStringList>
+#include <QTextItem>
+#include <QWidget>
+
+namespace nas::frame_test {
+
+// A paint device that keeps only the text drawn on it: rendering a window into it lists every text a person sees
+// there (labels, buttons, tab bars, delegates, placeholders), whatever widget painted it.
+class PaintedTextRecorder : public QPaintDevice {
+public:
+    explicit PaintedTextRecorder(QSize size) : _size(size) {}
+    ~PaintedTextRecorder() override = default;
+
+    QPaintEngine* paintEngine() const override { return &_engine; }
+    const QStringList& texts() const { return _engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth: return _size.width();
+        case PdmHeight: return _size.height();
+        case PdmWidthMM: return _size.width() * 254 / 960;
+        case PdmHeightMM: return _size.height() * 254 / 960;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            if (!item.text().trimmed().isEmpty()) texts << item.text();
+        }
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+
+    QSize _size;
+    mutable Engine _engine;
+};
+
+// What `window` shows as text now: everything painted, and the tool tips of its visible widgets.
+inline QStringList shownTexts(QWidget* window) {
+    PaintedTextRecorder recorder(window->size());
+    window->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    QStringList texts = recorder.texts();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        if (!w->toolTip().isEmpty()) texts << w->toolTip();
+        if (auto* field = qobject_cast<QLineEdit*>(w); field && !field->placeholderText().isEmpty())
+            texts << field->placeholderText();
+    }
+    return texts;
+}
+
+}  // namespace nas::frame_test
