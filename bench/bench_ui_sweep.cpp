@@ -10,6 +10,7 @@
 //   NAS_SWEEP_IDLE_S     idle seconds measured per page (default 10) and, times six, on the last row
 #include "core/api_session.h"
 #include "features/feature_pages.h"
+#include "features/login/login_page.h"
 #include "features/startup/vidizov_startup.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/settings_store.h"
@@ -24,6 +25,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -80,16 +84,26 @@ struct Sweep {
 
     bool start() {
         if (!peer.start({"--photos", "100000", "--large-video-library", "100000"})) return fail("the stand-in server did not start");
+        // A fresh installation that knows the stand-in's address (the sign-in page connects there, nowhere else),
+        // has seen the first-run guide (it would cover the pages being measured) and keeps no sign-in (the user's
+        // key ring is left alone).
+        QFile settings(nas::SettingsStore::instance().filePath());
+        QDir().mkpath(QFileInfo(settings).absolutePath());
+        const QJsonObject initial{{"auth.server", peer.base}, {"guide.seen.v1", true}, {"auth.autoLoginDisabled", true}};
+        if (!settings.open(QIODevice::WriteOnly) || settings.write(QJsonDocument(initial).toJson()) < 0) return fail("cannot write the settings");
+        settings.close();
         bool started = false;
         nas::runDetached([](QPointer<nas::VidiZovApp>* out, bool* done) -> QCoro::Task<void> {
             *out = co_await nas::startVidizovApp(nas::StartupServices::process());
             *done = true;
         }(&root, &started));
         if (!waitUntil([&] { return started; }, 60s) || !root) return fail("start-up did not end with a window");
-        // The first-run guide would cover the pages being measured; a sign-in that is not kept leaves the user's
-        // key ring alone.
-        nas::test::runTask(nas::SettingsStore::instance().setBool(QStringLiteral("guide.seen.v1"), true));
-        nas::test::runTask(nas::SettingsStore::instance().setBool(QStringLiteral("auth.autoLoginDisabled"), true));
+        // The sign-in page's own connect to the server ends before the sign-in, so that it cannot overtake it.
+        if (!waitUntil([this] {
+                auto* signIn = root ? qobject_cast<nas::LoginPage*>(root->homePage()) : nullptr;
+                return signIn && !signIn->busy();
+            }, 60s))
+            return fail("the sign-in page did not settle");
         return true;
     }
 

@@ -114,34 +114,11 @@ bool playing(const nas::PlayerPage& page) {
     return p->isLoaded() && p->position() > 0.2;
 }
 
-// The longest gap between the ticks of a 1 ms timer on the event loop, less the 1 ms it asked for.
-class StallProbe {
-public:
-    StallProbe() {
-        _timer.setInterval(1);
-        _timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const qint64 now = _clock.nsecsElapsed();
-            if (_last >= 0) _longest = std::max(_longest, now - _last);
-            _last = now;
-        });
-        _clock.start();
-        _timer.start();
-    }
-    double longestMs() const { return std::max<qint64>(0, _longest - 1'000'000) / 1e6; }
-    // The longest gap since the last call, then starts over.
-    double takeLongestMs() {
-        const double longest = longestMs();
-        _longest = 0;
-        return longest;
-    }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = -1;
-    qint64 _longest = 0;
-};
+// Reports the phase that ends (its longest stall and p99) and starts watching the next one.
+void nextPhase(benchmark::State& state, const std::string& name, std::unique_ptr<nas::bench::LoopProbe>& probe) {
+    nas::bench::reportStall(state, name, probe->stats());
+    probe = std::make_unique<nas::bench::LoopProbe>();
+}
 
 void reportSamples(benchmark::State& state, std::vector<double> ms) {
     if (ms.empty()) return;
@@ -180,7 +157,7 @@ void BM_FirstFrame(benchmark::State& state, bool session) {
     reportSamples(state, samples);
 }
 
-// The counters are the longest stall of each phase; the goal is a frame, 16 ms.
+// The counters are the longest stall of each phase and its p99; the goal is a frame, 16 ms.
 void BM_LoopStallsWhileSeekingSwitchingAndClosing(benchmark::State& state, bool picture) {
     if (!prepared(state)) return;
     if (picture && !hasOpenGl()) return nas::bench::failBench(state, "no OpenGL: run under xvfb-run -a");
@@ -190,34 +167,34 @@ void BM_LoopStallsWhileSeekingSwitchingAndClosing(benchmark::State& state, bool 
     window.show();
     for (auto _ : state) {
         const nas::PlayerPageArgs args = s.directArgs(QStringLiteral("m8"));
-        StallProbe probe;
+        auto probe = std::make_unique<nas::bench::LoopProbe>();
         auto* page = new nas::PlayerPage(args, s.environment(picture), &window);
         page->setGeometry(window.rect());
         page->show();
         nas::PlayerPageState& p = page->state();
         if (!waitUntil([&] { return playing(*page); }, 30s)) return nas::bench::failBench(state, "the direct stream did not play");
-        state.counters["open_ms"] = probe.takeLongestMs();
+        nextPhase(state, "open_ms", probe);
         std::mt19937 random(7);
         for (int i = 0; i < 20; ++i) {
             const qint64 target = std::uniform_int_distribution<qint64>(0, 110'000)(random);
             nas::test::runTask(p.seekTo(target));
             waitUntil([&] { return std::abs(p.absPositionMs() - target) < 1500; }, 3s);
         }
-        state.counters["seeks_ms"] = probe.takeLongestMs();
+        nextPhase(state, "seeks_ms", probe);
         nas::test::runTask(p.switchQuality(QStringLiteral("480p_1m")));
         if (!waitUntil([&] { return p.transcoding() && playing(*page); }, 30s)) return nas::bench::failBench(state, "the switch did not play");
-        state.counters["switch_ms"] = probe.takeLongestMs();
+        nextPhase(state, "switch_ms", probe);
         for (const qint64 target : {100'000, 20'000, 80'000, 40'000, 60'000}) {
             s.nowMs += 2500;
             nas::test::runTask(p.seekTo(target));
             if (!waitUntil([&] { return !p.jumping() && playing(*page); }, 30s)) return nas::bench::failBench(state, "a far seek did not play");
         }
-        state.counters["jumps_ms"] = probe.takeLongestMs();
+        nextPhase(state, "jumps_ms", probe);
         delete page;
         QElapsedTimer settle;
         settle.start();
         waitUntil([&] { return settle.elapsed() > 300; }, 1s);
-        state.counters["close_ms"] = probe.takeLongestMs();
+        nextPhase(state, "close_ms", probe);
         nas::waitForMpvHandlesDestroyed(30s);
     }
 }
@@ -249,8 +226,7 @@ void BM_SurfaceStalls(benchmark::State& state) {
         player->open(file.fileName());
         if (!waitUntil([&] { return surface->framesDrawn() > 0 && player->position() > 0.2; }, 30s))
             return nas::bench::failBench(state, "no frame was drawn");
-        nas::bench::reportStall(state, "open_ms", probe->stats());
-        probe = std::make_unique<nas::bench::LoopProbe>();
+        nextPhase(state, "open_ms", probe);
         const int framesBefore = surface->framesDrawn();
         QElapsedTimer seeking;
         seeking.start();
@@ -262,15 +238,14 @@ void BM_SurfaceStalls(benchmark::State& state) {
         }
         waitUntil([&] { return seeking.elapsed() > 5000; }, 6s);  // at least 5 s of frames to count
         state.counters["frames_per_s"] = (surface->framesDrawn() - framesBefore) / nas::bench::seconds(seeking);
-        nas::bench::reportStall(state, "seeks_ms", probe->stats());
-        probe = std::make_unique<nas::bench::LoopProbe>();
+        nextPhase(state, "seeks_ms", probe);
         // As a page closes: its player first, then its surface.
         delete player;
         delete surface;
         QElapsedTimer settle;
         settle.start();
         waitUntil([&] { return settle.elapsed() > 300; }, 1s);
-        nas::bench::reportStall(state, "close_ms", probe->stats());
+        nextPhase(state, "close_ms", probe);
         nas::waitForMpvHandlesDestroyed(30s);
     }
 }
