@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -146,7 +148,10 @@ void reportIdle(benchmark::State& state, std::chrono::seconds idle) {
     const double cpuBefore = nas::bench::processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    waitUntil([] { return false; }, idle);
+    // One timer for the whole wait: a polling wait would wake the loop itself and count as the client's work.
+    QEventLoop loop;
+    QTimer::singleShot(idle, &loop, &QEventLoop::quit);
+    loop.exec();
     state.counters["idle_cpu_pct"] = 100 * (nas::bench::processCpuSeconds() - cpuBefore) / nas::bench::seconds(wall);
     state.counters["rss_MB"] = double(nas::bench::statusBytes("VmRSS:")) / (1024.0 * 1024.0);
 }
