@@ -2,7 +2,7 @@
 // the stand-in server on loopback. The picture needs OpenGL: run under xvfb-run.
 #include "core/audio_focus.h"
 #include "core/player/mpv_handle_reaper.h"
-#include "core/player/surface/mpv_video_surface.h"
+#include "core/player/surface/video_surface_choice.h"
 #include "features/photo/shared/photo_video_page.h"
 #include "support/bench_main.h"
 #include "support/signed_in_session.h"
@@ -45,11 +45,11 @@ void BM_PhotoVideoFirstFrame(benchmark::State& state) {
         page->resize(960, 540);
         window.resize(960, 540);
         window.show();
-        auto* surface = page->findChild<nas::MpvVideoSurface*>();
+        QWidget* surface = nas::findVideoSurface(page);
         if (!surface) return failBench(state, "the page has no video surface");
         QElapsedTimer limit;
         limit.start();
-        while (surface->framesDrawn() == 0) {
+        while (nas::framesDrawnBy(surface) == 0) {
             if (limit.elapsed() > 30000) return failBench(state, "no frame was drawn");
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
         }

@@ -4,6 +4,8 @@
 // - the longest event-loop stall while the page takes 20 seeks, a quality switch, 5 far seeks that start new
 //   sessions, and closes;
 // - moving to the next playlist entry: the first engine is paused before the second opens, and gone after;
+// - the same stalls for the picture surfaces alone (OpenGL on the UI thread, and libmpv's software renderer on a
+//   thread of its own), playing the film from a local file;
 // - the active cue text among 20,000 cues per position report, and a search per keystroke;
 // - the peak memory of 10 minutes of playback next to the demuxer's cap.
 #include "core/api_session.h"
@@ -11,7 +13,9 @@
 #include "core/credential_store.h"
 #include "core/player/mpv_handle_reaper.h"
 #include "core/player/mpv_player.h"
+#include "core/player/surface/mpv_threaded_video_surface.h"
 #include "core/player/surface/mpv_video_surface.h"
+#include "core/player/surface/video_surface_choice.h"
 #include "features/video/player/cue_index.h"
 #include "features/video/player/player_page.h"
 #include "features/video/player/player_page_state.h"
@@ -20,6 +24,7 @@
 #include "shell/full_window_route.h"
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
+#include "support/loop_probe.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
 #include "testserver/data/media_clips.h"
@@ -28,11 +33,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -107,34 +114,11 @@ bool playing(const nas::PlayerPage& page) {
     return p->isLoaded() && p->position() > 0.2;
 }
 
-// The longest gap between the ticks of a 1 ms timer on the event loop, less the 1 ms it asked for.
-class StallProbe {
-public:
-    StallProbe() {
-        _timer.setInterval(1);
-        _timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const qint64 now = _clock.nsecsElapsed();
-            if (_last >= 0) _longest = std::max(_longest, now - _last);
-            _last = now;
-        });
-        _clock.start();
-        _timer.start();
-    }
-    double longestMs() const { return std::max<qint64>(0, _longest - 1'000'000) / 1e6; }
-    // The longest gap since the last call, then starts over.
-    double takeLongestMs() {
-        const double longest = longestMs();
-        _longest = 0;
-        return longest;
-    }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = -1;
-    qint64 _longest = 0;
-};
+// Reports the phase that ends (its longest stall and p99) and starts watching the next one.
+void nextPhase(benchmark::State& state, const std::string& name, std::unique_ptr<nas::bench::LoopProbe>& probe) {
+    nas::bench::reportStall(state, name, probe->stats());
+    probe = std::make_unique<nas::bench::LoopProbe>();
+}
 
 void reportSamples(benchmark::State& state, std::vector<double> ms) {
     if (ms.empty()) return;
@@ -161,9 +145,9 @@ void BM_FirstFrame(benchmark::State& state, bool session) {
         auto* page = new nas::PlayerPage(args, s.environment(true), &window);
         page->setGeometry(window.rect());
         page->show();
-        auto* surface = page->findChild<nas::MpvVideoSurface*>();
+        QWidget* surface = nas::findVideoSurface(page);
         if (!surface) return nas::bench::failBench(state, "the page has no video surface");
-        if (!waitUntil([&] { return surface->framesDrawn() > 0; }, 30s)) return nas::bench::failBench(state, "no frame was drawn");
+        if (!waitUntil([&] { return nas::framesDrawnBy(surface) > 0; }, 30s)) return nas::bench::failBench(state, "no frame was drawn");
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         samples.push_back(seconds * 1000);
@@ -173,7 +157,7 @@ void BM_FirstFrame(benchmark::State& state, bool session) {
     reportSamples(state, samples);
 }
 
-// The counters are the longest stall of each phase; the goal is a frame, 16 ms.
+// The counters are the longest stall of each phase and its p99; the goal is a frame, 16 ms.
 void BM_LoopStallsWhileSeekingSwitchingAndClosing(benchmark::State& state, bool picture) {
     if (!prepared(state)) return;
     if (picture && !hasOpenGl()) return nas::bench::failBench(state, "no OpenGL: run under xvfb-run -a");
@@ -183,34 +167,85 @@ void BM_LoopStallsWhileSeekingSwitchingAndClosing(benchmark::State& state, bool 
     window.show();
     for (auto _ : state) {
         const nas::PlayerPageArgs args = s.directArgs(QStringLiteral("m8"));
-        StallProbe probe;
+        auto probe = std::make_unique<nas::bench::LoopProbe>();
         auto* page = new nas::PlayerPage(args, s.environment(picture), &window);
         page->setGeometry(window.rect());
         page->show();
         nas::PlayerPageState& p = page->state();
         if (!waitUntil([&] { return playing(*page); }, 30s)) return nas::bench::failBench(state, "the direct stream did not play");
-        state.counters["open_ms"] = probe.takeLongestMs();
+        nextPhase(state, "open_ms", probe);
         std::mt19937 random(7);
         for (int i = 0; i < 20; ++i) {
             const qint64 target = std::uniform_int_distribution<qint64>(0, 110'000)(random);
             nas::test::runTask(p.seekTo(target));
             waitUntil([&] { return std::abs(p.absPositionMs() - target) < 1500; }, 3s);
         }
-        state.counters["seeks_ms"] = probe.takeLongestMs();
+        nextPhase(state, "seeks_ms", probe);
         nas::test::runTask(p.switchQuality(QStringLiteral("480p_1m")));
         if (!waitUntil([&] { return p.transcoding() && playing(*page); }, 30s)) return nas::bench::failBench(state, "the switch did not play");
-        state.counters["switch_ms"] = probe.takeLongestMs();
+        nextPhase(state, "switch_ms", probe);
         for (const qint64 target : {100'000, 20'000, 80'000, 40'000, 60'000}) {
             s.nowMs += 2500;
             nas::test::runTask(p.seekTo(target));
             if (!waitUntil([&] { return !p.jumping() && playing(*page); }, 30s)) return nas::bench::failBench(state, "a far seek did not play");
         }
-        state.counters["jumps_ms"] = probe.takeLongestMs();
+        nextPhase(state, "jumps_ms", probe);
         delete page;
         QElapsedTimer settle;
         settle.start();
         waitUntil([&] { return settle.elapsed() > 300; }, 1s);
-        state.counters["close_ms"] = probe.takeLongestMs();
+        nextPhase(state, "close_ms", probe);
+        nas::waitForMpvHandlesDestroyed(30s);
+    }
+}
+
+// The longest stalls (and p99) while a surface opens the film, takes 20 seeks and closes, and the frames it showed.
+template <class Surface>
+void BM_SurfaceStalls(benchmark::State& state) {
+    const std::string* film = testserver::mediaClip("film.mp4");
+    if (!film) return nas::bench::failBench(state, "no media clips: ffmpeg is missing (scripts/setup)");
+    if (std::is_same_v<Surface, nas::MpvVideoSurface> && !hasOpenGl()) return nas::bench::failBench(state, "no OpenGL: run under xvfb-run -a");
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("film.mp4")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(film->data(), qint64(film->size())) != qint64(film->size()))
+        return nas::bench::failBench(state, "cannot write the film");
+    file.close();
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    for (auto _ : state) {
+        auto probe = std::make_unique<nas::bench::LoopProbe>();
+        nas::MpvPlayerOptions options;
+        options.videoOutput = QStringLiteral("libmpv");
+        options.audioOutput = QStringLiteral("null");
+        options.localFolders = {dir.path()};
+        auto* player = new nas::MpvPlayer(options);
+        auto* surface = new Surface(player, &window);
+        surface->setGeometry(window.rect());
+        surface->show();
+        player->open(file.fileName());
+        if (!waitUntil([&] { return surface->framesDrawn() > 0 && player->position() > 0.2; }, 30s))
+            return nas::bench::failBench(state, "no frame was drawn");
+        nextPhase(state, "open_ms", probe);
+        const int framesBefore = surface->framesDrawn();
+        QElapsedTimer seeking;
+        seeking.start();
+        std::mt19937 random(7);
+        for (int i = 0; i < 20; ++i) {
+            const double target = std::uniform_int_distribution<int>(0, 110)(random);
+            player->seek(target);
+            waitUntil([&] { return std::abs(player->position() - target) < 1.5; }, 3s);
+        }
+        waitUntil([&] { return seeking.elapsed() > 5000; }, 6s);  // at least 5 s of frames to count
+        state.counters["frames_per_s"] = (surface->framesDrawn() - framesBefore) / nas::bench::seconds(seeking);
+        nextPhase(state, "seeks_ms", probe);
+        // As a page closes: its player first, then its surface.
+        delete player;
+        delete surface;
+        QElapsedTimer settle;
+        settle.start();
+        waitUntil([&] { return settle.elapsed() > 300; }, 1s);
+        nextPhase(state, "close_ms", probe);
         nas::waitForMpvHandlesDestroyed(30s);
     }
 }
@@ -332,6 +367,8 @@ BENCHMARK_CAPTURE(BM_FirstFrame, direct_mp4, false)->UseManualTime()->Unit(bench
 BENCHMARK_CAPTURE(BM_FirstFrame, session_stream, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_LoopStallsWhileSeekingSwitchingAndClosing, picture, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_LoopStallsWhileSeekingSwitchingAndClosing, no_picture, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_SurfaceStalls, nas::MpvVideoSurface)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_SurfaceStalls, nas::MpvThreadedVideoSurface)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NextPlaylistEntry)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ActiveCueText)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CueSearchPerKeystroke)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -35,14 +35,18 @@ int liveMpvHandles() {
     return reaper().live;
 }
 
-void destroyMpvHandleLater(mpv_handle* handle) {
-    if (!handle) return;
+void destroyMpvHandleLater(mpv_handle* handle, std::function<void()> first) {
+    if (!handle) {
+        if (first) first();
+        return;
+    }
     Reaper& r = reaper();
     {
         std::lock_guard lock(r.mutex);
         ++r.destroying;
     }
-    std::thread([handle, &r] {
+    std::thread([handle, first = std::move(first), &r] {
+        if (first) first();
         mpv_terminate_destroy(handle);
         std::lock_guard lock(r.mutex);
         --r.destroying;

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 struct mpv_handle;
 
 namespace nas {
 
 // Destroys a libmpv handle on a thread of its own: tearing a player down can block for a while (a network read
-// that has to time out, an audio device that drains), and the UI thread must not wait for it.
-void destroyMpvHandleLater(mpv_handle* handle);
+// that has to time out, an audio device that drains), and the UI thread must not wait for it. `first` runs on that
+// thread before the handle goes (what must be released before the core, such as a render context).
+void destroyMpvHandleLater(mpv_handle* handle, std::function<void()> first = {});
 
 // Handles made and not yet destroyed, in this process.
 int liveMpvHandles();

@@ -141,10 +141,13 @@ MpvPlayer::~MpvPlayer() {
         promise->finish();
     }
     emit closing();
-    if (!_handle) return;
+    if (!_handle) {
+        if (_releaseBeforeDestroy) _releaseBeforeDestroy();
+        return;
+    }
     // Once this returns, libmpv no longer calls back into this object.
     mpv_set_wakeup_callback(_handle, nullptr, nullptr);
-    destroyMpvHandleLater(_handle);
+    destroyMpvHandleLater(_handle, std::move(_releaseBeforeDestroy));
     _handle = nullptr;
 }
 
@@ -334,6 +337,15 @@ bool MpvPlayer::addSubtitle(const QString& address, const QString& title, const 
     const char* command[] = {"sub-add", target.constData(), "select", name.constData(), lang.constData(), nullptr};
     mpv_command_async(_handle, 0, command);
     return true;
+}
+
+void MpvPlayer::releaseBeforeDestroy(std::function<void()> release) {
+    if (_releaseBeforeDestroy)
+        release = [first = std::move(_releaseBeforeDestroy), then = std::move(release)] {
+            first();
+            then();
+        };
+    _releaseBeforeDestroy = std::move(release);
 }
 
 int MpvPlayer::createRenderContext(mpv_render_context** context, mpv_render_param* params) {

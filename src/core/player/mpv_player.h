@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,6 +93,9 @@ public:
     // For MpvVideoSurface: a render context over this player (made with videoOutput "libmpv"). The surface frees
     // it when `closing` is emitted.
     int createRenderContext(mpv_render_context** context, mpv_render_param* params);
+    // `release` runs on the thread that destroys the engine, just before it does.
+    // Several run in the order they were given.
+    void releaseBeforeDestroy(std::function<void()> release);
 
 signals:
     void fileStarted();
@@ -142,6 +146,7 @@ private:
 
     MpvPlayerOptions _options;
     mpv_handle* _handle = nullptr;
+    std::function<void()> _releaseBeforeDestroy;
     std::atomic<bool> _drainQueued{false};
 
     QUrl _headerOrigin;

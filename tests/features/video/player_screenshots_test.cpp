@@ -1,7 +1,7 @@
 // Pictures of the player page: wide and narrow with controls, the overlays and sheets, and (under Xvfb) a real frame.
 #include "features/video/player_page_fixture.h"
 
-#include "core/player/surface/mpv_video_surface.h"
+#include "core/player/surface/video_surface_choice.h"
 
 #include <QLineEdit>
 #include <QOpenGLContext>
@@ -82,9 +82,9 @@ TEST_F(PlayerScreenshots, ARealFrame) {
     auto* page = new PlayerPage(directArgs(QStringLiteral("m8")), env, window.get());
     page->setGeometry(0, 0, 1280, 720);
     page->show();
-    auto* surface = page->findChild<MpvVideoSurface*>();
+    QWidget* surface = findVideoSurface(page);
     ASSERT_NE(surface, nullptr);
-    ASSERT_TRUE(waitFor([&] { return surface->framesDrawn() > 10 && page->state().player()->position() > 5; }));
+    ASSERT_TRUE(waitFor([&] { return framesDrawnBy(surface) > 10 && page->state().player()->position() > 5; }));
     saveScreenshot(*window, QStringLiteral("player_real_frame"));
 }
 

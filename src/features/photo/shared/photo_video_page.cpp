@@ -4,7 +4,7 @@
 #include "core/audio_focus.h"
 #include "core/player/mpv_player.h"
 #include "core/player/player_audio_focus.h"
-#include "core/player/surface/mpv_video_surface.h"
+#include "core/player/surface/video_surface_choice.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -125,7 +125,7 @@ PhotoVideoPage::PhotoVideoPage(PhotoContext context, Params params, Options opti
     _player->setSessionHeaders(QUrl(_context.session->baseUrl()), _context.authHeaders());
 
     if (_options.surface) {
-        auto* surface = new MpvVideoSurface(_player.get(), this);
+        QWidget* surface = makeVideoSurface(_player.get(), this);
         surface->setAttribute(Qt::WA_TransparentForMouseEvents);
         _surface = surface;
     }

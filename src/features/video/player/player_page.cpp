@@ -2,7 +2,7 @@
 
 #include "core/audio_track_label.h"
 #include "core/player/mpv_player.h"
-#include "core/player/surface/mpv_video_surface.h"
+#include "core/player/surface/video_surface_choice.h"
 #include "core/quality_presets.h"
 #include "features/video/player/player_controls.h"
 #include "features/video/player/player_gesture_area.h"
@@ -142,7 +142,7 @@ PlayerIconButton* PlayerPage::button(NasIcon icon, const QString& tooltip, std::
 }
 
 void PlayerPage::build() {
-    if (_env.engine.videoOutput == QLatin1String("libmpv")) _video = new MpvVideoSurface(_state->player(), this);
+    if (_env.engine.videoOutput == QLatin1String("libmpv")) _video = makeVideoSurface(_state->player(), this);
     else _video = new QWidget(this);  // no picture output: the surface stays black
     _video->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -1,0 +1,240 @@
+// Every page of the application window once, started the way `main` starts it, against the stand-in server program
+// with large libraries (100,000 photos, 100,000 films): one row per page with its time to first paint, the longest
+// event-loop stall and the 99th percentile of the gaps while it opens and loads, then the CPU the idle client uses
+// with that page shown and its resident memory. The last row is the home page again with every page opened once:
+// a minute of idle CPU and the memory of the whole client. A page that shows an error (an error state or an error
+// snack) fails the run.
+//
+// Run it under Xvfb (DISPLAY set) for the platform the user has; offscreen otherwise.
+//   NAS_SWEEP_SETTLE_MS  how long each page is watched after its first paint (default 3000)
+//   NAS_SWEEP_IDLE_S     idle seconds measured per page (default 10) and, times six, on the last row
+#include "core/api_session.h"
+#include "features/feature_pages.h"
+#include "features/login/login_page.h"
+#include "features/startup/vidizov_startup.h"
+#include "nas_core/detached_task.h"
+#include "nas_core/settings_store.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "shell/app_shell.h"
+#include "support/bench_main.h"
+#include "support/bench_peer.h"
+#include "support/loop_probe.h"
+#include "support/run_task.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using nas::bench::waitUntil;
+
+int sweepSetting(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// Notes when `page` or any widget inside it is first painted.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(QWidget* page) : _page(page) {
+        _clock.start();
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
+    // Ms from construction to the first paint, or none yet.
+    std::optional<double> firstPaintMs() const { return _paintedMs; }
+    // The page is known only once the shell has built it.
+    void setPage(QWidget* page) { _page = page; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !_paintedMs && _page && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget == _page || _page->isAncestorOf(widget)) _paintedMs = double(_clock.nsecsElapsed()) / 1e6;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> _page;
+    QElapsedTimer _clock;
+    std::optional<double> _paintedMs;
+};
+
+// The stand-in server program, a private home folder (settings and caches of a fresh installation) and the
+// application window, signed in once for every row.
+struct Sweep {
+    nas::bench::Peer peer;
+    QPointer<nas::VidiZovApp> root;
+    std::string failure;
+
+    nas::AppShell* shell() const { return root ? root->findChild<nas::AppShell*>() : nullptr; }
+
+    bool start() {
+        if (!peer.start({"--photos", "100000", "--large-video-library", "100000"})) return fail("the stand-in server did not start");
+        // A fresh installation that knows the stand-in's address (the sign-in page connects there, nowhere else),
+        // has seen the first-run guide (it would cover the pages being measured) and keeps no sign-in (the user's
+        // key ring is left alone).
+        QFile settings(nas::SettingsStore::instance().filePath());
+        QDir().mkpath(QFileInfo(settings).absolutePath());
+        const QJsonObject initial{{"auth.server", peer.base}, {"guide.seen.v1", true}, {"auth.autoLoginDisabled", true}};
+        if (!settings.open(QIODevice::WriteOnly) || settings.write(QJsonDocument(initial).toJson()) < 0) return fail("cannot write the settings");
+        settings.close();
+        bool started = false;
+        nas::runDetached([](QPointer<nas::VidiZovApp>* out, bool* done) -> QCoro::Task<void> {
+            *out = co_await nas::startVidizovApp(nas::StartupServices::process());
+            *done = true;
+        }(&root, &started));
+        if (!waitUntil([&] { return started; }, 60s) || !root) return fail("start-up did not end with a window");
+        // The sign-in page's own connect to the server ends before the sign-in, so that it cannot overtake it.
+        if (!waitUntil([this] {
+                auto* signIn = root ? qobject_cast<nas::LoginPage*>(root->homePage()) : nullptr;
+                return signIn && !signIn->busy();
+            }, 60s))
+            return fail("the sign-in page did not settle");
+        return true;
+    }
+
+    bool fail(const char* why) {
+        failure = why;
+        return false;
+    }
+};
+
+// Set before the application starts: the client's settings, caches and logs go to a folder of this run.
+QTemporaryDir& sweepHome() {
+    static QTemporaryDir* dir = new QTemporaryDir;
+    return *dir;
+}
+
+Sweep& sweep() {
+    static Sweep* instance = [] {
+        auto* s = new Sweep;
+        s->start();
+        return s;
+    }();
+    return *instance;
+}
+
+// The error a page shows, if any: a visible error state inside it, or an error snack over the window.
+QString shownError(QWidget* page) {
+    for (auto* state : page->findChildren<nas::ui::NasErrorState*>())
+        if (state->isVisible()) return state->message();
+    if (auto* host = nas::ui::NasSnackHost::of(page); host && host->isShowing() && host->currentOptions().error)
+        return host->currentText();
+    return {};
+}
+
+struct PageFigures {
+    double firstPaintMs = 0;
+    nas::bench::GapStats gaps;
+};
+
+void reportIdle(benchmark::State& state, std::chrono::seconds idle) {
+    const double cpuBefore = nas::bench::processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    // One timer for the whole wait: a polling wait would wake the loop itself and count as the client's work.
+    QEventLoop loop;
+    QTimer::singleShot(idle, &loop, &QEventLoop::quit);
+    loop.exec();
+    state.counters["idle_cpu_pct"] = 100 * (nas::bench::processCpuSeconds() - cpuBefore) / nas::bench::seconds(wall);
+    state.counters["rss_MB"] = double(nas::bench::statusBytes("VmRSS:")) / (1024.0 * 1024.0);
+}
+
+bool checkNoError(benchmark::State& state, QWidget* page) {
+    const QString error = shownError(page);
+    if (error.isEmpty()) return true;
+    std::fprintf(stderr, "page error: %s\n", qPrintable(error));
+    nas::bench::failBench(state, "the page shows an error");
+    return false;
+}
+
+// Opens the app `id` in the shell (home: signs in, which shows it) and watches it load.
+void BM_OpenPage(benchmark::State& state, const QString& id) {
+    Sweep& s = sweep();
+    if (!s.failure.empty()) return nas::bench::failBench(state, s.failure.c_str());
+    const auto settle = std::chrono::milliseconds(sweepSetting("NAS_SWEEP_SETTLE_MS", 3000));
+    for (auto _ : state) {
+        nas::bench::LoopProbe probe;
+        FirstPaintWatch paint(nullptr);
+        QWidget* page = nullptr;
+        if (id == nas::AppPageTable::kHome) {
+            nas::ApiSession& session = nas::ApiSession::instance();
+            session.configure(s.peer.base);
+            try {
+                nas::test::runTask(session.login(QStringLiteral("admin"), QStringLiteral("bench-pass-1")), 60s);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "sign-in: %s\n", e.what());
+                return nas::bench::failBench(state, "the sign-in failed");
+            }
+            if (!waitUntil([&] { return s.shell() && s.shell()->pageFor(id); }, 30s)) return nas::bench::failBench(state, "no home page after signing in");
+        } else {
+            if (!s.shell()) return nas::bench::failBench(state, "no signed-in window");
+            s.shell()->open(id);
+        }
+        page = s.shell()->pageFor(id);
+        if (!page) return nas::bench::failBench(state, "the shell built no page");
+        paint.setPage(page);
+        if (!waitUntil([&] { return paint.firstPaintMs().has_value(); }, 30s)) return nas::bench::failBench(state, "the page was never painted");
+        waitUntil([] { return false; }, settle);
+        state.counters["first_paint_ms"] = *paint.firstPaintMs();
+        nas::bench::reportStall(state, "stall_ms", probe.stats());
+        if (!checkNoError(state, page)) return;
+    }
+    reportIdle(state, std::chrono::seconds(sweepSetting("NAS_SWEEP_IDLE_S", 10)));
+}
+
+// Home again after every page: the whole client idle, and its memory.
+void BM_IdleHomeAfterAllPages(benchmark::State& state) {
+    Sweep& s = sweep();
+    if (!s.failure.empty()) return nas::bench::failBench(state, s.failure.c_str());
+    if (!s.shell()) return nas::bench::failBench(state, "no signed-in window");
+    for (auto _ : state) {
+        s.shell()->open(nas::AppPageTable::kHome);
+        waitUntil([] { return false; }, 2s);
+        if (!checkNoError(state, s.shell()->pageFor(nas::AppPageTable::kHome))) return;
+    }
+    reportIdle(state, std::chrono::seconds(6 * sweepSetting("NAS_SWEEP_IDLE_S", 10)));
+    state.counters["pages_opened"] = double(nas::AppShell::shellIds().size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A fresh installation: nothing of the user's own settings, caches or saved sign-in is read or written.
+    if (!sweepHome().isValid()) return 1;
+    const QString home = sweepHome().path();
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/.cache"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VidiZovOs"));
+    // The page table is filled by start-up; the rows are the shell's own list of pages, home first.
+    nas::registerFeaturePages();
+    for (const QString& id : nas::AppShell::shellIds()) {
+        benchmark::RegisterBenchmark(("BM_OpenPage/" + id).toStdString().c_str(), [id](benchmark::State& state) { BM_OpenPage(state, id); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    benchmark::RegisterBenchmark("BM_IdleHomeAfterAllPages", BM_IdleHomeAfterAllPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+    const int status = nas::bench::runBenchmarks(argc, argv);
+    delete sweep().root.data();
+    return status;
+}
