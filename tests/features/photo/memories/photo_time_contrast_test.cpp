@@ -64,8 +64,8 @@ TEST_F(PhotoTimeContrastTest, SetsTheEarliestYearBesideTheLatestAndListsEveryYea
     for (QWidget* tile : tiles) {
         // The picture is a square as wide as its column, not folded to nothing above the label.
         const QWidget* photo = tile->findChild<QWidget*>("contrastPhoto");
-        ASSERT_TRUE(spinUntil([&] { return photo->height() > 100; })) << photo->height();
-        EXPECT_EQ(photo->height(), photo->width());
+        EXPECT_TRUE(spinUntil([&] { return photo->height() > 100 && photo->height() == photo->width(); }))
+            << photo->width() << "x" << photo->height();
         const QWidget* cover = photo->findChild<ui::NasCoverImage*>();
         ASSERT_TRUE(cover);
         EXPECT_EQ(cover->geometry(), photo->rect());
