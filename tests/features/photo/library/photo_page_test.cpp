@@ -223,9 +223,10 @@ TEST_F(PhotoPageFlowTest, TheYearRailShowsPlausibleYearsAndChoosesOne) {
     for (const PhotoItem& item : page->items()) EXPECT_EQ(photoLocalYear(item.takenAt), year);
 
     rail->findChild<QAbstractButton*>(QStringLiteral("yearTick:") + nas::tr(QStringLiteral("photo.timeline.all")))->click();
+    // As above, the timeline's request may start after the click returns.
+    EXPECT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/timeline") > 1; }));
     settle(page);
     EXPECT_FALSE(page->year());
-    EXPECT_GT(requestsTo("/api/v1/photo/timeline"), 1);
 
     // Narrow windows have no rail.
     window->resize(500, 800);
