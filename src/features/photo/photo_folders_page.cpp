@@ -5,7 +5,6 @@
 #include "features/photo/photo_delete_dialog.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_menu_place.h"
 #include "features/photo/shared/photo_count_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_albums.h"
@@ -21,6 +20,7 @@
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
@@ -447,7 +447,7 @@ void PhotoFoldersPage::openSortMenu(QWidget* anchor) {
     }
     auto* menu = new ui::NasMenuPopup(entries, anchor);
     menu->setObjectName(QStringLiteral("foldersSortMenu"));
-    popupMenuUnder(menu, anchor);
+    ui::nasPopupMenuUnder(menu, anchor);
 }
 
 QWidget* PhotoFoldersPage::buildRoots() {

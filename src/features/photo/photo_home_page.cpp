@@ -175,7 +175,7 @@ QWidget* PhotoHomePage::buildBody() {
         for (size_t i = 0; i < s.onThisDay.size() && i < 4; ++i) {
             const PhotoHomeOnThisDay& day = s.onThisDay[i];
             const std::optional<QString> cover = day.items.empty() ? std::nullopt : std::optional<QString>(day.items.front().path);
-            auto* tile = new PhotoMemoryTile(_context, cover, nas::tr(QStringLiteral("photo.home.yearPhotos"), {{QStringLiteral("year"), num(day.year)}, {QStringLiteral("count"), num(day.photoCount)}}),
+            auto* tile = new PhotoMemoryTile(_context, cover, countedText(QStringLiteral("photo.home.yearPhotos"), day.photoCount, {{QStringLiteral("year"), num(day.year)}}),
                                              day.date, 240, [this] { navigate(QStringLiteral("onThisDay")); });
             tile->setObjectName(QStringLiteral("onThisDayTile:%1").arg(i));
             tiles.push_back(tile);
@@ -189,7 +189,7 @@ QWidget* PhotoHomePage::buildBody() {
         std::vector<QWidget*> tiles;
         for (const PhotoChapterPage& day : _newMemories) {
             auto* tile = new PhotoMemoryTile(_context, day.cover.path, day.date,
-                                             nas::tr(QStringLiteral("photo.home.memorySub"), {{QStringLiteral("count"), num(day.photoCount)}, {QStringLiteral("place"), day.place}}),
+                                             countedText(QStringLiteral("photo.home.memorySub"), day.photoCount, {{QStringLiteral("place"), day.place}}),
                                              176, [this] { navigate(QStringLiteral("memory")); });
             tile->setObjectName(QStringLiteral("memoryTile:") + day.date);
             tiles.push_back(tile);

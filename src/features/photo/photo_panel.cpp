@@ -16,12 +16,15 @@ PhotoPanel::PhotoPanel(const QString& title, QWidget* child, QWidget* trailing, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(10);
-    auto* head = new QHBoxLayout;
-    ui::NasElidedLabel* label = ui::makeLabel(title, 15, QFont::DemiBold, ui::NasTextColor::onSurface());
-    label->setObjectName(QStringLiteral("photoPanelTitle"));
-    head->addWidget(label, 1);
-    if (trailing) head->addWidget(trailing);
-    column->addLayout(head);
+    // A panel without title and trailing control has no head row, so its content starts at the top.
+    if (!title.isEmpty() || trailing) {
+        auto* head = new QHBoxLayout;
+        ui::NasElidedLabel* label = ui::makeLabel(title, 15, QFont::DemiBold, ui::NasTextColor::onSurface());
+        label->setObjectName(QStringLiteral("photoPanelTitle"));
+        head->addWidget(label, 1);
+        if (trailing) head->addWidget(trailing);
+        column->addLayout(head);
+    }
     if (child) column->addWidget(child);
 }
 

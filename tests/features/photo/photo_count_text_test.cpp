@@ -33,6 +33,10 @@ TEST_F(PhotoCountTextTest, OneTakesTheSingularAndEveryOtherNumberThePlural) {
     for (const Case& c : cases)
         EXPECT_EQ(countedText(QLatin1String(c.key), c.count, QLatin1String(c.placeholder)), QLatin1String(c.expected)) << c.key << " " << c.count;
     EXPECT_EQ(countedText(QStringLiteral("photo.home.stats.photos"), 1234, QStringLiteral("count"), QStringLiteral("1,234")), "1,234 photos");
+    // Texts with more placeholders than the count.
+    EXPECT_EQ(countedText(QStringLiteral("photo.home.yearPhotos"), 1, {{QStringLiteral("year"), QStringLiteral("2023")}}), QString::fromUtf8("2023 · 1 photo"));
+    EXPECT_EQ(countedText(QStringLiteral("photo.home.yearPhotos"), 4, {{QStringLiteral("year"), QStringLiteral("2019")}}), QString::fromUtf8("2019 · 4 photos"));
+    EXPECT_EQ(countedText(QStringLiteral("photo.home.memorySub"), 1, {{QStringLiteral("place"), QStringLiteral("Lakeside")}}), QString::fromUtf8("1 photo · Lakeside"));
 
     use("zh-CN");
     EXPECT_EQ(countedText(QStringLiteral("photo.count"), 1), QString::fromUtf8("1 项"));

@@ -109,6 +109,25 @@ TEST_F(PhotoHomeTest, TheShootingTimeCardSplitsYearsAndCountsOthers) {
     EXPECT_EQ(page->findChild<HeatMatrix*>()->days().size(), 365u);
 }
 
+TEST_F(PhotoHomeTest, DaysWithoutPhotosStandOutFromTheCardInBothThemes) {
+    for (const ui::NasBrightness brightness : {ui::NasBrightness::dark, ui::NasBrightness::light}) {
+        serveSummary(summaryJson(10, 0));  // no day has photos
+        PhotoHomePage* page = open(QSize(1200, 900), brightness);
+        auto* matrix = page->findChild<HeatMatrix*>();
+        ASSERT_TRUE(matrix);
+        QWidget* card = matrix->parentWidget();
+        while (card && !qobject_cast<PhotoHomeCard*>(card)) card = card->parentWidget();
+        ASSERT_TRUE(card);
+        const QImage shot = card->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const auto at = [&](QPoint p) { return shot.pixelColor((QPointF(matrix->mapTo(card, p)) * ratio).toPoint()); };
+        const QColor day = at(QPoint(HeatMatrix::kCell / 2, HeatMatrix::kCell / 2));
+        const QColor gap = at(QPoint(HeatMatrix::kCell + 1, HeatMatrix::kCell / 2));
+        const int difference = std::max({std::abs(day.red() - gap.red()), std::abs(day.green() - gap.green()), std::abs(day.blue() - gap.blue())});
+        EXPECT_GE(difference, 12) << "day " << day.name().toStdString() << " on card " << gap.name().toStdString();
+    }
+}
+
 TEST_F(PhotoHomeTest, AnyFailedReadShowsTheErrorStateAndNothingElse) {
     server.addKnob({.pathRegex = "/api/v1/photo/memories/chapters", .status = 500, .body = R"({"code":"internal","message":"book <b>lost</b>"})"});
     PhotoHomePage* page = open();

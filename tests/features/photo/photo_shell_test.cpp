@@ -137,6 +137,12 @@ TEST_F(PhotoShellTest, ThePanelShowsItsTitleAsPlainTextAndItsTrailingView) {
     EXPECT_EQ(title->text(), "<b>Duplicates</b>");
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_EQ(trailing->parentWidget(), panel);
+
+    // Without a title or trailing view there is no empty head row above the content.
+    auto* body = new QLabel("only body");
+    auto* bare = host(new PhotoPanel(QString(), body));
+    EXPECT_FALSE(bare->findChild<QLabel*>("photoPanelTitle"));
+    EXPECT_LE(body->y(), bare->layout()->contentsMargins().top());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "features/photo/intelligence/smart_tiles.h"
-#include "features/photo/shared/photo_menu_place.h"
 
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
@@ -237,7 +238,7 @@ void attachRowMenus(ui::NasTileGrid* grid, std::function<std::vector<ui::NasMenu
             if (entries.empty()) return;
             auto* menu = new ui::NasMenuPopup(entries, grid);
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            popupMenuAt(menu, globalPos);
+            ui::nasPopupMenuAtPointer(menu, globalPos);
         },
         [grid, entriesOf](int row) {
             std::vector<ui::NasMenuEntry> entries = entriesOf(row);

@@ -10,7 +10,6 @@
 #include "features/photo/library/photo_year_view_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_menu_place.h"
 #include "features/photo/shared/photo_count_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -21,6 +20,8 @@
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/inputs/nas_search_field.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/paint/plain_text.h"
@@ -139,7 +140,7 @@ void PhotoPage::buildChrome() {
         if (_selecting || row < 0 || row >= _model->visibleCount()) return;
         auto* menu = new ui::NasMenuPopup(_photoMenuEntries(_model->visibleAt(row), row), this);
         menu->setObjectName(QStringLiteral("photoMenu"));
-        popupMenuAt(menu, globalPos);
+        ui::nasPopupMenuAtPointer(menu, globalPos);
     });
     _grid->viewport()->installEventFilter(this);
     new ui::NasLongPress(_grid->viewport(), [this] {

@@ -3,14 +3,15 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/photo/library/photo_page.h"
+#include "features/photo/library/photo_similar_dialog.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "features/photo/photo_delete_dialog.h"
 #include "features/photo/shared/photo_download_io.h"
 #include "features/photo/shared/photo_links.h"
+#include "features/photo/shared/photo_media.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "features/photo/shared/viewer_photo.h"
-#include "features/photo/shared/photo_menu_place.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/detached_task.h"
@@ -20,6 +21,8 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
@@ -34,7 +37,6 @@ namespace nas {
 namespace {
 
 using nas::t;
-QString lastSegment(const QString& path) { return path.split(u'/').last(); }
 
 }  // namespace
 
@@ -68,7 +70,7 @@ void PhotoPage::_photoAction(const QString& action, const PhotoItem& item, int i
     if (action == QLatin1String("open")) {
         _openViewer(index);
     } else if (action == QLatin1String("similar")) {
-        openPhotoSimilarPage(this, *_context.session, item.id, lastSegment(item.path));
+        openPhotoSimilarPage(this, *_context.session, item.id, photoFileName(item.path));
     } else if (action == QLatin1String("fav")) {
         runDetached(_toggleFavorite(item));
     } else if (action == QLatin1String("save")) {
@@ -128,7 +130,7 @@ QCoro::Task<void> PhotoPage::_savePhoto(PhotoItem item) {
     QPointer<PhotoPage> self(this);
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     try {
-        const QString name = lastSegment(item.path);
+        const QString name = photoFileName(item.path);
         const QUrl url(_context.media().file(item.path));
         const std::optional<QString> path = co_await PhotoDownload::save(this, *_context.session, name, url);
         if (path) ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.longPress.saved"), {{QStringLiteral("path"), *path}}));
@@ -231,11 +233,8 @@ QCoro::Task<void> PhotoPage::_batchFavorite() {
 
 QCoro::Task<void> PhotoPage::_similarFromSelection() {
     if (_model->selected().size() != 1) co_return;
-    const QString id = _model->selected().front();
-    QString title = id;
-    for (const PhotoItem& item : _model->items())
-        if (item.id == id) title = lastSegment(item.path);
-    openPhotoSimilarPage(this, *_context.session, id, title);
+    // The selection stays as it is, whatever the answer.
+    co_await PhotoSimilarDialog::show(this, _context, _model->selected().front());
 }
 
 // The selection bar: the count and the four batch actions, under the grid on wide layouts.
@@ -308,7 +307,7 @@ void PhotoPage::openScanMenu() {
                                        {t("ui.photo.048"), ui::NasIcon::deleteSweep, [this] { runDetached(_pruneMissing()); }}},
                                       anchor);
     menu->setObjectName(QStringLiteral("photoScanPopup"));
-    popupMenuUnder(menu, anchor);
+    ui::nasPopupMenuUnder(menu, anchor);
 }
 
 bool PhotoPage::eventFilter(QObject* watched, QEvent* event) {

@@ -63,10 +63,11 @@ void PhotoTimelineTab::build() {
     _stack->setObjectName(QStringLiteral("timeline-body"));
     for (int i = 0; i < 4; ++i) _stack->addWidget(new QWidget);
     column->addWidget(_stack, 1);
+    // The chips keep their natural widths: shared out evenly, a longer label ("On this day") is cut on a phone.
     _chips = new ui::NasFloatingChips(
         {nas::tr(QStringLiteral("photo.timeline.all")), nas::tr(QStringLiteral("photo.timeline.year")),
          nas::tr(QStringLiteral("photo.onThisDay.title")), nas::tr(QStringLiteral("nav.favorites"))},
-        int(_mode), [this](int index) { select(index); }, false);
+        int(_mode), [this](int index) { select(index); }, true);
     _chips->setObjectName(QStringLiteral("timeline-chips"));
     column->addWidget(_chips);
     _layout->addWidget(_stackHost);

@@ -190,8 +190,9 @@ QWidget* PhotoJourneyPage::totals() const {
     auto* body = new QWidget;
     auto* flow = new ui::NasFlowLayout(8, body);
     const auto figure = [&](const char* key, const QString& value) {
+        // At least 128 px, wider when a long figure needs it (a distance keeps its unit).
         auto* box = new QWidget;
-        box->setFixedWidth(128);
+        box->setMinimumWidth(128);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(text(box, value, 18, false, QFont::Bold, key));

@@ -6,7 +6,6 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/memories/photo_ticket_texts.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_menu_place.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -15,6 +14,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
@@ -214,7 +214,7 @@ QWidget* PhotoTicketsPage::ticketCard(const PhotoTicket& ticket) {
                                                        {t("video.action.copyPath"), ui::NasIcon::copy, [this, path] { runDetached(_copyTicketPath(path)); }}};
         auto* menu = new ui::NasMenuPopup(entries, more);
         menu->setObjectName(QStringLiteral("ticketMenuPopup"));
-        popupMenuUnder(menu, more);
+        ui::nasPopupMenuUnder(menu, more);
     });
     row->addWidget(more, 0, Qt::AlignVCenter);
     return card;

@@ -55,6 +55,8 @@ protected:
     void paintEvent(QPaintEvent*) override {}
     void resizeEvent(QResizeEvent* event) override {
         ui::NasPressable::resizeEvent(event);
+        // Layouts inside a scroll area do not pass height-for-width down reliably: the box asks for its own height.
+        if (height() != width()) setFixedHeight(width());
         if (_content) _content->setGeometry(rect());
     }
 

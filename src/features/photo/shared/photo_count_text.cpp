@@ -9,4 +9,10 @@ QString countedText(const QString& key, qint64 count, const QString& placeholder
     return nas::tr(count == 1 ? key + QStringLiteral(".one") : key, params);
 }
 
+QString countedText(const QString& key, qint64 count, const TrParams& others) {
+    TrParams params{{QStringLiteral("count"), QString::number(count)}};
+    for (const TrParams::Entry& entry : others) params.add(entry.first, entry.second);
+    return nas::tr(count == 1 ? key + QStringLiteral(".one") : key, params);
+}
+
 }  // namespace nas

@@ -18,4 +18,6 @@ bool isVideoItem(const PhotoItem& item) { return item.mediaKind == QLatin1String
 
 bool isLiveItem(const PhotoItem& item) { return !item.liveKind.isEmpty(); }
 
+QString photoFileName(const QString& path) { return path.split(u'/').last(); }
+
 }  // namespace nas

@@ -15,5 +15,7 @@ std::optional<double> posterSeekFor(const QString& mediaKind, std::optional<qint
 bool isVideoItem(const PhotoItem& item);
 // A live photo: a still with a motion clip. The kind is not trimmed; any text marks it.
 bool isLiveItem(const PhotoItem& item);
+// The last segment of a server path: the file's name.
+QString photoFileName(const QString& path);
 
 }  // namespace nas

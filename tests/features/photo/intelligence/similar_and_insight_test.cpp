@@ -82,7 +82,16 @@ TEST_F(SimilarPageTest, TheShellFillsTheLinkThatTheViewerUses) {
     host(new PhotoShellPage(context(), settings.store));
     ASSERT_TRUE(PhotoLinks::similarPage());
     openPhotoSimilarPage(window.get(), *session, QString::fromStdString(firstId()), QStringLiteral("IMG.jpg"));
-    EXPECT_TRUE(spinUntil([&] { return window->findChild<PhotoSimilarPage*>() != nullptr; }));
+    PhotoSimilarPage* page = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (page = window->findChild<PhotoSimilarPage*>()) != nullptr; }));
+    // Its own back button closes it: the page does not rely on Escape alone.
+    QAbstractButton* back = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (back = page->findChild<QAbstractButton*>(QStringLiteral("similarBack"))) && back->isVisible(); }));
+    back->click();
+    EXPECT_TRUE(spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window->findChild<PhotoSimilarPage*>() == nullptr;
+    }));
 }
 
 class DuplicateInsightTest : public PhotoPageTest {};

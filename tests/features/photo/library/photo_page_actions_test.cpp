@@ -146,6 +146,52 @@ TEST_F(PhotoPageActionsTest, TheSelectionBarEnablesItsActionsByTheCount) {
     EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("photoSelectBar")));
 }
 
+TEST_F(PhotoPageActionsTest, SimilarFromTheSelectionBarOpensAGridDialogAndAPreview) {
+    PhotoPage* page = open();
+    page->toggleSelecting();
+    const QString chosen = page->visibleItems()[0].id;
+    page->toggleSelected(chosen);
+    spinFor(10ms);
+    const auto pressSimilar = [&] { page->findChild<QAbstractButton*>(QStringLiteral("selectSimilar"))->click(); };
+
+    // Seventy look-alikes: the dialog shows sixty cells in its fixed grid.
+    std::string items;
+    for (int i = 0; i < 70; ++i) items += (i ? "," : "") + std::string(R"({"id":"s)") + std::to_string(i) + R"(","path":"/pics/look)" + std::to_string(i) + R"(.jpg","takenAt":1})";
+    server.addKnob({.pathRegex = "/api/v1/photo/similar", .status = 200, .body = R"({"items":[)" + items + "]}", .times = 1});
+    pressSimilar();
+    ui::NasTitledDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = openDialog<ui::NasTitledDialog>()) && dialog->objectName() == "similarDialog"; }));
+    EXPECT_EQ(requestsMatching("/api/v1/photo/similar").back().target, "/api/v1/photo/similar?id=" + chosen.toStdString() + "&limit=60");
+    auto* grid = dialog->findChild<QWidget*>(QStringLiteral("similarDialogGrid"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->size(), QSize(720, 480));
+    EXPECT_EQ(dialog->findChildren<QAbstractButton*>(QRegularExpression("^similarCell:")).size(), 60);
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("photoSimilarPage"))) << "a dialog, not the full page";
+    auto* cell = dialog->findChild<QAbstractButton*>(QStringLiteral("similarCell:3"));
+    EXPECT_LE(cell->width(), 160);
+    EXPECT_EQ(cell->width(), cell->height());
+    cell->click();
+    QWidget* preview = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (preview = window->findChild<QWidget*>(QStringLiteral("photoPathPreview"))) != nullptr; }));
+    EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("previewTitle"))->text(), "look3.jpg");
+    EXPECT_FALSE(openDialog<ui::NasTitledDialog>()) << "the dialog closed first";
+    preview->findChild<QAbstractButton*>(QStringLiteral("previewBack"))->click();
+    EXPECT_TRUE(spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !window->findChild<QWidget*>(QStringLiteral("photoPathPreview"));
+    }));
+
+    // No look-alikes, then a failure: each told as a snack; the selection stays.
+    server.addKnob({.pathRegex = "/api/v1/photo/similar", .status = 200, .body = R"({"items":[]})", .times = 1});
+    pressSimilar();
+    EXPECT_TRUE(waitSnack(tr("photo.similar.empty")));
+    server.addKnob({.pathRegex = "/api/v1/photo/similar", .status = 500, .body = R"({"code":"DOWN","message":"no index"})", .times = 1});
+    pressSimilar();
+    EXPECT_TRUE(waitSnack("no index"));
+    EXPECT_TRUE(page->selecting());
+    EXPECT_EQ(page->selected(), QStringList{chosen});
+}
+
 TEST_F(PhotoPageActionsTest, OnCompactWidthsTheShellsBulkBarCarriesTheSelection) {
     ui::NasBulkController controller;
     auto* page = host(new PhotoPage(context(), settings.store), QSize(420, 800));

@@ -7,6 +7,7 @@
 #include "features/photo/library/photo_year_rail.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "../photo_page_fixture.h"
 
@@ -222,9 +223,10 @@ TEST_F(PhotoPageFlowTest, TheYearRailShowsPlausibleYearsAndChoosesOne) {
     for (const PhotoItem& item : page->items()) EXPECT_EQ(photoLocalYear(item.takenAt), year);
 
     rail->findChild<QAbstractButton*>(QStringLiteral("yearTick:") + nas::tr(QStringLiteral("photo.timeline.all")))->click();
+    // As above, the timeline's request may start after the click returns.
+    EXPECT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/timeline") > 1; }));
     settle(page);
     EXPECT_FALSE(page->year());
-    EXPECT_GT(requestsTo("/api/v1/photo/timeline"), 1);
 
     // Narrow windows have no rail.
     window->resize(500, 800);
@@ -371,7 +373,10 @@ TEST_F(PhotoPageFlowTest, TheTimelineTabIsThePageWhenWideAndFourKeptViewsWhenCom
     auto* all = qobject_cast<PhotoPage*>(tab->pageOf(PhotoTimelineTab::Mode::all));
     ASSERT_TRUE(all);
     settle(all);
-    ASSERT_TRUE(tab->findChild<QWidget*>(QStringLiteral("timeline-chips")));
+    auto* chips = tab->findChild<ui::NasFloatingChips*>(QStringLiteral("timeline-chips"));
+    ASSERT_TRUE(chips);
+    for (QAbstractButton* chip : chips->chips())
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << "\"" << chip->text().toStdString() << "\" shows whole at 420 px";
     tab->select(int(PhotoTimelineTab::Mode::favorite));
     auto* favorites = qobject_cast<PhotoPage*>(tab->pageOf(PhotoTimelineTab::Mode::favorite));
     ASSERT_TRUE(favorites);

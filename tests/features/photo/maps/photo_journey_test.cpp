@@ -41,6 +41,16 @@ protected:
     }
 };
 
+TEST_F(PhotoJourneyTest, ALongDistanceShowsOneDecimalAndFitsItsFigure) {
+    std::string body = kJourney;
+    body.replace(body.find("12.5"), 4, "142409.37741266");
+    PhotoJourneyPage* page = open(body);
+    auto* distance = page->findChild<QLabel*>("photo.journey.distance");
+    ASSERT_TRUE(distance);
+    EXPECT_EQ(distance->text(), "142409.4 km");
+    EXPECT_LE(distance->sizeHint().width(), distance->parentWidget()->width()) << "the whole figure shows, unit included";
+}
+
 TEST_F(PhotoJourneyTest, TotalsSegmentsAndStepping) {
     PhotoJourneyPage* page = open();
     EXPECT_EQ(requestsMatching("/api/v1/photo/map/journey").back().target, "/api/v1/photo/map/journey?gapHours=12&maxPoints=600");

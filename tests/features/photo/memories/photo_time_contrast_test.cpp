@@ -61,6 +61,15 @@ TEST_F(PhotoTimeContrastTest, SetsTheEarliestYearBesideTheLatestAndListsEveryYea
     EXPECT_EQ(tiles[0]->objectName(), "contrastTile:2016");
     EXPECT_EQ(text(tiles[0], "contrastLabel"), "Earliest · 2016");
     EXPECT_EQ(text(tiles[1], "contrastLabel"), "Latest · 2024");
+    for (QWidget* tile : tiles) {
+        // The picture is a square as wide as its column, not folded to nothing above the label.
+        const QWidget* photo = tile->findChild<QWidget*>("contrastPhoto");
+        EXPECT_TRUE(spinUntil([&] { return photo->height() > 100 && photo->height() == photo->width(); }))
+            << photo->width() << "x" << photo->height();
+        const QWidget* cover = photo->findChild<ui::NasCoverImage*>();
+        ASSERT_TRUE(cover);
+        EXPECT_EQ(cover->geometry(), photo->rect());
+    }
 
     PhotoSectionGrid* rows = page->rows();
     ASSERT_TRUE(rows);

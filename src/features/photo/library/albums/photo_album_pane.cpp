@@ -2,7 +2,6 @@
 
 #include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_menu_place.h"
 #include "features/photo/shared/photo_count_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -10,6 +9,7 @@
 #include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
@@ -131,7 +131,7 @@ QWidget* PhotoAlbumPane::albumRow(const PhotoAlbum& album, int index, int count,
                                            {t("ui.photo.052"), ui::NasIcon::deleteIcon, [this, album] { _actions.remove(album); }}},
                                           anchor);
         menu->setObjectName(QStringLiteral("albumMenuPopup"));
-        popupMenuUnder(menu, anchor);
+        ui::nasPopupMenuUnder(menu, anchor);
     });
     more->setObjectName(QStringLiteral("albumMenu"));
     line->addWidget(more);
