@@ -18,8 +18,8 @@ namespace nas::music {
 class ReplyStream : public QObject {
     Q_OBJECT
 public:
-    // Large enough that the network thread is seldom held up waiting for the reader (256 KB reached under half of
-    // curl's speed on loopback), small enough that a chunk is written to disk well within a frame.
+    // Large enough that the network thread is seldom held up waiting for the reader (with 256 KB a loopback download
+    // fell to about 0.6 of curl's speed), small enough that a chunk is written to disk well within a frame.
     static constexpr qint64 kReadBuffer = 2 * 1024 * 1024;
 
     ReplyStream(QNetworkReply* reply, std::chrono::milliseconds head, std::chrono::milliseconds idle, CancelTokenPtr token)
