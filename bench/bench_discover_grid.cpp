@@ -9,6 +9,7 @@
 #include "testserver/test_server.h"
 
 #include "support/bench_main.h"
+#include "support/gap_stats.h"
 #include "support/run_task.h"
 
 #include <QApplication>
@@ -40,20 +41,21 @@ void BM_GridScroll2000(benchmark::State& state) {
     tab.show();
     QApplication::processEvents();
     QScrollBar* bar = tab.grid()->verticalScrollBar();
-    std::vector<double> stepsMs;
+    // Each step holds the event loop for its whole length: the steps are the stalls.
+    nas::bench::GapStats steps;
     for (auto _ : state) {
         for (int value = 0; value <= bar->maximum(); value += 240) {
             QElapsedTimer step;
             step.start();
+            const qint64 cpuBefore = nas::bench::threadCpuNs();
             bar->setValue(value);
             tab.grid()->viewport()->repaint();
-            stepsMs.push_back(step.nsecsElapsed() / 1e6);
+            steps.add(step.nsecsElapsed(), nas::bench::threadCpuNs() - cpuBefore);
         }
     }
-    // The worst step, and the 99th percentile beside it: on a busy machine a single step can lose the processor.
-    std::sort(stepsMs.begin(), stepsMs.end());
-    state.counters["worst_step_ms"] = stepsMs.empty() ? 0 : stepsMs.back();
-    state.counters["p99_step_ms"] = stepsMs.empty() ? 0 : stepsMs[std::size_t(double(stepsMs.size() - 1) * 0.99)];
+    // The worst step, and the 99th percentile beside it: on a busy machine a single step can lose the processor
+    // (its processor time beside it tells).
+    nas::bench::reportStall(state, "worst_step_ms", steps);
     state.counters["cards"] = double(controller.items().size());
 }
 

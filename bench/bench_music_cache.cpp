@@ -1,11 +1,12 @@
 // The music audio cache: a lookup that finds its file, rebuilding the ledger from a folder of 2,000 files (the
 // longest event-loop slice), and one 100 MB download from the stand-in server program on loopback against curl on
-// the same address, with the peak memory growth of the download.
+// the same address, with the peak memory growth of the download and the longest event-loop stall while it runs.
 #include "features/music/shell/compat/cache_manager.h"
 #include "features/music/shell/play_service/cache/audio_cache_downloader.h"
 #include "features/music/shell/play_service/cache/music_audio_cache_service.h"
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
+#include "support/loop_probe.h"
 #include "support/run_task.h"
 #include "support/slice_probe.h"
 
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -75,6 +77,8 @@ void BM_MusicCacheDownload(benchmark::State& state) {
     if (!peer.start()) return nas::bench::failBench(state, "the stand-in server did not start");
     const QString url = peer.base + "/api/v1/music/compat/stream?path=%2Fmusic%2Fbig%2Fbig.bin&token=" + peer.token;
     const qint64 size = 100LL * 1024 * 1024;
+    nas::bench::GapStats stalls;
+    double worstRatio = 0;  // the slowest run against curl's run beside it
     for (auto _ : state) {
         QTemporaryDir dir;
         nas::music::AudioCacheDownloader downloader(nas::music::createLiteHttpClient());
@@ -88,11 +92,15 @@ void BM_MusicCacheDownload(benchmark::State& state) {
         const qint64 before = nas::bench::statusBytes("VmRSS:");
         QElapsedTimer clock;
         clock.start();
-        try {
-            nas::test::runTask(downloader.transfer(job), std::chrono::minutes(10));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "download failed: %s\n", e.what());
-            return nas::bench::failBench(state, "the download failed");
+        {
+            nas::bench::LoopProbe probe;
+            try {
+                nas::test::runTask(downloader.transfer(job), std::chrono::minutes(10));
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "download failed: %s\n", e.what());
+                return nas::bench::failBench(state, "the download failed");
+            }
+            stalls.merge(probe.stats());
         }
         const double ours = nas::bench::seconds(clock);
         const qint64 growth = nas::bench::statusBytes("VmHWM:") - before;
@@ -100,11 +108,13 @@ void BM_MusicCacheDownload(benchmark::State& state) {
         const std::optional<double> curl = nas::bench::Peer::curlSeconds({url});
         if (!curl) return nas::bench::failBench(state, "the curl reference failed; no ratio measured");
         state.SetIterationTime(ours);
-        state.counters["speed_vs_curl"] = *curl / ours;
+        worstRatio = worstRatio > 0 ? std::min(worstRatio, *curl / ours) : *curl / ours;
+        state.counters["speed_vs_curl"] = worstRatio;
         state.counters["peak_growth_mib"] = double(growth) / (1 << 20);
         std::printf("100 MB download: %.0f MiB/s, %.2f of curl's speed (curl %.2f s, ours %.2f s), peak memory +%.1f MiB\n",
                     100.0 / ours, *curl / ours, *curl, ours, double(growth) / (1 << 20));
     }
+    nas::bench::reportStall(state, "longest_stall_ms", stalls);
 }
 
 }  // namespace

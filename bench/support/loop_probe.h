@@ -18,8 +18,10 @@ public:
         _timer.setInterval(1);
         QObject::connect(&_timer, &QTimer::timeout, [this] {
             const qint64 now = _clock.nsecsElapsed();
-            _gaps.add(now - _last - kIntervalNs);
+            const qint64 cpu = threadCpuNs();
+            _gaps.add(now - _last - kIntervalNs, cpu - _lastCpu);
             _last = now;
+            _lastCpu = cpu;
         });
         _timer.start();
     }
@@ -33,6 +35,7 @@ private:
     QElapsedTimer _clock;
     QTimer _timer;
     qint64 _last = 0;
+    qint64 _lastCpu = threadCpuNs();
     GapStats _gaps;
 };
 

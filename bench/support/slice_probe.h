@@ -19,19 +19,23 @@ public:
     }
     // Counts the time since the last turn as one slice (call after synchronous work too).
     void note() {
-        _gaps.add(_clock.nsecsElapsed());
+        const qint64 cpu = threadCpuNs();
+        _gaps.add(_clock.nsecsElapsed(), cpu - _lastCpu);
         _clock.restart();
+        _lastCpu = cpu;
     }
     double longestMs() const { return _gaps.longestMs(); }
     const GapStats& stats() const { return _gaps; }
     void reset() {
         _gaps = GapStats();
         _clock.restart();
+        _lastCpu = threadCpuNs();
     }
 
 private:
     QTimer _timer;
     QElapsedTimer _clock;
+    qint64 _lastCpu = threadCpuNs();
     GapStats _gaps;
 };
 

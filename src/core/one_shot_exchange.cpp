@@ -3,6 +3,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstring>
 
 namespace nas {
@@ -88,7 +89,20 @@ void OneShotExchange::sendRequest() {
     for (const auto& [name, value] : _request.headers) head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(_request.body.size()) + "\r\nConnection: close\r\n\r\n";
     _socket->write(head);
-    if (!_request.body.isEmpty()) _socket->write(_request.body);
+    connect(_socket, &QIODevice::bytesWritten, this, &OneShotExchange::feedBody);
+    feedBody();
+}
+
+void OneShotExchange::feedBody() {
+    // A slice of a megabyte copies in well under a frame; the socket never holds much more than that unsent.
+    constexpr qint64 kSliceBytes = qint64(1) << 20;
+    if (_finished) return;
+    const qint64 total = _request.body.size();
+    while (_bodySent < total && _socket->bytesToWrite() < kSliceBytes) {
+        const qint64 slice = std::min(kSliceBytes, total - _bodySent);
+        if (_socket->write(_request.body.constData() + _bodySent, slice) != slice) return;  // the socket's error follows
+        _bodySent += slice;
+    }
 }
 
 void OneShotExchange::onReadable() {

@@ -19,8 +19,9 @@ class QTcpSocket;
 namespace nas {
 
 // One HTTP/1.1 exchange on a connection of its own that closes after the answer. Made for requests that must
-// never be sent twice and for large request bodies: the head and the whole body go out at once in large writes,
-// with Nagle's algorithm off, and nothing is ever re-sent (a connection that breaks fails the exchange).
+// never be sent twice and for large request bodies: the head and the body go out in large writes (the body in
+// slices, topped up as the socket drains, so that no event-loop turn copies all of a large body), with Nagle's
+// algorithm off, and nothing is ever re-sent (a connection that breaks fails the exchange).
 //
 // https verifies the server with the platform's default TLS configuration and the URL's host name, as every
 // other request of the client does; the application's proxy setting applies as it does to them. The first time
@@ -63,6 +64,7 @@ signals:
 
 private:
     void sendRequest();
+    void feedBody();
     void onReadable();
     void onClosed();
     void onSocketError();
@@ -77,6 +79,7 @@ private:
     QTimer _timer;
     HttpAnswerParser _parser;
     bool _sent = false;
+    qint64 _bodySent = 0;  // bytes of the body handed to the socket so far
     bool _finished = false;
     std::optional<TransportError> _error;
     std::optional<ApiResponse> _answer;

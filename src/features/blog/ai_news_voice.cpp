@@ -24,6 +24,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include <memory>
+
 namespace nas::blog {
 namespace {
 
@@ -35,15 +37,18 @@ QStringList audioPatterns() {
 }
 
 struct VoiceFile {
-    QString base64;
+    BlogVoiceUploadBody body;
     QString error;
 };
 
-// Off the UI thread: reads the whole file and encodes it (standard alphabet, padded).
-VoiceFile readVoiceFile(const QString& path) {
+// Off the UI thread: reads the whole file and encodes it (standard alphabet, padded) into the upload's body.
+// Shared, so that the body can be moved out of the future's result instead of that keeping a copy alive.
+std::shared_ptr<VoiceFile> readVoiceFile(const QString& path, const QString& name) {
+    auto out = std::make_shared<VoiceFile>();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
-    return {QString::fromLatin1(file.readAll().toBase64()), {}};
+    if (!file.open(QIODevice::ReadOnly)) out->error = file.errorString();
+    else out->body = {.name = name, .data = QString::fromLatin1(file.readAll().toBase64())};
+    return out;
 }
 
 }  // namespace
@@ -113,11 +118,14 @@ QCoro::Task<void> AiNewsPage::_uploadVoice() {
         const QFileInfo info(picked.front());
         if (info.size() > kMaxVoiceFileBytes) throw std::runtime_error(nas::tr("blog.voice.tooLarge", {{"size", QStringLiteral("50 MB")}}).toStdString());
         const QString path = info.absoluteFilePath();
-        QFuture<VoiceFile> reading = QtConcurrent::run(&readVoiceFile, path);
-        const VoiceFile file = co_await reading;
-        if (!file.error.isEmpty()) throw std::runtime_error(file.error.toStdString());
-        const BlogVoiceUploadBody body{.name = voiceUploadName(info.fileName()), .data = file.base64};
-        const BlogVoiceUploadResponse answer = co_await client->blogVoiceUpload(body);
+        QFuture<std::shared_ptr<VoiceFile>> reading = QtConcurrent::run(&readVoiceFile, path, voiceUploadName(info.fileName()));
+        const std::shared_ptr<VoiceFile> file = co_await reading;
+        if (!file->error.isEmpty()) throw std::runtime_error(file->error.toStdString());
+        // The client takes its own copy at once and writes it out and frees it on a worker; ours goes now, so that
+        // the event loop never frees the sample.
+        QCoro::Task<BlogVoiceUploadResponse> uploading = client->blogVoiceUpload(file->body);
+        file->body = {};
+        const BlogVoiceUploadResponse answer = co_await std::move(uploading);
         const BlogVoiceListResponse list = co_await client->blogVoices();
         if (!self) co_return;
         _voices = list.items;

@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nas {
 namespace {
@@ -116,6 +117,12 @@ private:
 };
 
 QString timeOrName(const QString& sort) { return sort == QLatin1String("name") ? sort : QStringLiteral("time"); }
+
+// A folder's answer and its files in the order the page shows them, both made on a worker.
+struct FoldersPageAnswer {
+    PhotoFolderList list;
+    std::vector<PhotoItem> sorted;
+};
 
 }  // namespace
 
@@ -275,15 +282,22 @@ QCoro::Task<void> PhotoFoldersPage::fetchDir(QString path) {
     QPointer<PhotoFoldersPage> self(this);
     const auto ticket = beginLoad();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
+    const QString sort = _sort;
     try {
-        // A folder of thousands of files is decoded on a worker, not on the event loop.
-        auto read = [](Json answer) { return PhotoFolderList::fromJson(answer); };
+        // A folder of thousands of files is decoded, and its files sorted as the page shows them, on a worker.
+        auto read = [sort](Json answer) {
+            FoldersPageAnswer out{PhotoFolderList::fromJson(answer), {}};
+            out.sorted = out.list.fileItems;
+            sortFiles(out.sorted, sort);
+            return out;
+        };
         ApiRequest request = ApiRequest::get("/api/v1/photo/folders").query("path", path);
-        QCoro::Task<PhotoFolderList> listing = callOffThread(*client, std::move(request), std::move(read));
-        PhotoFolderList answer = co_await std::move(listing);
+        QCoro::Task<FoldersPageAnswer> listing = callOffThread(*client, std::move(request), std::move(read));
+        FoldersPageAnswer answer = co_await std::move(listing);
         // Only the folder asked for last is shown, whatever order the answers come in.
         if (!self || !_loads.isLatest(ticket)) co_return;
-        _list = std::move(answer);
+        _list = std::move(answer.list);
+        _presorted = PresortedFiles{std::move(answer.sorted), sort};
         _path = path;
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
@@ -373,9 +387,9 @@ QCoro::Task<void> PhotoFoldersPage::deleteSelected() {
 }
 
 void PhotoFoldersPage::syncModel() {
+    std::optional<PresortedFiles> presorted = std::exchange(_presorted, std::nullopt);
     if (_root && _list) {
-        std::vector<PhotoItem> files = _list->fileItems;
-        sortFiles(files, _sort);
+        std::vector<PhotoItem> files = presorted && presorted->sortedBy == _sort ? std::move(presorted->files) : sortedFiles();
         _model->setListing(_list->dirs, std::move(files), _list->files);
     } else {
         _model->setListing({}, {}, 0);

@@ -123,6 +123,13 @@ private:
     std::vector<PhotoFolderRoot> _roots;
     std::optional<PhotoFolderRoot> _root;
     std::optional<PhotoFolderList> _list;
+    // The listing's files already in the order `sortedBy`, prepared with the answer on a worker; taken by the next
+    // syncModel (sorting and copying thousands of files on the event loop is a visible stall).
+    struct PresortedFiles {
+        std::vector<PhotoItem> files;
+        QString sortedBy;
+    };
+    std::optional<PresortedFiles> _presorted;
     QString _path;
     QString _sort = QStringLiteral("time");
     double _tileSize = kTileStart;

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 
 #include <cmath>
+#include <map>
 
 namespace nas {
 namespace {
@@ -62,6 +63,15 @@ void LogLinesView::setLines(const std::vector<LogRowText>& rows) {
     _rows = int(rows.size());
     const QColor secondary = ui::nasTextSecondary(this);
     const QColor onSurface = ui::nasTheme(this).colors.onSurface;
+    // The formats are made once for the page, not per piece: a page has hundreds of pieces.
+    const QTextCharFormat timeFormat = textFormat(12, QFont::Normal, secondary);
+    const QTextCharFormat messageFormat = textFormat(12, QFont::Normal, onSurface);
+    std::map<QString, QTextCharFormat> levelFormats;
+    const auto levelFormat = [&](const QString& level) -> const QTextCharFormat& {
+        auto it = levelFormats.find(level);
+        if (it == levelFormats.end()) it = levelFormats.emplace(level, textFormat(11, QFont::DemiBold, levelColor(this, level))).first;
+        return it->second;
+    };
     QTextDocument* doc = document();
     doc->clear();
     QTextCursor cursor(doc);
@@ -85,16 +95,13 @@ void LogLinesView::setLines(const std::vector<LogRowText>& rows) {
             cursor.insertBlock(block);
         }
         // Each piece is inserted as plain text with its own format: nothing of the server's text is read as markup.
-        if (!row.time.isEmpty()) {
-            cursor.insertText(row.time, textFormat(12, QFont::Normal, secondary));
-            cursor.insertText(QStringLiteral("\t"), textFormat(12, QFont::Normal, secondary));
-        }
-        cursor.insertText(logLevelLabel(row.level), textFormat(11, QFont::DemiBold, levelColor(this, row.level)));
-        cursor.insertText(QStringLiteral("\t"), textFormat(12, QFont::Normal, secondary));
+        if (!row.time.isEmpty()) cursor.insertText(row.time + QLatin1Char('\t'), timeFormat);
+        cursor.insertText(logLevelLabel(row.level), levelFormat(row.level));
+        cursor.insertText(QStringLiteral("\t"), timeFormat);
         // A message of several lines stays in its paragraph, beside the columns.
         QString message = row.message;
         message.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator)).replace(QLatin1Char('\n'), QChar::LineSeparator);
-        cursor.insertText(message, textFormat(12, QFont::Normal, onSurface));
+        cursor.insertText(message, messageFormat);
     }
     cursor.endEditBlock();
     fitHeight();

@@ -236,6 +236,35 @@ TEST_F(PhotoFoldersTest, AFileOpensTheViewerOnTheSortedFilesWithTheSourceName) {
     EXPECT_EQ(viewer->titleText(), "Family");
 }
 
+// The files arrive sorted from the worker in the order asked for when the folder was requested; a different order
+// chosen while the folder loads still decides what is shown.
+TEST_F(PhotoFoldersTest, ASortChosenWhileTheFolderLoadsDecidesTheOrderShown) {
+    // Names and times in different orders: files 2, 5, 8 and 11 are the newest, 2 first.
+    library([](testserver::PhotoLibrary& l) {
+        l.addFolderOfFiles("lib-1", "/photos/family/Mixed", 12);
+        for (auto& e : l.items)
+            if (e.path.rfind("/photos/family/Mixed/", 0) == 0) e.takenAt += (std::stoi(e.path.substr(e.path.size() - 9, 5)) % 3) * 100'000;
+    });
+    PhotoFoldersPage* page = open();
+    openRoot(page, "lib-1");
+    const QString folder = QStringLiteral("/photos/family/Mixed");
+    for (const QString& sort : {QStringLiteral("name"), QStringLiteral("time")}) {
+        page->setSort(sort == QLatin1String("name") ? QStringLiteral("time") : QStringLiteral("name"));
+        server.addKnob({.pathRegex = "/api/v1/photo/folders", .latencyMs = 300});
+        page->loadDir(folder);
+        page->setSort(sort);
+        settle(page);
+        spinFor(400ms);
+        server.clearKnobs();
+        const std::vector<PhotoItem>& shown = page->model()->files();
+        ASSERT_EQ(shown.size(), 12u);
+        const std::vector<PhotoItem> expected = page->sortedFiles();
+        EXPECT_EQ(expected.front().path.endsWith(sort == QLatin1String("name") ? "IMG_00001.jpg" : "IMG_00002.jpg"), true);
+        ASSERT_EQ(shown.size(), expected.size());
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].id, expected[i].id) << qPrintable(sort) << " at " << i;
+    }
+}
+
 TEST_F(PhotoFoldersTest, AFolderOfFiveThousandFilesLoadsThumbnailsOnlyForTheCellsInView) {
     library([](testserver::PhotoLibrary& l) { l.addFolderOfFiles("lib-1", "/photos/family/Big", 5000); });
     PhotoFoldersPage* page = open();

@@ -23,22 +23,23 @@ std::optional<qint64> canonicalDecimal(const QString& text) {
 CompatIdTable::CompatIdTable(Hash hash) : _hash(hash ? std::move(hash) : Hash(defaultHash)) {}
 
 qint64 CompatIdTable::idFor(const QString& text) {
-    // One look-up for a known text and a new one alike.
-    const auto [entry, isNew] = _ids.try_emplace(text, -1);
-    if (!isNew) return entry->second;
-    if (const auto number = canonicalDecimal(text)) entry->second = claimFrom(*number, text);
-    else entry->second = claimFrom(qint64(_hash(text) & 0x7fffffffu), text);
-    return entry->second;
+    if (const auto known = _ids.constFind(text); known != _ids.cend()) return *known;
+    const auto number = canonicalDecimal(text);
+    const qint64 id = claimFrom(number ? *number : qint64(_hash(text) & 0x7fffffffu));
+    _slots.insert(id, qsizetype(_texts.size()));
+    _texts.push_back(text);
+    _ids.insert(text, id);
+    return id;
 }
 
-qint64 CompatIdTable::claimFrom(qint64 slot, const QString& text) {
+qint64 CompatIdTable::claimFrom(qint64 slot) {
     // Linear probing; the table never fills in a run, the integers are 2^31.
-    while (!_texts.try_emplace(slot, text).second) slot = (slot + 1) % kSlots;
+    while (_slots.contains(slot)) slot = (slot + 1) % kSlots;
     return slot;
 }
 
 std::optional<QString> CompatIdTable::textOf(qint64 id) const {
-    if (const auto it = _texts.find(id); it != _texts.end()) return it->second;
+    if (const auto it = _slots.constFind(id); it != _slots.cend()) return _texts[size_t(*it)];
     return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 namespace nas::discover {
 
@@ -26,17 +26,14 @@ public:
     qsizetype size() const { return qsizetype(_texts.size()); }
 
 private:
-    qint64 claimFrom(qint64 slot, const QString& text);
+    qint64 claimFrom(qint64 slot);
 
-    // Hashes a text for the text-to-integer map. Not noexcept on purpose: the map then keeps each text's hash beside
-    // it and never hashes a text again when it grows.
-    struct TextKeyHash {
-        std::size_t operator()(const QString& text) const { return qHash(text); }
-    };
-
+    // Open-addressing tables and one list of the texts: far fewer allocations to fill and to free than maps of
+    // nodes, with a hundred thousand ids in a long browse.
     Hash _hash;
-    std::unordered_map<qint64, QString> _texts;
-    std::unordered_map<QString, qint64, TextKeyHash> _ids;
+    std::vector<QString> _texts;      // in the order they were issued
+    QHash<QString, qint64> _ids;      // text -> integer
+    QHash<qint64, qsizetype> _slots;  // integer -> index into _texts
 };
 
 // A plain decimal integer in 0 .. 2^31-1 without sign or leading zeros, as the server writes numeric ids.

@@ -18,7 +18,9 @@ namespace nas::music {
 class ReplyStream : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 kReadBuffer = 256 * 1024;
+    // Large enough that the network thread is seldom held up waiting for the reader (with 256 KB a loopback download
+    // fell to about 0.6 of curl's speed), small enough that a chunk is written to disk well within a frame.
+    static constexpr qint64 kReadBuffer = 2 * 1024 * 1024;
 
     ReplyStream(QNetworkReply* reply, std::chrono::milliseconds head, std::chrono::milliseconds idle, CancelTokenPtr token)
         : _reply(reply), _host(reply->url().host()), _idle(idle), _token(std::move(token)) {
