@@ -336,7 +336,7 @@ void SyncPage::rebuildTasksView() {
         return;
     }
     if (_error) {
-        auto* error = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+        auto* error = new ui::NasErrorState(*_error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
         error->setObjectName("syncError");
         layout->addWidget(error);
         return;

@@ -90,7 +90,10 @@ namespace {
 class BackupKillSoakTest : public nas::test::LiveServerTest {
 protected:
     QTemporaryDir soak;
-    std::mt19937 random{20261215};
+    // A fixed seed, so that a failure can be run again; VIDIZOVOS_BACKUP_SOAK_SEED tries others.
+    std::mt19937 random{std::uint32_t(qEnvironmentVariableIsSet("VIDIZOVOS_BACKUP_SOAK_SEED") ? qEnvironmentVariableIntValue("VIDIZOVOS_BACKUP_SOAK_SEED") : 20261215)};
+    // What the server had been asked last when each run was killed, by path.
+    std::map<std::string, int> killedAfter;
     // Every content each photo has had, by its id (its path in the album folder).
     std::map<QString, std::vector<QByteArray>> versions;
     int kills = 0;
@@ -219,6 +222,8 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(uniform(0, 15)));
                 child.kill();
                 child.waitForFinished();
+                const auto seen = server.requests();
+                if (!seen.empty()) ++killedAfter[seen.back().target.substr(0, seen.back().target.find('?'))];
                 if (child.exitStatus() == QProcess::CrashExit) return true;
             }
         }
@@ -265,7 +270,9 @@ TEST_F(BackupKillSoakTest, EveryPhotoEndsOnTheServerWholeThroughKillsAndEdits) {
     }
     EXPECT_GE(kills, kSoakKills / 2) << "too few runs were killed for the soak to show anything";
     std::cout << "[ soak     ] " << runs + 1 << " runs, " << kills << " killed, " << edits << " edits, " << copies.size()
-              << " files on the server for " << versions.size() << " photos\n";
+              << " files on the server for " << versions.size() << " photos; killed after:";
+    for (const auto& [path, count] : killedAfter) std::cout << ' ' << path << " x" << count;
+    std::cout << '\n';
 }
 
 }  // namespace
