@@ -42,7 +42,7 @@ TEST_F(SyncPageFlows, ListsTheServersTasksAndFiltersThemBySearch) {
     page->searchController()->setText("desk");
     settle();
     ASSERT_EQ(page->cards().size(), 1);
-    EXPECT_EQ(textOf(page, "syncTaskCount"), tr("sync.taskCount", {{"count", 1}}));
+    EXPECT_EQ(textOf(page, "syncTaskCount"), "1 task");
     EXPECT_FALSE(child(page, "syncAutoOffBanner"));
 
     page->searchController()->setText("no such folder");
