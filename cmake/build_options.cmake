@@ -43,3 +43,11 @@ check_linker_flag(CXX "-fuse-ld=lld" NAS_HAVE_LLD)
 if(NAS_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+
+# AddressSanitizer and UndefinedBehaviorSanitizer, for a separate build folder:
+#   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAS_SANITIZE=ON
+option(NAS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(NAS_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -3,6 +3,7 @@
 #include "features/sync/engine/io_sync_auto_start.h"
 #include "features/sync/engine/sync_scheduler.h"
 #include "features/sync/sync_widgets.h"
+#include "features/sync/sync_wizard_widgets.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -17,7 +18,7 @@ namespace nas {
 SyncAutoDialog::SyncAutoDialog(SyncAutoChoices initial, std::function<QCoro::Task<void>()> runCheck, QWidget* parent)
     : ui::NasTitledDialog(nas::tr("sync.auto.title"), parent), _choices(initial), _runCheck(std::move(runCheck)) {
     setObjectName("syncAutoDialog");
-    setMinimumWidth(460);
+    setMinimumWidth(syncDialogWidth(parent, 460));
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

@@ -120,8 +120,9 @@ SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs,
     _exclude = patternField("exclude", task ? task->exclude : QStringList(), QStringLiteral("node_modules\n*.tmp"));
     _intervalCtrl = lineField("interval", intervalText(_config.intervalMinutes));
 
+    const int width = syncDialogWidth(parent, 680);
     auto* content = new QWidget;
-    content->setFixedWidth(660);
+    content->setFixedWidth(width - 20);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(14);
@@ -152,7 +153,7 @@ SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs,
     outer->addWidget(scroll, 1);
     outer->addLayout(actions);
     content->adjustSize();
-    resize(680, 640);
+    resize(width, 640);
 
     showStep(0);
     updateFilterSummary();

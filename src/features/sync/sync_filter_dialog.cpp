@@ -24,8 +24,9 @@ QString sizeText(qint64 size) { return size < 1 ? QString() : QString::number(si
 SyncFilterDialog::SyncFilterDialog(const SyncFilterConfig& filter, QWidget* parent)
     : ui::NasDialogFrame(parent, nas::tr(QStringLiteral("sync.wizard.filterTitle"))), _copy(filter) {
     setObjectName(QStringLiteral("syncFilterDialog"));
+    const int width = syncDialogWidth(parent, 580);
     auto* content = new QWidget;
-    content->setFixedWidth(560);
+    content->setFixedWidth(width - 20);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(8);
@@ -63,7 +64,7 @@ SyncFilterDialog::SyncFilterDialog(const SyncFilterConfig& filter, QWidget* pare
     outer->addWidget(scroll);
     outer->addLayout(actions);
     content->adjustSize();
-    resize(580, std::min(content->sizeHint().height() + 70, 560));
+    resize(width, std::min(content->sizeHint().height() + 70, 560));
 }
 
 QWidget* SyncFilterDialog::sizeRow(const QString& name, qint64 size, const QString& unit, bool small) {

@@ -336,7 +336,7 @@ void SyncPage::rebuildTasksView() {
         return;
     }
     if (_error) {
-        auto* error = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+        auto* error = new ui::NasErrorState(*_error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
         error->setObjectName("syncError");
         layout->addWidget(error);
         return;
@@ -441,7 +441,8 @@ QWidget* SyncPage::buildBody() {
 void SyncPage::fillList() {
     if (!_bannerSlot || !_bodySlot || !_countLabel) return;
     const std::vector<SyncTask> visible = visibleTasks();
-    _countLabel->setText(nas::tr("sync.taskCount", {{QStringLiteral("count"), QVariant(qint64(visible.size()))}}));
+    _countLabel->setText(nas::tr(visible.size() == 1 ? QStringLiteral("sync.taskCount.one") : QStringLiteral("sync.taskCount"),
+                                 {{QStringLiteral("count"), QVariant(qint64(visible.size()))}}));
     QLayout* bannerLayout = _bannerSlot->layout();
     discardLayoutItems(bannerLayout);
     const bool banner = showsAutoOffBanner(_services.scheduler.enabled(), visible);

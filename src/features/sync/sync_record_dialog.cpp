@@ -63,7 +63,7 @@ void SyncRecordDialog::redraw() {
     if (_loading) {
         setBody(new ui::NasLoading);
     } else if (_error) {
-        setBody(new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试")));
+        setBody(new ui::NasErrorState(*_error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry"))));
     } else if (_runs.empty()) {
         ui::NasElidedLabel* empty = ui::makeLabel(nas::tr("sync.emptyRuns"), 14, QFont::Normal, ui::NasTextColor::secondary());
         empty->setObjectName("syncRunsEmpty");

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nas {
 
 using ui::makeLabel;
@@ -150,6 +152,11 @@ ui::NasButton* syncDialogButton(const char* name, const char* textKey, bool fill
                                      std::move(onPressed));
     button->setObjectName(QString::fromLatin1(name));
     return button;
+}
+
+int syncDialogWidth(const QWidget* parent, int wanted) {
+    const QWidget* window = parent ? parent->window() : nullptr;
+    return window && window->width() > 0 ? std::min(wanted, window->width()) : wanted;
 }
 
 QScrollArea* syncScroll(QWidget* content, Qt::Orientation direction) {

@@ -77,6 +77,10 @@ private:
 QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::optional<QString>& supporting,
                            QWidget* parent = nullptr);
 
+// The width for a dialog that wants `wanted` pixels over `parent`: no wider than the window it opens over, so that
+// on a narrow window the whole dialog and its buttons stay in view.
+int syncDialogWidth(const QWidget* parent, int wanted);
+
 // A scroll area that shows the dialog behind it, scrolling `content` along one direction only.
 QScrollArea* syncScroll(QWidget* content, Qt::Orientation direction);
 

@@ -40,8 +40,11 @@ void NasTitledDialog::setBody(QWidget* body) {
 }
 
 void NasTitledDialog::keepOnScreen() {
-    adjustSize();
+    // Grows to a larger body; never shrinks below the size the dialog was given (a list that replaces a small
+    // spinner would otherwise be squeezed into the spinner's size).
     const QScreen* shownOn = screen();
+    const QSize grown = size().expandedTo(sizeHint());
+    resize(shownOn ? grown.boundedTo(shownOn->availableGeometry().size()) : grown);
     if (!shownOn) return;
     const QRect room = shownOn->availableGeometry();
     const QRect frame = frameGeometry();

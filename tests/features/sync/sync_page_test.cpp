@@ -42,7 +42,7 @@ TEST_F(SyncPageFlows, ListsTheServersTasksAndFiltersThemBySearch) {
     page->searchController()->setText("desk");
     settle();
     ASSERT_EQ(page->cards().size(), 1);
-    EXPECT_EQ(textOf(page, "syncTaskCount"), tr("sync.taskCount", {{"count", 1}}));
+    EXPECT_EQ(textOf(page, "syncTaskCount"), "1 task");
     EXPECT_FALSE(child(page, "syncAutoOffBanner"));
 
     page->searchController()->setText("no such folder");
@@ -285,6 +285,12 @@ TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {
     EXPECT_EQ(child<ui::NasIconView>(rows[0], "syncRunIcon")->icon(), ui::NasIcon::warning);
     EXPECT_TRUE(textOf(rows[1], "syncRunTitle").startsWith(tr("sync.stat.upload") + " 1"));
     EXPECT_FALSE(child(rows[1], "syncRunError"));
+    // The list that replaced the spinner has the dialog's room: each title and time is shown whole.
+    for (QWidget* row : rows)
+        for (const char* name : {"syncRunTitle", "syncRunSubtitle"}) {
+            auto* label = child<QLabel>(row, name);
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name << ": " << label->text().toStdString();
+        }
 
     server.addKnob({.pathRegex = "/api/v1/sync/runs", .method = "GET", .status = 503, .body = R"({"code": "busy", "message": "later"})"});
     dialog->reload();
@@ -293,6 +299,7 @@ TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {
     auto* error = dialog->findChild<ui::NasErrorState*>();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), "later");
+    EXPECT_EQ(error->retryButton()->text(), tr("common.retry"));
     server.clearKnobs();
     error->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !dialog->loading() && !dialog->error(); }));

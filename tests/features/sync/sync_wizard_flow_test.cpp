@@ -114,6 +114,35 @@ TEST_F(SyncWizardTest, CreatesTaskThroughAllStepsWithFilterPresetsAndBothFolderC
     EXPECT_EQ(probes, 1);
 }
 
+// Over a narrow window the wizard and its filter dialog fit the window, so their buttons can be pressed.
+TEST_F(SyncWizardTest, OnANarrowWindowTheWizardAndItsButtonsStayInTheWindow) {
+    window->resize(420, 800);
+    spinFor(std::chrono::milliseconds(50));
+    std::optional<bool> answer;
+    SyncCreateWizard* wizard = openWizard(newTask(), answer);
+    spinFor(std::chrono::milliseconds(50));
+    const auto expectInside = [&](QWidget* dialog, const char* button) {
+        EXPECT_LE(dialog->width(), window->width()) << button;
+        QWidget* shown = child(dialog, button);
+        const QRect place(shown->mapTo(dialog, QPoint(0, 0)), shown->size());
+        EXPECT_TRUE(dialog->rect().contains(place)) << button << " lies outside its dialog";
+    };
+    expectInside(wizard, "next");
+    click(wizard, "next");
+    type(wizard, "name", "Phone");
+    click(wizard, "editFilter");
+    auto* filter = waitForDialog<SyncFilterDialog>(wizard);
+    ASSERT_TRUE(filter);
+    spinFor(std::chrono::milliseconds(50));
+    expectInside(filter, "save");
+    filter->reject();
+    click(wizard, "next");
+    spinFor(std::chrono::milliseconds(50));
+    expectInside(wizard, "save");
+    wizard->reject();
+    ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));  // the answer lands in this frame
+}
+
 TEST_F(SyncWizardTest, CancelledFilterDialogAndChoosersLeaveEntriesAlone) {
     std::optional<bool> answer;
     SyncCreateWizard* wizard = openWizard(newTask(), answer);

@@ -21,7 +21,7 @@ namespace {
 
 const std::pair<const char*, ui::NasBrightness> kThemes[] = {{"light", ui::NasBrightness::light}, {"dark", ui::NasBrightness::dark}};
 
-const char* kTickets = R"({"tickets":[
+const char* kScreenshotTickets = R"({"tickets":[
   {"kind":"train","kindLabel":"High-speed train","photoId":"a","path":"/photos/docs/a.jpg","takenAt":1715040000,"date":"2024-05-07","time":"08:35",
    "fromStation":"Harbour Station","toStation":"Hill Station","code":"G7311","seatClass":"second","seat":"07A","price":"73.00","evidence":[]},
   {"kind":"flight","kindLabel":"Flight","photoId":"b","path":"/photos/docs/b.jpg","takenAt":0,"date":"2024-05-09","time":"21:10",
@@ -60,7 +60,7 @@ TEST_F(PhotoMemoriesScreenshots, PagesInBothThemes) {
         shoot(new _ChapterTab(context(), 2025, QStringLiteral("2025-07-20"), {}, today), "chapter-book-compact-" + t, brightness, QSize(560, 900));
         shoot(new PhotoDayFramePage(context()), "day-frames-" + t, brightness);
         server.clearKnobs();
-        server.addKnob({.pathRegex = "/api/v1/photo/memories/tickets", .status = 200, .body = kTickets});
+        server.addKnob({.pathRegex = "/api/v1/photo/memories/tickets", .status = 200, .body = kScreenshotTickets});
         shoot(new PhotoTicketsPage(context()), "tickets-two-columns-" + t, brightness, QSize(1100, 700));
         shoot(new PhotoTicketsPage(context()), "tickets-one-column-" + t, brightness, QSize(700, 700));
         server.clearKnobs();
