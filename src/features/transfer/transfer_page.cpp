@@ -95,7 +95,6 @@ TransferPage::TransferPage(ApiSession& session, TransferManager& manager, QWidge
     connect(&_manager.revision, &ValueNotifierLike::bumped, this, &TransferPage::scheduleList);
     updateStats();
     rebuildList();
-    _manager.startPolling();
 }
 
 TransferPage::~TransferPage() { _manager.stopPolling(); }
@@ -264,6 +263,13 @@ void TransferPage::showEvent(QShowEvent* event) {
     // Colours of the rows come from the window's theme, known once the page is shown in it.
     scheduleList();
     if (isCompactWidth(this) != _compactBar) buildAppBar();
+    // The sessions are read while someone looks at them: at once when shown, then every poll interval.
+    _manager.startPolling();
+}
+
+void TransferPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    _manager.stopPolling();
 }
 
 }  // namespace nas

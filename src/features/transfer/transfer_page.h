@@ -15,7 +15,7 @@ namespace nas {
 class ApiSession;
 
 // The transfers page: picks files for upload into a server folder and lists every transfer session of the server,
-// filtered by bucket, with pause, resume, retry and cancel on the rows. Polls the sessions while it exists.
+// filtered by bucket, with pause, resume, retry and cancel on the rows. Polls the sessions while it is shown.
 class TransferPage : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +34,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildAppBar();

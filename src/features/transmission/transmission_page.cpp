@@ -18,6 +18,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/nas_poll_timer.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/mobile_frame.h"
 
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <qcoro/qcorotimer.h>
 
@@ -92,16 +94,19 @@ TransmissionPage::TransmissionPage(ApiSession& session, std::chrono::millisecond
     column->setSpacing(0);
     rebuild();
     refresh();
-    _timer.setInterval(refreshInterval);
-    connect(&_timer, &QTimer::timeout, this, [this] {
-        // A tick while a listing is under way waits for the next one: on a slow server, listings that overtake
-        // each other would drop every answer.
-        if (_listingsInFlight == 0) runDetached(load(true));
-    });
-    _timer.start();
+    // Quiet listings only while the page is shown, and one at once whenever it is shown again.
+    auto* poll = new ui::NasPollTimer(this, refreshInterval, [this] { return tick(); });
+    poll->setPollWhenShownAgain(true);
 }
 
 void TransmissionPage::refresh() { runDetached(load(false)); }
+
+QCoro::Task<void> TransmissionPage::tick() {
+    // A tick while a listing is under way waits for the next one: on a slow server, listings that overtake each
+    // other would drop every answer.
+    if (_listingsInFlight > 0) co_return;
+    co_await load(true);
+}
 
 QCoro::Task<void> TransmissionPage::load(bool silent) {
     QPointer<TransmissionPage> self(this);

@@ -5,7 +5,6 @@
 
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -25,8 +24,8 @@ class NasImageLoader;
 }
 
 // The torrents of the server's download daemon in three sections (downloading, paused, uploading), with
-// selection, pause / resume / remove, the daemon's web interface, and a quiet refresh every 5 seconds for as
-// long as the page lives.
+// selection, pause / resume / remove, the daemon's web interface, and a quiet refresh every 5 seconds while the
+// page is shown.
 class TransmissionPage : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +62,7 @@ protected:
 
 private:
     QCoro::Task<void> load(bool silent);
+    QCoro::Task<void> tick();
     void apply(TorrentListing listing);
     void syncCompleted();
     void scheduleRebuild();
@@ -84,7 +84,6 @@ private:
     QSet<QString> _completed;
     ui::LatestAnswerGuard _listings;
     int _listingsInFlight = 0;
-    QTimer _timer;
     bool _rebuildPending = false;
     bool _builtCompact = false;
     QWidget* _header = nullptr;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStackedWidget>
 #include <QTest>
 
 namespace nas {
@@ -185,6 +186,30 @@ TEST_F(TransferPageTest, OtherClientsSessionsAndFilters) {
     ASSERT_TRUE(spinUntil([&] { return snacks->currentText() == QStringLiteral("3 finished transfers cleared"); }));
     EXPECT_FALSE(page->pruning());
     EXPECT_TRUE(spinUntil([&] { return shownIds() == QStringList{"empty", "film"}; }));
+}
+
+// In the window the page is one of a stack: it reads the sessions only while it is the shown one, and reads them
+// at once when it comes back.
+TEST_F(TransferPageTest, PollsOnlyWhileShown) {
+    auto* stack = new QStackedWidget;
+    auto* other = new QWidget;
+    page = new TransferPage(*session, *manager);
+    stack->addWidget(page);
+    stack->addWidget(other);
+    EXPECT_FALSE(manager->isPolling());  // built, not shown yet
+    window = hostPage(stack, ui::NasBrightness::light, QSize(900, 820));
+    EXPECT_TRUE(manager->isPolling());
+    ASSERT_TRUE(spinUntil([&] { return manager->stats().has_value(); }));
+
+    stack->setCurrentWidget(other);
+    EXPECT_FALSE(manager->isPolling());
+    seedSession("late", "paused", 100, 30);
+    stack->setCurrentWidget(page);
+    EXPECT_TRUE(manager->isPolling());
+    EXPECT_TRUE(spinUntil([&] { return shownIds() == QStringList{"late"}; }));
+
+    window->hide();
+    EXPECT_FALSE(manager->isPolling());
 }
 
 TEST_F(TransferPageTest, Screenshots) {

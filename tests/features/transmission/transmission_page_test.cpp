@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QWheelEvent>
 #include <QTest>
 
@@ -374,6 +375,27 @@ TEST_F(TransmissionPageTest, RefreshesOnItsIntervalUntilItIsGone) {
     const int after = requestsTo("/api/v1/pt/torrents");
     spinFor(400ms);
     EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), after);
+}
+
+// Behind another page of the window it lists nothing; back in front it lists at once.
+TEST_F(TransmissionPageTest, RefreshesOnlyWhileShown) {
+    auto* stack = new QStackedWidget;
+    auto* other = new QWidget;
+    page = new TransmissionPage(*session, 40ms, &posters);
+    stack->addWidget(page);
+    stack->addWidget(other);
+    window = hostPage(stack, ui::NasBrightness::light, QSize(900, 760));
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") >= 3; }));
+
+    stack->setCurrentWidget(other);
+    spinFor(100ms);  // a listing under way answers
+    const int hidden = requestsTo("/api/v1/pt/torrents");
+    spinFor(400ms);  // ten ticks' worth
+    EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), hidden);
+
+    script({torrent("back", 4, 0.5)});
+    stack->setCurrentWidget(page);
+    EXPECT_TRUE(spinUntil([&] { return row("back") != nullptr; }));
 }
 
 TEST_F(TransmissionPageTest, ASlowListingHoldsBackTicksAndLosesToANewerRefresh) {
