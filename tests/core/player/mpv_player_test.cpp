@@ -1,8 +1,8 @@
 // The player over real libmpv: playing, controls, tracks, failures, replaced opens and several players at once.
 #include "core/player/player_fixture.h"
+#include "support/no_sound_device.h"
 
 #include <QSignalSpy>
-#include <QTemporaryFile>
 
 namespace nas::test {
 namespace {
@@ -190,10 +190,7 @@ TEST_F(MpvPlayerTest, ABadStreamFailsCleanlyAndThePlayerGoesOn) {
 
 TEST_F(MpvPlayerTest, WithoutASoundOutputThePicturePlaysOnAndTheLossIsToldOnce) {
     // A sound system with no device configured: every audio output fails to open.
-    QTemporaryFile emptyConfig;
-    ASSERT_TRUE(emptyConfig.open());
-    const QByteArray previous = qgetenv("ALSA_CONFIG_PATH");
-    qputenv("ALSA_CONFIG_PATH", emptyConfig.fileName().toLocal8Bit());
+    nas::test::NoSoundDevice noDevice;
     MpvPlayerOptions options = quietOptions();
     options.audioOutput = QStringLiteral("alsa");
     MpvPlayer* player = makePlayer(options);
@@ -207,8 +204,6 @@ TEST_F(MpvPlayerTest, WithoutASoundOutputThePicturePlaysOnAndTheLossIsToldOnce) 
     EXPECT_EQ(missing.count(), 1);
     EXPECT_EQ(errors.count(), 0) << errors.front().front().toString().toStdString();
     EXPECT_EQ(ended.count(), 0);
-    if (previous.isNull()) qunsetenv("ALSA_CONFIG_PATH");
-    else qputenv("ALSA_CONFIG_PATH", previous);
 }
 
 TEST_F(MpvPlayerTest, ASecondOpenReplacesTheFirst) {

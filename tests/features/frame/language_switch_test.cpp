@@ -23,16 +23,10 @@ bool hasChinese(const QString& text) {
 // Apps whose pages still keep the texts they were built with; their areas make them re-read next.
 const QStringList kNotYetRereading = {"video", "music", "sync", "transfer", "transmission"};
 
-class LanguageSwitchTest : public StartupFixture {
+class LanguageSwitchTest : public AppWindowFixture {
 protected:
-    void SetUp() override {
-        StartupFixture::SetUp();
-        server.createUser("ann", "pw-ann-123", true);
-        registerFeaturePages();
-    }
     void TearDown() override {
-        StartupFixture::TearDown();
-        AppPageTable::clear();
+        AppWindowFixture::TearDown();
         I18n::instance().reset();
     }
 

@@ -17,18 +17,15 @@
 namespace nas::frame_test {
 namespace {
 
-class MusicWindowTest : public StartupFixture {
+class MusicWindowTest : public AppWindowFixture {
 protected:
     void SetUp() override {
-        StartupFixture::SetUp();
-        server.createUser("ann", "pw-ann-123", true);
-        registerFeaturePages();
+        AppWindowFixture::SetUp();
         music::setMusicSession(session.get());
     }
     void TearDown() override {
-        StartupFixture::TearDown();
+        AppWindowFixture::TearDown();
         music::setMusicSession(nullptr);
-        AppPageTable::clear();
     }
 
     // A widget of that name under `scope` once it is shown, or null.

@@ -13,18 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RootWindowSnacksTest : public StartupFixture {
-protected:
-    void SetUp() override {
-        StartupFixture::SetUp();
-        server.createUser("ann", "pw-ann-123", true);
-        registerFeaturePages();
-    }
-    void TearDown() override {
-        StartupFixture::TearDown();
-        AppPageTable::clear();
-    }
-};
+class RootWindowSnacksTest : public AppWindowFixture {};
 
 TEST_F(RootWindowSnacksTest, APagesSnackShowsInTheStartedWindowAboveAFullWindowPage) {
     start(testServices());

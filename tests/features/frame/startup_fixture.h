@@ -1,7 +1,9 @@
 #pragma once
 
+#include "features/feature_pages.h"
 #include "features/startup/vidizov_startup.h"
 #include "login_fixture.h"
+#include "shell/app_page_table.h"
 #include "shell/app_shell.h"
 
 #include <QCheckBox>
@@ -57,6 +59,21 @@ protected:
         page->passwordField()->setText("pw-ann-123");
         runTask(page->submit());
         spinFor(std::chrono::milliseconds(20));
+    }
+};
+
+// The same with every app's pages registered and a user "ann" on the stand-in, for tests that sign in and walk
+// the apps of the started window.
+class AppWindowFixture : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        server.createUser("ann", "pw-ann-123", true);
+        registerFeaturePages();
+    }
+    void TearDown() override {
+        StartupFixture::TearDown();
+        AppPageTable::clear();
     }
 };
 

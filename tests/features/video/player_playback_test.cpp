@@ -2,8 +2,7 @@
 #include "features/video/player_page_fixture.h"
 
 #include "core/quality_presets.h"
-
-#include <QTemporaryFile>
+#include "support/no_sound_device.h"
 
 namespace nas::test {
 namespace {
@@ -116,10 +115,7 @@ TEST_F(PlayerPlayback, AnErrorThatNamesNoRefusalIsShownWithoutRenewal) {
 TEST_F(PlayerPlayback, WithoutASoundOutputThePicturePlaysAndTheNoticeIsToldOnceInTheInterfaceLanguage) {
     runTask(I18n::instance().load(QStringLiteral("zh-CN")));
     // A sound system with no device configured: the sound output cannot open.
-    QTemporaryFile emptyConfig;
-    ASSERT_TRUE(emptyConfig.open());
-    const QByteArray previous = qgetenv("ALSA_CONFIG_PATH");
-    qputenv("ALSA_CONFIG_PATH", emptyConfig.fileName().toLocal8Bit());
+    nas::test::NoSoundDevice noDevice;
     PlayerEnvironment env = environment();
     env.engine.audioOutput = QStringLiteral("alsa");
     auto* page = new PlayerPage(directArgs(QStringLiteral("m8")), env, window.get());
@@ -133,8 +129,6 @@ TEST_F(PlayerPlayback, WithoutASoundOutputThePicturePlaysAndTheNoticeIsToldOnceI
     EXPECT_NE(snacks->currentText(), QStringLiteral("player.noAudioOutput")) << "a translated text";
     EXPECT_EQ(snacks->queued(), 0) << "told once";
     delete page;
-    if (previous.isNull()) qunsetenv("ALSA_CONFIG_PATH");
-    else qputenv("ALSA_CONFIG_PATH", previous);
 }
 
 TEST_F(PlayerPlayback, HarmlessErrorsReopenAtTheLastPositionTwiceAndTheThirdIsShown) {
