@@ -228,6 +228,20 @@ TEST(SideNav, FittingWidthShowsWholeLabelsUpToALimit) {
     EXPECT_TRUE(capped->shownLabel("huge").endsWith(QChar(0x2026)));
 }
 
+TEST(SideNav, AFittedColumnShowsEverySelectedLabelWhole) {
+    // Labels the apps' navigations carry; each is checked as the selected (heavier) entry.
+    const std::vector<NasNavGroup> groups = {{"", {{"news", "AI news podcasts", NasIcon::folder},
+                                                   {"monitor", "System monitor", NasIcon::folder},
+                                                   {"sync", "Folder sync", NasIcon::folder},
+                                                   {"torrents", "Torrents", NasIcon::folder}}}};
+    for (const auto& entry : groups.front().entries) {
+        StyledWindow w("aurora", NasBrightness::dark, {900, 600});
+        auto* nav = w.add(new NasSideNav({.groups = groups, .selectedId = entry.id, .width = 128, .fitLabels = true}));
+        w.show();
+        for (const auto& other : groups.front().entries) EXPECT_EQ(nav->shownLabel(other.id), other.label) << entry.id.toStdString();
+    }
+}
+
 TEST(TopBar, ActionsInOrderWithGaps) {
     StyledWindow w("fluent", NasBrightness::light, {800, 200});
     std::vector<QWidget*> actions;

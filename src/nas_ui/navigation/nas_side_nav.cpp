@@ -36,14 +36,16 @@ QFont labelFont(QFont font, bool selected) {
     return font;
 }
 
-// Width that shows every label whole (measured in the heavier, selected weight).
+// Width that shows every label whole (measured in the heavier, selected weight, with the whole-pixel metrics that
+// the tiles elide with: their advances run a few pixels wider than the fractional ones on a long label).
 double widthForLabels(const std::vector<NasNavGroup>& groups, const QFont& base) {
-    const QFontMetricsF metrics(labelFont(base, true));
-    double widest = 0;
+    const QFontMetrics metrics(labelFont(base, true));
+    int widest = 0;
     for (const auto& group : groups) {
         for (const auto& entry : group.entries) widest = std::max(widest, metrics.horizontalAdvance(entry.label));
     }
-    return std::ceil(kTileTextInset + widest + kTileTextEnd) + 2 * kColumnMargin;
+    // One pixel more: the tile truncates its fractional label width.
+    return std::ceil(kTileTextInset + widest + kTileTextEnd) + 1 + 2 * kColumnMargin;
 }
 
 // One entry row; selected rows get a tinted fill and a primary line along the left edge.
