@@ -4,6 +4,8 @@
 #include "nas_core/api/client.h"
 #include "testserver/test_server.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +20,10 @@ protected:
     std::optional<QString> token;
 
     void SetUp() override { ASSERT_TRUE(server.start()); }
+    // A test's own event processing does not run deferred deletions, so a page the test replaced (hidden, unparented
+    // and deleted later) would outlive the fixture's image loader and session and wake in the next test when its
+    // answer arrives. It goes now, while what it uses is still there.
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     // A client whose token is whatever `token` holds when each request is built.
     ApiClient client(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {

@@ -48,6 +48,7 @@ protected:
     }
 
     void TearDown() override {
+        LiveServerTest::TearDown();
         setNativeDialogs(nullptr);
         I18n::instance().reset();
     }
