@@ -45,7 +45,7 @@ TEST(MusicItemCardTest, BadgesAndSubtitles) {
     series.showType = QStringLiteral("series");
     series.musicCount = -3;
     EXPECT_EQ(MusicItemCard::badgeLabel(series), QStringLiteral("系列"));
-    EXPECT_EQ(MusicItemCard::subtitleText(series), QStringLiteral("0首"));
+    EXPECT_EQ(MusicItemCard::subtitleText(series), QStringLiteral("0 首"));
 
     struct Sub {
         const char* artist;
