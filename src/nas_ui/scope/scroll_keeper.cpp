@@ -3,6 +3,7 @@
 #include "nas_ui/scope/language_change.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -34,14 +35,55 @@ void restore(const std::vector<QPointer<QAbstractScrollArea>>& areas, const std:
     }
 }
 
+// Puts the places back once `page` is next shown (a hidden page is laid out only then), and removes itself.
+class RestoreOnShow : public QObject {
+public:
+    RestoreOnShow(QWidget* page, std::vector<QPointer<QAbstractScrollArea>> areas, std::vector<ScrollPlace> places)
+        : QObject(page), _areas(std::move(areas)), _places(std::move(places)) {
+        setObjectName(kName);
+        page->installEventFilter(this);
+    }
+
+    static constexpr const char* kName = "scrollPlacesToRestore";
+    // The places still waiting under `page`, taken from it (none: an empty list).
+    static std::vector<ScrollPlace> takePending(QWidget* page) {
+        auto* pending = static_cast<RestoreOnShow*>(page->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+        if (!pending) return {};
+        std::vector<ScrollPlace> places = std::move(pending->_places);
+        page->removeEventFilter(pending);
+        delete pending;
+        return places;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            QTimer::singleShot(0, watched, [areas = _areas, places = _places] { restore(areas, places); });
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::vector<QPointer<QAbstractScrollArea>> _areas;
+    std::vector<ScrollPlace> _places;
+};
+
 }  // namespace
 
 void rebuildKeepingScroll(QWidget* page, const std::function<void()>& rebuild) {
-    std::vector<ScrollPlace> places;
-    for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>())
-        places.push_back({area->objectName(), area->verticalScrollBar()->value(), area->horizontalScrollBar()->value()});
+    // Places not yet put back (the page was rebuilt while hidden) stand: the hidden views show none.
+    std::vector<ScrollPlace> places = RestoreOnShow::takePending(page);
+    if (places.empty()) {
+        for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>())
+            places.push_back({area->objectName(), area->verticalScrollBar()->value(), area->horizontalScrollBar()->value()});
+    }
     rebuild();
-    const auto areas = scrollAreasUnder(page);
+    auto areas = scrollAreasUnder(page);
+    if (!page->isVisible()) {
+        new RestoreOnShow(page, std::move(areas), std::move(places));
+        return;
+    }
     restore(areas, places);
     // The new views take their sizes (and their scroll ranges) when next laid out.
     QTimer::singleShot(0, page, [areas, places] { restore(areas, places); });
