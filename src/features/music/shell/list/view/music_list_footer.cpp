@@ -7,6 +7,7 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +41,7 @@ MusicListFooter::MusicListFooter(MusicListController& controller, QWidget* paren
     _stack->addWidget(_controls);
     _stack->addWidget(new QWidget);
     connect(&controller, &MusicListController::changed, this, &MusicListFooter::sync);
+    ui::onLanguageChange(this, [this] { sync(); });
     sync();
 }
 

@@ -192,8 +192,9 @@ MusicSubListHeaderBase::MusicSubListHeaderBase(MusicSubListController& controlle
         titleLine->addWidget(back);
     }
     _title = ui::makeLabel(controller.listName(), 18, QFont::Bold, ui::NasTextColor::onSurface());
-    // The history's title is the area's own text; other lists are named by their data.
-    if (controller.isHistory()) ui::keepText(_title, textOf("music_menu_library_history"));
+    // The history page's title is the area's own text (other lists are named by their data): it follows the language.
+    if (controller.isHistory() && controller.listName() == text("music_menu_library_history"))
+        ui::keepText(_title, textOf("music_menu_library_history"));
     titleLine->addWidget(_title, 1);
     auto* titleBox = new QWidget;
     titleBox->setFixedHeight(sizes.titleLine);
