@@ -59,7 +59,7 @@ AppNavSpec musicSpec() {
                       item("settings.app", "music.nav.appSettings", "tune"),
                       item("settings.client", "music.nav.cache", "devices")})},
             {"songs", "playlists", "favorites", "history", kMoreTab},
-            {{"songs", "music.nav.songs"}},
+            {{"songs", "music.nav.songs"}, {"history", "music.nav.historyTab"}},
             {}};
 }
 

@@ -21,7 +21,7 @@ bool hasChinese(const QString& text) {
 }
 
 // Apps whose pages still keep the texts they were built with; their areas make them re-read next.
-const QStringList kNotYetRereading = {"video", "music", "sync", "transfer", "transmission"};
+const QStringList kNotYetRereading = {"sync", "transfer", "transmission"};
 
 class LanguageSwitchTest : public AppWindowFixture {
 protected:

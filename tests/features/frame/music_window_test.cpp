@@ -1,6 +1,7 @@
 // The music area's dialogs and toasts in the real root window, started the way `main` starts it.
 #include "features/feature_pages.h"
 #include "features/music/shell/compat/music_session.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/music_shell_view.h"
@@ -65,7 +66,7 @@ TEST_F(MusicWindowTest, CreatingAPlaylistAsksAndAnswersInTheRealWindow) {
     QTest::mouseClick(dialog->findChild<ui::NasButton*>(QStringLiteral("musicDialogConfirm")), Qt::LeftButton);
     auto* toast = shownIn<QWidget>(root.get(), QStringLiteral("musicToast"));
     ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->findChild<QLabel*>(QStringLiteral("musicToastText"))->text(), QStringLiteral("操作失败"));
+    EXPECT_EQ(toast->findChild<QLabel*>(QStringLiteral("musicToastText"))->text(), music::text("operation_failed"));
 }
 
 TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {

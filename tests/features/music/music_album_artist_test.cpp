@@ -8,6 +8,7 @@
 #include "features/music/shell/common/music_paged_list_footer.h"
 #include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/custom_checkbox.h"
 #include "features/music/shell/compat/ui/custom_letter_filter.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
@@ -172,7 +173,7 @@ TEST_F(MusicAlbumArtistTest, AddingAnAlbumCollectsEveryPageAndAFailedPageAddsNot
     server.clearRequests();
     server.addKnob({.pathRegex = "/api/v1/music/compat/list", .status = 500, .body = "{}", .times = 1});
     runTask(c.addToPlayList(album));
-    EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+    EXPECT_EQ(toastText(), music::text("operation_failed"));
     EXPECT_TRUE(requestsTo("/playlist/index/add").empty());
 
     runTask(c.addToPlayList(album));
@@ -208,7 +209,7 @@ TEST_F(MusicAlbumArtistTest, ThePageRegistersItsControllerUnderItsOwnTagAndStart
         EXPECT_EQ(bodies.front()["sort_by"], "count");
         EXPECT_EQ(bodies.front()["sort_order"], "desc");
         EXPECT_FALSE(page->topBar()->sortButton()->isActive());
-        EXPECT_EQ(page->controller().badgeLabel(), QStringLiteral("艺术家"));
+        EXPECT_EQ(page->controller().badgeLabel(), music::text("music_menu_library_artists"));
         page->controller().setSort(music::AlbumArtistListSortBy::name, false);
         EXPECT_TRUE(page->topBar()->sortButton()->isActive());
 

@@ -1,6 +1,7 @@
 // The batch actions with their feedback over a music window: the delete question and its recycle box, a delete
 // that removes the rows of its files, a refused delete that keeps them, and the favourite toast.
 #include "features/music/shell/compat/ui/music_host_window.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/list/service/music_batch_targets.h"
@@ -64,7 +65,7 @@ TEST_F(MusicBatchActionsTest, ADeleteRemovesTheRowsOfItsFilesAndAFailureKeepsThe
     EXPECT_EQ(rows[0].id, 3);
     EXPECT_EQ(total, 0);
     EXPECT_EQ(removedCalls, 1);
-    EXPECT_EQ(toastText(), QStringLiteral("删除成功"));
+    EXPECT_EQ(toastText(), music::text("delete_success"));
 
     server.addKnob({.pathRegex = ".*/compat/delete", .status = 500, .body = "{}"});
     auto refused = music::performMusicDeletion({pathOf(2)}, false, remove);
@@ -84,11 +85,11 @@ TEST_F(MusicBatchActionsTest, FavouritesToastTheOutcome) {
     std::vector<qint64> updated;
     EXPECT_TRUE(runTask(music::applyBatchFavorite({5, 5}, true, [&](qint64 id, bool) { updated.push_back(id); })));
     EXPECT_EQ(updated, (std::vector<qint64>{5, 5}));
-    EXPECT_EQ(toastText(), QStringLiteral("操作成功"));
+    EXPECT_EQ(toastText(), music::text("operation_success"));
     server.addKnob({.pathRegex = ".*/favorite/batch", .status = 500, .body = "{}"});
     EXPECT_FALSE(runTask(music::applyBatchFavorite({5}, false, [&](qint64 id, bool) { updated.push_back(id); })));
     EXPECT_EQ(updated.size(), 2u);
-    EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+    EXPECT_EQ(toastText(), music::text("operation_failed"));
 }
 
 TEST_F(MusicBatchActionsTest, PlaylistPickAddAndRemove) {
@@ -102,9 +103,9 @@ TEST_F(MusicBatchActionsTest, PlaylistPickAddAndRemove) {
     music::setMusicPlayListPicker({});
 
     EXPECT_TRUE(runTask(music::addIndexesToPlayList({7, 8}, picked->id)));
-    EXPECT_EQ(toastText(), QStringLiteral("操作成功"));
+    EXPECT_EQ(toastText(), music::text("operation_success"));
     EXPECT_FALSE(runTask(music::addIndexesToPlayList({0}, picked->id)));
-    EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+    EXPECT_EQ(toastText(), music::text("operation_failed"));
 
     // Two ids leave the playlist, one of them shown: the total drops by one.
     std::vector<music::MusicListItem> rows(2);

@@ -1,17 +1,18 @@
 // The music cache settings page over a player service with a cache folder of its own: counts, clearing, the
 // maximum and the switch.
 #include "features/music/shell/cache_setting/music_cache_settings_controller.h"
-#include "support/run_task.h"
 #include "features/music/shell/cache_setting/music_cache_settings_view.h"
 #include "features/music/shell/cache_setting/music_stat_tile.h"
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/play_service/cache/music_audio_cache_service.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "music_fixture.h"
 #include "nas_ui/controls/nas_button.h"
-#include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/format/format_helpers.h"
+#include "nas_ui/inputs/nas_switch.h"
 #include "scripted_engine.h"
+#include "support/run_task.h"
 
 #include <QLineEdit>
 
@@ -63,7 +64,7 @@ TEST_F(MusicCacheSettingsTest, CountsClearingAndTheMaximum) {
     EXPECT_EQ(service->audioCacheMaxItems(), 0);
     page->maxItemsField()->clear();
     page->applyMaxItems();
-    EXPECT_EQ(toastText(), QStringLiteral("请输入有效的最大缓存数量"));
+    EXPECT_EQ(toastText(), music::text("music_cache_settings_invalid_max_items"));
     EXPECT_EQ(service->audioCacheMaxItems(), 0);
     // A number typed but not applied gives way to the service's value at the next refresh.
     page->maxItemsField()->setText(QStringLiteral("55"));
@@ -71,7 +72,7 @@ TEST_F(MusicCacheSettingsTest, CountsClearingAndTheMaximum) {
     EXPECT_EQ(page->maxItemsField()->text(), QStringLiteral("0"));
 
     page->clearButton()->click();
-    ASSERT_TRUE(spinUntil([&] { return toastText() == QStringLiteral("操作成功"); }));
+    ASSERT_TRUE(spinUntil([&] { return toastText() == music::text("operation_success"); }));
     EXPECT_EQ(page->tiles()->countTile()->value(), QStringLiteral("0"));
     EXPECT_EQ(page->tiles()->sizeTile()->value(), ui::formatBytes(0));
     EXPECT_TRUE(page->clearButton()->isEnabled());

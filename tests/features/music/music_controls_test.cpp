@@ -3,6 +3,7 @@
 #include "features/music/shell/cache_setting/music_stat_tile.h"
 #include "features/music/shell/common/music_cover_image.h"
 #include "features/music/shell/common/music_sort_button.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/custom_expandable_search_bar.h"
 #include "features/music/shell/compat/ui/custom_letter_filter.h"
 #include "features/music/shell/compat/ui/wave_spinner.h"
@@ -115,7 +116,7 @@ TEST_F(MusicControlsTest, TheSearchFieldFoldsAwayAndClearsThroughItsCloseButton)
         int clears = 0;
         CustomExpandableSearchBar::Callbacks callbacks{[&](const QString& t) { changes << t; }, [&] { ++clears; }, {}};
         if (c.withSubmit) callbacks.onSubmitted = [&](const QString& t) { submits << t; };
-        auto* bar = new CustomExpandableSearchBar(&text, QStringLiteral("搜索歌曲"), callbacks, 32, c.expanded);
+        auto* bar = new CustomExpandableSearchBar(&text, music::text("music_list_search_hint"), callbacks, 32, c.expanded);
         auto window = hostPage(bar, ui::NasBrightness::light, QSize(400, 60));
         EXPECT_EQ(bar->expanded(), c.expanded);
         EXPECT_EQ(bar->submitButton() != nullptr, c.withSubmit);
@@ -172,8 +173,8 @@ TEST_F(MusicControlsTest, TheCacheTilesShowTheCountAndTheSizeSideBySide) {
     for (ui::NasBrightness brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
         auto* tiles = new music::MusicCacheStatTiles;
         auto window = hostPage(tiles, brightness, QSize(520, 110));
-        EXPECT_EQ(tiles->countTile()->label(), QStringLiteral("缓存数量"));
-        EXPECT_EQ(tiles->sizeTile()->label(), QStringLiteral("缓存总大小"));
+        EXPECT_EQ(tiles->countTile()->label(), music::text("music_cache_settings_cached_count"));
+        EXPECT_EQ(tiles->sizeTile()->label(), music::text("music_cache_settings_cached_size"));
         tiles->setStats(128, 734003200);
         EXPECT_EQ(tiles->countTile()->value(), QStringLiteral("128"));
         EXPECT_EQ(tiles->sizeTile()->value(), ui::formatBytes(734003200));

@@ -34,6 +34,18 @@ TEST(MusicDetailFormattersTest, CountsAndLengths) {
     for (const auto& [seconds, expected] : lengths) EXPECT_EQ(music::formatLongDuration(seconds), QString::fromUtf8(expected)) << seconds;
 }
 
+TEST(MusicDetailFormattersTest, CountsAndLengthsInAnEnglishInterface) {
+    I18n::instance().setLoader(loadLocaleAsset);
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
+    const std::pair<qint64, const char*> counts[] = {{0, "0"},           {999, "999"},         {1'000, "1.0K"},         {12'345, "12.3K"},
+                                                     {999'999, "1000K"}, {1'234'567, "1.2M"}, {2'500'000'000, "2.5B"}};
+    for (const auto& [count, expected] : counts) EXPECT_EQ(music::formatCompactCount(count), QString::fromUtf8(expected)) << count;
+    const std::pair<qint64, const char*> lengths[] = {{59, "59 s"}, {2'520, "42 min"}, {3'900, "1 h 05 min"}};
+    for (const auto& [seconds, expected] : lengths) EXPECT_EQ(music::formatLongDuration(seconds), QString::fromUtf8(expected)) << seconds;
+    EXPECT_EQ(music::countText("music_song_count", 12), QStringLiteral("12 songs"));
+    I18n::instance().reset();
+}
+
 class MusicDetailControllersTest : public MusicServerTest {
 protected:
     std::vector<std::function<void()>> pending;  // the delayed refreshes asked for, fired by the test

@@ -6,6 +6,7 @@
 #include "features/music/shell/compat/music_session.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
+#include "nas_core/i18n.h"
 #include "support/page_fixture.h"
 #include "testserver/data/music_compat_library.h"
 
@@ -38,6 +39,9 @@ protected:
 
     void SetUp() override {
         SignedInPageTest::SetUp();
+        // The area's pages are read in Chinese, the interface's first language; the switch to English is tried
+        // where the language changes.
+        runTask(I18n::instance().load(QStringLiteral("zh-CN")));
         music::setMusicSession(session.get());
         music::CacheManager::instance().clear();
     }

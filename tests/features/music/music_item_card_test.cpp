@@ -2,12 +2,13 @@
 // and the heart (one request per burst of taps, put back when refused, the favourites page dropping the entry).
 #include "features/music/shell/common/music_cover_image.h"
 #include "features/music/shell/compat/music_list_item.h"
+#include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/list/view/music_item_card.h"
 #include "features/music/shell/list/view/music_item_context_menu.h"
 #include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/list/view/music_list_page.h"
-#include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "music_fixture.h"
 #include "scripted_engine.h"
@@ -44,8 +45,8 @@ TEST(MusicItemCardTest, BadgesAndSubtitles) {
     MusicListItem series = entry(2, QStringLiteral("Night Drive"));
     series.showType = QStringLiteral("series");
     series.musicCount = -3;
-    EXPECT_EQ(MusicItemCard::badgeLabel(series), QStringLiteral("系列"));
-    EXPECT_EQ(MusicItemCard::subtitleText(series), QStringLiteral("0首"));
+    EXPECT_EQ(MusicItemCard::badgeLabel(series), music::text("series"));
+    EXPECT_EQ(MusicItemCard::subtitleText(series), QStringLiteral("0 首"));
 
     struct Sub {
         const char* artist;
@@ -127,8 +128,8 @@ TEST(MusicItemContextMenuTest, OneFixedOrderAndNothingInMultiSelect) {
             if (c.value == QLatin1String("favorite")) return c.entry.label;
         return QString();
     };
-    EXPECT_EQ(labelOf(true), QStringLiteral("取消收藏"));
-    EXPECT_EQ(labelOf(false), QStringLiteral("收藏"));
+    EXPECT_EQ(labelOf(true), music::text("unfavorite"));
+    EXPECT_EQ(labelOf(false), music::text("favorites"));
     EXPECT_TRUE(MusicItemContextMenu::commands(true, true, true, true, {}).empty());
     EXPECT_TRUE(MusicItemContextMenu::buildEntries(false, false, true, true, {}).empty());
 
@@ -211,10 +212,10 @@ TEST_F(MusicItemCardFlowTest, TheMenuOffersTheSystemCommandsWhichAnswerThatThisC
             if (e.label == label) return e.onSelected(), true;
         return false;
     };
-    ASSERT_TRUE(run(QStringLiteral("在系统中选中")));
-    EXPECT_EQ(toastText(), QStringLiteral("本端不支持在文件管理器中显示"));
-    ASSERT_TRUE(run(QStringLiteral("在系统中打开")));
-    EXPECT_EQ(toastText(), QStringLiteral("本端不支持用系统方式打开"));
+    ASSERT_TRUE(run(music::text("file_show_in_folder")));
+    EXPECT_EQ(toastText(), music::text("music_show_in_system_unsupported"));
+    ASSERT_TRUE(run(music::text("file_open_in_system")));
+    EXPECT_EQ(toastText(), music::text("music_open_in_system_unsupported"));
     // In multi-select mode there is no menu.
     page->controller().toggleSelection(page->controller().rows().front().id);
     EXPECT_TRUE(page->grid()->menuEntriesFor(page->controller().rows().front()).empty());

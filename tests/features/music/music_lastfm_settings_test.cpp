@@ -2,6 +2,7 @@
 // saving, testing, linking through the stand-in's authorisation page, failures that keep what is shown, and the
 // callback address.
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/detail/service/music_detail_api_service.h"
 #include "features/music/shell/lastfm_setting/controller/music_lastfm_settings_controller.h"
 #include "features/music/shell/lastfm_setting/view/music_lastfm_settings_view.h"
@@ -110,11 +111,11 @@ TEST_F(MusicLastfmTest, SaveTestAndLinkThroughTheAuthorisationPage) {
     auto& c = page.controller();
 
     runTask(c.save());
-    EXPECT_EQ(toastText(), QStringLiteral("请先填写 API Key 或 Secret"));
+    EXPECT_EQ(toastText(), music::text("music_lastfm_input_required"));
     page.keyField()->setText(QStringLiteral(" 0123456789abcdef0123456789abcdef "));
     page.secretField()->setText(QStringLiteral("shh-secret"));
     runTask(c.save());
-    EXPECT_EQ(toastText(), QStringLiteral("已保存"));
+    EXPECT_EQ(toastText(), music::text("music_lastfm_saved"));
     EXPECT_TRUE(c.config().configured);
     EXPECT_TRUE(c.config().secretConfigured);
     EXPECT_FALSE(c.config().apiKeyMasked.contains(QStringLiteral("456789abcdef0123")));
@@ -123,10 +124,10 @@ TEST_F(MusicLastfmTest, SaveTestAndLinkThroughTheAuthorisationPage) {
 
     runTask(c.test());
     EXPECT_TRUE(c.testOk());
-    EXPECT_EQ(c.testMessage(), QStringLiteral("连接正常，能取到热门数据"));
+    EXPECT_EQ(c.testMessage(), music::text("music_lastfm_test_ok"));
 
     runTask(c.completeLink());
-    EXPECT_EQ(toastText(), QStringLiteral("这次没有可用的授权 token，请重新点「绑定 Last.fm」"));
+    EXPECT_EQ(toastText(), music::text("music_lastfm_complete_no_token"));
     runTask(c.link());
     ASSERT_EQ(dialogs->openedUrls.size(), 1);
     const QUrl opened = dialogs->openedUrls.front();
@@ -134,7 +135,7 @@ TEST_F(MusicLastfmTest, SaveTestAndLinkThroughTheAuthorisationPage) {
     EXPECT_FALSE(c.pendingToken().isEmpty());
     // Not approved yet: the token stays for another try.
     runTask(c.completeLink());
-    EXPECT_EQ(toastText(), QStringLiteral("完成绑定失败，请重新点「绑定 Last.fm」"));
+    EXPECT_EQ(toastText(), music::text("music_lastfm_complete_failed"));
     EXPECT_FALSE(c.pendingToken().isEmpty());
 
     ASSERT_EQ(runTask(HttpTransport::create(std::chrono::seconds(5))->send(QStringLiteral("GET"), opened, {})).status(), 200);  // approved
@@ -147,11 +148,11 @@ TEST_F(MusicLastfmTest, SaveTestAndLinkThroughTheAuthorisationPage) {
 
     runTask(c.unlink());
     EXPECT_FALSE(c.config().linked);
-    EXPECT_EQ(toastText(), QStringLiteral("已解除绑定"));
+    EXPECT_EQ(toastText(), music::text("music_lastfm_unlinked"));
     runTask(c.clearCache());
     EXPECT_EQ(toastText(), QStringLiteral("缓存已清空（7）"));
     runTask(c.clearCache());
-    EXPECT_EQ(toastText(), QStringLiteral("缓存已清空"));
+    EXPECT_EQ(toastText(), music::text("music_lastfm_cache_cleared"));
 }
 
 TEST_F(MusicLastfmTest, FailuresKeepWhatIsShownAndTyped) {
@@ -167,7 +168,7 @@ TEST_F(MusicLastfmTest, FailuresKeepWhatIsShownAndTyped) {
     page.keyField()->setText(QStringLiteral("another-key"));
     answerOnce("/lastfm/config", 500, R"({"message":"down"})");
     runTask(c.save());
-    EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+    EXPECT_EQ(toastText(), music::text("operation_failed"));
     EXPECT_EQ(c.config(), saved);
     EXPECT_EQ(page.keyField()->text(), QStringLiteral("another-key"));
 
@@ -177,12 +178,12 @@ TEST_F(MusicLastfmTest, FailuresKeepWhatIsShownAndTyped) {
     answerOnce("/lastfm/config", 500, "{}");
     runTask(c.reload());
     EXPECT_EQ(c.config(), saved);
-    EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+    EXPECT_EQ(toastText(), music::text("operation_failed"));
 
     answerOnce("/lastfm/test", 500, "{}");
     runTask(c.test());
     EXPECT_FALSE(c.testOk());
-    EXPECT_EQ(c.testMessage(), QStringLiteral("连不上 Last.fm，请检查 Key 或代理设置"));
+    EXPECT_EQ(c.testMessage(), music::text("music_lastfm_test_failed"));
 }
 
 TEST_F(MusicLastfmTest, OnlyWebAuthorisationAddressesAreOpenedOrCopied) {
@@ -192,7 +193,7 @@ TEST_F(MusicLastfmTest, OnlyWebAuthorisationAddressesAreOpenedOrCopied) {
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "http://", "not a url"}) {
         answerOnce("/lastfm/link/start", 200, Json{{"ok", true}, {"token", "t-1"}, {"url", url}}.dump());
         runTask(c.link());
-        EXPECT_EQ(toastText(), QStringLiteral("无法发起绑定，请先填好 API Key 与 Secret")) << url;
+        EXPECT_EQ(toastText(), music::text("music_lastfm_bind_failed")) << url;
     }
     EXPECT_TRUE(dialogs->openedUrls.isEmpty());
     EXPECT_TRUE(dialogs->clipboard.isEmpty());
@@ -202,7 +203,7 @@ TEST_F(MusicLastfmTest, OnlyWebAuthorisationAddressesAreOpenedOrCopied) {
     answerOnce("/lastfm/link/start", 200, R"({"ok":true,"token":"t-2","url":"https://127.0.0.1/auth?token=t-2"})");
     runTask(c.link());
     EXPECT_EQ(dialogs->clipboard, QStringList{QStringLiteral("https://127.0.0.1/auth?token=t-2")});
-    EXPECT_EQ(toastText(), QStringLiteral("授权链接已复制，请用浏览器打开完成授权"));
+    EXPECT_EQ(toastText(), music::text("music_lastfm_link_copied"));
     EXPECT_FALSE(c.isLinking());
 }
 

@@ -3,6 +3,7 @@
 #include "features/music/shell/common/music_list_rules.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
 #include "features/music/shell/compat/cache_manager.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "support/page_fixture.h"
 
 #include <QTest>
@@ -81,7 +82,7 @@ TEST_F(MusicListControlsTest, TheFooterShowsOneStateAtATime) {
     for (const auto& c : cases) EXPECT_EQ(MusicPagedListFooter::shownFor(c.loading, c.hasMore, c.showButton), c.expected);
 
     int asked = 0;
-    auto page = hostPage(new MusicPagedListFooter(QStringLiteral("没有更多了"), QStringLiteral("加载更多"), [&] { ++asked; }),
+    auto page = hostPage(new MusicPagedListFooter(music::textOf("no_more"), music::textOf("load_more"), [&] { ++asked; }),
                                            ui::NasBrightness::light, QSize(400, 120));
     auto* footer = page->findChild<MusicPagedListFooter*>();
     ASSERT_TRUE(footer);

@@ -1,5 +1,6 @@
 // The name dialog and the playlist create dialog over a music window.
 #include "features/music/shell/common/music_name_form_dialog.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/playlist/controller/play_list_controller.h"
@@ -47,7 +48,7 @@ TEST_F(MusicNameDialogTest, DismissingCallsNoSubmitAndNoneToastsTheFailure) {
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(runTask(std::move(refused)), std::nullopt);
     EXPECT_EQ(submitted, 1);
-    EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+    EXPECT_EQ(toastText(), music::text("operation_failed"));
 }
 
 TEST_F(MusicNameDialogTest, CreatingABlankPlaylistSendsNothing) {
@@ -64,7 +65,7 @@ TEST_F(MusicNameDialogTest, CreatingABlankPlaylistSendsNothing) {
         const bool blank = QString::fromUtf8(typed).trimmed().isEmpty();
         EXPECT_EQ(requestsTo("/playlist/create").size(), blank ? 0u : 1u) << typed;
         if (blank) {
-            EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+            EXPECT_EQ(toastText(), music::text("operation_failed"));
         }
     }
     spinUntil([&] { return !controller.loading(); });

@@ -2,6 +2,7 @@
 // picker as the answer, the controller registered under the view's tag while it lives; and the playlists page
 // reloading when the last detail page over it closes.
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/detail/music_detail_router.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/playlist/controller/play_list_controller.h"
@@ -107,7 +108,7 @@ TEST_F(MusicPlaylistPickerTest, AnEmptyPickerAnswersThePlaylistCreatedInIt) {
         name->findChild<QLineEdit*>(QStringLiteral("musicNameField"))->setText(QString::fromUtf8(typed));
         QTest::mouseClick(name->findChild<ui::NasButton*>(QStringLiteral("musicDialogConfirm")), Qt::LeftButton);
         if (QString::fromUtf8(typed).trimmed().isEmpty()) {
-            ASSERT_TRUE(spinUntil([&] { return toastText() == QStringLiteral("操作失败"); }));
+            ASSERT_TRUE(spinUntil([&] { return toastText() == music::text("operation_failed"); }));
             EXPECT_TRUE(requestsTo("/playlist/create").empty());
             EXPECT_TRUE(view->isVisible());  // the picker stays for another try
         }

@@ -1,7 +1,9 @@
 // The playlists page: cover collage rules, the top bar's sort mark, cards that load on in a tall window, a card
 // opening its playlist, and rename and delete from the card's menu.
 #include "features/music/shell/common/music_paged_list_footer.h"
+#include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
 #include "features/music/shell/detail/music_detail_router.h"
 #include "features/music/shell/playlist/controller/play_list_controller.h"
@@ -14,7 +16,6 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
-#include "features/music/shell/common/music_search_field.h"
 #include "testserver/data/music_compat_playlists.h"
 
 #include <QApplication>
@@ -208,7 +209,7 @@ TEST_F(MusicPlaylistsViewTest, ACardOpensItsPlaylistAndItsMenuRenamesAndDeletes)
     QDialog* confirm = shownDialog(QStringLiteral("musicConfirmDialog"));
     ASSERT_TRUE(confirm);
     QTest::mouseClick(confirm->findChild<ui::NasButton*>(QStringLiteral("musicDialogConfirm")), Qt::LeftButton);
-    ASSERT_TRUE(spinUntil([&] { return toastText() == QStringLiteral("删除成功"); }));
+    ASSERT_TRUE(spinUntil([&] { return toastText() == music::text("delete_success"); }));
     EXPECT_EQ(requestsTo("/playlist/delete").size(), 1u);
 }
 

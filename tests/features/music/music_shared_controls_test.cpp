@@ -5,6 +5,7 @@
 #include "features/music/shell/common/music_paged_list_footer.h"
 #include "features/music/shell/common/music_paging.h"
 #include "features/music/shell/common/music_search_field.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "music_fixture.h"
 
 #include <QLayout>
@@ -46,8 +47,8 @@ TEST(MusicPagingTest, OnlyAListThatScrollsAsksNearItsEnd) {
 }
 
 TEST(MusicSharedFooterTest, ThePaddedFooterKeeps16AtItsSidesAndBelow) {
-    std::unique_ptr<music::MusicPagedListFooter> footer(music::MusicPagedListFooter::padded(QStringLiteral("没有更多了"),
-                                                                                             QStringLiteral("加载更多"), [] {}));
+    std::unique_ptr<music::MusicPagedListFooter> footer(music::MusicPagedListFooter::padded(music::textOf("no_more"),
+                                                                                             music::textOf("load_more"), [] {}));
     EXPECT_EQ(footer->layout()->contentsMargins(), QMargins(16, 0, 16, 16));
     footer->setFlags(false, true, false);  // more pages, none failed: scrolling loads them, no button
     EXPECT_EQ(footer->shown(), music::MusicPagedListFooter::Shown::nothing);
@@ -57,7 +58,7 @@ class MusicSharedControlsTest : public MusicWindowTest {};
 
 TEST_F(MusicSharedControlsTest, TheSearchFieldShowsTheOwnersTextWithTheCursorAtItsEnd) {
     QStringList typed;
-    auto* field = new music::MusicSearchField(QStringLiteral("搜索专辑"), {[&](const QString& t) { typed << t; }, {}, {}}, 32, true);
+    auto* field = new music::MusicSearchField(music::textOf("music_album_list_search_hint"), {[&](const QString& t) { typed << t; }, {}, {}}, 32, true);
     window->layout()->addWidget(field);
     QLineEdit* editor = field->editor();
     field->showText(QStringLiteral("K"));  // a letter set elsewhere

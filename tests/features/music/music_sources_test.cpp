@@ -1,6 +1,7 @@
 // The music sources controller against the stand-in: reading a source, interval hours, changes undone by id,
 // a delete put back once, an add that stops at a refused folder and still fetches, and scans.
 #include "features/music/shell/source_setting/controller/music_source_settings_controller.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "music_fixture.h"
 #include "testserver/data/music_compat_sources.h"
 
@@ -117,18 +118,18 @@ TEST_F(MusicSourcesTest, AnAddStopsAtARefusedFolderAndStillFetchesTheOnesAdded) 
     EXPECT_FALSE(runTask(controller.addSources({" /podcasts ", "/podcasts", "", "/refused", "/later"})));
     EXPECT_EQ(requestsTo("/source/add").size(), 2u);  // repeats and blanks dropped; stopped at the refusal
     EXPECT_EQ(paths(), (QStringList{"/music", "/recordings", "/podcasts"}));
-    EXPECT_NE(toastText(), QStringLiteral("操作成功"));
+    EXPECT_NE(toastText(), music::text("operation_success"));
     EXPECT_FALSE(runTask(controller.addSources({"  "})));
     EXPECT_TRUE(runTask(controller.addSources({"/later"})));
-    EXPECT_EQ(toastText(), QStringLiteral("操作成功"));
+    EXPECT_EQ(toastText(), music::text("operation_success"));
 }
 
 TEST_F(MusicSourcesTest, AScanAlreadyRunningReadsAsSuch) {
     withSources([](auto& s) { s.holdScans = true; });
     runTask(controller.scanSource(QStringLiteral(" /music ")));
-    EXPECT_EQ(toastText(), QStringLiteral("已加入扫描队列，扫描完成后列表会自动刷新"));
+    EXPECT_EQ(toastText(), music::text("music_source_scan_queued"));
     runTask(controller.scanSource(QStringLiteral("/music")));
-    EXPECT_EQ(toastText(), QStringLiteral("正在扫描中，请稍候"));
+    EXPECT_EQ(toastText(), music::text("music_source_scan_running"));
     EXPECT_EQ(nlohmann::json::parse(requestsTo("/source/scan").front().body)["path"], "/music");
     server.clearRequests();
     runTask(controller.scanSource(QStringLiteral("  ")));

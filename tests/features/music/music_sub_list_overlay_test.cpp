@@ -3,6 +3,7 @@
 // switch when it goes, the history page, and a series list asking for its entry's tracks.
 #include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/list/service/music_list_api_service.h"
 #include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/music_main_controller.h"
@@ -110,7 +111,7 @@ TEST_F(MusicSubListOverlayTest, TheHistoryPageAsksForTheHistoryWithoutBackOrSort
     auto* page = music::makeMusicHistoryPage();
     auto window = hostPage(page, ui::NasBrightness::light, {1000, 700});
     ASSERT_TRUE(spinUntil([&] { return !page->controller().loading(); }));
-    EXPECT_EQ(page->header()->title()->text(), QStringLiteral("最近播放"));
+    EXPECT_EQ(page->header()->title()->text(), music::text("music_menu_library_history"));
     EXPECT_EQ(page->header()->backButton(), nullptr);
     EXPECT_EQ(page->header()->sortMenu(), nullptr);
     const auto bodies = listBodies();

@@ -3,6 +3,7 @@
 // sheet, the desktop row's menu, the wave of the playing row, the hover sort menu's gate, and the row actions of
 // the controller (a refused favourite, a delete that tops the list up, a playlist removal).
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
@@ -274,9 +275,9 @@ TEST_F(MusicSubListRowsTest, TheDesktopMenuKeepsItsOrderIsEmptyInMultiSelectAndT
     ASSERT_TRUE(table()->contextMenu());
 
     MusicSubListRowActions::openInSystem(c().rows().front());
-    EXPECT_EQ(toastText(), QStringLiteral("本端不支持用系统方式打开"));
+    EXPECT_EQ(toastText(), music::text("music_open_in_system_unsupported"));
     MusicSubListRowActions::showInSystem(c().rows().front());
-    EXPECT_EQ(toastText(), QStringLiteral("本端不支持在文件管理器中显示"));
+    EXPECT_EQ(toastText(), music::text("music_show_in_system_unsupported"));
 
     c().toggleMultiSelectMode();
     EXPECT_TRUE(MusicSubListRowActions::contextEntries(c(), 0).empty());

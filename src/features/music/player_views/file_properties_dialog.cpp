@@ -9,6 +9,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -116,7 +117,7 @@ QCoro::Task<void> MusicPlayCtrlFullScreenFilePropertiesDialog::show(QWidget* con
         ++row;
     }
     const DialogHolder holder = std::make_shared<QPointer<QDialog>>();
-    auto* ok = new ui::NasButton(musicText("confirm"), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Accepted));
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Accepted)), textOf("confirm"));
     ok->setObjectName(QStringLiteral("musicDialogOk"));
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, musicText("property"), {ok});
     *holder = dialog;

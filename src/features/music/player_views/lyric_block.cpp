@@ -12,6 +12,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QEvent>
@@ -53,8 +54,8 @@ MusicPlayCtrlFullScreenLyricBlock::MusicPlayCtrlFullScreenLyricBlock(MusicLyricB
     _column->addWidget(_album);
     _column->addWidget(_artist);
     _column->addSpacing(14);
-    auto* search = new ui::NasButton(musicText("music_search_lyric"), ui::NasButton::Variant::outlined,
-                                     [this] { runDetached(_showLyricSearchDialog()); });
+    auto* search = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined,
+                                     [this] { runDetached(_showLyricSearchDialog()); }), textOf("music_search_lyric"));
     search->setObjectName(QStringLiteral("musicLyricBlockSearch"));
     search->setLeadingIcon(ui::NasIcon::search);
     auto* searchRow = new QHBoxLayout;
@@ -124,11 +125,11 @@ void MusicPlayCtrlFullScreenLyricBlock::_buildPane() {
         auto* column = new QVBoxLayout(pane);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(10);
-        auto* notice = new QLabel(musicText("music_no_lyric"));
+        auto* notice = ui::kept(new QLabel, textOf("music_no_lyric"));
         notice->setObjectName(QStringLiteral("musicLyricNoticeText"));
         styleMusicLabel(notice, 16, ui::withOpacity(onSurface, 0.75));
-        auto* again = new ui::NasButton(musicText("music_search_lyric"), ui::NasButton::Variant::outlined,
-                                        [this] { runDetached(_showLyricSearchDialog()); });
+        auto* again = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined,
+                                        [this] { runDetached(_showLyricSearchDialog()); }), textOf("music_search_lyric"));
         again->setObjectName(QStringLiteral("musicLyricNoticeSearch"));
         again->setLeadingIcon(ui::NasIcon::search, 18);
         column->addWidget(notice, 0, Qt::AlignLeft);

@@ -18,6 +18,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QDialog>
@@ -46,7 +47,7 @@ QLabel* mutedLabel(const QString& text, int pixelSize, const QColor& colour) {
 
 // The match badge before a result's title.
 QLabel* matchBadge(const QColor& onSurface) {
-    auto* badge = mutedLabel(QStringLiteral("高匹配度"), 11, ui::withOpacity(onSurface, 0.85));
+    auto* badge = mutedLabel(text("music_lyric_close_match"), 11, ui::withOpacity(onSurface, 0.85));
     badge->setObjectName(QStringLiteral("musicLyricMatchBadge"));
     badge->setContentsMargins(6, 2, 6, 2);
     badge->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; }")
@@ -102,7 +103,7 @@ LyricSearchPanel::LyricSearchPanel(Params params, QWidget* parent) : QWidget(par
     _field->setObjectName(QStringLiteral("musicLyricSearchField"));
     _field->setPlaceholderText(musicText("search"));
     _field->addAction(ui::nasQIcon(ui::NasIcon::search, palette().color(QPalette::WindowText), 18), QLineEdit::LeadingPosition);
-    _searchButton = new ui::NasIconButton(ui::NasIcon::search, {}, musicText("search"), [this] { runDetached(doSearch()); });
+    _searchButton = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::search, {}, QString(), [this] { runDetached(doSearch()); }), textOf("search"));
     _searchButton->setObjectName(QStringLiteral("musicLyricSearchButton"));
     connect(_field, &QLineEdit::returnPressed, this, [this] { runDetached(doSearch()); });
     fieldRow->addWidget(_field, 1);
@@ -248,7 +249,7 @@ QWidget* LyricSearchPanel::_rowFor(int row) {
         centre->addWidget(ring, 0, Qt::AlignCenter);
         line->addWidget(holder);
     } else {
-        auto* choose = new ui::NasButton(musicText("select"), ui::NasButton::Variant::text, [this, row] { runDetached(pick(row)); });
+        auto* choose = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this, row] { runDetached(pick(row)); }), textOf("select"));
         choose->setObjectName(QStringLiteral("musicLyricResultPick"));
         choose->setFixedWidth(90);
         line->addWidget(choose);
@@ -274,7 +275,7 @@ QCoro::Task<std::optional<QString>> MusicPlayCtrlFullScreenLyricSearchDialog::sh
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicLyricSearchDialog"));
     dialog->setMinimumWidth(540);
-    auto* close = new ui::NasIconButton(ui::NasIcon::close, {}, nas::tr(QStringLiteral("common.close")), closeDialogWith(holder, QDialog::Rejected));
+    auto* close = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::close, {}, QString(), closeDialogWith(holder, QDialog::Rejected)), ui::translated("common.close"));
     close->setObjectName(QStringLiteral("musicLyricSearchClose"));
     dialog->actions()->addWidget(close);
     QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);

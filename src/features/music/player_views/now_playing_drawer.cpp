@@ -13,6 +13,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -156,12 +157,12 @@ MusicPlayCtrlFullScreenPlaylistDrawer::MusicPlayCtrlFullScreenPlaylistDrawer(Kin
     bar->setFixedHeight(56);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 0, 8, 0);
-    auto* title = new QLabel(MusicCompatTr::tr(QStringLiteral("player_playlist")));
+    auto* title = ui::kept(new QLabel, textOf("player_playlist"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(16);
     titleFont.setBold(true);
     title->setFont(titleFont);
-    auto* closeButton = new ui::NasIconButton(ui::NasIcon::close, {}, nas::tr(QStringLiteral("common.close")), [this] { close(); });
+    auto* closeButton = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::close, {}, QString(), [this] { close(); }), ui::translated("common.close"));
     closeButton->setObjectName(QStringLiteral("musicNowPlayingClose"));
     barRow->addWidget(title, 1);
     barRow->addWidget(closeButton);

@@ -9,6 +9,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ namespace nas::music {
 MusicLyricsDialog::MusicLyricsDialog(ApiSession& session, MusicTrack track, QWidget* parent)
     : ui::NasTitledDialog(nas::tr("music.lyricsTitle", {{"title", track.title}}), parent), _session(session), _track(std::move(track)) {
     setObjectName(QStringLiteral("musicLyricsDialog"));
-    auto* close = new ui::NasButton(nas::tr("common.close"), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.close"));
     actions()->addWidget(close);
     runDetached(load());
 }

@@ -9,6 +9,8 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -41,20 +43,21 @@ MiniPlayerBar::MiniPlayerBar(MusicPlaybackService& service, ui::NasImageLoader* 
     texts->addWidget(_title);
     texts->addWidget(_subtitle);
     row->addLayout(texts, 1);
-    _previous = new ui::NasIconButton(ui::NasIcon::skipPrevious, {.box = 32, .iconSize = 20, .radius = 16}, nas::tr("ui.music.021"),
-                                      [this] { runDetached(_service.previous()); });
+    _previous = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::skipPrevious, {.box = 32, .iconSize = 20, .radius = 16}, QString(),
+                                      [this] { runDetached(_service.previous()); }), ui::translated("ui.music.021"));
     _previous->setObjectName(QStringLiteral("musicMiniPrevious"));
-    _play = new ui::NasIconButton(ui::NasIcon::playCircle, {.box = 36, .iconSize = 28, .radius = 18}, nas::tr("ui.music.019"),
-                                  [this] { runDetached(_service.toggle()); });
+    _play = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::playCircle, {.box = 36, .iconSize = 28, .radius = 18}, QString(),
+                                  [this] { runDetached(_service.toggle()); }), ui::translated("ui.music.019"));
     _play->setObjectName(QStringLiteral("musicMiniPlay"));
-    _next = new ui::NasIconButton(ui::NasIcon::skipNext, {.box = 32, .iconSize = 20, .radius = 16}, nas::tr("ui.music.022"),
-                                  [this] { runDetached(_service.next()); });
+    _next = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::skipNext, {.box = 32, .iconSize = 20, .radius = 16}, QString(),
+                                  [this] { runDetached(_service.next()); }), ui::translated("ui.music.022"));
     _next->setObjectName(QStringLiteral("musicMiniNext"));
-    auto* queue = new ui::NasIconButton(ui::NasIcon::queueMusic, {.box = 32, .iconSize = 20, .radius = 16}, nas::tr("music.queue.title"),
-                                        [this] { runDetached(showMusicQueueSheet(this, _service)); });
+    auto* queue = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::queueMusic, {.box = 32, .iconSize = 20, .radius = 16}, QString(),
+                                        [this] { runDetached(showMusicQueueSheet(this, _service)); }), ui::translated("music.queue.title"));
     queue->setObjectName(QStringLiteral("musicMiniQueue"));
     for (QWidget* button : std::initializer_list<QWidget*>{_previous, _play, _next, queue}) row->addWidget(button);
     connect(&_service, &MusicPlaybackService::changed, this, &MiniPlayerBar::refresh);
+    ui::onLanguageChange(this, [this] { refresh(); });
     refresh();
 }
 

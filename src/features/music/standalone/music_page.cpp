@@ -24,6 +24,7 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ MusicPage::MusicPage(MusicPageServices services, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 8);
     column->setSpacing(8);
-    auto* title = ui::makeLabel(nas::tr("ui.music.008"), 20, QFont::DemiBold, ui::NasTextColor::onSurface());
+    auto* title = ui::kept(ui::makeLabel(QString(), 20, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("ui.music.008"));
     column->addWidget(title);
     column->addWidget(buildToolbar());
 
@@ -110,13 +111,13 @@ QWidget* MusicPage::buildToolbar() {
     search->setObjectName(QStringLiteral("musicSearch"));
     row->addWidget(search, 1);
     row->addSpacing(8);
-    _libraryButton = new ui::NasIconButton(ui::NasIcon::source, {.box = 36, .iconSize = 20}, nas::tr("music.source.title"),
-                                           [this] { showLibraryMenu(); });
+    _libraryButton = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::source, {.box = 36, .iconSize = 20}, QString(),
+                                           [this] { showLibraryMenu(); }), ui::translated("music.source.title"));
     _libraryButton->setObjectName(QStringLiteral("musicLibraryButton"));
     _libraryButton->hide();
     row->addWidget(_libraryButton);
-    auto* sortButton = new ui::NasIconButton(ui::NasIcon::sort, {.box = 36, .iconSize = 20}, nas::tr("music.sort.title"),
-                                             [this] { showSortMenu(); });
+    auto* sortButton = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::sort, {.box = 36, .iconSize = 20}, QString(),
+                                             [this] { showSortMenu(); }), ui::translated("music.sort.title"));
     sortButton->setObjectName(QStringLiteral("musicSortButton"));
     row->addWidget(sortButton);
     auto* refresh = new ui::NasRefreshButton([this] { runDetached(bootstrap()); }, 20);

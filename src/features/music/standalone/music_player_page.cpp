@@ -17,6 +17,8 @@
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
@@ -76,7 +78,8 @@ MusicPlayerPage::MusicPlayerPage(MusicPlaybackService& service, std::vector<Musi
     column->setSpacing(0);
     column->addWidget(buildAppBar());
 
-    auto* empty = new ui::NasEmptyState(nas::tr("ui.music.016"), nas::tr("ui.music.h266f73"), ui::NasIcon::musicNote);
+    auto* empty = new ui::NasEmptyState(QString(), QString(), ui::NasIcon::musicNote);
+    ui::keepStateTexts(empty, ui::translated("ui.music.016"), ui::translated("ui.music.h266f73"));
     empty->setObjectName(QStringLiteral("musicPlayerEmpty"));
     _stack->addWidget(empty);
     auto* body = new QWidget;
@@ -94,6 +97,7 @@ MusicPlayerPage::MusicPlayerPage(MusicPlaybackService& service, std::vector<Musi
     if (_hasList) runDetached(_service.playQueue(std::move(tracks), initialIndex));
     _lastActiveLine = _service.activeLine();
     connect(&_service, &MusicPlaybackService::changed, this, &MusicPlayerPage::onServiceChanged);
+    ui::onLanguageChange(this, [this] { refreshState(); });
     refreshState();
 }
 
@@ -102,16 +106,16 @@ QWidget* MusicPlayerPage::buildAppBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(4);
-    auto* back = new ui::NasIconButton(ui::NasIcon::arrowBack, {}, nas::tr("common.back"), [this] { FullWindowRoute::closeRouteOf(this); });
+    auto* back = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::arrowBack, {}, QString(), [this] { FullWindowRoute::closeRouteOf(this); }), ui::translated("common.back"));
     back->setObjectName(QStringLiteral("musicPlayerBack"));
     row->addWidget(back);
     _appTitle = ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface());
     _appTitle->setObjectName(QStringLiteral("musicPlayerTitle"));
     row->addWidget(_appTitle, 1);
-    _offline = new ui::NasIconButton(ui::NasIcon::downloadForOffline, {}, nas::tr("music.cache.download"), [this] { runDetached(cacheCurrent()); });
+    _offline = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::downloadForOffline, {}, QString(), [this] { runDetached(cacheCurrent()); }), ui::translated("music.cache.download"));
     _offline->setObjectName(QStringLiteral("musicPlayerOffline"));
     row->addWidget(_offline);
-    auto* equalizer = new ui::NasIconButton(ui::NasIcon::graphicEq, {}, nas::tr("ui.music.031"), [this] { openEqualizer(); });
+    auto* equalizer = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::graphicEq, {}, QString(), [this] { openEqualizer(); }), ui::translated("ui.music.031"));
     equalizer->setObjectName(QStringLiteral("musicPlayerEqualizer"));
     row->addWidget(equalizer);
     return bar;
@@ -160,17 +164,17 @@ QWidget* MusicPlayerPage::buildControlPane() {
     auto* transport = new QHBoxLayout;
     transport->setSpacing(8);
     transport->addStretch(1);
-    _shuffle = new ui::NasIconButton(ui::NasIcon::shuffle, {.box = 40, .iconSize = 24, .radius = 20}, nas::tr("music.play.shuffle"),
-                                     [this] { runDetached(_service.setShuffle(!_service.shuffle())); });
+    _shuffle = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::shuffle, {.box = 40, .iconSize = 24, .radius = 20}, QString(),
+                                     [this] { runDetached(_service.setShuffle(!_service.shuffle())); }), ui::translated("music.play.shuffle"));
     _shuffle->setObjectName(QStringLiteral("musicPlayerShuffle"));
-    auto* previous = new ui::NasIconButton(ui::NasIcon::skipPrevious, {.box = 44, .iconSize = 32, .radius = 22}, nas::tr("ui.music.021"),
-                                           [this] { runDetached(_service.previous()); });
+    auto* previous = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::skipPrevious, {.box = 44, .iconSize = 32, .radius = 22}, QString(),
+                                           [this] { runDetached(_service.previous()); }), ui::translated("ui.music.021"));
     previous->setObjectName(QStringLiteral("musicPlayerPrevious"));
-    _play = new ui::NasIconButton(ui::NasIcon::playCircle, {.box = 56, .iconSize = 48, .radius = 28}, nas::tr("ui.music.019"),
-                                  [this] { runDetached(_service.toggle()); });
+    _play = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::playCircle, {.box = 56, .iconSize = 48, .radius = 28}, QString(),
+                                  [this] { runDetached(_service.toggle()); }), ui::translated("ui.music.019"));
     _play->setObjectName(QStringLiteral("musicPlayerPlay"));
-    auto* next = new ui::NasIconButton(ui::NasIcon::skipNext, {.box = 44, .iconSize = 32, .radius = 22}, nas::tr("ui.music.022"),
-                                       [this] { runDetached(_service.next()); });
+    auto* next = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::skipNext, {.box = 44, .iconSize = 32, .radius = 22}, QString(),
+                                       [this] { runDetached(_service.next()); }), ui::translated("ui.music.022"));
     next->setObjectName(QStringLiteral("musicPlayerNext"));
     _repeat = new ui::NasIconButton(ui::NasIcon::repeat, {.box = 40, .iconSize = 24, .radius = 20}, QString(),
                                     [this] { runDetached(_service.cycleRepeatMode()); });
@@ -198,13 +202,14 @@ QWidget* MusicPlayerPage::buildControlPane() {
 QWidget* MusicPlayerPage::buildLyricsPane() {
     _lyricsStack = new QStackedWidget;
     _lyricsStack->addWidget(new ui::NasLoading);
-    auto* empty = new ui::NasEmptyState(nas::tr("ui.music.016"), nas::tr("ui.music.hdb4c02"), ui::NasIcon::lyrics);
+    auto* empty = new ui::NasEmptyState(QString(), QString(), ui::NasIcon::lyrics);
+    ui::keepStateTexts(empty, ui::translated("ui.music.016"), ui::translated("ui.music.hdb4c02"));
     empty->setObjectName(QStringLiteral("musicPlayerNoLyrics"));
     _lyricsStack->addWidget(empty);
     auto* shown = new QWidget;
     auto* column = new QVBoxLayout(shown);
     column->setContentsMargins(8, 8, 8, 0);
-    auto* hint = ui::makeLabel(nas::tr("ui.music.015"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    auto* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("ui.music.015"));
     hint->setContentsMargins(12, 0, 12, 0);
     column->addWidget(hint);
     _lyrics = new MusicLyricList;

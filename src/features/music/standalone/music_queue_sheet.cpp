@@ -7,6 +7,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -210,22 +211,22 @@ MusicQueueSheet::MusicQueueSheet(MusicPlaybackService& service, QWidget* parent)
     column->addWidget(handle, 0, Qt::AlignHCenter);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(ui::makeLabel(nas::tr("music.queue.title"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    header->addWidget(ui::kept(ui::makeLabel(QString(), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("music.queue.title")));
     _count = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary());
     _count->setObjectName(QStringLiteral("musicQueueCount"));
     header->addWidget(_count, 1);
-    _clear = new ui::NasButton(nas::tr("music.queue.clear"), ui::NasButton::Variant::text, [this] {
+    _clear = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] {
         MusicPlaybackService& player = _service;
         close();
         player.clearQueue();
-    });
+    }), ui::translated("music.queue.clear"));
     _clear->setObjectName(QStringLiteral("musicQueueClear"));
     _clear->setLeadingIcon(ui::NasIcon::clearAll);
     header->addWidget(_clear);
     column->addLayout(header);
     column->addWidget(new ui::NasDivider);
     _stack = new QStackedWidget;
-    auto* empty = ui::makeLabel(nas::tr("music.queue.empty"), 13, QFont::Normal, ui::NasTextColor::secondary());
+    auto* empty = ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("music.queue.empty"));
     empty->setObjectName(QStringLiteral("musicQueueEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     _stack->addWidget(empty);

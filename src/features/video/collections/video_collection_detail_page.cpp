@@ -16,6 +16,8 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "shell/full_window_route.h"
 
 #include <QCursor>
@@ -39,6 +41,7 @@ VideoCollectionDetailPage::VideoCollectionDetailPage(ApiSession& session, VideoC
       _onChanged(std::move(onChanged)),
       _coverItemId(_collection.coverItemId),
       _model(new VideoCollectionItemsModel(session.baseUrl(), this)) {
+    ui::refillOnLanguageChange(this, [this] { redraw(); });
     setObjectName(QStringLiteral("videoCollectionDetail"));
     setAutoFillBackground(!embedded);
     _column = new QVBoxLayout(this);
@@ -48,7 +51,7 @@ VideoCollectionDetailPage::VideoCollectionDetailPage(ApiSession& session, VideoC
     header->setContentsMargins(embedded ? 16 : 8, 12, 16, 4);
     header->setSpacing(8);
     if (!embedded) {
-        header->addWidget(new ui::NasIconButton(ui::NasIcon::arrowBack, {}, t("common.back"), [this] { FullWindowRoute::closeRouteOf(this); }));
+        header->addWidget(ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::arrowBack, {}, QString(), [this] { FullWindowRoute::closeRouteOf(this); }), ui::translated("common.back")));
     }
     header->addWidget(titleBlock(), 1);
     auto* refresh = new ui::NasRefreshButton([this] { runDetached(load()); });

@@ -5,6 +5,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -90,7 +91,7 @@ QCoro::Task<std::optional<VideoCollectionDraft>> askCollectionDraft(QWidget* con
 QCoro::Task<bool> confirmCollectionDelete(QWidget* context) {
     auto* dialog = new ui::NasTitledDialog(t("video.collection.delete"), context);
     dialog->setObjectName(QStringLiteral("collectionDeleteDialog"));
-    auto* text = ui::makeLabel(t("video.collection.deleteBody"), 14, QFont::Normal, ui::NasTextColor::onSurface());
+    auto* text = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("video.collection.deleteBody"));
     text->setWrapping(true);
     dialog->setBody(text);
     addCancelAndConfirm(dialog, t("common.delete"), QStringLiteral("collectionDelete"));

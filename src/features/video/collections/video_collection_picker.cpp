@@ -13,6 +13,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -92,7 +93,7 @@ QCoro::Task<void> showAddToCollectionDialog(QWidget* context, ApiSession& sessio
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (collections.empty()) {
-        auto* empty = ui::makeLabel(t("video.collection.empty"), 14, QFont::Normal, ui::NasTextColor::secondary());
+        auto* empty = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.collection.empty"));
         empty->setObjectName(QStringLiteral("collectionPickerEmpty"));
         column->addWidget(empty);
     }
@@ -107,7 +108,7 @@ QCoro::Task<void> showAddToCollectionDialog(QWidget* context, ApiSession& sessio
         column->addWidget(card);
     }
     dialog->setBody(body);
-    auto* close = new ui::NasButton(t("common.close"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }), ui::translated("common.close"));
     close->setObjectName(QStringLiteral("collectionPickerClose"));
     dialog->actions()->addWidget(close);
     QCoro::Task<std::optional<int>> waiting = ui::awaitNasDialog(dialog);

@@ -20,6 +20,8 @@
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 
 #include <QHBoxLayout>
@@ -36,6 +38,7 @@ using nas::t;
 
 VideoCollectionsPage::VideoCollectionsPage(ApiSession& session, QWidget* parent, ui::NasImageLoader* images)
     : QWidget(parent), _session(session), _images(images) {
+    ui::refillOnLanguageChange(this, [this] { redraw(); });
     setObjectName(QStringLiteral("videoCollectionsPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(16, 12, 16, 12);
@@ -170,7 +173,7 @@ void VideoCollectionsPage::redraw() {
     if (_state.loading) {
         _body = new ui::NasLoading;
     } else if (_state.error) {
-        _body = new ui::NasErrorState(*_state.error, [this] { runDetached(load()); }, QString::fromUtf8("重试"));
+        _body = new ui::NasErrorState(*_state.error, [this] { runDetached(load()); }, nas::tr(QStringLiteral("common.retry")));
         _body->setObjectName(QStringLiteral("collectionsError"));
     } else {
         _body = content();
@@ -190,8 +193,8 @@ QWidget* VideoCollectionsPage::content() {
     column->setSpacing(12);
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(ui::makeLabel(t("video.collection.hint"), 12, QFont::Normal, ui::NasTextColor::secondary()), 1);
-    auto* create = new ui::NasButton(t("video.collection.new"), ui::NasButton::Variant::filled, [this] { runDetached(upsert(std::nullopt)); });
+    header->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.collection.hint")), 1);
+    auto* create = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { runDetached(upsert(std::nullopt)); }), ui::translated("video.collection.new"));
     create->setLeadingIcon(ui::NasIcon::add);
     create->setObjectName(QStringLiteral("collectionNew"));
     header->addWidget(create);

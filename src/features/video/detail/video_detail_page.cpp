@@ -26,6 +26,8 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
@@ -240,6 +242,7 @@ VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool emb
       _item(std::move(item)),
       _embedded(embedded),
       _favorite(_item.favorite) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoDetailPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -476,7 +479,7 @@ void VideoDetailPage::buildLowerSections(QWidget* lower) {
     column->addSpacing(24);
     column->addWidget(mediaSection());
     column->addSpacing(24);
-    column->addWidget(ui::makeLabel(t("ui.video.h390648"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("ui.video.h390648")));
 }
 
 QWidget* VideoDetailPage::head() {
@@ -509,7 +512,7 @@ QWidget* VideoDetailPage::head() {
                                     ui::NasTextColor(ui::nasTheme(this).colors.primary));
         value->setObjectName(QStringLiteral("videoDetailScore"));
         score->addWidget(value, 0, Qt::AlignRight);
-        score->addWidget(ui::makeLabel(t("video.detail.score"), 11, QFont::Normal, ui::NasTextColor::secondary()), 0, Qt::AlignRight);
+        score->addWidget(ui::kept(ui::makeLabel(QString(), 11, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.detail.score")), 0, Qt::AlignRight);
         titleRow->addSpacing(10);
         titleRow->addLayout(score);
     }
@@ -590,8 +593,8 @@ void VideoDetailPage::buildPageActions() {
     const ui::NasIconButton::Look look{.box = 40, .iconSize = 22, .radius = 20, .iconColor = QColor(Qt::white)};
     if (!_embedded) {
         _appBarFade = new PageActionsBar(Look::fade, this);
-        _backButton = new ui::NasIconButton(ui::NasIcon::arrowBack, look, nas::tr(QStringLiteral("common.back")),
-                                            [this] { FullWindowRoute::closeRouteOf(this); }, this);
+        _backButton = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::arrowBack, look, QString(),
+                                            [this] { FullWindowRoute::closeRouteOf(this); }, this), ui::translated("common.back"));
         _backButton->setObjectName(QStringLiteral("videoDetailBack"));
     }
     _pageActions = new PageActionsBar(_embedded ? Look::pill : Look::bare, this);
@@ -599,15 +602,15 @@ void VideoDetailPage::buildPageActions() {
     auto* row = new QHBoxLayout(_pageActions);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(0);
-    auto* refresh = new ui::NasIconButton(ui::NasIcon::refresh, look, nas::tr(QStringLiteral("common.refresh")),
-                                          [this] { runDetached(pullToRefresh()); });
+    auto* refresh = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::refresh, look, QString(),
+                                          [this] { runDetached(pullToRefresh()); }), ui::translated("common.refresh"));
     refresh->setObjectName(QStringLiteral("videoDetailRefresh"));
     row->addWidget(refresh);
-    _scrapeButton = new ui::NasIconButton(ui::NasIcon::autoFixHigh, look, t("video.action.scrape"), [this] { runDetached(scrape(false)); });
+    _scrapeButton = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::autoFixHigh, look, QString(), [this] { runDetached(scrape(false)); }), ui::translated("video.action.scrape"));
     _scrapeButton->setObjectName(QStringLiteral("videoDetailScrape"));
     _scrapeButton->setEnabled(!_busy);
     row->addWidget(_scrapeButton);
-    _menuButton = new ui::NasIconButton(ui::NasIcon::moreVert, look, t("video.card.more"), [this] { openPageMenu(); });
+    _menuButton = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::moreVert, look, QString(), [this] { openPageMenu(); }), ui::translated("video.card.more"));
     _menuButton->setObjectName(QStringLiteral("videoDetailMenu"));
     row->addWidget(_menuButton);
     placePageActions();

@@ -4,6 +4,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QHBoxLayout>
 #include <QSlider>
@@ -47,13 +48,13 @@ QCoro::Task<void> showVideoProgressDialog(QWidget* context, double progress, std
         slider->setToolTip(percentText(percent));
         if (onMoved) onMoved(percent);
     });
-    auto* save = new ui::NasButton(nas::tr(QStringLiteral("common.save")), ui::NasButton::Variant::text, [onSave] {
+    auto* save = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [onSave] {
         if (onSave) onSave();
-    });
+    }), ui::translated("common.save"));
     save->setObjectName(QStringLiteral("progressSave"));
     row->addWidget(save);
     dialog->setBody(body);
-    auto* close = new ui::NasButton(nas::tr(QStringLiteral("common.close")), ui::NasButton::Variant::text, [dialog] { dialog->accept(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->accept(); }), ui::translated("common.close"));
     close->setObjectName(QStringLiteral("progressClose"));
     dialog->actions()->addWidget(close);
     QCoro::Task<std::optional<int>> waiting = ui::awaitNasDialog(dialog);

@@ -14,6 +14,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
@@ -66,7 +67,7 @@ VideoTmdbMatchDialog::VideoTmdbMatchDialog(ApiSession& session, VideoItem item, 
     _field->setPlaceholderText(t("video.scrape.searchHint"));
     connect(_field, &QLineEdit::returnPressed, this, [this] { runDetached(search()); });
     row->addWidget(_field, 1);
-    _searchButton = new ui::NasButton(t("common.search"), ui::NasButton::Variant::filled, [this] { runDetached(search()); });
+    _searchButton = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { runDetached(search()); }), ui::translated("common.search"));
     _searchButton->setObjectName(QStringLiteral("tmdbSearch"));
     row->addWidget(_searchButton);
     column->addLayout(row);
@@ -83,7 +84,7 @@ VideoTmdbMatchDialog::VideoTmdbMatchDialog(ApiSession& session, VideoItem item, 
     auto* spinnerBox = new QVBoxLayout(spinner);
     spinnerBox->addWidget(new ui::NasSpinner, 0, Qt::AlignCenter);
     _area->addWidget(spinner);
-    auto* empty = ui::makeLabel(t("video.scrape.noResult"), 13, QFont::Normal, ui::NasTextColor::secondary());
+    auto* empty = ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.scrape.noResult"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setObjectName(QStringLiteral("tmdbNoResult"));
     _area->addWidget(empty);
@@ -99,7 +100,7 @@ VideoTmdbMatchDialog::VideoTmdbMatchDialog(ApiSession& session, VideoItem item, 
     column->addWidget(_area, 1);
     setBody(body);
 
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.cancel"));
     cancel->setObjectName(QStringLiteral("tmdbCancel"));
     actions()->addWidget(cancel);
     redraw();
@@ -160,7 +161,7 @@ QWidget* VideoTmdbMatchDialog::candidateRow(const VideoTmdbCandidate& candidate)
     second->setObjectName(QStringLiteral("tmdbCandidateLine"));
     texts->addWidget(second);
     line->addLayout(texts, 1);
-    line->addWidget(ui::makeLabel(t("video.scrape.apply"), 13, QFont::DemiBold, ui::NasTextColor(ui::nasTheme(this).colors.primary)));
+    line->addWidget(ui::kept(ui::makeLabel(QString(), 13, QFont::DemiBold, ui::NasTextColor(ui::nasTheme(this).colors.primary)), ui::translated("video.scrape.apply")));
     auto* card = new ui::NasCard(row, [this, candidate] { runDetached(apply(candidate)); }, {0, 0, 0, 0});
     card->setObjectName(QStringLiteral("tmdbCandidate:") + QString::number(candidate.tmdbId));
     return card;

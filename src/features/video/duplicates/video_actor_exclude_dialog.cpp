@@ -19,6 +19,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -40,8 +41,8 @@ using nas::t;
 QWidget* chosenChip(const QString& name, std::function<void()> onRemove) {
     auto* chip = new VideoTonalBox({10, 2, 2, 2}, std::nullopt, VideoTonalBox::Tint::primary);
     chip->row()->addWidget(ui::makeLabel(name, 12, QFont::Normal, ui::NasTextColor::onSurface()));
-    auto* remove = new ui::NasIconButton(ui::NasIcon::close, {.box = 22, .iconSize = 14, .radius = 11, .iconColor = std::nullopt},
-                                         t("common.delete"), std::move(onRemove));
+    auto* remove = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::close, {.box = 22, .iconSize = 14, .radius = 11, .iconColor = std::nullopt},
+                                         QString(), std::move(onRemove)), ui::translated("common.delete"));
     remove->setObjectName(QStringLiteral("actorChipRemove"));
     chip->row()->addWidget(remove);
     return chip;
@@ -79,7 +80,7 @@ ActorExcludeDialog::ActorExcludeDialog(ApiSession& session, ExcludedActors initi
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
     title->addWidget(new ui::NasIconView(ui::NasIcon::personOff, 20));
-    title->addWidget(ui::makeLabel(t("video.dup.actorExclude"), 20, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
+    title->addWidget(ui::kept(ui::makeLabel(QString(), 20, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.dup.actorExclude")), 1);
     _totalLabel = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary());
     _totalLabel->setObjectName(QStringLiteral("actorTotal"));
     title->addWidget(_totalLabel);
@@ -90,7 +91,7 @@ ActorExcludeDialog::ActorExcludeDialog(ApiSession& session, ExcludedActors initi
     auto* inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(8);
-    auto* hint = ui::makeLabel(t("video.dup.actorExcludeHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    auto* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.dup.actorExcludeHint"));
     hint->setWrapping(true);
     inner->addWidget(hint);
     auto* search = new ui::NasSearchField(_query, t("video.dup.actorSearch"));
@@ -107,18 +108,18 @@ ActorExcludeDialog::ActorExcludeDialog(ApiSession& session, ExcludedActors initi
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    _clear = new ui::NasButton(t("video.dup.actorClear"), ui::NasButton::Variant::text, [this] {
+    _clear = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] {
         _chosen.clear();
         redrawChips();
         syncChecks();
-    });
+    }), ui::translated("video.dup.actorClear"));
     _clear->setObjectName(QStringLiteral("actorClear"));
     actions->addWidget(_clear);
     actions->addStretch(1);
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.cancel"));
     cancel->setObjectName(QStringLiteral("actorCancel"));
     actions->addWidget(cancel);
-    auto* ok = new ui::NasButton(t("common.ok"), ui::NasButton::Variant::filled, [this] { confirm(); });
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { confirm(); }), ui::translated("common.ok"));
     ok->setObjectName(QStringLiteral("actorConfirm"));
     actions->addWidget(ok);
     column->addLayout(actions);
@@ -225,7 +226,7 @@ void ActorExcludeDialog::redrawBody() {
         failed->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ui::nasDanger(this).name()));
         _body = failed;
     } else if (_options.empty()) {
-        auto* empty = ui::makeLabel(t("video.dup.actorEmpty"), 13, QFont::Normal, ui::NasTextColor::secondary());
+        auto* empty = ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.dup.actorEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         _body = empty;
     } else {

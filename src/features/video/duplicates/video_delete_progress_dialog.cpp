@@ -2,6 +2,7 @@
 
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@ VideoDeleteProgressDialog::VideoDeleteProgressDialog(const DeleteProgress& start
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto* hint = ui::makeLabel(nas::tr(QStringLiteral("video.dup.deletingHint")), 12, QFont::Normal, ui::NasTextColor::secondary());
+    auto* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.dup.deletingHint"));
     hint->setWordWrap(true);
     column->addWidget(hint);
     _bar = new QProgressBar;

@@ -28,6 +28,8 @@
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -81,6 +83,7 @@ QCoro::Task<std::optional<bool>> confirmDuplicateDelete(QWidget* context, qsizet
 
 VideoDuplicatesPage::VideoDuplicatesPage(ApiSession& session, SettingsStore& settings, QWidget* parent, ui::NasImageLoader* images)
     : QWidget(parent), _session(session), _settings(settings), _images(images) {
+    ui::refillOnLanguageChange(this, [this] { redraw(); });
     setObjectName(QStringLiteral("videoDuplicatesPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -265,7 +268,7 @@ QWidget* VideoDuplicatesPage::appBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 8, 12, 8);
     row->setSpacing(8);
-    row->addWidget(ui::makeLabel(t("video.duplicate.title"), 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    row->addWidget(ui::kept(ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.duplicate.title")));
     row->addStretch(1);
     // A narrow bar shows the text actions as icons with their text as the tooltip, so that the bar keeps the width.
     _builtNarrowBar = narrowBar();
@@ -319,7 +322,7 @@ QWidget* VideoDuplicatesPage::appBar() {
 QWidget* VideoDuplicatesPage::body() {
     if (_state.loading) return new ui::NasLoading;
     if (_state.error) {
-        auto* failed = new ui::NasErrorState(*_state.error, [this] { runDetached(load()); }, QString::fromUtf8("重试"));
+        auto* failed = new ui::NasErrorState(*_state.error, [this] { runDetached(load()); }, nas::tr(QStringLiteral("common.retry")));
         failed->setObjectName(QStringLiteral("dupError"));
         return failed;
     }
@@ -340,7 +343,7 @@ QWidget* VideoDuplicatesPage::body() {
     auto* summary = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(ui::makeLabel(t("video.duplicate.hint2"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    texts->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.duplicate.hint2")));
     texts->addSpacing(4);
     auto* totals = ui::makeLabel(nas::tr(QStringLiteral("video.dup.total"), {{QStringLiteral("groups"), QString::number(_result->totalGroups)},
                                                                              {QStringLiteral("scanned"), QString::number(_result->scanned)},
@@ -355,7 +358,7 @@ QWidget* VideoDuplicatesPage::body() {
         texts->addWidget(hiddenLabel);
     }
     summary->addLayout(texts, 1);
-    auto* automatic = new ui::NasButton(t("video.dup.autoSelect"), ui::NasButton::Variant::outlined, [this] { autoSelect(); });
+    auto* automatic = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined, [this] { autoSelect(); }), ui::translated("video.dup.autoSelect"));
     automatic->setLeadingIcon(ui::NasIcon::rule);
     automatic->setObjectName(QStringLiteral("dupAutoSelect"));
     automatic->setEnabled(!_deleting);

@@ -8,8 +8,8 @@
 #include "features/video/folders/video_media_viewer_page.h"
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
-#include "nas_core/api/video_large_lists.h"
 #include "nas_core/api/models/video_catalogue.h"
+#include "nas_core/api/video_large_lists.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -25,6 +25,8 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/shell_back.h"
@@ -81,6 +83,13 @@ VideoImageLibraryPage::VideoImageLibraryPage(ApiSession& session, SettingsStore&
       _embedded(embedded),
       _searchText(new ui::NasTextController(this)),
       _searchTimer(new QTimer(this)) {
+    // The tool bar and an error view are made again in the new language; the search field and the pictures stay.
+    ui::onLanguageChange(this, [this] {
+        _toolbarShows.clear();
+        rebuildToolbar();
+        if (_errorView) redraw();
+        if (_canvas) _canvas->update();
+    });
     setObjectName(QStringLiteral("videoImageLibraryPage"));
     // The stored view choices; a missing or mistyped value reads as the default.
     _folderMode = _settings.getBool(_k(QStringLiteral("folderMode"))).value_or(true);
@@ -102,7 +111,8 @@ VideoImageLibraryPage::VideoImageLibraryPage(ApiSession& session, SettingsStore&
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (!_embedded) {
-        auto* heading = ui::makeLabel(_title.isEmpty() ? t("app.video") : _title, 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+        auto* heading = ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+        ui::keepText(heading, [this] { return _title.isEmpty() ? t("app.video") : _title; });
         heading->setObjectName(QStringLiteral("videoImageLibraryTitle"));
         heading->setContentsMargins(16, 10, 12, 0);
         column->addWidget(heading);
@@ -120,7 +130,8 @@ VideoImageLibraryPage::VideoImageLibraryPage(ApiSession& session, SettingsStore&
     });
     connect(_canvas, &VideoMediaCanvas::folderMenuRequested, this, &VideoImageLibraryPage::_showFolderMenu);
     _loadingView = new ui::NasLoading;
-    _emptyView = new ui::NasEmptyState(t("video.media.empty"), std::nullopt, ui::NasIcon::photoLibrary);
+    _emptyView = new ui::NasEmptyState(QString(), std::nullopt, ui::NasIcon::photoLibrary);
+    ui::keepStateTexts(_emptyView, ui::translated("video.media.empty"));
     _emptyView->setObjectName(QStringLiteral("videoImageLibraryEmpty"));
     auto* body = new QWidget;
     _states = new QStackedLayout(body);
@@ -452,7 +463,7 @@ void VideoImageLibraryPage::redraw() {
         return;
     }
     if (_error) {
-        auto* failed = new ui::NasErrorState(*_error, [this] { runDetached(_load(true)); }, QStringLiteral("重试"));
+        auto* failed = new ui::NasErrorState(*_error, [this] { runDetached(_load(true)); }, nas::tr(QStringLiteral("common.retry")));
         failed->setObjectName(QStringLiteral("videoImageLibraryError"));
         _states->addWidget(failed);
         _states->setCurrentWidget(failed);
@@ -567,11 +578,12 @@ void VideoImageLibraryPage::rebuildToolbar() {
     auto* second = new QHBoxLayout;
     auto* search = static_cast<ui::NasSearchField*>(keepSearch);
     if (!search) {
-        search = new ui::NasSearchField(_searchText, t("video.media.searchHint"), [this](const QString&) {
+        search = new ui::NasSearchField(_searchText, QString(), [this](const QString&) {
             _searchTimer->stop();
             _onSearchChanged();
         }, [this] { clearSearch(); });
         search->setObjectName(QStringLiteral("videoMediaSearch"));
+        ui::keepPlaceholder(search->editor(), ui::translated("video.media.searchHint"));
     }
     second->addWidget(search, 1);
     if (_sortBy == QLatin1String("name")) {

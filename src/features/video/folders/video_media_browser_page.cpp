@@ -20,6 +20,8 @@
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 #include "shell/shell_back.h"
@@ -150,6 +152,11 @@ private:
 
 VideoMediaBrowserPage::VideoMediaBrowserPage(ApiSession& session, QWidget* parent, ui::NasImageLoader* images)
     : QWidget(parent), _session(session), _model(new VideoBrowseModel(this)) {
+    // The tool bar and an error view are made again in the new language; the folder and its entries stay.
+    ui::onLanguageChange(this, [this] {
+        if (_toolbarHolder && _toolbarHolder->isVisibleTo(this)) rebuildToolbar();
+        if (_errorView) redraw();
+    });
     setObjectName(QStringLiteral("videoMediaBrowserPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -184,9 +191,11 @@ VideoMediaBrowserPage::VideoMediaBrowserPage(ApiSession& session, QWidget* paren
     connect(_grid, &ui::NasTileGrid::contextRequested, this, &VideoMediaBrowserPage::showMenu);
 
     _spinner = new ui::NasLoading;
-    _noLibrary = new ui::NasEmptyState(t("video.browse.noLibrary"), std::nullopt, ui::NasIcon::movie);
+    _noLibrary = new ui::NasEmptyState(QString(), std::nullopt, ui::NasIcon::movie);
+    ui::keepStateTexts(_noLibrary, ui::translated("video.browse.noLibrary"));
     _noLibrary->setObjectName(QStringLiteral("videoBrowseNoLibrary"));
-    _empty = new ui::NasEmptyState(t("video.browse.empty"), std::nullopt, ui::NasIcon::folderOpen);
+    _empty = new ui::NasEmptyState(QString(), std::nullopt, ui::NasIcon::folderOpen);
+    ui::keepStateTexts(_empty, ui::translated("video.browse.empty"));
     _empty->setObjectName(QStringLiteral("videoBrowseEmpty"));
     auto* body = new QWidget;
     _states = new QStackedLayout(body);
@@ -361,9 +370,9 @@ void VideoMediaBrowserPage::rebuildToolbar() {
     choice->setObjectName(QStringLiteral("videoBrowseLibrary"));
     choice->setFixedWidth(200);
     bar->addWidget(choice);
-    auto* up = new ui::NasIconButton(ui::NasIcon::arrowUpward, {.box = 34, .iconSize = 20, .radius = 17}, t("video.browse.up"), [self] {
+    auto* up = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::arrowUpward, {.box = 34, .iconSize = 20, .radius = 17}, QString(), [self] {
         if (self) self->_up();
-    });
+    }), ui::translated("video.browse.up"));
     up->setObjectName(QStringLiteral("videoBrowseUp"));
     up->setEnabled(!_path.isEmpty());
     bar->addWidget(up);
@@ -380,9 +389,9 @@ void VideoMediaBrowserPage::rebuildToolbar() {
     scroll->setWidget(location);
     scroll->viewport()->setAutoFillBackground(false);
     bar->addWidget(scroll, 1);
-    auto* refresh = new ui::NasIconButton(ui::NasIcon::refresh, {.box = 34, .iconSize = 20, .radius = 17}, t("common.refresh"), [self] {
+    auto* refresh = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::refresh, {.box = 34, .iconSize = 20, .radius = 17}, QString(), [self] {
         if (self) runDetached(self->_load());
-    });
+    }), ui::translated("common.refresh"));
     refresh->setObjectName(QStringLiteral("videoBrowseRefresh"));
     bar->addWidget(refresh);
 }
@@ -399,7 +408,7 @@ void VideoMediaBrowserPage::redraw() {
         _errorView = nullptr;
     }
     if (_error) {
-        _errorView = new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, QStringLiteral("重试"));
+        _errorView = new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, nas::tr(QStringLiteral("common.retry")));
         _errorView->setObjectName(QStringLiteral("videoBrowseError"));
         _states->addWidget(_errorView);
         return _states->setCurrentWidget(_errorView);

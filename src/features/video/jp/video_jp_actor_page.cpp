@@ -2,7 +2,6 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
-#include "features/video/pages/video_page_body.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/detail/video_detail_router.h"
 #include "features/video/jp/video_jp_actor_grid.h"
@@ -10,6 +9,7 @@
 #include "features/video/jp/video_jp_filter_button.h"
 #include "features/video/list/video_list_model.h"
 #include "features/video/list/video_poster_grid.h"
+#include "features/video/pages/video_page_body.h"
 #include "features/video/shell/video_page.h"
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
@@ -31,6 +31,8 @@
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/shell_back.h"
 
@@ -60,6 +62,7 @@ bool isFavoriteActor(const Json& actor) { return actor.is_object() && actor.cont
 VideoJpActorPage::VideoJpActorPage(ApiSession& session, SettingsStore& settings, bool embedded, std::optional<QString> libraryId,
                                    std::optional<QString> actorName, QWidget* parent)
     : QWidget(parent), _session(session), _settings(settings), _embedded(embedded), _libraryId(std::move(libraryId)) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoJpActorPage"));
     if (actorName && !actorName->trimmed().isEmpty()) _actorName = actorName->trimmed();
     _fanart = _settings.getBool(_k("fanart")).value_or(false);
@@ -359,19 +362,19 @@ QWidget* VideoJpActorPage::_buildActorView() {
                                                       .onUnwatchedOnlyChanged = [self](bool on) { if (self) self->setUnwatchedOnly(on); },
                                                       .libraryId = _libraryId});
     bar->addWidget(filter);
-    auto* sort = new ui::NasIconButton(ui::NasIcon::sort, {.box = 34, .iconSize = 20, .radius = 17}, t("video.jp.sort"), [this] {
+    auto* sort = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::sort, {.box = 34, .iconSize = 20, .radius = 17}, QString(), [this] {
         std::vector<ui::NasMenuEntry> entries;
         for (size_t i = 0; i < std::size(kJpActorSorts); ++i) {
             const QString key = QLatin1String(kJpActorSorts[i]);
             entries.push_back({t(kSortLabels[i]), key == _sortBy ? ui::NasIcon::check : ui::NasIcon::none, [this, key] { setSortBy(key); }});
         }
         ui::NasActionSheet::openOver(std::move(entries), this, t("video.jp.sort"))->setObjectName(QStringLiteral("videoJpSortSheet"));
-    });
+    }), ui::translated("video.jp.sort"));
     if (_sortBy != QLatin1String("smart")) sort->setIconColor(ui::nasTheme(this).colors.primary);
     sort->setObjectName(QStringLiteral("videoJpSort"));
     bar->addWidget(sort);
     bar->addWidget(fanartButton());
-    auto* movies = new ui::NasButton(t("video.jp.movie"), ui::NasButton::Variant::text, [this] { setShowMovies(true); });
+    auto* movies = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { setShowMovies(true); }), ui::translated("video.jp.movie"));
     movies->setLeadingIcon(ui::NasIcon::movie, 18);
     movies->setObjectName(QStringLiteral("videoJpMovies"));
     bar->addWidget(movies);
@@ -381,7 +384,7 @@ QWidget* VideoJpActorPage::_buildActorView() {
     if (_listLoad.loading) {
         column->addWidget(new ui::NasLoading, 1);
     } else if (_listLoad.error) {
-        auto* failed = new ui::NasErrorState(*_listLoad.error, [self] { if (self) runDetached(self->_load()); }, QStringLiteral("重试"));
+        auto* failed = new ui::NasErrorState(*_listLoad.error, [self] { if (self) runDetached(self->_load()); }, nas::tr(QStringLiteral("common.retry")));
         failed->setObjectName(QStringLiteral("videoJpError"));
         column->addWidget(failed, 1);
     } else {
@@ -414,13 +417,13 @@ QWidget* VideoJpActorPage::_buildActorDetail() {
     auto* tools = new QHBoxLayout;
     tools->setContentsMargins(12, 8, 12, 4);
     if (!_pinned()) {
-        auto* back = new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 34, .iconSize = 20, .radius = 17}, t("video.jp.back"), [this] { _closeActor(); });
+        auto* back = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 34, .iconSize = 20, .radius = 17}, QString(), [this] { _closeActor(); }), ui::translated("video.jp.back"));
         back->setObjectName(QStringLiteral("videoJpBack"));
         tools->addWidget(back);
     }
     tools->addWidget(ui::makeLabel(jpStr(actor, "name"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
-    auto* remove = new ui::NasIconButton(ui::NasIcon::deleteIcon, {.box = 34, .iconSize = 20, .radius = 17}, t("video.jp.deleteWorks"),
-                                         _worksLoading ? std::function<void()>() : [this] { runDetached(_deleteFilteredWorks()); });
+    auto* remove = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::deleteIcon, {.box = 34, .iconSize = 20, .radius = 17}, QString(),
+                                         _worksLoading ? std::function<void()>() : [this] { runDetached(_deleteFilteredWorks()); }), ui::translated("video.jp.deleteWorks"));
     remove->setObjectName(QStringLiteral("videoJpDeleteWorks"));
     tools->addWidget(remove);
     const bool favorite = isFavoriteActor(actor);
@@ -436,7 +439,7 @@ QWidget* VideoJpActorPage::_buildActorDetail() {
     if (_worksLoading) {
         column->addWidget(new ui::NasLoading, 1);
     } else if (_worksError) {
-        auto* failed = new ui::NasErrorState(*_worksError, [self, actor] { if (self) runDetached(self->_openActor(actor)); }, QStringLiteral("重试"));
+        auto* failed = new ui::NasErrorState(*_worksError, [self, actor] { if (self) runDetached(self->_openActor(actor)); }, nas::tr(QStringLiteral("common.retry")));
         failed->setObjectName(QStringLiteral("videoJpWorksError"));
         column->addWidget(failed, 1);
     } else if (works().empty()) {
@@ -517,11 +520,11 @@ QWidget* VideoJpActorPage::_buildMoviesView() {
     column->setContentsMargins(0, 0, 0, 0);
     auto* head = new QHBoxLayout;
     head->setContentsMargins(12, 8, 12, 4);
-    auto* back = new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 34, .iconSize = 20, .radius = 17}, t("video.jp.actor"),
-                                       [this] { setShowMovies(false); });
+    auto* back = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::arrowBack, {.box = 34, .iconSize = 20, .radius = 17}, QString(),
+                                       [this] { setShowMovies(false); }), ui::translated("video.jp.actor"));
     back->setObjectName(QStringLiteral("videoJpMoviesBack"));
     head->addWidget(back);
-    head->addWidget(ui::makeLabel(t("video.jp.movie"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
+    head->addWidget(ui::kept(ui::makeLabel(QString(), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.jp.movie")), 1);
     column->addLayout(head);
     column->addWidget(makeVideoPage(_session, {}, _libraryId, true, _filter), 1);
     return view;

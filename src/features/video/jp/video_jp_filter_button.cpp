@@ -11,6 +11,7 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -100,12 +101,12 @@ VideoJpFilterSheet::VideoJpFilterSheet(QWidget* parent, VideoJpFilterChoice star
     : ui::NasTitledDialog(t("video.list.filter"), parent), _choice(std::move(start)), _facets(std::move(facets)) {
     setObjectName(QStringLiteral("videoJpFilterSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* reset = new ui::NasButton(t("video.list.reset"), ui::NasButton::Variant::text, [this] { this->reset(); });
+    auto* reset = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { this->reset(); }), ui::translated("video.list.reset"));
     reset->setLeadingIcon(ui::NasIcon::refresh, 18);
     reset->setObjectName(QStringLiteral("videoJpFilterReset"));
     actions()->addWidget(reset);
     actions()->addStretch(1);
-    auto* ok = new ui::NasButton(t("common.ok"), ui::NasButton::Variant::filled, [this] { accept(); });
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { accept(); }), ui::translated("common.ok"));
     ok->setObjectName(QStringLiteral("videoJpFilterOk"));
     actions()->addWidget(ok);
     redraw();
@@ -158,7 +159,7 @@ void VideoJpFilterSheet::redraw() {
         });
         const auto options = _options(facet, _facets);
         if (options.empty()) {
-            auto* none = ui::makeLabel(t("video.filter.noOptions"), 12, QFont::Normal, ui::NasTextColor::secondary());
+            auto* none = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.filter.noOptions"));
             none->setObjectName(QStringLiteral("noOptions"));
             row->layout()->addWidget(none);
         }
@@ -178,8 +179,8 @@ VideoJpFilterButton::VideoJpFilterButton(ApiSession& session, Params params, QWi
     setObjectName(QStringLiteral("videoJpFilterButton"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _button = new ui::NasIconButton(ui::NasIcon::filterList, {.box = 34, .iconSize = 19, .radius = 17}, t("video.list.filter"),
-                                    [this] { runDetached(_openSheet()); });
+    _button = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::filterList, {.box = 34, .iconSize = 19, .radius = 17}, QString(),
+                                    [this] { runDetached(_openSheet()); }), ui::translated("video.list.filter"));
     layout->addWidget(_button);
     restyle();
     // Fetched once at creation, so that the sheet opens with the facets at hand.

@@ -1,20 +1,21 @@
 #include "features/video/jp/video_jp_rank_page.h"
 
 #include "core/api_session.h"
-#include "features/video/pages/video_page_body.h"
 #include "features/video/jp/video_jp_actor_rules.h"
+#include "features/video/pages/video_page_body.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/images/nas_cover_image.h"
-#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_segmented.h"
-#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFrame>
@@ -42,6 +43,7 @@ QString titleOf(const Json& row) {
 }  // namespace
 
 VideoJpRankPage::VideoJpRankPage(ApiSession& session, bool embedded, QWidget* parent) : QWidget(parent), _session(session) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     Q_UNUSED(embedded);  // drawn the same either way
     setObjectName(QStringLiteral("videoJpRankPage"));
     _column = new QVBoxLayout(this);
@@ -100,7 +102,7 @@ void VideoJpRankPage::rebuild() {
         _body = new ui::NasLoading;
     } else if (_load.error) {
         QPointer<VideoJpRankPage> self(this);
-        _body = new ui::NasErrorState(*_load.error, [self] { if (self) runDetached(self->_reload()); }, QStringLiteral("重试"));
+        _body = new ui::NasErrorState(*_load.error, [self] { if (self) runDetached(self->_reload()); }, nas::tr(QStringLiteral("common.retry")));
         _body->setObjectName(QStringLiteral("videoJpRankError"));
     } else if (_rows.empty()) {
         _body = new ui::NasEmptyState(t("video.jp.empty"), std::nullopt, ui::NasIcon::leaderboard);

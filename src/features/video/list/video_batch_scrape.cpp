@@ -9,6 +9,7 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -27,9 +28,9 @@ QCoro::Task<bool> confirmBatchScrape(QWidget* context, qint64 count) {
                                QFont::Normal, ui::NasTextColor::onSurface());
     text->setObjectName(QStringLiteral("videoBatchScrapeText"));
     dialog->setBody(text);
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }), ui::translated("common.cancel"));
     cancel->setObjectName(QStringLiteral("videoBatchScrapeCancel"));
-    auto* ok = new ui::NasButton(t("common.ok"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); }), ui::translated("common.ok"));
     ok->setObjectName(QStringLiteral("videoBatchScrapeOk"));
     dialog->actions()->addWidget(cancel);
     dialog->actions()->addWidget(ok);

@@ -8,6 +8,7 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -90,7 +91,7 @@ VideoFilterSheet::VideoFilterSheet(VideoListFilter filter, VideoFilterSamples sa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
-    column->addWidget(ui::makeLabel(t("video.list.filter"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.list.filter")));
     auto* scroll = _scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -102,12 +103,12 @@ VideoFilterSheet::VideoFilterSheet(VideoListFilter filter, VideoFilterSamples sa
     column->addWidget(scroll, 1);
 
     auto* actions = new QHBoxLayout;
-    auto* resetButton = new ui::NasButton(t("video.list.reset"), ui::NasButton::Variant::text, [this] {
+    auto* resetButton = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] {
         video_filter::reset(_draft);
         rebuild();
-    });
+    }), ui::translated("video.list.reset"));
     resetButton->setObjectName(QStringLiteral("videoFilterReset"));
-    auto* ok = new ui::NasButton(t("common.ok"), ui::NasButton::Variant::filled, [this] { accept(); });
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { accept(); }), ui::translated("common.ok"));
     ok->setObjectName(QStringLiteral("videoFilterOk"));
     actions->addWidget(resetButton);
     actions->addStretch(1);
@@ -175,12 +176,12 @@ void VideoFilterSheet::rebuild() {
                     _draft.genres = QStringList{value};
                     rebuild();
                 });
-            if (genres.empty()) flow->addWidget(ui::makeLabel(t("video.filter.noOptions"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+            if (genres.empty()) flow->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.filter.noOptions")));
             column->addWidget(section(t("video.filter.genre"), chips));
         }
     }
     if (!_jpMode && _samples.empty()) {
-        auto* note = ui::makeLabel(t("video.list.filter.empty"), 12, QFont::Normal, ui::NasTextColor::secondary());
+        auto* note = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.list.filter.empty"));
         note->setObjectName(QStringLiteral("videoFilterEmpty"));
         column->addWidget(note);
     }
@@ -249,7 +250,7 @@ QWidget* VideoFilterSheet::facetChips(const char* sectionName, const std::vector
             current = value;
             rebuild();
         });
-    if (options.empty()) flow->addWidget(ui::makeLabel(t("video.filter.noOptions"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    if (options.empty()) flow->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.filter.noOptions")));
     return chips;
 }
 

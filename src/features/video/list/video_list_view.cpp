@@ -1,5 +1,4 @@
 #include "features/video/list/video_list_view.h"
-#include "nas_ui/scope/language_change.h"
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
@@ -7,28 +6,28 @@
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/list/video_batch_scrape.h"
 #include "features/video/list/video_filter_sheet.h"
+#include "features/video/list/video_grid_model.h"
 #include "features/video/list/video_list_card_actions.h"
 #include "features/video/list/video_list_look.h"
-#include "features/video/list/video_grid_model.h"
 #include "features/video/list/video_scale_dialog.h"
 #include "features/video/list/video_selection_bar.h"
 #include "features/video/list/video_tool_button.h"
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
-#include "nas_core/api/video_large_lists.h"
 #include "nas_core/api/models/video_state.h"
+#include "nas_core/api/video_large_lists.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/pull_to_refresh.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
-#include "nas_ui/feedback/nas_dialog_frame.h"
-#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/box_painter.h"
@@ -36,6 +35,8 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QLineEdit>
@@ -127,7 +128,8 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
     connect(_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { loadMoreWhenNearEnd(); });
 
     _loadingState = new ui::NasLoading;
-    _emptyState = new ui::NasEmptyState(t("common.empty"), std::nullopt, ui::NasIcon::movie);
+    _emptyState = new ui::NasEmptyState(QString(), std::nullopt, ui::NasIcon::movie);
+    ui::keepStateTexts(_emptyState, ui::translated("common.empty"));
     auto* body = new QWidget;
     _states = new QStackedLayout(body);
     _states->addWidget(_loadingState);
@@ -140,6 +142,11 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
     _searchTimer->setInterval(kSearchDelayMs);
     connect(_searchTimer, &QTimer::timeout, this, [this] { applySearch(); });
     connect(_search, &ui::NasTextController::textChanged, _searchTimer, qOverload<>(&QTimer::start));
+    // The cards draw their badges in the language of the moment; an error view shows its retry label anew.
+    ui::onLanguageChange(this, [this] {
+        if (_error && !_loading) showState();
+        _grid->viewport()->update();
+    });
     reload();
 }
 
@@ -149,8 +156,8 @@ QWidget* VideoListView::buildHeader() {
     // A person list shown inside the shell has a header row; a list shown as a page of its own a title bar.
     if (_config.embedded && _config.headerTitle.isEmpty()) return nullptr;
     const bool header = _config.embedded;
-    const QString text = header ? _config.headerTitle : (_config.title.isEmpty() ? t("app.video") : _config.title);
-    auto* title = ui::makeLabel(text, header ? 16 : 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+    auto* title = ui::makeLabel(QString(), header ? 16 : 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+    ui::keepText(title, [this, header] { return header ? _config.headerTitle : (_config.title.isEmpty() ? t("app.video") : _config.title); });
     title->setObjectName(QStringLiteral("videoListTitle"));
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);

@@ -5,6 +5,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -39,12 +40,12 @@ VideoScaleDialog::VideoScaleDialog(double scale, QWidget* parent)
     head->setSpacing(0);
     head->addWidget(new ui::NasIconView(ui::NasIcon::zoomIn, 18));
     head->addSpacing(8);
-    head->addWidget(ui::makeLabel(t("video.list.posterSize"), 15, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
+    head->addWidget(ui::kept(ui::makeLabel(QString(), 15, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.list.posterSize")), 1);
     _percent = ui::makeLabel(QString(), 13, QFont::Bold, ui::NasTextColor(colors.primary));
     _percent->setObjectName(QStringLiteral("videoScalePercent"));
     head->addWidget(_percent);
     head->addSpacing(4);
-    auto* reset = new ui::NasButton(t("video.list.reset"), ui::NasButton::Variant::text, [this] { setScale(1.0); });
+    auto* reset = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { setScale(1.0); }), ui::translated("video.list.reset"));
     reset->setObjectName(QStringLiteral("videoScaleReset"));
     QFont small = reset->font();
     small.setPixelSize(12);
@@ -69,11 +70,11 @@ VideoScaleDialog::VideoScaleDialog(double scale, QWidget* parent)
 
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.cancel"));
     cancel->setObjectName(QStringLiteral("videoScaleCancel"));
     actions->addWidget(cancel);
     actions->addSpacing(6);
-    auto* ok = new ui::NasButton(t("common.ok"), ui::NasButton::Variant::filled, [this] { accept(); });
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { accept(); }), ui::translated("common.ok"));
     ok->setObjectName(QStringLiteral("videoScaleOk"));
     actions->addWidget(ok);
     column->addLayout(actions);

@@ -4,6 +4,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ VideoSelectionBar::VideoSelectionBar(Actions actions, QWidget* parent) : QWidget
     _unwatched = textButton("video.action.markUnwatched", "videoSelectionUnwatched", [mark] { mark(false); });
     row->addWidget(_watched);
     row->addWidget(_unwatched);
-    auto* close = new ui::NasIconButton(ui::NasIcon::close, {.box = 30, .iconSize = 18, .radius = 15}, t("common.cancel"), actions.close);
+    auto* close = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::close, {.box = 30, .iconSize = 18, .radius = 15}, QString(), actions.close), ui::translated("common.cancel"));
     close->setObjectName(QStringLiteral("videoSelectionClose"));
     row->addWidget(close);
     setCount(0);

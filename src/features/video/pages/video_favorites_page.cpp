@@ -2,23 +2,25 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
-#include "features/video/series/video_series_detail_page.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/list/video_list_model.h"
 #include "features/video/pages/video_item_menus.h"
-#include "features/video/pages/video_tile_grid.h"
-#include "features/video/video_item_actions/video_item_actions.h"
 #include "features/video/pages/video_page_body.h"
+#include "features/video/pages/video_tile_grid.h"
+#include "features/video/series/video_series_detail_page.h"
+#include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/feedback/nas_snack.h"
-#include "nas_ui/theme/style_scope.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
+#include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -42,6 +44,7 @@ VideoFavoritesPage::VideoFavoritesPage(ApiSession& session, QWidget* parent)
     : QWidget(parent),
       _session(session),
       _model(new VideoListModel(session.baseUrl(), this)) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoFavoritesPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +96,7 @@ void VideoFavoritesPage::rebuild() {
         column->setContentsMargins(0, 0, 0, 0);
         if (!_series.empty()) column->addWidget(seriesRail());
         if (_model->rowCount() == 0) {
-            auto* none = ui::makeLabel(t("video.nav.emptyFavorites"), 14, QFont::Normal, ui::NasTextColor::secondary());
+            auto* none = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.nav.emptyFavorites"));
             none->setObjectName(QStringLiteral("videoFavoritesNoItems"));
             none->setAlignment(Qt::AlignCenter);
             column->addWidget(none, 1);
@@ -130,9 +133,9 @@ QWidget* VideoFavoritesPage::itemTile(const VideoItem& item) {
     title->setWordWrap(true);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     line->addWidget(title, 1);
-    auto* heart = new ui::NasIconButton(ui::NasIcon::favorite, {.box = 28, .iconSize = 18, .radius = 14, .iconColor = ui::nasTheme(this).colors.error},
-                                        nas::tr(QStringLiteral("nav.favorites")),
-                                        [self, item] { if (self) runDetached(self->remove(item)); });
+    auto* heart = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::favorite, {.box = 28, .iconSize = 18, .radius = 14, .iconColor = ui::nasTheme(this).colors.error},
+                                        QString(),
+                                        [self, item] { if (self) runDetached(self->remove(item)); }), ui::translated("nav.favorites"));
     heart->setObjectName(QStringLiteral("videoFavoriteRemove"));
     line->addWidget(heart, 0, Qt::AlignBottom);
     column->addLayout(line);
@@ -182,7 +185,7 @@ QWidget* VideoFavoritesPage::seriesRail() {
     auto* column = new QVBoxLayout(rail);
     column->setContentsMargins(16, 12, 16, 4);
     column->setSpacing(8);
-    column->addWidget(ui::makeLabel(t("ui.video.011"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("ui.video.011")));
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFixedHeight(kRailHeight + 14);

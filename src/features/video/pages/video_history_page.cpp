@@ -15,6 +15,8 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -46,6 +48,7 @@ const std::pair<const char*, const char*> kStates[] = {
 }  // namespace
 
 VideoHistoryPage::VideoHistoryPage(ApiSession& session, QWidget* parent) : QWidget(parent), _session(session) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoHistoryPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -53,14 +56,14 @@ VideoHistoryPage::VideoHistoryPage(ApiSession& session, QWidget* parent) : QWidg
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 8, 12, 4);
-    auto* filter = new ui::NasIconButton(ui::NasIcon::filterList, {.box = 34, .iconSize = 20, .radius = 17}, t("video.list.filter"),
-                                         [this] { openStateSheet(); });
+    auto* filter = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::filterList, {.box = 34, .iconSize = 20, .radius = 17}, QString(),
+                                         [this] { openStateSheet(); }), ui::translated("video.list.filter"));
     filter->setObjectName(QStringLiteral("videoHistoryFilter"));
     _filterButton = filter;
     row->addWidget(filter);
     row->addStretch(1);
-    auto* clearButton = new ui::NasIconButton(ui::NasIcon::sweep, {.box = 34, .iconSize = 20, .radius = 17}, t("video.history.clear"),
-                                              [this] { openClearMenu(); });
+    auto* clearButton = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::sweep, {.box = 34, .iconSize = 20, .radius = 17}, QString(),
+                                              [this] { openClearMenu(); }), ui::translated("video.history.clear"));
     clearButton->setObjectName(QStringLiteral("videoHistoryClear"));
     _clearButton = clearButton;
     row->addWidget(clearButton);

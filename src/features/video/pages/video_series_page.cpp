@@ -3,13 +3,14 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/video/detail/video_detail_page.h"
+#include "features/video/pages/video_page_body.h"
 #include "features/video/series/video_series_detail_page.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_view.h"
-#include "features/video/pages/video_page_body.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -60,6 +61,7 @@ private:
 }  // namespace
 
 VideoSeriesPage::VideoSeriesPage(ApiSession& session, QWidget* parent) : QWidget(parent), _session(session) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoSeriesPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,7 @@
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -41,6 +42,7 @@ VideoSeriesDetailPage::VideoSeriesDetailPage(PlayerEnvironment env, QString name
       _name(std::move(name)),
       _coverId(std::move(coverId)),
       _embedded(embedded) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoSeriesDetailPage"));
     setAutoFillBackground(true);
     _column = new QVBoxLayout(this);

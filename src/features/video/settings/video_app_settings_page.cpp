@@ -15,6 +15,8 @@
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -137,6 +139,7 @@ QWidget* _subSourceResult(const Json& result) {
 
 VideoAppSettingsPage::VideoAppSettingsPage(ApiSession& session, QWidget* parent, std::chrono::milliseconds taskPoll)
     : QWidget(parent), _session(session) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoAppSettingsPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -311,7 +314,7 @@ void VideoAppSettingsPage::rebuild() {
     } else if (_error) {
         QPointer<VideoAppSettingsPage> self(this);
         // The retry label is fixed text, as on the area's other error views.
-        _body = new ui::NasErrorState(*_error, [self] { if (self) runDetached(self->_load()); }, QStringLiteral("重试"));
+        _body = new ui::NasErrorState(*_error, [self] { if (self) runDetached(self->_load()); }, nas::tr(QStringLiteral("common.retry")));
         _body->setObjectName(QStringLiteral("videoAppSettingsError"));
     } else {
         auto* scroll = new QScrollArea;
@@ -350,7 +353,7 @@ QWidget* VideoAppSettingsPage::_section(const char* titleKey) {
 }
 
 QWidget* VideoAppSettingsPage::saveButton() {
-    auto* save = new ui::NasButton(t("common.save"), ui::NasButton::Variant::filled, [this] { runDetached(_saveServer()); });
+    auto* save = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { runDetached(_saveServer()); }), ui::translated("common.save"));
     save->setObjectName(QStringLiteral("videoSettingsSave"));
     return save;
 }
@@ -380,7 +383,7 @@ QWidget* VideoAppSettingsPage::_scrapeSection() {
     rows->addLayout(line);
     rows->addWidget(switchRow("videoTmdbSidecar", t("video.scrape.writeSidecar"), t("video.scrape.writeSidecarHint"), _form.writeSidecar,
                               [this](bool on) { _form.writeSidecar = on; }));
-    auto* test = new ui::NasButton(t("video.tmdb.test"), ui::NasButton::Variant::outlined, [this] { runDetached(_testTmdb()); });
+    auto* test = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined, [this] { runDetached(_testTmdb()); }), ui::translated("video.tmdb.test"));
     test->setObjectName(QStringLiteral("videoTmdbTest"));
     rows->addLayout(rightAligned({test, saveButton()}));
     return box;
@@ -397,7 +400,7 @@ QWidget* VideoAppSettingsPage::_subtitleSection() {
                              choice("videoSubDefaultLang", std::move(langs), _form.defaultLang, [this](const QVariant& v) { _form.defaultLang = v.toString(); }),
                              t("video.sub.defaultLangHint")));
     rows->addWidget(_section("video.sub.sources"));
-    auto* hint = ui::makeLabel(t("video.sub.sourcesHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    auto* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.sub.sourcesHint"));
     hint->setWrapping(true);
     rows->addWidget(hint);
     rows->addWidget(labelled(t("video.sub.javUser"), entry("videoSubJavUser", &_form.javUser, false)));
@@ -420,9 +423,9 @@ QWidget* VideoAppSettingsPage::_subtitleSection() {
                              choice("videoSubDailyHour", std::move(hours), QVariant(_form.dailyHour), [this](const QVariant& v) { _form.dailyHour = v.toLongLong(); })));
     rows->addWidget(_section("video.sub.group"));
     if (_libraries.empty()) {
-        rows->addWidget(ui::makeLabel(t("video.task.none"), 13, QFont::Normal, ui::NasTextColor::secondary()));
+        rows->addWidget(ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.task.none")));
     } else {
-        auto* autoHint = ui::makeLabel(t("video.sub.autoHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+        auto* autoHint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.sub.autoHint"));
         autoHint->setWrapping(true);
         rows->addWidget(autoHint);
         QPointer<VideoAppSettingsPage> self(this);
@@ -440,8 +443,8 @@ QWidget* VideoAppSettingsPage::_subtitleSection() {
                 if (self) runDetached(self->_toggleAutoSubtitle(library, !on));
             });
             row->addWidget(toggle, 1);
-            auto* fetch = new ui::NasButton(t("video.sub.fetchNow"), ui::NasButton::Variant::text,
-                                            [self, library] { if (self) runDetached(self->_fetchSubtitles(library)); });
+            auto* fetch = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text,
+                                            [self, library] { if (self) runDetached(self->_fetchSubtitles(library)); }), ui::translated("video.sub.fetchNow"));
             fetch->setObjectName(QStringLiteral("fetchNow"));
             row->addWidget(fetch);
             rows->addWidget(line);
@@ -451,7 +454,7 @@ QWidget* VideoAppSettingsPage::_subtitleSection() {
     _subResultsBox->setObjectName(QStringLiteral("videoSubResults"));
     rows->addWidget(_subResultsBox);
     redrawSubResults();
-    auto* test = new ui::NasButton(t("video.sub.testSources"), ui::NasButton::Variant::outlined, [this] { runDetached(_testSubtitleSources()); });
+    auto* test = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined, [this] { runDetached(_testSubtitleSources()); }), ui::translated("video.sub.testSources"));
     test->setObjectName(QStringLiteral("videoSubTest"));
     rows->addLayout(rightAligned({test, saveButton()}));
     return box;

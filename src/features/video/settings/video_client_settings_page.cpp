@@ -9,6 +9,7 @@
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -43,6 +44,7 @@ QCoro::Task<void> store(SettingsStore* settings, F write) {
 }  // namespace
 
 VideoClientSettingsPage::VideoClientSettingsPage(SettingsStore& settings, QWidget* parent) : QWidget(parent), _settings(settings) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     PlayPreferences prefs(settings);
     _preset = prefs.preset();
     _codec = prefs.codec();

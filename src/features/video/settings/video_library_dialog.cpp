@@ -9,6 +9,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -80,10 +81,10 @@ VideoLibraryDialog::VideoLibraryDialog(QWidget* parent, std::optional<VideoLibra
     column->addWidget(type);
 
     auto* sourcesHead = new QHBoxLayout;
-    auto* hint = ui::makeLabel(t("video.library.sourcesHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    auto* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.library.sourcesHint"));
     hint->setWrapping(true);
     sourcesHead->addWidget(hint, 1);
-    auto* add = new ui::NasButton(t("video.library.addSource"), ui::NasButton::Variant::outlined, [this] { addSource(); });
+    auto* add = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined, [this] { addSource(); }), ui::translated("video.library.addSource"));
     add->setLeadingIcon(ui::NasIcon::add);
     add->setObjectName(QStringLiteral("videoLibraryAddSource"));
     sourcesHead->addWidget(add);
@@ -95,8 +96,8 @@ VideoLibraryDialog::VideoLibraryDialog(QWidget* parent, std::optional<VideoLibra
     scroll->setWidget(content);
     setBody(scroll);
 
-    actions()->addWidget(new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); }));
-    auto* saveButton = new ui::NasButton(t("common.save"), ui::NasButton::Variant::filled, [this] { save(); });
+    actions()->addWidget(ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.cancel")));
+    auto* saveButton = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { save(); }), ui::translated("common.save"));
     saveButton->setObjectName(QStringLiteral("videoLibrarySave"));
     actions()->addWidget(saveButton);
     redrawSources();
@@ -182,8 +183,8 @@ QWidget* VideoLibraryDialog::sourceRow(int index) {
     head->addWidget(kind);
     head->addStretch(1);
     if (_drafts.size() >= 2) {
-        auto* remove = new ui::NasIconButton(ui::NasIcon::deleteIcon, {.box = 30, .iconSize = 18, .radius = 15}, t("video.library.removeSource"),
-                                             [this, index] { QTimer::singleShot(0, this, [this, index] { removeSource(index); }); });
+        auto* remove = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::deleteIcon, {.box = 30, .iconSize = 18, .radius = 15}, QString(),
+                                             [this, index] { QTimer::singleShot(0, this, [this, index] { removeSource(index); }); }), ui::translated("video.library.removeSource"));
         remove->setObjectName(QStringLiteral("sourceRemove"));
         head->addWidget(remove);
     }
@@ -210,8 +211,8 @@ QWidget* VideoLibraryDialog::sourceRow(int index) {
         path->setReadOnly(true);
         path->setPlaceholderText(t("video.library.pathHint"));
         pathRow->addWidget(labelledField(t("common.dirRelativeRoot"), path), 1);
-        auto* choose = new ui::NasButton(t("video.library.chooseDir"), ui::NasButton::Variant::outlined,
-                                         [this, index] { runDetached(chooseFolder(index)); });
+        auto* choose = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined,
+                                         [this, index] { runDetached(chooseFolder(index)); }), ui::translated("video.library.chooseDir"));
         choose->setLeadingIcon(ui::NasIcon::folder);
         choose->setObjectName(QStringLiteral("sourceChooseDir"));
         pathRow->addWidget(choose, 0, Qt::AlignBottom);

@@ -18,6 +18,8 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 
 #include <QHBoxLayout>
@@ -83,6 +85,7 @@ private:
 
 VideoLibrarySettingsPage::VideoLibrarySettingsPage(ApiSession& session, std::function<void()> onChanged, QWidget* parent)
     : QWidget(parent), _session(session), _onChanged(std::move(onChanged)) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoLibrarySettingsPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -284,7 +287,7 @@ void VideoLibrarySettingsPage::rebuild() {
     } else if (_list.error) {
         QPointer<VideoLibrarySettingsPage> self(this);
         // The retry label is fixed text, as on the area's other error views.
-        _body = new ui::NasErrorState(*_list.error, [self] { if (self) runDetached(self->_load()); }, QStringLiteral("重试"));
+        _body = new ui::NasErrorState(*_list.error, [self] { if (self) runDetached(self->_load()); }, nas::tr(QStringLiteral("common.retry")));
         _body->setObjectName(QStringLiteral("videoLibraryError"));
     } else {
         _body = new QWidget;
@@ -292,12 +295,12 @@ void VideoLibrarySettingsPage::rebuild() {
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(10);
         auto* head = new QHBoxLayout;
-        auto* hint = ui::makeLabel(t("video.library.hint"), 13, QFont::Normal, ui::NasTextColor::secondary());
+        auto* hint = ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.library.hint"));
         hint->setWrapping(true);
         head->addWidget(hint, 1);
         std::function<void()> addAction;
         if (!_busy) addAction = [this] { runDetached(_add()); };
-        auto* add = new ui::NasButton(t("video.library.add"), ui::NasButton::Variant::filled, std::move(addAction));
+        auto* add = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, std::move(addAction)), ui::translated("video.library.add"));
         add->setLeadingIcon(ui::NasIcon::add);
         add->setObjectName(QStringLiteral("videoLibraryAdd"));
         head->addWidget(add);

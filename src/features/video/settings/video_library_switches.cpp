@@ -4,6 +4,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -67,8 +68,8 @@ VideoLibrarySwitchesDialog::VideoLibrarySwitchesDialog(QWidget* parent, const Vi
         [this](bool on) { _values.audioNormalize = on; });
     setBody(body);
     switchOf("autoScrape")->setEnabled(_values.scrapeEnabled);
-    actions()->addWidget(new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); }));
-    auto* save = new ui::NasButton(t("common.save"), ui::NasButton::Variant::filled, [this] { accept(); });
+    actions()->addWidget(ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.cancel")));
+    auto* save = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { accept(); }), ui::translated("common.save"));
     save->setObjectName(QStringLiteral("videoLibrarySwitchesSave"));
     actions()->addWidget(save);
 }

@@ -7,6 +7,7 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -58,7 +59,7 @@ QWidget* recountButton(bool recounting, const std::function<void()>& recount) {
         spinner->setObjectName(QStringLiteral("videoStatsRecounting"));
         return spinner;
     }
-    auto* button = new ui::NasButton(t("video.stats.recount"), ui::NasButton::Variant::text, recount);
+    auto* button = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, recount), ui::translated("video.stats.recount"));
     button->setObjectName(QStringLiteral("videoStatsRecount"));
     return button;
 }
@@ -71,7 +72,7 @@ QWidget* statsByLibrary(const Json& snapshot) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(2);
-    column->addWidget(ui::makeLabel(t("video.stats.byLibrary"), 12, QFont::DemiBold, ui::NasTextColor::secondary()));
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::DemiBold, ui::NasTextColor::secondary()), ui::translated("video.stats.byLibrary")));
     const size_t shown = std::min<size_t>(4, list->size());
     for (size_t i = 0; i < shown; ++i) {
         const Json& entry = (*list)[i];
@@ -136,7 +137,7 @@ QWidget* _statsBlock(const std::optional<Json>& stats, bool recounting, const st
     if (!stats) {
         column->setContentsMargins(0, 0, 0, 0);
         auto* row = new QHBoxLayout;
-        row->addWidget(ui::makeLabel(t("video.stats.none"), 12, QFont::Normal, ui::NasTextColor::secondary()), 1);
+        row->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.stats.none")), 1);
         row->addWidget(recountButton(recounting, recount));
         column->addLayout(row);
         return block;
@@ -152,7 +153,7 @@ QWidget* _statsBlock(const std::optional<Json>& stats, bool recounting, const st
     column->setSpacing(8);
     auto* head = new QHBoxLayout;
     head->addWidget(new ui::NasIconView(ui::NasIcon::insights, 18, ui::nasTheme(block).colors.primary));
-    head->addWidget(ui::makeLabel(t("video.stats.title"), 14, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    head->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.stats.title")));
     auto* day = ui::makeLabel(lenient::textOr(snapshot, "day", QString()), 12, QFont::Normal, ui::NasTextColor::secondary());
     day->setObjectName(QStringLiteral("day"));
     head->addWidget(day, 1);
@@ -184,24 +185,24 @@ QWidget* videoTaskCardContent(const std::vector<VideoTask>& tasks, const std::op
     column->setSpacing(8);
     auto* head = new QHBoxLayout;
     head->addWidget(new ui::NasIconView(ui::NasIcon::schedule, 20));
-    head->addWidget(ui::makeLabel(t("video.task.title"), 15, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
+    head->addWidget(ui::kept(ui::makeLabel(QString(), 15, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.task.title")), 1);
     auto* refresh = new ui::NasRefreshButton(actions.refresh);
     refresh->setObjectName(QStringLiteral("videoTaskRefresh"));
     head->addWidget(refresh);
     column->addLayout(head);
-    auto* hint = ui::makeLabel(t("video.task.hint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    auto* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.task.hint"));
     hint->setWrapping(true);
     column->addWidget(hint);
     column->addWidget(_statsBlock(stats, recounting, actions.recount));
     if (libraries.empty()) {
-        auto* none = ui::makeLabel(t("video.task.none"), 13, QFont::Normal, ui::NasTextColor::secondary());
+        auto* none = ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.task.none"));
         none->setObjectName(QStringLiteral("videoTaskNone"));
         column->addWidget(none);
     } else {
         for (const VideoLibraryItem& library : libraries)
             if (QWidget* row = _libraryTaskRow(tasks, library)) column->addWidget(row);
     }
-    auto* fill = new ui::NasButton(t("video.stats.actorFill"), ui::NasButton::Variant::text, actions.fillActors);
+    auto* fill = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, actions.fillActors), ui::translated("video.stats.actorFill"));
     fill->setLeadingIcon(ui::NasIcon::personSearch);
     fill->setObjectName(QStringLiteral("videoActorFill"));
     column->addWidget(fill, 0, Qt::AlignLeft);

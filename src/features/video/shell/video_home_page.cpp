@@ -24,6 +24,7 @@
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "shell/full_window_route.h"
 #include "shell/mobile_frame.h"
 
@@ -50,6 +51,7 @@ VideoHomePage::VideoHomePage(ApiSession& session, VideoNavigate onOpenLibrary, Q
       _session(session),
       _onOpenLibrary(std::move(onOpenLibrary)),
       _images(images ? *images : ui::NasImageLoader::shared()) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoHomePage"));
     _state.quietReload = true;
     _outer = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ VideoHomeSourceTile::VideoHomeSourceTile(ApiSession& session, const VideoHomeSou
     column->addWidget(name);
     column->addWidget(ui::makeLabel(QString::number(source.items), 12, QFont::Normal, ui::NasTextColor::secondary()));
     if (_offline) {
-        auto* offline = ui::makeLabel(nas::tr(QStringLiteral("video.source.offline")), 11, QFont::Normal, ui::NasTextColor::danger());
+        auto* offline = ui::kept(ui::makeLabel(QString(), 11, QFont::Normal, ui::NasTextColor::danger()), ui::translated("video.source.offline"));
         offline->setObjectName(QStringLiteral("videoHomeSourceOffline"));
         column->addWidget(offline);
     }

@@ -16,6 +16,8 @@
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -116,6 +118,7 @@ QHash<QString, qint64> videoSmartAlbumCounts(const VideoSmartAlbumListResponse& 
 }
 
 VideoSmartAlbumsPage::VideoSmartAlbumsPage(ApiSession& session, QWidget* parent) : QWidget(parent), _session(session) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoSmartAlbumsPage"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +149,7 @@ void VideoSmartAlbumsPage::rebuild() {
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* hint = ui::makeLabel(t("video.smart.hint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+        auto* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.smart.hint"));
         column->addLayout(headerRow(hint, [this] { runDetached(_load()); }));
         QVBoxLayout* rows = nullptr;
         QScrollArea* scroll = videoScrollColumn(rows, {16, 8, 16, 16}, 0);
@@ -200,6 +203,7 @@ VideoSmartAlbumItemsPage::VideoSmartAlbumItemsPage(ApiSession& session, QString 
       _albumKey(std::move(albumKey)),
       _title(std::move(title)),
       _model(new VideoListModel(session.baseUrl(), this)) {
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoSmartAlbumItemsPage"));
     setAutoFillBackground(!embedded);
     _column = new QVBoxLayout(this);

@@ -18,6 +18,7 @@
 #include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -145,15 +146,15 @@ QCoro::Task<std::optional<bool>> confirmVideoDelete(QWidget* context) {
     QCheckBox* toTrash = ui::makeNasCheckBox(t("video.dup.toTrash"), theme.colors);
     toTrash->setObjectName(QStringLiteral("videoDeleteToTrash"));
     column->addWidget(toTrash);
-    column->addWidget(ui::makeLabel(t("video.dup.toTrashHint"), 12, QFont::Normal, ui::NasTextColor::secondary()));
-    auto* permanent = ui::makeLabel(t("video.delete.permanentHint"), 12, QFont::Normal, ui::NasTextColor::danger());
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.dup.toTrashHint")));
+    auto* permanent = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::danger()), ui::translated("video.delete.permanentHint"));
     permanent->setObjectName(QStringLiteral("videoDeletePermanentHint"));
     column->addWidget(permanent);
     QObject::connect(toTrash, &QCheckBox::toggled, permanent, [permanent](bool on) { permanent->setVisible(!on); });
     dialog->setBody(body);
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }), ui::translated("common.cancel"));
     cancel->setObjectName(QStringLiteral("videoDeleteCancel"));
-    auto* confirm = new ui::NasButton(t("common.delete"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
+    auto* confirm = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); }), ui::translated("common.delete"));
     confirm->setObjectName(QStringLiteral("videoDeleteConfirm"));
     dialog->actions()->addWidget(cancel);
     dialog->actions()->addWidget(confirm);

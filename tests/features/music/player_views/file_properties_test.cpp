@@ -1,6 +1,7 @@
 // The file properties dialog against the stand-in's file attributes, and byte counts as text.
 #include "features/music/player_views/file_properties_dialog.h"
 #include "../music_fixture.h"
+#include "features/music/shell/compat/music_text_table.h"
 
 #include <QDateTime>
 
@@ -58,7 +59,7 @@ TEST_F(MusicFilePropertiesTest, AnyFailedAnswerShowsTheErrorDialog) {
         EXPECT_TRUE(error->findChild<QLabel*>() != nullptr);
         QStringList texts;
         for (QLabel* label : error->findChildren<QLabel*>()) texts << label->text();
-        EXPECT_TRUE(texts.contains(QStringLiteral("获取文件属性失败"))) << c.name << " " << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(music::text("get_file_property_failed"))) << c.name << " " << texts.join('|').toStdString();
         error->accept();
         test::runTask(std::move(shown));
         EXPECT_FALSE(window->findChild<QDialog*>(QStringLiteral("musicPropertiesDialog"))) << c.name;

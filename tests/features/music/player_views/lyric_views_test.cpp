@@ -1,11 +1,12 @@
 // The lyric views, the stage's lyric column and the lyric search dialog, over the stand-in's lyric search.
 #include "features/music/player_views/dynamic_lyric_view.h"
+#include "../music_fixture.h"
 #include "features/music/player_views/lyric_block.h"
 #include "features/music/player_views/lyric_search_dialog.h"
 #include "features/music/player_views/lyric_view.h"
 #include "features/music/player_views/lyrics/dynamic_lyric_parser.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
-#include "../music_fixture.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -115,7 +116,7 @@ TEST_F(LyricViewsTest, BlockPicksTheWordViewTheLineViewOrTheNotice) {
         if (c.pane == MusicPlayCtrlFullScreenLyricBlock::Pane::notice) {
             auto* notice = block->findChild<QLabel*>(QStringLiteral("musicLyricNoticeText"));
             ASSERT_TRUE(notice);
-            EXPECT_EQ(notice->text(), QStringLiteral("暂无歌词"));
+            EXPECT_EQ(notice->text(), music::text("music_no_lyric"));
         }
     }
 }
@@ -250,11 +251,11 @@ TEST_F(LyricSearchDialogTest, FailuresShowNoDataAndBlankWordsAskForInput) {
     test::runTask(panel->doSearch());
     auto* none = panel->findChild<QLabel*>(QStringLiteral("musicLyricSearchEmpty"));
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->text(), QStringLiteral("暂无数据"));
+    EXPECT_EQ(none->text(), music::text("no_data"));
     const size_t sent = requestsTo(".*/compat/lyric/search").size();
     panel->field()->setText(QStringLiteral("   "));
     test::runTask(panel->doSearch());
-    EXPECT_EQ(toastText(), QStringLiteral("请输入"));
+    EXPECT_EQ(toastText(), music::text("input_please"));
     EXPECT_EQ(requestsTo(".*/compat/lyric/search").size(), sent);
 }
 
@@ -269,7 +270,7 @@ TEST_F(LyricSearchDialogTest, PickStoresAppliesAndAnswersTheLyric) {
     EXPECT_EQ(*picked, lyric);
     EXPECT_EQ(overrides, (std::vector<std::pair<QString, QString>>{{path, lyric}}));
     EXPECT_EQ(withLibrary([&](auto& lib) { return QString::fromStdString(lib.lyrics[path.toStdString()]); }), lyric);
-    EXPECT_EQ(toastText(), QStringLiteral("操作成功"));
+    EXPECT_EQ(toastText(), music::text("operation_success"));
     EXPECT_FALSE(panel->busyItem());
 }
 
@@ -282,11 +283,11 @@ TEST_F(LyricSearchDialogTest, AResultWithoutLyricOrARefusedStoreFails) {
     auto* title = panel->findChild<QWidget*>(QStringLiteral("musicLyricResult0"))->findChild<QLabel*>(QStringLiteral("musicLyricResultTitle"));
     EXPECT_EQ(title->text(), QStringLiteral("77"));  // no title: its id
     test::runTask(panel->pick(0));
-    EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+    EXPECT_EQ(toastText(), music::text("operation_failed"));
     EXPECT_TRUE(requestsTo("/compat/lyric/set").empty());
     server.addKnob({.pathRegex = ".*/compat/lyric/set", .status = 500, .body = R"({"message":"no"})"});
     test::runTask(panel->pick(1));
-    EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+    EXPECT_EQ(toastText(), music::text("operation_failed"));
     EXPECT_FALSE(picked);
     EXPECT_TRUE(overrides.empty());
 }

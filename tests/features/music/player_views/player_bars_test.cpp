@@ -6,13 +6,14 @@
 #include "features/music/player_views/dock/player_bar_parts.h"
 #include "features/music/player_views/dock/player_dock.h"
 #include "features/music/player_views/dock/volume_control.h"
+#include "features/music/player_views/lyric_block.h"
 #include "features/music/player_views/now_playing_drawer.h"
 #include "features/music/player_views/stage/disc_block.h"
 #include "features/music/player_views/stage/disc_with_needle.h"
 #include "features/music/player_views/stage/hover_seek_bar.h"
 #include "features/music/player_views/stage/stage_bottom_bar.h"
 #include "features/music/player_views/stage/stage_sheet.h"
-#include "features/music/player_views/lyric_block.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/playlist/service/play_list_records.h"
@@ -62,7 +63,7 @@ TEST_F(MusicDockTest, HiddenWithoutACurrentSongAndShowsTheSongOnceOneIsPlaying) 
     EXPECT_EQ(dock->leftArea()->title()->text(), songs[1].filename.trimmed());
     EXPECT_TRUE(dock->leftArea()->disc()->spinning());
     EXPECT_EQ(dock->seekBar()->total()->text(), QStringLiteral("03:20"));
-    EXPECT_EQ(dock->controls()->playPause()->toolTip(), QStringLiteral("暂停"));
+    EXPECT_EQ(dock->controls()->playPause()->toolTip(), music::text("pause"));
     clickCentre(dock->leftArea()->disc());
     EXPECT_EQ(stageOpens, 1);
     saveScreenshot(*window, QStringLiteral("music_dock_light"));
@@ -156,12 +157,12 @@ TEST_F(MusicDockTest, TheHeartWaitsForItsAnswerAndMarksTheQueueEntry) {
     ASSERT_TRUE(spinUntil([&] { return !dock->favorite().busy(); }));
     EXPECT_TRUE(player->playlist()[0].isFavorite);
     EXPECT_EQ(withLibrary([](auto& lib) { return lib.favoriteCalls.size(); }), 1u);
-    EXPECT_EQ(dock->leftArea()->heart()->toolTip(), QStringLiteral("取消收藏"));
+    EXPECT_EQ(dock->leftArea()->heart()->toolTip(), music::text("unfavorite"));
 
     server.addKnob({.pathRegex = ".*/compat/favorite/batch", .status = 500, .body = R"({"message":"no"})"});
     runTask(dock->favorite().toggle(*player, player->playlist()[0]));
     EXPECT_TRUE(player->playlist()[0].isFavorite);
-    EXPECT_EQ(toastText(), QStringLiteral("操作失败"));
+    EXPECT_EQ(toastText(), music::text("operation_failed"));
 }
 
 TEST_F(MusicDockTest, TheHeartOfTheDockIsFollowedByTheOpenSongList) {
@@ -598,7 +599,7 @@ TEST_F(MusicDockTest, AddsTheSongToThePickedPlaylistAndSaysHowItWent) {
     play(0);
     clickCentre(dock->volumeControl()->addButton());
     ASSERT_TRUE(spinUntil([&] { return !requestsTo("/playlist/index/add").empty(); }));
-    ASSERT_TRUE(spinUntil([&] { return toastText() == QStringLiteral("操作成功"); })) << toastText().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return toastText() == music::text("operation_success"); })) << toastText().toStdString();
     // Dismissing the picker adds nothing.
     choice.reset();
     server.clearRequests();

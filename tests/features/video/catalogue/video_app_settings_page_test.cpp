@@ -144,7 +144,7 @@ TEST_F(VideoAppSettingsPageTest, WronglyTypedSettingsFailTheLoadWithARetry) {
     open();
     auto* failed = window->findChild<ui::NasErrorState*>("videoAppSettingsError");
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->retryButton()->text(), QStringLiteral("重试"));
+    EXPECT_EQ(failed->retryButton()->text(), tr(QStringLiteral("common.retry")));
     failed->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error(); }));
     EXPECT_NE(field("videoTmdbKey"), nullptr);

@@ -85,7 +85,7 @@ TEST_F(VideoJpRankPageTest, SwitchingKeepsThePeriodAndTheNewestChoiceWins) {
     runTask(page->_reload());
     auto* failed = window->findChild<ui::NasErrorState*>("videoJpRankError");
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->retryButton()->text(), QStringLiteral("重试"));
+    EXPECT_EQ(failed->retryButton()->text(), tr(QStringLiteral("common.retry")));
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ TEST_F(VideoLibraryPageTest, AFailedListShowsTheErrorWithARetryAndOnlyTheNewestL
     auto* failed = window->findChild<ui::NasErrorState*>("videoLibraryError");
     ASSERT_NE(failed, nullptr);
     EXPECT_TRUE(failed->message().contains("database locked"));
-    EXPECT_EQ(failed->retryButton()->text(), QStringLiteral("重试"));
+    EXPECT_EQ(failed->retryButton()->text(), tr(QStringLiteral("common.retry")));
     failed->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error() && !page->libraries().empty(); }));
 

@@ -12,6 +12,8 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -49,7 +51,7 @@ MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> o
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
     const QColor onSurface = ui::nasTheme(this).colors.onSurface;
-    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, {28, 18, 14, ui::withOpacity(onSurface, 0.6)}, musicText("favorites"), [this] {
+    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, {28, 18, 14, ui::withOpacity(onSurface, 0.6)}, QString(), [this] {
         if (_values.onFavorite && !_values.favoriteBusy) _values.onFavorite();
     });
     _heart->setObjectName(QStringLiteral("musicBarHeart"));
@@ -71,6 +73,7 @@ MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> o
     column->addStretch(1);
     row->addLayout(column, 1);
     setValues({});
+    ui::onLanguageChange(this, [this] { setValues(_values); });
 }
 
 void MusicPlayCtrlBottomLeftArea::setValues(Values values) {
@@ -108,25 +111,29 @@ MusicPlayCtrlBottomCenterControls::MusicPlayCtrlBottomCenterControls(Actions act
         _loop->setObjectName(QStringLiteral("musicBarLoop"));
         row->addWidget(_loop);
     }
-    auto* previous = new ui::NasIconButton(ui::NasIcon::skipPrevious, small, musicText("music_prev_track"), actions.onPrevious);
+    auto* previous = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::skipPrevious, small, QString(), actions.onPrevious), textOf("music_prev_track"));
     previous->setObjectName(QStringLiteral("musicBarPrevious"));
-    _playPause = new ui::NasIconButton(ui::NasIcon::playCircleFilled, {44, 36, 22, ui::nasTheme(this).colors.primary}, musicText("play"),
+    _playPause = new ui::NasIconButton(ui::NasIcon::playCircleFilled, {44, 36, 22, ui::nasTheme(this).colors.primary}, QString(),
                                        actions.onPlayPause);
     _playPause->setObjectName(QStringLiteral("musicBarPlayPause"));
-    auto* next = new ui::NasIconButton(ui::NasIcon::skipNext, small, musicText("music_next_track"), actions.onNext);
+    auto* next = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::skipNext, small, QString(), actions.onNext), textOf("music_next_track"));
     next->setObjectName(QStringLiteral("musicBarNext"));
     row->addWidget(previous);
     row->addWidget(_playPause);
     row->addWidget(next);
     if (actions.showAdd && actions.onAdd) {
-        _add = new ui::NasIconButton(ui::NasIcon::playlistAdd, small, musicText("add_to_play_list"), actions.onAdd);
+        _add = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::playlistAdd, small, QString(), actions.onAdd), textOf("add_to_play_list"));
         _add->setObjectName(QStringLiteral("musicBarAdd"));
         row->addWidget(_add);
     }
     row->addStretch(1);
+    setState(_mode, _playing);
+    ui::onLanguageChange(this, [this] { setState(_mode, _playing); });
 }
 
 void MusicPlayCtrlBottomCenterControls::setState(MusicLoopMode mode, bool playing) {
+    _mode = mode;
+    _playing = playing;
     if (_loop) {
         const MusicLoopModeLook look = musicLoopModeLook(mode);
         _loop->setIcon(look.icon);

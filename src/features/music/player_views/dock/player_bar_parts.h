@@ -77,6 +77,9 @@ private:
     ui::NasIconButton* _loop = nullptr;
     ui::NasIconButton* _playPause;
     ui::NasIconButton* _add = nullptr;
+    // What the buttons show, kept to show it again in a new language.
+    MusicLoopMode _mode = MusicLoopMode::sequence;
+    bool _playing = false;
 };
 
 // The dock's seek bar between the elapsed and the total time. While held it shows the held value and seeks

@@ -12,6 +12,8 @@
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QGridLayout>
@@ -57,13 +59,13 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
     MusicPlayCtrlBottomVolumeControl::Params volume;
     volume.onMute = [this] { if (_service) _service->toggleMute(); };
     volume.onVolume = [this](double v) { if (_service) _service->setVolume(v); };
-    volume.loop = {true, ui::NasIcon::formatListNumbered, QString(), [this] {
+    volume.loop = {true, ui::NasIcon::formatListNumbered, {}, [this] {
                        if (_service) _service->setLoopMode(musicLoopModeLook(_service->loopMode()).next);
                    }};
-    volume.add = {true, ui::NasIcon::playlistAdd, musicText("add_to_play_list"), [this] {
+    volume.add = {true, ui::NasIcon::playlistAdd, textOf("add_to_play_list"), [this] {
                       if (_entry && MusicItemLogic::canShowIndexActions(*_entry)) runDetached(addMusicEntryToPlayList(*_entry));
                   }};
-    volume.nowPlaying = {true, ui::NasIcon::queueMusic, musicText("player_playlist"), [this] { runDetached(_showNowPlayingDrawer()); }};
+    volume.nowPlaying = {true, ui::NasIcon::queueMusic, textOf("player_playlist"), [this] { runDetached(_showNowPlayingDrawer()); }};
     _volume = new MusicPlayCtrlBottomVolumeControl(std::move(volume));
     // The three parts share the width 3 : 5 : 3 whatever they hold, so a song without an artist line (or a short
     // title) keeps the same room as any other; the buttons on the right keep the width they need. On two rows the
@@ -74,6 +76,7 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
     _arrange(false);
     followMusicPlayer(service, this, [this] { _sync(); }, [this] { _syncTimes(); });
     connect(_favorite, &MusicFavoriteToggle::busyChanged, this, &MusicPlayCtrlBottomBar::_sync);
+    ui::onLanguageChange(this, [this] { _sync(); });
     _sync();
 }
 

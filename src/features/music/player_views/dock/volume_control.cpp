@@ -1,9 +1,11 @@
 #include "features/music/player_views/dock/volume_control.h"
 
 #include "features/music/player_views/dock/music_slider.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -137,7 +139,8 @@ MusicPlayCtrlBottomVolumeControl::MusicPlayCtrlBottomVolumeControl(Params params
 MusicPlayCtrlBottomVolumeControl::~MusicPlayCtrlBottomVolumeControl() { hideVolumeOverlay(); }
 
 ui::NasIconButton* MusicPlayCtrlBottomVolumeControl::_tiny(const Button& button, const QColor& colour) {
-    auto* tiny = new ui::NasIconButton(button.icon, {30, 18, 6, colour}, button.tooltip.trimmed(), button.onTap);
+    auto* tiny = new ui::NasIconButton(button.icon, {30, 18, 6, colour}, QString(), button.onTap);
+    if (button.tooltip) ui::keepToolTip(tiny, button.tooltip);
     tiny->setObjectName(QStringLiteral("musicTinyButton"));
     return tiny;
 }

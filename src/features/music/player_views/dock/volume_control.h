@@ -2,6 +2,8 @@
 
 #include "nas_ui/paint/icons.h"
 
+#include "nas_ui/scope/kept_text.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -25,7 +27,7 @@ public:
     struct Button {
         bool shown = false;
         ui::NasIcon icon = ui::NasIcon::none;
-        QString tooltip;
+        ui::TextSource tooltip;       // kept in the language of the moment; none: the owner sets it
         std::function<void()> onTap;  // disabled without one
     };
     struct Params {

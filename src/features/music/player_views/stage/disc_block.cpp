@@ -5,6 +5,8 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -22,20 +24,21 @@ MusicPlayCtrlFullScreenDiscBlock::MusicPlayCtrlFullScreenDiscBlock(Actions actio
     row->setSpacing(10);
     const QColor colour = ui::withOpacity(ui::nasTheme(this).colors.onSurface, 0.85);
     const ui::NasIconButton::Look look{40, 24, 20, colour};
-    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, look, musicText("favorites"), [this] {
+    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, look, QString(), [this] {
         if (_values.onFavorite) _values.onFavorite();
     });
     _heart->setObjectName(QStringLiteral("musicStageHeart"));
-    auto* style = new ui::NasIconButton(ui::NasIcon::rotateLeft, look, musicText("change_disc_style"), actions.onNextDiscStyle);
+    auto* style = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::rotateLeft, look, QString(), actions.onNextDiscStyle), textOf("change_disc_style"));
     style->setObjectName(QStringLiteral("musicStageDiscStyle"));
-    auto* properties = new ui::NasIconButton(ui::NasIcon::infoOutline, look, musicText("property"), actions.onProperties);
+    auto* properties = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::infoOutline, look, QString(), actions.onProperties), textOf("property"));
     properties->setObjectName(QStringLiteral("musicStageProperties"));
-    auto* nowPlaying = new ui::NasIconButton(ui::NasIcon::queueMusic, look, musicText("player_playlist"), actions.onNowPlaying);
+    auto* nowPlaying = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::queueMusic, look, QString(), actions.onNowPlaying), textOf("player_playlist"));
     nowPlaying->setObjectName(QStringLiteral("musicStageNowPlaying"));
     for (QWidget* w : {static_cast<QWidget*>(_heart), static_cast<QWidget*>(style), static_cast<QWidget*>(properties),
                        static_cast<QWidget*>(nowPlaying)})
         row->addWidget(w);
     setValues({});
+    ui::onLanguageChange(this, [this] { setValues(_values); });
 }
 
 void MusicPlayCtrlFullScreenDiscBlock::setValues(Values values) {

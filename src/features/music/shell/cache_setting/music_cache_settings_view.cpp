@@ -15,6 +15,7 @@
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ QHBoxLayout* sectionHead(ui::NasIcon icon, const char* title) {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(new ui::NasIconView(icon, 20));
-    row->addWidget(ui::makeLabel(text(title), 15, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    row->addWidget(ui::kept(ui::makeLabel(QString(), 15, QFont::DemiBold, ui::NasTextColor::onSurface()), textOf(title)));
     row->addStretch();
     return row;
 }
@@ -46,9 +47,9 @@ MusicCacheSettingsView::MusicCacheSettingsView(QWidget* parent) : QWidget(parent
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 12, 16, 0);
     auto* header = new QHBoxLayout;
-    header->addWidget(ui::makeLabel(text("music_cache_settings_title"), 20, QFont::Bold, ui::NasTextColor::onSurface()));
+    header->addWidget(ui::kept(ui::makeLabel(QString(), 20, QFont::Bold, ui::NasTextColor::onSurface()), textOf("music_cache_settings_title")));
     header->addStretch();
-    auto* reload = new ui::NasRefreshButton([ctrl = _ctrl] { ctrl->refreshStats(true); }, std::nullopt, text("refresh"));
+    auto* reload = ui::keptToolTip(new ui::NasRefreshButton([ctrl = _ctrl] { ctrl->refreshStats(true); }, std::nullopt, QString()), textOf("refresh"));
     reload->setObjectName(QStringLiteral("musicCacheRefresh"));
     header->addWidget(reload);
     outer->addLayout(header);
@@ -67,8 +68,8 @@ MusicCacheSettingsView::MusicCacheSettingsView(QWidget* parent) : QWidget(parent
     auto* switchRow = new QHBoxLayout;
     auto* switchTexts = new QVBoxLayout;
     switchTexts->setSpacing(2);
-    switchTexts->addWidget(ui::makeLabel(text("music_cache_settings_enabled"), 14, QFont::Normal, ui::NasTextColor::onSurface()));
-    auto* tip = ui::makeLabel(text("music_cache_settings_enabled_tip"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    switchTexts->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::onSurface()), textOf("music_cache_settings_enabled")));
+    auto* tip = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), textOf("music_cache_settings_enabled_tip"));
     tip->setWordWrap(true);
     switchTexts->addWidget(tip);
     switchRow->addLayout(switchTexts, 1);
@@ -79,14 +80,14 @@ MusicCacheSettingsView::MusicCacheSettingsView(QWidget* parent) : QWidget(parent
     auto* maxRow = new QHBoxLayout;
     _maxItems = new QLineEdit;
     _maxItems->setObjectName(QStringLiteral("musicCacheMaxItems"));
-    _maxItems->setPlaceholderText(text("music_cache_settings_max_items"));
+    ui::keepPlaceholder(_maxItems, textOf("music_cache_settings_max_items"));
     _maxItems->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), _maxItems));
     _maxItems->setInputMethodHints(Qt::ImhDigitsOnly);
     _maxItems->setMinimumHeight(45);
     connect(_maxItems, &QLineEdit::returnPressed, this, &MusicCacheSettingsView::applyMaxItems);
-    maxRow->addWidget(ui::makeLabel(text("music_cache_settings_max_items"), 13, QFont::Normal, ui::NasTextColor::onSurface()));
+    maxRow->addWidget(ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::onSurface()), textOf("music_cache_settings_max_items")));
     maxRow->addWidget(_maxItems, 1);
-    _apply = new ui::NasButton(text("music_cache_settings_apply"), ui::NasButton::Variant::filled, [this] { applyMaxItems(); });
+    _apply = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { applyMaxItems(); }), textOf("music_cache_settings_apply"));
     _apply->setObjectName(QStringLiteral("musicCacheApply"));
     _apply->setMinimumHeight(45);
     maxRow->addWidget(_apply);
@@ -102,13 +103,13 @@ MusicCacheSettingsView::MusicCacheSettingsView(QWidget* parent) : QWidget(parent
     _tiles = new MusicCacheStatTiles;
     statRows->addWidget(_tiles);
     QPointer<MusicCacheSettingsView> self(this);
-    _clear = new ui::NasButton(text("music_cache_settings_clear"), ui::NasButton::Variant::outlined, [ctrl = _ctrl] {
+    _clear = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined, [ctrl = _ctrl] {
         runDetached([](std::shared_ptr<MusicCacheSettingsController> c) -> QCoro::Task<void> {
             QCoro::Task<void> clearing = c->clearCache();
             co_await std::move(clearing);
             ToastUtil::show(MusicCompatTr::tr(QStringLiteral("operation_success")));
         }(ctrl));
-    });
+    }), [this] { return text(_ctrl->clearing() ? "music_cache_settings_clearing" : "music_cache_settings_clear"); });
     _clear->setObjectName(QStringLiteral("musicCacheClear"));
     statRows->addWidget(_clear);
     column->addWidget(new CustomGlassCard(stats));

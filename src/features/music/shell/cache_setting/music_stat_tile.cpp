@@ -4,6 +4,7 @@
 #include "features/music/shell/compat/ui/custom_glass_card.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -64,6 +65,13 @@ MusicStatTile::MusicStatTile(const QString& label, const QString& value, QWidget
     box->addWidget(new CustomGlassCard(_figure));
 }
 
+void MusicStatTile::setLabel(const QString& label) {
+    if (label == _label) return;
+    _label = label;
+    _figure->updateGeometry();
+    _figure->update();
+}
+
 void MusicStatTile::setValue(const QString& value) {
     if (value == _value) return;
     _value = value;
@@ -76,8 +84,10 @@ MusicCacheStatTiles::MusicCacheStatTiles(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    _count = new MusicStatTile(MusicCompatTr::tr(QStringLiteral("music_cache_settings_cached_count")), QStringLiteral("0"));
-    _size = new MusicStatTile(MusicCompatTr::tr(QStringLiteral("music_cache_settings_cached_size")), ui::formatBytes(0));
+    _count = new MusicStatTile(QString(), QStringLiteral("0"));
+    ui::showTranslated(_count, textOf("music_cache_settings_cached_count"), [tile = _count](const QString& label) { tile->setLabel(label); });
+    _size = new MusicStatTile(QString(), ui::formatBytes(0));
+    ui::showTranslated(_size, textOf("music_cache_settings_cached_size"), [tile = _size](const QString& label) { tile->setLabel(label); });
     row->addWidget(_count, 1);
     row->addWidget(_size, 1);
 }

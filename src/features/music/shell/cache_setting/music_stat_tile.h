@@ -13,6 +13,7 @@ public:
     MusicStatTile(const QString& label, const QString& value, QWidget* parent = nullptr);
 
     void setValue(const QString& value);
+    void setLabel(const QString& label);
     const QString& label() const { return _label; }
     const QString& value() const { return _value; }
 

@@ -6,6 +6,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -19,8 +20,12 @@ QWidget* makeMusicFailureLine(std::function<void()> retry, QWidget* parent) {
     line->setObjectName(QStringLiteral("musicListFailureLine"));
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(16, 0, 16, 4);
-    row->addWidget(ui::makeLabel(MusicCompatTr::tr(QStringLiteral("music_detail_load_failed")), 13, QFont::Normal, ui::NasTextColor::danger()), 1);
-    row->addWidget(new ui::NasButton(MusicCompatTr::tr(QStringLiteral("retry")), ui::NasButton::Variant::text, std::move(retry)));
+    ui::NasElidedLabel* failed = ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::danger());
+    ui::keepText(failed, textOf("music_detail_load_failed"));
+    row->addWidget(failed, 1);
+    auto* again = new ui::NasButton(QString(), ui::NasButton::Variant::text, std::move(retry));
+    ui::keepText(again, textOf("retry"));
+    row->addWidget(again);
     return line;
 }
 
@@ -28,6 +33,8 @@ QWidget* makeMusicLoadError(std::function<void()> retry, QWidget* parent) {
     auto* error = new ui::NasErrorState(MusicCompatTr::tr(QStringLiteral("music_detail_load_failed")), std::move(retry),
                                         MusicCompatTr::tr(QStringLiteral("retry")), parent);
     error->setObjectName(QStringLiteral("musicListError"));
+    ui::keepText(error->retryButton(), textOf("retry"));
+    ui::keepStateTexts(error, textOf("music_detail_load_failed"));
     return error;
 }
 
@@ -70,7 +77,8 @@ QWidget* makeMusicEmptyState(QWidget* parent) {
     column->addStretch();
     auto* icon = new ui::NasIconView(ui::NasIcon::inbox, 48);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    ui::NasElidedLabel* text = ui::makeLabel(MusicCompatTr::tr(QStringLiteral("no_data")), 14, QFont::Normal, ui::NasTextColor::secondary());
+    ui::NasElidedLabel* text = ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary());
+    ui::keepText(text, textOf("no_data"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addStretch();

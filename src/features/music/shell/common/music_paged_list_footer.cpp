@@ -3,21 +3,24 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QVBoxLayout>
 
 namespace nas::music {
 
-MusicPagedListFooter::MusicPagedListFooter(QString noMoreText, QString loadMoreText, std::function<void()> onLoadMore, QWidget* parent)
+MusicPagedListFooter::MusicPagedListFooter(ui::TextSource noMoreText, ui::TextSource loadMoreText, std::function<void()> onLoadMore, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _spinner = new ui::NasSpinner(22, 2);
-    ui::NasElidedLabel* noMore = ui::makeLabel(noMoreText, 12, QFont::Normal, ui::NasTextColor::secondary());
+    ui::NasElidedLabel* noMore = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary());
+    ui::keepText(noMore, std::move(noMoreText));
     noMore->setAlignment(Qt::AlignCenter);
     noMore->setObjectName(QStringLiteral("musicFooterNoMore"));
     _noMore = noMore;
-    auto* button = new ui::NasButton(loadMoreText, ui::NasButton::Variant::outlined, std::move(onLoadMore));
+    auto* button = new ui::NasButton(QString(), ui::NasButton::Variant::outlined, std::move(onLoadMore));
+    ui::keepText(button, std::move(loadMoreText));
     button->setObjectName(QStringLiteral("musicFooterLoadMore"));
     _loadMore = button;
     column->addWidget(_spinner, 0, Qt::AlignCenter);
@@ -42,7 +45,7 @@ void MusicPagedListFooter::setFlags(bool loadingMore, bool hasMore, std::optiona
 
 void MusicPagedListFooter::setPadded(bool padded) { layout()->setContentsMargins(padded ? 16 : 0, 0, padded ? 16 : 0, padded ? 16 : 0); }
 
-MusicPagedListFooter* MusicPagedListFooter::padded(QString noMoreText, QString loadMoreText, std::function<void()> onLoadMore, QWidget* parent) {
+MusicPagedListFooter* MusicPagedListFooter::padded(ui::TextSource noMoreText, ui::TextSource loadMoreText, std::function<void()> onLoadMore, QWidget* parent) {
     auto* footer = new MusicPagedListFooter(std::move(noMoreText), std::move(loadMoreText), std::move(onLoadMore), parent);
     footer->setPadded(true);
     return footer;

@@ -1,6 +1,9 @@
 #pragma once
 
+
 #include <QWidget>
+
+#include "nas_ui/scope/kept_text.h"
 
 #include <functional>
 #include <optional>
@@ -13,7 +16,7 @@ class MusicPagedListFooter : public QWidget {
 public:
     enum class Shown { spinner, noMore, nothing, loadMore };
 
-    MusicPagedListFooter(QString noMoreText, QString loadMoreText, std::function<void()> onLoadMore, QWidget* parent = nullptr);
+    MusicPagedListFooter(ui::TextSource noMoreText, ui::TextSource loadMoreText, std::function<void()> onLoadMore, QWidget* parent = nullptr);
 
     void setFlags(bool loadingMore, bool hasMore, std::optional<bool> showButton = std::nullopt);
     Shown shown() const { return _shown; }
@@ -22,7 +25,7 @@ public:
     // Padding 16 left, right and below.
     void setPadded(bool padded);
     // A footer made with that padding.
-    static MusicPagedListFooter* padded(QString noMoreText, QString loadMoreText, std::function<void()> onLoadMore, QWidget* parent = nullptr);
+    static MusicPagedListFooter* padded(ui::TextSource noMoreText, ui::TextSource loadMoreText, std::function<void()> onLoadMore, QWidget* parent = nullptr);
 
 private:
     Shown _shown = Shown::nothing;

@@ -1,11 +1,14 @@
 #include "features/music/shell/common/music_search_field.h"
 
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/scope/kept_text.h"
 
 namespace nas::music {
 
-MusicSearchField::MusicSearchField(const QString& hint, Callbacks callbacks, int height, bool initiallyExpanded, QWidget* parent)
-    : MusicSearchField(new ui::NasTextController, hint, std::move(callbacks), height, initiallyExpanded, parent) {}
+MusicSearchField::MusicSearchField(ui::TextSource hint, Callbacks callbacks, int height, bool initiallyExpanded, QWidget* parent)
+    : MusicSearchField(new ui::NasTextController, QString(), std::move(callbacks), height, initiallyExpanded, parent) {
+    ui::keepPlaceholder(editor(), std::move(hint));
+}
 
 MusicSearchField::MusicSearchField(ui::NasTextController* text, const QString& hint, Callbacks callbacks, int height, bool initiallyExpanded,
                                    QWidget* parent)

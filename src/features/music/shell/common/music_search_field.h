@@ -2,6 +2,8 @@
 
 #include "features/music/shell/compat/ui/custom_expandable_search_bar.h"
 
+#include "nas_ui/scope/kept_text.h"
+
 namespace nas::ui {
 class NasTextController;
 }
@@ -12,7 +14,7 @@ namespace nas::music {
 // the owner's search text (`showText` after each change of it) without echoing it back as typing.
 class MusicSearchField : public CustomExpandableSearchBar {
 public:
-    MusicSearchField(const QString& hint, Callbacks callbacks, int height, bool initiallyExpanded, QWidget* parent = nullptr);
+    MusicSearchField(ui::TextSource hint, Callbacks callbacks, int height, bool initiallyExpanded, QWidget* parent = nullptr);
 
     // Shows the owner's search text when it differs from the field's.
     void showText(const QString& text);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "features/music/shell/common/music_frame_pieces.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
 #include "features/music/shell/compat/ui/sort_menu_items.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <functional>
 #include <vector>
@@ -29,7 +31,7 @@ public:
     };
 
     MusicSortButton(std::vector<Spec> specs, Binding binding, QWidget* parent = nullptr)
-        : MusicSquareButton(ui::NasIcon::sortByAlpha, MusicCompatTr::tr(QStringLiteral("sort")), {}, parent), _specs(std::move(specs)),
+        : MusicSquareButton(ui::NasIcon::sortByAlpha, textOf("sort"), {}, parent), _specs(std::move(specs)),
           _binding(std::move(binding)) {
         setOnPressed([this] { open(); });
         sync();

@@ -3,11 +3,12 @@
 #include "core/http_transport.h"
 #include "features/music/shell/compat/music_session.h"
 #include "features/music/shell/compat/music_sign_in_check.h"
-#include "nas_core/detached_task.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/api/json/percent_encoding.h"
+#include "nas_core/detached_task.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -84,7 +85,7 @@ std::vector<std::pair<QString, QString>> CompatApi::_authHeaders() {
 QCoro::Task<Json> CompatApi::send(QString method, QString path, std::optional<Json> body) {
     const CompatTarget target = _targetOf(path, body);
     const QString base = musicBaseUrl().trimmed();
-    if (base.isEmpty()) throw CompatError(QStringLiteral("尚未配置服务器地址"));
+    if (base.isEmpty()) throw CompatError(text("music_no_server_address"));
     QString address = base + target.path;
     if (!target.query.empty()) {
         QStringList pairs;

@@ -4,6 +4,7 @@
 #include "core/scan_listeners.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_session.h"
+#include "features/music/shell/compat/music_text_table.h"
 
 namespace nas::music {
 namespace {
@@ -31,9 +32,9 @@ FileApiService& FileApiService::instance() {
     return service;
 }
 
-ApiResult FileApiService::openInSystem(const QString&) const { return {false, QStringLiteral("本端不支持用系统方式打开")}; }
+ApiResult FileApiService::openInSystem(const QString&) const { return {false, text("music_open_in_system_unsupported")}; }
 
-ApiResult FileApiService::showInSystem(const QString&) const { return {false, QStringLiteral("本端不支持在文件管理器中显示")}; }
+ApiResult FileApiService::showInSystem(const QString&) const { return {false, text("music_show_in_system_unsupported")}; }
 
 std::function<void()> listenMusicScanDone(std::function<void()> callback) {
     return listenScanDone(musicSession().events(), QStringLiteral("music"), std::move(callback));

@@ -89,7 +89,7 @@ public:
         painter.setFont(_count);
         painter.setPen(faded);
         painter.drawText(QRectF(text.left(), text.top() + nameMetrics.height() + 2, text.width(), countMetrics.height()), Qt::AlignCenter,
-                         QString::number(std::max<qint64>(0, item->indexCount)) + QStringLiteral("首"));
+                         countText("music_song_count", std::max<qint64>(0, item->indexCount)));
     }
 
 private:

@@ -3,7 +3,6 @@
 #include "features/music/shell/album_artist_list/controller/album_artist_list_controller.h"
 #include "features/music/shell/album_artist_list/view/album_artist_list_grid.h"
 #include "features/music/shell/common/music_frame_pieces.h"
-#include "features/music/shell/sub_list/view/music_sub_list_overlay.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
 #include "features/music/shell/common/music_search_field.h"
 #include "features/music/shell/common/music_sort_button.h"
@@ -13,7 +12,9 @@
 #include "features/music/shell/compat/ui/dialog_util.h"
 #include "features/music/shell/detail/music_detail_router.h"
 #include "features/music/shell/list/view/music_source_panel.h"
+#include "features/music/shell/sub_list/view/music_sub_list_overlay.h"
 #include "nas_core/detached_task.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QEvent>
@@ -82,10 +83,10 @@ AlbumArtistListTopBar::AlbumArtistListTopBar(AlbumArtistListController& controll
                                                        if (target) target->clearSearch();
                                                    },
                                                    {}};
-    _search = new MusicSearchField(text(controller.isArtist() ? "music_artist_list_search_hint" : "music_album_list_search_hint"),
+    _search = new MusicSearchField(textOf(controller.isArtist() ? "music_artist_list_search_hint" : "music_album_list_search_hint"),
                                    std::move(callbacks), 32, phone);
     _sort = makeSortButton(controller);
-    _source = new MusicSquareButton(ui::NasIcon::source, text("source"), [this] { openSourcePanel(); });
+    _source = new MusicSquareButton(ui::NasIcon::source, textOf("source"), [this] { openSourcePanel(); });
     _source->setObjectName(QStringLiteral("albumArtistSource"));
 
     auto* row = new QHBoxLayout(this);
@@ -160,7 +161,7 @@ AlbumArtistListPage::AlbumArtistListPage(const QString& kind, AlbumArtistListSor
     auto* footerBox = new QWidget;
     auto* footerColumn = new QVBoxLayout(footerBox);
     footerColumn->setContentsMargins(0, 66, 0, 20);
-    _footer = MusicPagedListFooter::padded(text("music_list_no_more"), text("music_list_load_more"),
+    _footer = MusicPagedListFooter::padded(textOf("music_list_no_more"), textOf("music_list_load_more"),
                                            [this] { runDetached(_controller->loadMore(false)); });
     footerColumn->addWidget(_footer);
     _grid->setEdgeWidgets(nullptr, footerBox);

@@ -4,6 +4,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -51,10 +52,11 @@ CustomExpandableSearchBar::CustomExpandableSearchBar(ui::NasTextController* text
     _editor->setPalette(palette);
     fieldRow->addWidget(_editor, 1);
     if (_callbacks.onSubmitted) {
-        _submit = smallButton(ui::NasIcon::arrowForward, MusicCompatTr::tr(QStringLiteral("search")), [this] {
+        _submit = smallButton(ui::NasIcon::arrowForward, QString(), [this] {
             if (_callbacks.onSubmitted) _callbacks.onSubmitted(_editor->text());
         });
         _submit->setObjectName(QStringLiteral("musicSearchSubmit"));
+        ui::keepToolTip(_submit, textOf("search"));
         fieldRow->addWidget(_submit);
     }
     _close = smallButton(ui::NasIcon::close, QString(), [this] { collapseAndClear(); });

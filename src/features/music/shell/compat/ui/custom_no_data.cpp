@@ -1,6 +1,8 @@
 #include "features/music/shell/compat/ui/custom_no_data.h"
 
+#include "features/music/shell/compat/music_text_table.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -26,6 +28,12 @@ CustomNoData::CustomNoData(const QString& text, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("musicNoData"));
 }
 
+void CustomNoData::setText(const QString& text) {
+    _text = text;
+    updateGeometry();
+    update();
+}
+
 QSize CustomNoData::sizeHint() const {
     const QFontMetrics metrics(noDataFont(this));
     return {std::max(kIconSize, metrics.horizontalAdvance(_text)) + 2 * kPadding, kIconSize + kGap + metrics.height() + 2 * kPadding};
@@ -48,7 +56,8 @@ void CustomNoData::paintEvent(QPaintEvent*) {
 }
 
 QWidget* makePcFolderViewPage(QWidget* parent) {
-    auto* page = new CustomNoData(QStringLiteral("请到「文件」应用浏览目录"), parent);
+    auto* page = new CustomNoData(QString(), parent);
+    ui::showTranslated(page, textOf("music_browse_in_files"), [page](const QString& shown) { page->setText(shown); });
     page->setObjectName(QStringLiteral("musicFilesNotice"));
     return page;
 }

@@ -9,6 +9,7 @@ class CustomNoData : public QWidget {
 public:
     explicit CustomNoData(const QString& text, QWidget* parent = nullptr);
     const QString& text() const { return _text; }
+    void setText(const QString& text);
     QSize sizeHint() const override;
 
 protected:

@@ -1,16 +1,17 @@
 #include "features/music/shell/compat/ui/music_square_button.h"
 
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
 
 namespace nas::music {
 
-MusicSquareButton::MusicSquareButton(ui::NasIcon icon, const QString& tooltip, std::function<void()> onPressed, QWidget* parent)
+MusicSquareButton::MusicSquareButton(ui::NasIcon icon, ui::TextSource tooltip, std::function<void()> onPressed, QWidget* parent)
     : ui::NasPressable(std::move(onPressed), parent), _icon(icon) {
     setFixedSize(sizeHint());
-    if (!tooltip.isEmpty()) ui::setPlainToolTip(this, tooltip);
+    if (tooltip) ui::keepToolTip(this, std::move(tooltip));
 }
 
 void MusicSquareButton::setActive(bool active) {

@@ -2,6 +2,7 @@
 
 #include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/kept_text.h"
 
 namespace nas::music {
 
@@ -10,7 +11,7 @@ namespace nas::music {
 class MusicSquareButton : public ui::NasPressable {
     Q_OBJECT
 public:
-    MusicSquareButton(ui::NasIcon icon, const QString& tooltip, std::function<void()> onPressed, QWidget* parent = nullptr);
+    MusicSquareButton(ui::NasIcon icon, ui::TextSource tooltip, std::function<void()> onPressed, QWidget* parent = nullptr);
 
     void setActive(bool active);
     bool isActive() const { return _active; }

@@ -24,7 +24,7 @@ using nas::music::text;
 
 
 QString countAndLength(const AlbumDetailInfo& info) {
-    return QString::number(info.trackCount) + QStringLiteral(" 首 · ") + formatLongDuration(info.totalDuration);
+    return countText("music_song_count", info.trackCount) + QStringLiteral(" · ") + formatLongDuration(info.totalDuration);
 }
 
 QString tagOf(const QString& title, const QString& artist) { return QStringLiteral("album_detail::") + title + QStringLiteral("::") + artist; }
@@ -77,11 +77,11 @@ QWidget* AlbumDetailPage::buildSide() {
     column->addSpacing(14);
     column->addWidget(new MusicMetaLine(text("music_detail_publish"), info.year.isEmpty() ? QStringLiteral("—") : info.year));
     column->addWidget(new MusicMetaLine(text("music_detail_genre"), info.genre));
-    column->addWidget(new MusicMetaLine(text("music_detail_track_count"), QString::number(info.trackCount) + QStringLiteral(" 首")));
+    column->addWidget(new MusicMetaLine(text("music_detail_track_count"), countText("music_song_count", info.trackCount)));
     column->addWidget(new MusicMetaLine(text("music_detail_total_duration"), formatLongDuration(info.totalDuration)));
     if (hasCrowd(info.crowd))
-        column->addWidget(new MusicMetaLine(text("music_detail_hot"), formatCompactCount(info.crowd.playcount) + QStringLiteral(" 播放 · ") +
-                                                                          formatCompactCount(info.crowd.listeners) + QStringLiteral(" 听众")));
+        column->addWidget(new MusicMetaLine(text("music_detail_hot"), countText("music_play_count", formatCompactCount(info.crowd.playcount)) + QStringLiteral(" · ") +
+                                                                          countText("music_listener_count", formatCompactCount(info.crowd.listeners))));
     column->addSpacing(16);
     _actions = new MusicDetailActionButtons(*_ctrl, {.column = true, .download = true, .copy = true});
     column->addWidget(_actions);
@@ -109,7 +109,7 @@ QWidget* AlbumDetailPage::buildHeader() {
     const auto small = [&](const QString& line) { flow->addWidget(ui::makeLabel(line, 12, QFont::Normal, ui::NasTextColor::secondary())); };
     small(info.year);
     small(countAndLength(info));
-    if (hasCrowd(info.crowd)) small(formatCompactCount(info.crowd.playcount) + QStringLiteral(" 播放"));
+    if (hasCrowd(info.crowd)) small(countText("music_play_count", formatCompactCount(info.crowd.playcount)));
     column->addWidget(facts);
     column->addSpacing(14);
     _actions = new MusicDetailActionButtons(*_ctrl, {.column = false, .download = true, .copy = false});

@@ -14,6 +14,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_divider.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ QString tagOf(const QString& name) { return QStringLiteral("artist_detail::") + 
 
 // "9 张专辑 · 120 首", and " · genre" with one.
 QString countsLine(const ArtistDetailInfo& info) {
-    QString line = QString::number(info.albumCount) + QStringLiteral(" 张专辑 · ") + QString::number(info.trackCount) + QStringLiteral(" 首");
+    QString line = countText("music_album_count", info.albumCount) + QStringLiteral(" · ") + countText("music_song_count", info.trackCount);
     if (!info.genre.isEmpty()) line += QStringLiteral(" · ") + info.genre;
     return line;
 }
@@ -93,7 +94,9 @@ QWidget* ArtistDetailPage::buildSide() {
     centred(countsLine(info), 12, QFont::Normal, ui::NasTextColor::secondary());
     if (hasCrowd(info.crowd)) {
         column->addSpacing(4);
-        centred(formatCompactCount(info.crowd.listeners) + QStringLiteral(" 听众 · ") + formatCompactCount(info.crowd.playcount) + QStringLiteral(" 播放"), 12,
+        centred(countText("music_listener_count", formatCompactCount(info.crowd.listeners)) + QStringLiteral(" · ") +
+                    countText("music_play_count", formatCompactCount(info.crowd.playcount)),
+                12,
                 QFont::Normal, ui::NasTextColor::secondary());
     }
     column->addSpacing(16);
@@ -109,7 +112,7 @@ QWidget* ArtistDetailPage::buildHeader() {
     const ArtistDetailInfo& info = *_ctrl->info();
     std::vector<QWidget*> facts = {makeMusicDetailTitle(info.name, 20), ui::makeLabel(countsLine(info), 12, QFont::Normal, ui::NasTextColor::secondary())};
     if (hasCrowd(info.crowd))
-        facts.push_back(ui::makeLabel(formatCompactCount(info.crowd.listeners) + QStringLiteral(" 听众"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+        facts.push_back(ui::makeLabel(countText("music_listener_count", formatCompactCount(info.crowd.listeners)), 12, QFont::Normal, ui::NasTextColor::secondary()));
     auto* header = new QWidget;
     QVBoxLayout* column = makeMusicDetailNarrowColumn(header, new MusicDetailCover(info.coverPath, 84, 42, true), facts);
     _actions = new MusicDetailActionButtons(*_ctrl, {.column = false, .download = false, .copy = false});
@@ -135,7 +138,7 @@ QWidget* ArtistDetailPage::buildSearch() {
     callbacks.onClear = [ctrl] {
         if (ctrl) ctrl->clearSearch();
     };
-    _search = new MusicSearchField(text("music_detail_search_hint"), callbacks, 38, true);
+    _search = new MusicSearchField(textOf("music_detail_search_hint"), callbacks, 38, true);
     _search->setFieldWidth(std::nullopt);
     _search->showText(_ctrl->search());
     auto* holder = new QWidget;
@@ -146,7 +149,7 @@ QWidget* ArtistDetailPage::buildSearch() {
 }
 
 QWidget* ArtistDetailPage::buildSectionBar() {
-    auto* title = ui::makeLabel(text("music_detail_all_tracks"), 14, QFont::Bold, ui::NasTextColor::onSurface());
+    auto* title = ui::kept(ui::makeLabel(QString(), 14, QFont::Bold, ui::NasTextColor::onSurface()), textOf("music_detail_all_tracks"));
     _total = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary());
     _total->setObjectName(QStringLiteral("musicDetailTotal"));
     _sort = new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { openSortMenu(); });

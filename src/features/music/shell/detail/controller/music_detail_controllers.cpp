@@ -2,6 +2,7 @@
 
 #include "features/music/shell/compat/music_list_item.h"
 #include "features/music/shell/compat/music_registry.h"
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/detail/controller/music_detail_cache.h"
 #include "features/music/shell/detail/service/music_detail_api_service.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
@@ -135,7 +136,7 @@ QString AlbumDetailController::summaryText() const {
     if (!info()) return {};
     QString text = info()->name;
     if (!info()->artist.isEmpty()) text += QStringLiteral(" - ") + info()->artist;
-    return text + QStringLiteral("（") + QString::number(info()->trackCount) + QStringLiteral(" 首）");
+    return CompatTrParams::trParams(QStringLiteral("music_summary_songs"), {{QStringLiteral("name"), text}, {QStringLiteral("songs"), QString::number(info()->trackCount)}});
 }
 
 std::unique_ptr<MusicSubListController> AlbumDetailController::makeTracks() const {
@@ -159,8 +160,9 @@ QString ArtistDetailController::tracksTag() const { return QStringLiteral("artis
 
 QString ArtistDetailController::summaryText() const {
     if (!info()) return {};
-    return info()->name + QStringLiteral("（") + QString::number(info()->trackCount) + QStringLiteral(" 首 / ") +
-           QString::number(info()->albumCount) + QStringLiteral(" 张专辑）");
+    return CompatTrParams::trParams(QStringLiteral("music_summary_artist"), {{QStringLiteral("name"), info()->name},
+                                                                             {QStringLiteral("songs"), QString::number(info()->trackCount)},
+                                                                             {QStringLiteral("albums"), QString::number(info()->albumCount)}});
 }
 
 std::unique_ptr<MusicSubListController> ArtistDetailController::makeTracks() const {
@@ -207,7 +209,7 @@ QString PlaylistDetailController::coverUrl() const {
 
 QString PlaylistDetailController::summaryText() const {
     const qint64 total = trackList() ? trackList()->total() : 0;
-    return _name + QStringLiteral("（") + QString::number(total) + QStringLiteral(" 首）");
+    return CompatTrParams::trParams(QStringLiteral("music_summary_songs"), {{QStringLiteral("name"), _name}, {QStringLiteral("songs"), QString::number(total)}});
 }
 
 std::unique_ptr<MusicSubListController> PlaylistDetailController::makeTracks() const {

@@ -1,5 +1,6 @@
 #include "features/music/shell/detail/playlist_detail/playlist_detail_page.h"
 
+#include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/detail/controller/music_detail_controllers.h"
 #include "features/music/shell/detail/view/music_detail_cover.h"
 #include "features/music/shell/detail/view/music_detail_registration.h"
@@ -79,7 +80,7 @@ QWidget* PlaylistDetailPage::buildLayout(bool wide) {
 }
 
 void PlaylistDetailPage::syncCounts() {
-    const QString count = QString::number(_ctrl->trackList() ? _ctrl->trackList()->total() : 0) + QStringLiteral(" 首");
+    const QString count = countText("music_song_count", _ctrl->trackList() ? _ctrl->trackList()->total() : 0);
     if (_count) _count->setText(count);
     if (_barCount) _barCount->setText(count);
 }

@@ -6,6 +6,7 @@
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ protected:
 }  // namespace
 
 QString artistAlbumSubtitle(const ArtistAlbumItem& album) {
-    const QString count = QString::number(album.trackCount) + QStringLiteral(" 首");
+    const QString count = countText("music_song_count", album.trackCount);
     const QString shownYear = album.year.trimmed();
     return shownYear.isEmpty() ? count : shownYear + QStringLiteral(" · ") + count;
 }
@@ -52,7 +53,7 @@ ArtistAlbumRail::ArtistAlbumRail(std::vector<ArtistAlbumItem> albums, std::funct
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* heading = ui::makeLabel(MusicCompatTr::tr(QStringLiteral("music_detail_owned_albums")), 14, QFont::Bold, ui::NasTextColor::onSurface());
+    auto* heading = ui::kept(ui::makeLabel(QString(), 14, QFont::Bold, ui::NasTextColor::onSurface()), textOf("music_detail_owned_albums"));
     heading->setContentsMargins(16, 12, 16, 10);
     column->addWidget(heading);
 

@@ -8,6 +8,7 @@
 #include "features/music/shell/detail/view/music_detail_track_table.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
@@ -43,6 +44,10 @@ MusicDetailPage::MusicDetailPage(MusicDetailController& controller, std::functio
     column->setSpacing(0);
     connect(&controller, &MusicDetailController::changed, this, &MusicDetailPage::sync);
     connect(&controller, &MusicDetailController::tracksChanged, this, &MusicDetailPage::onTracksChanged);
+    // Built from the controller's data, as after a change of width: the search and the lists stay in the controller.
+    ui::onLanguageChange(this, [this] {
+        if (_built) rebuild();
+    });
 }
 
 MusicDetailPage::~MusicDetailPage() {

@@ -8,9 +8,10 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
-#include "nas_ui/paint/icons.h"
 #include "nas_ui/layout/nas_flow_layout.h"
+#include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -95,7 +96,7 @@ private:
 }  // namespace
 
 QWidget* makeMusicDetailBackRow() {
-    auto* back = new ui::NasButton(text("back"), ui::NasButton::Variant::text, [] { MusicDetailRouter::instance()->back(); });
+    auto* back = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [] { MusicDetailRouter::instance()->back(); }), textOf("back"));
     back->setObjectName(QStringLiteral("musicDetailBack"));
     back->setLeadingIcon(ui::NasIcon::arrowBack, 18);
     auto* row = new QWidget;
@@ -162,7 +163,7 @@ MusicMultiSelectToggle::MusicMultiSelectToggle(MusicSubListController& controlle
     : QWidget(parent), _controller(controller) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    _button = new ui::NasIconButton(ui::NasIcon::selectAll, {}, text("multi_select"), {});
+    _button = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::selectAll, {}, QString(), {}), textOf("multi_select"));
     _button->setObjectName(QStringLiteral("musicDetailMultiSelect"));
     row->addWidget(_button);
     sync();

@@ -5,6 +5,7 @@
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -25,7 +26,7 @@ MusicDetailErrorView::MusicDetailErrorView(const QString& message, std::function
     text->setWrapping(true);
     column->addWidget(text);
     column->addSpacing(16);
-    auto* button = new ui::NasButton(MusicCompatTr::tr(QStringLiteral("retry")), ui::NasButton::Variant::outlined, std::move(retry));
+    auto* button = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined, std::move(retry)), textOf("retry"));
     button->setObjectName(QStringLiteral("musicDetailRetry"));
     column->addWidget(button, 0, Qt::AlignCenter);
     column->addStretch(1);

@@ -15,6 +15,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QMouseEvent>
@@ -234,7 +235,7 @@ MusicDetailTrackTable::MusicDetailTrackTable(MusicSubListController& controller,
     _empty->setContentsMargins(0, 48, 0, 48);
     _empty->setMinimumHeight(220);
     bottom->addWidget(_empty);
-    _paged = new MusicPagedListFooter(text("music_no_more"), text("load_more"), [this] { runDetached(_controller.loadMore(false)); });
+    _paged = new MusicPagedListFooter(textOf("music_no_more"), textOf("load_more"), [this] { runDetached(_controller.loadMore(false)); });
     _paged->setContentsMargins(0, 12, 0, 12);
     bottom->addWidget(_paged);
     if (_options.trailing) bottom->addWidget(_options.trailing);

@@ -13,6 +13,8 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFontDatabase>
@@ -72,17 +74,18 @@ void setBadge(QLabel* label, const QString& value, bool active) {
                              .arg(back.name(QColor::HexArgb), fore.name(QColor::HexArgb)));
 }
 
-QHBoxLayout* headed(const QString& title, QLabel* badgeLabel) {
+QHBoxLayout* headed(const char* titleKey, QLabel* badgeLabel) {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(ui::makeLabel(title, 14, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    row->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), textOf(titleKey)));
     if (badgeLabel) row->addWidget(badgeLabel);
     row->addStretch();
     return row;
 }
 
-QLabel* note(const QString& value, int size = 12) {
-    auto* label = new QLabel(value);
+QLabel* note(const char* key, int size = 12) {
+    auto* label = new QLabel;
+    ui::keepText(label, textOf(key));
     ui::usePlainText(label);
     label->setWordWrap(true);
     QFont font = label->font();
@@ -94,7 +97,7 @@ QLabel* note(const QString& value, int size = 12) {
 
 QLineEdit* field(const char* hint, bool secret) {
     auto* edit = new QLineEdit;
-    edit->setPlaceholderText(text(hint));
+    ui::keepPlaceholder(edit, textOf(hint));
     if (secret) edit->setEchoMode(QLineEdit::Password);
     edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | (secret ? Qt::ImhSensitiveData : Qt::ImhNone));
     edit->setClearButtonEnabled(false);
@@ -112,11 +115,11 @@ MusicLastfmSettingsView::MusicLastfmSettingsView(QWidget* parent) : QWidget(pare
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 120);  // room for the player dock below
     column->setSpacing(14);
-    column->addWidget(ui::makeLabel(text("music_lastfm_title"), 20, QFont::Bold, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 20, QFont::Bold, ui::NasTextColor::onSurface()), textOf("music_lastfm_title")));
     column->addWidget(_introBlock());
     column->addWidget(_credentialBlock());
     column->addWidget(_accountBlock());
-    column->addWidget(note(text("music_lastfm_cache_hint"), 11));
+    column->addWidget(note("music_lastfm_cache_hint", 11));
     column->addStretch();
     ui::makeTransparentScroll(scroll, body);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -125,6 +128,7 @@ MusicLastfmSettingsView::MusicLastfmSettingsView(QWidget* parent) : QWidget(pare
     outer->addWidget(scroll);
 
     connect(_ctrl.get(), &MusicLastfmSettingsController::changed, this, &MusicLastfmSettingsView::refresh);
+    ui::onLanguageChange(this, [this] { refresh(); });
     connect(_ctrl.get(), &MusicLastfmSettingsController::inputsCleared, this, [this] {
         _keyField->clear();
         _secretField->clear();
@@ -141,8 +145,8 @@ MusicLastfmSettingsView::~MusicLastfmSettingsView() {
 
 QWidget* MusicLastfmSettingsView::_introBlock() {
     auto* card = new Card;
-    card->column()->addWidget(note(text("music_lastfm_desc"), 13));
-    card->column()->addWidget(note(text("music_lastfm_apply_prefix")));
+    card->column()->addWidget(note("music_lastfm_desc", 13));
+    card->column()->addWidget(note("music_lastfm_apply_prefix"));
     auto* linkRow = new QHBoxLayout;
     linkRow->addWidget(new ui::NasIconView(ui::NasIcon::openInNew, 16, ui::nasTheme(this).colors.primary));
     auto* open = new ui::NasButton(QString::fromLatin1(kApplyPage).remove(QStringLiteral("https://")), ui::NasButton::Variant::text,
@@ -158,13 +162,13 @@ QWidget* MusicLastfmSettingsView::_credentialBlock() {
     auto* card = new Card;
     QVBoxLayout* column = card->column();
     _keyBadge = badge();
-    column->addLayout(headed(text("music_lastfm_key_label"), _keyBadge));
+    column->addLayout(headed("music_lastfm_key_label", _keyBadge));
     _keyField = field("music_lastfm_key_placeholder", false);
     _keyField->setObjectName(QStringLiteral("musicLastfmKey"));
     connect(_keyField, &QLineEdit::textChanged, this, [this](const QString& t) { _ctrl->setKeyInput(t); });
     column->addWidget(_keyField);
     _secretBadge = badge();
-    column->addLayout(headed(text("music_lastfm_secret_label"), _secretBadge));
+    column->addLayout(headed("music_lastfm_secret_label", _secretBadge));
     _secretField = field("music_lastfm_secret_placeholder", true);
     _secretField->setObjectName(QStringLiteral("musicLastfmSecret"));
     connect(_secretField, &QLineEdit::textChanged, this, [this](const QString& t) { _ctrl->setSecretInput(t); });
@@ -172,7 +176,7 @@ QWidget* MusicLastfmSettingsView::_credentialBlock() {
     column->addWidget(_secretField);
 
     const auto button = [this](const char* label, const char* name, ui::NasButton::Variant variant, Op op) {
-        auto* b = new ui::NasButton(text(label), variant, [ctrl = _ctrl, op] { runOn(ctrl, op); });
+        auto* b = ui::kept(new ui::NasButton(QString(), variant, [ctrl = _ctrl, op] { runOn(ctrl, op); }), textOf(label));
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
@@ -208,10 +212,10 @@ QWidget* MusicLastfmSettingsView::_accountBlock() {
     QVBoxLayout* column = card->column();
     _accountBadge = badge();
     _accountBadge->setObjectName(QStringLiteral("musicLastfmAccountBadge"));
-    column->addLayout(headed(text("music_lastfm_account_title"), _accountBadge));
-    column->addWidget(note(text("music_lastfm_account_desc")));
+    column->addLayout(headed("music_lastfm_account_title", _accountBadge));
+    column->addWidget(note("music_lastfm_account_desc"));
     const auto button = [this](const char* label, const char* name, Op op) {
-        auto* b = new ui::NasButton(text(label), ui::NasButton::Variant::outlined, [ctrl = _ctrl, op] { runOn(ctrl, op); });
+        auto* b = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined, [ctrl = _ctrl, op] { runOn(ctrl, op); }), textOf(label));
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
@@ -225,7 +229,7 @@ QWidget* MusicLastfmSettingsView::_accountBlock() {
     buttons->addWidget(_unlink);
     buttons->addWidget(button("music_lastfm_refresh", "musicLastfmRefresh", &MusicLastfmSettingsController::reload));
     column->addWidget(buttonRow);
-    _completeHint = note(text("music_lastfm_complete_hint"));
+    _completeHint = note("music_lastfm_complete_hint");
     column->addWidget(_completeHint);
     column->addWidget(_callbackBlock());
     return card;
@@ -235,7 +239,7 @@ QWidget* MusicLastfmSettingsView::_callbackBlock() {
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 4, 0, 0);
-    column->addWidget(ui::makeLabel(text("music_lastfm_callback_title"), 13, QFont::Medium, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 13, QFont::Medium, ui::NasTextColor::onSurface()), textOf("music_lastfm_callback_title")));
     auto* row = new QHBoxLayout;
     _callback = new QLabel;
     _callback->setObjectName(QStringLiteral("musicLastfmCallback"));
@@ -249,15 +253,15 @@ QWidget* MusicLastfmSettingsView::_callbackBlock() {
     _callback->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; }")
                                  .arg(ui::nasTheme(this).colors.outlineVariantResolved().name(QColor::HexArgb)));
     row->addWidget(_callback, 1);
-    auto* copy = new ui::NasButton(text("music_lastfm_copy"), ui::NasButton::Variant::text, [this] {
+    auto* copy = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] {
         nativeDialogs().setClipboardText(_callbackUrl());
         ToastUtil::show(text("music_lastfm_copied"));
-    });
+    }), textOf("music_lastfm_copy"));
     copy->setObjectName(QStringLiteral("musicLastfmCopyCallback"));
     copy->setLeadingIcon(ui::NasIcon::copy);
     row->addWidget(copy);
     column->addLayout(row);
-    column->addWidget(note(text("music_lastfm_callback_auto"), 11));
+    column->addWidget(note("music_lastfm_callback_auto", 11));
     return block;
 }
 

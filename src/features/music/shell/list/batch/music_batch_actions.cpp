@@ -1,5 +1,6 @@
 #include "features/music/shell/list/batch/music_batch_actions.h"
 
+#include "core/display_labels.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/dialog_util.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
@@ -8,12 +9,12 @@
 #include "features/music/shell/list/service/music_favorite_api_service.h"
 #include "features/music/shell/list/service/music_list_api_service.h"
 #include "features/music/shell/playlist/service/play_list_api_service.h"
-#include "core/display_labels.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/inputs/nas_check_box.h"
-#include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -67,8 +68,8 @@ QCoro::Task<std::optional<bool>> confirmMusicDeletion(QStringList paths) {
     column->addWidget(recycle);
 
     const DialogHolder holder = std::make_shared<QPointer<QDialog>>();
-    auto* cancel = new ui::NasButton(text("cancel"), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected));
-    auto* ok = new ui::NasButton(text("ok"), ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted));
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected)), textOf("cancel"));
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted)), textOf("ok"));
     cancel->setObjectName(QStringLiteral("musicDialogCancel"));
     ok->setObjectName(QStringLiteral("musicDialogConfirm"));
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, text("need_confirm"), {cancel, ok});

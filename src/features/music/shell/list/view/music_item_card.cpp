@@ -25,7 +25,7 @@ namespace nas::music {
 QString MusicItemCard::titleText(const MusicListItem& item) { return item.filename.trimmed(); }
 
 QString MusicItemCard::subtitleText(const MusicListItem& item) {
-    if (item.isSeries()) return QString::number(std::max<qint64>(0, item.musicCount)) + QStringLiteral("首");
+    if (item.isSeries()) return countText("music_song_count", std::max<qint64>(0, item.musicCount));
     const QString artist = item.artist.trimmed(), album = item.album.trimmed();
     if (!artist.isEmpty() && !album.isEmpty()) return artist + QStringLiteral(" · ") + album;
     return album.isEmpty() ? artist : album;

@@ -6,6 +6,8 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,11 +25,11 @@ MusicListFooter::MusicListFooter(MusicListController& controller, QWidget* paren
     _controls = new QWidget;
     auto* row = new QHBoxLayout(_controls);
     row->setSpacing(12);
-    _prev = new ui::NasButton(MusicCompatTr::tr(QStringLiteral("music_list_prev_page")), ui::NasButton::Variant::outlined,
-                              [this] { runDetached(_controller.prevPage()); });
+    _prev = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined,
+                              [this] { runDetached(_controller.prevPage()); }), textOf("music_list_prev_page"));
     _prev->setLeadingIcon(ui::NasIcon::chevronLeft, 18);
-    _next = new ui::NasButton(MusicCompatTr::tr(QStringLiteral("music_list_next_page")), ui::NasButton::Variant::outlined,
-                              [this] { runDetached(_controller.nextPage()); });
+    _next = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined,
+                              [this] { runDetached(_controller.nextPage()); }), textOf("music_list_next_page"));
     _next->setLeadingIcon(ui::NasIcon::chevronRight, 18);
     _page = ui::makeLabel(QString(), 14, QFont::Medium, ui::NasTextColor::onSurface());
     row->addStretch();
@@ -39,6 +41,7 @@ MusicListFooter::MusicListFooter(MusicListController& controller, QWidget* paren
     _stack->addWidget(_controls);
     _stack->addWidget(new QWidget);
     connect(&controller, &MusicListController::changed, this, &MusicListFooter::sync);
+    ui::onLanguageChange(this, [this] { sync(); });
     sync();
 }
 

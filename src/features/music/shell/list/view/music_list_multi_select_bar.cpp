@@ -8,6 +8,8 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -46,7 +48,7 @@ MusicListMultiSelectBottomBar::MusicListMultiSelectBottomBar(MusicMultiSelectCon
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(2);
     const auto add = [&](const char* key, ui::NasIcon icon, std::function<void()> press, std::optional<QColor> colour = std::nullopt) {
-        auto* button = new ui::NasIconButton(icon, {.iconColor = colour}, text(key), std::move(press));
+        auto* button = ui::keptToolTip(new ui::NasIconButton(icon, {.iconColor = colour}, QString(), std::move(press)), textOf(key));
         button->setObjectName(QString::fromLatin1(key));
         actions->addWidget(button);
     };
@@ -57,6 +59,8 @@ MusicListMultiSelectBottomBar::MusicListMultiSelectBottomBar(MusicMultiSelectCon
     add("delete", ui::NasIcon::deleteIcon, [this] { runDetached(_controller.deleteSelected()); }, ui::nasDanger(this));
     add("cancel", ui::NasIcon::close, [this] { _controller.exitMultiSelectMode(); });
     row->addWidget(_actions);
+    // After the buttons' own tooltips: the favourite button's depends on the selection.
+    ui::onLanguageChange(this, [this] { sync(); });
     sync();
 }
 

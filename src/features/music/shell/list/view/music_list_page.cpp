@@ -14,6 +14,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QBoxLayout>
@@ -65,7 +66,7 @@ MusicListPage::MusicListPage(bool favorite, std::unique_ptr<OneShotTimer> search
     _topBar->setObjectName(QStringLiteral("musicListTopBar"));
     _topRow = new QHBoxLayout(_topBar);
     QPointer<MusicListController> controller(_controller.get());
-    _search = new MusicSearchField(text("music_list_search_hint"),
+    _search = new MusicSearchField(textOf("music_list_search_hint"),
                                    {[controller](const QString& typed) {
                                         if (controller && typed != controller->searchText()) controller->onSearchChanged(typed);
                                     },
@@ -78,7 +79,7 @@ MusicListPage::MusicListPage(bool favorite, std::unique_ptr<OneShotTimer> search
                                    36, true);
     _search->setFieldWidth(std::nullopt);
     _search->setObjectName(QStringLiteral("musicListSearch"));
-    _sourceButton = new MusicSquareButton(ui::NasIcon::source, text("source"), [this] { openSourcePanel(); });
+    _sourceButton = new MusicSquareButton(ui::NasIcon::source, textOf("source"), [this] { openSourcePanel(); });
     _sourceButton->setObjectName(QStringLiteral("musicSourceButton"));
     _sortButton = new SongsSortButton(sortSpecs(favorite), {[controller] { return controller ? controller->sortBy() : MusicListSortBy::title; },
                                                             [controller] { return controller ? controller->sortOrder() : MusicListSortOrder::asc; },

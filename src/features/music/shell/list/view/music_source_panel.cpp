@@ -8,6 +8,7 @@
 #include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFrame>
@@ -26,12 +27,12 @@ MusicSourcePanel::MusicSourcePanel(std::vector<Entry> entries, std::function<voi
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 12, 16, 12);
-    header->addWidget(ui::makeLabel(MusicCompatTr::tr(QStringLiteral("source")), 14, QFont::Medium, ui::NasTextColor::onSurface()));
+    header->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Medium, ui::NasTextColor::onSurface()), textOf("source")));
     header->addStretch();
-    auto* reset = new ui::NasButton(MusicCompatTr::tr(QStringLiteral("reset")), ui::NasButton::Variant::text, [this, onReset] {
+    auto* reset = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this, onReset] {
         for (auto* box : findChildren<CustomCheckbox*>()) box->setValue(false);
         if (onReset) onReset();
-    });
+    }), textOf("reset"));
     reset->setObjectName(QStringLiteral("musicSourceReset"));
     header->addWidget(reset);
     column->addLayout(header);
@@ -45,7 +46,7 @@ MusicSourcePanel::MusicSourcePanel(std::vector<Entry> entries, std::function<voi
     rows->setContentsMargins(12, 8, 12, 8);
     rows->setSpacing(2);
     if (entries.empty()) {
-        auto* none = ui::makeLabel(MusicCompatTr::tr(QStringLiteral("no_path")), 12, QFont::Normal, ui::NasTextColor::secondary());
+        auto* none = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), textOf("no_path"));
         none->setContentsMargins(8, 12, 8, 12);
         rows->addWidget(none);
     }

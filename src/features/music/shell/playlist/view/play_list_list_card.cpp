@@ -6,6 +6,7 @@
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QContextMenuEvent>
 #include <QVariantAnimation>
@@ -25,10 +26,10 @@ PlayListListCard::PlayListListCard(const PlayListItem& item, bool selectMode, Ac
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     _name = name;
     if (!selectMode) {
-        _more = new ui::NasIconButton(ui::NasIcon::moreHoriz, {.box = 32, .iconSize = 20, .radius = 16, .iconColor = QColor(Qt::white)},
-                                      MusicCompatTr::tr(QStringLiteral("more")), [this] {
+        _more = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::moreHoriz, {.box = 32, .iconSize = 20, .radius = 16, .iconColor = QColor(Qt::white)},
+                                      QString(), [this] {
                                           openMenu(_more->mapToGlobal(QPoint(0, _more->height())));
-                                      }, this);
+                                      }, this), textOf("more"));
         _more->setObjectName(QStringLiteral("more"));
         _hover = new QVariantAnimation(this);
         _hover->setDuration(kHoverMs);

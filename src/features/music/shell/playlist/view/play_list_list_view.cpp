@@ -24,6 +24,7 @@
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -52,15 +53,16 @@ PlayListTopBar::PlayListTopBar(PlayListController& controller, QWidget* parent) 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(4);
-    _create = new MusicSquareButton(ui::NasIcon::add, text("create"), [this] { runDetached(PlayListDialogs::showCreateDialog(_controller)); });
+    _create = new MusicSquareButton(ui::NasIcon::add, textOf("create"), [this] { runDetached(PlayListDialogs::showCreateDialog(_controller)); });
     _create->setObjectName(QStringLiteral("create"));
-    _sort = new MusicSquareButton(ui::NasIcon::sortByAlpha, text("sort"), [this] { openSortMenu(); });
+    _sort = new MusicSquareButton(ui::NasIcon::sortByAlpha, textOf("sort"), [this] { openSortMenu(); });
     _sort->setObjectName(QStringLiteral("sort"));
     row->addWidget(_create);
     row->addWidget(_sort);
     row->addStretch();
     _searchText = new ui::NasTextController(this);
-    _search = new ui::NasSearchField(_searchText, text("music_playlist_search_hint"), {}, [this] { _controller.clearSearch(); });
+    _search = new ui::NasSearchField(_searchText, QString(), {}, [this] { _controller.clearSearch(); });
+    ui::keepPlaceholder(_search->editor(), textOf("music_playlist_search_hint"));
     _search->setMaximumWidth(200);
     connect(_searchText, &ui::NasTextController::textChanged, this, [this](const QString& typed) {
         _controller.onSearchChanged(typed);
@@ -122,13 +124,13 @@ AppPlayListTopBar::AppPlayListTopBar(PlayListController& controller, QWidget* pa
                                                        if (self) self->clearSearch();
                                                    },
                                                    {}};
-    _search = new MusicSearchField(text("music_playlist_search_hint"), std::move(callbacks), 32, true);
+    _search = new MusicSearchField(textOf("music_playlist_search_hint"), std::move(callbacks), 32, true);
     _search->setFieldWidth(std::nullopt);
     row->addWidget(_search, 1);
-    _sort = new MusicSquareButton(ui::NasIcon::sortByAlpha, text("sort"), [this] { openSortSheet(); });
+    _sort = new MusicSquareButton(ui::NasIcon::sortByAlpha, textOf("sort"), [this] { openSortSheet(); });
     _sort->setObjectName(QStringLiteral("sort"));
     row->addWidget(_sort);
-    _create = new MusicSquareButton(ui::NasIcon::add, text("create"), [this] { runDetached(PlayListDialogs::showCreateDialog(_controller)); });
+    _create = new MusicSquareButton(ui::NasIcon::add, textOf("create"), [this] { runDetached(PlayListDialogs::showCreateDialog(_controller)); });
     _create->setObjectName(QStringLiteral("create"));
     row->addWidget(_create);
     connect(&controller, &PlayListController::changed, this, &AppPlayListTopBar::sync);
@@ -157,11 +159,11 @@ PlayListSelectBar::PlayListSelectBar(std::function<void()> onClose, QWidget* par
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 12, 0);
     row->setSpacing(4);
-    _close = new ui::NasIconButton(ui::NasIcon::close, {.box = 36, .iconSize = 20, .radius = 18}, text("back"), std::move(onClose));
+    _close = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::close, {.box = 36, .iconSize = 20, .radius = 18}, QString(), std::move(onClose)), textOf("back"));
     _close->setObjectName(QStringLiteral("playListPickerClose"));
     _close->setFocusPolicy(Qt::NoFocus);  // Escape closes the picker from the keyboard; no ring on the first look
     row->addWidget(_close);
-    row->addWidget(ui::makeLabel(text("music_playlist_select"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
+    row->addWidget(ui::kept(ui::makeLabel(QString(), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), textOf("music_playlist_select")), 1);
 }
 
 void PlayListSelectBar::setCompact(bool compact) { setFixedHeight(compact ? kCompactHeight : kHeight); }
@@ -203,7 +205,7 @@ PlayListListView::PlayListListView(ClosePicker closePicker, std::unique_ptr<OneS
     _failureLine = makeMusicFailureLine([this] { runDetached(_controller->refreshLists()); });
     column->addWidget(_failureLine);
 
-    _footer = new MusicPagedListFooter(text("music_playlist_no_more"), text("music_playlist_load_more"),
+    _footer = new MusicPagedListFooter(textOf("music_playlist_no_more"), textOf("music_playlist_load_more"),
                                        [this] { runDetached(_controller->loadMore(true)); });
     _footer->setPadded(true);
     _scroll = new MusicCardGrid(_footer);
@@ -222,7 +224,7 @@ PlayListListView::PlayListListView(ClosePicker closePicker, std::unique_ptr<OneS
         // An empty picker offers to create the playlist to choose.
         auto* empty = new QWidget;
         auto* centre = new QVBoxLayout(empty);
-        _createForSelection = new ui::NasButton(text("create"), ui::NasButton::Variant::outlined, [this] { runDetached(createForSelection()); });
+        _createForSelection = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined, [this] { runDetached(createForSelection()); }), textOf("create"));
         _createForSelection->setObjectName(QStringLiteral("playListPickerCreate"));
         _createForSelection->setLeadingIcon(ui::NasIcon::add);
         centre->addStretch();

@@ -16,6 +16,8 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QComboBox>
@@ -35,16 +37,18 @@ namespace {
 
 using nas::music::text;
 
-// A help mark: the text as its tooltip, and in the "提示" dialog when pressed.
-ui::NasIconButton* helpButton(const QString& help) {
-    return new ui::NasIconButton(ui::NasIcon::infoOutline, {.box = 24, .iconSize = 18, .radius = 12, .iconColor = std::nullopt}, help,
-                                 [help] { runDetached(DialogUtil::showInfoDialog(text("tip"), help, text("ok"))); });
+// A help mark: the text of `helpKey` as its tooltip, and in the "提示" dialog when pressed.
+ui::NasIconButton* helpButton(const char* helpKey) {
+    auto* button = new ui::NasIconButton(ui::NasIcon::infoOutline, {.box = 24, .iconSize = 18, .radius = 12, .iconColor = std::nullopt}, QString(),
+                                         [helpKey] { runDetached(DialogUtil::showInfoDialog(text("tip"), text(helpKey), text("ok"))); });
+    ui::keepToolTip(button, textOf(helpKey));
+    return button;
 }
 
-QHBoxLayout* titledRow(const QString& title, const QString& help) {
+QHBoxLayout* titledRow(const char* titleKey, const char* help) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
-    row->addWidget(ui::makeLabel(title, 13, QFont::Normal, ui::NasTextColor::onSurface()));
+    row->addWidget(ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::onSurface()), textOf(titleKey)));
     row->addWidget(helpButton(help));
     row->addStretch();
     return row;
@@ -70,8 +74,8 @@ public:
         column->addWidget(new ui::NasIconView(ui::NasIcon::add, 38, ui::nasTheme(this).colors.primary), 0, Qt::AlignHCenter);
         auto* row = new QHBoxLayout;
         row->addStretch();
-        row->addWidget(ui::makeLabel(text("music_source_add_card"), 14, QFont::Medium, ui::NasTextColor::onSurface()));
-        row->addWidget(helpButton(text("music_source_help_add_source")));
+        row->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Medium, ui::NasTextColor::onSurface()), textOf("music_source_add_card")));
+        row->addWidget(helpButton("music_source_help_add_source"));
         row->addStretch();
         column->addLayout(row);
         column->addStretch();
@@ -108,9 +112,9 @@ MusicSourceCard::MusicSourceCard(MusicSourceSettingsController& controller, cons
 
     auto* head = new QHBoxLayout;
     if (!source.exists) {
-        auto* relocate = new ui::NasButton(text("photo_source_relocate"), ui::NasButton::Variant::text, [self] {
+        auto* relocate = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [self] {
             if (self) runDetached(self->relocate());
-        });
+        }), textOf("photo_source_relocate"));
         relocate->setObjectName(QStringLiteral("musicSourceRelocate"));
         head->addWidget(relocate);
     }
@@ -122,13 +126,13 @@ MusicSourceCard::MusicSourceCard(MusicSourceSettingsController& controller, cons
     path->setMaximumHeight(3 * path->fontMetrics().lineSpacing());
     head->addWidget(path, 1);
     if (source.exists) {
-        auto* scan = new MusicSquareButton(ui::NasIcon::refresh, text("music_source_scan_now"), [owner, p = source.path] {
+        auto* scan = new MusicSquareButton(ui::NasIcon::refresh, textOf("music_source_scan_now"), [owner, p = source.path] {
             if (owner) runDetached(owner->scanSource(p));
         });
         scan->setObjectName(QStringLiteral("musicSourceScanNow"));
         head->addWidget(scan);
     }
-    auto* remove = new MusicSquareButton(ui::NasIcon::deleteIcon, text("delete"), [self] {
+    auto* remove = new MusicSquareButton(ui::NasIcon::deleteIcon, textOf("delete"), [self] {
         if (self) runDetached(self->confirmDelete());
     });
     remove->setObjectName(QStringLiteral("musicSourceDelete"));
@@ -136,7 +140,7 @@ MusicSourceCard::MusicSourceCard(MusicSourceSettingsController& controller, cons
     column->addLayout(head);
 
     const auto switchRow = [&](const char* title, const char* help, bool on, std::function<void(bool)> changed) {
-        QHBoxLayout* row = titledRow(text(title), text(help));
+        QHBoxLayout* row = titledRow(title, help);
         auto* toggle = new ui::NasSwitch(on, std::move(changed));
         row->addWidget(toggle);
         column->addLayout(row);
@@ -158,7 +162,7 @@ MusicSourceCard::MusicSourceCard(MusicSourceSettingsController& controller, cons
     _hoursRow = new QWidget;
     auto* hoursLine = new QHBoxLayout(_hoursRow);
     hoursLine->setContentsMargins(0, 0, 0, 0);
-    hoursLine->addWidget(ui::makeLabel(text("music_source_scan_interval_hours"), 13, QFont::Normal, ui::NasTextColor::onSurface()));
+    hoursLine->addWidget(ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::onSurface()), textOf("music_source_scan_interval_hours")));
     hoursLine->addStretch();
     _hours = new QComboBox;
     for (int h = 1; h <= 24; ++h) _hours->addItem(QString::number(h), h);
@@ -171,7 +175,7 @@ MusicSourceCard::MusicSourceCard(MusicSourceSettingsController& controller, cons
     _hoursRow->setVisible(source.scansAtIntervals());
     column->addWidget(_hoursRow);
 
-    QHBoxLayout* typeRow = titledRow(text("music_source_show_type"), text("music_show_type_alert"));
+    QHBoxLayout* typeRow = titledRow("music_source_show_type", "music_show_type_alert");
     _showType = new QComboBox;
     _showType->addItem(text("file"), QStringLiteral("music"));
     _showType->addItem(text("dir"), QStringLiteral("series"));
@@ -263,11 +267,11 @@ MusicSourceSettingsView::MusicSourceSettingsView(QWidget* parent) : QWidget(pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 0);
     auto* header = new QHBoxLayout;
-    header->addWidget(ui::makeLabel(text("settings_source"), 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    header->addWidget(ui::kept(ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface()), textOf("settings_source")));
     header->addStretch();
-    header->addWidget(new ui::NasButton(text("music_source_scan_all"), ui::NasButton::Variant::text,
-                                        [this] { runDetached(_controller->scanSource(QStringLiteral("all"))); }));
-    header->addWidget(new ui::NasIconButton(ui::NasIcon::refresh, {}, text("refresh"), [this] { runDetached(_controller->fetchSources()); }));
+    header->addWidget(ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text,
+                                        [this] { runDetached(_controller->scanSource(QStringLiteral("all"))); }), textOf("music_source_scan_all")));
+    header->addWidget(ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::refresh, {}, QString(), [this] { runDetached(_controller->fetchSources()); }), textOf("refresh")));
     column->addLayout(header);
 
     auto* scroll = new QScrollArea;
@@ -276,6 +280,8 @@ MusicSourceSettingsView::MusicSourceSettingsView(QWidget* parent) : QWidget(pare
     column->addWidget(scroll, 1);
     _addCard = new AddSourceCard([this] { runDetached(pickAndAdd()); }, _grid);
     connect(_controller.get(), &MusicSourceSettingsController::changed, this, &MusicSourceSettingsView::rebuild);
+    // The cards show their sources' settings in the new language, as after any change of them.
+    ui::onLanguageChange(this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -291,7 +297,7 @@ int MusicSourceSettingsView::columnsFor(int availableWidth) {
 
 QCoro::Task<void> MusicSourceSettingsView::pickAndAdd() {
     QPointer<MusicSourceSettingsView> self(this);
-    QCoro::Task<std::optional<QStringList>> picking = MusicFolderPickers::current().pickMany(this, QStringLiteral("选择目录（可多选）"));
+    QCoro::Task<std::optional<QStringList>> picking = MusicFolderPickers::current().pickMany(this, text("music_pick_source_folders"));
     const std::optional<QStringList> paths = co_await std::move(picking);
     if (!paths || paths->isEmpty() || !self) co_return;
     QCoro::Task<bool> adding = self->_controller->addSources(*paths);

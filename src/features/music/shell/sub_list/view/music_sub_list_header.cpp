@@ -9,6 +9,8 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QEnterEvent>
@@ -50,11 +52,13 @@ constexpr int kMaxContentWidth = 1080;
 
 }  // namespace
 
-MusicCircleButton::MusicCircleButton(ui::NasIcon icon, int box, int iconSize, Kind kind, const QString& tooltip, std::function<void()> onPressed,
+MusicCircleButton::MusicCircleButton(ui::NasIcon icon, int box, int iconSize, Kind kind, const char* tooltipKey, std::function<void()> onPressed,
                                      QWidget* parent)
-    : ui::NasIconButton(icon, {.box = box, .iconSize = iconSize, .radius = box / 2.0, .iconColor = std::nullopt}, tooltip, std::move(onPressed),
+    : ui::NasIconButton(icon, {.box = box, .iconSize = iconSize, .radius = box / 2.0, .iconColor = std::nullopt}, QString(), std::move(onPressed),
                         parent),
-      _kind(kind) {}
+      _kind(kind) {
+    ui::keepToolTip(this, textOf(tooltipKey));
+}
 
 void MusicCircleButton::paintEvent(QPaintEvent* event) {
     if (_kind != Kind::plain) {
@@ -75,7 +79,7 @@ void MusicCircleButton::paintEvent(QPaintEvent* event) {
 }
 
 MusicSubListSortMenu::MusicSubListSortMenu(MusicSubListController& controller, QWidget* parent)
-    : MusicCircleButton(ui::NasIcon::sortByAlpha, 40, 20, Kind::ringed, musicText("sort"), {}, parent), _controller(controller),
+    : MusicCircleButton(ui::NasIcon::sortByAlpha, 40, 20, Kind::ringed, "sort", {}, parent), _controller(controller),
       _gate(std::make_unique<MusicHoverMenuGate>([this] { open(); }, [this] { closeMenu(); })) {
     setObjectName(QStringLiteral("musicSubListSortMenu"));
     setOnPressed([this] {
@@ -180,14 +184,17 @@ MusicSubListHeaderBase::MusicSubListHeaderBase(MusicSubListController& controlle
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
     if (!controller.isHistory()) {
-        auto* back = new ui::NasIconButton(ui::NasIcon::arrowBack,
+        auto* back = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::arrowBack,
                                            {.box = 32, .iconSize = sizes.phone ? 18 : 20, .radius = 16, .iconColor = std::nullopt},
-                                           musicText("back"), std::move(onBack));
+                                           QString(), std::move(onBack)), textOf("back"));
         back->setObjectName(QStringLiteral("back"));
         _back = back;
         titleLine->addWidget(back);
     }
     _title = ui::makeLabel(controller.listName(), 18, QFont::Bold, ui::NasTextColor::onSurface());
+    // The history page's title is the area's own text (other lists are named by their data): it follows the language.
+    if (controller.isHistory() && controller.listName() == text("music_menu_library_history"))
+        ui::keepText(_title, textOf("music_menu_library_history"));
     titleLine->addWidget(_title, 1);
     auto* titleBox = new QWidget;
     titleBox->setFixedHeight(sizes.titleLine);
@@ -206,7 +213,7 @@ MusicSubListHeaderBase::MusicSubListHeaderBase(MusicSubListController& controlle
         if (self && !self->rows().empty()) runDetached(self->playAll());
     };
     if (sizes.phone) {
-        _play = new MusicCircleButton(ui::NasIcon::playArrow, 36, 20, MusicCircleButton::Kind::filled, musicText("play"), playAll);
+        _play = new MusicCircleButton(ui::NasIcon::playArrow, 36, 20, MusicCircleButton::Kind::filled, "play", playAll);
     } else {
         _playLabelled = new ui::NasButton(QString(), ui::NasButton::Variant::filled, playAll);
         _playLabelled->setLeadingIcon(ui::NasIcon::playArrow, 18);
@@ -220,7 +227,7 @@ MusicSubListHeaderBase::MusicSubListHeaderBase(MusicSubListController& controlle
         actions->addWidget(_sort);
     }
     if (!sizes.phone) {
-        auto* multi = new MusicCircleButton(ui::NasIcon::selectAll, 40, 20, MusicCircleButton::Kind::ringed, musicText("multi_select"), [self] {
+        auto* multi = new MusicCircleButton(ui::NasIcon::selectAll, 40, 20, MusicCircleButton::Kind::ringed, "multi_select", [self] {
             if (self) self->toggleMultiSelectMode();
         });
         multi->setObjectName(QStringLiteral("multi_select"));
@@ -236,12 +243,13 @@ MusicSubListHeaderBase::MusicSubListHeaderBase(MusicSubListController& controlle
                                                        if (self) self->clearSearch();
                                                    },
                                                    {}};
-    _search = new MusicSearchField(musicText("music_list_search_hint"), std::move(callbacks), 32, sizes.phone);
+    _search = new MusicSearchField(textOf("music_list_search_hint"), std::move(callbacks), 32, sizes.phone);
     _search->setMaximumWidth(sizes.phone ? 190 : 200);
     actionsLine->addWidget(_search);
     column->addLayout(actionsLine);
     column->addStretch(1);
     row->addLayout(column, 1);
+    ui::onLanguageChange(this, [this] { sync(); });
     sync();
 }
 

@@ -26,7 +26,8 @@ class MusicSubListController;
 class MusicCircleButton : public ui::NasIconButton {
 public:
     enum class Kind { plain, ringed, filled };
-    MusicCircleButton(ui::NasIcon icon, int box, int iconSize, Kind kind, const QString& tooltip, std::function<void()> onPressed,
+    // `tooltipKey` names the tooltip, kept in the language of the moment.
+    MusicCircleButton(ui::NasIcon icon, int box, int iconSize, Kind kind, const char* tooltipKey, std::function<void()> onPressed,
                       QWidget* parent = nullptr);
 
 protected:

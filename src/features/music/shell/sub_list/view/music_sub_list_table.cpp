@@ -1,5 +1,6 @@
 #include "features/music/shell/sub_list/view/music_sub_list_table.h"
 
+#include "core/api_session.h"
 #include "features/music/shell/common/music_paged_list_footer.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_session.h"
@@ -10,10 +11,10 @@
 #include "features/music/shell/sub_list/view/music_sub_list_row_actions.h"
 #include "features/music/shell/sub_list/view/music_sub_list_row_facts.h"
 #include "features/music/shell/sub_list/view/music_sub_list_rows.h"
-#include "core/api_session.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -95,8 +96,7 @@ MusicSubListFooter::MusicSubListFooter(MusicSubListController& controller, QWidg
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 18, 0, 0);
     column->setSpacing(0);
-    _paged = new MusicPagedListFooter(MusicCompatTr::tr(QStringLiteral("music_list_no_more")),
-                                      MusicCompatTr::tr(QStringLiteral("music_list_load_more")),
+    _paged = new MusicPagedListFooter(textOf("music_list_no_more"), textOf("music_list_load_more"),
                                       [this] { runDetached(_controller.loadMore(false)); });
     _paged->setMinimumHeight(20);
     column->addWidget(_paged);

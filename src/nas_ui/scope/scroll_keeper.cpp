@@ -1,0 +1,96 @@
+#include "nas_ui/scope/scroll_keeper.h"
+
+#include "nas_ui/scope/language_change.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+namespace nas::ui {
+namespace {
+
+struct ScrollPlace {
+    QString name;
+    int vertical = 0;
+    int horizontal = 0;
+};
+
+std::vector<QPointer<QAbstractScrollArea>> scrollAreasUnder(QWidget* page) {
+    std::vector<QPointer<QAbstractScrollArea>> areas;
+    for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>()) areas.emplace_back(area);
+    return areas;
+}
+
+void restore(const std::vector<QPointer<QAbstractScrollArea>>& areas, const std::vector<ScrollPlace>& places) {
+    for (size_t i = 0; i < areas.size() && i < places.size(); ++i) {
+        QAbstractScrollArea* area = areas[i];
+        if (!area || area->objectName() != places[i].name) continue;
+        area->verticalScrollBar()->setValue(places[i].vertical);
+        area->horizontalScrollBar()->setValue(places[i].horizontal);
+    }
+}
+
+// Puts the places back once `page` is next shown (a hidden page is laid out only then), and removes itself.
+class RestoreOnShow : public QObject {
+public:
+    RestoreOnShow(QWidget* page, std::vector<QPointer<QAbstractScrollArea>> areas, std::vector<ScrollPlace> places)
+        : QObject(page), _areas(std::move(areas)), _places(std::move(places)) {
+        setObjectName(kName);
+        page->installEventFilter(this);
+    }
+
+    static constexpr const char* kName = "scrollPlacesToRestore";
+    // The places still waiting under `page`, taken from it (none: an empty list).
+    static std::vector<ScrollPlace> takePending(QWidget* page) {
+        auto* pending = static_cast<RestoreOnShow*>(page->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+        if (!pending) return {};
+        std::vector<ScrollPlace> places = std::move(pending->_places);
+        page->removeEventFilter(pending);
+        delete pending;
+        return places;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            QTimer::singleShot(0, watched, [areas = _areas, places = _places] { restore(areas, places); });
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::vector<QPointer<QAbstractScrollArea>> _areas;
+    std::vector<ScrollPlace> _places;
+};
+
+}  // namespace
+
+void rebuildKeepingScroll(QWidget* page, const std::function<void()>& rebuild) {
+    // Places not yet put back (the page was rebuilt while hidden) stand: the hidden views show none.
+    std::vector<ScrollPlace> places = RestoreOnShow::takePending(page);
+    if (places.empty()) {
+        for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>())
+            places.push_back({area->objectName(), area->verticalScrollBar()->value(), area->horizontalScrollBar()->value()});
+    }
+    rebuild();
+    auto areas = scrollAreasUnder(page);
+    if (!page->isVisible()) {
+        new RestoreOnShow(page, std::move(areas), std::move(places));
+        return;
+    }
+    restore(areas, places);
+    // The new views take their sizes (and their scroll ranges) when next laid out.
+    QTimer::singleShot(0, page, [areas, places] { restore(areas, places); });
+}
+
+void refillOnLanguageChange(QWidget* page, std::function<void()> refill) {
+    onLanguageChange(page, [page, refill = std::move(refill)] { rebuildKeepingScroll(page, refill); });
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,121 @@
+// Switching the language while a page of the video or music app is open: that very page (not a new one) shows the
+// new language at once, and what the person typed there stays.
+#include "features/music/shell/compat/ui/toast_util.h"
+#include "features/video/settings/video_app_settings_form.h"
+#include "nas_core/app_nav_spec.h"
+#include "nas_core/i18n.h"
+#include "painted_text.h"
+#include "shell/app_nav_shell.h"
+#include "shell/app_shell.h"
+#include "startup_fixture.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace nas::frame_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PageLanguageSwitchTest : public AppWindowFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        AppWindowFixture::SetUp();
+        // A notice of the music area (a failed request, in the language it was raised in) goes before the next step.
+        music::ToastUtil::setDuration(100ms);
+    }
+    void TearDown() override {
+        music::ToastUtil::setDuration(music::ToastUtil::kDuration);
+        AppWindowFixture::TearDown();
+        I18n::instance().reset();
+    }
+
+    // Texts in Chinese script, but for the names of languages in their own script (the same in every language).
+    static QStringList chineseIn(const QStringList& texts) {
+        static const QRegularExpression han(QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+        QStringList endonyms;
+        for (const auto& [code, name] : videoLanguageChoices()) endonyms << name;
+        QStringList found;
+        for (const QString& text : texts)
+            if (text.contains(han) && !endonyms.contains(text)) found << text;
+        found.removeDuplicates();
+        return found;
+    }
+
+    // The texts the window shows once what the last step replaced is gone.
+    QStringList shownNow() {
+        spinFor(150ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shownTexts(root.get());
+    }
+
+    void switchTo(const QString& locale) {
+        EXPECT_TRUE(spinUntil([] { return !music::ToastUtil::current(); }));
+        runTask(setLocale(locale, settings.store));
+    }
+
+    // The navigation entries of `appId` that the signed-in user sees, in menu order.
+    static QStringList entriesOf(const QString& appId) {
+        QStringList ids;
+        for (const NavSectionSpec& section : appNavSpec(appId).sections)
+            for (const NavItemSpec& item : section.items)
+                if (!item.isDynamic() && !item.requires_) ids << item.id;
+        return ids;
+    }
+};
+
+TEST_P(PageLanguageSwitchTest, EveryEntryRereadsItsTextsInPlaceAndKeepsWhatWasTyped) {
+    const QString appId = QString::fromLatin1(GetParam());
+    StartupServices s = servicesWithOwnShell();
+    s.initTranslation = [this] { return initI18n(settings.store); };
+    start(std::move(s));
+    signInThroughThePage();
+    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    shell->open(appId);
+    spinFor(150ms);
+    auto* nav = root->findChild<AppNavShell*>();
+    ASSERT_TRUE(nav);
+
+    for (const QString& entry : entriesOf(appId)) {
+        SCOPED_TRACE(entry.toStdString());
+        switchTo(QStringLiteral("zh-CN"));
+        nav->select(entry);
+        const QStringList chinese = chineseIn(shownNow());
+        const QPointer<QWidget> page = nav->page();
+        ASSERT_TRUE(page);
+        // A search or name field of the page keeps what was typed in it, even where the page fills itself again.
+        QLineEdit* field = nullptr;
+        for (QLineEdit* candidate : page->findChildren<QLineEdit*>())
+            if (candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly() && candidate->echoMode() == QLineEdit::Normal)
+                field = candidate;
+        const QString fieldName = field ? field->objectName() : QString();
+        if (field) QTest::keyClicks(field, QStringLiteral("Cedar"));
+        const QString typed = field ? field->text() : QString();
+
+        switchTo(QStringLiteral("en-US"));
+        const QStringList left = chineseIn(shownNow());
+        EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(nav->page(), page.data()) << "the page was built anew instead of re-reading its texts";
+        if (field) {
+            QLineEdit* after = page->findChild<QLineEdit*>(fieldName);
+            ASSERT_TRUE(after) << "the field typed in is gone";
+            EXPECT_EQ(after->text(), typed);
+            after->clear();
+        }
+
+        // And back: the page shows Chinese again.
+        switchTo(QStringLiteral("zh-CN"));
+        if (!chinese.isEmpty()) {
+            EXPECT_FALSE(chineseIn(shownNow()).isEmpty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(VideoAndMusic, PageLanguageSwitchTest, ::testing::Values("video", "music"));
+
+}  // namespace
+}  // namespace nas::frame_test

@@ -1,0 +1,104 @@
+// Widgets keep their translated texts current across changes of the interface language, and a page that fills
+// itself again keeps its scroll place, also when the change came while it was hidden.
+#include "ui_fixture.h"
+
+#include "nas_core/i18n.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace nas::ui {
+namespace {
+
+// Stands for a change of language: what the texts read, and the signal every reread follows.
+struct Language {
+    QString word = QStringLiteral("甲");
+    void switchTo(const QString& next) {
+        word = next;
+        I18nRevision::instance().increment();
+    }
+};
+
+TEST(KeptText, LabelsButtonsHintsToolTipsAndStateViewsFollowEachChange) {
+    Language language;
+    const TextSource source = [&language] { return language.word; };
+    QWidget owner;
+    auto* label = kept(new QLabel(&owner), source);
+    auto* button = kept(new NasButton(QString(), NasButton::Variant::text, {}, &owner), source);
+    auto* tipped = keptToolTip(new QWidget(&owner), source);
+    auto* field = new QLineEdit(&owner);
+    keepPlaceholder(field, source);
+    auto* empty = new NasEmptyState(QString(), QString(), NasIcon::movie, &owner);
+    keepStateTexts(empty, source, [&language] { return language.word + QStringLiteral("!"); });
+    for (const QString& word : {QStringLiteral("甲"), QStringLiteral("One"), QStringLiteral("乙")}) {
+        if (word != language.word) language.switchTo(word);
+        EXPECT_EQ(label->text(), word);
+        EXPECT_EQ(button->text(), word);
+        EXPECT_EQ(tipped->toolTip(), word);
+        EXPECT_EQ(field->placeholderText(), word);
+        const QList<QLabel*> lines = empty->findChildren<QLabel*>();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0]->text(), word);
+        EXPECT_EQ(lines[1]->text(), word + QStringLiteral("!"));
+    }
+}
+
+// A page that builds a long scrolling column anew on each fill, the way the area pages do.
+class RefilledPage : public QWidget {
+public:
+    RefilledPage() {
+        new QVBoxLayout(this);
+        fill();
+    }
+    void fill() {
+        if (_body) {
+            _body->hide();
+            _body->setParent(nullptr);
+            _body->deleteLater();
+        }
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("column"));
+        auto* rows = new QWidget;
+        rows->setFixedHeight(3000);
+        scroll->setWidget(rows);
+        _body = scroll;
+        layout()->addWidget(scroll);
+        ++fills;
+    }
+    QScrollArea* scroll() const { return static_cast<QScrollArea*>(_body); }
+    int fills = 0;
+
+private:
+    QWidget* _body = nullptr;
+};
+
+TEST(ScrollKeeper, APageFilledAgainInANewLanguageStaysWhereItWasScrolled) {
+    for (const bool hiddenDuringTheChange : {false, true}) {
+        SCOPED_TRACE(hiddenDuringTheChange ? "hidden" : "shown");
+        RefilledPage page;
+        page.resize(300, 400);
+        refillOnLanguageChange(&page, [&page] { page.fill(); });
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        page.scroll()->verticalScrollBar()->setValue(1200);
+        if (hiddenDuringTheChange) page.hide();
+        I18nRevision::instance().increment();
+        I18nRevision::instance().increment();  // two changes before the page is seen again
+        EXPECT_EQ(page.fills, 3);
+        if (hiddenDuringTheChange) page.show();
+        EXPECT_TRUE(QTest::qWaitFor([&page] { return page.scroll()->verticalScrollBar()->value() == 1200; }));
+    }
+}
+
+}  // namespace
+}  // namespace nas::ui
