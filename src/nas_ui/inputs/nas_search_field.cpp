@@ -5,6 +5,7 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/scope/translated_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QEvent>
@@ -35,11 +36,12 @@ NasSearchField::NasSearchField(NasTextController* controller, const QString& hin
     editor_->installEventFilter(this);
     row->addWidget(editor_, 1);
     clear_ = new NasIconButton(NasIcon::clear, {.box = 28, .iconSize = 16, .radius = 14, .iconColor = std::nullopt},
-                               QStringLiteral("清除"), [this] {
+                               QString(), [this] {
                                    if (controller_) controller_->clear();
                                    auto callback = onClear_;
                                    if (callback) callback();
                                });
+    keepToolTip(clear_, trText(QStringLiteral("common.clear")));
     row->addWidget(clear_);
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (controller_) controller_->setText(text);
