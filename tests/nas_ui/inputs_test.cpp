@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/inputs/nas_chip.h"
@@ -243,7 +244,7 @@ TEST(SearchField, ClearButtonFollowsControllerAndClears) {
     QTest::keyClick(field->editor(), Qt::Key_A);
     EXPECT_EQ(controller.text(), "a");
     EXPECT_TRUE(field->clearButton()->isVisible());
-    EXPECT_EQ(field->clearButton()->toolTip(), "清除");
+    EXPECT_EQ(field->clearButton()->toolTip(), nas::tr("common.clear"));
     QTest::keyClick(field->editor(), Qt::Key_Return);
     EXPECT_EQ(submitted, QStringList{"a"});
     field->clearButton()->click();
