@@ -87,7 +87,7 @@ AppNavShell::AppNavShell(Params params, QWidget* parent)
     // The navigation's labels and titles in the new language; the page shown stays and re-reads its own, unless
     // the area asked for it to be made again.
     ui::onLanguageChange(this, [this] {
-        if (_p.remakePageOnLanguageChange && _page) {
+        if (_p.remakePageOnLanguageChange && _page && !_p.pagesKeptOnLanguageChange.contains(key())) {
             _page->deleteLater();
             _page = nullptr;
         }
@@ -322,6 +322,8 @@ QWidget* AppNavShell::buildCompactBody() {
 
 void AppNavShell::rebuild() {
     ShellBack::BuildGuard guard;
+    // Moving the page into the new frame takes the keyboard focus from it: the field being edited gets it back.
+    QPointer<QWidget> focused = _page && _page->isAncestorOf(window()->focusWidget()) ? window()->focusWidget() : nullptr;
     _backScope->setActive(_menuItem && *_menuItem != key());
     // The page outlives the frame around it while its key stays the same.
     if (_page) _page->setParent(this);
@@ -340,6 +342,7 @@ void AppNavShell::rebuild() {
         _page = nullptr;
         _pageKey.clear();
     }
+    if (focused && _page && _page->isAncestorOf(focused)) focused->setFocus(Qt::OtherFocusReason);
 }
 
 void AppNavShell::showEvent(QShowEvent* event) {

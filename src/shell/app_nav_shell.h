@@ -35,6 +35,9 @@ public:
         // The page is made again on a language change, for pages that keep their state elsewhere and read their
         // texts only when built; other pages re-read their texts themselves.
         bool remakePageOnLanguageChange = false;
+        // Items whose pages re-read their own texts although the others are made again (pages that hold input
+        // the user has not saved).
+        QSet<QString> pagesKeptOnLanguageChange;
     };
 
     explicit AppNavShell(Params params, QWidget* parent = nullptr);

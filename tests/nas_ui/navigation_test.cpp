@@ -15,6 +15,7 @@
 #include "nas_ui/surfaces/nas_panel.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace nas::ui;
@@ -240,6 +241,32 @@ TEST(SideNav, AFittedColumnShowsEverySelectedLabelWhole) {
         w.show();
         for (const auto& other : groups.front().entries) EXPECT_EQ(nav->shownLabel(other.id), other.label) << entry.id.toStdString();
     }
+}
+
+TEST(SideNav, TheFooterStaysWholeAtTheFootWhileTheEntriesScroll) {
+    StyledWindow w("aurora", NasBrightness::dark, {320, 300});
+    NasNavGroup group{"Many", {}};
+    for (int i = 0; i < 14; ++i) group.entries.push_back({QString("e%1").arg(i), QString("Entry %1").arg(i), NasIcon::folder});
+    auto* card = new QLabel("Account");
+    card->setFixedHeight(64);
+    auto* nav = w.add(new NasSideNav({.groups = {group}, .width = 200, .footer = card, .keyScope = "app"}));
+    w.show();
+    QScrollBar* bar = nav->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the entries are taller than the column";
+    for (const int at : {0, bar->maximum()}) {
+        bar->setValue(at);
+        QApplication::processEvents();
+        const QRect foot = card->geometry();
+        EXPECT_EQ(card->parentWidget(), nav);
+        EXPECT_TRUE(nav->rect().contains(foot)) << "whole inside the column";
+        EXPECT_EQ(foot.height(), 64);
+        EXPECT_LE(nav->height() - foot.bottom(), 16) << "at the column's foot";
+        EXPECT_LE(nav->viewport()->geometry().bottom(), foot.top()) << "the scrolled entries end above it";
+    }
+    // The last entry can be scrolled into view above the footer.
+    QWidget* last = nav->rowFor("e13");
+    const QPoint lastBottom = last->mapTo(nav, QPoint(0, last->height()));
+    EXPECT_LE(lastBottom.y(), card->geometry().top());
 }
 
 TEST(TopBar, ActionsInOrderWithGaps) {

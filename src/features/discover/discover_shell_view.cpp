@@ -9,6 +9,8 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/language_change.h"
 #include "shell/app_nav_shell.h"
 
 #include <QLabel>
@@ -27,15 +29,33 @@ QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId
 }
 
 SettingsTab::SettingsTab(DiscoverController& controller, QWidget* parent)
-    : QWidget(parent), _state(new SettingsTabState(controller, this)) {
+    : QWidget(parent), _controller(&controller), _state(new SettingsTabState(controller, this)) {
     setObjectName("discoverSettingsTab");
     setAutoFillBackground(true);
     _stack = new QStackedLayout(this);
     _stack->addWidget(new ui::NasLoading(std::nullopt, this));
-    _stack->addWidget(new DiscoverSettingsPage(controller, *_state, this));
+    _form = new DiscoverSettingsPage(controller, *_state, this);
+    _stack->addWidget(_form);
     connect(_state, &SettingsTabState::changed, this, &SettingsTab::redraw);
     runDetached(_state->_load());
     redraw();
+    ui::onLanguageChange(this, [this] { retranslate(); });
+}
+
+void SettingsTab::retranslate() {
+    if (!_controller || !_state->values().loaded) return;
+    // The form is made again from the tab's state once it holds what the user typed: nothing unsaved is lost, and
+    // the place in the form and the field being edited stay.
+    _form->readFields();
+    _state->retranslate();
+    const DiscoverSettingsPage::Place place = _form->place();
+    auto* next = new DiscoverSettingsPage(*_controller, *_state, this);
+    _stack->insertWidget(1, next);
+    _stack->removeWidget(_form);
+    ui::discardWidget(_form);
+    _form = next;
+    redraw();
+    _form->restore(place);
 }
 
 bool SettingsTab::loadedShown() const { return _stack->currentIndex() == 1; }
@@ -59,8 +79,10 @@ DiscoverShellView::DiscoverShellView(QWidget* parent) : QWidget(parent) {
                             .titleOf = {},
                             .selection = nullptr,
                             .settings = nullptr,
-                            // The tabs keep what they show in the shared controller.
-                            .remakePageOnLanguageChange = true});
+                            // The tabs keep what they show in the shared controller; the settings tab keeps the
+                            // user's unsaved edits and re-reads its texts itself.
+                            .remakePageOnLanguageChange = true,
+                            .pagesKeptOnLanguageChange = {QStringLiteral("settings")}});
     layout->addWidget(_nav);
 }
 

@@ -5,6 +5,7 @@
 #include "features/discover/core/discover_controller.h"
 #include "features/discover/core/discover_settings_form.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -18,10 +19,13 @@ class AppNavShell;
 
 namespace nas::discover {
 
+class DiscoverSettingsPage;
+
 // The page of a tab: "pt", "rss", "tasks" and "settings" their own pages, anything else the browse tab.
 QWidget* discoverTabContent(DiscoverController& controller, const QString& tabId);
 
-// The settings tab: a progress indicator until its form state has loaded, then the settings form.
+// The settings tab: a progress indicator until its form state has loaded, then the settings form. A change of the
+// interface language makes the form again in the new language with the user's unsaved edits.
 class SettingsTab : public QWidget {
     Q_OBJECT
 public:
@@ -29,11 +33,16 @@ public:
     SettingsTabState& state() { return *_state; }
     bool loadedShown() const;
 
+    DiscoverSettingsPage* form() const { return _form; }
+
 private:
     void redraw();
+    void retranslate();
 
+    QPointer<DiscoverController> _controller;
     SettingsTabState* _state;
     QStackedLayout* _stack;
+    DiscoverSettingsPage* _form;
 };
 
 class DiscoverShellView : public QWidget {

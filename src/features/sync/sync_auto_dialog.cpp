@@ -9,6 +9,9 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -23,25 +26,16 @@ SyncAutoDialog::SyncAutoDialog(SyncAutoChoices initial, std::function<QCoro::Tas
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    _autoSwitch = new SyncToggleRow(nas::tr("sync.auto.enable"), {}, _choices.autoSync);
+    _autoSwitch = new SyncToggleRow(QString(), {}, _choices.autoSync);
     _autoSwitch->setObjectName("syncAutoSwitch");
+    ui::keepText(_autoSwitch, ui::translated(QStringLiteral("sync.auto.enable")));
     connect(_autoSwitch, &QAbstractButton::toggled, this, [this](bool on) { _choices.autoSync = on; });
     column->addWidget(_autoSwitch);
-    ui::NasElidedLabel* hint = ui::makeLabel(nas::tr("sync.auto.hint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    ui::NasElidedLabel* hint = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary());
     hint->setWrapping(true);
+    ui::keepText(hint, ui::translated(QStringLiteral("sync.auto.hint")));
     column->addWidget(hint);
-    std::vector<ui::NasDropdownItem> items;
-    for (qint64 minutes : kIntervals)
-        items.push_back({QVariant(minutes), nas::tr("sync.auto.minutes", {{QStringLiteral("n"), QVariant(minutes)}})});
-    _interval = new ui::NasDropdown({.value = std::nullopt,
-                                     .initialValue = QVariant(_choices.intervalMin),
-                                     .items = items,
-                                     .onChanged = [this](const QVariant& v) { _choices.intervalMin = v.toLongLong(); },
-                                     .decoration = ui::NasInputDecoration{nas::tr("sync.auto.interval")},
-                                     .hint = std::nullopt,
-                                     .dense = std::nullopt,
-                                     .expanded = true});
-    _interval->setObjectName("syncAutoInterval");
+    _interval = buildInterval();
     column->addWidget(_interval);
     _autoStartSwitch = new SyncToggleRow(nas::tr("sync.autostart.enable"), nas::tr("sync.autostart.hint"), _choices.autoStart);
     _autoStartSwitch->setObjectName("syncAutoStartSwitch");
@@ -49,15 +43,45 @@ SyncAutoDialog::SyncAutoDialog(SyncAutoChoices initial, std::function<QCoro::Tas
     column->addWidget(_autoStartSwitch);
     setBody(body);
 
-    auto* check = new ui::NasButton(nas::tr("sync.auto.runCheck"), ui::NasButton::Variant::text, [this] { runDetached(this->runCheck()); });
+    auto* check = new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { runDetached(this->runCheck()); });
     check->setObjectName("syncAutoRunCheck");
-    auto* cancel = new ui::NasButton(nas::tr("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); });
+    ui::keepText(check, ui::translated(QStringLiteral("sync.auto.runCheck")));
+    auto* cancel = new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); });
     cancel->setObjectName("syncAutoCancel");
-    auto* save = new ui::NasButton(nas::tr("common.save"), ui::NasButton::Variant::filled, [this] { accept(); });
+    ui::keepText(cancel, ui::translated(QStringLiteral("common.cancel")));
+    auto* save = new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { accept(); });
     save->setObjectName("syncAutoSave");
+    ui::keepText(save, ui::translated(QStringLiteral("common.save")));
     actions()->insertWidget(0, check);
     actions()->addWidget(cancel);
     actions()->addWidget(save);
+    ui::onLanguageChange(this, [this] { retranslate(); });
+}
+
+ui::NasDropdown* SyncAutoDialog::buildInterval() {
+    std::vector<ui::NasDropdownItem> items;
+    for (qint64 minutes : kIntervals)
+        items.push_back({QVariant(minutes), nas::tr("sync.auto.minutes", {{QStringLiteral("n"), QVariant(minutes)}})});
+    auto* interval = new ui::NasDropdown({.value = std::nullopt,
+                                          .initialValue = QVariant(_choices.intervalMin),
+                                          .items = items,
+                                          .onChanged = [this](const QVariant& v) { _choices.intervalMin = v.toLongLong(); },
+                                          .decoration = ui::NasInputDecoration{nas::tr("sync.auto.interval")},
+                                          .hint = std::nullopt,
+                                          .dense = std::nullopt,
+                                          .expanded = true});
+    interval->setObjectName("syncAutoInterval");
+    return interval;
+}
+
+void SyncAutoDialog::retranslate() {
+    // The switches and the interval keep what the user chose and has not saved yet.
+    setTitle(nas::tr("sync.auto.title"));
+    _autoStartSwitch->setTexts(nas::tr("sync.autostart.enable"), nas::tr("sync.autostart.hint"));
+    ui::NasDropdown* next = buildInterval();
+    body()->layout()->replaceWidget(_interval, next);
+    ui::discardWidget(_interval);
+    _interval = next;
 }
 
 QCoro::Task<void> SyncAutoDialog::runCheck() {

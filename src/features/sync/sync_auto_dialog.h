@@ -43,6 +43,9 @@ signals:
 
 private:
     QCoro::Task<void> runCheck();
+    // The interval choice, labelled in the language chosen now, showing the dialog's interval.
+    ui::NasDropdown* buildInterval();
+    void retranslate();
 
     SyncAutoChoices _choices;
     std::function<QCoro::Task<void>()> _runCheck;

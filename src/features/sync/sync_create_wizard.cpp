@@ -5,7 +5,6 @@
 #include "core/api_session.h"
 #include "features/sync/engine/sync_scheduler.h"
 #include "features/sync/sync_filter_dialog.h"
-#include "features/sync/engine/sync_local_folders.h"
 #include "features/sync/sync_remote_dir_picker.h"
 #include "features/sync/sync_wizard_rules.h"
 #include "nas_core/api/client.h"
@@ -18,6 +17,8 @@
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -113,21 +114,27 @@ SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs,
                    : SyncTaskConfig{.realtime = false, .intervalMinutes = _in.defaultIntervalMin,
                                     .conflictStrategy = QStringLiteral("prefer_newer"), .deleteExtra = true};
     _name = lineField("name", task ? task->name : QString());
+    _name->setMaxLength(kNameMax);
     _deviceName = lineField("deviceName", task && !task->deviceName.isEmpty() ? task->deviceName : _in.deviceName);
     _localDir = lineField("localDir", task ? task->localDir : QString());
     _remoteDir = lineField("remoteDir", task ? task->remoteDir : QString());
     _include = patternField("include", task ? task->include : QStringList(), QStringLiteral("*"));
     _exclude = patternField("exclude", task ? task->exclude : QStringList(), QStringLiteral("node_modules\n*.tmp"));
     _intervalCtrl = lineField("interval", intervalText(_config.intervalMinutes));
+    connect(_intervalCtrl, &QLineEdit::textChanged, this, [this](const QString& text) { _config.intervalMinutes = parseSyncWholeNumber(text); });
+    connect(_localDir, &QLineEdit::textChanged, this, [this] { updatePathSummary(); });
+    connect(_remoteDir, &QLineEdit::textChanged, this, [this] { updatePathSummary(); });
 
     const int width = syncDialogWidth(parent, 680);
     auto* content = new QWidget;
     content->setFixedWidth(width - 20);
     auto* layout = new QVBoxLayout(content);
+    _steps = layout;
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(14);
-    layout->addWidget(makeLabel(windowTitle(), 18, QFont::DemiBold, NasTextColor::onSurface()));
-    _strip = new SyncStepStrip({t("sync.wizard.step.device"), t("sync.wizard.step.rules"), t("sync.wizard.step.paths")});
+    _heading = makeLabel(windowTitle(), 18, QFont::DemiBold, NasTextColor::onSurface());
+    layout->addWidget(_heading);
+    _strip = buildStrip();
     layout->addWidget(_strip);
     _stepViews = {deviceStep(), rulesStep(), pathsStep()};
     for (QWidget* view : _stepViews) layout->addWidget(view);
@@ -160,6 +167,35 @@ SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs,
     updatePathSummary();
     // Tasks are stored with the device that runs them: resolve this computer now rather than save a placeholder.
     if (_thisDeviceId.isEmpty()) runDetached(resolveThisDevice());
+    ui::onLanguageChange(this, [this] { retranslate(); });
+}
+
+QString SyncCreateWizard::title() const { return _in.editing ? t("sync.editTask") : t("sync.createTask"); }
+
+SyncStepStrip* SyncCreateWizard::buildStrip() const {
+    return new SyncStepStrip({t("sync.wizard.step.device"), t("sync.wizard.step.rules"), t("sync.wizard.step.paths")});
+}
+
+void SyncCreateWizard::retranslate() {
+    // The fields live as long as the wizard: the rebuilt steps take them over with their text, cursor and selection.
+    QPointer<QWidget> focused = focusWidget();  // the wizard's focus child, whether or not it is active now
+    setWindowTitle(title());
+    _heading->setText(windowTitle());
+    SyncStepStrip* strip = buildStrip();
+    _steps->replaceWidget(_strip, strip);
+    ui::discardWidget(_strip);
+    _strip = strip;
+    const std::vector<QWidget*> views = {deviceStep(), rulesStep(), pathsStep()};
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        _steps->replaceWidget(_stepViews[i], views[i]);
+        ui::discardWidget(_stepViews[i]);
+    }
+    _stepViews = views;
+    showStep(_step);
+    updateFilterSummary();
+    updatePathSummary();
+    if (_errorKey) setErrorOf(_errorKey);
+    if (focused) focused->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* SyncCreateWizard::deviceStep() {
@@ -176,7 +212,6 @@ QWidget* SyncCreateWizard::deviceStep() {
 }
 
 QWidget* SyncCreateWizard::rulesStep() {
-    _name->setMaxLength(kNameMax);
     ui::NasElidedLabel* count = makeLabel(QString(), 11, QFont::Normal, NasTextColor::secondary());
     const auto showCount = [this, count] { count->setText(QStringLiteral("%1/%2").arg(_name->text().size()).arg(kNameMax)); };
     connect(_name, &QLineEdit::textChanged, count, showCount);
@@ -200,7 +235,6 @@ QWidget* SyncCreateWizard::rulesStep() {
 
     _intervalCtrl->setFixedWidth(140);
     _intervalCtrl->setInputMethodHints(Qt::ImhDigitsOnly);
-    connect(_intervalCtrl, &QLineEdit::textChanged, this, [this](const QString& text) { _config.intervalMinutes = parseSyncWholeNumber(text); });
     auto* intervalRow = new QWidget;
     auto* intervalLayout = new QHBoxLayout(intervalRow);
     intervalLayout->setContentsMargins(0, 0, 0, 0);
@@ -266,9 +300,6 @@ QWidget* SyncCreateWizard::pathsStep() {
     pickLocalButton->setObjectName(QStringLiteral("pickLocal"));
     auto* pickRemoteButton = new ui::NasIconButton(NasIcon::dns, {}, t("sync.picker.title"), [this] { pickRemote(); });
     pickRemoteButton->setObjectName(QStringLiteral("pickRemote"));
-    connect(_localDir, &QLineEdit::textChanged, this, [this] { updatePathSummary(); });
-    connect(_remoteDir, &QLineEdit::textChanged, this, [this] { updatePathSummary(); });
-
     _pathSummary = makeLabel(QString(), 12, QFont::Normal, NasTextColor::secondary());
     _pathSummary->setObjectName(QStringLiteral("pathSummary"));
     _pathSummary->setWordWrap(true);
@@ -283,7 +314,7 @@ QWidget* SyncCreateWizard::pathsStep() {
 void SyncCreateWizard::next() {
     if (_saving || _step >= 2) return;
     if (_step == 1 && _name->text().trimmed().isEmpty()) {
-        setError(t("sync.wizard.nameRequired"));
+        setErrorOf("sync.wizard.nameRequired");
         return;
     }
     setError(std::nullopt);
@@ -334,7 +365,7 @@ QCoro::Task<void> SyncCreateWizard::runSave() {
     if (name.isEmpty() || localDir.isEmpty() || remoteDir.isEmpty()) {
         _saveRunning = false;
         showStep(name.isEmpty() ? 1 : 2);
-        setError(name.isEmpty() ? t("sync.wizard.nameRequired") : t("sync.wizard.required"));
+        setErrorOf(name.isEmpty() ? "sync.wizard.nameRequired" : "sync.wizard.required");
         co_return;
     }
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
@@ -347,19 +378,19 @@ QCoro::Task<void> SyncCreateWizard::runSave() {
         probe.reset();  // the server decides again on upsert; an unanswered probe does not block saving
     }
     if (!self) co_return;
-    std::optional<QString> refusal;
+    const char* refusal = nullptr;
     if (probe && probe->is_object()) {
         const Json allowed = probe->value("allowed", Json());
         const Json exists = probe->value("exists", Json());
         const Json writable = probe->value("writable", Json());
-        if (allowed.is_boolean() && !allowed.get<bool>()) refusal = t("sync.wizard.probeEscape");
+        if (allowed.is_boolean() && !allowed.get<bool>()) refusal = "sync.wizard.probeEscape";
         else if (exists.is_boolean() && exists.get<bool>() && !(writable.is_boolean() && writable.get<bool>()))
-            refusal = t("sync.wizard.probeReadonly");
+            refusal = "sync.wizard.probeReadonly";
     }
     if (refusal) {
         _saveRunning = false;
         showStep(2);
-        setError(refusal);
+        setErrorOf(refusal);
         co_return;
     }
     const bool ownDevice = !_in.editing || _in.editing->deviceId.isEmpty();
@@ -434,7 +465,13 @@ QCoro::Task<void> SyncCreateWizard::runEditFilter() {
     updateFilterSummary();
 }
 
+void SyncCreateWizard::setErrorOf(const char* key) {
+    setError(t(key));
+    _errorKey = key;
+}
+
 void SyncCreateWizard::setError(std::optional<QString> error) {
+    _errorKey = nullptr;
     _error = std::move(error);
     _errorLabel->setText(_error.value_or(QString()));
     _errorLabel->setVisible(_error.has_value());

@@ -14,6 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace nas {
 
@@ -60,12 +61,18 @@ private:
     QWidget* rulesStep();
     QWidget* pathsStep();
     QWidget* presetRow();
+    SyncStepStrip* buildStrip() const;
+    QString title() const;
+    // Every text in the language chosen now; what the user typed or chose, the step and the focus stay.
+    void retranslate();
     QCoro::Task<void> resolveThisDevice();
     QCoro::Task<void> runSave();
     QCoro::Task<void> runPickLocal();
     QCoro::Task<void> runPickRemote();
     QCoro::Task<void> runEditFilter();
     void setError(std::optional<QString> error);
+    // An error of the wizard's own, in the language shown.
+    void setErrorOf(const char* key);
     void showStep(int step);
     void updateButtons();
     void updateFilterSummary();
@@ -82,7 +89,10 @@ private:
     bool _saving = false;
     bool _saveRunning = false;  // a save (probe and upsert) is under way; a second press does nothing
     std::optional<QString> _error;
+    const char* _errorKey = nullptr;  // the shown error's text key when it is the wizard's own
 
+    QVBoxLayout* _steps = nullptr;
+    QLabel* _heading = nullptr;
     SyncStepStrip* _strip = nullptr;
     std::vector<QWidget*> _stepViews;
     QLabel* _errorLabel = nullptr;

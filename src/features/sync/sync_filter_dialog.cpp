@@ -5,6 +5,8 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -30,11 +32,19 @@ SyncFilterDialog::SyncFilterDialog(const SyncFilterConfig& filter, QWidget* pare
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(8);
-    column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("sync.wizard.filterTitle")), 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    QLabel* heading = ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+    const auto title = [this, heading] {
+        setWindowTitle(nas::tr(QStringLiteral("sync.wizard.filterTitle")));
+        heading->setText(windowTitle());
+    };
+    title();
+    ui::onLanguageChange(heading, title);
+    column->addWidget(heading);
 
     const auto addSwitch = [&](const char* name, const char* key, bool on, std::function<void(bool)> apply) {
-        auto* row = new SyncSwitchRow(nas::tr(QString::fromLatin1(key)), std::nullopt, on, std::move(apply));
+        auto* row = new SyncSwitchRow(QString(), std::nullopt, on, std::move(apply));
         row->box()->setObjectName(QString::fromLatin1(name));
+        ui::keepText(row->box(), ui::translated(QString::fromLatin1(key)));
         column->addWidget(row);
     };
     addSwitch("smallSwitch", "sync.wizard.filterSmall", _copy.excludeSmallEnabled,
@@ -73,7 +83,7 @@ QWidget* SyncFilterDialog::sizeRow(const QString& name, qint64 size, const QStri
     layout->setContentsMargins(24, 0, 0, 4);
     auto* field = new QLineEdit(sizeText(size));
     field->setObjectName(name + QStringLiteral("Size"));
-    field->setPlaceholderText(nas::tr(QStringLiteral("sync.wizard.filterSize")));
+    ui::keepPlaceholder(field, ui::translated(QStringLiteral("sync.wizard.filterSize")));
     (small ? _smallSize : _largeSize) = field;
     std::vector<ui::NasDropdownItem> units;
     for (const char* u : {"KB", "MB", "GB"}) units.push_back({QString::fromLatin1(u), QString::fromLatin1(u)});
@@ -82,7 +92,7 @@ QWidget* SyncFilterDialog::sizeRow(const QString& name, qint64 size, const QStri
     }});
     units_->setObjectName(name + QStringLiteral("Unit"));
     units_->setFixedWidth(90);
-    layout->addWidget(syncLabelledField(nas::tr(QStringLiteral("sync.wizard.filterSize")), field, std::nullopt), 1);
+    layout->addWidget(syncLabelledField(ui::translated(QStringLiteral("sync.wizard.filterSize")), field), 1);
     layout->addWidget(units_, 0, Qt::AlignBottom);
     return row;
 }

@@ -23,6 +23,8 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/language_change.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/app_nav_shell.h"
 
@@ -38,26 +40,39 @@ namespace {
 
 const QString kAutoKey = QStringLiteral("sync.auto");
 
-ui::NasConfirmDialog::Texts otherDeviceTexts(const QString& device) {
-    return {nas::tr("sync.otherDevice.title"), nas::tr("sync.otherDevice.body", {{QStringLiteral("device"), device}}),
-            nas::tr("sync.otherDevice.confirm"), nas::tr("common.cancel")};
+// The questions' texts, read when asked and again whenever the language changes while one is open.
+using DialogTexts = std::function<ui::NasConfirmDialog::Texts()>;
+
+DialogTexts otherDeviceTexts(const QString& device) {
+    return [device] {
+        return ui::NasConfirmDialog::Texts{nas::tr("sync.otherDevice.title"), nas::tr("sync.otherDevice.body", {{QStringLiteral("device"), device}}),
+                                           nas::tr("sync.otherDevice.confirm"), nas::tr("common.cancel")};
+    };
 }
 
-ui::NasConfirmDialog::Texts massDeletionTexts(const SyncTask& task, const SyncMassDeletion& held) {
+DialogTexts massDeletionTexts(const SyncTask& task, const SyncMassDeletion& held) {
     const QString where = held.local ? task.localDir : QStringLiteral("NAS: ") + task.remoteDir;
-    const TrParams params = {{QStringLiteral("count"), held.count}, {QStringLiteral("folder"), where}};
-    return {nas::tr("sync.massDelete.title"), held.message() + QStringLiteral("\n\n") + nas::tr("sync.massDelete.confirmBody", params),
-            nas::tr("sync.massDelete.confirm", params), nas::tr("common.cancel")};
+    return [held, where] {
+        const TrParams params = {{QStringLiteral("count"), held.count}, {QStringLiteral("folder"), where}};
+        return ui::NasConfirmDialog::Texts{nas::tr("sync.massDelete.title"),
+                                           held.message() + QStringLiteral("\n\n") + nas::tr("sync.massDelete.confirmBody", params),
+                                           nas::tr("sync.massDelete.confirm", params), nas::tr("common.cancel")};
+    };
 }
 
-ui::NasConfirmDialog::Texts chooseFolderTexts(const SyncTask& task) {
-    const TrParams params = {{QStringLiteral("name"), task.name}, {QStringLiteral("folder"), task.localDir}};
-    return {nas::tr("sync.folderConfirm.title"), nas::tr("sync.folderConfirm.body", params), nas::tr("sync.folderConfirm.confirm"),
-            nas::tr("common.cancel")};
+DialogTexts chooseFolderTexts(const SyncTask& task) {
+    return [name = task.name, folder = task.localDir] {
+        const TrParams params = {{QStringLiteral("name"), name}, {QStringLiteral("folder"), folder}};
+        return ui::NasConfirmDialog::Texts{nas::tr("sync.folderConfirm.title"), nas::tr("sync.folderConfirm.body", params),
+                                           nas::tr("sync.folderConfirm.confirm"), nas::tr("common.cancel")};
+    };
 }
 
-ui::NasConfirmDialog::Texts deleteTexts() {
-    return {nas::tr("sync.delete.title"), nas::tr("sync.delete.body"), nas::tr("common.delete"), nas::tr("common.cancel")};
+DialogTexts deleteTexts() {
+    return [] {
+        return ui::NasConfirmDialog::Texts{nas::tr("sync.delete.title"), nas::tr("sync.delete.body"), nas::tr("common.delete"),
+                                           nas::tr("common.cancel")};
+    };
 }
 
 SyncRunOptions confirmedOnce(const SyncMassDeletion& held) {
@@ -97,6 +112,7 @@ SyncPage::SyncPage(SyncPageServices services, QWidget* parent)
     _services.scheduler.start();
     runDetached(initDevice());
     reload();
+    ui::onLanguageChange(this, [this] { retranslate(); });
 }
 
 SyncPage::~SyncPage() {
@@ -182,7 +198,7 @@ QCoro::Task<void> SyncPage::load() {
 QCoro::Task<bool> SyncPage::confirmOtherDevice(const SyncTask& task) {
     const std::optional<QString> other = otherSyncDevice(task, _deviceId);
     if (!other) co_return true;
-    const ui::NasConfirmDialog::Texts texts = otherDeviceTexts(*other);
+    const DialogTexts texts = otherDeviceTexts(*other);
     const bool confirmed = co_await ui::NasConfirmDialog::show(this, texts);
     co_return confirmed;
 }
@@ -197,7 +213,7 @@ QCoro::Task<void> SyncPage::run(SyncTask task) {
     if (!self) co_return;
     if (result.unchosenFolder) {
         // The folder came from the server: the user says once that it is theirs to sync.
-        const ui::NasConfirmDialog::Texts texts = chooseFolderTexts(task);
+        const DialogTexts texts = chooseFolderTexts(task);
         const bool chosen = co_await ui::NasConfirmDialog::show(this, texts);
         if (!self) co_return;
         if (!chosen) {
@@ -221,7 +237,7 @@ QCoro::Task<void> SyncPage::offerMassDeletion(SyncTask task, SyncRunResult held,
     QPointer<SyncPage> self(this);
     SyncEngine& engine = _services.engine;
     const SyncMassDeletion deletion = *held.massDeletion;
-    const ui::NasConfirmDialog::Texts texts = massDeletionTexts(task, deletion);
+    const DialogTexts texts = massDeletionTexts(task, deletion);
     const bool confirmed = co_await ui::NasConfirmDialog::show(this, texts);
     if (!self) co_return;
     SyncRunResult result = held;
@@ -237,7 +253,7 @@ QCoro::Task<void> SyncPage::offerMassDeletion(SyncTask task, SyncRunResult held,
 QCoro::Task<void> SyncPage::remove(SyncTask task) {
     QPointer<SyncPage> self(this);
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
-    const ui::NasConfirmDialog::Texts texts = deleteTexts();
+    const DialogTexts texts = deleteTexts();
     const bool confirmed = co_await ui::NasConfirmDialog::show(this, texts);
     if (!self || !confirmed) co_return;
     std::shared_ptr<const ApiClient> client = _services.session.clientPtr();
@@ -302,17 +318,36 @@ QWidget* SyncPage::buildHelpView() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(ui::nasStyle(this)->pagePadding.toMargins());
     column->setSpacing(8);
-    ui::NasElidedLabel* title = ui::makeLabel(nas::tr("sync.help.title"), 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+    ui::NasElidedLabel* title = ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+    ui::keepText(title, ui::translated(QStringLiteral("sync.help.title")));
     column->addWidget(title);
-    for (const QString& line : nas::tr("sync.help.body").split(u'\n')) {
-        ui::NasElidedLabel* paragraph = ui::makeLabel(line, 14, QFont::Normal, ui::NasTextColor::onSurface());
-        paragraph->setWrapping(true);
-        column->addWidget(paragraph);
-    }
+    auto* body = new QWidget;
+    auto* paragraphs = new QVBoxLayout(body);
+    paragraphs->setContentsMargins(0, 0, 0, 0);
+    paragraphs->setSpacing(8);
+    // One label per paragraph: their number depends on the language.
+    const auto fillBody = [paragraphs] {
+        discardLayoutItems(paragraphs);
+        for (const QString& line : nas::tr("sync.help.body").split(u'\n')) {
+            ui::NasElidedLabel* paragraph = ui::makeLabel(line, 14, QFont::Normal, ui::NasTextColor::onSurface());
+            paragraph->setWrapping(true);
+            paragraphs->addWidget(paragraph);
+        }
+    };
+    fillBody();
+    ui::onLanguageChange(body, fillBody);
+    column->addWidget(body);
     column->addStretch(1);
     QScrollArea* scroll = syncPlainScroll(content);
     scroll->setObjectName("syncHelpView");
     return scroll;
+}
+
+void SyncPage::retranslate() {
+    // The header's fixed texts follow by themselves; what is built from the tasks or the error is built again, with
+    // the search text and the list's place kept.
+    if (_builtKind == u"error") rebuildTasksView();
+    else if (_builtKind.startsWith(u"list:")) fillList();
 }
 
 void SyncPage::redraw() {
@@ -353,15 +388,20 @@ void SyncPage::rebuildTasksView() {
     column->addWidget(_bannerSlot);
     column->addWidget(buildHeader(wide));
     if (!wide) {
-        auto* search = new ui::NasSearchField(_search, nas::tr("common.search"));
-        search->setObjectName("syncSearch");
-        column->addWidget(search);
+        column->addWidget(searchField());
     }
     _bodySlot = new QWidget;
     auto* bodyLayout = new QVBoxLayout(_bodySlot);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_bodySlot, 1);
     layout->addWidget(content);
+}
+
+ui::NasSearchField* SyncPage::searchField() {
+    auto* search = new ui::NasSearchField(_search, QString());
+    search->setObjectName("syncSearch");
+    ui::keepPlaceholder(search->editor(), ui::translated(QStringLiteral("common.search")));
+    return search;
 }
 
 QWidget* SyncPage::buildHeader(bool wide) {
@@ -374,13 +414,13 @@ QWidget* SyncPage::buildHeader(bool wide) {
     _countLabel = count;
     layout->addWidget(count, 1);
     if (wide) {
-        auto* search = new ui::NasSearchField(_search, nas::tr("common.search"));
-        search->setObjectName("syncSearch");
+        ui::NasSearchField* search = searchField();
         search->setFixedWidth(240);
         layout->addWidget(search);
     }
-    auto* autoButton = new ui::NasIconButton(ui::NasIcon::schedule, {}, nas::tr("sync.auto.title"), [this] { openAutoSync(); });
+    auto* autoButton = new ui::NasIconButton(ui::NasIcon::schedule, {}, QString(), [this] { openAutoSync(); });
     autoButton->setObjectName("syncAutoButton");
+    ui::keepToolTip(autoButton, ui::translated(QStringLiteral("sync.auto.title")));
     layout->addWidget(autoButton);
     auto* refresh = new ui::NasRefreshButton([this] { reload(); });
     refresh->setObjectName("syncRefresh");
@@ -388,11 +428,14 @@ QWidget* SyncPage::buildHeader(bool wide) {
     const auto create = [this] { openWizard(std::nullopt); };
     QWidget* createButton = nullptr;
     if (wide) {
-        createButton = new SyncActionButton(ui::NasIcon::add, nas::tr("sync.createTask"), SyncActionButton::Look::filled, create);
+        auto* button = new SyncActionButton(ui::NasIcon::add, QString(), SyncActionButton::Look::filled, create);
+        ui::keepText(button, ui::translated(QStringLiteral("sync.createTask")));
+        createButton = button;
     } else {
         ui::NasIconButton::Look look;
         look.iconColor = ui::nasTheme(this).colors.primary;
-        createButton = new ui::NasIconButton(ui::NasIcon::add, look, nas::tr("sync.createTask"), create);
+        createButton = new ui::NasIconButton(ui::NasIcon::add, look, QString(), create);
+        ui::keepToolTip(createButton, ui::translated(QStringLiteral("sync.createTask")));
     }
     createButton->setObjectName("syncCreate");
     layout->addWidget(createButton);

@@ -72,9 +72,12 @@ private:
     QWidget* buildPage(const QString& itemId);
     QWidget* buildHelpView();
     void redraw();
+    // The texts of the tasks view in the language chosen now.
+    void retranslate();
     void rebuildTasksView();
     void fillList();
     QWidget* buildHeader(bool wide);
+    ui::NasSearchField* searchField();
     QWidget* buildBanner();
     QWidget* buildBody();
     void refreshCards();

@@ -11,11 +11,15 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/language_change.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -24,10 +28,16 @@ SyncRecordDialog::SyncRecordDialog(ApiSession& session, SyncTask task, QWidget* 
     : ui::NasTitledDialog(nas::tr("sync.records"), parent), _session(session), _task(std::move(task)) {
     setObjectName("syncRecordDialog");
     resize(720, 440);
-    auto* close = new ui::NasButton(nas::tr("common.close"), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* close = new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); });
     close->setObjectName("syncRecordClose");
+    ui::keepText(close, ui::translated(QStringLiteral("common.close")));
     actions()->addWidget(close);
     reload();
+    // The runs already read are shown again in the new language.
+    ui::onLanguageChange(this, [this] {
+        setTitle(nas::tr("sync.records"));
+        redraw();
+    });
 }
 
 SyncRecordDialog* SyncRecordDialog::openFor(ApiSession& session, const SyncTask& task, QWidget* parent) {
@@ -70,11 +80,16 @@ void SyncRecordDialog::redraw() {
         empty->setAlignment(Qt::AlignCenter);
         setBody(empty);
     } else {
-        setBody(buildList());
+        // A list drawn again (in another language) stays where the user scrolled it.
+        auto* old = qobject_cast<QScrollArea*>(body());
+        const int at = old ? old->verticalScrollBar()->value() : 0;
+        QScrollArea* list = buildList();
+        setBody(list);
+        QTimer::singleShot(0, list, [bar = list->verticalScrollBar(), at] { bar->setValue(at); });
     }
 }
 
-QWidget* SyncRecordDialog::buildList() {
+QScrollArea* SyncRecordDialog::buildList() {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);

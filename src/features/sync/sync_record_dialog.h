@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class QScrollArea;
+
 namespace nas {
 
 class ApiSession;
@@ -30,7 +32,7 @@ public:
 private:
     QCoro::Task<void> load();
     void redraw();
-    QWidget* buildList();
+    QScrollArea* buildList();
     QWidget* buildRow(const SyncRunRecord& run);
 
     ApiSession& _session;

@@ -13,6 +13,8 @@
 #include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -105,7 +107,14 @@ SyncRemoteDirDialog::SyncRemoteDirDialog(ClientSource client, QString initial, Q
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 14, 16, 12);
     outer->setSpacing(8);
-    outer->addWidget(makeLabel(nas::tr(QStringLiteral("sync.picker.title")), 18, QFont::DemiBold, NasTextColor::onSurface()));
+    QLabel* heading = makeLabel(QString(), 18, QFont::DemiBold, NasTextColor::onSurface());
+    const auto title = [this, heading] {
+        setWindowTitle(nas::tr(QStringLiteral("sync.picker.title")));
+        heading->setText(windowTitle());
+    };
+    title();
+    ui::onLanguageChange(heading, title);
+    outer->addWidget(heading);
 
     auto* top = new QHBoxLayout;
     auto* crumbBox = new QWidget;
@@ -115,9 +124,9 @@ SyncRemoteDirDialog::SyncRemoteDirDialog(ClientSource client, QString initial, Q
     QScrollArea* crumbScroll = syncScroll(crumbBox, Qt::Horizontal);
     crumbScroll->setFixedHeight(40);
     top->addWidget(crumbScroll, 1);
-    auto* refreshButton = new ui::NasIconButton(NasIcon::refresh, {.box = 32, .iconSize = 18}, nas::tr(QStringLiteral("common.refresh")),
-                                                [this] { refresh(); });
+    auto* refreshButton = new ui::NasIconButton(NasIcon::refresh, {.box = 32, .iconSize = 18}, QString(), [this] { refresh(); });
     refreshButton->setObjectName(QStringLiteral("refresh"));
+    ui::keepToolTip(refreshButton, ui::translated(QStringLiteral("common.refresh")));
     _refreshButton = refreshButton;
     top->addWidget(_refreshButton);
     outer->addLayout(top);
@@ -138,6 +147,8 @@ SyncRemoteDirDialog::SyncRemoteDirDialog(ClientSource client, QString initial, Q
 
     render();
     runDetached(boot());
+    // The crumbs and the list in the new language, from what was read.
+    ui::onLanguageChange(this, [this] { render(); });
 }
 
 void SyncRemoteDirDialog::openPath(const QString& path) { runDetached(loadDir(path, false)); }

@@ -154,6 +154,12 @@ SyncToggleRow::SyncToggleRow(const QString& title, const QString& subtitle, bool
     setFont(f);
 }
 
+void SyncToggleRow::setTexts(const QString& title, const QString& subtitle) {
+    _subtitle = subtitle;
+    setText(title);
+    updateGeometry();
+}
+
 QSize SyncToggleRow::sizeHint() const { return {360, _subtitle.isEmpty() ? 40 : 52}; }
 
 void SyncToggleRow::paintEvent(QPaintEvent*) {

@@ -96,6 +96,7 @@ class SyncToggleRow : public QAbstractButton {
     Q_OBJECT
 public:
     SyncToggleRow(const QString& title, const QString& subtitle, bool on, QWidget* parent = nullptr);
+    void setTexts(const QString& title, const QString& subtitle);
     QSize sizeHint() const override;
 
 protected:

@@ -7,6 +7,7 @@
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -132,12 +133,14 @@ void SyncBadge::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, _text);
 }
 
-QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::optional<QString>& supporting, QWidget* parent) {
+namespace {
+
+QWidget* captionAbove(QLabel* caption, QWidget* field, const std::optional<QString>& supporting, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(makeLabel(caption, 12, QFont::DemiBold, NasTextColor::onSurface()));
+    column->addWidget(caption);
     column->addWidget(field);
     if (supporting) {
         ui::NasElidedLabel* hint = makeLabel(*supporting, 11, QFont::Normal, NasTextColor::secondary());
@@ -147,10 +150,22 @@ QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::op
     return box;
 }
 
+}  // namespace
+
+QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::optional<QString>& supporting, QWidget* parent) {
+    return captionAbove(makeLabel(caption, 12, QFont::DemiBold, NasTextColor::onSurface()), field, supporting, parent);
+}
+
+QWidget* syncLabelledField(ui::TextSource caption, QWidget* field) {
+    QLabel* label = makeLabel(QString(), 12, QFont::DemiBold, NasTextColor::onSurface());
+    ui::keepText(label, std::move(caption));
+    return captionAbove(label, field, std::nullopt, nullptr);
+}
+
 ui::NasButton* syncDialogButton(const char* name, const char* textKey, bool filled, std::function<void()> onPressed) {
-    auto* button = new ui::NasButton(tr(QString::fromLatin1(textKey)), filled ? ui::NasButton::Variant::filled : ui::NasButton::Variant::text,
-                                     std::move(onPressed));
+    auto* button = new ui::NasButton(QString(), filled ? ui::NasButton::Variant::filled : ui::NasButton::Variant::text, std::move(onPressed));
     button->setObjectName(QString::fromLatin1(name));
+    ui::keepText(button, ui::translated(QString::fromLatin1(textKey)));
     return button;
 }
 

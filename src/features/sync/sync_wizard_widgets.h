@@ -2,6 +2,7 @@
 
 #include "nas_ui/inputs/nas_segmented.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QColor>
 #include <QWidget>
@@ -76,6 +77,8 @@ private:
 // A caption above `field` and, when given, a supporting line below it.
 QWidget* syncLabelledField(const QString& caption, QWidget* field, const std::optional<QString>& supporting,
                            QWidget* parent = nullptr);
+// The same with a caption that follows the interface's language.
+QWidget* syncLabelledField(ui::TextSource caption, QWidget* field);
 
 // The width for a dialog that wants `wanted` pixels over `parent`: no wider than the window it opens over, so that
 // on a narrow window the whole dialog and its buttons stay in view.

@@ -14,6 +14,8 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/mobile_frame.h"
 
@@ -95,6 +97,12 @@ TransferPage::TransferPage(ApiSession& session, TransferManager& manager, QWidge
     connect(&_manager.revision, &ValueNotifierLike::bumped, this, &TransferPage::scheduleList);
     updateStats();
     rebuildList();
+    // The texts in the new language; the destination typed, the filter and the list's place stay.
+    ui::onLanguageChange(this, [this] {
+        buildAppBar();
+        updateStats();
+        rebuildList();
+    });
 }
 
 TransferPage::~TransferPage() { _manager.stopPolling(); }
@@ -127,24 +135,33 @@ QWidget* TransferPage::buildUploadBar() {
     row->setSpacing(12);
     auto* field = new QVBoxLayout;
     field->setSpacing(2);
-    field->addWidget(ui::makeLabel(nas::tr("transfer.uploadDir"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    QLabel* caption = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary());
+    ui::keepText(caption, ui::translated(QStringLiteral("transfer.uploadDir")));
+    field->addWidget(caption);
     _destination = new QLineEdit(QStringLiteral("/"));
     _destination->setObjectName("transferDestination");
     _destination->setMinimumHeight(32);
     field->addWidget(_destination);
     row->addLayout(field, 1);
-    auto* add = new ui::NasButton(nas::tr("ui.transfer.006"), ui::NasButton::Variant::filled, [this] { runDetached(pickFiles()); });
+    auto* add = new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { runDetached(pickFiles()); });
     add->setObjectName("transferAdd");
     add->setFixedHeight(48);
-    add->setMinimumWidth(add->sizeHint().width() + 32);
+    // Room for the icon before the label, whatever the label's length in the language shown.
+    const auto label = [add] {
+        add->setText(nas::tr("ui.transfer.006"));
+        add->setMinimumWidth(add->sizeHint().width() + 32);
+    };
+    label();
+    ui::onLanguageChange(add, label);
     auto* addIcon = new QHBoxLayout(add);
     addIcon->setContentsMargins(14, 0, 0, 0);
     addIcon->addWidget(new ui::NasIconView(ui::NasIcon::add, 18, ui::nasTheme(this).colors.onPrimary));
     addIcon->addStretch(1);
     row->addWidget(add, 0, Qt::AlignBottom);
     column->addLayout(row);
-    auto* hint = ui::makeLabel(nas::tr("ui.transfer.005"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    auto* hint = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary());
     hint->setWrapping(true);
+    ui::keepText(hint, ui::translated(QStringLiteral("ui.transfer.005")));
     column->addWidget(hint);
     return host;
 }
@@ -163,7 +180,8 @@ QWidget* TransferPage::buildFilterBar() {
     row->setContentsMargins(16, 4, 16, 8);
     row->setSpacing(8);
     for (const TransferBucket bucket : kTransferBuckets) {
-        auto* chip = new ui::NasChip(nas::tr(transferBucketTextKey(bucket)), bucket == _bucket, [this, bucket](bool) { setBucket(bucket); });
+        auto* chip = new ui::NasChip(QString(), bucket == _bucket, [this, bucket](bool) { setBucket(bucket); });
+        ui::keepText(chip, ui::translated(transferBucketTextKey(bucket)));
         chip->setObjectName(QStringLiteral("transferChip:") + transferBucketTextKey(bucket));
         row->addWidget(chip);
     }

@@ -5,6 +5,7 @@
 #include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -33,11 +34,14 @@ protected:
 
 // The confirmation with a "delete the files too" box above its buttons; the box writes `deleteData`.
 ui::NasConfirmDialog* openRemovalQuestion(QWidget* context, const std::shared_ptr<bool>& deleteData) {
-    const ui::NasConfirmDialog::Texts texts{nas::tr(QStringLiteral("transmission.batchRemove")), nas::tr(QStringLiteral("transmission.removeConfirm")),
-                                            nas::tr(QStringLiteral("common.confirm")), nas::tr(QStringLiteral("common.cancel"))};
+    const auto texts = [] {
+        return ui::NasConfirmDialog::Texts{nas::tr(QStringLiteral("transmission.batchRemove")), nas::tr(QStringLiteral("transmission.removeConfirm")),
+                                           nas::tr(QStringLiteral("common.confirm")), nas::tr(QStringLiteral("common.cancel"))};
+    };
     ui::NasConfirmDialog* dialog = ui::NasConfirmDialog::open(context, texts);
-    QCheckBox* box = ui::makeNasCheckBox(nas::tr(QStringLiteral("transmission.removeFiles")), ui::nasTheme(context).colors);
+    QCheckBox* box = ui::makeNasCheckBox(QString(), ui::nasTheme(context).colors);
     box->setObjectName(QStringLiteral("removeFilesCheck"));
+    ui::keepText(box, ui::translated(QStringLiteral("transmission.removeFiles")));
     QObject::connect(box, &QCheckBox::toggled, box, [deleteData](bool on) { *deleteData = on; });
     // Above the buttons, which are the panel's last row.
     auto* column = qobject_cast<QVBoxLayout*>(dialog->panel()->layout());
@@ -67,8 +71,12 @@ TorrentRemovalProgress::TorrentRemovalProgress(QWidget* window) : QWidget(window
     auto* column = new QVBoxLayout(panel_);
     column->setContentsMargins(24, 22, 24, 24);
     column->setSpacing(14);
-    column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("transmission.deleting")), 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
-    column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("transmission.deletingHint")), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    QLabel* title = ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+    ui::keepText(title, ui::translated(QStringLiteral("transmission.deleting")));
+    column->addWidget(title);
+    QLabel* hint = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary());
+    ui::keepText(hint, ui::translated(QStringLiteral("transmission.deletingHint")));
+    column->addWidget(hint);
     auto* bar = new QProgressBar;
     bar->setRange(0, 0);
     bar->setTextVisible(false);

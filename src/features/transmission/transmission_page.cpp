@@ -18,6 +18,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/mobile_frame.h"
@@ -94,6 +95,11 @@ TransmissionPage::TransmissionPage(ApiSession& session, std::chrono::millisecond
     column->setSpacing(0);
     rebuild();
     refresh();
+    // Every text in the new language; the selection and the list's place stay.
+    ui::onLanguageChange(this, [this] {
+        _modeLabel = torrentModeLabel(_listing.message);
+        rebuild();
+    });
     // Quiet listings only while the page is shown, and one at once whenever it is shown again.
     auto* poll = new ui::NasPollTimer(this, refreshInterval, [this] { return tick(); });
     poll->setPollWhenShownAgain(true);
@@ -296,8 +302,7 @@ QWidget* TransmissionPage::buildContent() {
         return loading;
     }
     if (!_error.isEmpty() && _listing.torrents.empty()) {
-        // The retry label is the system's own text.
-        auto* failed = new ui::NasErrorState(_error, [this] { refresh(); }, QStringLiteral("重试"));
+        auto* failed = new ui::NasErrorState(_error, [this] { refresh(); }, t("common.retry"));
         failed->setObjectName(QStringLiteral("torrentError"));
         return failed;
     }

@@ -4,6 +4,7 @@
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -49,11 +50,12 @@ NasConfirmDialog::NasConfirmDialog(QWidget* window, const Texts& texts) : QWidge
     auto* column = new QVBoxLayout(panel_);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(0);
-    QLabel* title = makeLabel(texts.title, 20, QFont::DemiBold, NasTextColor::onSurface());
-    column->addWidget(title);
+    title_ = makeLabel(texts.title, 20, QFont::DemiBold, NasTextColor::onSurface());
+    column->addWidget(title_);
     column->addSpacing(16);
     NasElidedLabel* message = makeLabel(texts.message, 14, QFont::Normal, NasTextColor::secondary());
     message->setWrapping(true);
+    message_ = message;
     column->addWidget(message);
     column->addSpacing(24);
     auto* actions = new QHBoxLayout;
@@ -86,8 +88,28 @@ NasConfirmDialog* NasConfirmDialog::open(QWidget* context, const Texts& texts) {
     return dialog;
 }
 
-QCoro::Task<bool> NasConfirmDialog::show(QWidget* context, Texts texts) {
-    NasConfirmDialog* dialog = open(context, texts);
+NasConfirmDialog* NasConfirmDialog::open(QWidget* context, std::function<Texts()> texts) {
+    NasConfirmDialog* dialog = open(context, texts());
+    onLanguageChange(dialog, [dialog, texts = std::move(texts)] { dialog->setTexts(texts()); });
+    return dialog;
+}
+
+void NasConfirmDialog::setTexts(const Texts& texts) {
+    title_->setText(texts.title);
+    message_->setText(texts.message);
+    cancel_->setText(texts.cancelText);
+    confirm_->setText(texts.confirmText);
+    panel_->adjustSize();
+    panel_->move((width() - panel_->width()) / 2, (height() - panel_->height()) / 2);
+}
+
+QCoro::Task<bool> NasConfirmDialog::show(QWidget* context, Texts texts) { return answerOf(open(context, texts)); }
+
+QCoro::Task<bool> NasConfirmDialog::show(QWidget* context, std::function<Texts()> texts) {
+    return answerOf(open(context, std::move(texts)));
+}
+
+QCoro::Task<bool> NasConfirmDialog::answerOf(NasConfirmDialog* dialog) {
     auto* relay = new AnswerRelay;
     connect(dialog, &NasConfirmDialog::finished, relay, &AnswerRelay::answered);
     const bool confirmed = co_await qCoro(relay, &AnswerRelay::answered);

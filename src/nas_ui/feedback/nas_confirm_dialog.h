@@ -4,6 +4,10 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
+class QLabel;
+
 namespace nas::ui {
 
 class NasButton;
@@ -21,6 +25,12 @@ public:
     static QCoro::Task<bool> show(QWidget* context, Texts texts);
     // Opens the dialog without waiting (tests and callers that listen to `finished`).
     static NasConfirmDialog* open(QWidget* context, const Texts& texts);
+    // The same with texts read again after every change of the interface language while the dialog is open.
+    static QCoro::Task<bool> show(QWidget* context, std::function<Texts()> texts);
+    static NasConfirmDialog* open(QWidget* context, std::function<Texts()> texts);
+
+    // New texts for an open dialog; its panel takes their size.
+    void setTexts(const Texts& texts);
 
     NasButton* confirmButton() const { return confirm_; }
     NasButton* cancelButton() const { return cancel_; }
@@ -39,8 +49,11 @@ protected:
 private:
     NasConfirmDialog(QWidget* window, const Texts& texts);
     void finish(bool confirmed);
+    static QCoro::Task<bool> answerOf(NasConfirmDialog* dialog);
 
     QWidget* panel_;
+    QLabel* title_;
+    QLabel* message_;
     NasButton* confirm_;
     NasButton* cancel_;
     bool done_ = false;

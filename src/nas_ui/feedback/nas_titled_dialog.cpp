@@ -15,15 +15,20 @@ NasTitledDialog::NasTitledDialog(const QString& title, QWidget* parent) : NasDia
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(24, 20, 24, 16);
     _column->setSpacing(16);
-    NasElidedLabel* heading = makeLabel(title, 20, QFont::DemiBold, NasTextColor::onSurface());
-    heading->setObjectName("dialogTitle");
-    _column->addWidget(heading);
+    _heading = makeLabel(title, 20, QFont::DemiBold, NasTextColor::onSurface());
+    _heading->setObjectName("dialogTitle");
+    _column->addWidget(_heading);
     _body = new QWidget;
     _column->addWidget(_body, 1);
     _actions = new QHBoxLayout;
     _actions->setSpacing(8);
     _actions->addStretch(1);
     _column->addLayout(_actions);
+}
+
+void NasTitledDialog::setTitle(const QString& title) {
+    _heading->setText(title);
+    setWindowTitle(title);
 }
 
 void NasTitledDialog::setBody(QWidget* body) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 
 namespace nas::ui {
@@ -16,6 +17,9 @@ class NasTitledDialog : public NasDialogFrame {
 public:
     NasTitledDialog(const QString& title, QWidget* parent);
 
+    // The heading and the window's title.
+    void setTitle(const QString& title);
+
     // Replaces the body (the old one is deleted). A shown dialog takes the new body's size and stays on its screen.
     void setBody(QWidget* body);
     QWidget* body() const { return _body; }
@@ -24,6 +28,7 @@ public:
 private:
     void keepOnScreen();
 
+    QLabel* _heading;
     QVBoxLayout* _column;
     QPointer<QWidget> _body;
     QHBoxLayout* _actions;

@@ -1,6 +1,6 @@
 #include "nas_ui/navigation/nas_refresh_button.h"
 
-#include "nas_core/i18n.h"
+#include "nas_ui/scope/kept_text.h"
 
 namespace nas::ui {
 
@@ -11,6 +11,8 @@ NasRefreshButton::NasRefreshButton(std::function<void()> onPressed, std::optiona
                      .iconSize = size.value_or(kDefaultIconSize),
                      .radius = (size.value_or(kDefaultIconSize) + 16) / 2.0,
                      .iconColor = std::nullopt},
-                    tooltip.value_or(nas::tr(QStringLiteral("common.refresh"))), std::move(onPressed), parent) {}
+                    tooltip.value_or(QString()), std::move(onPressed), parent) {
+    if (!tooltip) keepToolTip(this, translated(QStringLiteral("common.refresh")));
+}
 
 }  // namespace nas::ui

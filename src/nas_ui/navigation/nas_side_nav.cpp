@@ -27,6 +27,8 @@ constexpr double kTileTextInset = kIndicatorWidth + 8 + 20 + 8;
 constexpr double kTileTextEnd = 8;
 // The column's own margins around the tiles.
 constexpr int kColumnMargin = 4;
+// Above and below the footer.
+constexpr int kFooterGap = 8;
 // A nav that fits its labels grows no wider than this; longer labels are elided.
 constexpr double kMaxFittedWidth = 240;
 
@@ -165,13 +167,34 @@ NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), pa
             column->addSpacing(1);
         }
     }
-    if (params_.footer) {
-        column->addStretch(1);
-        column->addWidget(params_.footer);
-    } else {
-        column->addStretch(1);
-    }
+    column->addStretch(1);
     makeTransparentScroll(this, content);
+    if (params_.footer) {
+        // Outside the scrolled column, below the viewport: the entries scroll above it.
+        params_.footer->setParent(this);
+        params_.footer->installEventFilter(this);
+        params_.footer->show();
+        placeFooter();
+    }
+}
+
+void NasSideNav::placeFooter() {
+    QWidget* footer = params_.footer;
+    if (!footer) return;
+    const int width = viewport()->width() - 2 * kColumnMargin;
+    const int height = footer->hasHeightForWidth() ? footer->heightForWidth(width) : footer->sizeHint().height();
+    setViewportMargins(0, 0, 0, height + 2 * kFooterGap);
+    footer->setGeometry(kColumnMargin, this->height() - height - kFooterGap, width, height);
+}
+
+void NasSideNav::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    placeFooter();
+}
+
+bool NasSideNav::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == params_.footer && event->type() == QEvent::LayoutRequest) placeFooter();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void NasSideNav::buildHeader(QVBoxLayout* column) {

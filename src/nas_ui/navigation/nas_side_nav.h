@@ -27,6 +27,7 @@ public:
         bool fitLabels = false;
         bool collapsed = false;
         QWidget* header = nullptr;
+        // Stays at the column's foot, whole, while the entries above it scroll.
         QWidget* footer = nullptr;
         std::optional<QString> title;
         std::function<void()> onToggleCollapsed;
@@ -46,8 +47,13 @@ public:
     // Group titles as shown (upper case), empty for spacers.
     QStringList shownGroupTitles() const { return groupTitles_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildHeader(QVBoxLayout* column);
+    void placeFooter();
 
     Params params_;
     NasIconButton* toggle_ = nullptr;

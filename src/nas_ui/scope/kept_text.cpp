@@ -14,6 +14,10 @@ TextSource translated(const char* key) {
     return [key] { return nas::t(key); };
 }
 
+TextSource translated(QString key) {
+    return [key = std::move(key)] { return nas::tr(key); };
+}
+
 void showTranslated(QObject* owner, TextSource text, std::function<void(const QString&)> show) {
     show(text());
     onLanguageChange(owner, [text = std::move(text), show = std::move(show)] { show(text()); });

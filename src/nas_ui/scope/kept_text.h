@@ -16,8 +16,9 @@ namespace nas::ui {
 // A translated text read afresh at each call (`[] { return t("key"); }`).
 using TextSource = std::function<QString()>;
 
-// The interface's text of a key written as a literal, read at each call.
+// The interface's text of a key, read at each call.
 TextSource translated(const char* key);
+TextSource translated(QString key);
 
 // Shows `text()` through `show` now and again after every change of the interface language, for as long as
 // `owner` lives: the one place a widget's translated text is both set and kept current.

@@ -12,9 +12,18 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "shell/app_nav_shell.h"
+#include "features/discover/core/compat/compat_tr.h"
+#include "features/discover/header/discover_chips.h"
+#include "features/discover/settings/discover_settings_page.h"
+#include "nas_core/api/json/json_parse.h"
+#include "support/language_switch.h"
 #include "support/page_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +161,68 @@ TEST_F(DiscoverLiveTest, Screenshots) {
         window.reset();
         spinFor(std::chrono::milliseconds(50));
     }
+}
+
+// The settings tab as the window holds it: a language switch keeps what the user typed and chose but did not save
+// (the tab is not made again and nothing is read again), and at 420 px the form fits without scrolling sideways.
+TEST_F(DiscoverLiveTest, SettingsKeepUnsavedEditsOverALanguageSwitchAndFitANarrowWindow) {
+    useChinese();
+    auto* view = new DiscoverShellView();
+    auto window = hostPage(view, ui::NasBrightness::light, QSize(420, 800));
+    view->nav()->select("settings");
+    SettingsTab* tab = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (tab = window->findChild<SettingsTab*>()) && tab->loadedShown(); }));
+    spinFor(std::chrono::milliseconds(100));
+    const auto fitsTheWidth = [](DiscoverSettingsPage* form) {
+        QScrollArea* scroll = form->scrollArea();
+        EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    };
+    fitsTheWidth(tab->form());
+
+    DiscoverSettingsPage* form = tab->form();
+    form->field("maxSize")->setText("3.5");
+    form->field("language")->setText("en-GB");
+    form->field("language")->setFocus();
+    form->field("language")->setCursorPosition(2);
+    form->scanSlider()->setValue(120);
+    for (auto* pill : form->findChildren<DiscoverPill*>())
+        if (pill->label() == dtr("discover_quality_4k")) pill->click();
+    ASSERT_EQ(tab->state().values().quality, "4k");
+    spinFor(std::chrono::milliseconds(50));
+    form->scrollArea()->verticalScrollBar()->setValue(300);
+    const auto settingsReads = [&] {
+        int n = 0;
+        for (const auto& r : server.requests()) n += r.method == "GET" && r.target.rfind("/api/v1/discover/settings", 0) == 0;
+        return n;
+    };
+    const int readsBefore = settingsReads();
+
+    switchToEnglish(settings.store);
+    spinFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(window->findChild<SettingsTab*>(), tab) << "the tab stays";
+    form = tab->form();
+    EXPECT_TRUE(chineseShown(window.get()).isEmpty()) << chineseShown(window.get()).join(" | ").toStdString();
+    EXPECT_EQ(settingsReads(), readsBefore) << "the form is not filled again from the server";
+    EXPECT_EQ(form->field("maxSize")->text(), "3.5");
+    EXPECT_EQ(form->field("language")->text(), "en-GB");
+    EXPECT_EQ(form->field("language")->cursorPosition(), 2);
+    EXPECT_EQ(form->scanSlider()->value(), 120);
+    EXPECT_EQ(form->scrollArea()->verticalScrollBar()->value(), 300);
+    bool fourK = false;
+    for (auto* pill : form->findChildren<DiscoverPill*>()) fourK |= pill->label() == dtr("discover_quality_4k") && pill->isSelected();
+    EXPECT_TRUE(fourK);
+    fitsTheWidth(form);
+
+    // What a save sends is what the user left.
+    ASSERT_TRUE(runTask(form->save()));
+    Json filter;
+    for (const auto& r : server.requests())
+        if (r.method == "POST" && r.target.rfind("/api/v1/pt/download/settings", 0) == 0) filter = parseJson(r.body);
+    EXPECT_EQ(filter["quality"], "4k");
+    EXPECT_EQ(filter["scanIntervalMin"], 120);
+    window.reset();
+    spinFor(std::chrono::milliseconds(50));
 }
 
 // Every tab, the detail page and the dialogs against the stand-in, light and dark, wide and compact.

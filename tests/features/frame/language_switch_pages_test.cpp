@@ -4,15 +4,14 @@
 #include "features/video/settings/video_app_settings_form.h"
 #include "nas_core/app_nav_spec.h"
 #include "nas_core/i18n.h"
-#include "painted_text.h"
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
+#include "support/painted_text.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace nas::frame_test {
@@ -35,12 +34,11 @@ protected:
 
     // Texts in Chinese script, but for the names of languages in their own script (the same in every language).
     static QStringList chineseIn(const QStringList& texts) {
-        static const QRegularExpression han(QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
         QStringList endonyms;
         for (const auto& [code, name] : videoLanguageChoices()) endonyms << name;
         QStringList found;
         for (const QString& text : texts)
-            if (text.contains(han) && !endonyms.contains(text)) found << text;
+            if (test::holdsChinese(text) && !endonyms.contains(text)) found << text;
         found.removeDuplicates();
         return found;
     }
@@ -49,7 +47,7 @@ protected:
     QStringList shownNow() {
         spinFor(150ms);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return shownTexts(root.get());
+        return test::shownTexts(root.get());
     }
 
     void switchTo(const QString& locale) {

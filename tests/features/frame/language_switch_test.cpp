@@ -1,27 +1,18 @@
 // Switching the language while the real window runs: every app's page shows the new language at once.
 #include "features/feature_pages.h"
 #include "nas_core/i18n.h"
-#include "painted_text.h"
 #include "shell/app_page_table.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
+#include "support/painted_text.h"
 #include "testserver/data/news_podcast.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 namespace nas::frame_test {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool hasChinese(const QString& text) {
-    static const QRegularExpression han(QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
-    return text.contains(han);
-}
-
-// Apps whose pages still keep the texts they were built with; their areas make them re-read next.
-const QStringList kNotYetRereading = {"sync", "transfer", "transmission"};
 
 class LanguageSwitchTest : public AppWindowFixture {
 protected:
@@ -52,9 +43,8 @@ protected:
         spinFor(150ms);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // what was replaced is gone, as after a turn of the loop
         QStringList found;
-        for (const QString& text : shownTexts(root.get()))
-            if (hasChinese(text) && !fromTheServer(text)) found << text;
-        found.removeDuplicates();
+        for (const QString& text : test::chineseShown(root.get()))
+            if (!fromTheServer(text)) found << text;
         return found;
     }
 };
@@ -72,7 +62,6 @@ TEST_F(LanguageSwitchTest, EveryOpenAppShowsEnglishRightAfterTheSwitch) {
 
     runTask(setLocale(QStringLiteral("en-US"), settings.store));
     for (const QString& app : apps) {
-        if (kNotYetRereading.contains(app)) continue;
         const QStringList old = chineseShownWith(shell, app);
         EXPECT_TRUE(old.isEmpty()) << app.toStdString() << ": " << old.join(QStringLiteral(" | ")).toStdString();
     }

@@ -9,8 +9,13 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "shell/app_nav_shell.h"
+#include "nas_ui/inputs/nas_search_field.h"
+#include "support/language_switch.h"
 #include "sync_page_fixture.h"
 
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 namespace nas {
@@ -415,6 +420,57 @@ TEST_F(SyncPageFlows, HelpShowsOneParagraphPerLineAndTasksComeBack) {
 
     page->navShell()->select("tasks");
     ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 1; }));
+}
+
+TEST_F(SyncPageFlows, SwitchingTheLanguageRereadsThePageAndTheOpenDialogKeepingWhatTheUserDid) {
+    for (int i = 0; i < 8; ++i)
+        addTask({{"name", QString("task %1").arg(i).toStdString()}, {"syncConfig", {{"intervalMinutes", 15}}}}, local.path(QString("f%1").arg(i)));
+    test::useChinese();
+    openPage();
+    page->searchController()->setText("sync");
+    settle();
+    ASSERT_EQ(page->cards().size(), 8);
+    auto* list = child<QScrollArea>(page, "syncTaskList");
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 120);
+    list->verticalScrollBar()->setValue(120);
+    click(child(page, "syncAutoButton"));
+    SyncAutoDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = page->findChild<SyncAutoDialog*>()) && dialog->isVisible(); }));
+    dialog->autoSwitch()->click();
+    dialog->intervalBox()->setCurrentIndex(3);
+    emit dialog->intervalBox()->activated(3);
+    ASSERT_FALSE(test::chineseShown(window.get()).isEmpty()) << "the check sees Chinese when it is there";
+
+    test::switchToEnglish(settings.store);
+    settle();
+    EXPECT_TRUE(test::chineseShown(window.get()).isEmpty()) << test::chineseShown(window.get()).join(" | ").toStdString();
+    EXPECT_TRUE(test::chineseShown(dialog).isEmpty()) << test::chineseShown(dialog).join(" | ").toStdString();
+    EXPECT_EQ(child<ui::NasSearchField>(page, "syncSearch")->editor()->text(), "sync");
+    EXPECT_EQ(page->cards().size(), 8);
+    EXPECT_EQ(textOf(page, "syncTaskCount"), tr("sync.taskCount", {{"count", 8}}));
+    EXPECT_EQ(child<QScrollArea>(page, "syncTaskList")->verticalScrollBar()->value(), 120);
+    // The dialog's unsaved choices stay and are what a save stores.
+    EXPECT_TRUE(dialog->autoSwitch()->isChecked());
+    EXPECT_EQ(dialog->intervalBox()->currentData().toLongLong(), 180);
+    EXPECT_EQ(dialog->intervalBox()->count(), 5);
+    click(child(dialog, "syncAutoSave"));
+    ASSERT_TRUE(spinUntil([&] { return settings.store.getBool("sync.auto") == true; }));
+    EXPECT_EQ(scheduler->intervalMin(), 180);
+}
+
+TEST_F(SyncPageFlows, TheHelpPageFollowsTheLanguage) {
+    test::useChinese();
+    openPage();
+    page->navShell()->select("help");
+    QWidget* help = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (help = child(page, "syncHelpView")) != nullptr; }));
+    test::switchToEnglish(settings.store);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList texts;
+    for (const QLabel* label : child(page, "syncHelpView")->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_EQ(texts, QStringList{tr("sync.help.title")} + tr("sync.help.body").split('\n'));
 }
 
 TEST_F(SyncPageFlows, WideAndNarrowHeadersFollowTheWindowWidth) {

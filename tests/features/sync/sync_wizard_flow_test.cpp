@@ -4,6 +4,7 @@
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "sync_fixture.h"
+#include "support/language_switch.h"
 #include "sync_wizard_fixture.h"
 
 #include <QCheckBox>
@@ -115,6 +116,46 @@ TEST_F(SyncWizardTest, CreatesTaskThroughAllStepsWithFilterPresetsAndBothFolderC
 }
 
 // Over a narrow window the wizard and its filter dialog fit the window, so their buttons can be pressed.
+TEST_F(SyncWizardTest, SwitchingTheLanguageKeepsEntriesStepFocusAndOpenFilterDialog) {
+    useChinese();
+    std::optional<bool> answer;
+    SyncCreateWizard* wizard = openWizard(newTask(), answer);
+    click(wizard, "next");
+    click(wizard, "next");
+    ASSERT_EQ(wizard->errorText(), tr("sync.wizard.nameRequired"));
+    auto* name = child<QLineEdit>(wizard, "name");
+    name->setText("Photos");
+    name->setFocus();
+    name->setCursorPosition(2);
+    type(wizard, "interval", "15");
+    type(wizard, "exclude", "x");
+    child<SyncSegmented>(wizard, "mode")->segment("upload_only")->click();
+    click(wizard, "editFilter");
+    auto* filter = waitForDialog<SyncFilterDialog>(wizard);
+    type(filter, "smallSize", "7");
+    ASSERT_FALSE(chineseShown(wizard).isEmpty()) << "the check sees Chinese when it is there";
+
+    switchToEnglish(settings.store);
+    spinFor(std::chrono::milliseconds(30));
+    EXPECT_TRUE(chineseShown(wizard).isEmpty()) << chineseShown(wizard).join(" | ").toStdString();
+    EXPECT_TRUE(chineseShown(filter).isEmpty()) << chineseShown(filter).join(" | ").toStdString();
+    EXPECT_EQ(wizard->windowTitle(), tr("sync.createTask"));
+    EXPECT_EQ(labelText(wizard, "error"), tr("sync.wizard.nameRequired"));
+    EXPECT_EQ(wizard->step(), 1);
+    EXPECT_EQ(child<QLineEdit>(wizard, "name"), name) << "the same field, with its text and cursor";
+    EXPECT_EQ(name->text(), "Photos");
+    EXPECT_EQ(name->cursorPosition(), 2);
+    EXPECT_EQ(child<QLineEdit>(filter, "smallSize")->text(), "7");
+    EXPECT_EQ(wizard->mode(), "upload_only");
+    EXPECT_TRUE(child<SyncSegmented>(wizard, "mode")->segment("upload_only")->isSelected());
+    EXPECT_EQ(child<QLineEdit>(wizard, "interval")->text(), "15");
+    EXPECT_EQ(wizard->config().intervalMinutes, 15);
+    EXPECT_EQ(child<QPlainTextEdit>(wizard, "exclude")->toPlainText(), "x");
+    filter->reject();
+    click(wizard, "cancel");
+    ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
+}
+
 TEST_F(SyncWizardTest, OnANarrowWindowTheWizardAndItsButtonsStayInTheWindow) {
     window->resize(420, 800);
     spinFor(std::chrono::milliseconds(50));

@@ -1,6 +1,7 @@
 #include "transfer_fixture.h"
 
 #include "features/transfer/transfer_page.h"
+#include "support/language_switch.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_chip.h"
@@ -186,6 +187,31 @@ TEST_F(TransferPageTest, OtherClientsSessionsAndFilters) {
     ASSERT_TRUE(spinUntil([&] { return snacks->currentText() == QStringLiteral("3 finished transfers cleared"); }));
     EXPECT_FALSE(page->pruning());
     EXPECT_TRUE(spinUntil([&] { return shownIds() == QStringList{"empty", "film"}; }));
+}
+
+TEST_F(TransferPageTest, SwitchingTheLanguageRereadsEveryTextAndKeepsTheFolderAndTheFilter) {
+    seedSession("film", "paused", 100, 30);
+    seedSession("broken", "failed", 100, 0);
+    seedSession("old", "done", 2048, 2048, "ann", "");
+    test::useChinese();
+    open();
+    ASSERT_TRUE(spinUntil([&] { return shownIds().size() == 3; }));
+    click(page->findChild<ui::NasChip*>("transferChip:transfer.failedState"));
+    ASSERT_TRUE(spinUntil([&] { return shownIds() == QStringList{"broken"}; }));
+    page->destinationField()->setFocus();
+    page->destinationField()->setText(QStringLiteral("/share/in"));
+    ASSERT_FALSE(test::chineseShown(window.get()).isEmpty()) << "the check sees Chinese when it is there";
+
+    test::switchToEnglish(settings.store);
+    test::spinFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(test::chineseShown(window.get()).isEmpty()) << test::chineseShown(window.get()).join(" | ").toStdString();
+    EXPECT_EQ(page->destinationField()->text(), "/share/in");
+    EXPECT_TRUE(page->destinationField()->hasFocus());
+    EXPECT_EQ(page->bucket(), TransferBucket::failed);
+    EXPECT_TRUE(page->findChild<ui::NasChip*>("transferChip:transfer.failedState")->isSelected());
+    EXPECT_EQ(page->findChild<ui::NasChip*>("transferChip:transfer.failedState")->text(), tr("transfer.failedState"));
+    EXPECT_EQ(shownIds(), QStringList{"broken"});
+    EXPECT_EQ(lineOf(row(QStringLiteral("broken"))), tr("transfer.failed", {{"error", "disk full"}}));
 }
 
 // In the window the page is one of a stack: it reads the sessions only while it is the shown one, and reads them

@@ -8,6 +8,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "support/language_switch.h"
 #include "support/page_fixture.h"
 #include "testserver/routes/torrent_daemon.h"
 #include "testserver/tokens.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QWheelEvent>
 #include <QTest>
@@ -438,6 +440,36 @@ TEST_F(TransmissionPageTest, FailedListingShowsRetryOnlyWhileNothingIsListed) {
     EXPECT_FALSE(page->error().isEmpty());
     EXPECT_FALSE(page->findChild<ui::NasErrorState*>("torrentError"));
     EXPECT_TRUE(row("a1b2c3"));  // the last list stays
+}
+
+TEST_F(TransmissionPageTest, SwitchingTheLanguageRereadsEveryTextAndKeepsSelectionPlaceAndQuestion) {
+    useChinese();
+    std::vector<Json> torrents;
+    for (int i = 0; i < 14; ++i) torrents.push_back(torrent(QString("t%1").arg(i).toLatin1().constData(), i % 3 == 0 ? 0 : 4, 0.4));
+    torrents.push_back(torrent("up", 6, 1));
+    script(torrents);
+    open();
+    click("torrentCheck:t1");
+    auto* scroll = page->findChild<QScrollArea*>("torrentScroll");
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 100);
+    scroll->verticalScrollBar()->setValue(100);
+    click("torrentRemove:t2");
+    ASSERT_TRUE(dialog());
+    dialog()->findChild<QCheckBox*>("removeFilesCheck")->click();
+    ASSERT_FALSE(chineseShown(window.get()).isEmpty()) << "the check sees Chinese when it is there";
+
+    switchToEnglish(settings.store);
+    spinFor(50ms);
+    EXPECT_TRUE(chineseShown(window.get()).isEmpty()) << chineseShown(window.get()).join(" | ").toStdString();
+    EXPECT_EQ(page->selection(), QStringList{"t1"});
+    EXPECT_EQ(page->findChild<QScrollArea*>("torrentScroll")->verticalScrollBar()->value(), 100);
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(dialog()->findChild<QCheckBox*>("removeFilesCheck")->text(), tr("transmission.removeFiles"));
+    EXPECT_TRUE(dialog()->findChild<QCheckBox*>("removeFilesCheck")->isChecked());
+    QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return actionBodies().size() == 1; }));
+    EXPECT_EQ(actionBodies().at(0), parseJson(R"({"hashes":["t2"],"action":"remove","deleteLocalData":true})"));
 }
 
 TEST_F(TransmissionPageTest, Screenshots) {

@@ -101,8 +101,13 @@ QCoro::Task<void> SettingsTabState::_loadCacheStats() {
     if (!_controller) co_return;
     const std::optional<Json> stats = co_await _controller->getDiscoverCacheStats();
     if (!self || !stats) co_return;
+    _cacheStats = stats;
     _values.cacheStatsLine = cacheStatsLine(*stats);
     emit changed();
+}
+
+void SettingsTabState::retranslate() {
+    if (_cacheStats) _values.cacheStatsLine = cacheStatsLine(*_cacheStats);
 }
 
 }  // namespace nas::discover

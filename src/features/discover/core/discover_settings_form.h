@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <optional>
+
 namespace nas::discover {
 
 struct DiscoverSettingsValues {
@@ -43,6 +45,8 @@ public:
     // Loads the maps one after another and fills the form; emits changed() when done. Runs once per tab.
     QCoro::Task<void> _load();
     QCoro::Task<void> _loadCacheStats();
+    // The texts made from what was loaded, again in the language chosen now.
+    void retranslate();
     // The first video library folder for films (or series); a "mixed" library serves both.
     QString _defaultPathFor(bool movie) const;
 
@@ -57,6 +61,7 @@ signals:
 private:
     QPointer<DiscoverController> _controller;
     DiscoverSettingsValues _values;
+    std::optional<Json> _cacheStats;
 };
 
 }  // namespace nas::discover

@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -58,6 +60,12 @@ QLineEdit* textField(const char* name, const char* placeholderKey, bool secret =
     return edit;
 }
 
+// A line of the form that breaks where the page is narrower than its text.
+QLabel* wrapping(QLabel* label) {
+    label->setWordWrap(true);
+    return label;
+}
+
 QWidget* labelled(const char* key, QWidget* field) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -75,19 +83,21 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     setObjectName("discoverSettingsForm");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    _scroll = new QScrollArea(this);
     auto* content = new QWidget;
     auto* page = new QVBoxLayout(content);
     page->setContentsMargins(12, 4, 12, 24);
-    ui::makeTransparentScroll(scroll, content);
-    outer->addWidget(scroll);
+    ui::makeTransparentScroll(_scroll, content);
+    // The form fits the width it is given (rows wrap, fields shrink); it scrolls only down.
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(_scroll);
 
     // The film catalogue service.
     page->addWidget(discoverSectionTitle("discover_settings_tmdb"));
     QVBoxLayout* tmdb = nullptr;
     page->addWidget(card(&tmdb));
     tmdb->addWidget(labelled("discover_tmdb_token", textField("token", "discover_tmdb_token", true)));
-    _tokenHint = discoverLabel(QString(), 9);
+    _tokenHint = wrapping(discoverLabel(QString(), 9));
     tmdb->addWidget(_tokenHint);
     auto* testRow = new QHBoxLayout;
     auto* test = new ui::NasButton(dtr("discover_settings_token_test"), ui::NasButton::Variant::outlined, [this] { runDetached(runTest()); });
@@ -96,12 +106,12 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     _testSpinner = busySpinner();
     testRow->addWidget(_testSpinner);
     testRow->addWidget(test);
-    _testLine = discoverLabel(QString(), 9);
+    _testLine = wrapping(discoverLabel(QString(), 9));
     _testLine->setObjectName("settingsTestLine");
     testRow->addWidget(_testLine, 1);
     tmdb->addLayout(testRow);
     tmdb->addWidget(labelled("discover_tmdb_api_url", textField("apiUrl", "discover_tmdb_api_url", false, Qt::ImhUrlCharactersOnly)));
-    _proxyLine = discoverLabel(QString(), 9);
+    _proxyLine = wrapping(discoverLabel(QString(), 9));
     tmdb->addWidget(_proxyLine);
     tmdb->addWidget(labelled("discover_tmdb_language", textField("language", "discover_tmdb_language")));
 
@@ -112,7 +122,7 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     _choices = new QWidget;
     (new QVBoxLayout(_choices))->setContentsMargins(0, 0, 0, 0);
     rating->addWidget(_choices);  // the provider chips; the filter's chip groups follow in the last card
-    rating->addWidget(discoverLabel(dtr("discover_rating_hint"), 9));
+    rating->addWidget(wrapping(discoverLabel(dtr("discover_rating_hint"), 9)));
     rating->addWidget(labelled("discover_douban_cookie", textField("doubanCookie", "discover_douban_cookie_hint", true)));
     auto* doubanRow = new QHBoxLayout;
     auto* douban = new ui::NasButton(dtr("discover_douban_test"), ui::NasButton::Variant::outlined, [this] { runDetached(runDoubanTest()); });
@@ -123,13 +133,13 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     doubanRow->addWidget(douban);
     auto* doubanLines = new QVBoxLayout;
     doubanLines->setSpacing(2);
-    _doubanSite = discoverLabel(QString(), 9);
-    _doubanCookie = discoverLabel(QString(), 9);
+    _doubanSite = wrapping(discoverLabel(QString(), 9));
+    _doubanCookie = wrapping(discoverLabel(QString(), 9));
     doubanLines->addWidget(_doubanSite);
     doubanLines->addWidget(_doubanCookie);
     doubanRow->addLayout(doubanLines, 1);
     rating->addLayout(doubanRow);
-    _cacheLine = discoverLabel(QString(), 9);
+    _cacheLine = wrapping(discoverLabel(QString(), 9));
     _cacheLine->setObjectName("discoverCacheStats");
     rating->addWidget(_cacheLine);
 
@@ -160,7 +170,7 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
     filter->addLayout(sizes);
     filter->addWidget(labelled("discover_rule_excluded", textField("excluded", "discover_rule_list_hint")));
     auto* scanRow = new QHBoxLayout;
-    _scanText = discoverLabel(QString());
+    _scanText = wrapping(discoverLabel(QString()));
     scanRow->addWidget(_scanText);
     _scan = new QSlider(Qt::Horizontal);
     _scan->setObjectName("settingsScanInterval");
@@ -202,6 +212,29 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
 }
 
 QLineEdit* DiscoverSettingsPage::field(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+DiscoverSettingsPage::Place DiscoverSettingsPage::place() const {
+    Place place{.scroll = _scroll->verticalScrollBar()->value()};
+    // The window's focus child, whether or not the window is active now.
+    auto* focused = qobject_cast<QLineEdit*>(window()->focusWidget());
+    if (focused && isAncestorOf(focused)) {
+        place.field = focused->objectName();
+        place.cursor = focused->cursorPosition();
+        place.selectionStart = focused->selectionStart();
+        place.selectionLength = focused->selectionLength();
+    }
+    return place;
+}
+
+void DiscoverSettingsPage::restore(const Place& place) {
+    if (auto* edit = place.field.isEmpty() ? nullptr : findChild<QLineEdit*>(place.field)) {
+        edit->setFocus(Qt::OtherFocusReason);
+        if (place.selectionStart >= 0) edit->setSelection(place.selectionStart, place.selectionLength);
+        else edit->setCursorPosition(place.cursor);
+    }
+    // Laid out on the next turn of the loop; the scroll range exists only then.
+    QTimer::singleShot(0, _scroll, [bar = _scroll->verticalScrollBar(), at = place.scroll] { bar->setValue(at); });
+}
 
 void DiscoverSettingsPage::fillFromState() {
     const DiscoverSettingsValues& v = _state.values();
@@ -245,6 +278,9 @@ void DiscoverSettingsPage::rebuildFolders() {
     for (const bool movie : {true, false}) {
         auto* choice = new QComboBox;
         choice->setObjectName(movie ? "settingsMovieDir" : "settingsTvDir");
+        // As wide as the page lets it be, not as the longest library path.
+        choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        choice->setMinimumContentsLength(6);
         choice->addItem(dtr("discover_download_dir_default"), QString());
         const QString kind = movie ? QStringLiteral("movie") : QStringLiteral("tv");
         const QString current = movie ? _state.values().movieSavePath : _state.values().tvSavePath;

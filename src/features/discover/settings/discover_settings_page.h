@@ -13,6 +13,7 @@ class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSlider;
 
 namespace nas::ui {
@@ -36,9 +37,22 @@ public:
     QLabel* testLine() const { return _testLine; }
     QLabel* doubanSiteLine() const { return _doubanSite; }
     QLabel* doubanCookieLine() const { return _doubanCookie; }
+    QScrollArea* scrollArea() const { return _scroll; }
 
     // Copies the fields into the form state (the chips and switches write it as they change).
     void readFields();
+
+    // Where the user is in the form: how far it is scrolled and the field being edited, with its cursor.
+    struct Place {
+        int scroll = 0;
+        QString field;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+    Place place() const;
+    // Goes back to `place` (the scroll once the form is laid out).
+    void restore(const Place& place);
     QCoro::Task<bool> save();
     QCoro::Task<void> runTest();
     QCoro::Task<void> runDoubanTest();
@@ -76,6 +90,7 @@ private:
     ui::NasSpinner* _testSpinner;
     ui::NasSpinner* _doubanSpinner;
     ui::NasSpinner* _scanSpinner;
+    QScrollArea* _scroll;
     bool _filled = false;
 };
 

@@ -2,13 +2,14 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QStringList>
 #include <QTextItem>
 #include <QWidget>
 
-namespace nas::frame_test {
+namespace nas::test {
 
 // A paint device that keeps only the text drawn on it: rendering a window into it lists every text a person sees
 // there (labels, buttons, tab bars, delegates, placeholders), whatever widget painted it.
@@ -74,4 +75,19 @@ inline QStringList shownTexts(QWidget* window) {
     return texts;
 }
 
-}  // namespace nas::frame_test
+// Whether `text` holds Chinese (Han characters or full-width punctuation).
+inline bool holdsChinese(const QString& text) {
+    static const QRegularExpression han(QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+    return text.contains(han);
+}
+
+// The texts `window` shows in Chinese, each once.
+inline QStringList chineseShown(QWidget* window) {
+    QStringList found;
+    for (const QString& text : shownTexts(window))
+        if (holdsChinese(text)) found << text;
+    found.removeDuplicates();
+    return found;
+}
+
+}  // namespace nas::test
