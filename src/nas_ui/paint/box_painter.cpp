@@ -106,6 +106,9 @@ const QImage* cachedRoundedBox(const QSize& pixels, double dpr, double radius, c
 }
 
 void paintBox(QPainter& painter, const QRectF& box, double radius, const QColor& fill, const QColor& border, bool exact) {
+    // An opaque box without a border is filled line by line on this thread, faster than a copy is blended.
+    const bool bordered = !exact && border.isValid() && border.alpha() > 0;
+    if (!bordered && fill.isValid() && fill.alpha() == 255) return drawRoundedBox(painter, box, radius, fill, border, exact);
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     // Only where a copy lands on whole device pixels: moved by whole pixels, never scaled or turned.
     const QTransform& transform = painter.worldTransform();
