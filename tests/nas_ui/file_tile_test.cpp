@@ -1,4 +1,5 @@
 #include "ui_fixture.h"
+#include "support/run_task.h"
 
 #include "nas_ui/files/nas_file_tile.h"
 #include "nas_ui/paint/color_math.h"
@@ -51,8 +52,9 @@ TEST(FileTile, HoverFillAndLayouts) {
                                         .grid = true, .onTap = [] {}, .trailing = {new QPushButton("x")}}));
     w.show();
     hover(list);
-    settle();
-    EXPECT_EQ(list->currentFill(), withOpacity(w.theme().colors.onSurface, 0.05));
+    // The hover fill grows over an animation: on a busy machine it may take longer than a fixed wait.
+    const QColor hovered = withOpacity(w.theme().colors.onSurface, 0.05);
+    EXPECT_TRUE(nas::test::spinUntil([&] { return list->currentFill() == hovered; }));
     EXPECT_TRUE(trailing->isVisible());
     EXPECT_EQ(grid->findChildren<QPushButton*>().size(), 0);  // grid cells show no trailing controls
     EXPECT_TRUE(grid->nameLabel()->wordWrap());

@@ -102,6 +102,35 @@ TEST(FlowLayout, StartsANewLineWhenTheNextItemDoesNotFitAndHintsOneLine) {
     EXPECT_EQ(wrap->sizeHint(), QSize(5 * 40 + 4 * 4, 20));
 }
 
+TEST(Dropdown, ItsWidthFollowsTheItemsAndTheFontAfterItWasMeasured) {
+    NasDropdown box({.items = permissions()});
+    const QSize first = box.sizeHint();
+    EXPECT_EQ(box.sizeHint(), first);
+    const QString longer = QStringLiteral("Read, write and share with every member of the household");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"an item added", [&] { box.addItem(longer, QVariant("all")); }},
+        {"an item renamed", [&] { box.setItemText(box.count() - 1, longer + longer); }},
+        {"the font grown", [&] {
+             QFont f = box.font();
+             f.setPixelSize(28);
+             box.setFont(f);
+         }},
+    };
+    QSize before = first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_GT(box.sizeHint().width(), before.width());
+        before = box.sizeHint();
+    }
+    box.removeItem(box.count() - 1);
+    EXPECT_LT(box.sizeHint().width(), before.width());
+}
+
 TEST(Dropdown, ValueInitialValueDensityAndDisabled) {
     std::vector<QVariant> chosen;
     NasDropdown fromInitial({.value = std::nullopt, .initialValue = QVariant("rw"), .items = permissions(),

@@ -242,9 +242,13 @@ QCoro::Task<void> AiNewsPage::_load() {
                 break;
             }
         }
-        // The form is built on the next turn, so that showing the list does not hold the event loop for both.
-        redraw(frame | models | episodesPart | progress);
-        QTimer::singleShot(0, this, [this] { redraw(form); });
+        // The episodes and then the form are built on turns of their own, each after the paint of what came
+        // before, so that no single turn holds the event loop for the frame, twenty cards and the form together.
+        redraw(frame | models | progress);
+        QTimer::singleShot(0, this, [this] {
+            redraw(episodesPart);
+            QTimer::singleShot(0, this, [this] { redraw(form); });
+        });
         if (settings.ttsAvailable) runDetached([](std::shared_ptr<const ApiClient> c) -> QCoro::Task<void> {
             try {
                 co_await c->blogWarmup();

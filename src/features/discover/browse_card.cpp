@@ -3,6 +3,7 @@
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/core/discover_card_values.h"
 #include "features/discover/discover_grid.h"
+#include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
@@ -50,9 +51,7 @@ QRect paintSmallLabel(QPainter& p, const QWidget* view, const QPoint& anchor, bo
     const QFontMetrics metrics(font);
     const QSize size(metrics.horizontalAdvance(text) + 10, metrics.height() + 4);
     const QRect box(alignRight ? QPoint(anchor.x() - size.width(), anchor.y()) : anchor, size);
-    QPainterPath path;
-    path.addRoundedRect(box, 4, 4);
-    p.fillPath(path, fill);
+    ui::fillRoundedRect(p, box, 4, fill);
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(box, Qt::AlignCenter, text);
@@ -95,9 +94,9 @@ void BrowseCard::paint(QPainter& p, const QModelIndex& index, const ui::NasTileC
     const QRect cell = tile.rect.toRect();
     const QRect poster = posterRect(cell, _compact);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(poster, kPosterRadius, kPosterRadius);
     if (tile.image) {
+        QPainterPath clip;
+        clip.addRoundedRect(poster, kPosterRadius, kPosterRadius);
         // Cover fit, drawn scaled from the decoded poster (never rescaled into a copy per paint).
         const QImage& image = *tile.image;
         const double scale = std::max(double(poster.width()) / image.width(), double(poster.height()) / image.height());
@@ -109,12 +108,12 @@ void BrowseCard::paint(QPainter& p, const QModelIndex& index, const ui::NasTileC
         p.drawImage(QRectF(poster), image, source);
         p.restore();
     } else {
-        p.fillPath(clip, QColor(0, 0, 0, 31));
+        ui::fillRoundedRect(p, poster, kPosterRadius, QColor(0, 0, 0, 31));
         const bool hasPoster = !index.data(ui::kNasTileThumbRole).toString().isEmpty();
         const ui::NasIcon icon = hasPoster && tile.failed ? ui::NasIcon::brokenImage : ui::NasIcon::movie;
         ui::paintIcon(p, icon, QRectF(poster.center() - QPointF(18, 18), QSizeF(36, 36)), colors.onSurfaceVariantOrOnSurface());
     }
-    if (tile.hovered) p.fillPath(clip, QColor(255, 255, 255, 24));
+    if (tile.hovered) ui::fillRoundedRect(p, poster, kPosterRadius, QColor(255, 255, 255, 24));
 
     if (!_compact) {
         paintBadge(p, _view, poster, stateBadgeOf(row));
@@ -127,9 +126,7 @@ void BrowseCard::paint(QPainter& p, const QModelIndex& index, const ui::NasTileC
     if (rowId(row)) {
         const bool favorited = row.is_object() && row.value("favorited", Json(false)) == Json(true);
         const QRect star = starRect(cell, _compact);
-        QPainterPath round;
-        round.addEllipse(star);
-        p.fillPath(round, QColor(0, 0, 0, 110));
+        ui::fillRoundedRect(p, star, star.width() / 2.0, QColor(0, 0, 0, 110));
         const double inset = (star.width() - m.starIcon) / 2.0;
         ui::paintIcon(p, favorited ? ui::NasIcon::starFilled : ui::NasIcon::star, QRectF(star).adjusted(inset, inset, -inset, -inset),
                       favorited ? QColor::fromRgba(kAmber) : QColor(Qt::white));

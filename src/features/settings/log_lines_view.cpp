@@ -113,7 +113,8 @@ void LogLinesView::resizeEvent(QResizeEvent* event) {
 }
 
 void LogLinesView::fitHeight() {
-    document()->setTextWidth(viewport()->width());
+    // Setting the width lays out the whole document again, even at the same width: only a new width does.
+    if (document()->textWidth() != viewport()->width()) document()->setTextWidth(viewport()->width());
     const int height = int(std::ceil(document()->size().height())) + frameWidth() * 2;
     if (height != this->height()) {
         setFixedHeight(height);

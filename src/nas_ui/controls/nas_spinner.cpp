@@ -1,5 +1,6 @@
 #include "nas_ui/controls/nas_spinner.h"
 
+#include "nas_ui/scope/shown_watch.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -16,16 +17,7 @@ NasSpinner::NasSpinner(int size, double strokeWidth, QWidget* parent)
     spin_.setDuration(1400);
     spin_.setLoopCount(-1);
     connect(&spin_, &QVariantAnimation::valueChanged, this, [this] { update(); });
-}
-
-void NasSpinner::showEvent(QShowEvent* event) {
-    spin_.start();
-    QWidget::showEvent(event);
-}
-
-void NasSpinner::hideEvent(QHideEvent* event) {
-    spin_.stop();
-    QWidget::hideEvent(event);
+    new ShownWatch(this, [this](bool shown) { shown ? spin_.start() : spin_.stop(); }, ShownWatch::Clipping::counts);
 }
 
 void NasSpinner::paintEvent(QPaintEvent*) {

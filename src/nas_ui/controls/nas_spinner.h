@@ -11,11 +11,11 @@ class NasSpinner : public QWidget {
 public:
     explicit NasSpinner(int size = 36, double strokeWidth = 4, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {size_, size_}; }
+    // It turns only while on screen: hidden, in a minimised window or scrolled out of view it costs nothing.
+    bool spinning() const { return spin_.state() == QAbstractAnimation::Running; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     QVariantAnimation spin_;

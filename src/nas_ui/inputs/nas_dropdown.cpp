@@ -6,6 +6,7 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 
 namespace nas::ui {
@@ -32,6 +33,16 @@ NasDropdown::NasDropdown(Params params, QWidget* parent)
     f.setPixelSize(14);
     f.setWeight(QFont::Medium);
     setFont(f);
+    const auto itemsChanged = [this] {
+        sizeHint_.reset();
+        updateGeometry();
+    };
+    QAbstractItemModel* items = model();
+    connect(items, &QAbstractItemModel::rowsInserted, this, itemsChanged);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, itemsChanged);
+    connect(items, &QAbstractItemModel::dataChanged, this, itemsChanged);
+    connect(items, &QAbstractItemModel::modelReset, this, itemsChanged);
+    connect(items, &QAbstractItemModel::layoutChanged, this, itemsChanged);
     connect(this, &QComboBox::activated, this, [this](int index) {
         const QVariant picked = itemData(index);
         if (value_) setCurrentIndex(findData(*value_));
@@ -51,12 +62,19 @@ void NasDropdown::setValue(const std::optional<QVariant>& value) {
 }
 
 QSize NasDropdown::sizeHint() const {
+    if (sizeHint_) return *sizeHint_;
     int textWidth = 0;
     for (int i = 0; i < count(); ++i) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(itemText(i)));
     if (hint_) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(*hint_));
     if (decoration_) textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(decoration_->label));
     const int height = decoration_ ? 56 : (dense_ ? 34 : 48);
-    return {textWidth + 20 + 4 + kArrow + 8, height};
+    sizeHint_ = QSize(textWidth + 20 + 4 + kArrow + 8, height);
+    return *sizeHint_;
+}
+
+void NasDropdown::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) sizeHint_.reset();
+    QComboBox::changeEvent(event);
 }
 
 void NasDropdown::showPopup() {

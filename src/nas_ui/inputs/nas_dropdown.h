@@ -49,6 +49,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showPopup() override;
 
 private:
@@ -58,6 +59,8 @@ private:
     std::optional<QVariant> value_;
     bool dense_;
     bool expanded_;
+    // Measuring every item is costly and layouts ask often: kept until the items or the font change.
+    mutable std::optional<QSize> sizeHint_;
 };
 
 }  // namespace nas::ui

@@ -69,15 +69,69 @@ void paintShadows(QPainter& painter, const QRectF& box, double radius, const std
     }
 }
 
-void paintRoundedBox(QPainter& painter, const QRectF& box, double radius, const QColor& fill, const QColor& border) {
+namespace {
+
+// A rounded box: its fill, and a 1-pixel border inside its edge; `exact`: filled edge to edge, without a border.
+void drawRoundedBox(QPainter& painter, const QRectF& box, double radius, const QColor& fill, const QColor& border, bool exact) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(border.isValid() && border.alpha() > 0 ? QPen(border, 1) : QPen(Qt::NoPen));
+    const QRectF inner = exact ? box : box.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(!exact && border.isValid() && border.alpha() > 0 ? QPen(border, 1) : QPen(Qt::NoPen));
     painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
     const double r = std::min(radius, std::min(inner.width(), inner.height()) / 2);
     painter.drawRoundedRect(inner, r, r);
     painter.restore();
+}
+
+// A box drawn once into an image and copied from there: the painter's own rounded rectangle hands the edges of
+// every box to worker threads and waits for them, which costs the UI thread more than the drawing itself (a page
+// of cards spent most of its paint there). Boxes of the same size and colours (a list's cards) share one image.
+const QImage* cachedRoundedBox(const QSize& pixels, double dpr, double radius, const QColor& fill, const QColor& border, bool exact) {
+    constexpr qint64 kMaxPixels = 1024 * 1024;
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kMaxPixels) return nullptr;
+    static QCache<QString, QImage> cache(16 * kMaxPixels * 4);
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7")
+                            .arg(pixels.width()).arg(pixels.height()).arg(dpr).arg(radius)
+                            .arg(fill.isValid() ? fill.rgba() : 0u).arg(border.isValid() ? border.rgba() : 0u).arg(exact);
+    if (const QImage* hit = cache.object(key)) return hit;
+    auto* image = new QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image->setDevicePixelRatio(dpr);
+    image->fill(Qt::transparent);
+    {
+        QPainter p(image);
+        drawRoundedBox(p, QRectF(QPointF(0, 0), QSizeF(pixels) / dpr), radius, fill, border, exact);
+    }
+    const qint64 cost = qint64(pixels.width()) * pixels.height() * 4;
+    return cache.insert(key, image, cost) ? cache.object(key) : nullptr;
+}
+
+void paintBox(QPainter& painter, const QRectF& box, double radius, const QColor& fill, const QColor& border, bool exact) {
+    // An opaque box without a border is filled line by line on this thread, faster than a copy is blended.
+    const bool bordered = !exact && border.isValid() && border.alpha() > 0;
+    if (!bordered && fill.isValid() && fill.alpha() == 255) return drawRoundedBox(painter, box, radius, fill, border, exact);
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // Only where a copy lands on whole device pixels: moved by whole pixels, never scaled or turned.
+    const QTransform& transform = painter.worldTransform();
+    const QPointF origin = transform.map(box.topLeft()) * dpr;
+    const QSizeF size = box.size() * dpr;
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (transform.type() <= QTransform::TxTranslate && whole(origin.x()) && whole(origin.y()) && whole(size.width()) && whole(size.height())) {
+        if (const QImage* image = cachedRoundedBox(size.toSize(), dpr, radius, fill, border, exact)) {
+            painter.drawImage(box.topLeft(), *image);
+            return;
+        }
+    }
+    drawRoundedBox(painter, box, radius, fill, border, exact);
+}
+
+}  // namespace
+
+void paintRoundedBox(QPainter& painter, const QRectF& box, double radius, const QColor& fill, const QColor& border) {
+    paintBox(painter, box, radius, fill, border, false);
+}
+
+void fillRoundedRect(QPainter& painter, const QRectF& box, double radius, const QColor& fill) {
+    paintBox(painter, box, radius, fill, QColor(), true);
 }
 
 void paintFocusRing(QPainter& painter, const QRectF& box, double radius, const QColor& color) {

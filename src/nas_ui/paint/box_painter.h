@@ -21,6 +21,9 @@ void paintShadows(QPainter& painter, const QRectF& box, double radius, const std
 // Rounded box with a fill and a 1-pixel border drawn inside its edge.
 void paintRoundedBox(QPainter& painter, const QRectF& box, double radius, const QColor& fill, const QColor& border);
 
+// Rounded box filled edge to edge, without a border (a circle when the radius is half the side).
+void fillRoundedRect(QPainter& painter, const QRectF& box, double radius, const QColor& fill);
+
 // The 2-pixel keyboard focus ring.
 void paintFocusRing(QPainter& painter, const QRectF& box, double radius, const QColor& color);
 

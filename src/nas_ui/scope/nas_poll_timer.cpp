@@ -2,9 +2,9 @@
 
 #include "nas_core/api/errors.h"
 #include "nas_core/detached_task.h"
+#include "nas_ui/scope/shown_watch.h"
 
 #include <QDebug>
-#include <QEvent>
 #include <QWidget>
 
 #include <utility>
@@ -12,12 +12,14 @@
 namespace nas::ui {
 
 NasPollTimer::NasPollTimer(QWidget* page, std::chrono::milliseconds interval, Poll poll)
-    : QObject(page), _page(page), _poll(std::move(poll)) {
+    : QObject(page), _poll(std::move(poll)), _watch(new ShownWatch(page, [this](bool shown) { shownChanged(shown); })) {
     _timer.setInterval(interval);
     connect(&_timer, &QTimer::timeout, this, &NasPollTimer::tick);
-    page->installEventFilter(this);
-    updateShown();
+    // It ends with the timer, which a page may delete before it ends itself.
+    _watch->setParent(this);
 }
+
+bool NasPollTimer::isShown() const { return _watch->isShown(); }
 
 bool NasPollTimer::pollNow() {
     if (_polling) return false;
@@ -26,7 +28,7 @@ bool NasPollTimer::pollNow() {
 }
 
 void NasPollTimer::tick() {
-    if (!_shown) {
+    if (!isShown()) {
         // Nothing runs while hidden; the missed tick is made up when the page comes back.
         _due = true;
         _timer.stop();
@@ -35,35 +37,8 @@ void NasPollTimer::tick() {
     pollNow();
 }
 
-bool NasPollTimer::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::WindowStateChange:
-    case QEvent::ParentChange:
-        // Deferred: during the event the widget's visibility is not settled yet.
-        QMetaObject::invokeMethod(this, &NasPollTimer::updateShown, Qt::QueuedConnection);
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void NasPollTimer::updateShown() {
-    if (!_page) return;
-    QWidget* window = _page->window();
-    if (window != _window) {
-        // Minimising reaches only the window.
-        // The page keeps its own filter: it was its own window while it had no parent yet.
-        if (_window && _window != _page) _window->removeEventFilter(this);
-        _window = window;
-        if (window != _page) window->installEventFilter(this);
-    }
-    const bool shown = _page->isVisible() && !(window->windowState() & Qt::WindowMinimized);
-    if (shown == _shown) return;
-    _shown = shown;
-    if (!_shown) {
+void NasPollTimer::shownChanged(bool shown) {
+    if (!shown) {
         _wasHidden = true;
         return;
     }

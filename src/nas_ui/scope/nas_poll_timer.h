@@ -12,6 +12,8 @@ class QWidget;
 
 namespace nas::ui {
 
+class ShownWatch;
+
 // The periodic poll of a page: it ticks only while the page is shown (not hidden, not in a hidden stack page,
 // not minimised) and keeps at most one poll in flight: a tick while the previous poll is still running is
 // skipped. When a tick fell due while the page was hidden, the page polls as soon as it is shown again.
@@ -25,7 +27,7 @@ public:
 
     void setInterval(std::chrono::milliseconds interval) { _timer.setInterval(interval); }
     std::chrono::milliseconds interval() const { return _timer.intervalAsDuration(); }
-    bool isShown() const { return _shown; }
+    bool isShown() const;
     bool isPolling() const { return _polling; }
     // Also polls at once whenever the page is shown again after having been hidden, whether or not a tick fell due
     // meanwhile (views whose content goes stale while nobody looks).
@@ -33,19 +35,14 @@ public:
     // Polls at once unless a poll is under way; false when it was skipped.
     bool pollNow();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void tick();
-    void updateShown();
+    void shownChanged(bool shown);
     QCoro::Task<void> run();
 
-    QPointer<QWidget> _page;
-    QPointer<QWidget> _window;
     Poll _poll;
     QTimer _timer;
-    bool _shown = false;
+    ShownWatch* _watch;
     bool _polling = false;
     bool _due = false;
     bool _pollWhenShownAgain = false;

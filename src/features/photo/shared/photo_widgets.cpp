@@ -5,6 +5,7 @@
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/scope/shown_watch.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -71,16 +72,8 @@ PhotoLinearProgress::PhotoLinearProgress(QWidget* parent) : QWidget(parent) {
     _run.setDuration(1200);
     _run.setLoopCount(-1);
     connect(&_run, &QVariantAnimation::valueChanged, this, [this] { update(); });
-}
-
-void PhotoLinearProgress::showEvent(QShowEvent* event) {
-    _run.start();
-    QWidget::showEvent(event);
-}
-
-void PhotoLinearProgress::hideEvent(QHideEvent* event) {
-    _run.stop();
-    QWidget::hideEvent(event);
+    // It runs only while on screen.
+    new ui::ShownWatch(this, [this](bool shown) { shown ? _run.start() : _run.stop(); }, ui::ShownWatch::Clipping::counts);
 }
 
 void PhotoLinearProgress::paintEvent(QPaintEvent*) {

@@ -1,5 +1,7 @@
 #include "features/music/shell/compat/ui/wave_spinner.h"
 
+#include "nas_ui/scope/shown_watch.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -21,22 +23,13 @@ WaveSpinner::WaveSpinner(QColor color, int size, int barCount, QWidget* parent)
         _t = value.toDouble();
         update();
     });
+    // The animation runs only while the spinner is on screen.
+    new ui::ShownWatch(this, [this](bool shown) { shown ? _animation->start() : _animation->stop(); }, ui::ShownWatch::Clipping::counts);
 }
 
 WaveSpinner::~WaveSpinner() { _animation->stop(); }
 
 bool WaveSpinner::running() const { return _animation->state() == QAbstractAnimation::Running; }
-
-// The animation runs only while the spinner is on screen.
-void WaveSpinner::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    _animation->start();
-}
-
-void WaveSpinner::hideEvent(QHideEvent* event) {
-    _animation->stop();
-    QWidget::hideEvent(event);
-}
 
 std::vector<QRectF> WaveSpinner::barsAt(double t, double size, int barCount) {
     const int n = std::max(1, barCount);

@@ -16,6 +16,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/shown_watch.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QMouseEvent>
@@ -251,6 +252,7 @@ MusicDetailTrackTable::MusicDetailTrackTable(MusicSubListController& controller,
     connect(&_waveTick, &QTimer::timeout, this, [this] {
         if (_currentRow >= 0) viewport()->update(cellRect(_currentRow).translated(0, -verticalScrollBar()->value()).toAlignedRect());
     });
+    _shown = new ui::ShownWatch(this, [this](bool) { syncCurrent(); });
     connect(this, &ui::NasTileGrid::tapped, this, &MusicDetailTrackTable::tapRow);
     connect(this, &ui::NasTileGrid::contextRequested, this, [this](int row, QPoint globalPos) {
         if (!_phone) openMenuOf(row, globalPos);
@@ -303,7 +305,8 @@ void MusicDetailTrackTable::syncCurrent() {
             }
         }
     }
-    const bool animate = _currentRow >= 0 && player && player->isPlaying() && !_controller.multiSelect();
+    // The playing row's wave moves only while the table is shown.
+    const bool animate = _currentRow >= 0 && player && player->isPlaying() && !_controller.multiSelect() && _shown->isShown();
     if (animate && !_waveTick.isActive()) _waveTick.start();
     if (!animate) _waveTick.stop();
 }

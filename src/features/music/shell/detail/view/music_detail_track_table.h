@@ -7,6 +7,10 @@
 
 class QVBoxLayout;
 
+namespace nas::ui {
+class ShownWatch;
+}
+
 namespace nas::music {
 
 class MusicPagedListFooter;
@@ -92,6 +96,7 @@ private:
     QWidget* _space;
     QTimer _scrollQuiet;
     QTimer _waveTick;
+    ui::ShownWatch* _shown;
     QElapsedTimer _waveClock;
     int _currentRow = -1;
     quint64 _shownRevision = ~0ULL;

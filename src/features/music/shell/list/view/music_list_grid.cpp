@@ -11,6 +11,7 @@
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/scope/shown_watch.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QContextMenuEvent>
@@ -155,12 +156,16 @@ MusicListGrid::MusicListGrid(MusicListController& controller, QWidget* parent)
         connect(player, &MusicPlayServiceController::playlistChanged, viewport(), qOverload<>(&QWidget::update));
         connect(player, &MusicPlayServiceController::currentIndexChanged, viewport(), qOverload<>(&QWidget::update));
         connect(player, &MusicPlayServiceController::isPlayingChanged, viewport(), qOverload<>(&QWidget::update));
-        connect(player, &MusicPlayServiceController::isPlayingChanged, this, [this](bool playing) {
-            if (playing) _waveTimer->start();
-            else _waveTimer->stop();
-        });
-        if (player->isPlaying()) _waveTimer->start();
+        connect(player, &MusicPlayServiceController::isPlayingChanged, this, &MusicListGrid::syncWaveTimer);
     }
+    _shown = new ui::ShownWatch(this, [this](bool) { syncWaveTimer(); });
+}
+
+// The playing tiles' wave moves while a song plays and the grid is shown.
+void MusicListGrid::syncWaveTimer() {
+    const MusicPlayServiceController* player = registeredPlayer();
+    if (player && player->isPlaying() && _shown->isShown()) _waveTimer->start();
+    else _waveTimer->stop();
 }
 
 MusicListGrid::~MusicListGrid() = default;

@@ -18,6 +18,7 @@ class QVariantAnimation;
 
 namespace nas::ui {
 class NasMenuPopup;
+class ShownWatch;
 }
 
 namespace nas::music {
@@ -122,6 +123,7 @@ private:
     void syncTileCache();
     void setHoveredRow(int row);
     void repaintPlayingTiles();
+    void syncWaveTimer();
 
     MusicListController& _controller;
     MusicListRowsModel* _model;
@@ -143,6 +145,7 @@ private:
     // The playing tile's wave: a clock for its phase and a timer that repaints that tile while the player plays.
     QElapsedTimer _waveClock;
     QTimer* _waveTimer;
+    ui::ShownWatch* _shown = nullptr;
     // Favourite taps waiting for the server: id -> the flag shown meanwhile.
     QHash<qint64, bool> _pendingFavorite;
     QPointer<ui::NasMenuPopup> _menu;
