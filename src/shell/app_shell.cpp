@@ -9,6 +9,7 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/format/layout_mode.h"
+#include "nas_ui/layout/nas_page_stack.h"
 #include "nas_ui/navigation/nas_capability_notice.h"
 #include "nas_ui/navigation/nas_side_nav.h"
 #include "nas_ui/navigation/nas_top_bar.h"
@@ -22,7 +23,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -70,7 +70,7 @@ std::optional<CapabilityLevel> noticeLevel(const QString& appId, bool flag, cons
 }  // namespace
 
 AppShell::AppShell(ApiSession& session, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent), _session(session), _settings(settings), _stack(new QStackedWidget(this)) {
+    : QWidget(parent), _session(session), _settings(settings), _stack(new ui::NasPageStack(this)) {
     setObjectName("appShell");
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);

@@ -19,6 +19,7 @@
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/layout/nas_page_stack.h"
 #include "nas_ui/mobile/nas_mobile_app_bar.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
@@ -258,7 +259,7 @@ void AccountsPage::buildDetail(const QString& uid) {
     tabRow->addWidget(tabs);
     column->addLayout(tabRow);
     column->addWidget(accountsDivider());
-    auto* pages = new QStackedWidget;
+    auto* pages = new ui::NasPageStack;
     pages->setObjectName("accountTabPages");
     for (const char* name : {"tabTwoFactor", "tabLogins", "tabLogs", "tabPolicy", "tabTokens"}) pages->addWidget(slotBox(name));
     column->addWidget(pages, 1);

@@ -6,6 +6,7 @@
 #include "features/photo/shared/photo_pending_pane.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
+#include "nas_ui/layout/nas_page_stack.h"
 #include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/scope/child_slot.h"
 #include "shell/mobile_frame.h"
@@ -59,7 +60,7 @@ void PhotoTimelineTab::build() {
     auto* column = new QVBoxLayout(_stackHost);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    _stack = new QStackedWidget;
+    _stack = new ui::NasPageStack;
     _stack->setObjectName(QStringLiteral("timeline-body"));
     for (int i = 0; i < 4; ++i) _stack->addWidget(new QWidget);
     column->addWidget(_stack, 1);

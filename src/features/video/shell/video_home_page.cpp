@@ -22,6 +22,7 @@
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
+#include "nas_ui/layout/nas_page_stack.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
@@ -56,7 +57,7 @@ VideoHomePage::VideoHomePage(ApiSession& session, VideoNavigate onOpenLibrary, Q
     _state.quietReload = true;
     _outer = new QVBoxLayout(this);
     _outer->setContentsMargins(0, 0, 0, 0);
-    _stack = new QStackedWidget;
+    _stack = new ui::NasPageStack;
     _outer->addWidget(_stack);
     _homeSlot = new QWidget;
     _column = new QVBoxLayout(_homeSlot);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStackedWidget>
+
+namespace nas::ui {
+
+// A stack of pages that asks for the room of the page it shows, not of the largest page it holds: a wide page
+// visited once must not keep the window from getting narrow for the rest of the run.
+class NasPageStack : public QStackedWidget {
+public:
+    explicit NasPageStack(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
+}  // namespace nas::ui

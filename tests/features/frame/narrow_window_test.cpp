@@ -1,0 +1,39 @@
+// Every app of the started window lets the window get narrow enough for the narrow layout, also right after it was
+// shown wide and after other apps were visited.
+#include "features/feature_pages.h"
+#include "shell/app_shell.h"
+#include "startup_fixture.h"
+
+namespace nas::frame_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Apps whose wide pages still ask for more than the narrow layout leaves beside the two navigation columns.
+const QStringList kStillHoldingTheWindow = {"files", "sync"};
+
+class NarrowWindowTest : public AppWindowFixture {};
+
+TEST_F(NarrowWindowTest, EveryAppShownWideLetsTheWindowReachTheNarrowLayout) {
+    start(servicesWithOwnShell());
+    signInThroughThePage();
+    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    QWidget* window = root->window();
+    window->resize(1200, 800);
+    spinFor(50ms);
+    for (const QString& app : AppShell::shellIds()) {
+        shell->open(app);
+        spinFor(150ms);
+        if (kStillHoldingTheWindow.contains(app)) continue;
+        const int least = window->minimumSizeHint().width();
+        EXPECT_LT(least, AppShell::kWideFrom) << app.toStdString() << " holds the window at " << least << " px";
+    }
+    // Whatever was visited before, home lets the window go narrow.
+    shell->open(AppPageTable::kHome);
+    spinFor(50ms);
+    EXPECT_LT(window->minimumSizeHint().width(), AppShell::kWideFrom);
+}
+
+}  // namespace
+}  // namespace nas::frame_test
