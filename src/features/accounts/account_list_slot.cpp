@@ -1,6 +1,7 @@
 #include "features/accounts/account_list_slot.h"
 
 #include "features/accounts/account_widgets.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/scope/child_slot.h"
@@ -29,7 +30,7 @@ void AccountListSlot::showLoading() {
 
 void AccountListSlot::showError(const QString& message, std::function<void()> retry) {
     // The retry label is the system's own text.
-    auto* failed = new ui::NasErrorState(message, std::move(retry), QStringLiteral("重试"));
+    auto* failed = new ui::NasErrorState(message, std::move(retry), nas::tr(QStringLiteral("common.retry")));
     failed->setObjectName("listError");
     replace(failed);
 }

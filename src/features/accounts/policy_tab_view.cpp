@@ -56,7 +56,7 @@ PolicyTabView::PolicyTabView(const PolicyState& state, bool canSave, Actions act
     }
     if (state.error) {
         // The retry label is the system's own text.
-        auto* failed = new ui::NasErrorState(*state.error, actions.retry, QStringLiteral("重试"));
+        auto* failed = new ui::NasErrorState(*state.error, actions.retry, nas::tr(QStringLiteral("common.retry")));
         failed->setObjectName("policyError");
         column->addWidget(failed);
         return;

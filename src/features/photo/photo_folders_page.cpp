@@ -412,7 +412,7 @@ void PhotoFoldersPage::rebuild() {
     if (_loading) {
         column->addWidget(new ui::NasLoading);
     } else if (_error) {
-        column->addWidget(new ui::NasErrorState(*_error, [this] { loadRoots(); }, QStringLiteral("重试")));
+        column->addWidget(new ui::NasErrorState(*_error, [this] { loadRoots(); }, nas::tr(QStringLiteral("common.retry"))));
     } else {
         column->addWidget(buildToolbar());
         column->addWidget(new PhotoDivider);

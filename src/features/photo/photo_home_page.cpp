@@ -110,7 +110,7 @@ void PhotoHomePage::rebuild() {
     if (_loading) {
         next = new ui::NasLoading;
     } else if (_error) {
-        next = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+        next = new ui::NasErrorState(*_error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
     } else {
         auto* area = photoScroll(buildBody());
         area->setObjectName(QStringLiteral("homeScroll"));

@@ -300,7 +300,7 @@ void PhotoSourcePage::rebuild() { ui::replaceChild(this, _content, buildPage());
 
 QWidget* PhotoSourcePage::buildPage() {
     if (_loading) return new ui::NasLoading;
-    if (_error) return new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+    if (_error) return new ui::NasErrorState(*_error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 12, 16, 12);

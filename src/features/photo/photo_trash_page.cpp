@@ -250,7 +250,7 @@ void PhotoTrashPage::rebuild() {
 
 QWidget* PhotoTrashPage::buildPage() {
     if (_loading) return new ui::NasLoading;
-    if (_error) return new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+    if (_error) return new ui::NasErrorState(*_error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 12, 16, 12);

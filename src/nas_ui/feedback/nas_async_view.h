@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/scope/child_slot.h"
 
@@ -26,7 +27,7 @@ struct NasAsyncState {
 template <class T>
 QWidget* nasAsyncView(const NasAsyncState<T>& state) {
     if (state.loading) return new NasLoading();
-    if (state.error) return new NasErrorState(*state.error, state.onRetry, QStringLiteral("重试"));
+    if (state.error) return new NasErrorState(*state.error, state.onRetry, nas::tr(QStringLiteral("common.retry")));
     if (!state.data || (state.isEmpty && state.isEmpty(*state.data))) {
         return state.empty ? state.empty() : new QWidget;
     }

@@ -136,7 +136,7 @@ void PhotoAiCenterPage::rebuild() { ui::replaceChild(this, _content, buildPage()
 
 QWidget* PhotoAiCenterPage::buildPage() {
     if (_loadState.loading) return new ui::NasLoading;
-    if (_loadState.error) return new ui::NasErrorState(*_loadState.error, [this] { runDetached(_load()); }, QStringLiteral("重试"));
+    if (_loadState.error) return new ui::NasErrorState(*_loadState.error, [this] { runDetached(_load()); }, nas::tr(QStringLiteral("common.retry")));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 16);

@@ -385,7 +385,7 @@ QWidget* PhotoCleanupPage::buildList() {
         column->addWidget(card);
     }
     if (_loading) column->addWidget(new ui::NasLoading);
-    if (_error) column->addWidget(new ui::NasErrorState(*_error, [this] { runDetached(_previewNow()); }, QStringLiteral("重试")));
+    if (_error) column->addWidget(new ui::NasErrorState(*_error, [this] { runDetached(_previewNow()); }, nas::tr(QStringLiteral("common.retry"))));
     if (!_loading && !_groups && !_error) {
         auto* intro = new QWidget;
         intro->setObjectName(QStringLiteral("cleanupIntro"));

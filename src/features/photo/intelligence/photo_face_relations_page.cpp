@@ -137,7 +137,7 @@ void PhotoFaceRelationsPage::rebuild() { ui::replaceChild(this, _content, buildP
 
 QWidget* PhotoFaceRelationsPage::buildPage() {
     if (_loading) return new ui::NasLoading;
-    if (_error) return new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, QStringLiteral("重试"));
+    if (_error) return new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, nas::tr(QStringLiteral("common.retry")));
     if (_graph.people.empty()) {
         auto* empty = new ui::NasEmptyState(t("photo.relations.empty"), t("photo.relations.emptyHint"), ui::NasIcon::people);
         empty->setObjectName(QStringLiteral("relationsEmpty"));

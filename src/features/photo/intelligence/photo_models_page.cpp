@@ -52,7 +52,7 @@ void PhotoModelsPage::rebuild() { ui::replaceChild(this, _content, buildPage());
 
 QWidget* PhotoModelsPage::buildPage() {
     if (_loadState.loading) return new ui::NasLoading;
-    if (_loadState.error) return new ui::NasErrorState(*_loadState.error, [this] { runDetached(_load()); }, QStringLiteral("重试"));
+    if (_loadState.error) return new ui::NasErrorState(*_loadState.error, [this] { runDetached(_load()); }, nas::tr(QStringLiteral("common.retry")));
     auto* page = new QWidget;
     if (!_models) return page;
     auto* column = new QVBoxLayout(page);

@@ -124,7 +124,7 @@ void PhotoSimilarPage::rebuild() {
 
 QWidget* PhotoSimilarPage::body() {
     if (_loading) return new ui::NasLoading;
-    if (_error) return new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, QStringLiteral("重试"));
+    if (_error) return new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, nas::tr(QStringLiteral("common.retry")));
     if (_results.empty()) return new ui::NasEmptyState(t("photo.similar.empty"), t("photo.similar.emptyHint"), ui::NasIcon::manageSearch);
     std::vector<SmartTile> tiles;
     const MediaUrls media = _context.media();

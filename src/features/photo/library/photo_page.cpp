@@ -242,7 +242,7 @@ void PhotoPage::syncGridArea() {
     if (_loading || (_model->visibleCount() == 0 && !exhaustedEmpty && !_error)) {
         next = new ui::NasLoading;
     } else if (_error) {
-        next = new ui::NasErrorState(*_error, [this] { bootstrap(); }, QStringLiteral("重试"));
+        next = new ui::NasErrorState(*_error, [this] { bootstrap(); }, nas::tr(QStringLiteral("common.retry")));
     } else if (exhaustedEmpty) {
         next = new ui::NasEmptyState(t(_query.isEmpty() ? "ui.photo.058" : "ui.photo.059"),
                                      t(_libraries.empty() ? "ui.photo.h7ed401" : "ui.photo.h02e23f"), ui::NasIcon::photoLibrary);

@@ -338,7 +338,7 @@ void PhotoYearViewPage::rebuild() {
     if (!_embedded || _year) column->addWidget(header());
     QWidget* body = nullptr;
     if (_loading) body = new ui::NasLoading;
-    else if (_error) body = new ui::NasErrorState(*_error, [this] { retry(); }, QStringLiteral("重试"));
+    else if (_error) body = new ui::NasErrorState(*_error, [this] { retry(); }, nas::tr(QStringLiteral("common.retry")));
     else if (!_year) body = yearGrid();
     else body = monthGrid(*_year);
     column->addWidget(body, 1);

@@ -225,7 +225,7 @@ void ClusterSheet::rebuild() {
             ui::discardWidget(item->widget());
             delete item;
         }
-        _errorSlot->layout()->addWidget(new ui::NasErrorState(*_error, [this] { load(); }, QStringLiteral("重试")));
+        _errorSlot->layout()->addWidget(new ui::NasErrorState(*_error, [this] { load(); }, nas::tr(QStringLiteral("common.retry"))));
         _body->setCurrentWidget(_errorSlot);
     } else if (_loading && _photos.empty()) {
         _body->setCurrentIndex(1);

@@ -351,7 +351,7 @@ void PhotoGeoPage::rebuild() {
     if (_loading) {
         next = new ui::NasLoading;
     } else if (_error) {
-        next = new ui::NasErrorState(*_error, [this] { load(); }, QStringLiteral("重试"));
+        next = new ui::NasErrorState(*_error, [this] { load(); }, nas::tr(QStringLiteral("common.retry")));
     } else if (nothing) {
         next = new ui::NasEmptyState(t("photo.geo.allDone"), t("photo.geo.allDoneHint"), ui::NasIcon::gpsFixed);
     } else {

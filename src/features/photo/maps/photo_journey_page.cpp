@@ -160,7 +160,7 @@ void PhotoJourneyPage::rebuild() {
     if (_loading) {
         next = new ui::NasLoading;
     } else if (_error) {
-        next = new ui::NasErrorState(*_error, [this] { load(); }, QStringLiteral("重试"));
+        next = new ui::NasErrorState(*_error, [this] { load(); }, nas::tr(QStringLiteral("common.retry")));
     } else if (!_data || _data->segments.empty()) {
         next = new ui::NasEmptyState(t("photo.journey.empty"), t("photo.journey.emptyHint"), ui::NasIcon::travelExplore);
     } else {

@@ -235,7 +235,7 @@ void _ChapterTab::rebuild() {
     if (_load.loading) {
         next = new ui::NasLoading;
     } else if (_load.error) {
-        next = new ui::NasErrorState(*_load.error, [this] { reload(); }, QStringLiteral("重试"));
+        next = new ui::NasErrorState(*_load.error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
     } else {
         next = new QWidget;
         auto* column = new QVBoxLayout(next);

@@ -114,7 +114,7 @@ void PhotoDayFramePage::rebuild() {
     _grid = nullptr;
     QWidget* next = nullptr;
     if (_load.loading) next = new ui::NasLoading;
-    else if (_load.error) next = new ui::NasErrorState(*_load.error, [this] { reload(); }, QStringLiteral("重试"));
+    else if (_load.error) next = new ui::NasErrorState(*_load.error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
     else next = body();
     ui::replaceChild(this, _content, next);
 }

@@ -195,7 +195,7 @@ void PhotoMemoryPage::rebuild() {
     } else if (_loading) {
         next = new ui::NasLoading;
     } else if (_error) {
-        next = new ui::NasErrorState(*_error, [this] { startLoad(true); }, QStringLiteral("重试"));
+        next = new ui::NasErrorState(*_error, [this] { startLoad(true); }, nas::tr(QStringLiteral("common.retry")));
     } else {
         next = _body();
     }

@@ -53,7 +53,7 @@ void PhotoOnThisDayPage::rebuild() {
     _grid = nullptr;
     QWidget* next = nullptr;
     if (_load.loading) next = new ui::NasLoading;
-    else if (_load.error) next = new ui::NasErrorState(*_load.error, [this] { reload(); }, QStringLiteral("重试"));
+    else if (_load.error) next = new ui::NasErrorState(*_load.error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
     else if (_years.empty())
         next = new ui::NasEmptyState(nas::tr(QStringLiteral("photo.onThisDay.empty")), nas::tr(QStringLiteral("photo.onThisDay.emptyHint")),
                                      ui::NasIcon::event);

@@ -110,7 +110,7 @@ void PhotoTicketsPage::selectKind(const QString& kind) {
 void PhotoTicketsPage::rebuild() {
     QWidget* next = nullptr;
     if (_load.loading) next = new ui::NasLoading;
-    else if (_load.error) next = new ui::NasErrorState(*_load.error, [this] { reload(); }, QStringLiteral("重试"));
+    else if (_load.error) next = new ui::NasErrorState(*_load.error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
     else if (!_answer) next = new QWidget;
     else if (_answer->degraded)
         next = new ui::NasEmptyState(t("ui.photo.039"), _answer->reason.isEmpty() ? t("ui.photo.h1fbca6") : _answer->reason, ui::NasIcon::receiptLong);

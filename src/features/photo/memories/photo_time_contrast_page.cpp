@@ -151,7 +151,7 @@ void PhotoTimeContrastPage::rebuild() {
     if (_loading) {
         next = photoCentred(new ui::NasSpinner);
     } else if (_error) {
-        next = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+        next = new ui::NasErrorState(*_error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
     } else if (_years.size() < 2) {
         next = new ui::NasEmptyState(t("photo.timeContrast.empty"), t("photo.timeContrast.emptyHint"), ui::NasIcon::history);
     } else {

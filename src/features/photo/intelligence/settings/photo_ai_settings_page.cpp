@@ -233,7 +233,7 @@ void PhotoAiSettingsPage::rebuild() {
     _queueSlot = _mcpSlot = _gpuSlot = _modulesSlot = _faceStatusSlot = _modelButtonsSlot = nullptr;
     QWidget* next = nullptr;
     if (_loading) next = new ui::NasLoading;
-    else if (_error) next = new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, QStringLiteral("重试"));
+    else if (_error) next = new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, nas::tr(QStringLiteral("common.retry")));
     else next = buildContent();
     ui::replaceChild(this, _content, next);
 }

@@ -102,7 +102,7 @@ QWidget* PhotoAlbumDetailPage::header() {
 void PhotoAlbumDetailPage::syncBody() {
     QWidget* next = nullptr;
     if (_loading) next = new ui::NasLoading;
-    else if (_error) next = new ui::NasErrorState(*_error, [this] { load(); }, QStringLiteral("重试"));
+    else if (_error) next = new ui::NasErrorState(*_error, [this] { load(); }, nas::tr(QStringLiteral("common.retry")));
     else if (_model->visibleCount() == 0) next = new ui::NasEmptyState(t("ui.photo.062"), t("ui.photo.hc324d6"), ui::NasIcon::photoAlbum);
     _body->showState(next);
     emit stateChanged();

@@ -11,6 +11,7 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_days.h"
 #include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_snack.h"
@@ -256,7 +257,7 @@ void PhotoAnnualReport::rebuild() {
     if (_loading) {
         next = new ui::NasLoading;
     } else if (_error) {
-        next = new ui::NasErrorState(*_error, [this] { reload(); }, QStringLiteral("重试"));
+        next = new ui::NasErrorState(*_error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
     } else {
         next = new QWidget;
         auto* column = new QVBoxLayout(next);
