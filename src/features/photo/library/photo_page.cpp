@@ -10,7 +10,7 @@
 #include "features/photo/library/photo_year_view_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -342,7 +342,7 @@ QWidget* PhotoPage::_filterChips() {
     labels->setObjectName(QStringLiteral("photoFilterLabels"));
     row->addWidget(labels, 1);
     if (_filterTotal && _model->mediaType() == PhotoMediaType::all) {
-        auto* total = ui::makeLabel(nas::tr(QStringLiteral("photo.filter.count"), {{QStringLiteral("n"), QString::number(*_filterTotal)}}), 12, QFont::Normal,
+        auto* total = ui::makeLabel(countedText(QStringLiteral("photo.filter.count"), *_filterTotal, QStringLiteral("n")), 12, QFont::Normal,
                                     ui::NasTextColor::secondary());
         total->setObjectName(QStringLiteral("photoFilterTotal"));
         row->addWidget(total);

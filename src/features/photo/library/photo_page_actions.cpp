@@ -14,6 +14,7 @@
 #include "features/photo/shared/viewer_photo.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_long_press.h"
@@ -203,7 +204,7 @@ QCoro::Task<void> PhotoPage::_deleteSelected() {
     if (!count || !self) co_return;
     _endSelection();
     loadTimeline();
-    ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.done"), {{QStringLiteral("count"), QString::number(*count)}}));
+    ui::NasSnack::showOn(host, countedText(QStringLiteral("photo.delete.done"), *count));
 }
 
 QCoro::Task<void> PhotoPage::_batchFavorite() {
