@@ -24,7 +24,6 @@
 #include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/inputs/nas_text_controller.h"
-#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
@@ -186,9 +185,9 @@ QWidget* PhotoPage::buildToolbar() {
         row->addWidget(search, 1);
     }
     const bool compact = isCompactWidth(this);
-    _countLabel = new QLabel;
+    // The count gives way (elided) to the tools when the page is narrow.
+    _countLabel = ui::makeLabel({}, 13, QFont::Normal, ui::NasTextColor::secondary());
     _countLabel->setObjectName(QStringLiteral("photoCount"));
-    ui::usePlainText(_countLabel);
     row->addWidget(_countLabel);
     _sortButton = toolButton(ui::NasIcon::arrowDownward, "photo.timeline.sortDesc", "photoSort", [this] { toggleOrder(); });
     row->addWidget(_sortButton);
