@@ -100,20 +100,35 @@ TEST(States, EmptyErrorAndLoadingParts) {
     EXPECT_TRUE(NasLoading().findChildren<QLabel*>().isEmpty());
 }
 
-TEST(States, ALongErrorShowsAllItsLinesInANarrowWindow) {
-    const QString message = QStringLiteral("Could not load: the server at http://127.0.0.1:18035 did not answer, "
-                                           "so nothing new can be shown until it is running again; check the address "
-                                           "and the network, then try once more");
-    NasErrorState state(message, [] {}, "Retry");
-    state.resize(420, 800);
-    state.show();
-    QCoreApplication::processEvents();
-    QLabel* text = nullptr;
-    for (QLabel* label : state.findChildren<QLabel*>())
-        if (label->text() == message) text = label;
-    ASSERT_TRUE(text);
-    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
-    EXPECT_GT(text->height(), 3 * text->fontMetrics().lineSpacing());
+// The message of an error state is as tall as its wrapped lines need at whatever width it gets, in English and in
+// Chinese (which breaks between any two characters and draws with a taller fallback font).
+TEST(States, ALongErrorShowsAllItsLinesAtEveryWidth) {
+    const QString messages[] = {
+        QStringLiteral("Could not load: the server at http://127.0.0.1:18035 did not answer, so nothing new can be shown until "
+                       "it is running again; check the address and the network, then try once more"),
+        QStringLiteral("加载失败：服务器 http://127.0.0.1:18035 没有响应，在它重新运行之前无法显示新的内容；请检查地址和网络连接，"
+                       "然后再试一次。如果问题一直存在，请联系管理员查看服务器的运行状态和日志。"),
+    };
+    for (const QString& message : messages) {
+        StyledWindow w;
+        auto* state = w.add(new NasErrorState(message, [] {}, "Retry"));
+        w.show();
+        QLabel* text = nullptr;
+        for (QLabel* label : state->findChildren<QLabel*>())
+            if (label->text() == message) text = label;
+        ASSERT_TRUE(text);
+        const auto needed = [&] {
+            return text->fontMetrics()
+                .boundingRect(QRect(0, 0, text->contentsRect().width(), 100000), int(text->alignment()) | Qt::TextWordWrap, message)
+                .height();
+        };
+        for (int width = 160; width <= 1000; width += 7) {
+            w.window->resize(width, 700);
+            // The label settles once drawn at its new width.
+            for (int round = 0; round < 20 && text->contentsRect().height() < needed(); ++round) QTest::qWait(5);
+            ASSERT_GE(text->contentsRect().height(), needed()) << "width " << width << ": " << message.left(10).toStdString();
+        }
+    }
 }
 
 TEST(AsyncView, DecisionOrder) {

@@ -10,6 +10,7 @@
 #include "features/accounts/two_factor_tab.h"
 #include "features/accounts/user_list_model.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -163,7 +164,7 @@ QWidget* AccountsPage::buildIpEntry() {
 void AccountsPage::refreshIpEntry() {
     if (!_ipEntry) return;
     _ipEntry->setEnabled(!_ipRulesLoading);
-    auto* row = new AccountRow(t("accounts.ipBlacklist"), nas::tr("accounts.ipRulesCount", {{QStringLiteral("count"), qint64(_ipRules.size())}}),
+    auto* row = new AccountRow(t("accounts.ipBlacklist"), countedText(QStringLiteral("accounts.ipRulesCount"), qint64(_ipRules.size())),
                                {.icon = ui::NasIcon::block, .margins = {16, 8, 8, 8}});
     row->setObjectName("ipRulesEntryRow");
     row->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -5,6 +5,7 @@
 #include "features/accounts/account_widgets.h"
 #include "features/accounts/tokens_tab.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -26,7 +27,7 @@ namespace {
 
 using nas::t;
 
-QString countText(size_t count) { return nas::tr("accounts.ipRulesCount", {{QStringLiteral("count"), qint64(count)}}); }
+QString countText(size_t count) { return countedText(QStringLiteral("accounts.ipRulesCount"), qint64(count)); }
 
 }  // namespace
 

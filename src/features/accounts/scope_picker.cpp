@@ -1,6 +1,7 @@
 #include "features/accounts/scope_picker.h"
 
 #include "features/accounts/account_widgets.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/inputs/nas_check_box.h"
@@ -166,7 +167,7 @@ void ScopePicker::emitAndRefresh() {
 }
 
 void ScopePicker::refresh() {
-    _summary->setText(nas::tr("accounts.scope.summary", {{QStringLiteral("n"), _selection.summaryCount()}}));
+    _summary->setText(countedText(QStringLiteral("accounts.scope.summary"), _selection.summaryCount(), QStringLiteral("n")));
     const bool wildcard = _selection.wildcard();
     _hint->setHidden(!wildcard);
     _list->setHidden(wildcard);

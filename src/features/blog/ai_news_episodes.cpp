@@ -7,6 +7,7 @@
 #include "features/blog/blog_script_dialog.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/errors.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -121,7 +122,7 @@ QWidget* AiNewsPage::_episodesHeader(int page, int pages) {
     std::optional<QString> subtitle;
     if (!_episodes.empty()) {
         QStringList parts;
-        if (_total > 0) parts << nas::tr("blog.episodes.total", {{"count", _total}});
+        if (_total > 0) parts << countedText(QStringLiteral("blog.episodes.total"), _total);
         parts << nas::tr("blog.episodes.newest") << nas::tr("blog.episodes.perPage", {{"count", kEpisodesPerPage}});
         if (pages > 1) parts << QStringLiteral("%1 / %2").arg(page + 1).arg(pages);
         subtitle = parts.join(QStringLiteral(" · "));
@@ -172,7 +173,7 @@ QWidget* AiNewsPage::_episodeTile(const BlogEpisodeItem& e) {
     } else {
         facts << nas::tr(statusLabelKey(e.status));
     }
-    facts << nas::tr("blog.episodes.items", {{"count", e.itemCount}});
+    facts << countedText(QStringLiteral("blog.episodes.items"), e.itemCount);
     auto* factLine = ui::makeLabel(facts.join(QStringLiteral(" · ")), 12, QFont::Normal, ui::NasTextColor::secondary());
     factLine->setObjectName(QStringLiteral("blogTileFacts"));
     text->addWidget(factLine);

@@ -6,6 +6,7 @@
 #include "features/blog/blog_format.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/errors.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -112,7 +113,7 @@ QWidget* AiNewsPage::_countsCard() {
             if (QLatin1String(c.key) == QLatin1String(key)) label = nas::tr(QString::fromLatin1(c.labelKey));
         r->addWidget(ui::makeLabel(label, 14, QFont::Normal, ui::NasTextColor::onSurface()), 1);
         std::vector<ui::NasDropdownItem> items;
-        for (int n = 0; n <= 10; ++n) items.push_back({n, nas::tr("blog.count.unit", {{"count", n}})});
+        for (int n = 0; n <= 10; ++n) items.push_back({n, countedText(QStringLiteral("blog.count.unit"), n)});
         const QString k = QString::fromLatin1(key);
         auto* box2 = new ui::NasDropdown({.initialValue = QVariant(std::clamp<qint64>(_counts.value(k), 0, 10)),
                                           .items = std::move(items),

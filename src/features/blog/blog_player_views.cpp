@@ -3,6 +3,7 @@
 #include "features/blog/blog_format.h"
 #include "features/blog/blog_player.h"
 #include "features/blog/blog_play_button.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -268,7 +269,7 @@ void BlogPlayerPage::redraw() {
     _title->setText(e->title);
     const PlayerTimes t = timesOf(_player);
     _facts->setText(QStringList{ui::formatDateTimeSec(e->createdAt), ui::formatDurationMs(t.totalMs),
-                                nas::tr("blog.episodes.items", {{"count", e->itemCount}})}
+                                countedText(QStringLiteral("blog.episodes.items"), e->itemCount)}
                         .join(QStringLiteral(" · ")));
     _speed->setText(speedLabel(_player.rate()));
     _queueCount->setText(positionOf(_player));

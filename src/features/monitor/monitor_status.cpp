@@ -1,6 +1,7 @@
 #include "features/monitor/monitor_status.h"
 
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ MonitorView monitorViewOf(const Json& status) {
     MonitorView view;
     const Json& cpu = group(status, "cpu");
     view.cpu = {QStringLiteral("CPU"), numberText(cpu, "usagePercent") + QStringLiteral("%"),
-                nas::tr(QStringLiteral("monitor.cpu"), {{QStringLiteral("cores"), numberText(cpu, "cores")}, {QStringLiteral("load"), loadText(cpu)}}),
+                nas::tr(QStringLiteral("monitor.cpu"), {{QStringLiteral("cores"), countedText(QStringLiteral("count.cores"), qint64(number(cpu, "cores")), QStringLiteral("count"), numberText(cpu, "cores"))}, {QStringLiteral("load"), loadText(cpu)}}),
                 clampRatio(number(cpu, "usagePercent") / 100)};
     if (const Json* cores = member(cpu, "perCore"); cores && cores->is_array()) {
         view.perCore.reserve(std::min(cores->size(), MonitorView::kMaxCores));

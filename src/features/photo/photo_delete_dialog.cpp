@@ -5,6 +5,7 @@
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_albums.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/controls/nas_button.h"
@@ -27,7 +28,7 @@ QCoro::Task<std::optional<bool>> confirmPhotoDelete(QWidget* context, qsizetype 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    ui::NasElidedLabel* text = ui::makeLabel(nas::tr(QStringLiteral("photo.delete.confirm"), {{QStringLiteral("count"), QString::number(count)}}), 14,
+    ui::NasElidedLabel* text = ui::makeLabel(countedText(QStringLiteral("photo.delete.confirm"), count), 14,
                                              QFont::Normal, ui::NasTextColor::onSurface());
     text->setWrapping(true);
     column->addWidget(text);

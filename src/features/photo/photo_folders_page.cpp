@@ -5,7 +5,7 @@
 #include "features/photo/photo_delete_dialog.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_albums.h"
 #include "nas_core/api/off_thread_call.h"
@@ -87,7 +87,7 @@ public:
             painter.setFont(f);
             painter.setPen(c.onSurfaceVariantOrOnSurface());
             painter.drawText(cell.rect.adjusted(4, 0, 0, -6), Qt::AlignLeft | Qt::AlignBottom,
-                             nas::tr(QStringLiteral("photo.folders.here"), {{QStringLiteral("count"), QString::number(_model->fileCount())}}));
+                             countedText(QStringLiteral("photo.folders.here"), _model->fileCount()));
             return;
         }
         QPainterPath clip;
@@ -383,7 +383,7 @@ QCoro::Task<void> PhotoFoldersPage::deleteSelected() {
     _selecting = false;
     _model->setSelected(_selected);
     co_await fetchDir(_path);
-    ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.done"), {{QStringLiteral("count"), QString::number(*count)}}));
+    ui::NasSnack::showOn(host, countedText(QStringLiteral("photo.delete.done"), *count));
 }
 
 void PhotoFoldersPage::syncModel() {

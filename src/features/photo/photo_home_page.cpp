@@ -6,7 +6,7 @@
 #include "features/photo/photo_home_widgets.h"
 #include "features/photo/photo_shot_time_card.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -273,7 +273,7 @@ QWidget* PhotoHomePage::libraryCard() {
     figures->addWidget(figure(countedText(QStringLiteral("photo.home.stats.photos"), lib.photos, QStringLiteral("count"), num(lib.photos)), "statPhotos"));
     figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.today"), {{QStringLiteral("count"), num(lib.todayNew)}}), "statToday"));
     figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.bytes"), {{QStringLiteral("bytes"), ui::formatBytes(lib.bytes)}}), "statBytes"));
-    figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.videos"), {{QStringLiteral("count"), num(lib.videos)}}), "statVideos"));
+    figures->addWidget(figure(countedText(QStringLiteral("photo.home.stats.videos"), lib.videos), "statVideos"));
     figures->addStretch(1);
     column->addLayout(figures);
     return new PhotoHomeCard(content);
@@ -347,7 +347,7 @@ QWidget* PhotoHomePage::peopleCard() {
     }
     if (people.pending > 0) {
         auto* pending = new QHBoxLayout;
-        ui::NasElidedLabel* text = ui::makeLabel(nas::tr(QStringLiteral("photo.home.pendingFaces"), {{QStringLiteral("count"), num(people.pending)}}), 12,
+        ui::NasElidedLabel* text = ui::makeLabel(countedText(QStringLiteral("photo.home.pendingFaces"), people.pending), 12,
                                                  QFont::Normal, ui::NasTextColor::secondary());
         text->setObjectName(QStringLiteral("pendingFaces"));
         pending->addWidget(text, 1);

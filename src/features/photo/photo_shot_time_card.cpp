@@ -1,6 +1,7 @@
 #include "features/photo/photo_shot_time_card.h"
 
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
@@ -163,7 +164,7 @@ QWidget* buildShotTimeContent(const PhotoHomeHeat& heat, const QDate& today, int
     column->setSpacing(10);
     column->addWidget(ui::makeLabel(t("photo.home.shotTime"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
     column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.home.shotTimeSub"),
-                                            {{QStringLiteral("count"), QString::number(heat.total)}, {QStringLiteral("days"), QString::number(heat.activeDays)}}),
+                                            {{QStringLiteral("photos"), countedText(QStringLiteral("count.photos"), heat.total)}, {QStringLiteral("days"), countedText(QStringLiteral("count.activeDays"), heat.activeDays)}}),
                                     12, QFont::Normal, ui::NasTextColor::secondary()));
 
     const Json& years = heat.byYear.json();
@@ -190,9 +191,8 @@ QWidget* buildShotTimeContent(const PhotoHomeHeat& heat, const QDate& today, int
     if (heat.peakMonth) {
         const Json& peak = heat.peakMonth->json();
         const auto part = [&peak](const char* key) { return peak.contains(key) ? lenient::jsonText(peak[key]) : QStringLiteral("null"); };
-        ui::NasElidedLabel* peakLabel = ui::makeLabel(nas::tr(QStringLiteral("photo.home.peakMonth"), {{QStringLiteral("year"), part("year")},
-                                                                                                       {QStringLiteral("month"), part("month")},
-                                                                                                       {QStringLiteral("count"), part("count")}}),
+        ui::NasElidedLabel* peakLabel = ui::makeLabel(countedText(QStringLiteral("photo.home.peakMonth"), lenient::wholeOrZero(peak, "count"),
+                                                                  {{QStringLiteral("year"), part("year")}, {QStringLiteral("month"), part("month")}}),
                                                       12, QFont::Normal, ui::NasTextColor::secondary());
         peakLabel->setObjectName(QStringLiteral("peakMonth"));
         rows->addWidget(peakLabel);

@@ -8,6 +8,7 @@
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_albums.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -280,7 +281,7 @@ QCoro::Task<void> PhotoSourcePage::uploadPhotos() {
     }
     _busy = false;
     if (failed == 0) {
-        ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.upload.done"), {{QStringLiteral("ok"), QString::number(ok)}}));
+        ui::NasSnack::show(this, countedText(QStringLiteral("photo.upload.done"), ok, QStringLiteral("ok")));
     } else {
         ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.upload.partial"), {{QStringLiteral("ok"), QString::number(ok)}, {QStringLiteral("failed"), QString::number(failed)}}),
                            true);

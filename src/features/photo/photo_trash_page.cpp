@@ -7,6 +7,7 @@
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/api/models/photo_cleanup.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -214,8 +215,7 @@ QCoro::Task<void> PhotoTrashPage::restore(std::optional<QString> batchId, QStrin
     try {
         const PhotoCleanupUndoResponse answer = co_await client->photoTrashRestore(body);
         if (!self) co_return;
-        QString text = t("photo.trash.restored");
-        ui::NasSnack::show(this, text.replace(QStringLiteral("{n}"), QString::number(answer.restored)));
+        ui::NasSnack::show(this, countedText(QStringLiteral("photo.trash.restored"), answer.restored, QStringLiteral("n")));
     } catch (...) {
         if (self) ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
         co_return;
@@ -257,8 +257,7 @@ QWidget* PhotoTrashPage::buildPage() {
     column->setSpacing(10);
 
     auto* toolbar = new QHBoxLayout;
-    QString summary = t("photo.trash.batches");
-    summary.replace(QStringLiteral("{n}"), QString::number(_total)).replace(QStringLiteral("{b}"), QString::number(_batches.size()));
+    const QString summary = t("photo.trash.batches", {{QStringLiteral("n"), countedText(QStringLiteral("count.items"), _total)}, {QStringLiteral("b"), countedText(QStringLiteral("count.batches"), qint64(_batches.size()))}});
     ui::NasElidedLabel* summaryLabel = ui::makeLabel(summary, 12, QFont::Normal, ui::NasTextColor::secondary());
     summaryLabel->setObjectName(QStringLiteral("trashSummary"));
     toolbar->addWidget(summaryLabel, 1);
@@ -309,9 +308,8 @@ QWidget* PhotoTrashPage::batchCard(const PhotoTrashBatch& batch) {
         ui::makeLabel(batch.createdAt ? timeText(*batch.createdAt) : t("photo.trash.legacy"), 14, QFont::DemiBold, ui::NasTextColor::onSurface());
     title->setObjectName(QStringLiteral("batchTitle"));
     texts->addWidget(title);
-    QString meta = t("photo.trash.batchMeta");
-    meta.replace(QStringLiteral("{n}"), QString::number(batch.count))
-        .replace(QStringLiteral("{days}"), batch.daysLeft ? QString::number(*batch.daysLeft) : QStringLiteral("-"));
+    const QString meta = t("photo.trash.batchMeta", {{QStringLiteral("n"), countedText(QStringLiteral("count.items"), batch.count)},
+                                                      {QStringLiteral("days"), batch.daysLeft ? countedText(QStringLiteral("count.days"), *batch.daysLeft) : QStringLiteral("-")}});
     ui::NasElidedLabel* metaLabel = ui::makeLabel(meta, 12, QFont::Normal, ui::NasTextColor::secondary());
     metaLabel->setObjectName(QStringLiteral("batchMeta"));
     texts->addWidget(metaLabel);

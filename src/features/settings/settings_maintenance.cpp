@@ -5,6 +5,7 @@
 #include "features/settings/settings_rules.h"
 #include "features/settings/settings_widgets.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_view.h"
@@ -70,8 +71,8 @@ QWidget* actionRow(const QString& title, QFont::Weight weight, const std::option
 }  // namespace
 
 QString SettingsPage::cacheUsageText() const {
-    return nas::tr(QStringLiteral("settings.cacheUsage"), {{QStringLiteral("size"), ui::formatBytes(_cacheInfo ? _cacheInfo->bytes : 0)},
-                                                      {QStringLiteral("files"), QString::number(_cacheInfo ? _cacheInfo->files : 0)}});
+    return countedText(QStringLiteral("settings.cacheUsage"), _cacheInfo ? _cacheInfo->files : 0,
+                       {{QStringLiteral("size"), ui::formatBytes(_cacheInfo ? _cacheInfo->bytes : 0)}});
 }
 
 QCoro::Task<bool> SettingsPage::confirm(const QString& titleKey, const QString& message, const QString& yesKey) {

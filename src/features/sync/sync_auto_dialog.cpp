@@ -4,6 +4,7 @@
 #include "features/sync/engine/sync_scheduler.h"
 #include "features/sync/sync_widgets.h"
 #include "features/sync/sync_wizard_widgets.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -61,7 +62,7 @@ SyncAutoDialog::SyncAutoDialog(SyncAutoChoices initial, std::function<QCoro::Tas
 ui::NasDropdown* SyncAutoDialog::buildInterval() {
     std::vector<ui::NasDropdownItem> items;
     for (qint64 minutes : kIntervals)
-        items.push_back({QVariant(minutes), nas::tr("sync.auto.minutes", {{QStringLiteral("n"), QVariant(minutes)}})});
+        items.push_back({QVariant(minutes), countedText(QStringLiteral("sync.auto.minutes"), minutes, QStringLiteral("n"))});
     auto* interval = new ui::NasDropdown({.value = std::nullopt,
                                           .initialValue = QVariant(_choices.intervalMin),
                                           .items = items,

@@ -11,6 +11,7 @@
 #include "features/sync/sync_record_dialog.h"
 #include "features/sync/sync_task_card.h"
 #include "features/sync/sync_widgets.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -53,10 +54,11 @@ DialogTexts otherDeviceTexts(const QString& device) {
 DialogTexts massDeletionTexts(const SyncTask& task, const SyncMassDeletion& held) {
     const QString where = held.local ? task.localDir : QStringLiteral("NAS: ") + task.remoteDir;
     return [held, where] {
-        const TrParams params = {{QStringLiteral("count"), held.count}, {QStringLiteral("folder"), where}};
+        const TrParams folder = {{QStringLiteral("folder"), where}};
         return ui::NasConfirmDialog::Texts{nas::tr("sync.massDelete.title"),
-                                           held.message() + QStringLiteral("\n\n") + nas::tr("sync.massDelete.confirmBody", params),
-                                           nas::tr("sync.massDelete.confirm", params), nas::tr("common.cancel")};
+                                           held.message() + QStringLiteral("\n\n") +
+                                               countedText(QStringLiteral("sync.massDelete.confirmBody"), held.count, folder),
+                                           countedText(QStringLiteral("sync.massDelete.confirm"), held.count), nas::tr("common.cancel")};
     };
 }
 
@@ -484,8 +486,7 @@ QWidget* SyncPage::buildBody() {
 void SyncPage::fillList() {
     if (!_bannerSlot || !_bodySlot || !_countLabel) return;
     const std::vector<SyncTask> visible = visibleTasks();
-    _countLabel->setText(nas::tr(visible.size() == 1 ? QStringLiteral("sync.taskCount.one") : QStringLiteral("sync.taskCount"),
-                                 {{QStringLiteral("count"), QVariant(qint64(visible.size()))}}));
+    _countLabel->setText(countedText(QStringLiteral("sync.taskCount"), qint64(visible.size())));
     QLayout* bannerLayout = _bannerSlot->layout();
     discardLayoutItems(bannerLayout);
     const bool banner = showsAutoOffBanner(_services.scheduler.enabled(), visible);

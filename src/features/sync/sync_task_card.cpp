@@ -3,6 +3,7 @@
 #include "features/sync/engine/sync_engine.h"
 #include "features/sync/sync_page_model.h"
 #include "features/sync/sync_widgets.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
@@ -131,7 +132,7 @@ QWidget* SyncTaskCard::buildPatternChips() {
         flow->addWidget(ruleChip(QStringLiteral("+") + p, SyncTone::primary, "syncPatternChip"));
     const qsizetype all = _task.exclude.size() + _task.include.size();
     if (all > 2 * kShownPatterns) {
-        flow->addWidget(namedLabel(nas::tr("sync.rulesMore", {{QStringLiteral("count"), all - 2 * kShownPatterns}}), 11,
+        flow->addWidget(namedLabel(countedText(QStringLiteral("sync.rulesMore"), all - 2 * kShownPatterns), 11,
                                    ui::NasTextColor::secondary(), "syncRulesMore"));
     }
     return host;

@@ -5,6 +5,7 @@
 #include "features/transfer/transfer_manager.h"
 #include "features/transfer/transfer_row.h"
 #include "nas_core/api/models/transfer.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -46,7 +47,7 @@ QWidget* divider() { return new Divider; }
 QString countText(qint64 value) { return QString::number(value); }
 
 // Outside the coroutines: GCC 12 mishandles braced initialisers in coroutine bodies.
-QString countMessage(const QString& key, qint64 count) { return nas::tr(key, {{QStringLiteral("count"), countText(count)}}); }
+QString countMessage(const QString& key, qint64 count) { return countedText(key, count, QStringLiteral("count"), countText(count)); }
 
 }  // namespace
 

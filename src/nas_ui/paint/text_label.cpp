@@ -28,6 +28,20 @@ NasElidedLabel::NasElidedLabel(const QString& text, NasTextColor color, QWidget*
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+namespace {
+
+// A fixed height is capped at the size hint, which guesses a width: at a narrower width the last lines would be cut
+// off. The height the lines take at the width the label got becomes its minimum (and so its fixed height) once it
+// is drawn, after every change of text, font or width; the layout follows on the next turn of the event loop.
+void keepLinesWhole(QLabel* label) {
+    if (label->heightForWidth(label->width()) == label->minimumHeight()) return;
+    QMetaObject::invokeMethod(label, [label] {
+        if (label->wordWrap()) label->setMinimumHeight(label->heightForWidth(label->width()));
+    }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
 NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, NasTextColor color,
                           QWidget* parent) {
     auto* label = new NasElidedLabel(text, std::move(color), parent);
@@ -40,6 +54,7 @@ NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weig
 
 void NasElidedLabel::setWrapping(bool wrap) {
     setWordWrap(wrap);
+    if (!wrap) setMinimumHeight(0);
     // Fixed height, computed from the width when wrapping.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(wrap);
@@ -59,6 +74,7 @@ void NasElidedLabel::paintEvent(QPaintEvent*) {
     const QRect area = contentsRect();
     if (wordWrap()) {
         painter.drawText(area, static_cast<int>(alignment()) | Qt::TextWordWrap, text());
+        keepLinesWhole(this);
         return;
     }
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());

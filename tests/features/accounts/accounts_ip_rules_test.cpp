@@ -36,8 +36,8 @@ TEST_F(AccountsIpRulesTest, AddRefuseAndRemove) {
     addRule(rules, "  203.0.113.9  ");
     ASSERT_TRUE(spinUntil([&] { return rules->rules().size() == 1 && !rules->busy(); }));
     EXPECT_EQ(lastBodyTo("/api/v1/security/ip/add"), Json::parse(R"({"rule":"203.0.113.9"})"));
-    EXPECT_EQ(rules->findChild<QLabel*>("ipRulesCount")->text(), "1 rules");
-    EXPECT_EQ(entryCount(), "1 rules");  // the page follows
+    EXPECT_EQ(rules->findChild<QLabel*>("ipRulesCount")->text(), "1 rule");
+    EXPECT_EQ(entryCount(), "1 rule");  // the page follows
 
     addRule(rules, "not an address");
     ASSERT_TRUE(spinUntil([&] { return !snack().isEmpty(); }));

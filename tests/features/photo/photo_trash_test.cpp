@@ -66,7 +66,7 @@ TEST_F(PhotoTrashTest, TheFirstBatchOpensAndALegacyBatchGoesByNone) {
     EXPECT_EQ(itemIds(page), QStringList{QString::fromStdString(legacy)});
     EXPECT_EQ(requestsMatching("/api/v1/photo/trash?").back().target, "/api/v1/photo/trash?limit=200&batchId=none");
     auto* card = page->findChild<QWidget*>("trashBatch:none");
-    EXPECT_EQ(card->findChild<QLabel*>("batchMeta")->text(), "1 items · removed for good in 0 days");
+    EXPECT_EQ(card->findChild<QLabel*>("batchMeta")->text(), "1 item · removed for good in 0 days");
 
     page->toggleBatch(QString::fromStdString(batch));
     settle(page);
@@ -75,7 +75,7 @@ TEST_F(PhotoTrashTest, TheFirstBatchOpensAndALegacyBatchGoesByNone) {
 
     runTask(page->restore(QStringLiteral("none"), {}));
     EXPECT_EQ(lastBody("/api/v1/photo/trash/restore"), Json::parse(R"({"batchId":"none"})"));
-    EXPECT_TRUE(waitSnack("Restored 1 items"));
+    EXPECT_TRUE(waitSnack("Restored 1 item"));
     settle(page);
     EXPECT_EQ(page->batches().size(), 1u);
 }

@@ -72,15 +72,26 @@ QString withoutLineComments(QString code) {
 }
 
 // Keys named in code: every key-shaped literal in the first argument of a translation call (`tr(...)`,
-// `nas::tr(...)` and the one-letter `t(...)` wrappers), every key-shaped literal that a function whose name
-// ends in "Key" or "Keys" returns, and every key-shaped literal in the table of a range-based for (labels and
-// tooltips listed beside the loop that looks them up).
+// `nas::tr(...)` and the one-letter `t(...)` wrappers) or of a counted text (the key and its ".one" form), every
+// key-shaped literal that a function whose name ends in "Key" or "Keys" returns, and every key-shaped literal in
+// the table of a range-based for (labels and tooltips listed beside the loop that looks them up).
 void scanCode(const QString& rawCode, const QString& where, KeyUses& keys) {
     const QString code = withoutLineComments(rawCode);
     static const QRegularExpression call(QStringLiteral(R"(\b(?:tr|t)\s*\()"));
     for (auto it = call.globalMatch(code); it.hasNext();) {
         const auto match = it.next();
         addLiterals(code, match.capturedEnd(), endOfSpan(code, match.capturedEnd(), true), where, keys);
+    }
+    // A counted text uses its key and the key's ".one" form.
+    static const QRegularExpression counted(QStringLiteral(R"(\bcountedText\s*\()"));
+    for (auto it = counted.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        KeyUses named;
+        addLiterals(code, match.capturedEnd(), endOfSpan(code, match.capturedEnd(), true), where, named);
+        for (const auto& [key, place] : named) {
+            keys.emplace(key, place);
+            keys.emplace(key + QStringLiteral(".one"), place);
+        }
     }
     static const QRegularExpression keyFunction(QStringLiteral(R"(\b\w+Keys?\s*\([^;{)]*\)\s*(?:const\s*)?\{)"));
     for (auto it = keyFunction.globalMatch(code); it.hasNext();) {
@@ -175,6 +186,7 @@ TEST(LocaleKeys, ScanFindsCallsAndKeyFunctionsOnly) {
         for (const auto& [mode, tip] : {std::pair{"grid", "a.tipInATable"}, std::pair{"list", "a.otherTip"}}) add(tr(tip));
         for (const QString& name : names) use("x.notATable");
         settings.getBool("ui.setting");
+        countedText(QStringLiteral("a.counted"), n, {{"b.notAKey", x}});
         tr("Plain words, not a key");
         const char* url = "http://example.invalid/x.y";
     )cpp");
@@ -182,8 +194,8 @@ TEST(LocaleKeys, ScanFindsCallsAndKeyFunctionsOnly) {
     scanCode(code, QStringLiteral("sample"), keys);
     QStringList found;
     for (const auto& [key, where] : keys) found << key;
-    EXPECT_EQ(found, (QStringList{"a.closed", "a.fallback", "a.fromFunction", "a.literal", "a.open", "a.otherTip", "a.plain",
-                                  "a.tipInATable", "a.viaHelper"}));
+    EXPECT_EQ(found, (QStringList{"a.closed", "a.counted", "a.counted.one", "a.fallback", "a.fromFunction", "a.literal", "a.open",
+                                  "a.otherTip", "a.plain", "a.tipInATable", "a.viaHelper"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/api/url_join.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -339,9 +340,9 @@ void MusicPage::refreshFooter() {
     if (_loadingMore) {
         layout->addWidget(new ui::NasSpinner(20), 0, Qt::AlignHCenter);
     } else if (_stats) {
-        auto* label = ui::makeLabel(nas::tr("music.stats", {{"tracks", QString::number(_stats->tracks)},
-                                                             {"albums", QString::number(_stats->albums)},
-                                                             {"artists", QString::number(_stats->artists)}}),
+        auto* label = ui::makeLabel(nas::tr("music.stats", {{"tracks", countedText(QStringLiteral("count.tracks"), _stats->tracks)},
+                                                             {"albums", countedText(QStringLiteral("count.albums"), _stats->albums)},
+                                                             {"artists", countedText(QStringLiteral("count.artists"), _stats->artists)}}),
                                     12, QFont::Normal, ui::NasTextColor::secondary());
         label->setObjectName(QStringLiteral("musicStats"));
         label->setAlignment(Qt::AlignCenter);
@@ -460,7 +461,7 @@ QCoro::Task<void> MusicPage::copyPlayUrl(MusicTrack track) {
         // A path on the session's own server only; the link carries its own time-limited access.
         const QString url = joinServerUrl(base, stream.url);
         nativeDialogs().setClipboardText(url);
-        if (self) ui::NasSnack::show(this, nas::tr("music.copyUrl", {{"minutes", QString::number(stream.expiresInSec / 60)}}));
+        if (self) ui::NasSnack::show(this, countedText(QStringLiteral("music.copyUrl"), stream.expiresInSec / 60, QStringLiteral("minutes")));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (self) ui::NasSnack::show(this, nas::tr("music.playUrlFailed", {{"error", failure}}), true);

@@ -2,6 +2,7 @@
 
 #include "features/music/standalone/music_playback_service.h"
 #include "features/music/standalone/music_track_actions.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -241,7 +242,7 @@ void MusicQueueSheet::refresh() {
     const bool replaced = _list->queueModel().sync();
     if (replaced || _count->text().isEmpty()) {  // not at every position tick
         const int count = int(_service.queue().size());
-        _count->setText(nas::tr("music.queue.count", {{"count", QString::number(count)}}));
+        _count->setText(countedText(QStringLiteral("music.queue.count"), count));
         _clear->setEnabled(count > 0);
         _stack->setCurrentIndex(count > 0 ? 1 : 0);
     }

@@ -5,6 +5,7 @@
 #include "features/photo/backup/backup_tap_row.h"
 #include "features/photo/shared/folder_picker.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -106,7 +107,7 @@ void BackupTargetPicker::fill() {
             ui::usePlainText(name);
             texts->addWidget(name);
             ui::NasElidedLabel* sub = ui::makeLabel(
-                item.path + QStringLiteral(" · ") + nas::tr(QStringLiteral("photo.backup.photoCount"), {{"count", QString::number(item.items)}}),
+                item.path + QStringLiteral(" · ") + countedText(QStringLiteral("photo.backup.photoCount"), item.items),
                 12, QFont::Normal, ui::NasTextColor::secondary());
             ui::usePlainText(sub);
             texts->addWidget(sub);

@@ -1,6 +1,7 @@
 #include "features/photo/backup/photo_backup_album_picker.h"
 
 #include "core/display_labels.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -191,7 +192,7 @@ void PhotoBackupAlbumPicker::fill() {
             head->addWidget(new ui::NasIconView(chosen ? ui::NasIcon::checkCircleFilled : ui::NasIcon::addCircleOutline, 20,
                                                 chosen ? std::optional<QColor>(primary) : std::nullopt));
             tileColumn->addLayout(head);
-            tileColumn->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.backup.photoCount"), {{"count", QString::number(album.assetCount)}}),
+            tileColumn->addWidget(ui::makeLabel(countedText(QStringLiteral("photo.backup.photoCount"), album.assetCount),
                                                 12, QFont::Normal, ui::NasTextColor::secondary()));
             auto* card = new ui::NasCard(tile, [this, id = album.id] { toggleOne(id); }, QMargins(8, 8, 8, 8), std::nullopt, chosen);
             card->setObjectName(QStringLiteral("backupAlbum_") + album.id);

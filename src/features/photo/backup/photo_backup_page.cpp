@@ -5,6 +5,7 @@
 #include "features/photo/backup/backup_target_picker.h"
 #include "features/photo/backup/photo_backup_album_picker.h"
 #include "features/photo/backup/engine/photo_backup_controller.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -269,7 +270,7 @@ QWidget* PhotoBackupPage::settingsCard() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const QString albums = task.sourceIds.isEmpty() ? t("photo.backup.allAlbums")
-                                                    : t("photo.backup.albumsSelected", {{"count", n(task.sourceIds.size())}});
+                                                    : countedText(QStringLiteral("photo.backup.albumsSelected"), qint64(task.sourceIds.size()));
     column->addWidget(lineTile("backupRowAlbums", ui::NasIcon::photoLibrary, t("photo.backup.source"), albums,
                                idle ? std::function<void()>([this] { runDetached(pickAlbums()); }) : std::function<void()>()));
     column->addWidget(new ui::NasDivider);
@@ -351,7 +352,7 @@ QWidget* PhotoBackupPage::progressCard() {
                                 t("photo.backup.skippedDup", {{"count", n(r.skipped)}}) + QStringLiteral(" · ") +
                                 t("photo.backup.failedCount", {{"count", n(r.failed)}}),
                             12, QFont::Normal, ui::NasTextColor::secondary(), "backupCounts"));
-    column->addWidget(label(t("photo.backup.totalBackedUp", {{"count", n(_controller.totalBackedUp())}}), 12, QFont::Normal,
+    column->addWidget(label(countedText(QStringLiteral("photo.backup.totalBackedUp"), _controller.totalBackedUp()), 12, QFont::Normal,
                             ui::NasTextColor::secondary()));
     if (r.doneBytes > 0)
         column->addWidget(label(t("photo.backup.bytesDone", {{"size", ui::formatBytes(r.doneBytes)}}), 12, QFont::Normal,

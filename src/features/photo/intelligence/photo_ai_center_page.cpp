@@ -3,7 +3,7 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -222,7 +222,7 @@ QWidget* PhotoAiCenterPage::peopleCard() {
     const qint64 pending = _summary ? _summary->people.pending : 0;
     if (pending > 0) {
         auto* row = new QHBoxLayout;
-        ui::NasElidedLabel* text = ui::makeLabel(nas::tr(QStringLiteral("photo.home.pendingFaces"), {{QStringLiteral("count"), QString::number(pending)}}), 12,
+        ui::NasElidedLabel* text = ui::makeLabel(countedText(QStringLiteral("photo.home.pendingFaces"), pending), 12,
                                                  QFont::Normal, ui::NasTextColor::secondary());
         text->setObjectName(QStringLiteral("pendingFaces"));
         row->addWidget(text, 1);

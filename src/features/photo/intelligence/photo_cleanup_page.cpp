@@ -5,6 +5,7 @@
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -214,7 +215,7 @@ QCoro::Task<void> PhotoCleanupPage::_apply() {
         co_return;
     }
     const ui::NasConfirmDialog::Texts texts{t("ui.photo.007"),
-                                            nas::tr(QStringLiteral("photo.cleanupConfirm"), {{QStringLiteral("groups"), QString::number(plan.body.groups.size())}}),
+                                            countedText(QStringLiteral("photo.cleanupConfirm"), plan.body.groups.size(), QStringLiteral("groups")),
                                             t("ui.photo.008"), t("common.cancel")};
     const bool yes = co_await ui::NasConfirmDialog::show(this, texts);
     if (!yes || !self) co_return;
@@ -244,7 +245,7 @@ QCoro::Task<void> PhotoCleanupPage::_undo(QString batchId) {
     try {
         const PhotoCleanupUndoResponse answer = co_await client->photoCleanupUndo(body);
         if (!self) co_return;
-        ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.cleanupRestored"), {{QStringLiteral("count"), QString::number(answer.restored)}}));
+        ui::NasSnack::show(this, countedText(QStringLiteral("photo.cleanupRestored"), answer.restored));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (self) ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.undoFailed"), {{QStringLiteral("error"), failure}}));
@@ -345,7 +346,7 @@ void PhotoCleanupPage::refreshApplyBar() {
     }
     _applyBar->setVisible(!_choices.empty());
     if (_choices.empty()) return;
-    auto* apply = new ui::NasButton(nas::tr(QStringLiteral("photo.cleanupPick"), {{QStringLiteral("count"), QString::number(_choices.size())}}),
+    auto* apply = new ui::NasButton(countedText(QStringLiteral("photo.cleanupPick"), _choices.size()),
                                     ui::NasButton::Variant::filled, [this] { runDetached(_apply()); });
     apply->setObjectName(QStringLiteral("cleanupApply"));
     bar->addWidget(apply);
@@ -369,7 +370,7 @@ QWidget* PhotoCleanupPage::buildList() {
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(new PhotoIcon(ui::NasIcon::checkCircle, 24, ui::NasTextColor::onSurface()));
         auto* texts = new QVBoxLayout;
-        ui::NasElidedLabel* done = ui::makeLabel(nas::tr(QStringLiteral("photo.cleanupDone"), {{QStringLiteral("count"), QString::number(_lastTrashed)}}), 14,
+        ui::NasElidedLabel* done = ui::makeLabel(countedText(QStringLiteral("photo.cleanupDone"), _lastTrashed), 14,
                                                  QFont::DemiBold, ui::NasTextColor::onSurface());
         done->setObjectName(QStringLiteral("cleanupDone"));
         texts->addWidget(done);
@@ -402,7 +403,7 @@ QWidget* PhotoCleanupPage::buildList() {
     if (_groups) {
         if (_groups->skipped > 0) {
             ui::NasElidedLabel* skipped =
-                ui::makeLabel(nas::tr(QStringLiteral("photo.cleanup.skippedGroups"), {{QStringLiteral("count"), QString::number(_groups->skipped)}}), 12,
+                ui::makeLabel(countedText(QStringLiteral("photo.cleanup.skippedGroups"), _groups->skipped), 12,
                               QFont::Normal, ui::NasTextColor::secondary());
             skipped->setObjectName(QStringLiteral("cleanupSkipped"));
             column->addWidget(skipped);
@@ -448,8 +449,7 @@ QWidget* PhotoCleanupPage::controlCard() {
     else if (_phash->running)
         status = nas::tr(QStringLiteral("photo.cleanup.phashRunning"), {{QStringLiteral("phase"), _phash->phase}, {QStringLiteral("percent"), QString::number(_phash->percent)}});
     else
-        status = nas::tr(QStringLiteral("photo.cleanup.phashDone"),
-                         {{QStringLiteral("groups"), QString::number(_phash->groups)}, {QStringLiteral("threshold"), QString::number(_phash->threshold)}});
+        status = countedText(QStringLiteral("photo.cleanup.phashDone"), _phash->groups, {{QStringLiteral("threshold"), QString::number(_phash->threshold)}});
     ui::NasElidedLabel* statusLabel = ui::makeLabel(status, 12, QFont::Normal, ui::NasTextColor::secondary());
     statusLabel->setObjectName(QStringLiteral("phashStatus"));
     texts->addWidget(statusLabel);
@@ -473,8 +473,8 @@ QWidget* PhotoCleanupPage::controlCard() {
     similarRow->addWidget(trash);
     column->addLayout(similarRow);
     if (_preview)
-        column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.cleanup.md5Hint"), {{QStringLiteral("missing"), QString::number(_preview->missingMd5)},
-                                                                                           {QStringLiteral("candidates"), QString::number(_preview->md5Candidates)}}),
+        column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.cleanup.md5Hint"), {{QStringLiteral("missing"), countedText(QStringLiteral("count.photos"), _preview->missingMd5)},
+                                                                                           {QStringLiteral("candidates"), countedText(QStringLiteral("count.candidates"), _preview->md5Candidates)}}),
                                         12, QFont::Normal, ui::NasTextColor::secondary()));
     return new ui::NasCard(body, {}, QMargins(14, 12, 14, 12));
 }
@@ -487,7 +487,7 @@ QWidget* PhotoCleanupPage::section(const char* titleKey, const std::vector<Photo
     column->setSpacing(8);
     auto* head = new QHBoxLayout;
     head->addWidget(ui::makeLabel(t(titleKey), 15, QFont::DemiBold, ui::NasTextColor::onSurface()));
-    head->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.groupCount"), {{QStringLiteral("count"), QString::number(groups.size())}}), 12, QFont::Normal,
+    head->addWidget(ui::makeLabel(countedText(QStringLiteral("photo.groupCount"), groups.size()), 12, QFont::Normal,
                                   ui::NasTextColor::secondary()),
                     1);
     column->addLayout(head);
@@ -509,8 +509,7 @@ QWidget* PhotoCleanupPage::groupCard(const PhotoCleanupGroup& group) {
     const QString key = group.key;
     connect(tick, &QCheckBox::toggled, this, [this, key](bool on) { selectGroup(key, on); });
     head->addWidget(tick);
-    head->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.groupWasted"),
-                                          {{QStringLiteral("count"), QString::number(group.count)}, {QStringLiteral("bytes"), ui::formatBytes(group.wastedBytes)}}),
+    head->addWidget(ui::makeLabel(countedText(QStringLiteral("photo.groupWasted"), group.count, {{QStringLiteral("bytes"), ui::formatBytes(group.wastedBytes)}}),
                                   12, QFont::Normal, ui::NasTextColor::onSurface()),
                     1);
     ui::NasElidedLabel* keep = ui::makeLabel(keepLabel(group), 12, QFont::Normal, ui::NasTextColor::secondary());

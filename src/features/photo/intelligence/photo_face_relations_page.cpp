@@ -6,6 +6,7 @@
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/face_paging.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -149,8 +150,8 @@ QWidget* PhotoFaceRelationsPage::buildPage() {
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 8, 8, 0);
-    ui::NasElidedLabel* hint = ui::makeLabel(nas::tr(QStringLiteral("photo.relations.hint"), {{QStringLiteral("nodes"), QString::number(_graph.people.size())},
-                                                                                              {QStringLiteral("edges"), QString::number(_graph.edges.size())}}),
+    ui::NasElidedLabel* hint = ui::makeLabel(nas::tr(QStringLiteral("photo.relations.hint"), {{QStringLiteral("nodes"), countedText(QStringLiteral("count.people"), qint64(_graph.people.size()))},
+                                                                                              {QStringLiteral("edges"), countedText(QStringLiteral("count.pairs"), qint64(_graph.edges.size()))}}),
                                              12, QFont::Normal, ui::NasTextColor::secondary());
     hint->setObjectName(QStringLiteral("relationsHint"));
     header->addWidget(hint, 1);
@@ -187,7 +188,7 @@ QWidget* PhotoFaceRelationsPage::edgeList() {
             ui::makeLabel(shownName(names.value(e.a)) + QStringLiteral(" ↔ ") + shownName(names.value(e.b)), 14, QFont::Normal, ui::NasTextColor::onSurface());
         title->setObjectName(QStringLiteral("pairTitle"));
         line->addWidget(title, 1);
-        ui::NasElidedLabel* count = ui::makeLabel(nas::tr(QStringLiteral("photo.relations.photos"), {{QStringLiteral("count"), QString::number(e.photos)}}), 12,
+        ui::NasElidedLabel* count = ui::makeLabel(countedText(QStringLiteral("photo.relations.photos"), e.photos), 12,
                                                   QFont::Normal, ui::NasTextColor::secondary());
         count->setObjectName(QStringLiteral("pairCount"));
         line->addWidget(count);

@@ -4,6 +4,7 @@
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -61,7 +62,7 @@ QWidget* PhotoModelsPage::buildPage() {
     dir->setObjectName(QStringLiteral("modelsDir"));
     column->addWidget(dir);
     ui::NasElidedLabel* status = ui::makeLabel(
-        _models->exists ? t("photo.models.found").replace(QStringLiteral("{n}"), QString::number(_models->items.size())) : t("photo.models.empty"), 12,
+        _models->exists ? countedText(QStringLiteral("photo.models.found"), qint64(_models->items.size()), QStringLiteral("n")) : t("photo.models.empty"), 12,
         QFont::Normal, ui::NasTextColor::secondary());
     status->setObjectName(QStringLiteral("modelsStatus"));
     column->addWidget(status);

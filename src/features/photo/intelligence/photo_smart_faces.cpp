@@ -10,7 +10,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
@@ -220,7 +220,7 @@ QCoro::Task<void> PhotoSmartPage::_mergeCluster(PhotoFaceClusterItem cluster) {
     try {
         const PhotoFaceMergeResponse answer = co_await client->photoFaceMerge(body);
         if (!self) co_return;
-        toast(nas::tr(QStringLiteral("photo.merged"), {{QStringLiteral("moved"), QString::number(answer.moved)}}));
+        toast(countedText(QStringLiteral("photo.merged"), answer.moved, QStringLiteral("moved")));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (self) toast(nas::tr(QStringLiteral("photo.mergeFailed"), {{QStringLiteral("error"), failure}}));
@@ -232,7 +232,7 @@ QCoro::Task<void> PhotoSmartPage::_mergeCluster(PhotoFaceClusterItem cluster) {
 QCoro::Task<void> PhotoSmartPage::_dissolveCluster(PhotoFaceClusterItem cluster) {
     QPointer<PhotoSmartPage> self(this);
     const ui::NasConfirmDialog::Texts texts{t("photo.face.dissolve"),
-                                            nas::tr(QStringLiteral("photo.face.dissolveBody"), {{QStringLiteral("count"), QString::number(cluster.size)}}),
+                                            countedText(QStringLiteral("photo.face.dissolveBody"), cluster.size),
                                             t("common.ok"), t("common.cancel")};
     const bool yes = co_await ui::NasConfirmDialog::show(this, texts);
     if (!yes || !self) co_return;

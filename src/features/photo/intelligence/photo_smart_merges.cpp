@@ -5,6 +5,7 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -124,7 +125,7 @@ QCoro::Task<void> PhotoSmartPage::_openMergeCandidates() {
                 texts->addWidget(title);
                 ui::NasElidedLabel* meta = ui::makeLabel(nas::tr(QStringLiteral("photo.face.candidateMeta"),
                                                                  {{QStringLiteral("sim"), QString::number(c.sim, 'f', 2)},
-                                                                  {QStringLiteral("evidence"), QString::number(c.evidence)},
+                                                                  {QStringLiteral("evidence"), countedText(QStringLiteral("count.matches"), c.evidence)},
                                                                   {QStringLiteral("a"), QString::number(c.fromSize)},
                                                                   {QStringLiteral("b"), QString::number(c.toSize)}}),
                                                          12, QFont::Normal, ui::NasTextColor::secondary());
@@ -208,7 +209,7 @@ QCoro::Task<void> PhotoSmartPage::_undoMerge() {
         const PhotoFaceMergeUndoResponse answer = co_await client->photoFaceMergeUndo();
         if (!self) co_return;
         toast(nas::tr(QStringLiteral("photo.face.mergeUndone"),
-                      {{QStringLiteral("restored"), QString::number(answer.restored)}, {QStringLiteral("faces"), QString::number(answer.faces)}}));
+                      {{QStringLiteral("restored"), countedText(QStringLiteral("count.people"), answer.restored)}, {QStringLiteral("faces"), countedText(QStringLiteral("count.faces"), answer.faces)}}));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (self) toast(failure);

@@ -4,7 +4,7 @@
 #include "core/display_labels.h"
 #include "features/photo/intelligence/smart_tiles.h"
 #include "features/photo/shared/photo_viewer_page.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/face_paging.h"
 #include "nas_core/api/models/photo_ai.h"

@@ -7,7 +7,7 @@
 #include "features/photo/intelligence/smart_rule_draft.h"
 #include "features/photo/intelligence/smart_tiles.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_albums.h"
 #include "nas_core/detached_task.h"

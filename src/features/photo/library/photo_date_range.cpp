@@ -1,5 +1,6 @@
 #include "features/photo/library/photo_date_range.h"
 
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 
 #include <QDateTime>
@@ -71,7 +72,7 @@ QString PhotoDateRangeChoice::label() const {
     const auto text = [](QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); };
     if (!_start) return nas::tr(QStringLiteral("photo.date.none"));
     if (!_end) return text(*_start) + QStringLiteral(" ~ …");
-    const QString days = nas::tr(QStringLiteral("photo.date.days"), {{QStringLiteral("n"), QString::number(_start->daysTo(*_end) + 1)}});
+    const QString days = countedText(QStringLiteral("photo.date.days"), _start->daysTo(*_end) + 1, QStringLiteral("n"));
     return text(*_start) + QStringLiteral(" ~ ") + text(*_end) + QStringLiteral("（") + days + QStringLiteral("）");
 }
 

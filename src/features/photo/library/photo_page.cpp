@@ -10,7 +10,7 @@
 #include "features/photo/library/photo_year_view_page.h"
 #include "features/photo/photo_preview_settings_page.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -24,7 +24,6 @@
 #include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/inputs/nas_text_controller.h"
-#include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
@@ -186,9 +185,9 @@ QWidget* PhotoPage::buildToolbar() {
         row->addWidget(search, 1);
     }
     const bool compact = isCompactWidth(this);
-    _countLabel = new QLabel;
+    // The count gives way (elided) to the tools when the page is narrow.
+    _countLabel = ui::makeLabel({}, 13, QFont::Normal, ui::NasTextColor::secondary());
     _countLabel->setObjectName(QStringLiteral("photoCount"));
-    ui::usePlainText(_countLabel);
     row->addWidget(_countLabel);
     _sortButton = toolButton(ui::NasIcon::arrowDownward, "photo.timeline.sortDesc", "photoSort", [this] { toggleOrder(); });
     row->addWidget(_sortButton);
@@ -342,7 +341,7 @@ QWidget* PhotoPage::_filterChips() {
     labels->setObjectName(QStringLiteral("photoFilterLabels"));
     row->addWidget(labels, 1);
     if (_filterTotal && _model->mediaType() == PhotoMediaType::all) {
-        auto* total = ui::makeLabel(nas::tr(QStringLiteral("photo.filter.count"), {{QStringLiteral("n"), QString::number(*_filterTotal)}}), 12, QFont::Normal,
+        auto* total = ui::makeLabel(countedText(QStringLiteral("photo.filter.count"), *_filterTotal, QStringLiteral("n")), 12, QFont::Normal,
                                     ui::NasTextColor::secondary());
         total->setObjectName(QStringLiteral("photoFilterTotal"));
         row->addWidget(total);

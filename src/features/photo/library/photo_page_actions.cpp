@@ -14,12 +14,14 @@
 #include "features/photo/shared/viewer_photo.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/menus/popup_placement.h"
@@ -203,7 +205,7 @@ QCoro::Task<void> PhotoPage::_deleteSelected() {
     if (!count || !self) co_return;
     _endSelection();
     loadTimeline();
-    ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.done"), {{QStringLiteral("count"), QString::number(*count)}}));
+    ui::NasSnack::showOn(host, countedText(QStringLiteral("photo.delete.done"), *count));
 }
 
 QCoro::Task<void> PhotoPage::_batchFavorite() {
@@ -251,12 +253,17 @@ QWidget* PhotoPage::_selectBar() {
     count->setObjectName(QStringLiteral("photoSelectedCount"));
     row->addWidget(count);
     row->addStretch(1);
+    // The actions wrap onto a second line rather than hold a narrow page wider than the window.
+    auto* actions = new QWidget;
+    auto* flow = new ui::NasFlowLayout(8, actions);
+    flow->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(actions);
     const auto button = [&](ui::NasIcon icon, const char* key, const char* name, bool enabled, std::function<void()> run,
                             std::optional<QColor> color = std::nullopt) {
         auto* b = new PhotoTextButton(icon, t(key), enabled ? std::move(run) : std::function<void()>(), color);
         b->setObjectName(QLatin1String(name));
         b->setEnabled(enabled);
-        row->addWidget(b);
+        flow->addWidget(b);
     };
     button(ui::NasIcon::imageSearch, "photo.similar.title", "selectSimilar", n == 1, [this] { runDetached(_similarFromSelection()); });
     button(ui::NasIcon::favoriteBorder, "photo.timeline.batchFavorite", "selectFavorite", n > 0, [this] { runDetached(_batchFavorite()); });

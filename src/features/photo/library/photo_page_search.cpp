@@ -4,6 +4,7 @@
 #include "features/photo/library/photo_page.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -180,7 +181,7 @@ QWidget* PhotoPage::hybridInfoBar() const {
         for (const QString& word : _hybridUnmatched.mid(0, 3)) label(word, "hybridUnmatched");
     }
     if (!_query.isEmpty() && !_loading)
-        label(nas::tr(QStringLiteral("photo.hybrid.total"), {{QStringLiteral("count"), QString::number(_hybridTotal)}}), "hybridTotal");
+        label(countedText(QStringLiteral("photo.hybrid.total"), _hybridTotal), "hybridTotal");
     if (_hybridDegraded) {
         QLabel* reason = label(_hybridReason.isEmpty() ? nas::tr(QStringLiteral("photo.hybrid.degraded")) : _hybridReason, "hybridDegraded");
         QPalette palette = reason->palette();

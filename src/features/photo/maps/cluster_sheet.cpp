@@ -4,7 +4,7 @@
 #include "core/display_labels.h"
 #include "features/photo/maps/map_page_parts.h"
 #include "features/photo/shared/photo_viewer_page.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"

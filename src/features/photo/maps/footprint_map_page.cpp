@@ -8,6 +8,7 @@
 #include "features/photo/maps/map_page_parts.h"
 #include "features/photo/maps/map_tile_servers.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
@@ -250,13 +251,14 @@ void FootprintMapPage::refreshOverlays() {
     const bool summary = _showJourney && _journey && _journey->points > 0;
     _journeySummary->setVisible(summary);
     if (summary)
-        _journeySummary->setText(nas::tr(QStringLiteral("photo.map.journeySummary"), {{QStringLiteral("points"), QString::number(_journey->points)},
-                                                                                  {QStringLiteral("days"), QString::number(_journey->days)},
+        _journeySummary->setText(nas::tr(QStringLiteral("photo.map.journeySummary"), {{QStringLiteral("points"), countedText(QStringLiteral("count.photos"), _journey->points)},
+                                                                                  {QStringLiteral("days"), countedText(QStringLiteral("count.days"), _journey->days)},
                                                                                   {QStringLiteral("km"), map_parts::kilometres(_journey->distanceKm)}}));
     _errorStrip->setVisible(_error.has_value());
     if (_error) _errorStrip->setText(nas::tr(QStringLiteral("photo.mapLoadFailed"), {{QStringLiteral("error"), *_error}}));
     _summary->setText(nas::tr(QStringLiteral("photo.footprintSummary"),
-                         {{QStringLiteral("places"), QString::number(_clusters.size())}, {QStringLiteral("cells"), QString::number(_markers.size())}}));
+                         {{QStringLiteral("places"), countedText(QStringLiteral("count.places"), qint64(_clusters.size()))},
+                          {QStringLiteral("cells"), countedText(QStringLiteral("count.cells"), qint64(_markers.size()))}}));
     _summary->show();
     placeOverlays();
 }

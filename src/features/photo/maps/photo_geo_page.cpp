@@ -10,6 +10,7 @@
 #include "features/photo/shared/photo_viewer_page.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_maps.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_snack.h"
@@ -217,7 +218,7 @@ QCoro::Task<void> PhotoGeoPage::apply() {
     try {
         co_await client->photoGeoSet(body);
         if (self) {
-            ui::NasSnack::show(this, t("photo.geo.batchDone", {{QStringLiteral("count"), QString::number(count)}}));
+            ui::NasSnack::show(this, countedText(QStringLiteral("photo.geo.batchDone"), count));
             co_await load();
         }
     } catch (...) {
@@ -386,8 +387,8 @@ QWidget* PhotoGeoPage::headerCard() {
     const auto current = batch();
     texts->addWidget(line(body,
                           current.empty() ? t("photo.geo.noPending")
-                                          : t("photo.geo.batchHint", {{QStringLiteral("count"), QString::number(current.size())},
-                                                                      {QStringLiteral("selected"), QString::number(_selection.size())}}),
+                                          : countedText(QStringLiteral("photo.geo.batchHint"), qint64(current.size()),
+                                                        {{QStringLiteral("selected"), QString::number(_selection.size())}}),
                           true, "geoBatchHint"));
     row->addLayout(texts, 1);
     auto* refresh = new ui::NasRefreshButton([this] { QTimer::singleShot(0, this, [this] { load(); }); });
@@ -500,7 +501,7 @@ QWidget* PhotoGeoPage::mapCard() {
     skipButton->setObjectName(QStringLiteral("geoSkip"));
     actions->addWidget(skipButton);
     actions->addStretch(1);
-    auto* applyButton = new ui::NasButton(_applying ? t("photo.geo.applying") : t("photo.geo.applyBatch", {{QStringLiteral("count"), QString::number(_selection.size())}}),
+    auto* applyButton = new ui::NasButton(_applying ? t("photo.geo.applying") : countedText(QStringLiteral("photo.geo.applyBatch"), _selection.size()),
                                           ui::NasButton::Variant::filled, [this] { QTimer::singleShot(0, this, [this] { apply(); }); });
     applyButton->setObjectName(QStringLiteral("geoApply"));
     if (!_applying) applyButton->setLeadingIcon(ui::NasIcon::gpsFixed);

@@ -5,7 +5,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/shared/photo_video_page.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -266,8 +266,8 @@ QWidget* _ChapterTab::header() {
     row->addWidget(iconButton(ui::NasIcon::chevronLeft, "ui.photo.032", "chapterPrevYear", [this] { shiftYear(-1); }));
     const qint64 days = _book ? qint64(_book->days.size()) : 0;
     auto* title = ui::makeLabel(t("photo.memoryYear", {{QStringLiteral("year"), QString::number(_book ? _book->year : _year)},
-                                                       {QStringLiteral("days"), QString::number(days)},
-                                                       {QStringLiteral("count"), QString::number(_book ? _book->totalPhotos : 0)}}),
+                                                       {QStringLiteral("days"), countedText(QStringLiteral("count.days"), days)},
+                                                       {QStringLiteral("count"), countedText(QStringLiteral("count.photos"), _book ? _book->totalPhotos : 0)}}),
                                 16, QFont::DemiBold, ui::NasTextColor::onSurface());
     title->setObjectName(QStringLiteral("chapterTitle"));
     row->addWidget(title);

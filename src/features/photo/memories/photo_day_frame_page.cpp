@@ -5,6 +5,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -43,7 +44,7 @@ public:
                                              .radius = 0},
                                             &context.loader());
         photo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        auto* band = ui::makeLabel(t("photo.memoryDay", {{QStringLiteral("date"), frame.date}, {QStringLiteral("count"), QString::number(std::max<qint64>(0, frame.dayPhotoCount))}}),
+        auto* band = ui::makeLabel(countedText(QStringLiteral("photo.memoryDay"), std::max<qint64>(0, frame.dayPhotoCount), {{QStringLiteral("date"), frame.date}}),
                                    11, QFont::Normal, ui::NasTextColor(QColor(Qt::white)));
         band->setObjectName(QStringLiteral("dayFrameBand"));
         band->setContentsMargins(8, 4, 8, 4);

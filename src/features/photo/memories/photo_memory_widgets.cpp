@@ -1,7 +1,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 
 #include "features/photo/shared/photo_viewer_page.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/models/photo_memories.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"

@@ -4,7 +4,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/memories/photo_section_grid.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"

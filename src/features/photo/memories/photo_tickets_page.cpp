@@ -7,6 +7,7 @@
 #include "features/photo/memories/photo_ticket_texts.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -151,9 +152,9 @@ QWidget* PhotoTicketsPage::body() {
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(10);
-    auto* scan = ui::makeLabel(t("photo.memoryScan", {{QStringLiteral("scanned"), QString::number(_answer->scanned)},
-                                                      {QStringLiteral("tickets"), QString::number(_answer->tickets.size())},
-                                                      {QStringLiteral("trips"), QString::number(_answer->trips.size())}}),
+    auto* scan = ui::makeLabel(t("photo.memoryScan", {{QStringLiteral("scanned"), countedText(QStringLiteral("count.photos"), _answer->scanned)},
+                                                      {QStringLiteral("tickets"), countedText(QStringLiteral("count.tickets"), qint64(_answer->tickets.size()))},
+                                                      {QStringLiteral("trips"), countedText(QStringLiteral("count.trips"), qint64(_answer->trips.size()))}}),
                                12, QFont::Normal, ui::NasTextColor::secondary());
     scan->setObjectName(QStringLiteral("ticketScan"));
     column->addWidget(scan);

@@ -5,7 +5,7 @@
 #include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/memories/photo_section_grid.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -160,7 +160,7 @@ void PhotoTimeContrastPage::rebuild() {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
         column->addWidget(_contrastCard());
-        auto* span = ui::makeLabel(t("photo.timeContrast.span", {{QStringLiteral("count"), QString::number(_years.size())}}), 15,
+        auto* span = ui::makeLabel(countedText(QStringLiteral("photo.timeContrast.span"), _years.size()), 15,
                                    QFont::DemiBold, ui::NasTextColor::onSurface());
         span->setObjectName(QStringLiteral("contrastSpan"));
         column->addWidget(span);
@@ -193,7 +193,7 @@ QWidget* PhotoTimeContrastPage::_contrastCard() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* top = new QHBoxLayout;
-    auto* gap = ui::makeLabel(t("photo.timeContrast.gap", {{QStringLiteral("count"), QString::number(_years.front().year - _years.back().year)}}), 15,
+    auto* gap = ui::makeLabel(countedText(QStringLiteral("photo.timeContrast.gap"), _years.front().year - _years.back().year), 15,
                               QFont::DemiBold, ui::NasTextColor::onSurface());
     gap->setObjectName(QStringLiteral("contrastGap"));
     top->addWidget(gap, 1);

@@ -1,6 +1,7 @@
 #include "features/sync/engine/sync_run_types.h"
 
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 
 #include <algorithm>
@@ -15,10 +16,10 @@ double SyncProgress::percent() const {
 }
 
 QString SyncMassDeletion::message() const {
-    if (!local && count >= total) return tr(QStringLiteral("sync.massDelete.remote"), {{QStringLiteral("count"), count}});
+    if (!local && count >= total) return countedText(QStringLiteral("sync.massDelete.remote"), count);
     if (!local) return tr(QStringLiteral("sync.massDelete.remoteShare"), {{QStringLiteral("count"), count}, {QStringLiteral("total"), total}});
     if (count < total) return tr(QStringLiteral("sync.massDelete.localShare"), {{QStringLiteral("count"), count}, {QStringLiteral("total"), total}});
-    return tr(QStringLiteral("sync.massDelete.local"), {{QStringLiteral("count"), count}});
+    return countedText(QStringLiteral("sync.massDelete.local"), count);
 }
 
 SyncFolderNotChosen::SyncFolderNotChosen(QString folder)

@@ -6,6 +6,7 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_collections.h"
 #include "nas_core/api/models/video_items.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -61,7 +62,7 @@ QWidget* collectionRow(const VideoCollection& collection, const ui::NasColorSche
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(ui::makeLabel(collection.name, 14, QFont::Normal, ui::NasTextColor::onSurface()));
-    texts->addWidget(ui::makeLabel(nas::tr(QStringLiteral("video.collection.itemsCount"), {{QStringLiteral("count"), QString::number(collection.items)}}),
+    texts->addWidget(ui::makeLabel(countedText(QStringLiteral("video.collection.itemsCount"), collection.items),
                                    12, QFont::Normal, ui::NasTextColor::secondary()));
     line->addLayout(texts, 1);
     return row;

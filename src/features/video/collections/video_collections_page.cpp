@@ -9,6 +9,7 @@
 #include "features/video/collections/video_collection_order.h"
 #include "features/video/detail/video_detail_router.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -129,7 +130,7 @@ QCoro::Task<void> VideoCollectionsPage::merge(VideoCollection source) {
     QCoro::Task<std::optional<VideoCollection>> merging = sendCollectionChange(this, _session, std::move(send));
     const std::optional<VideoCollection> merged = co_await std::move(merging);
     if (!merged) co_return;  // the list stays as it is
-    ui::NasSnack::show(this, nas::tr(QStringLiteral("video.collection.merged"), {{QStringLiteral("count"), QString::number(merged->items)}}));
+    ui::NasSnack::show(this, countedText(QStringLiteral("video.collection.merged"), merged->items));
     QCoro::Task<void> reloading = load();
     co_await std::move(reloading);
 }
@@ -240,7 +241,7 @@ QWidget* VideoCollectionsPage::row(const VideoCollection& collection, size_t ind
     texts->addWidget(ui::makeLabel(collection.name, 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
     if (!collection.description.value_or(QString()).isEmpty())
         texts->addWidget(ui::makeLabel(*collection.description, 12, QFont::Normal, ui::NasTextColor::secondary()));
-    texts->addWidget(ui::makeLabel(nas::tr(QStringLiteral("video.collection.itemsCount"), {{QStringLiteral("count"), QString::number(collection.items)}}),
+    texts->addWidget(ui::makeLabel(countedText(QStringLiteral("video.collection.itemsCount"), collection.items),
                                    12, QFont::Normal, ui::NasTextColor::secondary()));
     line->addLayout(texts, 1);
 

@@ -21,6 +21,7 @@
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/layout/nas_flow_layout.h"
+#include "nas_ui/layout/scroll_bar_clearance.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/plain_text.h"
@@ -246,7 +247,7 @@ VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool emb
     setObjectName(QStringLiteral("videoDetailPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
+    auto* scroll = _scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
@@ -262,6 +263,7 @@ VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool emb
     _refreshSpinner->hide();
     // The sections are built at the first size the page gets (they depend on its width class).
     buildPageActions();
+    ui::followScrollBarClearance(scroll, this, [this] { placePageActions(); });
     loadBackdrop();
     runDetached(loadProgress());
     runDetached(loadEpisodes());
@@ -620,14 +622,16 @@ void VideoDetailPage::placePageActions() {
     if (!_pageActions) return;
     _refreshSpinner->move((width() - _refreshSpinner->width()) / 2, _embedded ? 12 : 64);
     const QSize size = _pageActions->sizeHint();
+    // Clear of the content's scroll bar, which stays usable beside them.
+    const int right = width() - ui::scrollBarClearance(_scroll);
     if (_appBarFade) {
-        _appBarFade->setGeometry(0, 0, width(), 56);
+        _appBarFade->setGeometry(0, 0, right, 56);
         _appBarFade->raise();
         _backButton->setGeometry(4, 8, 40, 40);
         _backButton->raise();
-        _pageActions->setGeometry(width() - 4 - size.width(), 6, size.width(), size.height());
+        _pageActions->setGeometry(right - 4 - size.width(), 6, size.width(), size.height());
     } else {
-        _pageActions->setGeometry(width() - 8 - size.width(), 8, size.width(), size.height());
+        _pageActions->setGeometry(right - 8 - size.width(), 8, size.width(), size.height());
     }
     _pageActions->raise();
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace nas {
@@ -112,6 +113,7 @@ private:
     bool _overviewExpanded = false;
     QImage _backdrop;
     std::shared_ptr<ui::NasImageTicket> _backdropTicket;
+    QScrollArea* _scroll = nullptr;
     QVBoxLayout* _content = nullptr;
     QWidget* _body = nullptr;
     bool _builtWide = false;

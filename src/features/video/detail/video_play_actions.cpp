@@ -8,6 +8,7 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/api/models/video_playback.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "shell/full_window_route.h"
@@ -54,7 +55,7 @@ QCoro::Task<void> copyPlayUrl(QWidget* page, VideoItem item, ApiSession& session
     if (!answer) co_return;
     nativeDialogs().setClipboardText(*copyablePlayUrl(session.baseUrl(), *answer));
     if (guard)
-        ui::NasSnack::show(guard, tr(QStringLiteral("video.copyUrl"), {{QStringLiteral("hours"), playLinkHours(answer->expiresInSec)}}));
+        ui::NasSnack::show(guard, countedText(QStringLiteral("video.copyUrl"), playLinkHours(answer->expiresInSec), QStringLiteral("hours")));
 }
 
 }  // namespace nas

@@ -5,6 +5,7 @@
 #include "features/video/duplicates/video_tonal_box.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -252,7 +253,7 @@ void ActorExcludeDialog::redrawBody() {
             auto* texts = new QVBoxLayout;
             texts->setSpacing(0);
             texts->addWidget(ui::makeLabel(option.name, 14, QFont::Normal, ui::NasTextColor::onSurface()));
-            texts->addWidget(ui::makeLabel(nas::tr(QStringLiteral("video.dup.actorCount"), {{QStringLiteral("count"), QString::number(option.count)}}),
+            texts->addWidget(ui::makeLabel(countedText(QStringLiteral("video.dup.actorCount"), option.count),
                                            11, QFont::Normal, ui::NasTextColor::secondary()));
             line->addLayout(texts, 1);
             rows->addWidget(row);

@@ -13,6 +13,7 @@
 #include "features/video/duplicates/video_tonal_box.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_items.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -42,7 +43,7 @@ namespace nas {
 namespace {
 
 using nas::t;
-QString tn(const char* key, const char* name, qint64 value) { return nas::tr(QLatin1String(key), {{QLatin1String(name), QString::number(value)}}); }
+QString tn(const char* key, const char* name, qint64 value) { return countedText(QLatin1String(key), value, QLatin1String(name)); }
 
 // The deletion question with its trash choice (ticked at first); none when cancelled, else whether to use the trash.
 QCoro::Task<std::optional<bool>> confirmDuplicateDelete(QWidget* context, qsizetype count) {
@@ -345,8 +346,8 @@ QWidget* VideoDuplicatesPage::body() {
     texts->setSpacing(0);
     texts->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.duplicate.hint2")));
     texts->addSpacing(4);
-    auto* totals = ui::makeLabel(nas::tr(QStringLiteral("video.dup.total"), {{QStringLiteral("groups"), QString::number(_result->totalGroups)},
-                                                                             {QStringLiteral("scanned"), QString::number(_result->scanned)},
+    auto* totals = ui::makeLabel(nas::tr(QStringLiteral("video.dup.total"), {{QStringLiteral("groups"), countedText(QStringLiteral("count.groups"), _result->totalGroups)},
+                                                                             {QStringLiteral("scanned"), countedText(QStringLiteral("count.files"), _result->scanned)},
                                                                              {QStringLiteral("ms"), QString::number(_result->tookMs)}}),
                                  11, QFont::Normal, ui::NasTextColor::secondary());
     totals->setObjectName(QStringLiteral("dupTotals"));

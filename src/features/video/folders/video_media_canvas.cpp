@@ -1,6 +1,7 @@
 #include "features/video/folders/video_media_canvas.h"
 
 #include "features/video/cards/video_card_facts.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/controls/nas_spinner.h"
@@ -319,7 +320,7 @@ void VideoMediaCanvas::paintFolder(QPainter& painter, const VideoMediaCell& cell
     painter.setFont(countFont);
     painter.setPen(QColor(255, 255, 255, 210));
     painter.drawText(countBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     nas::tr(QStringLiteral("video.media.folderCount"), {{QStringLiteral("count"), QString::number(folder.count)}}));
+                     countedText(QStringLiteral("video.media.folderCount"), folder.count));
 }
 
 void VideoMediaCanvas::resizeEvent(QResizeEvent* event) {

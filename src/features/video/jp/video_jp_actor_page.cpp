@@ -15,6 +15,7 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_series.h"
 #include "nas_core/api/video_large_lists.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -263,7 +264,7 @@ QCoro::Task<void> VideoJpActorPage::_deleteFilteredWorks() {
         co_return;
     }
     QCoro::Task<bool> asking = ui::NasConfirmDialog::show(
-        this, {t("common.delete"), nas::tr(QStringLiteral("video.jp.deleteWorksBody"), {{QStringLiteral("count"), count}}), t("common.delete"),
+        this, {t("common.delete"), countedText(QStringLiteral("video.jp.deleteWorksBody"), count), t("common.delete"),
                t("common.cancel")});
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self) co_return;
@@ -278,7 +279,7 @@ QCoro::Task<void> VideoJpActorPage::_deleteFilteredWorks() {
         QCoro::Task<Json> deleting = client->videoItemsDeleteTask(body);
         const Json answer = co_await std::move(deleting);
         const QString taskId = answer.is_object() && answer.contains("taskId") ? _str(answer["taskId"]) : QString();
-        QString message = nas::tr(QStringLiteral("video.jp.deleteWorksDone"), {{QStringLiteral("count"), count}});
+        QString message = countedText(QStringLiteral("video.jp.deleteWorksDone"), count);
         if (!taskId.isEmpty()) {
             QCoro::Task<std::optional<Json>> waiting = waitTask(client, taskId, _waitTiming);
             const std::optional<Json> task = co_await std::move(waiting);

@@ -10,6 +10,7 @@
 #include "features/video/series/video_series_detail_page.h"
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -207,7 +208,7 @@ QWidget* VideoFavoritesPage::seriesRail() {
         name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
         lines->addWidget(name);
         lines->addWidget(ui::makeLabel(nas::tr(QStringLiteral("video.seasonsEpisodes"),
-                                               {{QStringLiteral("seasons"), series.seasons}, {QStringLiteral("episodes"), series.episodes}}),
+                                               {{QStringLiteral("seasons"), countedText(QStringLiteral("count.seasons"), series.seasons)}, {QStringLiteral("episodes"), countedText(QStringLiteral("count.episodes"), series.episodes)}}),
                                        11, QFont::Normal, ui::NasTextColor::secondary()));
         const QString seriesName = series.series;
         const std::optional<QString> coverId = series.coverId;

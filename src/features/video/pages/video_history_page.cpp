@@ -6,6 +6,7 @@
 #include "core/display_labels.h"
 #include "features/video/player/player_controls.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -122,7 +123,7 @@ QCoro::Task<void> VideoHistoryPage::clear(bool onlyFinished) {
         QCoro::Task<VideoProgressClearResponse> clearing = client->videoProgressClear(body);
         const VideoProgressClearResponse answer = co_await std::move(clearing);
         if (!self) co_return;
-        ui::NasSnack::show(this, nas::tr(QStringLiteral("video.history.cleared"), {{QStringLiteral("n"), answer.cleared}}));
+        ui::NasSnack::show(this, countedText(QStringLiteral("video.history.cleared"), answer.cleared, QStringLiteral("n")));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (self) ui::NasSnack::show(this, failure, true);

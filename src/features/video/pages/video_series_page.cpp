@@ -6,6 +6,7 @@
 #include "features/video/pages/video_page_body.h"
 #include "features/video/series/video_series_detail_page.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_view.h"
@@ -98,7 +99,7 @@ void VideoSeriesPage::rebuild() {
             text->setSpacing(2);
             text->addWidget(ui::makeLabel(series.name, 14, QFont::DemiBold, ui::NasTextColor::onSurface()));
             text->addWidget(ui::makeLabel(nas::tr(QStringLiteral("video.seasonsEpisodes"),
-                                                  {{QStringLiteral("seasons"), series.seasons}, {QStringLiteral("episodes"), series.episodes}}),
+                                                  {{QStringLiteral("seasons"), countedText(QStringLiteral("count.seasons"), series.seasons)}, {QStringLiteral("episodes"), countedText(QStringLiteral("count.episodes"), series.episodes)}}),
                                           12, QFont::Normal, ui::NasTextColor::secondary()));
             line->addLayout(text, 1);
             rows->addWidget(row);

@@ -9,6 +9,7 @@
 #include "features/video/series/video_series_rules.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/url_join.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_view.h"
@@ -79,8 +80,7 @@ void VideoSeriesDetailPage::rebuild() {
         rows->addSpacing(16);
         const QColor error = ui::nasTheme(this).colors.error;
         for (const auto& [season, episodes] : videoSeasonsOf(_series->items)) {
-            rows->addWidget(ui::makeLabel(nas::tr(QStringLiteral("video.seasonEpisodes"),
-                                                  {{QStringLiteral("season"), season}, {QStringLiteral("episodes"), qint64(episodes.size())}}),
+            rows->addWidget(ui::makeLabel(countedText(QStringLiteral("video.seasonEpisodes"), qint64(episodes.size()), {{QStringLiteral("season"), season}}),
                                           15, QFont::DemiBold, ui::NasTextColor::onSurface()));
             for (const VideoItem& episode : episodes) {
                 auto* content = new QWidget;
@@ -134,7 +134,7 @@ QWidget* VideoSeriesDetailPage::header() {
     column->addWidget(ui::makeLabel(_series->name.isEmpty() ? _name : _series->name, 18, QFont::Bold, ui::NasTextColor::onSurface()));
     qint64 seasons = qint64(videoSeasonsOf(_series->items).size());
     column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("video.seasonsEpisodes"),
-                                            {{QStringLiteral("seasons"), seasons}, {QStringLiteral("episodes"), qint64(_series->items.size())}}),
+                                            {{QStringLiteral("seasons"), countedText(QStringLiteral("count.seasons"), seasons)}, {QStringLiteral("episodes"), countedText(QStringLiteral("count.episodes"), qint64(_series->items.size()))}}),
                                     12, QFont::Normal, ui::NasTextColor::secondary()));
     if (!_series->missing.empty()) {
         auto* missing = ui::makeLabel(nas::tr(QStringLiteral("video.season.missing"), {{QStringLiteral("list"), videoGapSummary(_series->missing)}}),

@@ -7,6 +7,7 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/api/models/video_items.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -352,9 +353,10 @@ QWidget* VideoLibrarySettingsPage::_libCard(const VideoLibraryItem& library) {
     texts->setSpacing(2);
     texts->addWidget(ui::makeLabel(library.name, 15, QFont::DemiBold, ui::NasTextColor::onSurface()));
     const qsizetype sourceCount = library.sources && !library.sources->empty() ? qsizetype(library.sources->size()) : 1;
-    auto* meta = ui::makeLabel(nas::tr(QStringLiteral("video.library.meta"), {{QStringLiteral("type"), nas::tr(videoLibTypeLabelKey(library.libType))},
-                                                                               {QStringLiteral("sources"), QString::number(sourceCount)},
-                                                                               {QStringLiteral("count"), QString::number(library.items)}}),
+    auto* meta = ui::makeLabel(nas::tr(QStringLiteral("video.library.meta"),
+                                       {{QStringLiteral("type"), nas::tr(videoLibTypeLabelKey(library.libType))},
+                                        {QStringLiteral("sources"), countedText(QStringLiteral("video.library.sourceCount"), sourceCount)},
+                                        {QStringLiteral("count"), countedText(QStringLiteral("video.library.videoCount"), library.items)}}),
                                12, QFont::Normal, ui::NasTextColor::secondary());
     meta->setObjectName(QStringLiteral("meta"));
     texts->addWidget(meta);

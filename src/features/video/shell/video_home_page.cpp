@@ -14,6 +14,7 @@
 #include "features/video/shell/video_home_rows.h"
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -143,8 +144,7 @@ QWidget* VideoHomePage::buildContent() {
     scroll->setObjectName(QStringLiteral("videoHomeList"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (_stats && _stats->items > 0) {
-        auto* line = ui::makeLabel(nas::tr(QStringLiteral("video.stats"), {{QStringLiteral("count"), QString::number(_stats->items)},
-                                                                         {QStringLiteral("duration"), ui::formatDurationMs(_stats->durationMs)}}),
+        auto* line = ui::makeLabel(countedText(QStringLiteral("video.stats"), _stats->items, {{QStringLiteral("duration"), ui::formatDurationMs(_stats->durationMs)}}),
                                    12, QFont::Normal, ui::NasTextColor::secondary());
         line->setObjectName(QStringLiteral("videoHomeStats"));
         rows->addWidget(line);

@@ -7,6 +7,7 @@
 #include "features/video/list/video_poster_grid.h"
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_view.h"
@@ -174,7 +175,7 @@ QWidget* VideoSmartAlbumsPage::albumCard(const VideoSmartAlbumDef& album) {
     texts->setSpacing(4);
     texts->addStretch();
     texts->addWidget(ui::makeLabel(t(album.labelKey), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
-    const QString countText = nas::tr(QStringLiteral("video.smart.count"), {{QStringLiteral("count"), count}});
+    const QString countText = countedText(QStringLiteral("video.smart.count"), count);
     texts->addWidget(count != 0 ? ui::makeLabel(countText, 12, QFont::Normal, ui::nasTheme(this).colors.primary)
                                 : ui::makeLabel(countText, 12, QFont::Normal, ui::NasTextColor::secondary()));
     texts->addStretch();

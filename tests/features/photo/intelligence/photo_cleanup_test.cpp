@@ -2,6 +2,7 @@
 // they make, each refusal that keeps a user's photo safe, apply and undo against the stand-in, and the scan poll.
 #include "features/photo/intelligence/cleanup_groups.h"
 #include "features/photo/intelligence/photo_cleanup_page.h"
+#include "nas_core/counted_text.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "../photo_page_fixture.h"
 
@@ -161,7 +162,7 @@ TEST_F(PhotoCleanupPageTest, ApplyThenUndoAgainstTheStandIn) {
     const QString batch = page->lastBatchId();
     runTask(page->_undo(batch));
     EXPECT_EQ(lastBody("/api/v1/photo/cleanup/undo"), (Json{{"batchId", batch.toStdString()}}));
-    EXPECT_TRUE(waitSnack(QStringLiteral("Restored %1 photos").arg(group.ids.size() - 1))) << snack().toStdString();
+    EXPECT_TRUE(waitSnack(countedText(QStringLiteral("photo.cleanupRestored"), qint64(group.ids.size() - 1)))) << snack().toStdString();
     EXPECT_TRUE(page->lastBatchId().isEmpty());
     EXPECT_FALSE(page->findChild<QWidget*>("cleanupResult"));
     EXPECT_EQ(page->trashTotal(), trashBefore);

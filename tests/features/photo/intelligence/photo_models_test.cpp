@@ -29,7 +29,7 @@ TEST_F(PhotoModelsTest, TheStatusLineFollowsTheFolder) {
         const char* status;
         int rows;
     };
-    for (const Case& c : {Case{R"({"dir":"/srv/models","exists":true,"items":[{"name":"face.onnx","size":1572864,"modified":0}]})", "1 model files", 1},
+    for (const Case& c : {Case{R"({"dir":"/srv/models","exists":true,"items":[{"name":"face.onnx","size":1572864,"modified":0}]})", "1 model file", 1},
                           Case{R"({"dir":"/srv/models","exists":true,"items":[]})", "0 model files", 0},
                           Case{R"({"dir":"/srv/none","exists":false,"items":[{"name":"x","size":1,"modified":0}]})", "No model files on the server", 1}}) {
         server.clearKnobs();

@@ -137,7 +137,7 @@ TEST_F(SmartPeopleTest, MergeSendsFromAndToAndSaysHowManyMoved) {
     picker->findChild<QAbstractButton*>("pick:person-2")->click();
     runTask(std::move(merge));
     EXPECT_EQ(lastBody("/api/v1/photo/faces/merge"), (Json{{"fromId", "person-0"}, {"toId", "person-2"}}));
-    EXPECT_TRUE(waitSnack("Merged, 1 faces moved")) << snack().toStdString();
+    EXPECT_TRUE(waitSnack("Merged, 1 face moved")) << snack().toStdString();
     settle(page);
     EXPECT_EQ(page->clusters().size(), 2u);
 }

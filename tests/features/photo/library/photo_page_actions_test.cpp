@@ -253,7 +253,7 @@ TEST_F(PhotoPageActionsTest, DeletingAsksFirstAndSendsToTrashOnlyWhenTicked) {
     ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/delete") == 1; }));
     EXPECT_EQ(lastBody("/api/v1/photo/delete"), Json::parse(R"({"ids":[")" + gone.id.toStdString() + R"("],"toTrash":false})"));
     EXPECT_TRUE(spinUntil([&] { return !page->selecting(); })) << "a confirmed delete ends selection mode";
-    EXPECT_TRUE(waitSnack(tr("photo.delete.done", {{"count", "1"}})));
+    EXPECT_TRUE(waitSnack("Deleted 1 item"));
     settle(page);
 
     page->toggleSelecting();

@@ -359,6 +359,47 @@ TEST_F(PhotoPageFlowTest, StoredSettingsAreClampedAndACorruptRecentListMeansNone
     EXPECT_EQ(page->extent(), 280);
 }
 
+// Widgets that ask for more than `width` while none of their children does: what keeps a window from narrowing.
+QStringList widestParts(QWidget* root, int width) {
+    QStringList parts;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->minimumSizeHint().width() <= width) continue;
+        bool childWider = false;
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            childWider = childWider || (child->isVisibleTo(root) && child->minimumSizeHint().width() > width);
+        if (!childWider)
+            parts << QStringLiteral("%1 %2 (%3 px)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName()).arg(w->minimumSizeHint().width());
+    }
+    return parts;
+}
+
+// The wide timeline lets the window narrow to a phone's width in either language: past the breakpoint the compact
+// layout takes over, so nothing of the wide page may hold the window wider.
+TEST_F(PhotoPageFlowTest, TheWideTimelineNarrowsToAPhoneWidthInEitherLanguage) {
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        runTask(I18n::instance().load(QLatin1String(locale)));
+        auto* tab = host(new PhotoTimelineTab(context(), settings.store), QSize(1200, 800));
+        ASSERT_TRUE(spinUntil([&] { return tab->widePage() != nullptr; }));
+        auto* page = qobject_cast<PhotoPage*>(tab->widePage());
+        settle(page);
+        page->toggleSelecting();
+        spinFor(20ms);
+        EXPECT_LE(tab->minimumSizeHint().width(), 420) << locale << ": " << widestParts(tab, 420).join(QStringLiteral(", ")).toStdString();
+        window.reset();
+
+        // The favourites page, with its title in the search field's place, also when its load failed.
+        for (bool failing : {false, true}) {
+            server.clearKnobs();
+            if (failing) server.addKnob({.pathRegex = "^/api/v1/photo/", .status = 500, .body = R"({"error":"down"})"});
+            PhotoPage* favorites = open({.favoritesOnly = true});
+            EXPECT_LE(favorites->minimumSizeHint().width(), 420)
+                << locale << (failing ? " failing" : "") << ": " << widestParts(favorites, 420).join(QStringLiteral(", ")).toStdString();
+            window.reset();
+        }
+        server.clearKnobs();
+    }
+}
+
 TEST_F(PhotoPageFlowTest, TheTimelineTabIsThePageWhenWideAndFourKeptViewsWhenCompact) {
     auto* tab = host(new PhotoTimelineTab(context(), settings.store), QSize(1200, 800));
     spinFor(30ms);

@@ -115,7 +115,7 @@ TEST_F(PhotoTicketsTest, GroupsFiltersAndCountsEveryTicketInTheScanLine) {
     server.addKnob({.pathRegex = "/api/v1/photo/memories/tickets", .status = 200, .body = kTickets});
     PhotoTicketsPage* page = open();
     EXPECT_EQ(requestsMatching("/api/v1/photo/memories/tickets").back().target, "/api/v1/photo/memories/tickets?limit=300");
-    EXPECT_EQ(label(page, "ticketScan"), "Scanned 420 photos: 3 tickets, 1 trips");
+    EXPECT_EQ(label(page, "ticketScan"), "Scanned 420 photos: 3 tickets, 1 trip");
     EXPECT_EQ(months(page), (QStringList{"unknown", "2024-05"}));
     EXPECT_EQ(label(page, "ticketMonth:unknown"), "Unknown");
     EXPECT_EQ(label(page, "ticketMonth:2024-05"), "5/2024");
@@ -131,7 +131,7 @@ TEST_F(PhotoTicketsTest, GroupsFiltersAndCountsEveryTicketInTheScanLine) {
     click(page, "ticketKind:train");
     EXPECT_EQ(page->kind(), "train");
     EXPECT_EQ(page->findChildren<QWidget*>("ticketCard").size(), 1);
-    EXPECT_EQ(label(page, "ticketScan"), "Scanned 420 photos: 3 tickets, 1 trips");
+    EXPECT_EQ(label(page, "ticketScan"), "Scanned 420 photos: 3 tickets, 1 trip");
 
     // A filter that leaves nothing: the scan line, the empty state and no month headings.
     server.clearKnobs();

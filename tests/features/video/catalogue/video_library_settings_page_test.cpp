@@ -60,14 +60,18 @@ protected:
 
 TEST_F(VideoLibraryPageTest, CardsShowSourcesAndOfferTheShareCheckOnlyForShares) {
     editLibrary([](testserver::VideoLibrary& lib) {
-        lib.libraries.push_back(libraryJson("bare", "Bare", nullptr));
+        ServerJson bare = libraryJson("bare", "Bare", nullptr);
+        bare["items"] = 1;
+        lib.libraries.push_back(bare);
         lib.libraries.push_back(libraryJson("four", "Four", ServerJson::array({shareSource("a", "s1"), shareSource("b", "s2"),
                                                                                shareSource("c", "s3"), shareSource("d", "s4")})));
     });
     open();
     QWidget* bare = card("bare");
     ASSERT_NE(bare, nullptr);
-    EXPECT_TRUE(bare->findChild<QLabel*>("meta")->text().contains(" 1 sources")) << bare->findChild<QLabel*>("meta")->text().toStdString();
+    // One source and one video read in the singular; more in the plural.
+    EXPECT_EQ(bare->findChild<QLabel*>("meta")->text(), QString::fromUtf8("Movies · 1 source · 1 video"));
+    EXPECT_EQ(card("four")->findChild<QLabel*>("meta")->text(), QString::fromUtf8("Movies · 4 sources · 3 videos"));
     const auto bareLines = bare->findChildren<QLabel*>("sourceLine");
     ASSERT_EQ(bareLines.size(), 1);
     EXPECT_EQ(bareLines[0]->text(), "/video/bare");

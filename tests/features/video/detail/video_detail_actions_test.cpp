@@ -16,6 +16,8 @@
 #include "features/video/video_test_messages.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -331,6 +333,31 @@ TEST_F(VideoDetailActionsTest, TheMenusOfferTheirEntriesInOrder) {
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(pill->geometry().top(), 8);
     EXPECT_EQ(pill->geometry().right(), overlay->width() - 9);
+}
+
+// Over content taller than the page, the floating actions (and the routed page's dark fade) stop short of the
+// scroll bar, so it stays visible and can be dragged; they move back when the bar goes.
+TEST_F(VideoDetailActionsTest, TheFloatingActionsKeepClearOfTheScrollBar) {
+    for (bool embedded : {true, false}) {
+        VideoDetailPage* page = open(QStringLiteral("m5"), embedded);
+        page->resize(900, 300);
+        auto* scroll = page->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        ASSERT_TRUE(spinUntil([&] { return bar->isVisible(); })) << "the content scrolls at this height";
+        auto* actions = page->findChild<QWidget*>(QStringLiteral("videoDetailPageActions"));
+        ASSERT_NE(actions, nullptr);
+        const int barLeft = bar->mapTo(page, QPoint(0, 0)).x();
+        ASSERT_TRUE(spinUntil([&] { return actions->geometry().right() < barLeft; }))
+            << (embedded ? "overlay" : "routed") << ": actions end at " << actions->geometry().right() << ", the bar starts at " << barLeft;
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child != scroll && child->isVisible()) EXPECT_LT(child->geometry().right(), barLeft) << child->metaObject()->className();
+
+        page->resize(900, 4000);
+        ASSERT_TRUE(spinUntil([&] { return !bar->isVisibleTo(scroll); }));
+        ASSERT_TRUE(spinUntil([&] { return actions->geometry().right() >= page->width() - 9; })) << "back at the edge without a bar";
+        delete page;
+    }
 }
 
 }  // namespace

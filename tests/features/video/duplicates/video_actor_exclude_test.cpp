@@ -188,10 +188,10 @@ TEST_F(VideoDuplicatesExclusionTest, TheAnswerIsStoredOnEveryConfirmationAndRelo
     ASSERT_EQ(requestsTo("GET", "/api/v1/video/duplicates").size(), loads + 1);
     EXPECT_NE(requestsTo("GET", "/api/v1/video/duplicates").back().target.find("excludeActors=Momo"), std::string::npos);
     button = page->findChild<ui::NasButton*>(QStringLiteral("dupActors"));
-    EXPECT_EQ(button->text(), tr(QStringLiteral("video.dup.actorExcluded"), {{QStringLiteral("count"), QStringLiteral("1")}}));
+    EXPECT_EQ(button->text(), "1 performer excluded");
     auto* hidden = page->findChild<QLabel*>(QStringLiteral("dupHidden"));
     ASSERT_NE(hidden, nullptr);
-    EXPECT_EQ(hidden->text(), tr(QStringLiteral("video.dup.actorHidden"), {{QStringLiteral("count"), QStringLiteral("1")}}));
+    EXPECT_EQ(hidden->text(), "1 performer hidden");
 
     // Unchanged: stored again (a hand-edited setting becomes the dialog's form), no reload.
     settings.loadFrom(R"({"guide.seen.v1":true,"video.dup.excludedActors":{"Momo Amanattou":"Momo Amanattou"}})");

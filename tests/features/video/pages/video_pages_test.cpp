@@ -83,7 +83,7 @@ TEST_F(VideoPagesTest, HistoryClearsAfterConfirmingAndAFailedLoadOffersARetry) {
     ASSERT_TRUE(spinUntil([&] { return (confirm = window->findChild<ui::NasConfirmDialog*>()) != nullptr; }));
     confirm->confirmButton()->click();
     ASSERT_TRUE(spinUntil([&] { return snacks->isShowing() && !page->loading(); }));
-    EXPECT_EQ(snacks->currentText(), tr(QStringLiteral("video.history.cleared"), {{QStringLiteral("n"), 1}}));
+    EXPECT_EQ(snacks->currentText(), "Cleared 1 entry");
     ASSERT_TRUE(spinUntil([&] { return page->items().size() == before - 1; }));
 
     server.addKnob({.pathRegex = "^/api/v1/video/progress/list$", .status = 500, .body = R"({"error":"offline"})", .times = 1});

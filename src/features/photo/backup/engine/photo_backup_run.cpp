@@ -10,6 +10,7 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/files.h"
 #include "nas_core/api/models/photo_backup.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_media/media_urls.h"
 
@@ -210,7 +211,7 @@ QCoro::Task<void> PhotoBackupController::run(BackupTask task, BackupTrigger trig
     emit changed();
     if (_runtime.phase == BackupPhase::done && !ended) {
         _notification.notice(nas::tr(QStringLiteral("photo.backup.notifyTitle")),
-                             nas::tr(QStringLiteral("photo.backup.notifyDone"), {{"count", QString::number(counts.uploaded)}}));
+                             countedText(QStringLiteral("photo.backup.notifyDone"), counts.uploaded));
         _notifying = false;
     } else if (_runtime.phase != BackupPhase::paused || ended) {
         _notification.stop();

@@ -8,6 +8,7 @@
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_faces.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
@@ -191,8 +192,8 @@ QCoro::Task<void> PhotoAiSettingsPage::_backfillFaces() {
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     try {
         const PhotoFaceBackfillResponse answer = co_await client()->photoFaceBackfill();
-        const QString text = nas::tr(QStringLiteral("photo.ai.backfillDone"), {{QStringLiteral("photos"), QString::number(answer.photos)},
-                                                                               {QStringLiteral("faces"), QString::number(answer.faces)},
+        const QString text = nas::tr(QStringLiteral("photo.ai.backfillDone"), {{QStringLiteral("photos"), countedText(QStringLiteral("count.photos"), answer.photos)},
+                                                                               {QStringLiteral("faces"), countedText(QStringLiteral("count.faces"), answer.faces)},
                                                                                {QStringLiteral("remaining"), QString::number(answer.remaining)}});
         ui::NasSnack::showOn(host, text, {.duration = std::chrono::seconds(5)});
         if (self) co_await _reread();

@@ -5,7 +5,7 @@
 #include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/library/photo_date_range_dialog.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/detached_task.h"

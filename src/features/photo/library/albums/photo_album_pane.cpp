@@ -2,7 +2,7 @@
 
 #include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"

@@ -8,6 +8,7 @@
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "nas_core/api/client.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
@@ -213,7 +214,7 @@ QCoro::Task<void> PhotoPage::_addSelectedToAlbum() {
     for (const PhotoItem& item : _model->visibleItems())
         if (selected.contains(item.id)) picked.push_back(item);
     if (picked.empty()) co_return;
-    const QString added = nas::tr(QStringLiteral("photo.album.added"), {{QStringLiteral("n"), QString::number(picked.size())}});
+    const QString added = countedText(QStringLiteral("photo.album.added"), picked.size(), QStringLiteral("n"));
     QPointer<PhotoPage> self(this);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     std::vector<PhotoAlbum> albums;

@@ -14,13 +14,13 @@
 #include "features/music/shell/list/view/music_source_panel.h"
 #include "features/music/shell/sub_list/view/music_sub_list_overlay.h"
 #include "nas_core/detached_task.h"
+#include "nas_ui/layout/scroll_bar_clearance.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace nas::music {
@@ -239,8 +239,7 @@ void AlbumArtistListPage::applyLayout() {
 }
 
 void AlbumArtistListPage::placeLetters() {
-    const QScrollBar* bar = _grid->verticalScrollBar();
-    const int scrollBar = _grid->isVisibleTo(_bodyArea) && bar->isVisibleTo(_grid) ? bar->width() : 0;
+    const int scrollBar = _grid->isVisibleTo(_bodyArea) ? ui::scrollBarClearance(_grid) : 0;
     _letters->setGeometry(_bodyArea->width() - scrollBar - CustomLetterFilter::kCellWidth - 2, 0, CustomLetterFilter::kCellWidth,
                           _bodyArea->height());
     _letters->raise();

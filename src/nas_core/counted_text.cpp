@@ -1,4 +1,4 @@
-#include "features/photo/shared/photo_count_text.h"
+#include "nas_core/counted_text.h"
 
 #include "nas_core/i18n.h"
 
