@@ -48,6 +48,8 @@ endif()
 #   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAS_SANITIZE=ON
 option(NAS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(NAS_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  # Unoptimised: the sanitizers make every unit several times dearer to compile at -O2, and with nothing inlined
+  # their reports keep every frame. Test code keeps its own -O1.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O0)
   add_link_options(-fsanitize=address,undefined)
 endif()

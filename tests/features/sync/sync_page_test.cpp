@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace nas {
 namespace {
@@ -480,6 +481,52 @@ TEST_F(SyncPageFlows, WideAndNarrowHeadersFollowTheWindowWidth) {
     window->resize(759, 700);
     ASSERT_TRUE(spinUntil([&] { return !page->isWide() && qobject_cast<ui::NasIconButton*>(child(page, "syncCreate")); }));
     EXPECT_TRUE(child(page, "syncSearch"));
+}
+
+// A 420 px window in both languages: the automatic-sync hint wraps inside the banner, the action at its right end
+// stays whole and opens the automatic-sync dialog, and the banner ends above the task count.
+TEST_F(SyncPageFlows, AutoOffBannerWrapsInANarrowWindowInBothLanguages) {
+    addTask({{"syncConfig", {{"intervalMinutes", 15}}}});
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        SCOPED_TRACE(locale);
+        runTask(I18n::instance().load(QLatin1String(locale)));
+        openPage(ui::NasBrightness::light, QSize(420, 800));
+        QWidget* banner = child(page, "syncAutoOffBanner");
+        QWidget* count = child(page, "syncTaskCount");
+        ASSERT_TRUE(banner && count);
+        const auto labelSaying = [&](const QString& text) -> QLabel* {
+            for (QLabel* label : banner->findChildren<QLabel*>())
+                if (label->text() == text) return label;
+            return nullptr;
+        };
+        QLabel* hint = labelSaying(tr("sync.auto.offHint"));
+        QLabel* action = labelSaying(tr("sync.auto.enable"));
+        ASSERT_TRUE(hint && action);
+
+        const auto inWindow = [&](const QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
+        const QRect strip = inWindow(banner), hintBox = inWindow(hint), actionBox = inWindow(action);
+        EXPECT_LE(strip.right(), window->width() - 1);
+        EXPECT_TRUE(strip.contains(hintBox)) << "hint leaves the banner";
+        EXPECT_TRUE(strip.contains(actionBox)) << "action leaves the banner";
+        EXPECT_FALSE(hintBox.intersects(actionBox));
+        // The whole hint is shown on as many lines as it needs; the action is not cut.
+        EXPECT_TRUE(hint->wordWrap());
+        EXPECT_GT(hint->fontMetrics().horizontalAdvance(hint->text()), hint->width()) << "the hint fits one line: nothing to wrap";
+        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+        EXPECT_GE(action->width(), action->fontMetrics().horizontalAdvance(action->text()));
+        EXPECT_LE(strip.bottom(), inWindow(count).top());
+
+        QTest::mouseClick(action, Qt::LeftButton);
+        SyncAutoDialog* dialog = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            for (auto* d : page->findChildren<SyncAutoDialog*>())
+                if (d->isVisible()) dialog = d;
+            return dialog != nullptr;
+        }));
+        dialog->reject();
+        idle();
+        window.reset();
+    }
 }
 
 }  // namespace

@@ -253,7 +253,9 @@ QWidget* PhotoBackupPage::statusCard() {
     auto* enableRow = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->addWidget(label(t("photo.backup.enable"), 14, QFont::Medium, ui::NasTextColor::onSurface()));
-    texts->addWidget(label(t("photo.backup.enableHint"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    ui::NasElidedLabel* enableHint = label(t("photo.backup.enableHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    enableHint->setWrapping(true);
+    texts->addWidget(enableHint);
     enableRow->addLayout(texts, 1);
     auto* enable = new ui::NasSwitch(_controller.task()->enabled, [this](bool on) { runDetached(_controller.setEnabled(on)); });
     enable->setObjectName(QStringLiteral("backupEnable"));

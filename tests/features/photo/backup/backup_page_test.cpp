@@ -11,6 +11,8 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/text_label.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -26,10 +28,10 @@ protected:
     std::unique_ptr<QWidget> window;
     QPointer<PhotoBackupPage> page;
 
-    PhotoBackupPage& open(bool embedded = true, ui::NasBrightness brightness = ui::NasBrightness::light) {
+    PhotoBackupPage& open(bool embedded = true, ui::NasBrightness brightness = ui::NasBrightness::light, QSize size = QSize(900, 1100)) {
         controller = std::make_unique<PhotoBackupController>(*session, environment());
         page = new PhotoBackupPage(*controller, embedded);
-        window = hostPage(page, brightness, QSize(900, 1100));
+        window = hostPage(page, brightness, size);
         EXPECT_TRUE(spinUntil([&] { return controller->task().has_value() && !controller->libraries().empty(); }));
         return *page;
     }
@@ -182,6 +184,42 @@ TEST_F(BackupPageTest, TargetPickerPreselectsAndReportsFailures) {
     ASSERT_TRUE(spinUntil([&] { return failing.findChild<ui::NasElidedLabel*>("backupTargetError") != nullptr; }));
     EXPECT_TRUE(failing.path().isEmpty());
     EXPECT_FALSE(failing.findChild<ui::NasButton*>("backupTargetHere")->isEnabled());
+}
+
+// A 420 px window in both languages, albums out of reach: the access notice and the switch hints wrap, no other
+// text is cut, and every button lies inside the window.
+TEST_F(BackupPageTest, NarrowWindowShowsEveryTextWholeInBothLanguages) {
+    albums->setAccess(AlbumAccess::denied);
+    int wrapped = 0;
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        SCOPED_TRACE(locale);
+        runTask(I18n::instance().load(QLatin1String(locale)));
+        open(true, ui::NasBrightness::light, QSize(420, 800));
+        runTask(controller->setEnabled(true));  // asks for the albums, which are out of reach
+        waitIdle();
+        ASSERT_TRUE(spinUntil([&] { return find("backupPermission") != nullptr; }));
+        spinFor(std::chrono::milliseconds(50));
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(window.get()) || label->text().isEmpty()) continue;
+            SCOPED_TRACE(label->text().toStdString());
+            if (label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                wrapped += label->heightForWidth(label->width()) > label->fontMetrics().height() * 3 / 2;
+            } else {
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+            }
+        }
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(window.get())) continue;
+            const QRect box(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+            EXPECT_LE(box.right(), window->width() - 1) << button->objectName().toStdString();
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
+        }
+        window.reset();
+        spinUntil([&] { return !controller->busy(); });
+        controller.reset();
+    }
+    EXPECT_GE(wrapped, 1) << "no text needed a second line: the window is not narrow";
 }
 
 TEST(BackupPageTexts, TimesAndMessages) {
