@@ -40,6 +40,20 @@ function(nas_feature area)
   set_property(GLOBAL APPEND PROPERTY NAS_FEATURE_AREAS feature_${area})
 endfunction()
 
+# Test code is compiled for compile speed: what it tests is the libraries, built as shipped. At -O0 a test batch
+# takes about three quarters of the CPU it takes at -O1, and the tests run about as fast (their time goes into the
+# libraries, the stand-in server and waiting). The test macros write __FILE__ into the code: relative to the checkout,
+# so that a clone in another folder compiles the same text and hits the compiler cache.
+function(nas_test_code target)
+  target_compile_options(${target} PRIVATE -O0 -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endfunction()
+
+# A benchmark's own code (its loops, fixtures and set-up) at -O1: the client code it measures is in the libraries,
+# built as shipped, and -O1 compiles a benchmark in about two thirds of the CPU of -O2.
+function(nas_bench_code target)
+  target_compile_options(${target} PRIVATE -O1 -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endfunction()
+
 include(GoogleTest)
 
 # Tests run in shards: each shard is one process that runs every Nth test of its program (GoogleTest's own
@@ -60,6 +74,7 @@ function(nas_test area)
   add_executable(${exe} ${sources})
   # The stand-in server is an object library: link it directly so that every route family registers.
   target_link_libraries(${exe} PRIVATE test_support testserver_lib ${ARG_DEPS})
+  nas_test_code(${exe})
   if(NAS_TEST_EACH_ALONE)
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
