@@ -40,6 +40,20 @@ function(nas_feature area)
   set_property(GLOBAL APPEND PROPERTY NAS_FEATURE_AREAS feature_${area})
 endfunction()
 
+# Test code is compiled for compile speed: what it tests is the libraries, built as shipped. At -O0 a test batch
+# takes about three quarters of the CPU it takes at -O1, and the tests run about as fast (their time goes into the
+# libraries, the stand-in server and waiting). The test macros write __FILE__ into the code: relative to the checkout,
+# so that a clone in another folder compiles the same text and hits the compiler cache.
+function(nas_test_code target)
+  target_compile_options(${target} PRIVATE -O0 -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endfunction()
+
+# A benchmark's own code (its loops, fixtures and set-up) at -O1: the client code it measures is in the libraries,
+# built as shipped, and -O1 compiles a benchmark in about two thirds of the CPU of -O2.
+function(nas_bench_code target)
+  target_compile_options(${target} PRIVATE -O1 -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endfunction()
+
 include(GoogleTest)
 
 # Tests run in shards: each shard is one process that runs every Nth test of its program (GoogleTest's own
@@ -48,10 +62,11 @@ include(GoogleTest)
 # holds about 8 seconds of tests. For `ctest -R <test name>`, configure with -DNAS_TEST_EACH_ALONE=ON.
 option(NAS_TEST_EACH_ALONE "Register every test as a CTest test of its own (one process per test)" OFF)
 
-# nas_test(<area> DIR <dir> DEPS <targets...> [SHARDS n]): one GoogleTest executable per area, registered with
-# CTest in n shards (default 1).
+# nas_test(<area> DIR <dir> DEPS <targets...> [SHARDS n] [BATCH n]): one GoogleTest executable per area, registered
+# with CTest in n shards (default 1). BATCH sets a smaller unity batch for programs whose test files are heavy (page
+# fixtures over the stand-in server): a batch of 8 of them takes over 1 GB to compile, one of 4 about 800-900 MB.
 function(nas_test area)
-  cmake_parse_arguments(ARG "" "DIR;SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS;BATCH" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     return()
@@ -60,6 +75,10 @@ function(nas_test area)
   add_executable(${exe} ${sources})
   # The stand-in server is an object library: link it directly so that every route family registers.
   target_link_libraries(${exe} PRIVATE test_support testserver_lib ${ARG_DEPS})
+  nas_test_code(${exe})
+  if(ARG_BATCH)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
+  endif()
   if(NAS_TEST_EACH_ALONE)
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
