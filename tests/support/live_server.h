@@ -2,9 +2,8 @@
 
 #include "core/http_transport.h"
 #include "nas_core/api/client.h"
+#include "support/run_task.h"
 #include "testserver/test_server.h"
-
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -20,10 +19,7 @@ protected:
     std::optional<QString> token;
 
     void SetUp() override { ASSERT_TRUE(server.start()); }
-    // A test's own event processing does not run deferred deletions, so a page the test replaced (hidden, unparented
-    // and deleted later) would outlive the fixture's image loader and session and wake in the next test when its
-    // answer arrives. It goes now, while what it uses is still there.
-    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void TearDown() override { runPendingDeletions(); }
 
     // A client whose token is whatever `token` holds when each request is built.
     ApiClient client(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {

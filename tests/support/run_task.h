@@ -57,6 +57,11 @@ inline void spinFor(std::chrono::milliseconds duration) {
     while (clock.elapsed() < duration.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Deletes now what widgets asked to have deleted later: a test's own event processing does not, so a page the test
+// replaced (hidden, unparented, deleted later) would otherwise outlive the fixture's image loader and session and wake
+// in the next test when its answer arrives. Fixtures call it in their tear-down, while what such pages use is there.
+inline void runPendingDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 // Runs the event loop until `condition` holds or `limit` passes; returns whether it holds.
 template <class F>
 bool spinUntil(F condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {

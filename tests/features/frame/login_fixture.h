@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/appearance_settings.h"
 #include "features/login/login_page.h"
+#include "support/run_task.h"
 #include "support/temp_settings.h"
 #include "testserver/test_server.h"
 
@@ -39,6 +40,7 @@ protected:
         appearance = std::make_unique<AppSettings>(settings.store);
     }
     void TearDown() override {
+        nas::test::runPendingDeletions();
         session.reset();
         spinFor(std::chrono::milliseconds(50));
     }
