@@ -168,7 +168,7 @@ void AccountsPage::refreshIpEntry() {
                                {.icon = ui::NasIcon::block, .margins = {16, 8, 8, 8}});
     row->setObjectName("ipRulesEntryRow");
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
-    static_cast<QHBoxLayout*>(_ipEntry->layout())->replaceWidget(_ipEntryRow, row);
+    delete static_cast<QHBoxLayout*>(_ipEntry->layout())->replaceWidget(_ipEntryRow, row);
     ui::discardWidget(_ipEntryRow);
     _ipEntryRow = row;
 }

@@ -45,7 +45,7 @@ IpRulesDialog::IpRulesDialog(ApiSession& session, std::vector<Json> rules, std::
         auto* row = new QHBoxLayout(titleRow);
         row->setContentsMargins(0, 0, 0, 0);
         auto* column = static_cast<QVBoxLayout*>(layout());
-        column->replaceWidget(heading, titleRow);
+        delete column->replaceWidget(heading, titleRow);
         row->addWidget(heading, 1);
         row->addWidget(_count);
     }

@@ -297,7 +297,7 @@ void AiNewsPage::redraw(unsigned parts) {
         } else if (_error) {
             auto* view = new ui::NasErrorState(nas::tr("blog.loadFailed", {{"error", *_error}}), [this] { reload(); }, nas::tr("blog.retry"));
             view->setObjectName(QStringLiteral("blogErrorView"));
-            _stack->replaceWidget(_errorView, view);
+            delete _stack->replaceWidget(_errorView, view);
             ui::discardWidget(_errorView);
             _errorView = view;
             _stack->setCurrentWidget(_errorView);

@@ -183,7 +183,7 @@ void SettingsPage::refreshCard(Card card) {
     const auto it = _cards.find(card);
     if (it == _cards.end()) return;
     QWidget* next = buildCard(card);
-    _sectionColumn->replaceWidget(it->second, next);
+    delete _sectionColumn->replaceWidget(it->second, next);
     // At once rather than on the layout's next turn, so that the card never leaves a gap.
     next->show();
     ui::discardWidget(it->second);

@@ -80,7 +80,7 @@ void SyncAutoDialog::retranslate() {
     setTitle(nas::tr("sync.auto.title"));
     _autoStartSwitch->setTexts(nas::tr("sync.autostart.enable"), nas::tr("sync.autostart.hint"));
     ui::NasDropdown* next = buildInterval();
-    body()->layout()->replaceWidget(_interval, next);
+    delete body()->layout()->replaceWidget(_interval, next);
     ui::discardWidget(_interval);
     _interval = next;
 }

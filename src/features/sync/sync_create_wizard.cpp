@@ -182,12 +182,12 @@ void SyncCreateWizard::retranslate() {
     setWindowTitle(title());
     _heading->setText(windowTitle());
     SyncStepStrip* strip = buildStrip();
-    _steps->replaceWidget(_strip, strip);
+    delete _steps->replaceWidget(_strip, strip);
     ui::discardWidget(_strip);
     _strip = strip;
     const std::vector<QWidget*> views = {deviceStep(), rulesStep(), pathsStep()};
     for (std::size_t i = 0; i < views.size(); ++i) {
-        _steps->replaceWidget(_stepViews[i], views[i]);
+        delete _steps->replaceWidget(_stepViews[i], views[i]);
         ui::discardWidget(_stepViews[i]);
     }
     _stepViews = views;

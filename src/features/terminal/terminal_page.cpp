@@ -193,7 +193,7 @@ void PtyTerminal::resizeEvent(QResizeEvent* event) {
 
 void PtyTerminal::replaceHeader() {
     QWidget* next = buildHeader();
-    static_cast<QVBoxLayout*>(layout())->replaceWidget(_header, next);
+    delete static_cast<QVBoxLayout*>(layout())->replaceWidget(_header, next);
     ui::discardWidget(_header);
     _header = next;
 }

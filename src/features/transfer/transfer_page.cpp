@@ -118,7 +118,7 @@ void TransferPage::buildAppBar() {
     QWidget* bar = nasPageAppBar(this, nas::tr("ui.transfer.001"), {upload, pruneButton});
     _compactBar = isCompactWidth(this);
     if (_appBar) {
-        _column->replaceWidget(_appBar, bar);
+        delete _column->replaceWidget(_appBar, bar);
         delete _appBar;
     } else {
         _column->addWidget(bar);

@@ -75,7 +75,7 @@ private:
                                          .expanded = true});
         box->setObjectName(QStringLiteral("transcodePreset"));
         if (_presets) {
-            _column->replaceWidget(_presets, box);
+            delete _column->replaceWidget(_presets, box);
             _presets->hide();
             _presets->deleteLater();
         } else {
