@@ -1,6 +1,7 @@
 #include "support/run_task.h"
 #include "ui_fixture.h"
 
+#include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/feedback/nas_async_view.h"
@@ -149,7 +150,7 @@ TEST(AsyncView, DecisionOrder) {
     auto* error = qobject_cast<NasErrorState*>(view.current());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->message(), "boom");
-    EXPECT_EQ(error->retryButton()->text(), "重试");
+    EXPECT_EQ(error->retryButton()->text(), nas::tr(QStringLiteral("common.retry")));
     view.update(state(false, std::nullopt, QStringList{}));
     EXPECT_NE(qobject_cast<NasEmptyState*>(view.current()), nullptr);
     view.update(state(false, std::nullopt, QStringList{"a", "b"}));

@@ -2,6 +2,7 @@
 #include "accounts_fixture.h"
 
 #include "features/accounts/policy_tab_view.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
@@ -138,7 +139,7 @@ TEST_F(AccountsPolicyTest, APathsTextIsAFailedLoadWithRetry) {
     EXPECT_TRUE(page->policy().error);
     auto* failed = tab()->findChild<ui::NasErrorState*>("policyError");
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->retryButton()->text(), QString::fromUtf8("重试"));
+    EXPECT_EQ(failed->retryButton()->text(), nas::tr(QStringLiteral("common.retry")));
     server.clearKnobs();
     QTest::mouseClick(failed->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return !page->policy().loading && !page->policy().error; }));

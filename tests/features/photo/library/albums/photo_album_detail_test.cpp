@@ -4,6 +4,7 @@
 #include "features/photo/library/photo_page.h"
 #include "features/photo/shared/photo_viewer_page.h"
 #include "nas_core/detached_task.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_action_sheet.h"
@@ -84,7 +85,7 @@ TEST_F(PhotoAlbumDetailTest, EmptyAndFailedLoadsShowTheirStatesAndRetryLoadsAgai
     EXPECT_TRUE(page->error()->contains("shelf jammed"));
     auto* error = page->findChild<ui::NasErrorState*>(QStringLiteral("albumState"));
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->retryButton()->text(), QStringLiteral("重试"));
+    EXPECT_EQ(error->retryButton()->text(), nas::tr(QStringLiteral("common.retry")));
     error->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && body(page) == "empty"; }));
     EXPECT_FALSE(page->error());
