@@ -1,20 +1,12 @@
 #include "features/discover/core/compat/compat_tr.h"
 
-#include "nas_core/i18n.h"
-
-#include <QHash>
+#include "nas_core/bilingual_table.h"
 
 namespace nas::discover {
 
 namespace {
 
-struct Entry {
-    const char* key;
-    const char* chinese;
-    const char* english;
-};
-
-constexpr Entry kTexts[] = {
+constexpr BilingualEntry kTexts[] = {
     {"cancel", "取消", "Cancel"},
     {"discover_add", "添加", "Add"},
     {"discover_audio", "音轨语言", "Audio language"},
@@ -292,30 +284,16 @@ constexpr Entry kTexts[] = {
     {"nav.home", "首页", "Home"},
 };
 
-struct CompatTexts {
-    QString chinese;
-    QString english;
-};
-
-const QHash<QString, CompatTexts>& table() {
-    static const QHash<QString, CompatTexts> texts = [] {
-        QHash<QString, CompatTexts> out;
-        for (const Entry& e : kTexts) out.insert(QString::fromUtf8(e.key), {QString::fromUtf8(e.chinese), QString::fromUtf8(e.english)});
-        return out;
-    }();
+const BilingualTable& table() {
+    static const BilingualTable texts(kTexts);
     return texts;
 }
 
 }  // namespace
 
-bool discoverTextsInChinese() { return I18n::instance().locale().startsWith(QLatin1String("zh")); }
+bool discoverTextsInChinese() { return interfaceInChinese(); }
 
-// Chinese for a Chinese interface, English for any other; an unknown key stands for itself.
-QString CompatTr::tr(const QString& key) {
-    const auto it = table().constFind(key);
-    if (it == table().constEnd()) return key;
-    return discoverTextsInChinese() ? it->chinese : it->english;
-}
+QString CompatTr::tr(const QString& key) { return table().text(key); }
 
 QString captionColon() { return discoverTextsInChinese() ? QStringLiteral("：") : QStringLiteral(": "); }
 
@@ -323,6 +301,6 @@ QString bracketed(const QString& text) {
     return discoverTextsInChinese() ? QStringLiteral("（") + text + QStringLiteral("）") : QStringLiteral(" (") + text + QStringLiteral(")");
 }
 
-int CompatTr::size() { return int(table().size()); }
+int CompatTr::size() { return table().size(); }
 
 }  // namespace nas::discover

@@ -1,20 +1,11 @@
-
-#include "nas_core/i18n.h"
-
 #include "features/music/shell/compat/music_text_table.h"
 
-#include <QHash>
+#include "nas_core/bilingual_table.h"
 
 namespace nas::music {
 namespace {
 
-struct Entry {
-    const char* key;
-    const char* chinese;
-    const char* english;
-};
-
-constexpr Entry kTexts[] = {
+constexpr BilingualEntry kTexts[] = {
     {"add_to_play_list", "添加到歌单", "Add to playlist"},
     {"all", "全部", "All"},
     {"app_files_back_home", "返回首页", "Back to home"},
@@ -274,37 +265,22 @@ constexpr Entry kTexts[] = {
     {"music_lyric_close_match", "高匹配度", "Close match"},
 };
 
-struct Texts {
-    QString chinese;
-    QString english;
-};
-
-const QHash<QString, Texts>& table() {
-    static const QHash<QString, Texts> map = [] {
-        QHash<QString, Texts> m;
-        for (const Entry& e : kTexts) m.insert(QString::fromUtf8(e.key), {QString::fromUtf8(e.chinese), QString::fromUtf8(e.english)});
-        return m;
-    }();
-    return map;
+const BilingualTable& table() {
+    static const BilingualTable texts(kTexts);
+    return texts;
 }
 
 }  // namespace
 
-// Chinese for a Chinese interface, English for any other; read at each call, so a page that fills again after a
-// change of language shows the new one.
-QString MusicCompatTr::tr(const QString& key) {
-    const auto it = table().constFind(key);
-    if (it == table().constEnd()) return key;
-    return musicTextsInChinese() ? it->chinese : it->english;
-}
+QString MusicCompatTr::tr(const QString& key) { return table().text(key); }
 
-bool musicTextsInChinese() { return I18n::instance().locale().startsWith(QLatin1String("zh")); }
+bool musicTextsInChinese() { return interfaceInChinese(); }
 
 QString countText(const char* key, const QString& count) {
     return CompatTrParams::trParams(QString::fromLatin1(key), {{QStringLiteral("count"), count}});
 }
 
-int MusicCompatTr::tableSize() { return int(table().size()); }
+int MusicCompatTr::tableSize() { return table().size(); }
 
 QString CompatTrParams::trParams(const QString& key, const CompatParams& params) {
     QString text = MusicCompatTr::tr(key);
