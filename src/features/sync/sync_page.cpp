@@ -450,13 +450,9 @@ QWidget* SyncPage::buildBanner() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(new ui::NasIconView(ui::NasIcon::schedule, 18, ui::nasTheme(this).colors.error));
-    // In a narrow window the hint wraps and the action beside it stays whole. Beside another widget a wrapping
-    // label's fixed height would stop at its preferred size's lines, so it may grow to the lines it needs.
+    // In a narrow window the hint wraps and the action beside it stays whole.
     ui::NasElidedLabel* hint = ui::makeLabel(nas::tr("sync.auto.offHint"), 12, QFont::Normal, ui::NasTextColor::onSurface());
     hint->setWrapping(true);
-    QSizePolicy grows(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    grows.setHeightForWidth(true);
-    hint->setSizePolicy(grows);
     row->addWidget(hint, 1);
     ui::NasElidedLabel* action = ui::makeLabel(nas::tr("sync.auto.enable"), 12, QFont::Bold, ui::nasTheme(this).colors.primary);
     action->setMinimumWidth(action->sizeHint().width());
