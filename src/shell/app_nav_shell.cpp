@@ -4,6 +4,7 @@
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/mobile/nas_more_page.h"
+#include "nas_ui/navigation/nav_scroll_keeper.h"
 #include "nas_ui/scope/language_change.h"
 #include "shell/app_shell.h"
 #include "shell/app_visuals.h"
@@ -13,7 +14,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -25,41 +25,6 @@ QString collapsedKey(const QString& appId) { return "ui.nav.collapsed." + appId;
 bool startsWithItem(const QString& itemId, const QString& prefix) {
     return itemId == prefix || itemId.startsWith(prefix + ":");
 }
-
-// A rebuilt column starts where the previous one was scrolled to and then brings the chosen entry into view, once it
-// is on screen with its real height. While the column is taller than the window it shows a scroll bar, widened so
-// the labels keep their room.
-class NavScrollKeeper : public QObject {
-public:
-    NavScrollKeeper(ui::NasSideNav* nav, int offset, QString selectedId)
-        : QObject(nav), _nav(nav), _offset(offset), _selectedId(std::move(selectedId)) {
-        nav->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        nav->installEventFilter(this);
-        connect(nav->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { place(); });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == _nav && (event->type() == QEvent::Show || event->type() == QEvent::Resize)) place();
-        return false;
-    }
-
-private:
-    void place() {
-        if (_placed || !_nav->isVisible()) return;
-        QScrollBar* bar = _nav->verticalScrollBar();
-        if (bar->maximum() <= 0) return;
-        _placed = true;
-        _nav->setFixedWidth(_nav->width() + _nav->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
-        bar->setValue(_offset);
-        if (QWidget* row = _nav->rowFor(_selectedId)) _nav->ensureWidgetVisible(row, 0, 8);
-    }
-
-    ui::NasSideNav* _nav;
-    int _offset;
-    QString _selectedId;
-    bool _placed = false;
-};
 
 }  // namespace
 
@@ -281,7 +246,7 @@ QWidget* AppNavShell::buildWideBody() {
     params.collapseTooltip = nas::tr("nav.collapse");
     params.keyScope = _p.appId;
     _sideNav = new ui::NasSideNav(std::move(params));
-    new NavScrollKeeper(_sideNav, _navScroll, key());
+    new ui::NavScrollKeeper(_sideNav, _navScroll, key());
     row->addWidget(_sideNav);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);

@@ -12,6 +12,7 @@
 #include "nas_ui/layout/nas_page_stack.h"
 #include "nas_ui/navigation/nas_capability_notice.h"
 #include "nas_ui/navigation/nas_side_nav.h"
+#include "nas_ui/navigation/nav_scroll_keeper.h"
 #include "nas_ui/navigation/nas_top_bar.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -273,7 +275,9 @@ void AppShell::refreshChrome() {
     params.footer = card;
     params.keyScope = "app";
     QWidget* oldNav = _sideNav;
+    const int scrolled = _sideNav ? _sideNav->verticalScrollBar()->value() : 0;
     _sideNav = new ui::NasSideNav(std::move(params));
+    new ui::NavScrollKeeper(_sideNav, scrolled, id);
     ui::replaceChild(navHost, oldNav, _sideNav);
     refreshTopBar();
 }

@@ -140,6 +140,7 @@ void HomePage::rebuild() {
     column->setSpacing(20);
     auto* hello = ui::makeLabel(greeting(), 26, QFont::Bold, ui::NasTextColor::onSurface());
     hello->setObjectName("homeGreeting");
+    hello->setWrapping(true);  // the server's welcome text can be long; a narrow window shows all of it
     column->addWidget(hello);
     QWidget* apps = buildApps(w, compact);
     QWidget* status = buildStatus(w);

@@ -74,7 +74,9 @@ HomeAppTile::HomeAppTile(const QString& appId, double width, double box, bool dr
     : QWidget(parent), _appId(appId), _box(box), _draggable(draggable), _onTap(std::move(onTap)),
       _onDrop(std::move(onDrop)) {
     setObjectName("appTile:" + appId);
-    setFixedSize(int(width), int(box) + 28);
+    setFixedWidth(int(width));
+    const int lines = int(shownName().count(QLatin1Char('\n'))) + 1;
+    setFixedHeight(int(box) + 8 + std::max(20, lines * QFontMetrics(nameFont(font())).lineSpacing()));
     setCursor(Qt::PointingHandCursor);
     setAcceptDrops(draggable);
     _longPress.setSingleShot(true);
@@ -99,13 +101,32 @@ void HomeAppTile::paintEvent(QPaintEvent*) {
     const double icon = _box >= 80 ? 40 : _box * 0.52;
     const QRectF iconBox(box.center().x() - icon / 2, box.center().y() - icon / 2, icon, icon);
     ui::paintIcon(p, AppVisuals::iconFor(d ? d->icon : QString()), iconBox, accent);
-    QFont font = p.font();
-    font.setPixelSize(13);
-    p.setFont(font);
+    p.setFont(nameFont(p.font()));
     p.setPen(ui::nasTheme(this).colors.onSurface);
-    const QString name = fontMetrics().elidedText(nas::tr(d ? d->nameKey : _appId), Qt::ElideRight, width());
-    p.drawText(QRectF(0, _box + 8, width(), 20), Qt::AlignHCenter | Qt::AlignVCenter, name);
+    p.drawText(nameRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, shownName());
 }
+
+QFont HomeAppTile::nameFont(QFont font) {
+    font.setPixelSize(13);
+    return font;
+}
+
+// A name wider than the cell wraps onto a second line (at a word; a single long word is elided).
+QString HomeAppTile::shownName() const {
+    const AppDescriptor* d = AppRegistry::byId(_appId);
+    const QString name = nas::tr(d ? d->nameKey : _appId);
+    const QFontMetrics metrics(nameFont(font()));
+    QStringList lines;
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + ' ' + word) <= width()) lines.back() += ' ' + word;
+        else lines << word;
+    }
+    if (lines.size() > kNameLines) lines = lines.mid(0, kNameLines - 1) << QStringList(lines.mid(kNameLines - 1)).join(' ');
+    for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, width());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QRectF HomeAppTile::nameRect() const { return QRectF(0, _box + 8, width(), height() - _box - 8); }
 
 void HomeAppTile::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && _draggable) _longPress.start();

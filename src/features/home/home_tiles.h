@@ -54,6 +54,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    static constexpr int kNameLines = 2;
+    static QFont nameFont(QFont font);
+    QString shownName() const;
+    QRectF nameRect() const;
     void startDrag();
 
     QString _appId;

@@ -1,7 +1,10 @@
 // The account card at the foot of the window's side navigation shows whole at the default window size, however
-// many apps the column lists above it.
+// many apps the column lists above it; the app chosen below the fold stays in view above the card.
 #include "shell/app_shell.h"
+#include "nas_ui/navigation/nas_side_nav.h"
 #include "startup_fixture.h"
+
+#include <QTest>
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -33,6 +36,29 @@ TEST_F(AccountCardTest, TheCardIsWholeAtTheDefaultWindowSize) {
     column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
     spinFor(20ms);
     EXPECT_EQ(QRect(card->mapTo(root.get(), QPoint(0, 0)), card->size()), inWindow);
+}
+
+TEST_F(AccountCardTest, TheAppChosenAtTheFootOfTheColumnStaysInViewAboveTheCard) {
+    start(servicesWithOwnShell());
+    signInThroughThePage();
+    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    root->resize(1200, 800);
+    spinFor(100ms);
+    QScrollBar* bar = shell->sideNav()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the apps need more room than the window gives them";
+    bar->setValue(bar->maximum());
+    QWidget* settings = shell->sideNav()->rowFor(QStringLiteral("settings"));
+    ASSERT_TRUE(settings);
+    QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return shell->currentAppId() == QLatin1String("settings"); }));
+    // The column is made again for the new choice; once on screen, the chosen row shows whole.
+    ASSERT_TRUE(test::spinUntil([&] {
+        const ui::NasSideNav* nav = shell->sideNav();
+        const QWidget* row = nav ? nav->rowFor(QStringLiteral("settings")) : nullptr;
+        if (!row || !row->isVisible()) return false;
+        return nav->viewport()->rect().contains(QRect(row->mapTo(nav->viewport(), QPoint(0, 0)), row->size()));
+    })) << "the chosen app is hidden under the account card";
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "core/credential_store.h"
 #include "features/home/home_page.h"
 #include "features/home/home_tiles.h"
+#include "nas_core/app_registry.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/surfaces/nas_card.h"
+#include "support/language_switch.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
 #include "testserver/test_server.h"
@@ -213,6 +215,28 @@ TEST_F(HomePageTest, CompactWidthPutsTheApplicationsFirst) {
         ASSERT_TRUE(apps && status);
         EXPECT_EQ(apps->y() < status->y(), compact) << width;
     }
+}
+
+TEST_F(HomePageTest, ANarrowEnglishWindowShowsEveryAppNameAndTheWholeGreeting) {
+    test::useChinese();
+    test::switchToEnglish(settings.store);
+    auto page = makePage(1h, 420);
+    spinFor(5ms);
+    for (const QString& id : page->appIds()) {
+        auto* tile = page->findChild<HomeAppTile*>("appTile:" + id);
+        ASSERT_NE(tile, nullptr) << id.toStdString();
+        test::PaintedTextRecorder painted(tile->size());
+        tile->render(&painted);
+        const AppDescriptor* app = AppRegistry::byId(id);
+        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(painted.texts().join(' '), tr(app->nameKey)) << "cut: " << id.toStdString();
+    }
+    auto* greeting = page->findChild<QLabel*>("homeGreeting");
+    ASSERT_NE(greeting, nullptr);
+    test::PaintedTextRecorder painted(greeting->size());
+    greeting->render(&painted);
+    EXPECT_FALSE(painted.texts().join(' ').contains(QChar(0x2026))) << painted.texts().join('|').toStdString();
+    test::useChinese();
 }
 
 }  // namespace

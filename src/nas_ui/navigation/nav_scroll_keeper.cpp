@@ -1,0 +1,33 @@
+#include "nas_ui/navigation/nav_scroll_keeper.h"
+
+#include "nas_ui/navigation/nas_side_nav.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace nas::ui {
+
+NavScrollKeeper::NavScrollKeeper(NasSideNav* nav, int offset, QString selectedId)
+    : QObject(nav), _nav(nav), _offset(offset), _selectedId(std::move(selectedId)) {
+    nav->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    nav->installEventFilter(this);
+    connect(nav->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { place(); });
+}
+
+bool NavScrollKeeper::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _nav && (event->type() == QEvent::Show || event->type() == QEvent::Resize)) place();
+    return false;
+}
+
+void NavScrollKeeper::place() {
+    if (_placed || !_nav->isVisible()) return;
+    QScrollBar* bar = _nav->verticalScrollBar();
+    if (bar->maximum() <= 0) return;
+    _placed = true;
+    _nav->setFixedWidth(_nav->width() + _nav->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
+    bar->setValue(_offset);
+    if (QWidget* row = _nav->rowFor(_selectedId)) _nav->ensureWidgetVisible(row, 0, 8);
+}
+
+}  // namespace nas::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace nas::ui {
+
+class NasSideNav;
+
+// A rebuilt side navigation starts where the previous one was scrolled to and then brings the chosen entry into
+// view, once it is on screen with its real height. While the column is taller than its room it shows a scroll bar,
+// widened so the labels keep their room. Owned by the navigation.
+class NavScrollKeeper : public QObject {
+public:
+    NavScrollKeeper(NasSideNav* nav, int offset, QString selectedId);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    NasSideNav* _nav;
+    int _offset;
+    QString _selectedId;
+    bool _placed = false;
+};
+
+}  // namespace nas::ui
