@@ -11,6 +11,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/icons.h"
@@ -133,7 +134,18 @@ DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWid
                             controller.catalogLoading.signal(), controller.mediaKeyword.signal(), controller.mediaResults.signal(),
                             controller.mediaSearching.signal(), controller.ratingProvider.signal(), controller.subscriptions.signal()})
         connect(s, &ChangeSignal::changed, this, &DiscoverTab::redraw);
+    connect(controller.loading.signal(), &ChangeSignal::changed, this, &DiscoverTab::tellFailedLoad);
     redraw();
+}
+
+// A load that found no answer keeps the cards on show and says why in the footer; when the footer is out of view
+// (the user asked from the filters at the top), a snack tells it where the user is looking.
+void DiscoverTab::tellFailedLoad() {
+    if (!_controller || _controller->loading() || _shown != Shown::Grid) return;
+    const std::optional<QString> failure = browseFailure();
+    QWidget* view = _grid->viewport();
+    const QRect footer(_footer->mapTo(view, QPoint(0, 0)), _footer->size());
+    if (failure && !(_footer->isVisible() && view->rect().intersects(footer))) ui::NasSnack::show(this, *failure, true);
 }
 
 DiscoverTab::Mode DiscoverTab::mode() const {

@@ -69,6 +69,7 @@ public:
 
 private:
     void redraw();
+    void tellFailedLoad();
 
     QPointer<DiscoverController> _controller;
     QWidget* _header = nullptr;

@@ -9,6 +9,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "support/page_fixture.h"
 
 #include <QLabel>
@@ -125,6 +126,42 @@ TEST_F(DiscoverPagesTest, HeaderAndFooterScrollWithTheCards) {
     const int footerBottom = footer->mapTo(tab.grid()->viewport(), QPoint(0, footer->height())).y();
     EXPECT_LE(footerBottom, tab.grid()->viewport()->height()) << "the footer follows the last cards into view";
     EXPECT_GT(footer->mapTo(tab.grid()->viewport(), QPoint()).y(), tab.grid()->cardRect(59).bottom());
+}
+
+TEST_F(DiscoverPagesTest, AFailedReloadIsToldWhereTheUserLooks) {
+    QWidget window;
+    ui::NasSnackHost* snacks = ui::NasSnackHost::install(&window);
+    auto* tab = new DiscoverTab(controller, &window);
+    window.resize(900, 600);
+    tab->resize(900, 600);
+    window.show();
+    controller.items.set(rows(60));
+    controller.totalPages.set(5);
+    spinFor(std::chrono::milliseconds(20));
+    const QString told = tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), QStringLiteral("away")}});
+    const auto failLoad = [&] {
+        controller.loading.set(true);
+        controller.browseError.set(QStringLiteral("away"));
+        controller.loading.set(false);
+        spinFor(std::chrono::milliseconds(20));
+    };
+
+    // At the top the footer is out of view: the cards stay and a snack says why.
+    failLoad();
+    EXPECT_EQ(tab->shown(), DiscoverTab::Shown::Grid);
+    EXPECT_EQ(tab->footerText(), told);
+    EXPECT_EQ(snacks->currentText(), told);
+    snacks->dismissCurrent();
+    spinFor(std::chrono::milliseconds(20));
+
+    // At the foot the footer already says it (no further page to load on the way there).
+    controller.browseError.set(QString());
+    controller.totalPages.set(1);
+    tab->grid()->verticalScrollBar()->setValue(tab->grid()->verticalScrollBar()->maximum());
+    spinFor(std::chrono::milliseconds(20));
+    failLoad();
+    EXPECT_EQ(tab->footerText(), told);
+    EXPECT_TRUE(snacks->currentText().isEmpty());
 }
 
 TEST_F(DiscoverPagesTest, CardStarCardAndMenu) {
