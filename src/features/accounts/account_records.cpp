@@ -82,14 +82,18 @@ QString userInfoLine(const Json& user) {
     return parts.join(kRecordDot);
 }
 
-QString accountsHint(const std::exception_ptr& failure) {
+bool accountsRefused(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiError& e) {
-        if (e.isForbidden()) return nas::tr("ui.accounts.hcaaca9");
+        return e.isForbidden();
     } catch (...) {
     }
-    return accountsFailure(failure);
+    return false;
+}
+
+QString accountsHint(const std::exception_ptr& failure) {
+    return accountsRefused(failure) ? nas::tr("ui.accounts.hcaaca9") : accountsFailure(failure);
 }
 
 QString accountsFailure(const std::exception_ptr& failure) { return errorMessageOf(failure); }

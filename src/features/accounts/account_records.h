@@ -38,6 +38,8 @@ QString userInfoLine(const Json& user);
 
 // What a failed administration request shows: the needs-administrator text for a refused (403) answer, else the
 // failure's own message.
+// The server refused the signed-in user the right (asking again does not help).
+bool accountsRefused(const std::exception_ptr& failure);
 QString accountsHint(const std::exception_ptr& failure);
 // A failure's message for a snack or an error view.
 QString accountsFailure(const std::exception_ptr& failure);

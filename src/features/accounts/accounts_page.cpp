@@ -108,6 +108,7 @@ QCoro::Task<void> AccountsPage::_loadUsers() {
     _usersLoading = false;
     if (!loaded) {
         _usersError = accountsHint(failure);
+        _usersRetryable = !accountsRefused(failure);
         refreshList();
         co_return;
     }

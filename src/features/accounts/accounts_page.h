@@ -116,6 +116,7 @@ private:
     std::vector<Json> _users;
     bool _usersLoading = true;
     std::optional<QString> _usersError;
+    bool _usersRetryable = true;
     QString _query;
     std::optional<QString> _selectedId;
     std::vector<Json> _ipRules;
@@ -133,7 +134,7 @@ private:
     QWidget* _listPane = nullptr;
     QStackedLayout* _listStates = nullptr;
     QWidget* _listLoading = nullptr;
-    ui::NasElidedLabel* _listError = nullptr;
+    QWidget* _listError = nullptr;
     QWidget* _listContent = nullptr;
     QListView* _listView = nullptr;
     QWidget* _listEmpty = nullptr;

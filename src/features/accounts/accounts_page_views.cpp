@@ -176,11 +176,18 @@ void AccountsPage::refreshIpEntry() {
 void AccountsPage::refreshList() {
     if (_usersLoading) return _listStates->setCurrentWidget(_listLoading);
     if (_usersError) {
-        // Made afresh each time, in the danger colour of the window the page is in now.
-        ui::NasElidedLabel* error = ui::makeLabel(*_usersError, 14, QFont::Normal, ui::NasTextColor(ui::nasDanger(this)));
+        // Made afresh each time, in the danger colour of the window the page is in now. A failure that asking again
+        // may mend (the server away, an error answer) offers to ask again; a refused right does not.
+        QWidget* error = nullptr;
+        if (_usersRetryable) {
+            error = new ui::NasErrorState(*_usersError, [this] { runDetached(_loadUsers()); }, t("common.retry"));
+        } else {
+            ui::NasElidedLabel* label = ui::makeLabel(*_usersError, 14, QFont::Normal, ui::NasTextColor(ui::nasDanger(this)));
+            label->setAlignment(Qt::AlignCenter);
+            label->setWrapping(true);
+            error = label;
+        }
         error->setObjectName("usersError");
-        error->setAlignment(Qt::AlignCenter);
-        error->setWrapping(true);
         if (_listError) {
             _listStates->removeWidget(_listError);
             ui::discardWidget(_listError);

@@ -251,6 +251,21 @@ TEST_F(AccountsPageTest, NeedsAdministratorOnlyForAForbiddenAnswer) {
     EXPECT_EQ(error->text(), nas::tr("ui.accounts.hcaaca9"));
 }
 
+TEST_F(AccountsPageTest, AFailedListOffersToAskAgainAndRecovers) {
+    server.addKnob({.pathRegex = "/api/v1/accounts/users", .method = "GET", .status = 503,
+                    .body = R"({"code": "unavailable", "message": "starting up"})"});
+    open();
+    ASSERT_TRUE(page->usersError());
+    auto* error = window->findChild<ui::NasErrorState*>("usersError");
+    ASSERT_TRUE(error) << "the failure comes with a way to ask again";
+    ASSERT_TRUE(error->isVisible());
+    server.clearKnobs();
+    QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !page->usersLoading() && !page->usersError(); }));
+    EXPECT_EQ(page->users().size(), 1u);
+    EXPECT_TRUE(window->findChild<QListView*>("usersList")->isVisible());
+}
+
 TEST_F(AccountsPageTest, AnotherFailureMentioningTheNumberShowsItsOwnMessage) {
     server.addKnob({.pathRegex = "/api/v1/accounts/users", .method = "GET", .status = 400,
                     .body = R"({"code": "bad_request", "message": "error 403 in the user index"})"});
