@@ -5,6 +5,7 @@
 #include "support/terminal_shell.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace nas::test {
@@ -142,6 +143,18 @@ TEST_F(TerminalSocketTest, ARefusedConnectionReportsWithoutTheToken) {
         EXPECT_FALSE(output.contains(token));
         for (const QString& line : messages.lines()) EXPECT_FALSE(line.contains(token)) << line.toStdString();
     }
+}
+
+TEST_F(TerminalSocketTest, AServerThatIsAwayIsToldAsAConnectionProblem) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();  // nothing listens there any more
+    TerminalSocket* socket = TerminalSocket::open(QStringLiteral("http://127.0.0.1:%1").arg(port), adminToken, &owner);
+    QObject::connect(socket, &TerminalSocket::output, &owner, [this](const QString& text) { output += text; });
+    QObject::connect(socket, &TerminalSocket::ended, &owner, [this] { events << "ended"; });
+    ASSERT_TRUE(spinUntil([&] { return events.contains("ended"); }));
+    EXPECT_TRUE(output.startsWith("\n[connection] ")) << "the reason is told: " << output.toStdString();
 }
 
 TEST_F(TerminalSocketTest, ClosingEndsWithoutAnExitAndEventsComeAfterTheCall) {

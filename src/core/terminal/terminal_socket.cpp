@@ -65,7 +65,11 @@ TerminalSocket::TerminalSocket(QObject* parent) : QObject(parent), _socket(new Q
     // The server speaks in text frames only; anything binary is not meant for this view and is not listened to.
     QObject::connect(_socket, &QWebSocket::textMessageReceived, this, &TerminalSocket::onText);
     QObject::connect(_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, &TerminalSocket::onError);
-    QObject::connect(_socket, &QWebSocket::disconnected, this, [this] { finish(std::nullopt); });
+    // A connection that never opened (the server away) may end without an error signal first: it is told the same.
+    QObject::connect(_socket, &QWebSocket::disconnected, this, [this] {
+        if (!_connected) return onError();
+        finish(std::nullopt);
+    });
 }
 
 TerminalSocket::~TerminalSocket() {
