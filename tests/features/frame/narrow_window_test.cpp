@@ -35,5 +35,30 @@ TEST_F(NarrowWindowTest, EveryAppShownWideLetsTheWindowReachTheNarrowLayout) {
     EXPECT_LT(window->minimumSizeHint().width(), AppShell::kWideFrom);
 }
 
+TEST_F(NarrowWindowTest, EveryAppFitsA420PixelWindowInEitherLanguage) {
+    start(servicesWithOwnShell());
+    signInThroughThePage();
+    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    QWidget* window = root->window();
+    for (const char* locale : {"zh-CN", "en-US"}) {
+        runTask(setLocale(QString::fromLatin1(locale), settings.store));
+        for (const QString& app : AppShell::shellIds()) {
+            if (kStillHoldingTheWindow.contains(app)) continue;
+            // Opened in a wide window, then narrowed while on show.
+            window->resize(1200, 800);
+            spinFor(50ms);
+            shell->open(app);
+            spinFor(150ms);
+            window->resize(420, 800);
+            spinFor(150ms);
+            const int least = window->minimumSizeHint().width();
+            EXPECT_LE(least, 420) << locale << " " << app.toStdString() << " holds the window at " << least << " px";
+        }
+        shell->open(AppPageTable::kHome);
+        spinFor(50ms);
+    }
+}
+
 }  // namespace
 }  // namespace nas::frame_test
