@@ -134,7 +134,11 @@ QWidget* AiNewsPage::_episodesHeader(int page, int pages) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(ui::makeLabel(nas::tr("blog.episodes.title"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
-    if (subtitle) column->addWidget(ui::makeLabel(*subtitle, 12, QFont::Normal, ui::NasTextColor::secondary()));
+    if (subtitle) {
+        ui::NasElidedLabel* line = ui::makeLabel(*subtitle, 12, QFont::Normal, ui::NasTextColor::secondary());
+        line->setWrapping(true);
+        column->addWidget(line);
+    }
     return header;
 }
 
@@ -176,6 +180,7 @@ QWidget* AiNewsPage::_episodeTile(const BlogEpisodeItem& e) {
     facts << countedText(QStringLiteral("blog.episodes.items"), e.itemCount);
     auto* factLine = ui::makeLabel(facts.join(QStringLiteral(" · ")), 12, QFont::Normal, ui::NasTextColor::secondary());
     factLine->setObjectName(QStringLiteral("blogTileFacts"));
+    factLine->setWrapping(true);  // a narrow window shows the facts on two lines rather than cut
     text->addWidget(factLine);
     if (e.status == QLatin1String("failed") && e.error && !e.error->isEmpty()) {
         auto* error = ui::makeLabel(*e.error, 12, QFont::Normal, kRed);

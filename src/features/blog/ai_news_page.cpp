@@ -165,7 +165,9 @@ QWidget* AiNewsPage::_header() {
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(ui::makeLabel(nas::tr("blog.title"), 18, QFont::Bold, ui::NasTextColor::onSurface()));
-    text->addWidget(ui::makeLabel(nas::tr("blog.subtitle"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    ui::NasElidedLabel* subtitle = ui::makeLabel(nas::tr("blog.subtitle"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    subtitle->setWrapping(true);
+    text->addWidget(subtitle);
     row->addLayout(text, 1);
     auto* refresh = new ui::NasIconButton(ui::NasIcon::refresh, {}, nas::tr("blog.refresh"), [this] { reload(); });
     refresh->setObjectName(QStringLiteral("blogRefresh"));

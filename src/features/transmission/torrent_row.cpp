@@ -114,6 +114,7 @@ QWidget* TorrentRow::buildText(const TorrentItem& torrent, TorrentSection sectio
     auto* status = ui::makeLabel(line, 12, QFont::Normal,
                                  failed ? ui::NasTextColor(errorColor) : ui::NasTextColor::secondary());
     status->setObjectName(QStringLiteral("torrentStatus"));
+    status->setWrapping(true);  // a narrow window shows the figures on two lines rather than cut
     status_ = status;
     column->addWidget(status);
     if (section == TorrentSection::downloading) column->addWidget(new ThinProgress(torrent.shownFraction()));

@@ -371,7 +371,11 @@ QWidget* TransmissionPage::buildSection(TorrentSection section, const QString& t
     header->addWidget(count);
     header->addStretch(1);
     column->addLayout(header);
-    if (!hint.isEmpty()) column->addWidget(ui::makeLabel(hint, 12, QFont::Normal, ui::NasTextColor::secondary()));
+    if (!hint.isEmpty()) {
+        ui::NasElidedLabel* line = ui::makeLabel(hint, 12, QFont::Normal, ui::NasTextColor::secondary());
+        line->setWrapping(true);
+        column->addWidget(line);
+    }
     const TorrentRow::Context context{_session.baseUrl(), _posters, ui::nasTheme(this).colors, ui::nasTextSecondary(this)};
     for (const TorrentItem* item : items) {
         const QString hash = item->hash;

@@ -3,6 +3,7 @@
 #include "features/feature_pages.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
+#include "support/language_switch.h"
 
 namespace nas::frame_test {
 namespace {
@@ -57,6 +58,32 @@ TEST_F(NarrowWindowTest, EveryAppFitsA420PixelWindowInEitherLanguage) {
         }
         shell->open(AppPageTable::kHome);
         spinFor(50ms);
+    }
+}
+
+// Media apps show the server's titles on cards of a fixed size, where a long title ends in an ellipsis by design.
+const QStringList kCardTitlesMayBeCut = {"photo", "video", "music"};
+
+TEST_F(NarrowWindowTest, NoTextIsCutInANarrowOrWideEnglishWindow) {
+    start(servicesWithOwnShell());
+    signInThroughThePage();
+    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    QWidget* window = root->window();
+    test::useChinese();
+    test::switchToEnglish(settings.store);  // the longer language
+    for (int width : {420, 1200}) {
+        window->resize(width, 800);
+        spinFor(100ms);
+        for (const QString& app : AppShell::shellIds()) {
+            if (kCardTitlesMayBeCut.contains(app)) continue;
+            shell->open(app);
+            spinFor(300ms);
+            test::PaintedTextRecorder painted(window->size());
+            window->render(&painted);
+            for (const QString& text : painted.texts())
+                EXPECT_FALSE(text.contains(QChar(0x2026))) << width << " px, " << app.toStdString() << ": " << text.toStdString();
+        }
     }
 }
 
