@@ -69,3 +69,20 @@ TEST(FlowLayout, WrapsWithItsOwnLineGap) {
     EXPECT_EQ(flow->heightForWidth(100), 20 + 4 + 20);  // two per line
     EXPECT_EQ(NasFlowLayout(6).heightForWidth(100), 0);
 }
+
+TEST(FlowLayout, AnItemAlignedToTheBottomSitsOnItsLinesFoot) {
+    QWidget host;
+    auto* flow = new NasFlowLayout(8, &host);
+    auto* field = new QWidget;
+    field->setFixedSize(60, 50);
+    auto* button = new QWidget;
+    button->setFixedSize(40, 30);
+    auto* below = new QWidget;
+    below->setFixedSize(40, 30);
+    for (QWidget* w : {field, button, below}) flow->addWidget(w);
+    flow->setAlignment(button, Qt::AlignBottom);
+    flow->setGeometry(QRect(0, 0, 120, 200));  // the field and the button on a line, the last below
+    EXPECT_EQ(field->geometry(), QRect(0, 0, 60, 50));
+    EXPECT_EQ(button->geometry(), QRect(68, 20, 40, 30));
+    EXPECT_EQ(below->geometry(), QRect(0, 58, 40, 30)) << "the next line's items sit at its top";
+}

@@ -14,6 +14,7 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_divider.h"
 
@@ -141,12 +142,11 @@ QWidget* SettingsPage::serverForm() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* ports = new QHBoxLayout;
-    ports->setSpacing(12);
+    // Rows of fixed-width fields and buttons go on to a second line in a narrow window.
+    auto* ports = new ui::NasFlowLayout(12);
     ports->addWidget(settingsField(t("settings.port"), numberField(_httpPortCtrl, QStringLiteral("httpPortField")), std::nullopt, 150));
     ports->addWidget(settingsField(t("settings.concurrency"), numberField(_concurrencyCtrl, QStringLiteral("concurrencyField")),
                                    std::nullopt, 170));
-    ports->addStretch(1);
     column->addLayout(ports);
     column->addWidget(settingsNote(t("settings.restartHint")));
 
@@ -161,17 +161,18 @@ QWidget* SettingsPage::serverForm() {
     column->addWidget(https);
 
     const bool hasCert = _tlsInfo && _tlsInfo->hasCert;
-    auto* tlsRow = new QHBoxLayout;
-    tlsRow->setSpacing(8);
+    auto* tlsRow = new ui::NasFlowLayout(8);
     tlsRow->addWidget(settingsField(t("settings.httpsPort"), numberField(_httpsPortCtrl, QStringLiteral("httpsPortField")), std::nullopt, 150));
-    tlsRow->addWidget(settingsButton(t("settings.tlsCert"), ui::NasButton::Variant::text, ui::NasIcon::upload, QStringLiteral("tlsUpload"),
-                                     [this] { runDetached(uploadTls()); }),
-                      0, Qt::AlignBottom);
-    if (hasCert)
-        tlsRow->addWidget(settingsButton(t("settings.tlsClear"), ui::NasButton::Variant::text, ui::NasIcon::deleteIcon,
-                                         QStringLiteral("tlsClear"), [this] { runDetached(clearTls()); }),
-                          0, Qt::AlignBottom);
-    tlsRow->addStretch(1);
+    QWidget* upload = settingsButton(t("settings.tlsCert"), ui::NasButton::Variant::text, ui::NasIcon::upload, QStringLiteral("tlsUpload"),
+                                     [this] { runDetached(uploadTls()); });
+    tlsRow->addWidget(upload);
+    tlsRow->setAlignment(upload, Qt::AlignBottom);
+    if (hasCert) {
+        QWidget* clear = settingsButton(t("settings.tlsClear"), ui::NasButton::Variant::text, ui::NasIcon::deleteIcon,
+                                        QStringLiteral("tlsClear"), [this] { runDetached(clearTls()); });
+        tlsRow->addWidget(clear);
+        tlsRow->setAlignment(clear, Qt::AlignBottom);
+    }
     column->addLayout(tlsRow);
     const QString certLine = hasCert ? nas::tr(QStringLiteral("settings.tlsSubject"), {{QStringLiteral("subject"), _tlsInfo->subject}}) +
                                            QLatin1Char('\n') +

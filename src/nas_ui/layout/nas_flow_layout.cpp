@@ -54,18 +54,30 @@ int NasFlowLayout::arrange(const QRect& area, bool apply) const {
     int x = inner.x();
     int y = inner.y();
     int lineHeight = 0;
+    std::vector<std::pair<QLayoutItem*, QRect>> line;
+    // Items of a line sit at its top; one aligned to the bottom sits on the line's foot (a button beside a field
+    // with its caption above).
+    const auto placeLine = [&] {
+        if (apply) {
+            for (const auto& [item, rect] : line)
+                item->setGeometry(rect.translated(0, (item->alignment() & Qt::AlignBottom) ? lineHeight - rect.height() : 0));
+        }
+        line.clear();
+    };
     for (QLayoutItem* item : _items) {
         if (item->isEmpty()) continue;
         const QSize size = item->sizeHint().boundedTo(QSize(std::max(1, inner.width()), QWIDGETSIZE_MAX));
         if (x > inner.x() && x + size.width() > inner.right() + 1) {
+            placeLine();
             x = inner.x();
             y += lineHeight + _lineGap;
             lineHeight = 0;
         }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), size));
+        line.emplace_back(item, QRect(QPoint(x, y), size));
         x += size.width() + _gap;
         lineHeight = std::max(lineHeight, size.height());
     }
+    placeLine();
     const QMargins m = contentsMargins();
     return y + lineHeight - inner.y() + m.top() + m.bottom();
 }

@@ -7,7 +7,8 @@
 namespace nas::ui {
 
 // Lays its items out left to right at their preferred sizes and starts a new line when the next one does not fit
-// (chips, filters, button rows). Hidden items take no room; its height follows its width.
+// (chips, filters, button rows). Hidden items take no room; its height follows its width. Items sit at the top of
+// their line, or at its foot when aligned to the bottom (`setAlignment(widget, Qt::AlignBottom)`).
 class NasFlowLayout : public QLayout {
 public:
     // `gap` between items of a line; `lineGap` between lines (the same as `gap` when negative).

@@ -5,6 +5,9 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "settings_page_fixture.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace nas::test {
 namespace {
 
@@ -103,6 +106,21 @@ TEST_F(SettingsPageTest, ANarrowWindowUsesBottomTabs) {
     // Widening the window brings the side navigation back.
     window->resize(1200, 800);
     ASSERT_TRUE(spinUntil([&] { return find("settingsSideNav") != nullptr; }));
+}
+
+TEST_F(SettingsPageTest, NoTabScrollsSidewaysInANarrowWindow) {
+    open(QSize(420, 820));
+    auto* scaffold = find<ui::NasAppScaffold>("settingsCompactFrame");
+    ASSERT_TRUE(scaffold && scaffold->tabBar());
+    for (int tab = 0; tab < 4; ++tab) {
+        scaffold->tabBar()->tap(tab);
+        settle();
+        auto* body = find<QScrollArea>("settingsBody");
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->horizontalScrollBar()->maximum(), 0) << page->tab().toStdString() << ": the content asks for "
+                                                            << body->widget()->minimumSizeHint().width() << " px of "
+                                                            << body->viewport()->width();
+    }
 }
 
 TEST_F(SettingsPageTest, ChoosingALanguageTranslatesThePageAndIsStored) {
