@@ -48,10 +48,7 @@ QWidget* slotBox(const char* name) {
 
 void fillSlot(QWidget* box, QWidget* content) {
     QLayout* column = box->layout();
-    while (QLayoutItem* item = column->takeAt(0)) {
-        ui::discardWidget(item->widget());
-        delete item;
-    }
+    ui::discardLayoutItems(column);
     column->addWidget(content);
 }
 

@@ -54,10 +54,7 @@ void addTo(QVBoxLayout* slot, QWidget* widget) {
 }
 
 void clearSlot(QVBoxLayout* slot) {
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    ui::discardLayoutItems(slot);
 }
 
 }  // namespace

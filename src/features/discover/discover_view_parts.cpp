@@ -28,10 +28,7 @@ QLabel* discoverSectionTitle(const char* key) {
 }
 
 void clearDiscoverLayout(QWidget* holder) {
-    while (QLayoutItem* item = holder->layout()->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    ui::discardLayoutItems(holder->layout());
 }
 
 }  // namespace nas::discover

@@ -74,10 +74,7 @@ void PtResultsSheet::placeAtBottom() {
 }
 
 void PtResultsSheet::rebuild() {
-    while (QLayoutItem* item = _content->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    ui::discardLayoutItems(_content);
     if (!_controller) return;
     if (_controller->searching()) {
         auto* spinner = new ui::NasSpinner(36, 4);

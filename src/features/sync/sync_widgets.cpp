@@ -12,13 +12,6 @@
 
 namespace nas {
 
-void discardLayoutItems(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        discardWidget(item->widget());
-        delete item;
-    }
-}
-
 QScrollArea* syncPlainScroll(QWidget* content) {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

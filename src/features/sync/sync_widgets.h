@@ -13,9 +13,9 @@
 
 namespace nas {
 
+using ui::discardLayoutItems;
 using ui::discardWidget;
 // Empties a layout, discarding its widgets.
-void discardLayoutItems(QLayout* layout);
 
 // A frameless vertical scroller that lets the page's background show through.
 QScrollArea* syncPlainScroll(QWidget* content);

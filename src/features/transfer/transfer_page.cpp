@@ -15,6 +15,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
@@ -220,10 +221,7 @@ void TransferPage::scheduleList() {
 }
 
 void TransferPage::rebuildList() {
-    while (QLayoutItem* item = _list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::discardLayoutItems(_list);
     QWidget* host = _list->parentWidget();
     int shown = 0;
     for (const TransferSession& session : _manager.sessions()) {

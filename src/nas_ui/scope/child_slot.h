@@ -14,6 +14,14 @@ inline void discardWidget(QWidget* widget) {
     widget->deleteLater();
 }
 
+// Empties a layout: its widgets are discarded as above, its spacings and stretches deleted.
+inline void discardLayoutItems(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        discardWidget(item->widget());
+        delete item;
+    }
+}
+
 // Puts `next` in place of the widget in `slot` inside `host`'s layout; the old one is discarded.
 inline void replaceChild(QWidget* host, QWidget*& slot, QWidget* next) {
     if (slot) {

@@ -177,10 +177,7 @@ void MediaDetailPage::searchTrackers() {
 }
 
 void MediaDetailPage::rebuild() {
-    while (QLayoutItem* item = _body->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    ui::discardLayoutItems(_body);
     _title->setText(rowText(shown(), "title"));
     if (_loading) {
         _body->addSpacing(80);

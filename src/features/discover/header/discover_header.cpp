@@ -52,10 +52,7 @@ QWidget* wrappingRow(QWidget* parent) {
 // Replaces the chips of a row.
 void fillRow(QWidget* row, const std::vector<QWidget*>& chips) {
     QLayout* layout = row->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    ui::discardLayoutItems(layout);
     for (QWidget* chip : chips) layout->addWidget(chip);
     if (auto* box = qobject_cast<QHBoxLayout*>(layout)) box->addStretch(1);
 }

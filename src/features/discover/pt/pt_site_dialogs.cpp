@@ -152,10 +152,7 @@ void AddSiteDialog::setAuthMode(const QString& mode) {
 void AddSiteDialog::showAuthMode() {
     // Both texts stay while the mode changes; only the shown one is sent.
     QLayout* row = _authRow->layout();
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    ui::discardLayoutItems(row);
     row->addWidget(new QLabel(dtr("discover_site_auth_mode") + captionColon()));
     _apiChip = new DiscoverPill(dtr("discover_site_auth_api"), {_authMode == QLatin1String("api"), true, ui::NasIcon::none},
                                 [this] { setAuthMode(QStringLiteral("api")); });

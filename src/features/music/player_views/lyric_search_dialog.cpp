@@ -183,10 +183,7 @@ QCoro::Task<void> LyricSearchPanel::pick(int row) {
 
 void LyricSearchPanel::_rebuildStatus() {
     _searchButton->setEnabled(!_loading);
-    while (QLayoutItem* item = _statusColumn->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    ui::discardLayoutItems(_statusColumn);
     if (_loading) {
         auto* spinner = new ui::NasSpinner(22, 2);
         _statusColumn->addWidget(spinner, 0, Qt::AlignCenter);

@@ -25,6 +25,7 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -332,10 +333,7 @@ void MusicPage::showBody() {
 
 void MusicPage::refreshFooter() {
     auto* layout = static_cast<QVBoxLayout*>(_footer->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::discardLayoutItems(layout);
     layout->setContentsMargins(0, 12, 0, 12);
     if (_loadingMore) {
         layout->addWidget(new ui::NasSpinner(20), 0, Qt::AlignHCenter);

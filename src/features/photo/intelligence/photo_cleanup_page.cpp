@@ -340,10 +340,7 @@ void PhotoCleanupPage::refreshCard(const QString& key) {
 
 void PhotoCleanupPage::refreshApplyBar() {
     QLayout* bar = _applyBar->layout();
-    while (QLayoutItem* item = bar->takeAt(0)) {
-        if (item->widget()) ui::discardWidget(item->widget());
-        delete item;
-    }
+    ui::discardLayoutItems(bar);
     _applyBar->setVisible(!_choices.empty());
     if (_choices.empty()) return;
     auto* apply = new ui::NasButton(countedText(QStringLiteral("photo.cleanupPick"), _choices.size()),

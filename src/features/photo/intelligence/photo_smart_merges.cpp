@@ -144,10 +144,7 @@ QCoro::Task<void> PhotoSmartPage::_openMergeCandidates() {
             content = photoScroll(inner);
         }
         QLayout* layout = rowsGuard->layout();
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (item->widget()) ui::discardWidget(item->widget());
-            delete item;
-        }
+        ui::discardLayoutItems(layout);
         layout->addWidget(content);
     };
     (*fill)();

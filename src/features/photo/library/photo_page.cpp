@@ -256,10 +256,7 @@ void PhotoPage::syncRows() {
     for (const QString& v : _suggestions) signature << v;
     if (signature == _rowsSignature) return;
     _rowsSignature = signature;
-    while (QLayoutItem* item = _rows->takeAt(0)) {
-        if (item->widget()) ui::discardWidget(item->widget());
-        delete item;
-    }
+    ui::discardLayoutItems(_rows);
     if (_conditions || _model->mediaType() != PhotoMediaType::all) _rows->addWidget(_filterChips());
     if (!_query.isEmpty() && (!_hybridTags.isEmpty() || !_hybridUnmatched.isEmpty())) _rows->addWidget(hybridInfoBar());
     if (_suggestionsAreHot && !_recent.isEmpty()) {

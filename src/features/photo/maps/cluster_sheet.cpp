@@ -221,10 +221,7 @@ void ClusterSheet::rebuild() {
     _range->setText(rangeText());
     _range->setVisible(!_photos.empty());
     if (_error) {
-        while (QLayoutItem* item = _errorSlot->layout()->takeAt(0)) {
-            ui::discardWidget(item->widget());
-            delete item;
-        }
+        ui::discardLayoutItems(_errorSlot->layout());
         _errorSlot->layout()->addWidget(new ui::NasErrorState(*_error, [this] { load(); }, nas::tr(QStringLiteral("common.retry"))));
         _body->setCurrentWidget(_errorSlot);
     } else if (_loading && _photos.empty()) {

@@ -307,10 +307,7 @@ QWidget* _ChapterTab::buildSpread() {
 void _ChapterTab::fillSpread() {
     if (!_spread || !_book || _book->days.empty()) return;
     QLayout* layout = _spread->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        ui::discardWidget(item->widget());
-        delete item;
-    }
+    ui::discardLayoutItems(layout);
     _strip.clear();
     const PhotoChapterPage& page = _book->days[size_t(_dayIndex)];
     if (_wide) {

@@ -245,10 +245,7 @@ void PhotoViewerPage::refresh(int direction) {
 }
 
 void PhotoViewerPage::rebuildActions() {
-    while (QLayoutItem* item = _actions->takeAt(0)) {
-        ui::discardWidget(item->widget());
-        delete item;
-    }
+    ui::discardLayoutItems(_actions);
     // An empty viewer only closes.
     if (!_items.empty()) {
         const ViewerPhoto& item = _items[size_t(_index)];

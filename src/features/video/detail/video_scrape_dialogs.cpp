@@ -122,10 +122,7 @@ void VideoTmdbMatchDialog::redraw() {
         _area->setCurrentIndex(1);
         return;
     }
-    while (QLayoutItem* entry = _list->takeAt(0)) {
-        if (QWidget* widget = entry->widget()) ui::discardWidget(widget);
-        delete entry;
-    }
+    ui::discardLayoutItems(_list);
     for (size_t i = 0; i < _items.size(); ++i) {
         if (i > 0) _list->addWidget(new ui::NasDivider);
         _list->addWidget(candidateRow(_items[i]));

@@ -351,10 +351,7 @@ void VideoMediaBrowserPage::_openImage(const VideoBrowseItem& entry) {
 
 void VideoMediaBrowserPage::rebuildToolbar() {
     QLayout* row = _toolbarHolder->layout();
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (item->widget()) ui::discardWidget(item->widget());
-        delete item;
-    }
+    ui::discardLayoutItems(row);
     auto* bar = static_cast<QHBoxLayout*>(row);
     std::vector<ui::NasDropdownItem> choices;
     for (const VideoLibraryItem& library : _libraries) choices.push_back({library.id, library.name});

@@ -463,10 +463,7 @@ QWidget* VideoAppSettingsPage::_subtitleSection() {
 void VideoAppSettingsPage::redrawSubResults() {
     if (!_subResultsBox) return;
     QVBoxLayout* rows = rowsOf(_subResultsBox);
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    ui::discardLayoutItems(rows);
     if (_subResults)
         for (const Json& result : *_subResults) rows->addWidget(_subSourceResult(result));
 }

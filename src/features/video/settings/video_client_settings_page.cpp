@@ -129,10 +129,7 @@ void VideoClientSettingsPage::showEvent(QShowEvent* event) {
 
 void VideoClientSettingsPage::rebuild() {
     // Rebuilt after a choice: later, so that the control that reported it is not deleted inside its own signal.
-    while (QLayoutItem* item = _column->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    ui::discardLayoutItems(_column);
     const QColor secondary = ui::nasTextSecondary(this);
     const QColor primary = ui::nasTheme(this).colors.onSurface;
 

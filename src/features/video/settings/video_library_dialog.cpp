@@ -144,10 +144,7 @@ void VideoLibraryDialog::save() {
 }
 
 void VideoLibraryDialog::redrawSources() {
-    while (QLayoutItem* item = _sources->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discardWidget(w);
-        delete item;
-    }
+    ui::discardLayoutItems(_sources);
     for (int i = 0; i < int(_drafts.size()); ++i) _sources->addWidget(sourceRow(i));
 }
 

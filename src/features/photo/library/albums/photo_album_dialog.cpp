@@ -256,10 +256,7 @@ void PhotoAlbumDialog::syncCovers() {
 
 void PhotoAlbumDialog::syncRules() {
     auto* flow = _rulesHost->layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        if (item->widget()) ui::discardWidget(item->widget());
-        delete item;
-    }
+    ui::discardLayoutItems(flow);
     for (int i = 0; i < int(_rules.size()); ++i) {
         auto* chip = new RuleChip;
         chip->setObjectName(QStringLiteral("albumRule:%1").arg(i));
