@@ -14,7 +14,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -28,13 +27,11 @@ bool startsWithItem(const QString& itemId, const QString& prefix) {
 }
 
 // A rebuilt column starts where the previous one was scrolled to and then brings the chosen entry into view, once it
-// is on screen with its real height. While the column is taller than the window it shows a scroll bar, widened so
-// the labels keep their room.
+// is on screen with its real height.
 class NavScrollKeeper : public QObject {
 public:
     NavScrollKeeper(ui::NasSideNav* nav, int offset, QString selectedId)
         : QObject(nav), _nav(nav), _offset(offset), _selectedId(std::move(selectedId)) {
-        nav->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         nav->installEventFilter(this);
         connect(nav->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { place(); });
     }
@@ -51,7 +48,6 @@ private:
         QScrollBar* bar = _nav->verticalScrollBar();
         if (bar->maximum() <= 0) return;
         _placed = true;
-        _nav->setFixedWidth(_nav->width() + _nav->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
         bar->setValue(_offset);
         if (QWidget* row = _nav->rowFor(_selectedId)) _nav->ensureWidgetVisible(row, 0, 8);
     }
@@ -275,6 +271,7 @@ QWidget* AppNavShell::buildWideBody() {
     params.onSelect = [this](const QString& id) { select(id); };
     params.width = collapsed() ? 56 : 128;
     params.fitLabels = true;
+    params.scrollBar = true;
     params.collapsed = collapsed();
     params.title = title();
     params.onToggleCollapsed = [this] { toggleCollapsed(); };
