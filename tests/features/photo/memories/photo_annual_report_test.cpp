@@ -94,6 +94,17 @@ TEST_F(PhotoAnnualReportTest, ReadsTheYearAndMovesWithinItsBounds) {
     for (auto* sum : report->findChildren<ui::NasElidedLabel*>("seasonSum")) EXPECT_EQ(sum->text(), QStringLiteral("0 moments"));
 }
 
+// On a phone the year's title shows whole: the save button goes under it rather than cutting it.
+TEST_F(PhotoAnnualReportTest, TheYearTitleShowsWholeOnAPhone) {
+    PhotoAnnualReport* report = open(QSize(360, 800));
+    auto* title = report->findChild<ui::NasElidedLabel*>("annualTitle");
+    ASSERT_TRUE(title);
+    EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+    auto* save = report->findChild<QWidget*>("annualSave");
+    ASSERT_TRUE(save);
+    EXPECT_LE(save->mapTo(report, QPoint(save->width(), 0)).x(), report->width()) << "the save button stays reachable";
+}
+
 TEST_F(PhotoAnnualReportTest, AnyFailedReadFailsTheWholeLoad) {
     server.addKnob({.pathRegex = "/api/v1/photo/calendar", .status = 500, .body = R"({"code":"x","message":"calendar offline"})", .times = 1});
     PhotoAnnualReport* report = open();

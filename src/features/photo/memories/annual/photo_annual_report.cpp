@@ -277,10 +277,15 @@ void PhotoAnnualReport::rebuild() {
 }
 
 QWidget* PhotoAnnualReport::_yearBar() {
+    // The year with its arrows, then the save button: on a line of their own when both do not fit (a phone), so
+    // that the title shows whole.
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("annualYearBar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 6, 12, 6);
+    auto* flow = new ui::NasFlowLayout(12, bar, 4);
+    flow->setContentsMargins(12, 6, 12, 6);
+    auto* year = new QWidget;
+    auto* row = new QHBoxLayout(year);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto* prev = new ui::NasIconButton(ui::NasIcon::chevronLeft, {}, nas::tr(QStringLiteral("photo.annual.prevYear")), [this] { _shiftYear(-1); });
     prev->setObjectName(QStringLiteral("annualPrevYear"));
@@ -291,13 +296,13 @@ QWidget* PhotoAnnualReport::_yearBar() {
     auto* next = new ui::NasIconButton(ui::NasIcon::chevronRight, {}, nas::tr(QStringLiteral("photo.annual.nextYear")), [this] { _shiftYear(+1); });
     next->setObjectName(QStringLiteral("annualNextYear"));
     row->addWidget(next);
-    row->addStretch(1);
+    flow->addWidget(year);
     _saveSlot = new QWidget;
     auto* slot = new QHBoxLayout(_saveSlot);
     slot->setContentsMargins(0, 0, 0, 0);
     _saveButton = nullptr;
     refreshSaveButton();
-    row->addWidget(_saveSlot);
+    flow->addWidget(_saveSlot);
     return bar;
 }
 
