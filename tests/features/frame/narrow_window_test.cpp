@@ -64,7 +64,7 @@ TEST_P(NarrowWithServerGoneTest, EveryEntryLetsTheWindowReachTheNarrowLayout) {
     spinFor(100ms);
     auto* nav = root->findChild<AppNavShell*>();
     ASSERT_TRUE(nav);
-    server.addKnob({.pathRegex = "^/api/", .dropConnection = true});
+    server.addKnob({.pathRegex = "/api/.*", .dropConnection = true});
     for (const NavSectionSpec& section : appNavSpec(appId).sections) {
         for (const NavItemSpec& item : section.items) {
             if (item.isDynamic() || item.requires_) continue;

@@ -377,7 +377,7 @@ TEST_F(PhotoPageFlowTest, TheWideTimelineNarrowsToAPhoneWidthInEitherLanguage) {
         // The favourites page, with its title in the search field's place, also when its load failed.
         for (bool failing : {false, true}) {
             server.clearKnobs();
-            if (failing) server.addKnob({.pathRegex = "^/api/v1/photo/", .status = 500, .body = R"({"error":"down"})"});
+            if (failing) server.addKnob({.pathRegex = "/api/v1/photo/.*", .status = 500, .body = R"({"error":"down"})"});
             PhotoPage* favorites = open({.favoritesOnly = true});
             EXPECT_LE(favorites->minimumSizeHint().width(), 420)
                 << locale << (failing ? " failing" : "") << ": " << widestParts(favorites, 420).join(QStringLiteral(", ")).toStdString();
