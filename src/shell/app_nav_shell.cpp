@@ -3,6 +3,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
+#include "nas_ui/layout/nas_sideways_room.h"
 #include "nas_ui/mobile/nas_more_page.h"
 #include "nas_ui/navigation/nav_scroll_keeper.h"
 #include "nas_ui/scope/language_change.h"
@@ -239,6 +240,7 @@ QWidget* AppNavShell::buildWideBody() {
     params.onSelect = [this](const QString& id) { select(id); };
     params.width = collapsed() ? 56 : 128;
     params.fitLabels = true;
+    params.scrollBar = true;
     params.collapsed = collapsed();
     params.title = title();
     params.onToggleCollapsed = [this] { toggleCollapsed(); };
@@ -252,7 +254,9 @@ QWidget* AppNavShell::buildWideBody() {
     divider->setFrameShape(QFrame::VLine);
     divider->setFixedWidth(1);
     row->addWidget(divider);
-    row->addWidget(currentPage(), 1);
+    // Beside the two navigation columns, a page that needs more width than a window near the narrow layout leaves
+    // scrolls sideways instead of holding the window wide.
+    row->addWidget(new ui::NasSidewaysRoom(currentPage()), 1);
     return body;
 }
 

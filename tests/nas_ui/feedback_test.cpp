@@ -9,9 +9,11 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/text_label.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace nas::ui;
@@ -130,6 +132,28 @@ TEST(States, ALongErrorShowsAllItsLinesAtEveryWidth) {
             ASSERT_GE(text->contentsRect().height(), needed()) << "width " << width << ": " << message.left(10).toStdString();
         }
     }
+}
+
+// A wrapping label that was emptied with clear() has no height for its width (-1): drawn again, it keeps the
+// minimum it had instead of asking for a negative one (which Qt refuses with a warning at every paint).
+TEST(States, AClearedWrappingLabelKeepsItsMinimum) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnings << text;
+    });
+    StyledWindow w;
+    NasElidedLabel* label = w.add(makeLabel(QStringLiteral("A message long enough to wrap onto a second line here"), 14, QFont::Normal,
+                                            NasTextColor::onSurface()));
+    label->setWrapping(true);
+    w.show();
+    QTest::qWait(20);
+    label->clear();
+    label->repaint();
+    QTest::qWait(20);
+    qInstallMessageHandler(previous);
+    EXPECT_GE(label->minimumHeight(), 0);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("Negative sizes")).isEmpty()) << warnings.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST(AsyncView, DecisionOrder) {

@@ -243,6 +243,43 @@ TEST(SideNav, AFittedColumnShowsEverySelectedLabelWhole) {
     }
 }
 
+TEST(SideNav, AColumnShowingItsScrollBarKeepsEverySelectedLabelWhole) {
+    // Taller than the window, so the bar shows; the long entry sits low, as in the video app's settings group.
+    NasNavGroup group{"Settings", {}};
+    for (int i = 0; i < 16; ++i) group.entries.push_back({QString("e%1").arg(i), QString("Entry %1").arg(i), NasIcon::folder});
+    group.entries.push_back({"library", "Library settings", NasIcon::folder});
+    for (const QString& selected : {QString("library"), QString("e0")}) {
+        StyledWindow w("aurora", NasBrightness::dark, {900, 300});
+        auto* nav = w.add(new NasSideNav({.groups = {group}, .selectedId = selected, .width = 128, .fitLabels = true, .scrollBar = true}));
+        w.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(nav->verticalScrollBar()->isVisible()) << "the entries are taller than the column";
+        EXPECT_GE(nav->viewport()->width() + nav->verticalScrollBar()->width(), nav->width()) << "the bar has its own room";
+        for (const auto& entry : group.entries) EXPECT_EQ(nav->shownLabel(entry.id), entry.label) << selected.toStdString();
+    }
+    // Built before it is placed in a window whose font is wider (a font the user chose): measured again there.
+    {
+        StyledWindow w("aurora", NasBrightness::dark, {900, 300});
+        QFont wide = w.window->font();
+        wide.setFamily("DejaVu Sans Mono");
+        w.window->setFont(wide);
+        auto* nav = new NasSideNav({.groups = {group}, .selectedId = "library", .width = 128, .fitLabels = true, .scrollBar = true});
+        const int before = nav->width();
+        w.add(nav);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_GT(nav->width(), before);
+        EXPECT_EQ(nav->shownLabel("library"), "Library settings");
+    }
+    // Tall enough again: no bar, and the column back at its fitted width.
+    StyledWindow tall("aurora", NasBrightness::dark, {900, 1000});
+    auto* nav = tall.add(new NasSideNav({.groups = {group}, .selectedId = "library", .width = 128, .fitLabels = true, .scrollBar = true}));
+    tall.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(nav->verticalScrollBar()->isVisible());
+    EXPECT_EQ(nav->width(), NasSideNav({.groups = {group}, .selectedId = "library", .width = 128, .fitLabels = true}).width());
+}
+
 TEST(SideNav, TheFooterStaysWholeAtTheFootWhileTheEntriesScroll) {
     StyledWindow w("aurora", NasBrightness::dark, {320, 300});
     NasNavGroup group{"Many", {}};

@@ -99,7 +99,9 @@ PhotoShellPage::PhotoShellPage(PhotoContext context, SettingsStore& settings, QW
                             .features = features,
                             .titleOf = {},
                             .selection = _selection,
-                            .settings = &_settings});
+                            .settings = &_settings,
+                            // The photo pages read their texts when built: the one shown is built again.
+                            .remakePageOnLanguageChange = true});
     layout->addWidget(_nav);
 }
 

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -128,13 +129,10 @@ private:
 }  // namespace
 
 NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), params_(std::move(params)) {
-    double width = params_.width;
-    if (params_.fitLabels && !params_.collapsed) {
-        width = std::clamp(widthForLabels(params_.groups, font()), width, std::max(width, kMaxFittedWidth));
-    }
-    setFixedWidth(int(std::ceil(width)));
+    fitWidth();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(params_.scrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (params_.scrollBar) connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitScrollBar(); });
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -185,6 +183,29 @@ void NasSideNav::placeFooter() {
     const int height = footer->hasHeightForWidth() ? footer->heightForWidth(width) : footer->sizeHint().height();
     setViewportMargins(0, 0, 0, height + 2 * kFooterGap);
     footer->setGeometry(kColumnMargin, this->height() - height - kFooterGap, width, height);
+}
+
+// Measured with the font the rows paint with: the column's own, which changes when it is placed in a window with
+// another font (the font the user chose).
+void NasSideNav::fitWidth() {
+    double width = params_.width;
+    if (params_.fitLabels && !params_.collapsed) {
+        width = std::clamp(widthForLabels(params_.groups, font()), width, std::max(width, kMaxFittedWidth));
+    }
+    baseWidth_ = int(std::ceil(width));
+    fitScrollBar();
+}
+
+void NasSideNav::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitWidth();
+}
+
+void NasSideNav::fitScrollBar() {
+    // The bar takes its width from the viewport (as the scroll area lays it out): the column grows by as much.
+    QScrollBar* bar = verticalScrollBar();
+    const bool shown = params_.scrollBar && bar->maximum() > 0;
+    setFixedWidth(baseWidth_ + (shown ? bar->sizeHint().width() : 0));
 }
 
 void NasSideNav::resizeEvent(QResizeEvent* event) {

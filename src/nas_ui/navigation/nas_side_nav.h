@@ -26,6 +26,9 @@ public:
         // Grows past `width` so that every label shows whole, up to a limit (not on the icon rail).
         bool fitLabels = false;
         bool collapsed = false;
+        // A scroll bar shows while the entries are taller than the column; the column widens by it, so that the
+        // labels keep their room. Without it the entries scroll by the wheel only.
+        bool scrollBar = false;
         QWidget* header = nullptr;
         // Stays at the column's foot, whole, while the entries above it scroll.
         QWidget* footer = nullptr;
@@ -48,14 +51,19 @@ public:
     QStringList shownGroupTitles() const { return groupTitles_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildHeader(QVBoxLayout* column);
     void placeFooter();
+    void fitWidth();
+    void fitScrollBar();
 
     Params params_;
+    // The column's width without a scroll bar.
+    int baseWidth_ = 0;
     NasIconButton* toggle_ = nullptr;
     QStringList groupTitles_;
 };

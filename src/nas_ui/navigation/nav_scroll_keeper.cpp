@@ -4,13 +4,11 @@
 
 #include <QEvent>
 #include <QScrollBar>
-#include <QStyle>
 
 namespace nas::ui {
 
 NavScrollKeeper::NavScrollKeeper(NasSideNav* nav, int offset, QString selectedId)
     : QObject(nav), _nav(nav), _offset(offset), _selectedId(std::move(selectedId)) {
-    nav->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     nav->installEventFilter(this);
     connect(nav->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { place(); });
 }
@@ -25,7 +23,6 @@ void NavScrollKeeper::place() {
     QScrollBar* bar = _nav->verticalScrollBar();
     if (bar->maximum() <= 0) return;
     _placed = true;
-    _nav->setFixedWidth(_nav->width() + _nav->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
     bar->setValue(_offset);
     if (QWidget* row = _nav->rowFor(_selectedId)) _nav->ensureWidgetVisible(row, 0, 8);
 }

@@ -8,8 +8,7 @@ namespace nas::ui {
 class NasSideNav;
 
 // A rebuilt side navigation starts where the previous one was scrolled to and then brings the chosen entry into
-// view, once it is on screen with its real height. While the column is taller than its room it shows a scroll bar,
-// widened so the labels keep their room. Owned by the navigation.
+// view, once it is on screen with its real height. Owned by the navigation.
 class NavScrollKeeper : public QObject {
 public:
     NavScrollKeeper(NasSideNav* nav, int offset, QString selectedId);

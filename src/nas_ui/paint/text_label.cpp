@@ -33,10 +33,13 @@ namespace {
 // A fixed height is capped at the size hint, which guesses a width: at a narrower width the last lines would be cut
 // off. The height the lines take at the width the label got becomes its minimum (and so its fixed height) once it
 // is drawn, after every change of text, font or width; the layout follows on the next turn of the event loop.
+// A label that cannot tell a height for its width (-1) keeps the minimum it has.
 void keepLinesWhole(QLabel* label) {
-    if (label->heightForWidth(label->width()) == label->minimumHeight()) return;
+    const int needed = label->heightForWidth(label->width());
+    if (needed < 0 || needed == label->minimumHeight()) return;
     QMetaObject::invokeMethod(label, [label] {
-        if (label->wordWrap()) label->setMinimumHeight(label->heightForWidth(label->width()));
+        const int height = label->heightForWidth(label->width());
+        if (label->wordWrap() && height >= 0) label->setMinimumHeight(height);
     }, Qt::QueuedConnection);
 }
 

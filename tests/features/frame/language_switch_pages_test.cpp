@@ -1,5 +1,5 @@
 // Switching the language while a page of the video or music app is open: that very page (not a new one) shows the
-// new language at once, and what the person typed there stays.
+// new language at once, and what the person typed there stays. The photo pages show it too.
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/video/settings/video_app_settings_form.h"
 #include "nas_core/app_nav_spec.h"
@@ -109,6 +109,39 @@ TEST_P(PageLanguageSwitchTest, EveryEntryRereadsItsTextsInPlaceAndKeepsWhatWasTy
         switchTo(QStringLiteral("zh-CN"));
         if (!chinese.isEmpty()) {
             EXPECT_FALSE(chineseIn(shownNow()).isEmpty());
+        }
+    }
+}
+
+// The photo pages read their texts when built: the page shown when the language changes (here while another app
+// was open, as when switching in the settings) is built again in the new language.
+TEST_F(PageLanguageSwitchTest, EveryPhotoEntryShowsTheNewLanguageOnReturn) {
+    StartupServices s = servicesWithOwnShell();
+    s.initTranslation = [this] { return initI18n(settings.store); };
+    start(std::move(s));
+    signInThroughThePage();
+    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    const QString photo = QStringLiteral("photo");
+    shell->open(photo);
+    spinFor(150ms);
+    auto* nav = root->findChild<AppNavShell*>();
+    ASSERT_TRUE(nav);
+
+    for (const QString& entry : entriesOf(photo)) {
+        SCOPED_TRACE(entry.toStdString());
+        switchTo(QStringLiteral("zh-CN"));
+        nav->select(entry);
+        const QStringList chinese = chineseIn(shownNow());
+        shell->open(AppPageTable::kHome);
+        switchTo(QStringLiteral("en-US"));
+        shell->open(photo);
+        const QStringList left = chineseIn(shownNow());
+        EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(nav->key(), entry) << "the same entry is shown";
+        if (!chinese.isEmpty()) {
+            switchTo(QStringLiteral("zh-CN"));
+            EXPECT_FALSE(chineseIn(shownNow()).isEmpty()) << "and Chinese again after switching back";
         }
     }
 }

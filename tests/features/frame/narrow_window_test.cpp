@@ -1,9 +1,13 @@
 // Every app of the started window lets the window get narrow enough for the narrow layout, also right after it was
 // shown wide and after other apps were visited.
 #include "features/feature_pages.h"
+#include "nas_core/app_nav_spec.h"
+#include "nas_core/i18n.h"
+#include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
 #include "support/language_switch.h"
+#include "support/widest_parts.h"
 
 namespace nas::frame_test {
 namespace {
@@ -86,6 +90,47 @@ TEST_F(NarrowWindowTest, NoTextIsCutInANarrowOrWideEnglishWindow) {
         }
     }
 }
+
+// With the server gone, every page of the media apps shows its failure and still lets the window narrow, in the
+// longer language: a wide error text or tool row of one page must not hold the whole window wide.
+class NarrowWithServerGoneTest : public NarrowWindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override {
+        NarrowWindowTest::TearDown();
+        I18n::instance().reset();
+    }
+};
+
+TEST_P(NarrowWithServerGoneTest, EveryEntryLetsTheWindowReachTheNarrowLayout) {
+    const QString appId = QString::fromLatin1(GetParam());
+    StartupServices s = servicesWithOwnShell();
+    s.initTranslation = [this] { return initI18n(settings.store); };
+    start(std::move(s));
+    runTask(setLocale(QStringLiteral("en-US"), settings.store));
+    signInThroughThePage();
+    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    QWidget* window = root->window();
+    window->resize(1200, 800);
+    shell->open(appId);
+    spinFor(100ms);
+    auto* nav = root->findChild<AppNavShell*>();
+    ASSERT_TRUE(nav);
+    server.addKnob({.pathRegex = "/api/.*", .dropConnection = true});
+    for (const NavSectionSpec& section : appNavSpec(appId).sections) {
+        for (const NavItemSpec& item : section.items) {
+            if (item.isDynamic() || item.requires_) continue;
+            nav->select(item.id);
+            spinFor(300ms);
+            const int least = window->minimumSizeHint().width();
+            EXPECT_LT(least, AppShell::kWideFrom)
+                << item.id.toStdString() << " holds the window at " << least << " px: "
+                << test::widestParts(window, AppShell::kWideFrom - 1).join(QStringLiteral(", ")).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MediaApps, NarrowWithServerGoneTest, ::testing::Values("photo", "music", "video"));
 
 }  // namespace
 }  // namespace nas::frame_test

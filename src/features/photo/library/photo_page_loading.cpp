@@ -2,6 +2,7 @@
 // hybrid searches, and the loading of further pages ahead of the scroll position.
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/photo/library/albums/photo_album_pane.h"
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "features/photo/library/photo_year_rail.h"
@@ -167,7 +168,10 @@ QCoro::Task<void> PhotoPage::_bootstrap() {
     } catch (...) {
         failure = errorMessageOf(std::current_exception());
     }
-    if (!self || !_answerLands(ticket, failure)) co_return;
+    if (!self) co_return;
+    // The album view tells the failure too (an empty list would say there are no albums).
+    if (failure && _albumPaneWidget && _albumAnswers.isLatest(albumTicket)) _albumPaneWidget->setError(*failure, [this] { bootstrap(); });
+    if (!_answerLands(ticket, failure)) co_return;
     _nextCursor = first.nextCursor;
     if (_albumAnswers.isLatest(albumTicket)) _setAlbums(std::move(albums.items));
     _libraries = std::move(libraries.items);

@@ -31,8 +31,11 @@ namespace {
 
 using nas::t;
 
+// Texts wrap: a long hint or point line must not make the page wider than a phone.
 QLabel* text(QWidget* host, const QString& value, int px, bool secondary, int weight = QFont::Normal, const char* name = nullptr) {
-    return map_parts::label(host, value, px, secondary, weight, name);
+    QLabel* label = map_parts::label(host, value, px, secondary, weight, name);
+    label->setWordWrap(true);
+    return label;
 }
 
 // A thin bar filled to a fraction in the primary colour.

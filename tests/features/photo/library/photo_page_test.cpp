@@ -10,6 +10,7 @@
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "../photo_page_fixture.h"
+#include "support/widest_parts.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -359,20 +360,6 @@ TEST_F(PhotoPageFlowTest, StoredSettingsAreClampedAndACorruptRecentListMeansNone
     EXPECT_EQ(page->extent(), 280);
 }
 
-// Widgets that ask for more than `width` while none of their children does: what keeps a window from narrowing.
-QStringList widestParts(QWidget* root, int width) {
-    QStringList parts;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(root) || w->minimumSizeHint().width() <= width) continue;
-        bool childWider = false;
-        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            childWider = childWider || (child->isVisibleTo(root) && child->minimumSizeHint().width() > width);
-        if (!childWider)
-            parts << QStringLiteral("%1 %2 (%3 px)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName()).arg(w->minimumSizeHint().width());
-    }
-    return parts;
-}
-
 // The wide timeline lets the window narrow to a phone's width in either language: past the breakpoint the compact
 // layout takes over, so nothing of the wide page may hold the window wider.
 TEST_F(PhotoPageFlowTest, TheWideTimelineNarrowsToAPhoneWidthInEitherLanguage) {
@@ -390,7 +377,7 @@ TEST_F(PhotoPageFlowTest, TheWideTimelineNarrowsToAPhoneWidthInEitherLanguage) {
         // The favourites page, with its title in the search field's place, also when its load failed.
         for (bool failing : {false, true}) {
             server.clearKnobs();
-            if (failing) server.addKnob({.pathRegex = "^/api/v1/photo/", .status = 500, .body = R"({"error":"down"})"});
+            if (failing) server.addKnob({.pathRegex = "/api/v1/photo/.*", .status = 500, .body = R"({"error":"down"})"});
             PhotoPage* favorites = open({.favoritesOnly = true});
             EXPECT_LE(favorites->minimumSizeHint().width(), 420)
                 << locale << (failing ? " failing" : "") << ": " << widestParts(favorites, 420).join(QStringLiteral(", ")).toStdString();

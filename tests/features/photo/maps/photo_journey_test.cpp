@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace nas::test {
 namespace {
@@ -49,6 +51,28 @@ TEST_F(PhotoJourneyTest, ALongDistanceShowsOneDecimalAndFitsItsFigure) {
     ASSERT_TRUE(distance);
     EXPECT_EQ(distance->text(), "142409.4 km");
     EXPECT_LE(distance->sizeHint().width(), distance->parentWidget()->width()) << "the whole figure shows, unit included";
+}
+
+// On a phone the page scrolls only up and down, in either language: its hint and lines wrap; only the strip of
+// segment chips scrolls sideways.
+TEST_F(PhotoJourneyTest, ThePageFitsAPhoneWidthInEitherLanguage) {
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        runTask(I18n::instance().load(QLatin1String(locale)));
+        server.addKnob({.pathRegex = "/api/v1/photo/map/journey", .method = "GET", .status = 200, .body = kJourney, .times = 1});
+        auto* page = host(new PhotoJourneyPage(context(), nullptr, 30), QSize(420, 800));
+        ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+        QWidget* player = page->findChild<QWidget*>(QStringLiteral("journeyPlayer"));
+        ASSERT_TRUE(player);
+        QScrollArea* column = nullptr;
+        for (QScrollArea* area : page->findChildren<QScrollArea*>())
+            if (area->widget() && area->widget()->isAncestorOf(player)) column = area;
+        ASSERT_TRUE(column);
+        spinFor(30ms);
+        EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0) << locale << ": the column is " << column->widget()->minimumSizeHint().width() << " px wide";
+        EXPECT_LE(player->width(), column->viewport()->width()) << locale;
+        window.reset();
+    }
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
 }
 
 TEST_F(PhotoJourneyTest, TotalsSegmentsAndStepping) {

@@ -65,10 +65,10 @@ TEST_F(PhotoAnnualReportTest, ReadsTheYearAndMovesWithinItsBounds) {
     for (const char* path : {"/api/v1/photo/memories/year-report?year=2025&locale=zh-CN", "/api/v1/photo/stats", "/api/v1/photo/calendar?year=2025",
                              "/api/v1/photo/memories/chapters?year=2025&locale=zh-CN", "/api/v1/photo/home/summary"})
         EXPECT_EQ(requestsTo(path), 1) << path;
-    EXPECT_EQ(text(report, "annualTitle"), QString::fromUtf8("2025 年度总结"));
+    EXPECT_EQ(text(report, "annualTitle"), QStringLiteral("2025 in review"));
     ASSERT_TRUE(report->data());
     EXPECT_EQ(text(report, "annualTotal"), QString::number(report->data()->report.totalPhotos));
-    EXPECT_TRUE(report->boundary()->findChild<QWidget*>(QString::fromUtf8("annualSection:时光账本")));
+    EXPECT_TRUE(report->boundary()->findChild<QWidget*>(QStringLiteral("annualSection:ledger")));
 
     // This year is the last: the next-year arrow does nothing and loads nothing.
     click(report, "annualNextYear");
@@ -77,7 +77,7 @@ TEST_F(PhotoAnnualReportTest, ReadsTheYearAndMovesWithinItsBounds) {
     click(report, "annualPrevYear");
     settle(report);
     EXPECT_EQ(report->year(), 2024);
-    EXPECT_EQ(text(report, "annualTitle"), QString::fromUtf8("2024 年度总结"));
+    EXPECT_EQ(text(report, "annualTitle"), QStringLiteral("2024 in review"));
     for (int i = 0; i < 40; ++i) report->_shiftYear(-1);
     settle(report);
     EXPECT_EQ(report->year(), 1990);
@@ -88,10 +88,21 @@ TEST_F(PhotoAnnualReportTest, ReadsTheYearAndMovesWithinItsBounds) {
     // A year without photos: zero in both places, no strip, the wall's empty text, no busiest day, empty seasons.
     EXPECT_EQ(text(report, "annualTotal"), "0");
     EXPECT_FALSE(report->findChild<QWidget*>("annualStrip"));
-    EXPECT_FALSE(report->findChild<QWidget*>(QString::fromUtf8("annualSection:最忙的一天")));
-    EXPECT_EQ(report->findChild<QWidget*>(QString::fromUtf8("annualSection:九张代表这一年"))->findChild<ui::NasElidedLabel*>("annualEmpty")->text(),
-              QString::fromUtf8("这一年还没有照片"));
-    for (auto* sum : report->findChildren<ui::NasElidedLabel*>("seasonSum")) EXPECT_EQ(sum->text(), QString::fromUtf8("0 个瞬间"));
+    EXPECT_FALSE(report->findChild<QWidget*>(QStringLiteral("annualSection:busiest")));
+    EXPECT_EQ(report->findChild<QWidget*>(QStringLiteral("annualSection:wall"))->findChild<ui::NasElidedLabel*>("annualEmpty")->text(),
+              QStringLiteral("No photos this year yet"));
+    for (auto* sum : report->findChildren<ui::NasElidedLabel*>("seasonSum")) EXPECT_EQ(sum->text(), QStringLiteral("0 moments"));
+}
+
+// On a phone the year's title shows whole: the save button goes under it rather than cutting it.
+TEST_F(PhotoAnnualReportTest, TheYearTitleShowsWholeOnAPhone) {
+    PhotoAnnualReport* report = open(QSize(360, 800));
+    auto* title = report->findChild<ui::NasElidedLabel*>("annualTitle");
+    ASSERT_TRUE(title);
+    EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+    auto* save = report->findChild<QWidget*>("annualSave");
+    ASSERT_TRUE(save);
+    EXPECT_LE(save->mapTo(report, QPoint(save->width(), 0)).x(), report->width()) << "the save button stays reachable";
 }
 
 TEST_F(PhotoAnnualReportTest, AnyFailedReadFailsTheWholeLoad) {
@@ -127,7 +138,7 @@ TEST_F(PhotoAnnualReportTest, ThirtyServerPicksFillTheStripAndTheWallEarliestFir
     EXPECT_EQ(wall->columns(), wall->width() >= 520 ? 4 : 3);
     // No names: the place line and the top place show the geohash; no scene labels: the life graph's empty text.
     EXPECT_EQ(report->findChild<ui::NasElidedLabel*>("placeName")->text(), "wx4g0");
-    EXPECT_TRUE(report->findChild<QWidget*>(QString::fromUtf8("annualSection:生活图谱"))->findChild<ui::NasElidedLabel*>("annualEmpty"));
+    EXPECT_TRUE(report->findChild<QWidget*>(QStringLiteral("annualSection:graph"))->findChild<ui::NasElidedLabel*>("annualEmpty"));
     const auto rows = report->findChildren<QWidget*>(QRegularExpression("^annualRow:"));
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[2]->findChild<ui::NasElidedLabel*>("rowValue")->text(), QString::fromUtf8("—"));
@@ -144,8 +155,8 @@ TEST_F(PhotoAnnualReportTest, SavesTheReportAsAPngTwiceItsSizeOncePerPress) {
     report->_export();
     ASSERT_TRUE(exportDone(report));
     EXPECT_EQ(dialogs->saveRequests.size(), 1u);
-    EXPECT_EQ(dialogs->saveRequests[0].suggestedName, QString::fromUtf8("年度总结_2025.png"));
-    EXPECT_TRUE(waitSnack(QString::fromUtf8("已保存长图：") + path));
+    EXPECT_EQ(dialogs->saveRequests[0].suggestedName, QStringLiteral("Year in review 2025.png"));
+    EXPECT_TRUE(waitSnack(QStringLiteral("Image saved: ") + path));
     QImageReader reader(path);
     EXPECT_EQ(reader.format(), "png");
     const QSize logical = report->boundary()->size();
@@ -153,7 +164,7 @@ TEST_F(PhotoAnnualReportTest, SavesTheReportAsAPngTwiceItsSizeOncePerPress) {
     EXPECT_LE(logical.width(), PhotoAnnualReport::kMaxWidth);
     const QImage image = reader.read();
     EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1).alpha(), 0) << "nothing is painted behind the sections";
-    EXPECT_EQ(text(report, "annualTitle"), QString::fromUtf8("2025 年度总结")) << "the year bar is outside the image and stays";
+    EXPECT_EQ(text(report, "annualTitle"), QStringLiteral("2025 in review")) << "the year bar is outside the image and stays";
 
     // A cancelled dialog writes nothing and says nothing.
     dialogs->saveAnswers.push_back(std::nullopt);
@@ -183,7 +194,7 @@ TEST_F(PhotoAnnualReportTest, AFailedWriteLeavesTheOldFileAndShowsWhy) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "the old report");
     EXPECT_FALSE(snack().isEmpty());
-    EXPECT_FALSE(snack().startsWith(QString::fromUtf8("已保存长图")));
+    EXPECT_FALSE(snack().startsWith(QStringLiteral("Image saved")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.png"}) << "no temporary file is left behind";
 }
 

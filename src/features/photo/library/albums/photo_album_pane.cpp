@@ -71,6 +71,20 @@ void PhotoAlbumPane::setAlbums(const std::vector<PhotoAlbum>& albums, bool moves
         }
         column->addStretch(1);
     }
+    showList(list);
+}
+
+void PhotoAlbumPane::setError(const QString& message, std::function<void()> retry) {
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* error = new ui::NasErrorState(message, std::move(retry), nas::tr(QStringLiteral("common.retry")));
+    error->setObjectName(QStringLiteral("albumError"));
+    column->addWidget(error, 1);
+    showList(list);
+}
+
+void PhotoAlbumPane::showList(QWidget* list) {
     // The list keeps its scroll position across a refresh.
     const int offset = _scroll->verticalScrollBar()->value();
     QWidget* old = _scroll->takeWidget();

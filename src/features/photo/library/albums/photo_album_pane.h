@@ -33,8 +33,11 @@ public:
 
     // Shows `albums`; the move buttons are disabled while `movesEnabled` is false (a reorder is being saved).
     void setAlbums(const std::vector<PhotoAlbum>& albums, bool movesEnabled);
+    // Shows why the albums could not be read, with a button that runs `retry`.
+    void setError(const QString& message, std::function<void()> retry);
 
 private:
+    void showList(QWidget* list);
     QWidget* albumRow(const PhotoAlbum& album, int index, int count, bool movesEnabled);
 
     PhotoContext _context;

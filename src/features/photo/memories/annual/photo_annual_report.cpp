@@ -10,6 +10,7 @@
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_days.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -39,8 +40,6 @@
 
 namespace nas {
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 QColor primaryOf(const QWidget* w) { return ui::nasTheme(w).colors.primary; }
 
@@ -121,9 +120,11 @@ QWidget* _empty(const QString& message) {
     return _card(label, {14, 24, 14, 24});
 }
 
-QWidget* _section(const QString& title, QWidget* body, QWidget* trailing = nullptr) {
+// A titled section; `id` names it ("annualSection:<id>") and picks its title ("photo.annual.section.<id>").
+QWidget* _section(const char* id, QWidget* body, QWidget* trailing = nullptr) {
     auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("annualSection:") + title);
+    box->setObjectName(QStringLiteral("annualSection:") + QLatin1String(id));
+    const QString title = nas::tr(QStringLiteral("photo.annual.section.") + QLatin1String(id));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -190,8 +191,6 @@ PhotoSectionGrid* photoWall(const PhotoContext& context, const std::vector<_Pick
     grid->setSections({std::move(section)});
     return grid;
 }
-
-QString withUnit(qint64 count, const char* unit) { return QString::number(count) + u(unit); }
 
 }  // namespace
 
@@ -278,34 +277,39 @@ void PhotoAnnualReport::rebuild() {
 }
 
 QWidget* PhotoAnnualReport::_yearBar() {
+    // The year with its arrows, then the save button: on a line of their own when both do not fit (a phone), so
+    // that the title shows whole.
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("annualYearBar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 6, 12, 6);
+    auto* flow = new ui::NasFlowLayout(12, bar, 4);
+    flow->setContentsMargins(12, 6, 12, 6);
+    auto* year = new QWidget;
+    auto* row = new QHBoxLayout(year);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* prev = new ui::NasIconButton(ui::NasIcon::chevronLeft, {}, u("上一年"), [this] { _shiftYear(-1); });
+    auto* prev = new ui::NasIconButton(ui::NasIcon::chevronLeft, {}, nas::tr(QStringLiteral("photo.annual.prevYear")), [this] { _shiftYear(-1); });
     prev->setObjectName(QStringLiteral("annualPrevYear"));
     row->addWidget(prev);
-    auto* title = text(QString::number(_year) + u(" 年度总结"), 18, QFont::Bold);
+    auto* title = text(nas::tr(QStringLiteral("photo.annual.title"), {{QStringLiteral("year"), QString::number(_year)}}), 18, QFont::Bold);
     title->setObjectName(QStringLiteral("annualTitle"));
     row->addWidget(title);
-    auto* next = new ui::NasIconButton(ui::NasIcon::chevronRight, {}, u("下一年"), [this] { _shiftYear(+1); });
+    auto* next = new ui::NasIconButton(ui::NasIcon::chevronRight, {}, nas::tr(QStringLiteral("photo.annual.nextYear")), [this] { _shiftYear(+1); });
     next->setObjectName(QStringLiteral("annualNextYear"));
     row->addWidget(next);
-    row->addStretch(1);
+    flow->addWidget(year);
     _saveSlot = new QWidget;
     auto* slot = new QHBoxLayout(_saveSlot);
     slot->setContentsMargins(0, 0, 0, 0);
     _saveButton = nullptr;
     refreshSaveButton();
-    row->addWidget(_saveSlot);
+    flow->addWidget(_saveSlot);
     return bar;
 }
 
-// The save button follows the exporting flag: "导出中" and disabled while an export runs.
+// The save button follows the exporting flag: "exporting" and disabled while an export runs.
 void PhotoAnnualReport::refreshSaveButton() {
     if (!_saveSlot) return;
-    auto* save = new ui::NasButton(_exporting ? u("导出中") : u("保存长图"), ui::NasButton::Variant::text,
+    auto* save = new ui::NasButton(_exporting ? nas::tr(QStringLiteral("photo.annual.exporting")) : nas::tr(QStringLiteral("photo.annual.save")), ui::NasButton::Variant::text,
                                    _exporting ? std::function<void()>() : [this] { runDetached(_export()); });
     save->setLeadingIcon(_exporting ? ui::NasIcon::autorenew : ui::NasIcon::download);
     save->setObjectName(QStringLiteral("annualSave"));
@@ -338,10 +342,10 @@ QWidget* PhotoAnnualReport::_cover(const _ReportData& data) {
     auto* total = text(QString::number(data.report.totalPhotos), 44, QFont::Bold, ui::NasTextColor(primaryOf(this)));
     total->setObjectName(QStringLiteral("annualTotal"));
     line->addWidget(total, 0, Qt::AlignBottom);
-    line->addWidget(secondary(u("个瞬间"), 13), 0, Qt::AlignBottom);
+    line->addWidget(secondary(nas::tr(QStringLiteral("photo.annual.moments")), 13), 0, Qt::AlignBottom);
     line->addStretch(1);
     column->addLayout(line);
-    auto* sentence = text(u("这一年，你用镜头收藏了 ") + QString::number(data.report.totalPhotos) + u(" 个珍贵瞬间。"), 14);
+    auto* sentence = text(countedText(QStringLiteral("photo.annual.sentence"), data.report.totalPhotos), 14);
     sentence->setObjectName(QStringLiteral("annualSentence"));
     column->addWidget(sentence);
     const std::vector<_Pick> picks = _picks(data);
@@ -384,10 +388,10 @@ QWidget* PhotoAnnualReport::_tally(const _ReportData& data) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(_metricGrid({{u("照片"), QString::number(data.report.totalPhotos)},
-                                   {u("地点"), QString::number(data.report.placeCount)},
-                                   {u("人物"), QString::number(data.report.people.size())},
-                                   {u("场景"), QString::number(data.report.scenes.size())}}));
+    column->addWidget(_metricGrid({{nas::tr(QStringLiteral("photo.annual.metric.photos")), QString::number(data.report.totalPhotos)},
+                                   {nas::tr(QStringLiteral("photo.annual.metric.places")), QString::number(data.report.placeCount)},
+                                   {nas::tr(QStringLiteral("photo.annual.metric.people")), QString::number(data.report.people.size())},
+                                   {nas::tr(QStringLiteral("photo.annual.metric.scenes")), QString::number(data.report.scenes.size())}}));
     auto* inside = new QWidget;
     auto* insideColumn = new QVBoxLayout(inside);
     insideColumn->setContentsMargins(0, 0, 0, 0);
@@ -418,16 +422,16 @@ QWidget* PhotoAnnualReport::_tally(const _ReportData& data) {
     insideColumn->addWidget(bars);
     insideColumn->addWidget(new _HeatPainter(days, int(data.report.year), outline, primary));
     column->addWidget(_card(inside));
-    auto* note = secondary(QString::number(shotDays) + u(" 天拍过"));
+    auto* note = secondary(countedText(QStringLiteral("photo.annual.shotDays"), shotDays));
     note->setObjectName(QStringLiteral("annualShotDays"));
-    return _section(u("时光账本"), body, note);
+    return _section("ledger", body, note);
 }
 
 QWidget* PhotoAnnualReport::_graph(const _ReportData& data) {
     std::vector<PhotoLabelCount> all = data.report.scenes;
     all.insert(all.end(), data.report.activities.begin(), data.report.activities.end());
     const std::vector<PhotoLabelCount> labels = _top(all, 5);
-    if (labels.empty()) return _section(u("生活图谱"), _empty(u("还没跑过场景 / 活动识别")));
+    if (labels.empty()) return _section("graph", _empty(nas::tr(QStringLiteral("photo.annual.graphEmpty"))));
     const QColor primary = primaryOf(this), surface = ui::nasTheme(this).colors.surface;
     const auto blend = [&](double t) {
         return QColor::fromRgbF(primary.redF() + (surface.redF() - primary.redF()) * t, primary.greenF() + (surface.greenF() - primary.greenF()) * t,
@@ -466,7 +470,7 @@ QWidget* PhotoAnnualReport::_graph(const _ReportData& data) {
         legend->addLayout(line);
     }
     h->addLayout(legend, 1);
-    return _section(u("生活图谱"), _card(row));
+    return _section("graph", _card(row));
 }
 
 QWidget* PhotoAnnualReport::_highlight(const _ReportData& data) {
@@ -475,20 +479,20 @@ QWidget* PhotoAnnualReport::_highlight(const _ReportData& data) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const auto people = _top(data.report.people, 1);
-    column->addWidget(_row(ui::NasIcon::personOutline, u("出镜最多的人"), people.empty() ? u("—") : people.front().label,
-                           people.empty() ? u("还没有命名的人脸") : withUnit(people.front().count, " 张照片")));
+    column->addWidget(_row(ui::NasIcon::personOutline, nas::tr(QStringLiteral("photo.annual.topPerson")), people.empty() ? QStringLiteral("—") : people.front().label,
+                           people.empty() ? nas::tr(QStringLiteral("photo.annual.noNamedFaces")) : countedText(QStringLiteral("count.photos"), people.front().count)));
     const PhotoPlaceCount* place = data.report.places.empty() ? nullptr : &data.report.places.front();
-    column->addWidget(_row(ui::NasIcon::place, u("打卡最多的地点"), place ? (place->name.isEmpty() ? place->geohash5 : place->name) : u("—"),
-                           place ? withUnit(place->count, " 张照片") : u("没有带位置的照片")));
-    column->addWidget(_row(ui::NasIcon::skipPrevious, u("年度的第一张"), _stamp(data.report.earliest), u("从这里开始")));
-    column->addWidget(_row(ui::NasIcon::skipNext, u("年度的最后一张"), _stamp(data.report.latest), u("到这里收尾")));
-    return _section(u("高光时刻"), body);
+    column->addWidget(_row(ui::NasIcon::place, nas::tr(QStringLiteral("photo.annual.topPlace")), place ? (place->name.isEmpty() ? place->geohash5 : place->name) : QStringLiteral("—"),
+                           place ? countedText(QStringLiteral("count.photos"), place->count) : nas::tr(QStringLiteral("photo.annual.noPlaces"))));
+    column->addWidget(_row(ui::NasIcon::skipPrevious, nas::tr(QStringLiteral("photo.annual.first")), _stamp(data.report.earliest), nas::tr(QStringLiteral("photo.annual.firstNote"))));
+    column->addWidget(_row(ui::NasIcon::skipNext, nas::tr(QStringLiteral("photo.annual.last")), _stamp(data.report.latest), nas::tr(QStringLiteral("photo.annual.lastNote"))));
+    return _section("highlights", body);
 }
 
 QWidget* PhotoAnnualReport::_wall(const _ReportData& data) {
     const std::vector<_Pick> picks = _picks(data);
-    QWidget* body = picks.empty() ? _empty(u("这一年还没有照片")) : photoWall(_context, picks, 640, 520, 4, 3, "annualWall");
-    return _section(u("九张代表这一年"), body, secondary(u("含常出现的 5 位人物")));
+    QWidget* body = picks.empty() ? _empty(nas::tr(QStringLiteral("photo.annual.wallEmpty"))) : photoWall(_context, picks, 640, 520, 4, 3, "annualWall");
+    return _section("wall", body, secondary(nas::tr(QStringLiteral("photo.annual.wallNote"))));
 }
 
 QWidget* PhotoAnnualReport::_footprint(const _ReportData& data) {
@@ -497,9 +501,9 @@ QWidget* PhotoAnnualReport::_footprint(const _ReportData& data) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     const PhotoHomeFootprint& footprint = data.home.footprint;
-    column->addWidget(_metricGrid({{u("城市"), QString::number(footprint.cities)},
-                                   {u("地点"), QString::number(footprint.places)},
-                                   {u("在外"), QString::number(footprint.days)}}));
+    column->addWidget(_metricGrid({{nas::tr(QStringLiteral("photo.annual.metric.cities")), QString::number(footprint.cities)},
+                                   {nas::tr(QStringLiteral("photo.annual.metric.places")), QString::number(footprint.places)},
+                                   {nas::tr(QStringLiteral("photo.annual.metric.daysAway")), QString::number(footprint.days)}}));
     std::vector<PhotoPlaceCount> places = data.report.places;
     std::stable_sort(places.begin(), places.end(), [](const PhotoPlaceCount& a, const PhotoPlaceCount& b) { return a.count > b.count; });
     if (places.size() > 6) places.resize(6);
@@ -516,12 +520,12 @@ QWidget* PhotoAnnualReport::_footprint(const _ReportData& data) {
             auto* name = text(place.name.isEmpty() ? place.geohash5 : place.name, 13);
             name->setObjectName(QStringLiteral("placeName"));
             line->addWidget(name, 1);
-            line->addWidget(secondary(withUnit(place.count, " 张")));
+            line->addWidget(secondary(countedText(QStringLiteral("count.photos"), place.count)));
             lines->addLayout(line);
         }
         column->addWidget(_card(list));
     }
-    return _section(u("步履所至"), body);
+    return _section("footprint", body);
 }
 
 QWidget* PhotoAnnualReport::_busiest(const _ReportData& data) {
@@ -543,31 +547,32 @@ QWidget* PhotoAnnualReport::_busiest(const _ReportData& data) {
     auto* dayLabel = text(day, 15, QFont::DemiBold);
     dayLabel->setObjectName(QStringLiteral("busiestDay"));
     line->addWidget(dayLabel);
-    line->addWidget(text(withUnit(top.front().count, " 张"), 16, QFont::Bold, ui::NasTextColor(primaryOf(this))));
+    line->addWidget(text(countedText(QStringLiteral("count.photos"), top.front().count), 16, QFont::Bold, ui::NasTextColor(primaryOf(this))));
     line->addStretch(1);
-    line->addWidget(secondary(u("全年最密集的一天")));
+    line->addWidget(secondary(nas::tr(QStringLiteral("photo.annual.busiestNote"))));
     column->addLayout(line);
     if (!photos.empty()) column->addWidget(photoWall(_context, photos, 440, 360, 5, 4, "annualBusiest"));
-    return _section(u("最忙的一天"), body);
+    return _section("busiest", body);
 }
 
 QWidget* PhotoAnnualReport::_seasons(const _ReportData& data) {
     const auto sums = seasonSums(monthCounts(data.report));
-    const char* const names[][2] = {{"春", "3 — 5 月"}, {"夏", "6 — 8 月"}, {"秋", "9 — 11 月"}, {"冬", "12 — 2 月"}};
+    const char* const names[] = {"spring", "summer", "autumn", "winter"};
     auto* grid = new PhotoColumnsBox([](int width) { return metricColumns(width, 4); }, [](double) { return 84; }, 8);
     grid->setObjectName(QStringLiteral("seasonGrid"));
     for (int i = 0; i < 4; ++i) {
         auto* tile = new TintBox({12, 10, 12, 10});
-        tile->setObjectName(QStringLiteral("season:") + u(names[i][0]));
+        const QString season = QStringLiteral("photo.annual.season.") + QLatin1String(names[i]);
+        tile->setObjectName(QStringLiteral("season:") + QLatin1String(names[i]));
         tile->column()->setSpacing(2);
-        tile->column()->addWidget(text(u(names[i][0]), 15, QFont::Bold));
-        tile->column()->addWidget(secondary(u(names[i][1])));
-        auto* sum = text(withUnit(sums[size_t(i)], " 个瞬间"), 13, QFont::Normal, ui::NasTextColor(primaryOf(this)));
+        tile->column()->addWidget(text(nas::tr(season), 15, QFont::Bold));
+        tile->column()->addWidget(secondary(nas::tr(season + QStringLiteral(".months"))));
+        auto* sum = text(countedText(QStringLiteral("photo.annual.momentCount"), sums[size_t(i)]), 13, QFont::Normal, ui::NasTextColor(primaryOf(this)));
         sum->setObjectName(QStringLiteral("seasonSum"));
         tile->column()->addWidget(sum);
         grid->addCard(tile);
     }
-    return _section(u("四时之景"), grid);
+    return _section("seasons", grid);
 }
 
 QWidget* PhotoAnnualReport::_ending(const _ReportData& data) {
@@ -595,13 +600,15 @@ QWidget* PhotoAnnualReport::_ending(const _ReportData& data) {
         }
         column->addWidget(chips);
     }
-    auto* closing = text(QString::number(data.report.year) + u(" 年，你拍了 ") + QString::number(data.report.totalPhotos) + u(" 张照片，走过 ") +
-                             QString::number(data.report.placeCount) + u(" 个地点，和 ") + QString::number(data.report.people.size()) + u(" 个人同框。"),
-                         14);
+    const TrParams counts{{QStringLiteral("year"), QString::number(data.report.year)},
+                          {QStringLiteral("photos"), countedText(QStringLiteral("count.photos"), data.report.totalPhotos)},
+                          {QStringLiteral("places"), countedText(QStringLiteral("count.places"), data.report.placeCount)},
+                          {QStringLiteral("people"), countedText(QStringLiteral("count.people"), qint64(data.report.people.size()))}};
+    auto* closing = text(nas::tr(QStringLiteral("photo.annual.closing"), counts), 14);
     closing->setObjectName(QStringLiteral("annualClosing"));
     closing->setWrapping(true);
     column->addWidget(_card(closing, {16, 16, 16, 16}));
-    return _section(u("年度关键词"), body);
+    return _section("keywords", body);
 }
 
 bool PhotoAnnualReport::tilesSettled() const {
@@ -649,9 +656,9 @@ QCoro::Task<void> PhotoAnnualReport::_export() {
             QFuture<QByteArray> encoding = encodePngOffThread(std::move(image));
             const QByteArray bytes = co_await encoding;
             if (self && !bytes.isEmpty()) {
-                const QString name = u("年度总结_") + QString::number(_year) + QStringLiteral(".png");
+                const QString name = nas::tr(QStringLiteral("photo.annual.fileName"), {{QStringLiteral("year"), QString::number(_year)}}) + QStringLiteral(".png");
                 const std::optional<QString> path = co_await saveAnnualReportPng(this, bytes, name);
-                if (self && path) ui::NasSnack::show(this, u("已保存长图：") + *path);
+                if (self && path) ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.annual.saved"), {{QStringLiteral("path"), *path}}));
             }
         }
     } catch (...) {

@@ -38,6 +38,21 @@ protected:
     }
 };
 
+// With the server away the album view tells the failure (not "no albums yet"), and its retry reads the list again.
+TEST_F(PhotoAlbumPaneTest, AFailedReadIsToldAndRetryRecovers) {
+    server.addKnob({.pathRegex = "/api/v1/photo/.*", .status = 500, .body = R"({"code":"x","message":"library offline"})"});
+    PhotoPage* page = open();
+    ui::NasErrorState* error = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (error = page->findChild<ui::NasErrorState*>(QStringLiteral("albumError"))) != nullptr; }));
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("albumEmpty")));
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->message(), "library offline");
+    server.clearKnobs();
+    error->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return row(page, QStringLiteral("album-seed-1")) != nullptr; }));
+    EXPECT_FALSE(page->findChild<ui::NasErrorState*>(QStringLiteral("albumError")));
+}
+
 TEST_F(PhotoAlbumPaneTest, TheListShowsEachAlbumAndOnlyMovesThatStayInside) {
     PhotoPage* page = open();
     ASSERT_EQ(idsOf(page->albums()), (std::vector<std::string>{"album-seed-1", "album-seed-2", "album-seed-3", "album-seed-4"}));
