@@ -35,7 +35,14 @@ const QImage& NasBackdropView::backdrop() {
             painter.scale(double(reduced.width()) / std::max(1, width()), double(reduced.height()) / std::max(1, height()));
             spec->background.paint(painter, QRectF(rect()));
         }
-        backdrop_ = reduced.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Drawn up bilinearly: far cheaper than the smooth scaling of QImage::scaled.
+        backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&backdrop_);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(0, 0), pixels), reduced);
+        }
         backdrop_.setDevicePixelRatio(dpr);
         backdropSpec_ = spec.get();
         blurred_.clear();
