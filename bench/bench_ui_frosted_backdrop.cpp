@@ -44,6 +44,20 @@ void BM_BackdropBlurFirstAndCached(benchmark::State& state) {
 }
 BENCHMARK(BM_BackdropBlurFirstAndCached)->Unit(benchmark::kMillisecond);
 
+// The window's backdrop painted for a new size: the window's first paint and every step of a resize pay it.
+void BM_BackdropForANewSize(benchmark::State& state) {
+    NasBackdropView view;
+    const NasTheme theme = NasTheme::styled(NasBrightness::dark, std::nullopt, "shadBlue", "windows11", "aurora");
+    NasStyleScope::install(&view, theme, nasStyleSpec(NasUiStyle::aurora, NasBrightness::dark, theme.colors));
+    QImage target(1281, 800, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        view.resize(1280 + (++step % 2), 800);
+        view.render(&target);  // paints it, with the copy of the backdrop every paint makes
+    }
+}
+BENCHMARK(BM_BackdropForANewSize)->Unit(benchmark::kMillisecond);
+
 QByteArray photoJpeg() {
     QImage image(4000, 3000, QImage::Format_RGB32);
     QPainter painter(&image);

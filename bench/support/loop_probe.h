@@ -1,13 +1,17 @@
 #pragma once
 
 // How late a 1 ms timer on the event loop runs while something else happens on it: the longest stall, in ms, and
-// every gap past the timer's own interval for the 99th percentile.
+// every gap past the timer's own interval for the 99th percentile. With NAS_GAP_LOG set, each gap over a frame is
+// printed with the monotonic time it ended, to be matched with a profile taken on that clock (`perf record -k mono`):
+// `perf report --time <end - gap>,<end> --tid <UI thread>` shows what the event loop did in it.
 #include "support/gap_stats.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 namespace nas::bench {
 
@@ -20,6 +24,11 @@ public:
             const qint64 now = _clock.nsecsElapsed();
             const qint64 cpu = threadCpuNs();
             _gaps.add(now - _last - kIntervalNs, cpu - _lastCpu);
+            if (now - _last > 16'000'000 && qEnvironmentVariableIsSet("NAS_GAP_LOG")) {
+                timespec ts;
+                clock_gettime(CLOCK_MONOTONIC, &ts);
+                std::fprintf(stderr, "GAP %.1f ms cpu %.1f ms end %ld.%06ld\n", (now - _last) / 1e6, (cpu - _lastCpu) / 1e6, long(ts.tv_sec), long(ts.tv_nsec / 1000));
+            }
             _last = now;
             _lastCpu = cpu;
         });

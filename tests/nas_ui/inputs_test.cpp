@@ -15,6 +15,7 @@
 #include "nas_ui/paint/color_math.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -129,6 +130,23 @@ TEST(Dropdown, ItsWidthFollowsTheItemsAndTheFontAfterItWasMeasured) {
     }
     box.removeItem(box.count() - 1);
     EXPECT_LT(box.sizeHint().width(), before.width());
+}
+
+// Building a drop-down makes no pop-up list (a form of them made every list at once); the list is made when it opens,
+// in the drop-down's font, also after the font changed.
+TEST(Dropdown, TheListIsMadeWhenItOpensInTheDropdownsFont) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* box = new NasDropdown({.items = permissions(), .onChanged = [](const QVariant&) {}}, &window);
+    window.show();
+    EXPECT_TRUE(box->findChildren<QAbstractItemView*>().isEmpty());
+    QFont grown = box->font();
+    grown.setPixelSize(22);
+    box->setFont(grown);
+    EXPECT_TRUE(box->findChildren<QAbstractItemView*>().isEmpty());
+    static_cast<QComboBox*>(box)->showPopup();  // as a click does
+    EXPECT_EQ(box->view()->font().pixelSize(), 22);
+    box->hidePopup();
 }
 
 TEST(Dropdown, ValueInitialValueDensityAndDisabled) {

@@ -38,6 +38,8 @@ const BlogCategory kBlogCategories[8] = {
 
 namespace {
 
+constexpr std::chrono::milliseconds kAfterPaint{1};
+
 QVBoxLayout* slotLayout(QVBoxLayout* column) {
     auto* slot = new QVBoxLayout;
     slot->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +112,8 @@ void AiNewsPage::buildContent() {
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget;
+    // The column grows downwards as its parts arrive: what was painted above stays, only new room is painted.
+    list->setAttribute(Qt::WA_StaticContents);
     _column = new QVBoxLayout(list);
     _column->setSpacing(0);
     _column->addWidget(_header());
@@ -243,10 +247,11 @@ QCoro::Task<void> AiNewsPage::_load() {
         }
         // The episodes and then the form are built on turns of their own, each after the paint of what came
         // before, so that no single turn holds the event loop for the frame, twenty cards and the form together.
+        // Timers, not queued calls: queued calls run in the same pass as the paint requests they follow.
         redraw(frame | models | progress);
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(kAfterPaint, this, [this] {
             redraw(episodesPart);
-            QTimer::singleShot(0, this, [this] { redraw(form); });
+            QTimer::singleShot(kAfterPaint, this, [this] { redraw(form); });
         });
         if (settings.ttsAvailable) runDetached([](std::shared_ptr<const ApiClient> c) -> QCoro::Task<void> {
             try {

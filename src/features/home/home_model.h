@@ -35,6 +35,8 @@ struct HomeTile {
     std::optional<double> ratio;  // the bar; none shows the caption
     QString caption;
     QString share;                // disks: used share "NN%"
+
+    bool operator==(const HomeTile&) const = default;
 };
 
 std::vector<HomeTile> homeLoadTiles(const HomeStatus& status);

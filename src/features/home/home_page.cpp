@@ -9,6 +9,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/language_change.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace nas {
 
@@ -59,7 +61,7 @@ HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<v
     viewport()->setAutoFillBackground(false);
     _savedOrder = parseSavedAppOrder(_settings.getString(kOrderKey));
     rebuild();
-    ui::onLanguageChange(this, [this] { scheduleRebuild(); });
+    ui::onLanguageChange(this, [this] { scheduleRefresh(true); });
     refresh();
 }
 
@@ -74,14 +76,14 @@ bool HomePage::isCompact() const { return viewport()->width() < 600; }
 
 void HomePage::setViewMode(const QString& mode) {
     _viewMode = mode;
-    scheduleRebuild();
+    scheduleRefresh();
 }
 
 void HomePage::moveApp(const QString& dragged, const QString& target) {
     const std::optional<QStringList> next = movedAppOrder(appIds(), dragged, target);
     if (!next) return;
     _savedOrder = *next;
-    scheduleRebuild();
+    scheduleRefresh();
     runDetached(_settings.setString(kOrderKey, _savedOrder.join(',')));
 }
 
@@ -110,50 +112,110 @@ QCoro::Task<void> HomePage::load() {
         _staleNotice.reset();
     }
     _loading = false;
-    scheduleRebuild();
+    scheduleRefresh();
 }
 
-void HomePage::scheduleRebuild() {
-    if (_rebuildPending) return;
-    _rebuildPending = true;
-    // Deferred: a drop or a button press may come from a widget that the rebuild replaces.
+void HomePage::scheduleRefresh(bool whole) {
+    _wholePending = _wholePending || whole;
+    if (_refreshPending) return;
+    _refreshPending = true;
+    // Deferred: a drop or a button press may come from a widget that the refresh replaces.
     QTimer::singleShot(0, this, [this] {
-        _rebuildPending = false;
-        rebuild();
+        _refreshPending = false;
+        refreshSections(std::exchange(_wholePending, false));
     });
 }
 
 void HomePage::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    if (viewport()->width() != _builtWidth) scheduleRebuild();
+    if (viewport()->width() != _builtWidth) scheduleRefresh();
+}
+
+double HomePage::contentWidth() const {
+    const QMarginsF padding = ui::nasStyle(this)->pagePadding;
+    return std::max(0.0, viewport()->width() - padding.left() - padding.right());
+}
+
+QString HomePage::appsArrangement(double w, bool compact) const {
+    return QStringLiteral("%1|%2|%3|%4").arg(w).arg(compact).arg(_viewMode, appIds().join(','));
+}
+
+void HomePage::refreshSections(bool whole) {
+    const bool compact = isCompact();
+    // The compact form puts the sections in another order.
+    if (whole || compact != _builtCompact) return rebuild();
+    _builtWidth = viewport()->width();
+    const double w = contentWidth();
+    if (appsArrangement(w, compact) != _builtApps) replaceSection(_apps, buildApps(w, compact));
+    const bool sameWidth = w == _builtContentWidth;
+    if (!sameWidth || !showStatusInPlace()) replaceSection(_statusSection, buildStatus(w));
+    if (!sameWidth || !showDisksInPlace()) replaceSection(_disksSection, buildDisks(w));
+    _builtContentWidth = w;
+    if (!_loading && _spinner) {
+        _column->removeWidget(_spinner);
+        ui::discardWidget(_spinner);
+        _spinner = nullptr;
+    }
+}
+
+void HomePage::replaceSection(QWidget*& section, QWidget* fresh) {
+    delete _column->replaceWidget(section, fresh);
+    ui::discardWidget(section);
+    section = fresh;
+    // Shown at once, so that no frame goes without the section.
+    fresh->show();
+}
+
+bool HomePage::showStatusInPlace() {
+    const std::vector<HomeTile> load = homeLoadTiles(_status);
+    if (load.size() != _loadTiles.size() || _staleNotice.has_value() != (_staleLabel != nullptr)) return false;
+    for (size_t i = 0; i < load.size(); ++i)
+        if (!_loadTiles[i]->hasPartsOf(load[i])) return false;
+    for (size_t i = 0; i < load.size(); ++i) _loadTiles[i]->setTile(load[i], _staleNotice.has_value());
+    if (_staleLabel && _staleLabel->text() != *_staleNotice) _staleLabel->setText(*_staleNotice);
+    return true;
+}
+
+bool HomePage::showDisksInPlace() {
+    if (_status.disks.size() != _diskTiles.size()) return false;
+    std::vector<HomeTile> disks;
+    for (const Json& disk : _status.disks) disks.push_back(homeDiskTile(disk));
+    for (size_t i = 0; i < disks.size(); ++i)
+        if (!_diskTiles[i]->hasPartsOf(disks[i])) return false;
+    for (size_t i = 0; i < disks.size(); ++i) _diskTiles[i]->setTile(disks[i], _staleNotice.has_value());
+    return true;
 }
 
 void HomePage::rebuild() {
     _builtWidth = viewport()->width();
     const QMarginsF padding = ui::nasStyle(this)->pagePadding;
-    const double w = std::max(0.0, _builtWidth - padding.left() - padding.right());
+    const double w = contentWidth();
     const bool compact = isCompact();
     auto* content = new QWidget;
     content->setObjectName("homeContent");
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(padding.toMargins());
-    column->setSpacing(20);
+    _column = new QVBoxLayout(content);
+    _column->setContentsMargins(padding.toMargins());
+    _column->setSpacing(20);
     auto* hello = ui::makeLabel(greeting(), 26, QFont::Bold, ui::NasTextColor::onSurface());
     hello->setObjectName("homeGreeting");
     hello->setWrapping(true);  // the server's welcome text can be long; a narrow window shows all of it
-    column->addWidget(hello);
-    QWidget* apps = buildApps(w, compact);
-    QWidget* status = buildStatus(w);
-    QWidget* disks = buildDisks(w);
-    for (QWidget* section : compact ? std::vector<QWidget*>{apps, status, disks} : std::vector<QWidget*>{status, disks, apps}) {
-        column->addWidget(section);
+    _column->addWidget(hello);
+    _apps = buildApps(w, compact);
+    _statusSection = buildStatus(w);
+    _disksSection = buildDisks(w);
+    for (QWidget* section : compact ? std::vector<QWidget*>{_apps, _statusSection, _disksSection}
+                                    : std::vector<QWidget*>{_statusSection, _disksSection, _apps}) {
+        _column->addWidget(section);
     }
+    _spinner = nullptr;
     if (_loading) {
-        auto* spinner = new ui::NasSpinner(20, 2.5);
-        spinner->setObjectName("homeSpinner");
-        column->addWidget(spinner, 0, Qt::AlignHCenter);
+        _spinner = new ui::NasSpinner(20, 2.5);
+        _spinner->setObjectName("homeSpinner");
+        _column->addWidget(_spinner, 0, Qt::AlignHCenter);
     }
-    column->addStretch(1);
+    _column->addStretch(1);
+    _builtCompact = compact;
+    _builtContentWidth = w;
     const int scroll = verticalScrollBar() ? verticalScrollBar()->value() : 0;
     QWidget* old = takeWidget();
     setWidget(content);
@@ -162,6 +224,7 @@ void HomePage::rebuild() {
 }
 
 QWidget* HomePage::buildApps(double w, bool compact) {
+    _builtApps = appsArrangement(w, compact);
     auto* section = new QWidget;
     section->setObjectName("homeApps");
     auto* column = new QVBoxLayout(section);
@@ -217,21 +280,25 @@ QWidget* HomePage::buildStatus(double w) {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(sectionTitle(nas::tr("home.systemStatus")));
+    _staleLabel = nullptr;
     if (_staleNotice) {
         auto* notice = ui::makeLabel(*_staleNotice, 13, QFont::Normal, ui::nasDanger(this));
         notice->setObjectName("homeStale");
         notice->setTextFormat(Qt::PlainText);
         notice->setWrapping(true);
         column->addWidget(notice);
+        _staleLabel = notice;
     }
     const int columns = homeStatusColumns(w);
     const double width = homeTileWidth(w, columns, 118);
     const ui::NasIcon icons[] = {ui::NasIcon::memory, ui::NasIcon::developerBoard, ui::NasIcon::storage};
     std::vector<QWidget*> tiles;
     const std::vector<HomeTile> load = homeLoadTiles(_status);
+    _loadTiles.clear();
     for (size_t i = 0; i < load.size(); ++i) {
-        auto* card = new ui::NasCard(makeHomeTileContent(load[i], icons[i], int(width) - kTilePadding, _staleNotice.has_value()),
-                                     [this] { _openApp("monitor"); }, QMargins(14, 12, 14, 12));
+        auto* tile = new HomeTileContent(load[i], icons[i], int(width) - kTilePadding, _staleNotice.has_value());
+        _loadTiles.push_back(tile);
+        auto* card = new ui::NasCard(tile, [this] { _openApp("monitor"); }, QMargins(14, 12, 14, 12));
         card->setObjectName(QStringLiteral("loadTile:%1").arg(i));
         card->setFixedWidth(int(width));
         tiles.push_back(card);
@@ -246,6 +313,7 @@ QWidget* HomePage::buildDisks(double w) {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(sectionTitle(nas::tr("home.disks")));
+    _diskTiles.clear();
     if (_status.disks.empty()) {
         auto* none = ui::makeLabel(nas::tr("home.noDisks"), 13, QFont::Normal, ui::NasTextColor::secondary());
         none->setObjectName("homeNoDisks");
@@ -256,9 +324,9 @@ QWidget* HomePage::buildDisks(double w) {
     const double width = homeTileWidth(w, columns, 150);
     std::vector<QWidget*> tiles;
     for (const Json& disk : _status.disks) {
-        auto* card = new ui::NasCard(makeHomeTileContent(homeDiskTile(disk), ui::NasIcon::storageBox, int(width) - kTilePadding,
-                                                         _staleNotice.has_value()),
-                                     {}, QMargins(14, 12, 14, 12));
+        auto* tile = new HomeTileContent(homeDiskTile(disk), ui::NasIcon::storageBox, int(width) - kTilePadding, _staleNotice.has_value());
+        _diskTiles.push_back(tile);
+        auto* card = new ui::NasCard(tile, {}, QMargins(14, 12, 14, 12));
         card->setObjectName("diskTile");
         card->setFixedWidth(int(width));
         tiles.push_back(card);

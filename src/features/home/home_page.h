@@ -10,10 +10,15 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
 
 namespace nas {
 
 class ApiSession;
+class HomeTileContent;
 class SettingsStore;
 
 // The first page of the shell: greeting, the applications (reorderable), the server's load and its disks,
@@ -51,11 +56,19 @@ protected:
 
 private:
     QCoro::Task<void> load();
-    void scheduleRebuild();
+    // Shows the page's state on the next turn: sections whose figures changed are updated in place, a section is
+    // built again only when its arrangement changed, and the whole page only when `whole` (a new language).
+    void scheduleRefresh(bool whole = false);
+    void refreshSections(bool whole);
     void rebuild();
+    double contentWidth() const;
+    QString appsArrangement(double w, bool compact) const;
+    void replaceSection(QWidget*& section, QWidget* fresh);
     QWidget* buildApps(double w, bool compact);
     QWidget* buildStatus(double w);
     QWidget* buildDisks(double w);
+    bool showStatusInPlace();
+    bool showDisksInPlace();
 
     ApiSession& _session;
     SettingsStore& _settings;
@@ -67,8 +80,22 @@ private:
     QString _viewMode = QStringLiteral("grid");
     QStringList _savedOrder;
     ui::NasPollTimer* _polls;
-    bool _rebuildPending = false;
+    bool _refreshPending = false;
+    bool _wholePending = false;
+
+    // The page as built: its sections and what each was built for.
     int _builtWidth = -1;
+    double _builtContentWidth = -1;
+    bool _builtCompact = false;
+    QString _builtApps;
+    QVBoxLayout* _column = nullptr;
+    QWidget* _apps = nullptr;
+    QWidget* _statusSection = nullptr;
+    QWidget* _disksSection = nullptr;
+    QWidget* _spinner = nullptr;
+    QLabel* _staleLabel = nullptr;
+    std::vector<HomeTileContent*> _loadTiles;
+    std::vector<HomeTileContent*> _diskTiles;
 };
 
 }  // namespace nas

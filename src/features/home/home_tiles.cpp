@@ -2,7 +2,6 @@
 
 #include "nas_core/app_registry.h"
 #include "nas_core/i18n.h"
-#include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/app_visuals.h"
 
@@ -19,6 +18,13 @@ namespace nas {
 
 HomeRatioBar::HomeRatioBar(double ratio, QWidget* parent) : QWidget(parent), _ratio(std::clamp(ratio, 0.0, 1.0)) {
     setFixedHeight(4);
+}
+
+void HomeRatioBar::setRatio(double ratio) {
+    ratio = std::clamp(ratio, 0.0, 1.0);
+    if (ratio == _ratio) return;
+    _ratio = ratio;
+    update();
 }
 
 void HomeRatioBar::paintEvent(QPaintEvent*) {
@@ -44,29 +50,67 @@ int homeValuePixelSize(const QString& text, int width, int preferred, int floor)
     return floor;
 }
 
-QWidget* makeHomeTileContent(const HomeTile& tile, ui::NasIcon icon, int contentWidth, bool stale) {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
+namespace {
+
+bool showsCaption(const HomeTile& tile) { return !tile.ratio || !tile.share.isEmpty(); }
+
+ui::NasTextColor valueColor(bool stale) { return stale ? ui::NasTextColor::secondary() : ui::NasTextColor::onSurface(); }
+
+void setTextIfChanged(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
+}  // namespace
+
+HomeTileContent::HomeTileContent(const HomeTile& tile, ui::NasIcon icon, int contentWidth, bool stale, QWidget* parent)
+    : QWidget(parent), _tile(tile), _stale(stale), _contentWidth(contentWidth) {
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* head = new QHBoxLayout;
     auto* glyph = new QLabel;
     glyph->setPixmap(ui::nasQIcon(icon, QColor(0x64, 0x74, 0x8B), 18).pixmap(18, 18));
     head->addWidget(glyph);
-    head->addWidget(ui::makeLabel(tile.label, 13, QFont::Medium, ui::NasTextColor::secondary()), 1);
-    if (!tile.share.isEmpty()) head->addWidget(ui::makeLabel(tile.share, 13, QFont::Bold, ui::NasTextColor::onSurface()));
-    column->addLayout(head);
-    auto* value = ui::makeLabel(tile.value, homeValuePixelSize(tile.value, contentWidth), QFont::Bold,
-                                stale ? ui::NasTextColor::secondary() : ui::NasTextColor::onSurface());
-    value->setObjectName("tileValue");
-    column->addWidget(value);
-    if (tile.ratio) column->addWidget(new HomeRatioBar(*tile.ratio));
-    if (!tile.ratio || !tile.share.isEmpty()) {
-        auto* caption = ui::makeLabel(tile.caption, 12, QFont::Normal, ui::NasTextColor::secondary());
-        caption->setObjectName("tileCaption");
-        column->addWidget(caption);
+    _label = ui::makeLabel(tile.label, 13, QFont::Medium, ui::NasTextColor::secondary());
+    head->addWidget(_label, 1);
+    if (!tile.share.isEmpty()) {
+        _share = ui::makeLabel(tile.share, 13, QFont::Bold, ui::NasTextColor::onSurface());
+        head->addWidget(_share);
     }
-    return content;
+    column->addLayout(head);
+    _value = ui::makeLabel(tile.value, homeValuePixelSize(tile.value, contentWidth), QFont::Bold, valueColor(stale));
+    _value->setObjectName("tileValue");
+    column->addWidget(_value);
+    if (tile.ratio) {
+        _bar = new HomeRatioBar(*tile.ratio);
+        column->addWidget(_bar);
+    }
+    if (showsCaption(tile)) {
+        _caption = ui::makeLabel(tile.caption, 12, QFont::Normal, ui::NasTextColor::secondary());
+        _caption->setObjectName("tileCaption");
+        column->addWidget(_caption);
+    }
+}
+
+bool HomeTileContent::hasPartsOf(const HomeTile& tile) const {
+    return tile.share.isEmpty() == !_share && tile.ratio.has_value() == bool(_bar) && showsCaption(tile) == bool(_caption);
+}
+
+void HomeTileContent::setTile(const HomeTile& tile, bool stale) {
+    if (tile == _tile && stale == _stale) return;
+    setTextIfChanged(_label, tile.label);
+    if (_share) setTextIfChanged(_share, tile.share);
+    if (tile.value != _tile.value) {
+        QFont font = _value->font();
+        font.setPixelSize(homeValuePixelSize(tile.value, _contentWidth));
+        if (font != _value->font()) _value->setFont(font);
+        _value->setText(tile.value);
+    }
+    if (stale != _stale) _value->setTextColor(valueColor(stale));
+    if (_bar && tile.ratio) _bar->setRatio(*tile.ratio);
+    if (_caption) setTextIfChanged(_caption, tile.caption);
+    _tile = tile;
+    _stale = stale;
 }
 
 HomeAppTile::HomeAppTile(const QString& appId, double width, double box, bool draggable, std::function<void()> onTap,

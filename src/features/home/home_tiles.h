@@ -2,6 +2,7 @@
 
 #include "features/home/home_model.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/text_label.h"
 
 #include <QColor>
 #include <QTimer>
@@ -17,6 +18,7 @@ class HomeRatioBar : public QWidget {
 public:
     explicit HomeRatioBar(double ratio, QWidget* parent = nullptr);
     double ratio() const { return _ratio; }
+    void setRatio(double ratio);
     QSize sizeHint() const override { return {100, 4}; }
 
 protected:
@@ -28,7 +30,27 @@ private:
 
 // The content of a load or disk tile: label row, value, and the bar or the caption. The value's type shrinks (down
 // to a floor) until it fits `contentWidth` when that is given; stale figures are drawn in the secondary colour.
-QWidget* makeHomeTileContent(const HomeTile& tile, ui::NasIcon icon, int contentWidth = 0, bool stale = false);
+// A tile with the same parts is shown again in place: only what changed is set, nothing when nothing did.
+class HomeTileContent : public QWidget {
+    Q_OBJECT
+public:
+    HomeTileContent(const HomeTile& tile, ui::NasIcon icon, int contentWidth = 0, bool stale = false, QWidget* parent = nullptr);
+    const HomeTile& tile() const { return _tile; }
+    // Whether `tile` has the parts (share, bar, caption) this content was built with.
+    bool hasPartsOf(const HomeTile& tile) const;
+    // Shows `tile`, which must have the same parts.
+    void setTile(const HomeTile& tile, bool stale);
+
+private:
+    HomeTile _tile;
+    bool _stale;
+    int _contentWidth;
+    ui::NasElidedLabel* _label;
+    ui::NasElidedLabel* _share = nullptr;
+    ui::NasElidedLabel* _value;
+    HomeRatioBar* _bar = nullptr;
+    ui::NasElidedLabel* _caption = nullptr;
+};
 // The largest pixel size from `preferred` down to `floor` at which `text` in bold fits `width`.
 int homeValuePixelSize(const QString& text, int width, int preferred = 18, int floor = 11);
 

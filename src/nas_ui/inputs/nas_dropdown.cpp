@@ -74,10 +74,15 @@ QSize NasDropdown::sizeHint() const {
 
 void NasDropdown::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) sizeHint_.reset();
+    // QComboBox makes its pop-up list on a font change to hand it the font, so a form of drop-downs made all their
+    // lists while it was built; the list takes the font when it opens instead.
+    if (event->type() == QEvent::FontChange) return QWidget::changeEvent(event);
     QComboBox::changeEvent(event);
 }
 
 void NasDropdown::showPopup() {
+    QWidget* list = view()->parentWidget() ? view()->parentWidget() : view();
+    list->setFont(font());
     // The list sits on the surface colour of the theme in force now.
     QPalette palette = view()->palette();
     palette.setColor(QPalette::Base, nasTheme(this).colors.surface);

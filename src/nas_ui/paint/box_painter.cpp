@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <climits>
 #include <cmath>
 
 namespace nas::ui {
@@ -52,20 +53,35 @@ QMarginsF shadowMargins(const std::vector<NasShadow>& shadows) {
     return m;
 }
 
+namespace {
+
+// A mask in the shadow's colour, kept too: a page of cards paints the same few shadows again and again, and copying
+// and tinting the mask on each paint cost more than drawing it.
+QImage tintedShadow(QSize boxSize, double radius, const NasShadow& shadow, double dpr) {
+    static QCache<QString, QImage> cache(16 * 1024 * 1024);
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6")
+                            .arg(boxSize.width()).arg(boxSize.height()).arg(radius).arg(shadow.blurRadius).arg(dpr).arg(shadow.color.rgba());
+    if (QImage* hit = cache.object(key)) return *hit;
+    QImage tinted = shadowMask(boxSize, radius, shadow.blurRadius, dpr);
+    {
+        QPainter t(&tinted);
+        t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        t.fillRect(QRectF(QPointF(0, 0), QSizeF(tinted.size()) / dpr), shadow.color);
+    }
+    cache.insert(key, new QImage(tinted), int(std::min<qint64>(tinted.sizeInBytes(), INT_MAX)));
+    return tinted;
+}
+
+}  // namespace
+
 void paintShadows(QPainter& painter, const QRectF& box, double radius, const std::vector<NasShadow>& shadows) {
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     for (const auto& s : shadows) {
         if (s.color.alpha() == 0) continue;
         const QSize size = box.size().toSize();
         if (size.isEmpty()) continue;
-        QImage tinted = shadowMask(size, radius, s.blurRadius, dpr);
-        {
-            QPainter t(&tinted);
-            t.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            t.fillRect(QRectF(QPointF(0, 0), QSizeF(tinted.size()) / dpr), s.color);
-        }
         const double pad = std::ceil(s.blurRadius);
-        painter.drawImage(box.topLeft() + s.offset - QPointF(pad, pad), tinted);
+        painter.drawImage(box.topLeft() + s.offset - QPointF(pad, pad), tintedShadow(size, radius, s, dpr));
     }
 }
 

@@ -64,6 +64,11 @@ void NasElidedLabel::setWrapping(bool wrap) {
     setSizePolicy(policy);
 }
 
+void NasElidedLabel::setTextColor(NasTextColor color) {
+    color_ = std::move(color);
+    update();
+}
+
 QSize NasElidedLabel::minimumSizeHint() const {
     if (wordWrap()) return QLabel::minimumSizeHint();
     return {0, QLabel::minimumSizeHint().height()};

@@ -39,6 +39,7 @@ public:
     // Wrapping labels grow to the height their text needs at the given width.
     void setWrapping(bool wrap);
     QColor textColor() const { return color_.resolve(this); }
+    void setTextColor(NasTextColor color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,6 +14,9 @@ inline void attachScope(QWidget* host, const char* property, QObject* scope) {
 
 template <class T>
 T* attachedScope(const QWidget* host, const char* property) {
+    // Scopes are dynamic properties, and most widgets have none: QObject::property would first compare the name with
+    // every declared property of the widget's classes, for each ancestor on every paint that asks for the theme.
+    if (!host->dynamicPropertyNames().contains(property)) return nullptr;
     return qobject_cast<T*>(host->property(property).value<QObject*>());
 }
 

@@ -26,10 +26,24 @@ const QImage& NasBackdropView::backdrop() {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
     if (backdrop_.size() != pixels || backdropSpec_ != spec.get()) {
+        // The backdrop is smooth gradients only: painted at a quarter of the size and scaled up, it looks the same
+        // for a fraction of the work (the window's first paint, and every step of a resize, paints it again).
+        constexpr int kReduce = 4;
+        QImage reduced((pixels / kReduce).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&reduced);
+            painter.scale(double(reduced.width()) / std::max(1, width()), double(reduced.height()) / std::max(1, height()));
+            spec->background.paint(painter, QRectF(rect()));
+        }
+        // Drawn up bilinearly: far cheaper than the smooth scaling of QImage::scaled.
         backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&backdrop_);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(0, 0), pixels), reduced);
+        }
         backdrop_.setDevicePixelRatio(dpr);
-        QPainter painter(&backdrop_);
-        spec->background.paint(painter, QRectF(rect()));
         backdropSpec_ = spec.get();
         blurred_.clear();
     }

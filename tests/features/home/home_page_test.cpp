@@ -152,6 +152,47 @@ TEST_F(HomePageTest, FiguresThatAFailedRefreshCouldNotRenewAreMarkedStale) {
     EXPECT_EQ(page->findChild<QWidget*>("homeStale"), nullptr);
 }
 
+// A poll changes only what its answer changed: with the same answer no widget is made again, new figures go into the
+// tiles shown, and only a different number of disks builds that row again.
+TEST_F(HomePageTest, APollUpdatesTheTilesInPlace) {
+    const auto answer = [](int cpu, int disks) {
+        QString list;
+        for (int i = 0; i < disks; ++i) list += QStringLiteral("%1{\"mount\":\"/d%2\",\"total\":10,\"used\":%3,\"free\":1}").arg(i ? "," : "").arg(i).arg(5 + i);
+        return QStringLiteral(R"({"cpu":{"usagePercent":%1},"mem":{"used":1,"total":4,"free":3},"disks":[%2]})").arg(cpu).arg(list).toStdString();
+    };
+    server.addKnob({"/api/v1/system/monitor", "GET", 0, 200, answer(12, 1)});
+    auto page = makePage();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    spinFor(5ms);
+    const auto widgets = [&] {
+        return std::vector<QObject*>{page->widget(), page->findChild<QWidget*>("homeApps"), page->findChild<QWidget*>("loadTile:0"),
+                                     page->findChild<QWidget*>("loadTile:0")->findChild<QLabel*>("tileValue"),
+                                     page->findChild<QWidget*>("diskTile")->findChild<QLabel*>("tileValue")};
+    };
+    const std::vector<QObject*> first = widgets();
+    const auto poll = [&](const std::string& body) {
+        server.clearKnobs();
+        server.addKnob({"/api/v1/system/monitor", "GET", 0, 200, body});
+        const int before = monitorRequests(server);
+        page->refresh();
+        ASSERT_TRUE(spinUntil([&] { return monitorRequests(server) > before && !page->refreshing(); }));
+        spinFor(5ms);
+    };
+
+    poll(answer(12, 1));
+    EXPECT_EQ(widgets(), first);
+    EXPECT_EQ(tileValue(*page, 0), "12%");
+
+    poll(answer(57, 1));
+    EXPECT_EQ(widgets(), first);
+    EXPECT_EQ(tileValue(*page, 0), "57%");
+
+    poll(answer(57, 2));
+    EXPECT_EQ(page->findChildren<QWidget*>("diskTile").size(), 2);
+    const std::vector<QObject*> now = widgets();
+    EXPECT_EQ(std::vector<QObject*>(now.begin(), now.begin() + 4), std::vector<QObject*>(first.begin(), first.begin() + 4));
+}
+
 TEST_F(HomePageTest, ValuesFitTheirTilesInADesktopWindow) {
     // 8.8 GB of 15.5 GB: the longest memory value of a usual machine.
     server.addKnob({"/api/v1/system/monitor", "GET", 0, 200,

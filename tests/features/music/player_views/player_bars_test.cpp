@@ -310,6 +310,7 @@ TEST(MusicGeometryTest, TheDiscStopsWhereItIsAndGoesOnFromThere) {
     host->show();
     MusicPlayCtrlFullScreenDiscWithNeedle disc(host.get());
     disc.setGeometry(0, 0, 300, 360);
+    disc.show();  // a child made after its window was shown stays hidden until shown itself
     disc.setPlaying(true);
     ASSERT_TRUE(test::spinUntil([&] { return disc.turn() > 0; }));
     EXPECT_NE(disc.armAngle(), 0);
@@ -322,6 +323,59 @@ TEST(MusicGeometryTest, TheDiscStopsWhereItIsAndGoesOnFromThere) {
     ASSERT_TRUE(test::spinUntil([&] { return disc.turn() != stopped; }));
     EXPECT_GT(disc.turn(), stopped);
     EXPECT_TRUE(disc.turning());
+}
+
+// While a song plays, a record that nobody can see does not turn (each frame would be painted for nothing); shown
+// again, it goes on from where it stopped.
+TEST(MusicGeometryTest, ARecordTurnsOnlyWhileItIsShown) {
+    struct Record {
+        const char* what;
+        std::function<QWidget*(QWidget* host)> make;
+        std::function<void(QWidget*, bool)> setPlaying;
+        std::function<bool(QWidget*)> turning;
+        std::function<double(QWidget*)> turn;
+    };
+    const Record records[] = {
+        {"the dock's disc", [](QWidget* host) { return new MusicPlayDiscCover({}, host); },
+         [](QWidget* w, bool on) { static_cast<MusicPlayDiscCover*>(w)->setPlaying(on); },
+         [](QWidget* w) { return static_cast<MusicPlayDiscCover*>(w)->spinning(); },
+         [](QWidget* w) { return static_cast<MusicPlayDiscCover*>(w)->turn(); }},
+        {"the stage's record", [](QWidget* host) { return new MusicPlayCtrlFullScreenDiscWithNeedle(host); },
+         [](QWidget* w, bool on) { static_cast<MusicPlayCtrlFullScreenDiscWithNeedle*>(w)->setPlaying(on); },
+         [](QWidget* w) { return static_cast<MusicPlayCtrlFullScreenDiscWithNeedle*>(w)->turning(); },
+         [](QWidget* w) { return static_cast<MusicPlayCtrlFullScreenDiscWithNeedle*>(w)->turn(); }},
+    };
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.what);
+        auto host = std::make_unique<QWidget>();
+        host->resize(300, 360);
+        QWidget* record = r.make(host.get());
+        record->setGeometry(0, 0, 300, 300);
+        r.setPlaying(record, true);  // playing before the window is ever shown
+        spinFor(30ms);
+        EXPECT_FALSE(r.turning(record));
+        EXPECT_EQ(r.turn(record), 0);
+        host->show();
+        ASSERT_TRUE(spinUntil([&] { return r.turning(record) && r.turn(record) > 0; }));
+        for (const auto& [how, hide, showAgain] :
+             {std::tuple<const char*, std::function<void()>, std::function<void()>>{"hidden", [&] { record->hide(); }, [&] { record->show(); }},
+              {"window minimised", [&] { host->setWindowState(Qt::WindowMinimized); }, [&] { host->setWindowState(Qt::WindowNoState); }}}) {
+            SCOPED_TRACE(how);
+            hide();
+            ASSERT_TRUE(spinUntil([&] { return !r.turning(record); }));
+            const double stopped = r.turn(record);
+            spinFor(60ms);
+            EXPECT_EQ(r.turn(record), stopped);
+            showAgain();
+            ASSERT_TRUE(spinUntil([&] { return r.turning(record) && r.turn(record) != stopped; }));
+        }
+        // Paused while shown, it stays paused when shown again.
+        r.setPlaying(record, false);
+        record->hide();
+        record->show();
+        spinFor(30ms);
+        EXPECT_FALSE(r.turning(record));
+    }
 }
 
 TEST(MusicGeometryTest, TheVolumeIsClampedAndTheInlineIconMutes) {

@@ -2,6 +2,7 @@
 
 #include "features/music/player_views/dock/music_cover_picture.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/scope/shown_watch.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QMouseEvent>
@@ -61,10 +62,19 @@ MusicPlayDiscCover::MusicPlayDiscCover(Params params, QWidget* parent)
     connect(_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(_cover, &MusicCoverPicture::changed, this, qOverload<>(&QWidget::update));
     if (_params.onTap) setCursor(Qt::PointingHandCursor);
+    new ui::ShownWatch(this, [this](bool shown) {
+        _shown = shown;
+        syncSpin();
+    });
 }
 
 void MusicPlayDiscCover::setPlaying(bool playing) {
-    if (playing) {
+    _playing = playing;
+    syncSpin();
+}
+
+void MusicPlayDiscCover::syncSpin() {
+    if (_playing && _shown) {
         if (_spin->state() == QAbstractAnimation::Paused)
             _spin->resume();
         else if (_spin->state() == QAbstractAnimation::Stopped)

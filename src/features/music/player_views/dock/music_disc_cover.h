@@ -28,8 +28,8 @@ private:
     QRgb _backdrop = 0;
 };
 
-// A turning record with the song's cover in its middle: one turn per period while playing; it stops where it is
-// when paused and goes on from there.
+// A turning record with the song's cover in its middle: one turn per period while playing and on screen; it stops
+// where it is when paused or hidden and goes on from there.
 class MusicPlayDiscCover : public QWidget {
     Q_OBJECT
 public:
@@ -56,7 +56,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void syncSpin();
+
     Params _params;
+    bool _playing = false;
+    bool _shown = false;
     QVariantAnimation* _spin;
     MusicCoverPicture* _cover;
     QString _discAsset;

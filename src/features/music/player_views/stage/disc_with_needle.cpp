@@ -3,6 +3,7 @@
 #include "features/music/player_views/dock/music_cover_picture.h"
 #include "features/music/player_views/dock/music_disc_cover.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/scope/shown_watch.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QEasingCurve>
@@ -56,6 +57,10 @@ MusicPlayCtrlFullScreenDiscWithNeedle::MusicPlayCtrlFullScreenDiscWithNeedle(QWi
     connect(_rotation, &QVariantAnimation::valueChanged, this, [this] { _repaintIfMoved(); });
     connect(_needle, &QVariantAnimation::valueChanged, this, [this] { _repaintIfMoved(); });
     connect(_cover, &MusicCoverPicture::changed, this, qOverload<>(&QWidget::update));
+    new ui::ShownWatch(this, [this](bool shown) {
+        _shown = shown;
+        _sync();
+    });
 }
 
 void MusicPlayCtrlFullScreenDiscWithNeedle::setPlaying(bool playing) {
@@ -65,7 +70,7 @@ void MusicPlayCtrlFullScreenDiscWithNeedle::setPlaying(bool playing) {
 }
 
 void MusicPlayCtrlFullScreenDiscWithNeedle::_sync() {
-    if (_playing) {
+    if (_playing && _shown) {
         if (_rotation->state() == QAbstractAnimation::Paused) _rotation->resume();
         else if (_rotation->state() == QAbstractAnimation::Stopped) _rotation->start();
         if (_needle->state() != QAbstractAnimation::Running) {

@@ -32,6 +32,7 @@ double musicDiscBlockSide(double width, double height);
 
 // The stage's record: a frosted ring, the disc turning once every 18 s with the cover in its middle, and the tone
 // arm resting on it that sways gently while playing. Paused, both stop where they are; the arm settles at rest.
+// Neither moves while the record is not on screen.
 class MusicPlayCtrlFullScreenDiscWithNeedle : public QWidget {
     Q_OBJECT
 public:
@@ -56,6 +57,7 @@ private:
     void _repaintIfMoved();
 
     bool _playing = false;
+    bool _shown = false;
     QString _discAsset;
     QVariantAnimation* _rotation;
     QVariantAnimation* _needle;
