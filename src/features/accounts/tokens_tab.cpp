@@ -195,7 +195,7 @@ QCoro::Task<void> TokensTab::_showSecret(QString token) {
     QPointer<ui::NasTitledDialog> open(dialog);
     auto* copy = iconTextButton(ui::NasIcon::copy, t("accounts.tokens.copy"), [open, token] {
         nativeDialogs().setClipboardText(token);
-        if (open) ui::NasSnack::show(open, nas::tr("accounts.tokens.copied"));
+        if (open) ui::NasSnack::show(open, ui::translated("accounts.tokens.copied"));
     });
     copy->setObjectName("tokenCopy");
     auto* close = new ui::NasButton(t("common.close"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });

@@ -6,6 +6,7 @@
 #include "features/accounts/scope_picker.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -66,7 +67,7 @@ UserForm::UserForm(const Json* user, const QWidget* themeSource, QWidget* parent
         _remark->setObjectName("userRemarkField");
         column->addWidget(remark.widget);
     }
-    column->addWidget(ui::makeLabel(nas::tr("accounts.scope.title"), 14, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("accounts.scope.title")));
     _scopes = user ? normalizeScopes(accountTextList(*user, "scopes")) : QStringList{QStringLiteral("files:read")};
     _picker = new ScopePicker(_scopes, [this](const QStringList& scopes) { _scopes = scopes; }, 300, themeSource);
     column->addWidget(_picker);
