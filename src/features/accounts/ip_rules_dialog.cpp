@@ -108,7 +108,7 @@ QCoro::Task<void> IpRulesDialog::_add() {
     const LabelledField field = labelledField(t("ui.accounts.013"), QString(), t("ui.accounts.014"));
     field.field->setObjectName("ipRuleField");
     QPointer<QLineEdit> input(field.field);
-    ui::NasTitledDialog* ask = accountsDialog(this, t("ui.accounts.012"), field.widget, t("ui.accounts.015"), 360);
+    ui::NasTitledDialog* ask = accountsDialog(this, ui::translated("ui.accounts.012"), field.widget, ui::translated("ui.accounts.015"), 360);
     ask->setObjectName("ipRuleAddDialog");
     // A refused rule leaves the question open with what was typed; blanks only close it with nothing sent.
     confirmBySubmitting(ask, [self, input]() -> QCoro::Task<bool> {

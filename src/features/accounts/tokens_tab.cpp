@@ -141,7 +141,7 @@ QWidget* TokensTab::row(const Json& token) {
 QCoro::Task<void> TokensTab::_create() {
     QPointer<TokensTab> self(this);
     const TokenForm form = tokenForm();
-    ui::NasTitledDialog* dialog = accountsDialog(this, t("accounts.tokens.new"), form.body, t("common.create"), 420);
+    ui::NasTitledDialog* dialog = accountsDialog(this, ui::translated("accounts.tokens.new"), form.body, ui::translated("common.create"), 420);
     dialog->setObjectName("tokenCreateDialog");
     QPointer<QWidget> fields(form.body);
     const bool confirmed = co_await confirmedDialog(dialog);

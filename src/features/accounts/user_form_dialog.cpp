@@ -79,8 +79,8 @@ UserFormValues UserForm::values() const {
 
 QCoro::Task<void> runUserForm(QWidget* parent, std::optional<Json> user, UserFormSubmit submit) {
     auto* form = new UserForm(user ? &*user : nullptr, parent);
-    ui::NasTitledDialog* dialog = accountsDialog(parent, nas::tr(user ? "accounts.editTitle" : "ui.accounts.001"), form,
-                                                 nas::tr(user ? "common.save" : "common.create"), UserForm::kWidth);
+    ui::NasTitledDialog* dialog = accountsDialog(parent, ui::translated(user ? "accounts.editTitle" : "ui.accounts.001"), form,
+                                                 ui::translated(user ? "common.save" : "common.create"), UserForm::kWidth);
     dialog->setObjectName(user ? "userEditDialog" : "userCreateDialog");
     // The form is the dialog's body: it is there whenever the dialog's confirm can be pressed.
     confirmBySubmitting(dialog, [form, submit] { return submit(form->values()); });
