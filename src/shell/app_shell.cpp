@@ -16,6 +16,7 @@
 #include "nas_ui/navigation/nas_top_bar.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
 #include "shell/app_visuals.h"
 #include "shell/shell_back.h"
@@ -324,9 +325,11 @@ void AppShell::openAccountDialog() {
                                     ui::NasTextColor::onSurface()),
                       0, Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout;
-    auto* close = new ui::NasButton(nas::tr("common.close"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }),
+                           ui::translated("common.close"));
     close->setObjectName("accountClose");
-    auto* logout = new ui::NasButton(nas::tr("nav.logout"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
+    auto* logout = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); }),
+                            ui::translated("nav.logout"));
     logout->setObjectName("accountLogout");
     buttons->addStretch();
     buttons->addWidget(close);
@@ -343,13 +346,14 @@ void AppShell::showGuide() {
     auto* dialog = new QDialog(this);
     dialog->setObjectName("guideDialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(nas::tr("guide.title"));
+    ui::keepWindowTitle(dialog, ui::translated("guide.title"));
     auto* column = new QVBoxLayout(dialog);
-    column->addWidget(ui::makeLabel(nas::tr("guide.title"), 18, QFont::Bold, ui::NasTextColor::onSurface()));
-    auto* body = ui::makeLabel(nas::tr("guide.body"), 14, QFont::Normal, ui::NasTextColor::onSurface());
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 18, QFont::Bold, ui::NasTextColor::onSurface()), ui::translated("guide.title")));
+    auto* body = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("guide.body"));
     body->setWrapping(true);
     column->addWidget(body);
-    auto* ok = new ui::NasButton(nas::tr("guide.ok"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); }),
+                        ui::translated("guide.ok"));
     ok->setObjectName("guideOk");
     column->addWidget(ok, 0, Qt::AlignRight);
     SettingsStore* settings = &_settings;

@@ -5,6 +5,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/scroll_keeper.h"
 
@@ -29,7 +30,7 @@ struct Language {
     }
 };
 
-TEST(KeptText, LabelsButtonsHintsToolTipsAndStateViewsFollowEachChange) {
+TEST(KeptText, LabelsButtonsHintsToolTipsTitlesAndStateViewsFollowEachChange) {
     Language language;
     const TextSource source = [&language] { return language.word; };
     QWidget owner;
@@ -40,8 +41,13 @@ TEST(KeptText, LabelsButtonsHintsToolTipsAndStateViewsFollowEachChange) {
     keepPlaceholder(field, source);
     auto* empty = new NasEmptyState(QString(), QString(), NasIcon::movie, &owner);
     keepStateTexts(empty, source, [&language] { return language.word + QStringLiteral("!"); });
+    keepWindowTitle(&owner, source);
+    auto* dialog = new NasTitledDialog(source, &owner);
     for (const QString& word : {QStringLiteral("甲"), QStringLiteral("One"), QStringLiteral("乙")}) {
         if (word != language.word) language.switchTo(word);
+        EXPECT_EQ(owner.windowTitle(), word);
+        EXPECT_EQ(dialog->windowTitle(), word);
+        EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), word);
         EXPECT_EQ(label->text(), word);
         EXPECT_EQ(button->text(), word);
         EXPECT_EQ(tipped->toolTip(), word);

@@ -7,6 +7,7 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/navigation/nas_capability_notice.h"
+#include "nas_ui/navigation/nas_overflow_actions.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/navigation/nas_side_nav.h"
 #include "nas_ui/navigation/nas_top_bar.h"
@@ -15,6 +16,7 @@
 #include "nas_ui/surfaces/nas_panel.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -363,4 +365,61 @@ TEST(RefreshButton, TooltipSizeAndDisabledWithoutCallback) {
     standard.click();
     idle.click();
     EXPECT_EQ(presses, 1);
+}
+
+// A tool bar's actions keep to the room they are given: those that do not fit are offered in the "more" menu, in
+// their order, and run from there; the row asks for all of them but needs only the "more" button.
+TEST(OverflowActions, ShowWhatFitsAndOfferTheRestInTheMoreMenu) {
+    StyledWindow w;
+    QStringList ran;
+    std::vector<NasToolAction> actions;
+    for (const char* name : {"Create", "Find", "Index", "Reload"}) {
+        const QString label = QString::fromLatin1(name);
+        actions.push_back({NasIcon::add, [label] { return label; }, "action:" + label, [&ran, label] { ran << label; }});
+    }
+    auto* row = new NasOverflowActions(std::move(actions), w.window.get());
+    w.show();
+    const int b = NasOverflowActions::kButton;
+    EXPECT_EQ(row->sizeHint().width(), 4 * b);
+    EXPECT_EQ(row->minimumSizeHint().width(), b);
+
+    struct Case {
+        int width;
+        int shown;
+        QStringList inMenu;
+    };
+    const Case cases[] = {{4 * b, 4, {}},
+                          {5 * b, 4, {}},
+                          {4 * b - 1, 2, {"Index", "Reload"}},
+                          {2 * b, 1, {"Find", "Index", "Reload"}},
+                          {b, 0, {"Create", "Find", "Index", "Reload"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        row->resize(c.width, b);
+        EXPECT_EQ(row->shownCount(), c.shown);
+        EXPECT_EQ(row->moreButton()->isVisibleTo(row), !c.inMenu.isEmpty());
+        int visible = 0;
+        for (QWidget* button : row->findChildren<QWidget*>(QRegularExpression("^action:")))
+            if (button->isVisibleTo(row)) {
+                ++visible;
+                EXPECT_LE(button->geometry().right(), c.width - 1) << "a button outside the row";
+                EXPECT_FALSE(button->geometry().intersects(row->moreButton()->isVisibleTo(row) ? row->moreButton()->geometry() : QRect()));
+            }
+        EXPECT_EQ(visible, c.shown);
+        row->openMoreMenu();
+        NasMenuPopup* menu = row->openMenu();
+        ASSERT_EQ(menu != nullptr, !c.inMenu.isEmpty());
+        if (!menu) continue;
+        EXPECT_EQ(menu->rows().size(), size_t(c.inMenu.size()));
+        menu->activate(0);  // the first action that did not fit
+        EXPECT_EQ(ran, QStringList{c.inMenu.first()});
+        ran.clear();
+    }
+
+    // An entry of the menu runs its action.
+    row->resize(b, b);
+    row->openMoreMenu();
+    ASSERT_TRUE(row->openMenu());
+    row->openMenu()->activate(2);
+    EXPECT_EQ(ran, QStringList{"Index"});
 }

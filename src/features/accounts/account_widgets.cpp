@@ -127,14 +127,16 @@ LabelledField labelledField(const QString& caption, const QString& initial, cons
     return {box, field};
 }
 
-ui::NasTitledDialog* accountsDialog(QWidget* parent, const QString& title, QWidget* body, const QString& confirmLabel,
+ui::NasTitledDialog* accountsDialog(QWidget* parent, ui::TextSource title, QWidget* body, ui::TextSource confirmLabel,
                                     std::optional<int> width) {
-    auto* dialog = new ui::NasTitledDialog(title, parent);
+    auto* dialog = new ui::NasTitledDialog(std::move(title), parent);
     if (width) body->setFixedWidth(*width);
     dialog->setBody(body);
-    auto* cancel = new ui::NasButton(nas::tr("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }),
+                            ui::translated("common.cancel"));
     cancel->setObjectName("dialogCancel");
-    auto* confirm = new ui::NasButton(confirmLabel, ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
+    auto* confirm = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); }),
+                             std::move(confirmLabel));
     confirm->setObjectName("dialogConfirm");
     dialog->actions()->addWidget(cancel);
     dialog->actions()->addWidget(confirm);

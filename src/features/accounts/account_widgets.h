@@ -3,6 +3,7 @@
 #include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QFrame>
 #include <QString>
@@ -91,8 +92,9 @@ struct LabelledField {
 };
 LabelledField labelledField(const QString& caption, const QString& initial, const std::optional<QString>& help = std::nullopt);
 
-// A window-modal dialog of these pages: the title, a body, a cancel text button and a filled confirm button.
-ui::NasTitledDialog* accountsDialog(QWidget* parent, const QString& title, QWidget* body, const QString& confirmLabel,
+// A window-modal dialog of these pages: the title, a body, a cancel text button and a filled confirm button; its
+// texts follow the interface language while it is open.
+ui::NasTitledDialog* accountsDialog(QWidget* parent, ui::TextSource title, QWidget* body, ui::TextSource confirmLabel,
                                     std::optional<int> width = std::nullopt);
 // Opens the dialog and waits; true only when it was confirmed. The dialog stays readable until the caller
 // returns to the event loop.

@@ -10,10 +10,11 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
-#include "nas_ui/controls/transparent_scroll.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ QString countText(size_t count) { return countedText(QStringLiteral("accounts.ip
 
 IpRulesDialog::IpRulesDialog(ApiSession& session, std::vector<Json> rules, std::function<void(const std::vector<Json>&)> onChanged,
                              QWidget* parent)
-    : ui::NasTitledDialog(t("accounts.ipBlacklist"), parent), _session(session), _rules(std::move(rules)), _onChanged(std::move(onChanged)) {
+    : ui::NasTitledDialog(ui::translated("accounts.ipBlacklist"), parent), _session(session), _rules(std::move(rules)), _onChanged(std::move(onChanged)) {
     setObjectName("ipRulesDialog");
     // The count sits at the title's right end.
     auto* heading = findChild<QWidget*>("dialogTitle");
@@ -56,7 +57,7 @@ IpRulesDialog::IpRulesDialog(ApiSession& session, std::vector<Json> rules, std::
     setBody(body);
     _addButton = iconTextButton(ui::NasIcon::add, t("ui.accounts.012"), [this] { runDetached(_add()); });
     _addButton->setObjectName("ipRuleAdd");
-    auto* close = new ui::NasButton(t("common.close"), ui::NasButton::Variant::text, [this] { accept(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { accept(); }), ui::translated("common.close"));
     close->setObjectName("ipRulesClose");
     actions()->addWidget(_addButton);
     actions()->addWidget(close);
@@ -68,7 +69,7 @@ void IpRulesDialog::present() {
     _addButton->setEnabled(!_busy);
     QWidget* next;
     if (_rules.empty()) {
-        ui::NasElidedLabel* none = ui::makeLabel(t("ui.accounts.h2476e7"), 14, QFont::Normal, ui::NasTextColor::secondary());
+        ui::NasElidedLabel* none = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("ui.accounts.h2476e7"));
         none->setAlignment(Qt::AlignCenter);
         none->setObjectName("ipRulesEmpty");
         next = none;
@@ -107,7 +108,7 @@ QCoro::Task<void> IpRulesDialog::_add() {
     const LabelledField field = labelledField(t("ui.accounts.013"), QString(), t("ui.accounts.014"));
     field.field->setObjectName("ipRuleField");
     QPointer<QLineEdit> input(field.field);
-    ui::NasTitledDialog* ask = accountsDialog(this, t("ui.accounts.012"), field.widget, t("ui.accounts.015"), 360);
+    ui::NasTitledDialog* ask = accountsDialog(this, ui::translated("ui.accounts.012"), field.widget, ui::translated("ui.accounts.015"), 360);
     ask->setObjectName("ipRuleAddDialog");
     // A refused rule leaves the question open with what was typed; blanks only close it with nothing sent.
     confirmBySubmitting(ask, [self, input]() -> QCoro::Task<bool> {

@@ -159,7 +159,7 @@ QCoro::Task<std::optional<PolicyRule>> askPolicyPath(QWidget* parent) {
     *shown = segments;
     segments->setObjectName("policyPathAccess");
     column->addWidget(segments);
-    ui::NasTitledDialog* dialog = accountsDialog(parent, t("accounts.policy.addPath"), body, t("common.save"), 400);
+    ui::NasTitledDialog* dialog = accountsDialog(parent, ui::translated("accounts.policy.addPath"), body, ui::translated("common.save"), 400);
     dialog->setObjectName("policyPathDialog");
     QPointer<QLineEdit> field(path.field);
     const bool confirmed = co_await confirmedDialog(dialog);

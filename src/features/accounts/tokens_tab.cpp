@@ -141,7 +141,7 @@ QWidget* TokensTab::row(const Json& token) {
 QCoro::Task<void> TokensTab::_create() {
     QPointer<TokensTab> self(this);
     const TokenForm form = tokenForm();
-    ui::NasTitledDialog* dialog = accountsDialog(this, t("accounts.tokens.new"), form.body, t("common.create"), 420);
+    ui::NasTitledDialog* dialog = accountsDialog(this, ui::translated("accounts.tokens.new"), form.body, ui::translated("common.create"), 420);
     dialog->setObjectName("tokenCreateDialog");
     QPointer<QWidget> fields(form.body);
     const bool confirmed = co_await confirmedDialog(dialog);
@@ -195,7 +195,7 @@ QCoro::Task<void> TokensTab::_showSecret(QString token) {
     QPointer<ui::NasTitledDialog> open(dialog);
     auto* copy = iconTextButton(ui::NasIcon::copy, t("accounts.tokens.copy"), [open, token] {
         nativeDialogs().setClipboardText(token);
-        if (open) ui::NasSnack::show(open, nas::tr("accounts.tokens.copied"));
+        if (open) ui::NasSnack::show(open, ui::translated("accounts.tokens.copied"));
     });
     copy->setObjectName("tokenCopy");
     auto* close = new ui::NasButton(t("common.close"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });

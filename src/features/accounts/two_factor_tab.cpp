@@ -127,7 +127,7 @@ TwoFactorSetupForm::TwoFactorSetupForm(const TwoFactorSetup& setup, QWidget* par
 
 QCoro::Task<std::optional<QString>> askTwoFactorCode(QWidget* parent, TwoFactorSetup setup) {
     auto* form = new TwoFactorSetupForm(setup, parent);
-    ui::NasTitledDialog* dialog = accountsDialog(parent, nas::tr("ui.accounts.009"), form, nas::tr("ui.accounts.007"), 380);
+    ui::NasTitledDialog* dialog = accountsDialog(parent, ui::translated("ui.accounts.009"), form, ui::translated("ui.accounts.007"), 380);
     dialog->setObjectName("twoFactorSetupDialog");
     QPointer<TwoFactorSetupForm> guard(form);
     const bool confirmed = co_await confirmedDialog(dialog);

@@ -6,6 +6,7 @@
 #include "features/accounts/scope_picker.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -66,7 +67,7 @@ UserForm::UserForm(const Json* user, const QWidget* themeSource, QWidget* parent
         _remark->setObjectName("userRemarkField");
         column->addWidget(remark.widget);
     }
-    column->addWidget(ui::makeLabel(nas::tr("accounts.scope.title"), 14, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("accounts.scope.title")));
     _scopes = user ? normalizeScopes(accountTextList(*user, "scopes")) : QStringList{QStringLiteral("files:read")};
     _picker = new ScopePicker(_scopes, [this](const QStringList& scopes) { _scopes = scopes; }, 300, themeSource);
     column->addWidget(_picker);
@@ -78,8 +79,8 @@ UserFormValues UserForm::values() const {
 
 QCoro::Task<void> runUserForm(QWidget* parent, std::optional<Json> user, UserFormSubmit submit) {
     auto* form = new UserForm(user ? &*user : nullptr, parent);
-    ui::NasTitledDialog* dialog = accountsDialog(parent, nas::tr(user ? "accounts.editTitle" : "ui.accounts.001"), form,
-                                                 nas::tr(user ? "common.save" : "common.create"), UserForm::kWidth);
+    ui::NasTitledDialog* dialog = accountsDialog(parent, ui::translated(user ? "accounts.editTitle" : "ui.accounts.001"), form,
+                                                 ui::translated(user ? "common.save" : "common.create"), UserForm::kWidth);
     dialog->setObjectName(user ? "userEditDialog" : "userCreateDialog");
     // The form is the dialog's body: it is there whenever the dialog's confirm can be pressed.
     confirmBySubmitting(dialog, [form, submit] { return submit(form->values()); });

@@ -337,7 +337,7 @@ QCoro::Task<void> AiNewsPage::_enqueue(BlogEpisodeItem e, bool next) {
     QPointer<AiNewsPage> self(this);
     if (next) co_await _player.enqueueNext(e);
     else co_await _player.enqueue(e);
-    if (self) ui::NasSnack::show(this, nas::tr("blog.queue.added"));
+    if (self) ui::NasSnack::show(this, ui::translated("blog.queue.added"));
 }
 
 QCoro::Task<void> AiNewsPage::_resynthEpisode(BlogEpisodeItem e) {
@@ -353,7 +353,7 @@ QCoro::Task<void> AiNewsPage::_resynthEpisode(BlogEpisodeItem e) {
         redraw(progress);
         _startPolling();
         co_await _reloadEpisodes();
-        if (self) ui::NasSnack::show(this, nas::tr("blog.generate.started"));
+        if (self) ui::NasSnack::show(this, ui::translated("blog.generate.started"));
     } catch (...) {
         if (self) ui::NasSnack::show(this, nas::tr("blog.loadFailed", {{"error", errorMessageOf(std::current_exception())}}), true);
     }

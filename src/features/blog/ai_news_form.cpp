@@ -1,7 +1,6 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "core/llm_provider_presets.h"
-#include "nas_core/settings_store.h"
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_format.h"
 #include "nas_core/api/client.h"
@@ -9,6 +8,7 @@
 #include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
+#include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
@@ -370,7 +370,7 @@ QCoro::Task<bool> AiNewsPage::_save(bool silent) {
         _settings = std::move(stored);
         _saving = false;
         redraw(form | models);
-        if (!silent) ui::NasSnack::showOn(host, nas::tr("blog.saved"), {.icon = true});
+        if (!silent) ui::NasSnack::showOn(host, ui::translated("blog.saved"), {.icon = true});
         co_return true;
     } catch (...) {
         const QString text = errorMessageOf(std::current_exception());
@@ -386,7 +386,7 @@ QCoro::Task<void> AiNewsPage::_generateNow() {
     QPointer<AiNewsPage> self(this);
     QPointer<ui::NasSnackHost> host = snackHost();
     if (_totalItems() == 0) {
-        ui::NasSnack::showOn(host, nas::tr("blog.generate.noCount"), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated("blog.generate.noCount"), {.error = true});
         co_return;
     }
     const bool saved = co_await _save(true);
@@ -401,13 +401,13 @@ QCoro::Task<void> AiNewsPage::_generateNow() {
         redraw(progress);
         _startPolling();
         co_await _reloadEpisodes();
-        ui::NasSnack::showOn(host, nas::tr("blog.generate.started"));
+        ui::NasSnack::showOn(host, ui::translated("blog.generate.started"));
     } catch (...) {
         // The debug form carries the server's error code ("conflict" while an episode is being made).
         const QString code = describeFailure(std::current_exception());
         const QString text = errorMessageOf(std::current_exception());
         if (code.contains(QLatin1String("conflict")) || code.contains(QStringLiteral("生成")) || text.contains(QStringLiteral("生成")))
-            ui::NasSnack::showOn(host, nas::tr("blog.generate.busy"), {.error = true});
+            ui::NasSnack::showOn(host, ui::translated("blog.generate.busy"), {.error = true});
         else
             ui::NasSnack::showOn(host, nas::tr("blog.generate.failed", {{"error", text}}), {.error = true});
     }

@@ -10,6 +10,7 @@
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -57,7 +58,7 @@ protected:
 
 }  // namespace
 
-BlogQueueSheet::BlogQueueSheet(BlogPlayer& player, QWidget* parent) : ui::NasDialogFrame(parent, nas::tr("blog.queue.title")), _player(player) {
+BlogQueueSheet::BlogQueueSheet(BlogPlayer& player, QWidget* parent) : ui::NasDialogFrame(parent, ui::translated("blog.queue.title")), _player(player) {
     setObjectName(QStringLiteral("blogQueueSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
     _column = new QVBoxLayout(this);
@@ -97,11 +98,11 @@ void BlogQueueSheet::rebuild() {
     const auto& c = ui::nasTheme(this).colors;
 
     auto* header = new QHBoxLayout;
-    header->addWidget(ui::makeLabel(nas::tr("blog.queue.title"), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
+    header->addWidget(ui::kept(ui::makeLabel(QString(), 16, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("blog.queue.title")), 1);
     auto* count = ui::makeLabel(QString::number(_player.queue().size()), 12, QFont::Normal, ui::NasTextColor::secondary());
     count->setObjectName(QStringLiteral("blogQueueCount"));
     header->addWidget(count);
-    auto* clear = new ui::NasButton(nas::tr("blog.queue.clear"), ui::NasButton::Variant::text, [this] { runDetached(_player.clearQueue()); });
+    auto* clear = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { runDetached(_player.clearQueue()); }), ui::translated("blog.queue.clear"));
     clear->setObjectName(QStringLiteral("blogQueueClear"));
     clear->setEnabled(!_player.queue().empty());
     header->addWidget(clear);
@@ -112,7 +113,7 @@ void BlogQueueSheet::rebuild() {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     if (_player.queue().empty()) {
-        auto* empty = ui::makeLabel(nas::tr("blog.queue.empty"), 13, QFont::Normal, ui::NasTextColor::secondary());
+        auto* empty = ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("blog.queue.empty"));
         empty->setObjectName(QStringLiteral("blogQueueEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         rows->addWidget(empty);
@@ -151,14 +152,14 @@ void BlogQueueSheet::rebuild() {
     for (const auto& e : _player.source())
         if (!_player.inQueue(e.id)) candidates.push_back(e);
     auto* addHeader = new QHBoxLayout;
-    addHeader->addWidget(ui::makeLabel(nas::tr("blog.queue.add"), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
-    auto* addAllButton = new ui::NasButton(nas::tr("blog.queue.addAll"), ui::NasButton::Variant::text, [this] { runDetached(addAll()); });
+    addHeader->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("blog.queue.add")), 1);
+    auto* addAllButton = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { runDetached(addAll()); }), ui::translated("blog.queue.addAll"));
     addAllButton->setObjectName(QStringLiteral("blogQueueAddAll"));
     addAllButton->setEnabled(!candidates.empty());
     addHeader->addWidget(addAllButton);
     column->addLayout(addHeader);
     if (candidates.empty()) {
-        auto* none = ui::makeLabel(nas::tr("blog.queue.noMore"), 12, QFont::Normal, ui::NasTextColor::secondary());
+        auto* none = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("blog.queue.noMore"));
         none->setObjectName(QStringLiteral("blogQueueNoMore"));
         none->setContentsMargins(16, 0, 16, 0);
         column->addWidget(none);

@@ -8,6 +8,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_divider.h"
 
 #include <QGuiApplication>
@@ -35,9 +36,9 @@ QLabel* selectable(const QString& text, int pixelSize, bool secondary) {
 }  // namespace
 
 BlogScriptDialog::BlogScriptDialog(ApiSession& session, BlogEpisodeItem episode, QWidget* parent)
-    : ui::NasTitledDialog(nas::tr("blog.script.title"), parent), _episode(std::move(episode)) {
+    : ui::NasTitledDialog(ui::translated("blog.script.title"), parent), _episode(std::move(episode)) {
     setObjectName(QStringLiteral("blogScriptDialog"));
-    auto* close = new ui::NasButton(nas::tr("common.close"), ui::NasButton::Variant::text, [this] { accept(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { accept(); }), ui::translated("common.close"));
     close->setObjectName(QStringLiteral("blogScriptClose"));
     actions()->addWidget(close);
     rebuild();
@@ -104,13 +105,13 @@ void BlogScriptDialog::rebuild() {
         column->addSpacing(24);
         column->addWidget(new ui::NasDivider);
         column->addSpacing(16);
-        column->addWidget(ui::makeLabel(nas::tr("blog.script.links"), 14, QFont::DemiBold, ui::NasTextColor::onSurface()));
+        column->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("blog.script.links")));
         column->addSpacing(8);
         const auto& items = _script->items;
         for (int i = 0; i < int(items.size()); ++i) column->addWidget(_linkTile(items[std::size_t(i)], i));
         const bool noLink = std::all_of(items.begin(), items.end(), [](const auto& item) { return item.link.isEmpty(); });
         if (noLink) {
-            auto* none = ui::makeLabel(nas::tr("blog.script.noLinks"), 12, QFont::Normal, ui::NasTextColor::secondary());
+            auto* none = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("blog.script.noLinks"));
             none->setObjectName(QStringLiteral("blogScriptNoLinks"));
             if (!items.empty()) column->addSpacing(4);
             column->addWidget(none);

@@ -38,21 +38,28 @@ QCoro::Task<std::optional<QString>> prompt(QWidget* parent, FilesTextPrompt::Tex
 }  // namespace
 
 FilesTextPrompt::FilesTextPrompt(const Texts& texts, QWidget* parent)
-    : ui::NasDialogFrame(parent, texts.title), _submitOnEnter(texts.submitOnEnter) {
+    : ui::NasDialogFrame(parent, QString()), _submitOnEnter(texts.submitOnEnter) {
     setObjectName("filesPrompt");
     setMinimumWidth(360);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(16);
-    column->addWidget(ui::makeLabel(texts.title, 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    ui::NasElidedLabel* heading = ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface());
+    ui::showTranslated(heading, texts.title, [this, heading](const QString& title) {
+        setWindowTitle(title);
+        heading->setText(title);
+    });
+    column->addWidget(heading);
     _field = new QLineEdit(texts.initial, this);
     _field->setObjectName("filesPromptField");
-    _field->setPlaceholderText(texts.hint);
+    ui::keepPlaceholder(_field, texts.hint);
     column->addWidget(_field);
     QHBoxLayout* buttons = buttonRow();
-    auto* cancel = new ui::NasButton(nas::tr("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* cancel = new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); });
+    ui::keepText(cancel, ui::translated("common.cancel"));
     cancel->setObjectName("filesPromptCancel");
-    auto* confirm = new ui::NasButton(texts.confirm, ui::NasButton::Variant::filled, [this] { submit(); });
+    auto* confirm = new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { submit(); });
+    ui::keepText(confirm, texts.confirm);
     confirm->setObjectName("filesPromptConfirm");
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
@@ -75,12 +82,14 @@ void FilesTextPrompt::keyPressEvent(QKeyEvent* event) {
     ui::NasDialogFrame::keyPressEvent(event);
 }
 
-QCoro::Task<std::optional<QString>> promptFileName(QWidget* parent, QString initial, QString title) {
-    return prompt(parent, {title, initial, nas::tr("files.nameHint"), nas::tr("common.confirm"), true});
+QCoro::Task<std::optional<QString>> promptFileName(QWidget* parent, QString initial, const char* titleKey) {
+    return prompt(parent, {ui::translated(titleKey), std::move(initial), ui::translated("files.nameHint"),
+                           ui::translated("common.confirm"), true});
 }
 
 QCoro::Task<std::optional<QString>> promptSearchTerm(QWidget* parent) {
-    return prompt(parent, {nas::tr("common.search"), QString(), nas::tr("files.path"), nas::tr("common.search"), false});
+    return prompt(parent, {ui::translated("common.search"), QString(), ui::translated("files.path"),
+                           ui::translated("common.search"), false});
 }
 
 FilesSearchResultsDialog::FilesSearchResultsDialog(const QString& term, const std::vector<FilesSearchHit>& hits,
@@ -93,7 +102,7 @@ FilesSearchResultsDialog::FilesSearchResultsDialog(const QString& term, const st
     column->addWidget(ui::makeLabel(term, 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
     QWidget* content = nullptr;
     if (hits.empty()) {
-        content = ui::makeLabel(nas::tr("common.empty"), 14, QFont::Normal, ui::NasTextColor::secondary());
+        content = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("common.empty"));
         static_cast<QLabel*>(content)->setAlignment(Qt::AlignCenter);
     } else {
         auto* scroll = new QScrollArea;
@@ -126,7 +135,8 @@ FilesSearchResultsDialog::FilesSearchResultsDialog(const QString& term, const st
     content->setFixedSize(520, 360);
     column->addWidget(content);
     QHBoxLayout* buttons = buttonRow();
-    auto* close = new ui::NasButton(nas::tr("common.close"), ui::NasButton::Variant::text, [this] { accept(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { accept(); }),
+                           ui::translated("common.close"));
     close->setObjectName("filesSearchClose");
     buttons->addWidget(close);
     column->addLayout(buttons);

@@ -2,6 +2,7 @@
 
 #include "features/files/files_paths.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -13,12 +14,15 @@ class QLineEdit;
 
 namespace nas {
 
-// A one-field question: the answer is the field's text with surrounding blanks removed.
+// A one-field question: the answer is the field's text with surrounding blanks removed. Its texts follow the
+// interface language while it is open.
 class FilesTextPrompt : public ui::NasDialogFrame {
     Q_OBJECT
 public:
     struct Texts {
-        QString title, initial, hint, confirm;
+        ui::TextSource title;
+        QString initial;
+        ui::TextSource hint, confirm;
         bool submitOnEnter = true;
     };
 
@@ -37,7 +41,7 @@ private:
 };
 
 // Window-modal prompts that do not block the event loop; none when cancelled or when `parent` went away.
-QCoro::Task<std::optional<QString>> promptFileName(QWidget* parent, QString initial, QString title);
+QCoro::Task<std::optional<QString>> promptFileName(QWidget* parent, QString initial, const char* titleKey);
 QCoro::Task<std::optional<QString>> promptSearchTerm(QWidget* parent);
 
 // The hits of a search, titled with the term; rows do nothing.

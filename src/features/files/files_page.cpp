@@ -20,9 +20,12 @@
 #include "nas_ui/format/layout_mode.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/mobile/nas_app_scaffold.h"
+#include "nas_ui/navigation/nas_overflow_actions.h"
 #include "nas_ui/navigation/nas_top_bar.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/theme/style_spec.h"
 #include "shell/app_shell.h"
@@ -43,11 +46,16 @@ constexpr int kCellMaxWidth = 148;
 constexpr int kCellHeight = 134;
 constexpr int kCellGap = 6;
 constexpr int kTailSpace = 24;
+constexpr int kCrumbsLeast = 72;
 
 const QString kColon = QStringLiteral("\uFF1A");
 
-QString errorPrefixed(const std::exception_ptr& failure) {
-    return nas::tr("common.error") + kColon + errorMessageOf(failure);
+ui::TextSource errorPrefixed(const std::exception_ptr& failure) {
+    return [message = errorMessageOf(failure)] { return nas::tr("common.error") + kColon + message; };
+}
+
+ui::TextSource indexMessageOf(const Json& answer) {
+    return [answer] { return filesIndexMessageOf(answer, nas::tr("ui.files.h439f15"), nas::tr("home.quick.index")); };
 }
 
 // Runs a call and answers its failure, or null.
@@ -99,6 +107,8 @@ FilesPage::FilesPage(ApiSession& session, FileShortcuts& shortcuts, QWidget* par
     _frame->setContentsMargins(0, 0, 0, 0);
     _shortcuts.ensureLoaded();
     connect(&_shortcuts, &FileShortcuts::changed, this, &FilesPage::scheduleRebuild);
+    // Everything the page shows is built from its state: built again, it reads the new language.
+    ui::onLanguageChange(this, [this] { scheduleRebuild(); });
     rebuild();
     _load();
 }
@@ -187,17 +197,17 @@ QCoro::Task<void> FilesPage::openShortcutFlow(FileShortcut shortcut) {
 
 bool FilesPage::acceptName(const QString& name) {
     if (isPlainEntryName(name)) return true;
-    snack(nas::tr("files.nameInvalid"), true);
+    snack(ui::translated("files.nameInvalid"), true);
     return false;
 }
 
-void FilesPage::snack(const QString& text, bool error) { ui::NasSnack::show(this, text, error); }
+void FilesPage::snack(ui::TextSource text, bool error) { ui::NasSnack::show(this, std::move(text), error); }
 
 void FilesPage::_mkdir() { runDetached(mkdirFlow()); }
 
 QCoro::Task<void> FilesPage::mkdirFlow() {
     QPointer<FilesPage> self(this);
-    const std::optional<QString> name = co_await promptFileName(this, QString(), nas::tr("files.newFolder"));
+    const std::optional<QString> name = co_await promptFileName(this, QString(), "files.newFolder");
     if (!self || !name || name->isEmpty() || !acceptName(*name)) co_return;
     const QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     FilesOpPathBody body;
@@ -212,7 +222,7 @@ void FilesPage::_rename(const FilesListItem& entry) { runDetached(renameFlow(ent
 
 QCoro::Task<void> FilesPage::renameFlow(FilesListItem entry) {
     QPointer<FilesPage> self(this);
-    const std::optional<QString> name = co_await promptFileName(this, entry.name, nas::tr("files.rename"));
+    const std::optional<QString> name = co_await promptFileName(this, entry.name, "files.rename");
     if (!self || !name || name->isEmpty() || *name == entry.name || !acceptName(*name)) co_return;
     const QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     FilesRenameBody body;
@@ -243,7 +253,7 @@ QCoro::Task<void> FilesPage::deleteFlow(FilesListItem entry) {
     if (!self) co_return;
     if (failure) co_return ui::NasSnack::showOn(host, errorMessageOf(failure), {.error = true});
     if (!result->failed.empty()) ui::NasSnack::showOn(host, result->failed.front().error, {.error = true});
-    else ui::NasSnack::showOn(host, nas::tr("files.deletedToTrash"));
+    else ui::NasSnack::showOn(host, ui::translated("files.deletedToTrash"));
     _load();
 }
 
@@ -258,7 +268,7 @@ QCoro::Task<void> FilesPage::toggleFavoriteFlow(FilesListItem entry) {
     shortcut.name = entry.name;
     const bool favorite = co_await _shortcuts.toggleFavorite(shortcut);
     if (!self) co_return;
-    snack(nas::tr(favorite ? "files.favorite.added" : "files.favorite.removed"));
+    snack(ui::translated(favorite ? "files.favorite.added" : "files.favorite.removed"));
 }
 
 void FilesPage::_search() { runDetached(searchFlow()); }
@@ -294,7 +304,7 @@ QCoro::Task<void> FilesPage::indexFlow() {
     }
     if (!self) co_return;
     if (failure) co_return snack(errorPrefixed(failure), true);
-    snack(filesIndexMessageOf(*answer, nas::tr("ui.files.h439f15"), nas::tr("home.quick.index")));
+    snack(indexMessageOf(*answer));
 }
 
 // ---- entry menus ----
@@ -413,18 +423,18 @@ QWidget* FilesPage::buildToolbar() {
     auto* row = new QHBoxLayout(toolbar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    const auto action = [](ui::NasIcon icon, const QString& tip, const char* name, std::function<void()> run) {
-        auto* button = new ui::NasIconAction(icon, std::move(run), tip);
-        button->setObjectName(QLatin1String(name));
-        return button;
-    };
     if (_currentPath != QLatin1String("/") && !_currentPath.isEmpty()) {
-        row->addWidget(action(ui::NasIcon::arrowUpward, nas::tr("ui.files.001"), "filesUp", [this] { _up(); }));
+        auto* up = new ui::NasIconAction(ui::NasIcon::arrowUpward, [this] { _up(); }, nas::tr("ui.files.001"));
+        up->setObjectName("filesUp");
+        row->addWidget(up);
     }
     row->addSpacing(4);
-    row->addWidget(new FilesBreadcrumbBar(filesCrumbsOf(_currentPath, nas::tr("files.root")),
-                                          [this](const QString& path) { _jumpTo(path); }, ui::nasTextSecondary(this)),
-                   1);
+    // The crumbs take the room the actions leave and scroll within it.
+    auto* crumbs = new FilesBreadcrumbBar(filesCrumbsOf(_currentPath, nas::tr("files.root")),
+                                          [this](const QString& path) { _jumpTo(path); }, ui::nasTextSecondary(this));
+    crumbs->setSizePolicy(QSizePolicy::Ignored, crumbs->sizePolicy().verticalPolicy());
+    crumbs->setMinimumWidth(kCrumbsLeast);
+    row->addWidget(crumbs, 1);
     if (!_compact) {
         auto* count = ui::makeLabel(QString::number(_entries.size()) + QLatin1Char(' ') + nas::tr("files.items"), 12,
                                     QFont::Normal, ui::NasTextColor::secondary());
@@ -432,10 +442,13 @@ QWidget* FilesPage::buildToolbar() {
         count->setContentsMargins(8, 0, 8, 0);
         row->addWidget(count);
     }
-    row->addWidget(action(ui::NasIcon::createNewFolder, nas::tr("files.newFolder"), "filesMkdir", [this] { _mkdir(); }));
-    row->addWidget(action(ui::NasIcon::search, nas::tr("common.search"), "filesSearch", [this] { _search(); }));
-    row->addWidget(action(ui::NasIcon::manageSearch, nas::tr("home.quick.index"), "filesIndex", [this] { _index(); }));
-    row->addWidget(action(ui::NasIcon::refresh, nas::tr("common.refresh"), "filesRefresh", [this] { _load(); }));
+    // What does not fit goes into the "more" menu at the row's end.
+    row->addWidget(new ui::NasOverflowActions({
+        {ui::NasIcon::createNewFolder, ui::translated("files.newFolder"), QStringLiteral("filesMkdir"), [this] { _mkdir(); }},
+        {ui::NasIcon::search, ui::translated("common.search"), QStringLiteral("filesSearch"), [this] { _search(); }},
+        {ui::NasIcon::manageSearch, ui::translated("home.quick.index"), QStringLiteral("filesIndex"), [this] { _index(); }},
+        {ui::NasIcon::refresh, ui::translated("common.refresh"), QStringLiteral("filesRefresh"), [this] { _load(); }},
+    }));
     row->addSpacing(4);
     row->addWidget(buildViewSwitch());
     return toolbar;

@@ -4,6 +4,7 @@
 #include "features/files/files_dialogs.h"
 #include "nas_core/api/models/files.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QPointer>
@@ -75,7 +76,7 @@ private:
     std::vector<ui::NasMenuEntry> entryActions(const FilesListItem& entry);
     // A typed name that names no single entry is refused with a message; true when it may be sent.
     bool acceptName(const QString& name);
-    void snack(const QString& text, bool error = false);
+    void snack(ui::TextSource text, bool error = false);
 
     void scheduleRebuild();
     void rebuild();

@@ -13,7 +13,9 @@ namespace nas {
 
 namespace {
 
-QWidget* segment(const QString& mode, ui::NasIcon icon, const QString& label, bool selected, std::function<void()> onTap) {
+constexpr int kIconGap = 6;
+
+QWidget* segment(const QString& mode, ui::NasIcon icon, QWidget* label, bool selected, std::function<void()> onTap) {
     auto* button = new ui::NasHoverBuilder(
         [selected](QPainter& painter, const QWidget& self, const QRectF& box, ui::NasHoverBuilder::HoverState state) {
             const ui::NasColorScheme& colors = ui::nasTheme(&self).colors;
@@ -29,9 +31,9 @@ QWidget* segment(const QString& mode, ui::NasIcon icon, const QString& label, bo
     auto* content = new QWidget;
     auto* line = new QHBoxLayout(content);
     line->setContentsMargins(12, 0, 12, 0);
-    line->setSpacing(6);
+    line->setSpacing(kIconGap);
     line->addWidget(new ui::NasIconView(icon, 18));
-    line->addWidget(ui::makeLabel(label, 13, selected ? QFont::DemiBold : QFont::Normal, ui::NasTextColor::onSurface()));
+    line->addWidget(label);
     button->setContent(content);
     button->setFixedHeight(34);
     return button;
@@ -52,8 +54,23 @@ FilesViewSwitch::FilesViewSwitch(const QString& mode, std::function<void(const Q
     } segments[] = {{"list", ui::NasIcon::viewList, "files.view.list"}, {"grid", ui::NasIcon::gridView, "files.view.grid"}};
     for (const auto& s : segments) {
         const QString id = QLatin1String(s.mode);
-        line->addWidget(segment(id, s.icon, nas::tr(QLatin1String(s.label)), id == mode, [onChoose, id] { onChoose(id); }));
+        const bool selected = id == mode;
+        auto* label = ui::makeLabel(nas::tr(QLatin1String(s.label)), 13, selected ? QFont::DemiBold : QFont::Normal,
+                                    ui::NasTextColor::onSurface());
+        _labels.push_back(label);
+        line->addWidget(segment(id, s.icon, label, selected, [onChoose, id] { onChoose(id); }));
     }
+    _withLabels = line->sizeHint();
+    _iconsOnly = _withLabels;
+    for (QWidget* label : _labels) _iconsOnly.rwidth() -= label->sizeHint().width() + kIconGap;
+}
+
+bool FilesViewSwitch::showsLabels() const { return !_labels.empty() && !_labels.front()->isHidden(); }
+
+void FilesViewSwitch::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool roomy = width() >= _withLabels.width();
+    for (QWidget* label : _labels) label->setVisible(roomy);
 }
 
 void FilesViewSwitch::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -12,7 +13,7 @@ namespace nas {
 
 ServerPickerDialog::ServerPickerDialog(std::vector<DiscoveredServer> servers, QWidget* parent)
     : QDialog(parent), _servers(std::move(servers)) {
-    setWindowTitle(nas::tr(QStringLiteral("login.pickServer")));
+    ui::keepWindowTitle(this, ui::translated("login.pickServer"));
     auto* layout = new QVBoxLayout(this);
     auto* list = new QListWidget(this);
     for (const DiscoveredServer& server : _servers) {
@@ -21,7 +22,8 @@ ServerPickerDialog::ServerPickerDialog(std::vector<DiscoveredServer> servers, QW
     }
     connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) { choose(list->row(item)); });
     layout->addWidget(list);
-    auto* cancel = new ui::NasButton(nas::tr(QStringLiteral("common.cancel")), ui::NasButton::Variant::text, [this] { reject(); }, this);
+    auto* cancel = new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }, this);
+    ui::keepText(cancel, ui::translated("common.cancel"));
     layout->addWidget(cancel, 0, Qt::AlignRight);
 }
 

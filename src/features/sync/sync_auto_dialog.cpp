@@ -20,7 +20,7 @@
 namespace nas {
 
 SyncAutoDialog::SyncAutoDialog(SyncAutoChoices initial, std::function<QCoro::Task<void>()> runCheck, QWidget* parent)
-    : ui::NasTitledDialog(nas::tr("sync.auto.title"), parent), _choices(initial), _runCheck(std::move(runCheck)) {
+    : ui::NasTitledDialog(ui::translated("sync.auto.title"), parent), _choices(initial), _runCheck(std::move(runCheck)) {
     setObjectName("syncAutoDialog");
     setMinimumWidth(syncDialogWidth(parent, 460));
     auto* body = new QWidget;
@@ -77,7 +77,6 @@ ui::NasDropdown* SyncAutoDialog::buildInterval() {
 
 void SyncAutoDialog::retranslate() {
     // The switches and the interval keep what the user chose and has not saved yet.
-    setTitle(nas::tr("sync.auto.title"));
     _autoStartSwitch->setTexts(nas::tr("sync.autostart.enable"), nas::tr("sync.autostart.hint"));
     ui::NasDropdown* next = buildInterval();
     delete body()->layout()->replaceWidget(_interval, next);

@@ -6,7 +6,6 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
-#include "nas_ui/scope/language_change.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,7 +23,7 @@ QString sizeText(qint64 size) { return size < 1 ? QString() : QString::number(si
 }  // namespace
 
 SyncFilterDialog::SyncFilterDialog(const SyncFilterConfig& filter, QWidget* parent)
-    : ui::NasDialogFrame(parent, nas::tr(QStringLiteral("sync.wizard.filterTitle"))), _copy(filter) {
+    : ui::NasDialogFrame(parent, ui::translated(QStringLiteral("sync.wizard.filterTitle"))), _copy(filter) {
     setObjectName(QStringLiteral("syncFilterDialog"));
     const int width = syncDialogWidth(parent, 580);
     auto* content = new QWidget;
@@ -33,12 +32,7 @@ SyncFilterDialog::SyncFilterDialog(const SyncFilterConfig& filter, QWidget* pare
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(8);
     QLabel* heading = ui::makeLabel(QString(), 18, QFont::DemiBold, ui::NasTextColor::onSurface());
-    const auto title = [this, heading] {
-        setWindowTitle(nas::tr(QStringLiteral("sync.wizard.filterTitle")));
-        heading->setText(windowTitle());
-    };
-    title();
-    ui::onLanguageChange(heading, title);
+    ui::keepText(heading, ui::translated(QStringLiteral("sync.wizard.filterTitle")));
     column->addWidget(heading);
 
     const auto addSwitch = [&](const char* name, const char* key, bool on, std::function<void(bool)> apply) {

@@ -1,7 +1,7 @@
 #include "features/sync/sync_page.h"
 
-#include "core/display_labels.h"
 #include "core/api_session.h"
+#include "core/display_labels.h"
 #include "features/sync/engine/io_sync_auto_start.h"
 #include "features/sync/engine/sync_run_state.h"
 #include "features/sync/engine/sync_scheduler.h"
@@ -24,11 +24,12 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
-#include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/app_nav_shell.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -89,7 +90,7 @@ Json deviceBody(const QString& id) { return Json{{"deviceId", id.toStdString()}}
 // One scheduler pass, then the "checked" snack.
 QCoro::Task<void> checkSchedulerNow(SyncScheduler& scheduler, QPointer<ui::NasSnackHost> host) {
     co_await scheduler._tick();
-    ui::NasSnack::showOn(host, nas::tr("sync.auto.checkNow"));
+    ui::NasSnack::showOn(host, ui::translated("sync.auto.checkNow"));
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ QList<SyncTaskCard*> SyncPage::cards() const {
     return out;
 }
 
-bool SyncPage::isWide() const { return window()->width() >= kWideWidth; }
+bool SyncPage::isWide() const { return (_tasksHost ? _tasksHost->width() : width()) >= kWideWidth; }
 
 void SyncPage::reload() { runDetached(load()); }
 void SyncPage::runTask(const SyncTask& task) { runDetached(run(task)); }
@@ -138,9 +139,12 @@ void SyncPage::deleteTask(const SyncTask& task) { runDetached(remove(task)); }
 void SyncPage::openWizard(std::optional<SyncTask> editing) { runDetached(wizard(std::move(editing))); }
 void SyncPage::openRecords(const SyncTask& task) { SyncRecordDialog::openFor(_services.session, task, this); }
 
-void SyncPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (_builtKind.startsWith(u"list:") && _builtKind != (isWide() ? u"list:wide" : u"list:narrow")) redraw();
+bool SyncPage::eventFilter(QObject* watched, QEvent* event) {
+    // The tasks view takes the form its own room allows, whatever the window's width and the navigation beside it.
+    if (watched == _tasksHost && event->type() == QEvent::Resize && _builtKind.startsWith(u"list:") &&
+        _builtKind != (isWide() ? u"list:wide" : u"list:narrow"))
+        redraw();
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<void> SyncPage::initDevice() {
@@ -299,7 +303,7 @@ void SyncPage::openAutoSync() {
 QCoro::Task<void> SyncPage::saveAutoSync(SyncAutoChoices chosen, QPointer<ui::NasSnackHost> host) {
     QPointer<SyncPage> self(this);
     const bool autoStartSet = co_await saveSyncAutoChoices(chosen, _services.scheduler, _services.autoStart);
-    if (!autoStartSet) ui::NasSnack::showOn(host, nas::tr("sync.autostart.failed"));
+    if (!autoStartSet) ui::NasSnack::showOn(host, ui::translated("sync.autostart.failed"));
     if (self) redraw();
 }
 
@@ -307,6 +311,7 @@ QWidget* SyncPage::buildPage(const QString& itemId) {
     if (itemId == u"help") return buildHelpView();
     _tasksHost = new QWidget;
     _tasksHost->setObjectName("syncTasksView");
+    _tasksHost->installEventFilter(this);
     auto* layout = new QVBoxLayout(_tasksHost);
     layout->setContentsMargins(0, 0, 0, 0);
     _builtKind.clear();
@@ -388,7 +393,11 @@ void SyncPage::rebuildTasksView() {
     auto* bannerLayout = new QVBoxLayout(_bannerSlot);
     bannerLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_bannerSlot);
-    column->addWidget(buildHeader(wide));
+    QWidget* header = buildHeader(wide);
+    // The one-line header is built only where it has its room: it does not hold the window wide, so that a
+    // narrower window reaches the two-line form.
+    if (wide) header->setSizePolicy(QSizePolicy::Ignored, header->sizePolicy().verticalPolicy());
+    column->addWidget(header);
     if (!wide) {
         column->addWidget(searchField());
     }

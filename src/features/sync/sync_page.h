@@ -31,7 +31,8 @@ class NasTextController;
 class SyncPage : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWideWidth = 760;
+    // The tasks view's own width from which its header takes one line (search field and labelled create button).
+    static constexpr int kWideWidth = 560;
 
     explicit SyncPage(SyncPageServices services, QWidget* parent = nullptr);
     ~SyncPage() override;
@@ -45,7 +46,7 @@ public:
     AppNavShell* navShell() const { return _nav; }
     ui::NasTextController* searchController() const { return _search; }
     QList<SyncTaskCard*> cards() const;
-    // Whether the window is wide enough for the one-line header.
+    // Whether the tasks view has the room for the one-line header.
     bool isWide() const;
 
     void reload();
@@ -56,7 +57,7 @@ public:
     void openAutoSync();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<void> initDevice();

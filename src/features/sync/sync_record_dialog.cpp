@@ -1,7 +1,7 @@
 #include "features/sync/sync_record_dialog.h"
 
-#include "core/display_labels.h"
 #include "core/api_session.h"
+#include "core/display_labels.h"
 #include "features/sync/engine/sync_run_state.h"
 #include "features/sync/sync_widgets.h"
 #include "nas_core/detached_task.h"
@@ -11,8 +11,8 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
-#include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFrame>
@@ -25,7 +25,7 @@
 namespace nas {
 
 SyncRecordDialog::SyncRecordDialog(ApiSession& session, SyncTask task, QWidget* parent)
-    : ui::NasTitledDialog(nas::tr("sync.records"), parent), _session(session), _task(std::move(task)) {
+    : ui::NasTitledDialog(ui::translated("sync.records"), parent), _session(session), _task(std::move(task)) {
     setObjectName("syncRecordDialog");
     resize(720, 440);
     auto* close = new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); });
@@ -34,10 +34,7 @@ SyncRecordDialog::SyncRecordDialog(ApiSession& session, SyncTask task, QWidget* 
     actions()->addWidget(close);
     reload();
     // The runs already read are shown again in the new language.
-    ui::onLanguageChange(this, [this] {
-        setTitle(nas::tr("sync.records"));
-        redraw();
-    });
+    ui::onLanguageChange(this, [this] { redraw(); });
 }
 
 SyncRecordDialog* SyncRecordDialog::openFor(ApiSession& session, const SyncTask& task, QWidget* parent) {
@@ -75,7 +72,7 @@ void SyncRecordDialog::redraw() {
     } else if (_error) {
         setBody(new ui::NasErrorState(*_error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry"))));
     } else if (_runs.empty()) {
-        ui::NasElidedLabel* empty = ui::makeLabel(nas::tr("sync.emptyRuns"), 14, QFont::Normal, ui::NasTextColor::secondary());
+        ui::NasElidedLabel* empty = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("sync.emptyRuns"));
         empty->setObjectName("syncRunsEmpty");
         empty->setAlignment(Qt::AlignCenter);
         setBody(empty);

@@ -102,18 +102,13 @@ QWidget* scrolledRows(const std::vector<QWidget*>& rows) {
 }  // namespace
 
 SyncRemoteDirDialog::SyncRemoteDirDialog(ClientSource client, QString initial, QWidget* parent)
-    : ui::NasDialogFrame(parent, nas::tr(QStringLiteral("sync.picker.title"))), _client(std::move(client)), _initial(std::move(initial)) {
+    : ui::NasDialogFrame(parent, ui::translated(QStringLiteral("sync.picker.title"))), _client(std::move(client)), _initial(std::move(initial)) {
     setObjectName(QStringLiteral("syncRemoteDirPicker"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 14, 16, 12);
     outer->setSpacing(8);
     QLabel* heading = makeLabel(QString(), 18, QFont::DemiBold, NasTextColor::onSurface());
-    const auto title = [this, heading] {
-        setWindowTitle(nas::tr(QStringLiteral("sync.picker.title")));
-        heading->setText(windowTitle());
-    };
-    title();
-    ui::onLanguageChange(heading, title);
+    ui::keepText(heading, ui::translated(QStringLiteral("sync.picker.title")));
     outer->addWidget(heading);
 
     auto* top = new QHBoxLayout;
@@ -156,7 +151,7 @@ void SyncRemoteDirDialog::openPath(const QString& path) { runDetached(loadDir(pa
 void SyncRemoteDirDialog::backToRoots() {
     _current.reset();
     _dirs.clear();
-    _error.reset();
+    _failure = nullptr;
     _loading = false;
     render();
 }
@@ -168,13 +163,18 @@ void SyncRemoteDirDialog::refresh() {
 
 void SyncRemoteDirDialog::startLoading() {
     _loading = true;
-    _error.reset();
+    _failure = nullptr;
     render();
 }
 
-void SyncRemoteDirDialog::showFailure(const std::exception& failure) {
+std::optional<QString> SyncRemoteDirDialog::error() const {
+    if (!_failure) return std::nullopt;
+    return describeSyncPickerFailure(_failure);
+}
+
+void SyncRemoteDirDialog::showFailure(std::exception_ptr failure) {
     _loading = false;
-    _error = describeSyncPickerFailure(failure);
+    _failure = std::move(failure);
     render();
 }
 
@@ -185,8 +185,8 @@ QCoro::Task<void> SyncRemoteDirDialog::boot() {
     FilesRootsResponse answer;
     try {
         answer = co_await client->filesRoots();
-    } catch (const std::exception& failure) {
-        if (self) showFailure(failure);
+    } catch (const std::exception&) {
+        if (self) showFailure(std::current_exception());
         co_return;
     }
     if (!self) co_return;
@@ -208,8 +208,8 @@ QCoro::Task<void> SyncRemoteDirDialog::loadDir(QString path, bool keepLoading) {
     FilesListResponse answer;
     try {
         answer = co_await client->filesList(path);
-    } catch (const std::exception& failure) {
-        if (self) showFailure(failure);
+    } catch (const std::exception&) {
+        if (self) showFailure(std::current_exception());
         co_return;
     }
     if (!self) co_return;
@@ -223,7 +223,7 @@ QCoro::Task<void> SyncRemoteDirDialog::loadDir(QString path, bool keepLoading) {
 
 void SyncRemoteDirDialog::render() {
     renderCrumbs();
-    _refreshButton->setVisible(!_loading && !_error);
+    _refreshButton->setVisible(!_loading && !_failure);
     _choose->setEnabled(!_loading && _current.has_value());
     if (_body) {
         _bodySlot->removeWidget(_body);
@@ -261,11 +261,11 @@ void SyncRemoteDirDialog::renderCrumbs() {
 
 QWidget* SyncRemoteDirDialog::body() {
     if (_loading) return centred(new ui::NasSpinner(28, 3));
-    if (_error) {
+    if (_failure) {
         auto* box = new QWidget;
         auto* column = new QVBoxLayout(box);
         column->addStretch(1);
-        ui::NasElidedLabel* message = makeLabel(*_error, 12, QFont::Normal, NasTextColor(ui::nasDanger(this)));
+        ui::NasElidedLabel* message = makeLabel(*error(), 12, QFont::Normal, NasTextColor(ui::nasDanger(this)));
         message->setObjectName(QStringLiteral("error"));
         message->setWrapping(true);
         message->setAlignment(Qt::AlignCenter);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/sync/sync_wizard_widgets.h"
-#include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_core/api/models/files.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -29,7 +29,8 @@ public:
 
     const std::optional<QString>& current() const { return _current; }
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    // Why the last call failed, in the language chosen now; none after a success.
+    std::optional<QString> error() const;
     const std::vector<FilesRootItem>& roots() const { return _roots; }
     const std::vector<FilesListItem>& dirs() const { return _dirs; }
 
@@ -43,7 +44,7 @@ private:
     QCoro::Task<void> loadDir(QString path, bool keepLoading);
     void startLoading();
     // Shows why a call failed; the folder shown so far stays current.
-    void showFailure(const std::exception& failure);
+    void showFailure(std::exception_ptr failure);
     void render();
     void renderCrumbs();
     QWidget* body();
@@ -57,7 +58,7 @@ private:
     std::vector<FilesRootItem> _roots;
     std::vector<FilesListItem> _dirs;
     bool _loading = true;
-    std::optional<QString> _error;
+    std::exception_ptr _failure;
 
     QHBoxLayout* _crumbRow = nullptr;
     QWidget* _refreshButton = nullptr;

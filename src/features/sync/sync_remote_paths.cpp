@@ -1,5 +1,6 @@
 #include "features/sync/sync_remote_paths.h"
 
+#include "core/display_labels.h"
 #include "features/sync/sync_wizard_rules.h"
 #include "nas_core/i18n.h"
 
@@ -59,6 +60,10 @@ std::vector<SyncPickerCrumb> syncPickerCrumbs(const QString& current) {
 
 QString describeSyncPickerFailure(const std::exception& failure) {
     return tr(QStringLiteral("sync.picker.loadFailed"), {{QStringLiteral("reason"), syncFailureText(failure)}});
+}
+
+QString describeSyncPickerFailure(const std::exception_ptr& failure) {
+    return tr(QStringLiteral("sync.picker.loadFailed"), {{QStringLiteral("reason"), errorMessageOf(failure)}});
 }
 
 }  // namespace nas

@@ -31,5 +31,6 @@ std::vector<SyncPickerCrumb> syncPickerCrumbs(const QString& current);
 
 // The picker's message for a failed server call.
 QString describeSyncPickerFailure(const std::exception& failure);
+QString describeSyncPickerFailure(const std::exception_ptr& failure);
 
 }  // namespace nas

@@ -20,6 +20,10 @@ NasDialogFrame::NasDialogFrame(QWidget* parent, const QString& title) : QDialog(
     }
 }
 
+NasDialogFrame::NasDialogFrame(QWidget* parent, TextSource title) : NasDialogFrame(parent, QString()) {
+    keepWindowTitle(this, std::move(title));
+}
+
 void NasDialogFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), nasTheme(this).dialog.color);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_ui/scope/kept_text.h"
+
 #include <QDialog>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -13,6 +15,8 @@ class NasDialogFrame : public QDialog {
     Q_OBJECT
 public:
     NasDialogFrame(QWidget* parent, const QString& title);
+    // A translated window title, read again when the interface language changes while the dialog is open.
+    NasDialogFrame(QWidget* parent, TextSource title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

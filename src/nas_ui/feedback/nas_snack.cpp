@@ -4,6 +4,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/hover_animation.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/widget_scope.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -29,6 +30,10 @@ NasSnackHost::NasSnackHost(QWidget* window) : QWidget(window), fade_(new NasTwee
         current_.reset();
         showNext();
     });
+    // The snack on show reads its text again in the new language (a plain text stays as it is).
+    onLanguageChange(this, [this] {
+        if (current_) update();
+    });
     place();
     hide();
 }
@@ -41,7 +46,11 @@ NasSnackHost* NasSnackHost::install(QWidget* window) {
 NasSnackHost* NasSnackHost::of(const QWidget* widget) { return nearestScope<NasSnackHost>(widget, kSnackHostProperty); }
 
 void NasSnackHost::enqueue(const QString& text, const NasSnackOptions& options) {
-    queue_.push_back({text, options});
+    enqueue([text] { return text; }, options);
+}
+
+void NasSnackHost::enqueue(TextSource text, const NasSnackOptions& options) {
+    queue_.push_back({std::move(text), options});
     if (!current_) showNext();
 }
 
@@ -115,7 +124,7 @@ void NasSnackHost::paintEvent(QPaintEvent*) {
     font.setPixelSize(14);
     painter.setFont(font);
     painter.setPen(textColor);
-    const QString shown = QFontMetrics(font).elidedText(current_->text, Qt::ElideRight, int(textArea.width()));
+    const QString shown = QFontMetrics(font).elidedText(current_->text(), Qt::ElideRight, int(textArea.width()));
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 
@@ -123,8 +132,16 @@ void NasSnack::show(const QWidget* context, const QString& text, bool error) {
     showOn(NasSnackHost::of(context), text, {.error = error, .icon = false, .duration = std::nullopt});
 }
 
+void NasSnack::show(const QWidget* context, TextSource text, bool error) {
+    showOn(NasSnackHost::of(context), std::move(text), {.error = error, .icon = false, .duration = std::nullopt});
+}
+
 void NasSnack::showOn(NasSnackHost* host, const QString& text, const NasSnackOptions& options) {
     if (host) host->enqueue(text, options);
+}
+
+void NasSnack::showOn(NasSnackHost* host, TextSource text, const NasSnackOptions& options) {
+    if (host) host->enqueue(std::move(text), options);
 }
 
 }  // namespace nas::ui

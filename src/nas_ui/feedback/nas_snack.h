@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_ui/scope/kept_text.h"
+
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -33,11 +35,13 @@ public:
     static NasSnackHost* of(const QWidget* widget);
 
     void enqueue(const QString& text, const NasSnackOptions& options);
+    // A translated text, read again when the language changes while the snack shows.
+    void enqueue(TextSource text, const NasSnackOptions& options);
     // Ends the snack on show now; the next one in the queue follows at once.
     void dismissCurrent();
 
     bool isShowing() const { return current_.has_value(); }
-    QString currentText() const { return current_ ? current_->text : QString(); }
+    QString currentText() const { return current_ ? current_->text() : QString(); }
     NasSnackOptions currentOptions() const { return current_ ? current_->options : NasSnackOptions{}; }
     std::chrono::milliseconds currentDuration() const;
     size_t queued() const { return queue_.size(); }
@@ -49,7 +53,7 @@ protected:
 
 private:
     struct Snack {
-        QString text;
+        TextSource text;
         NasSnackOptions options;
     };
 
@@ -67,8 +71,10 @@ private:
 struct NasSnack {
     // Shows `text` on the nearest host above `context`; does nothing when there is none.
     static void show(const QWidget* context, const QString& text, bool error = false);
+    static void show(const QWidget* context, TextSource text, bool error = false);
     // For callers that resolved the host before an asynchronous step; a null host is ignored.
     static void showOn(NasSnackHost* host, const QString& text, const NasSnackOptions& options = {});
+    static void showOn(NasSnackHost* host, TextSource text, const NasSnackOptions& options = {});
 };
 
 }  // namespace nas::ui

@@ -26,6 +26,10 @@ NasTitledDialog::NasTitledDialog(const QString& title, QWidget* parent) : NasDia
     _column->addLayout(_actions);
 }
 
+NasTitledDialog::NasTitledDialog(TextSource title, QWidget* parent) : NasTitledDialog(QString(), parent) {
+    showTranslated(this, std::move(title), [this](const QString& shown) { setTitle(shown); });
+}
+
 void NasTitledDialog::setTitle(const QString& title) {
     _heading->setText(title);
     setWindowTitle(title);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_ui/feedback/nas_dialog_frame.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QPointer>
 
@@ -16,6 +17,8 @@ class NasTitledDialog : public NasDialogFrame {
     Q_OBJECT
 public:
     NasTitledDialog(const QString& title, QWidget* parent);
+    // A translated title, read again when the interface language changes while the dialog is open.
+    NasTitledDialog(TextSource title, QWidget* parent);
 
     // The heading and the window's title.
     void setTitle(const QString& title);

@@ -49,4 +49,8 @@ void keepPlaceholder(QLineEdit* field, TextSource text) {
     showTranslated(field, std::move(text), [field](const QString& shown) { field->setPlaceholderText(shown); });
 }
 
+void keepWindowTitle(QWidget* window, TextSource text) {
+    showTranslated(window, std::move(text), [window](const QString& shown) { window->setWindowTitle(shown); });
+}
+
 }  // namespace nas::ui

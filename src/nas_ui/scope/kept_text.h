@@ -24,11 +24,13 @@ TextSource translated(QString key);
 // `owner` lives: the one place a widget's translated text is both set and kept current.
 void showTranslated(QObject* owner, TextSource text, std::function<void(const QString&)> show);
 
-// The common cases: a label's text, a button's label, a widget's tool tip (as plain text), a field's hint.
+// The common cases: a label's text, a button's label, a widget's tool tip (as plain text), a field's hint, a
+// dialog's window title.
 void keepText(QLabel* label, TextSource text);
 void keepText(QAbstractButton* button, TextSource text);
 void keepToolTip(QWidget* widget, TextSource text);
 void keepPlaceholder(QLineEdit* field, TextSource text);
+void keepWindowTitle(QWidget* window, TextSource text);
 
 // The message (and the detail line, when given) of the kit's empty and error views.
 void keepStateTexts(QWidget* state, TextSource message, TextSource detail = {});

@@ -12,8 +12,10 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "support/page_fixture.h"
+#include "support/painted_text.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -268,6 +270,27 @@ TEST_F(PtTabTest, AddSiteDialogSavesOrShowsTheFailure) {
     QPointer<AddSiteDialog> alive(dialog);
     runTask(dialog->save());
     EXPECT_TRUE(spinUntil([&] { return !alive || !alive->isVisible(); }));
+}
+
+// An open site dialog follows a change of language; what was typed and the chosen sign-in mode stay.
+TEST_F(PtTabTest, AddSiteDialogFollowsTheLanguageAndKeepsWhatWasTyped) {
+    I18n::instance().setLoader(loadLocaleAsset);
+    runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+    auto* dialog = new AddSiteDialog(controller, window.get());
+    dialog->show();
+    dialog->field("name")->setText("Harbour tracker");
+    dialog->setAuthMode("cookie");
+    ASSERT_FALSE(nas::test::chineseShown(dialog).isEmpty());
+
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
+    I18nRevision::instance().increment();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(nas::test::chineseShown(dialog), QStringList());
+    EXPECT_EQ(dialog->windowTitle(), dtr("discover_pt_add_site"));
+    EXPECT_EQ(dialog->field("name")->text(), "Harbour tracker");
+    EXPECT_EQ(dialog->form().authMode, "cookie");
+    dialog->reject();
+    I18n::instance().reset();
 }
 
 TEST_F(PtTabTest, TokenDialogSavesForIntegerIdsOnly) {

@@ -1,6 +1,7 @@
 #include "features/files/files_page_fixture.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/navigation/nas_overflow_actions.h"
 #include "testserver/file_tree.h"
 
 #include <QLabel>
@@ -128,6 +129,42 @@ TEST_F(FilesBrowseTest, SwitchesBetweenGridAndList) {
     EXPECT_FALSE(find("filesCount"));
     click(find("filesViewToggle"));
     ASSERT_TRUE(spinUntil([&] { return page->viewMode() == "list"; }));
+}
+
+// The tool bar fits every width the window can take: what does not fit is in its "more" menu, and no form of the
+// page keeps the window from getting narrower.
+TEST_F(FilesBrowseTest, TheToolbarFitsEveryWidthAndKeepsEveryAction) {
+    openPage();
+    browseTo("/share/docs");
+    for (const int width : {1100, 640, 420, 240}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 760);
+        ASSERT_TRUE(spinUntil([&] { return page->isCompact() == (width < 600) && find("filesToolbar"); }));
+        spinFor(30ms);
+        EXPECT_EQ(window->width(), width);
+        EXPECT_LE(window->minimumSizeHint().width(), width);
+        QWidget* toolbar = find("filesToolbar");
+        EXPECT_LE(toolbar->mapTo(window.get(), QPoint(toolbar->width(), 0)).x(), width) << "the tool bar leaves the window";
+        auto* actions = toolbar->findChild<ui::NasOverflowActions*>();
+        ASSERT_TRUE(actions);
+        size_t inMenu = 0;
+        if (actions->shownCount() < 4) {
+            actions->openMoreMenu();
+            ASSERT_TRUE(actions->openMenu());
+            inMenu = actions->openMenu()->rows().size();
+            actions->openMenu()->close();
+        }
+        EXPECT_EQ(actions->shownCount() + int(inMenu), 4);
+        if (width == 1100) EXPECT_EQ(actions->shownCount(), 4);
+        if (width == 240) EXPECT_LT(actions->shownCount(), 4);
+    }
+    // From the menu, an action runs as from its button.
+    auto* actions = find("filesToolbar")->findChild<ui::NasOverflowActions*>();
+    actions->openMoreMenu();
+    ASSERT_TRUE(actions->openMenu());
+    actions->openMenu()->activate(actions->openMenu()->rows().size() - 1);  // the last one: refresh
+    EXPECT_TRUE(page->loading());
+    settle();
 }
 
 TEST_F(FilesBrowseTest, MenusOfferFolderActionsOnlyForFolders) {

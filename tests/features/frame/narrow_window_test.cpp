@@ -1,5 +1,5 @@
 // Every app of the started window lets the window get narrow enough for the narrow layout, also right after it was
-// shown wide and after other apps were visited.
+// shown wide and after other apps were visited, and fits a 420 px window, in either language, with no text cut.
 #include "features/feature_pages.h"
 #include "nas_core/app_nav_spec.h"
 #include "nas_core/i18n.h"
@@ -14,55 +14,52 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Apps whose wide pages still ask for more than the narrow layout leaves beside the two navigation columns.
-const QStringList kStillHoldingTheWindow = {"files", "sync"};
+constexpr int kPhoneWidth = 420;
 
-class NarrowWindowTest : public AppWindowFixture {};
-
-TEST_F(NarrowWindowTest, EveryAppShownWideLetsTheWindowReachTheNarrowLayout) {
-    start(servicesWithOwnShell());
-    signInThroughThePage();
-    auto* shell = qobject_cast<AppShell*>(root->homePage());
-    ASSERT_TRUE(shell);
-    QWidget* window = root->window();
-    window->resize(1200, 800);
-    spinFor(50ms);
-    for (const QString& app : AppShell::shellIds()) {
-        shell->open(app);
-        spinFor(150ms);
-        if (kStillHoldingTheWindow.contains(app)) continue;
-        const int least = window->minimumSizeHint().width();
-        EXPECT_LT(least, AppShell::kWideFrom) << app.toStdString() << " holds the window at " << least << " px";
+class NarrowWindowTest : public AppWindowFixture {
+protected:
+    void TearDown() override {
+        AppWindowFixture::TearDown();
+        I18n::instance().reset();
     }
-    // Whatever was visited before, home lets the window go narrow.
-    shell->open(AppPageTable::kHome);
-    spinFor(50ms);
-    EXPECT_LT(window->minimumSizeHint().width(), AppShell::kWideFrom);
-}
+};
 
-TEST_F(NarrowWindowTest, EveryAppFitsA420PixelWindowInEitherLanguage) {
-    start(servicesWithOwnShell());
+TEST_F(NarrowWindowTest, EveryAppShownWideLetsTheWindowReachTheNarrowLayoutInBothLanguages) {
+    StartupServices s = servicesWithOwnShell();
+    s.initTranslation = [this] { return initI18n(settings.store); };
+    start(std::move(s));
     signInThroughThePage();
     auto* shell = qobject_cast<AppShell*>(root->homePage());
     ASSERT_TRUE(shell);
     QWidget* window = root->window();
     for (const char* locale : {"zh-CN", "en-US"}) {
-        runTask(setLocale(QString::fromLatin1(locale), settings.store));
+        SCOPED_TRACE(locale);
+        runTask(setLocale(QLatin1String(locale), settings.store));
         for (const QString& app : AppShell::shellIds()) {
-            if (kStillHoldingTheWindow.contains(app)) continue;
-            // Opened in a wide window, then narrowed while on show.
+            SCOPED_TRACE(app.toStdString());
             window->resize(1200, 800);
-            spinFor(50ms);
             shell->open(app);
             spinFor(150ms);
-            window->resize(420, 800);
-            spinFor(150ms);
             const int least = window->minimumSizeHint().width();
-            EXPECT_LE(least, 420) << locale << " " << app.toStdString() << " holds the window at " << least << " px";
+            EXPECT_LT(least, AppShell::kWideFrom) << app.toStdString() << " holds the window at " << least << " px";
+
+            // As a drag does: the window stops at the least width of what it shows, already below the wide layout's
+            // start, so the narrow layout takes over and the window goes on narrowing.
+            window->resize(kPhoneWidth, 800);
+            spinFor(100ms);
+            EXPECT_LT(window->width(), AppShell::kWideFrom);
+            window->resize(kPhoneWidth, 800);
+            spinFor(100ms);
+            EXPECT_EQ(window->width(), kPhoneWidth);
+            EXPECT_FALSE(shell->isWide());
+            EXPECT_LE(window->minimumSizeHint().width(), kPhoneWidth) << app.toStdString() << " does not fit a phone-wide window";
         }
-        shell->open(AppPageTable::kHome);
-        spinFor(50ms);
     }
+    // Whatever was visited before, home lets the window go narrow.
+    window->resize(1200, 800);
+    shell->open(AppPageTable::kHome);
+    spinFor(50ms);
+    EXPECT_LT(window->minimumSizeHint().width(), AppShell::kWideFrom);
 }
 
 // Media apps show the server's titles on cards of a fixed size, where a long title ends in an ellipsis by design.

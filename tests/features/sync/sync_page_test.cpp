@@ -474,13 +474,25 @@ TEST_F(SyncPageFlows, TheHelpPageFollowsTheLanguage) {
     EXPECT_EQ(texts, QStringList{tr("sync.help.title")} + tr("sync.help.body").split('\n'));
 }
 
-TEST_F(SyncPageFlows, WideAndNarrowHeadersFollowTheWindowWidth) {
-    openPage(ui::NasBrightness::light, QSize(760, 700));
+// The header's form follows the room the tasks view has beside the area's navigation, not the window's width; the
+// one-line form does not keep the window from getting narrower.
+TEST_F(SyncPageFlows, TheHeaderFollowsTheTasksViewsOwnWidth) {
+    openPage(ui::NasBrightness::light, QSize(1000, 700));
+    QWidget* view = child(page, "syncTasksView");
+    ASSERT_TRUE(view);
+    EXPECT_GE(view->width(), SyncPage::kWideWidth);
     EXPECT_TRUE(page->isWide());
     EXPECT_TRUE(qobject_cast<SyncActionButton*>(child(page, "syncCreate")));
-    window->resize(759, 700);
+    EXPECT_LT(window->minimumSizeHint().width(), SyncPage::kWideWidth);
+
+    // Wide enough a window for the one-line header by itself, but not beside the navigation.
+    window->resize(SyncPage::kWideWidth + 40, 700);
     ASSERT_TRUE(spinUntil([&] { return !page->isWide() && qobject_cast<ui::NasIconButton*>(child(page, "syncCreate")); }));
+    EXPECT_LT(view->width(), SyncPage::kWideWidth);
     EXPECT_TRUE(child(page, "syncSearch"));
+
+    window->resize(1000, 700);
+    ASSERT_TRUE(spinUntil([&] { return page->isWide() && qobject_cast<SyncActionButton*>(child(page, "syncCreate")); }));
 }
 
 // A 420 px window in both languages: the automatic-sync hint wraps inside the banner, the action at its right end

@@ -1,5 +1,6 @@
 #include "nas_core/api/models/files.h"
 #include "support/fake_transport.h"
+#include "support/language_switch.h"
 #include "sync_wizard_fixture.h"
 
 #include <QLabel>
@@ -103,6 +104,21 @@ TEST_F(SyncPickerTest, UnlistableFolderShowsErrorAndRefreshTriesAgain) {
     EXPECT_EQ(picker->current(), QString::fromStdString(home() + "/later"));
     EXPECT_TRUE(child(picker, "choose")->isEnabled());
     click(picker, "cancel");
+    EXPECT_EQ(finish(), std::nullopt);
+}
+
+// The reason a folder could not be read is told in the language chosen while the picker is open, the server's own
+// words kept.
+TEST_F(SyncPickerTest, TheFailureFollowsTheLanguageWhileOpen) {
+    useChinese();
+    SyncRemoteDirDialog* picker = open(QStringLiteral("later"));
+    ASSERT_TRUE(picker->error().has_value());
+    EXPECT_TRUE(holdsChinese(child<QLabel>(picker, "error")->text()));
+    switchToEnglish(settings.store);
+    EXPECT_EQ(picker->error(), QString("Could not load: no such folder"));
+    EXPECT_EQ(child<QLabel>(picker, "error")->text(), *picker->error());
+    EXPECT_EQ(chineseShown(picker), QStringList());
+    picker->reject();
     EXPECT_EQ(finish(), std::nullopt);
 }
 

@@ -7,6 +7,8 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -23,6 +25,11 @@ namespace {
 
 constexpr int kFormWidth = 560;
 
+// A text of the area's table, read again at each change of the interface language.
+ui::TextSource discoverText(QString key) {
+    return [key = std::move(key)] { return dtr(key); };
+}
+
 qint64 wholeOr(const QString& text, qint64 fallback) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
@@ -33,7 +40,9 @@ QLineEdit* addField(QFormLayout* form, const char* name, const char* labelKey, Q
     auto* edit = new QLineEdit(start);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setInputMethodHints(hints);
-    form->addRow(dtr(labelKey), edit);
+    auto* label = new QLabel;
+    ui::keepText(label, discoverText(QString::fromLatin1(labelKey)));
+    form->addRow(label, edit);
     return edit;
 }
 
@@ -68,7 +77,7 @@ QString SiteForm::problemKey() const {
 }
 
 AddSiteDialog::AddSiteDialog(DiscoverController& controller, QWidget* parent)
-    : NasTitledDialog(dtr("discover_pt_add_site"), parent), _controller(&controller) {
+    : NasTitledDialog(discoverText(QStringLiteral("discover_pt_add_site")), parent), _controller(&controller) {
     setObjectName("addSiteDialog");
     setAttribute(Qt::WA_DeleteOnClose);
     auto* scroll = new QScrollArea;
@@ -91,11 +100,12 @@ AddSiteDialog::AddSiteDialog(DiscoverController& controller, QWidget* parent)
     _token = new QLineEdit;
     _token->setObjectName("token");
     makeSecret(_token);
-    _token->setPlaceholderText(dtr("discover_site_token"));
+    ui::keepPlaceholder(_token, discoverText(QStringLiteral("discover_site_token")));
     column->addWidget(_token);
     _cookie = new QPlainTextEdit;
     _cookie->setObjectName("cookie");
-    _cookie->setPlaceholderText(dtr("discover_site_cookie_hint"));
+    ui::showTranslated(_cookie, discoverText(QStringLiteral("discover_site_cookie_hint")),
+                       [cookie = _cookie](const QString& hint) { cookie->setPlaceholderText(hint); });
     _cookie->setFixedHeight(_cookie->fontMetrics().lineSpacing() * 3 + 12);
     column->addWidget(_cookie);
 
@@ -104,7 +114,7 @@ AddSiteDialog::AddSiteDialog(DiscoverController& controller, QWidget* parent)
     addField(more, "ua", "discover_site_ua", Qt::ImhNone);
     const auto switchRow = [&](const char* key, bool* flag) {
         auto* row = new QHBoxLayout;
-        auto* label = new QLabel(dtr(key));
+        auto* label = ui::kept(new QLabel, discoverText(QString::fromLatin1(key)));
         QFont f = label->font();
         f.setPointSizeF(10);
         label->setFont(f);
@@ -118,11 +128,15 @@ AddSiteDialog::AddSiteDialog(DiscoverController& controller, QWidget* parent)
     scroll->setWidget(content);
     setBody(scroll);
 
-    actions()->addWidget(new ui::NasButton(dtr("cancel"), ui::NasButton::Variant::text, [this] { reject(); }));
-    auto* saveButton = new ui::NasButton(dtr("discover_save"), ui::NasButton::Variant::filled, [this] { runDetached(save()); });
+    actions()->addWidget(ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }),
+                                  discoverText(QStringLiteral("cancel"))));
+    auto* saveButton = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { runDetached(save()); }),
+                                discoverText(QStringLiteral("discover_save")));
     saveButton->setObjectName("addSiteSave");
     actions()->addWidget(saveButton);
     showAuthMode();
+    // The mode's caption and chips are made again in the new language; the chosen mode stays.
+    ui::onLanguageChange(this, [this] { showAuthMode(); });
 }
 
 QLineEdit* AddSiteDialog::field(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -169,7 +183,7 @@ QCoro::Task<void> AddSiteDialog::save() {
     if (_saving || !_controller) co_return;
     const SiteForm f = form();
     if (const QString problem = f.problemKey(); !problem.isEmpty()) {
-        ui::NasSnack::show(this, dtr(problem), true);
+        ui::NasSnack::show(this, discoverText(problem), true);
         co_return;
     }
     QPointer<AddSiteDialog> self(this);
@@ -185,16 +199,18 @@ QCoro::Task<void> AddSiteDialog::save() {
 }
 
 SetTokenDialog::SetTokenDialog(DiscoverController& controller, Json site, QWidget* parent)
-    : NasTitledDialog(dtr("discover_site_token"), parent), _controller(&controller), _site(std::move(site)) {
+    : NasTitledDialog(discoverText(QStringLiteral("discover_site_token")), parent), _controller(&controller), _site(std::move(site)) {
     setObjectName("setTokenDialog");
     setAttribute(Qt::WA_DeleteOnClose);
     _token = new QLineEdit;
     makeSecret(_token);
-    _token->setPlaceholderText(dtr("discover_site_token_hint"));
+    ui::keepPlaceholder(_token, discoverText(QStringLiteral("discover_site_token_hint")));
     _token->setMinimumWidth(360);
     setBody(_token);
-    actions()->addWidget(new ui::NasButton(dtr("cancel"), ui::NasButton::Variant::text, [this] { reject(); }));
-    auto* saveButton = new ui::NasButton(dtr("discover_save"), ui::NasButton::Variant::filled, [this] { runDetached(save()); });
+    actions()->addWidget(ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }),
+                                  discoverText(QStringLiteral("cancel"))));
+    auto* saveButton = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { runDetached(save()); }),
+                                discoverText(QStringLiteral("discover_save")));
     saveButton->setObjectName("setTokenSave");
     actions()->addWidget(saveButton);
 }
@@ -206,7 +222,7 @@ QCoro::Task<void> SetTokenDialog::save() {
         const bool saved = co_await _controller->saveSiteToken(*id, _token->text().trimmed());
         if (!self) co_return;
         // A failed save keeps the dialog's promise to close; the site card still shows the stored state.
-        if (!saved) ui::NasSnack::show(parentWidget(), dtr("discover_save_failed"), true);
+        if (!saved) ui::NasSnack::show(parentWidget(), discoverText(QStringLiteral("discover_save_failed")), true);
     }
     if (self && isVisible()) accept();
 }

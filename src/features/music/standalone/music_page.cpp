@@ -422,10 +422,10 @@ QCoro::Task<void> MusicPage::addToPlaylist(MusicTrack track) {
     }
     if (!self) co_return;
     if (playlists.empty()) {
-        ui::NasSnack::show(this, nas::tr("ui.music.006"));
+        ui::NasSnack::show(this, ui::translated("ui.music.006"));
         co_return;
     }
-    auto* dialog = new ui::NasTitledDialog(nas::tr("ui.music.007"), this);
+    auto* dialog = new ui::NasTitledDialog(ui::translated("ui.music.007"), this);
     dialog->setObjectName(QStringLiteral("musicPlaylistChoice"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* options = new QWidget;

@@ -386,10 +386,10 @@ QCoro::Task<void> MusicPlayerPage::cacheCurrent() {
     QPointer<MusicPlayerPage> self(this);
     // The snacks outlive the page (it may close while the copy runs), not the window.
     QPointer<ui::NasSnackHost> snacks = ui::NasSnackHost::of(this);
-    ui::NasSnack::showOn(snacks, nas::tr("music.cache.downloading"));
+    ui::NasSnack::showOn(snacks, ui::translated("music.cache.downloading"));
     try {
         co_await _service.cacheTrack(track);
-        ui::NasSnack::showOn(snacks, nas::tr("music.cache.done"));
+        ui::NasSnack::showOn(snacks, ui::translated("music.cache.done"));
     } catch (...) {
         const QString failure = redactSecrets(errorMessageOf(std::current_exception()));
         ui::NasSnack::showOn(snacks, nas::tr("music.cache.failed", {{"error", failure}}), {.error = true});

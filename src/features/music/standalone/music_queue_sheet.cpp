@@ -200,7 +200,7 @@ void MusicQueueList::paintEvent(QPaintEvent* event) {
 }
 
 MusicQueueSheet::MusicQueueSheet(MusicPlaybackService& service, QWidget* parent)
-    : ui::NasDialogFrame(parent, nas::tr("music.queue.title")), _service(service) {
+    : ui::NasDialogFrame(parent, ui::translated("music.queue.title")), _service(service) {
     setObjectName(QStringLiteral("musicQueueSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(this);

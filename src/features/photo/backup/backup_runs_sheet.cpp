@@ -8,6 +8,7 @@
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_divider.h"
 
 #include <QAbstractListModel>
@@ -60,10 +61,10 @@ QString formatBackupTime(qint64 ms) {
 }
 
 BackupRunsSheet::BackupRunsSheet(backup::PhotoBackupController& controller, std::vector<backup::BackupRun> runs, QWidget* parent)
-    : ui::NasTitledDialog(t("photo.backup.runs"), parent), _controller(controller), _runs(std::move(runs)) {
+    : ui::NasTitledDialog(ui::translated("photo.backup.runs"), parent), _controller(controller), _runs(std::move(runs)) {
     setObjectName(QStringLiteral("backupRunsSheet"));
     resize(qMax(width(), 520), 480);
-    auto* close = new ui::NasButton(t("common.close"), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.close"));
     actions()->addWidget(close);
     fill();
 }
@@ -77,7 +78,7 @@ void BackupRunsSheet::fill() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     if (_runs.empty()) {
-        column->addWidget(ui::makeLabel(t("photo.backup.noRuns"), 14, QFont::Normal, ui::NasTextColor::secondary()), 0, Qt::AlignCenter);
+        column->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.backup.noRuns")), 0, Qt::AlignCenter);
     }
     for (const backup::BackupRun& run : _runs) {
         auto* row = new QWidget;
@@ -129,7 +130,7 @@ BackupRunFilesDialog::BackupRunFilesDialog(const backup::BackupRun& run, std::ve
     setObjectName(QStringLiteral("backupRunFilesDialog"));
     QWidget* area = nullptr;
     if (records.empty()) {
-        area = ui::makeLabel(t("common.empty"), 14, QFont::Normal, ui::NasTextColor::secondary());
+        area = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("common.empty"));
         static_cast<QLabel*>(area)->setAlignment(Qt::AlignCenter);
     } else {
         auto* list = new QListView;
@@ -140,7 +141,7 @@ BackupRunFilesDialog::BackupRunFilesDialog(const backup::BackupRun& run, std::ve
     }
     area->setFixedSize(560, 420);
     setBody(area);
-    actions()->addWidget(new ui::NasButton(t("common.close"), ui::NasButton::Variant::text, [this] { accept(); }));
+    actions()->addWidget(ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { accept(); }), ui::translated("common.close")));
 }
 
 QCoro::Task<void> showBackupRunsSheet(QWidget* parent, backup::PhotoBackupController& controller, std::vector<backup::BackupRun> runs) {

@@ -13,6 +13,7 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_divider.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ using nas::t;
 }  // namespace
 
 BackupTargetPicker::BackupTargetPicker(ApiSession& session, QString currentPath, QWidget* parent)
-    : ui::NasTitledDialog(t("photo.backup.pickSource"), parent), _session(session), _currentPath(std::move(currentPath)) {
+    : ui::NasTitledDialog(ui::translated("photo.backup.pickSource"), parent), _session(session), _currentPath(std::move(currentPath)) {
     setObjectName(QStringLiteral("backupTargetPicker"));
     fill();
     runDetached(load());
@@ -76,7 +77,7 @@ void BackupTargetPicker::fill() {
     content->setMinimumSize(460, 380);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    ui::NasElidedLabel* hint = ui::makeLabel(t("photo.backup.pickSourceHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    ui::NasElidedLabel* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.backup.pickSourceHint"));
     hint->setWrapping(true);
     column->addWidget(hint);
     column->addWidget(new ui::NasDivider);
@@ -89,7 +90,7 @@ void BackupTargetPicker::fill() {
         error->setWrapping(true);
         column->addWidget(error, 1, Qt::AlignCenter);
     } else if (_items.empty()) {
-        column->addWidget(ui::makeLabel(t("photo.backup.noSource"), 13, QFont::Normal, ui::NasTextColor::secondary()), 1, Qt::AlignCenter);
+        column->addWidget(ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.backup.noSource")), 1, Qt::AlignCenter);
     } else {
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
@@ -121,9 +122,9 @@ void BackupTargetPicker::fill() {
     }
     column->addWidget(new ui::NasDivider);
     auto* buttons = new QHBoxLayout;
-    auto* browse = new ui::NasButton(t("photo.source.pickTitle"), ui::NasButton::Variant::outlined, [this] { runDetached(this->browse()); });
+    auto* browse = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined, [this] { runDetached(this->browse()); }), ui::translated("photo.source.pickTitle"));
     browse->setObjectName(QStringLiteral("backupTargetBrowse"));
-    auto* here = new ui::NasButton(t("photo.backup.pickHere"), ui::NasButton::Variant::filled, [this] { finishWith(_path); });
+    auto* here = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { finishWith(_path); }), ui::translated("photo.backup.pickHere"));
     here->setObjectName(QStringLiteral("backupTargetHere"));
     here->setEnabled(!_path.isEmpty());
     buttons->addWidget(browse);

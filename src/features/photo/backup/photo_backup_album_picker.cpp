@@ -9,6 +9,7 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -46,7 +47,7 @@ QImage coverOf(const QString& path) {
 }  // namespace
 
 PhotoBackupAlbumPicker::PhotoBackupAlbumPicker(std::shared_ptr<PhotoAlbumService> albums, QStringList sourceIds, QWidget* parent)
-    : ui::NasTitledDialog(t("photo.backup.albumSelectMulti"), parent), _service(std::move(albums)), _sourceIds(std::move(sourceIds)) {
+    : ui::NasTitledDialog(ui::translated("photo.backup.albumSelectMulti"), parent), _service(std::move(albums)), _sourceIds(std::move(sourceIds)) {
     setObjectName(QStringLiteral("backupAlbumPicker"));
     fill();
     runDetached(load());
@@ -146,18 +147,18 @@ void PhotoBackupAlbumPicker::fill() {
         column->addWidget(new ui::NasSpinner, 1, Qt::AlignCenter);
     } else if (!_error.isEmpty()) {
         column->addStretch(1);
-        column->addWidget(ui::makeLabel(t("photo.backup.permissionMissing"), 14, QFont::Normal, ui::NasTextColor::secondary()), 0, Qt::AlignCenter);
-        column->addWidget(new ui::NasButton(t("photo.backup.openSettings"), ui::NasButton::Variant::outlined,
+        column->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.backup.permissionMissing")), 0, Qt::AlignCenter);
+        column->addWidget(ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined,
                                             [service = _service] {
                                                 try {
                                                     service->openSettings();
                                                 } catch (const std::exception&) {
                                                 }
-                                            }),
+                                            }), ui::translated("photo.backup.openSettings")),
                           0, Qt::AlignCenter);
         column->addStretch(1);
     } else if (_albums.empty()) {
-        column->addWidget(ui::makeLabel(t("photo.backup.albumEmpty"), 14, QFont::Normal, ui::NasTextColor::secondary()), 1, Qt::AlignCenter);
+        column->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.backup.albumEmpty")), 1, Qt::AlignCenter);
     } else {
         column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.backup.selectedCount"), {{"count", QString::number(_selected.size())}}),
                                         12, QFont::Normal, ui::NasTextColor::secondary()));
@@ -201,7 +202,7 @@ void PhotoBackupAlbumPicker::fill() {
         scroll->setWidget(grid);
         column->addWidget(scroll, 1);
     }
-    auto* confirm = new ui::NasButton(t("common.confirm"), ui::NasButton::Variant::filled, [this] { submit(); });
+    auto* confirm = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { submit(); }), ui::translated("common.confirm"));
     confirm->setObjectName(QStringLiteral("backupAlbumsConfirm"));
     confirm->setEnabled(usable);
     column->addWidget(confirm);

@@ -16,6 +16,7 @@
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QScrollArea>
@@ -233,7 +234,7 @@ QCoro::Task<void> PhotoFaceRelationsPage::_openPerson(RelationNode node) {
     }
     body->setFixedSize(640, 420);
     dialog->setBody(body);
-    auto* close = new ui::NasButton(t("common.close"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }), ui::translated("common.close"));
     close->setObjectName(QStringLiteral("relationPersonClose"));
     dialog->actions()->addWidget(close);
     co_await ui::awaitNasDialog(dialog);

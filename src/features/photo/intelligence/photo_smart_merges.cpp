@@ -4,6 +4,8 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/photo/intelligence/smart_tiles.h"
+#include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
 #include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
@@ -16,8 +18,7 @@
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
-#include "features/photo/intelligence/smart_tiles.h"
-#include "features/photo/shared/photo_widgets.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -69,7 +70,7 @@ QCoro::Task<void> PhotoSmartPage::_openMergeCandidates() {
     if (!self) co_return;
     auto list = std::make_shared<CandidateList>(CandidateList{std::move(answer.items)});
     auto requery = std::make_shared<bool>(false);
-    auto* dialog = new ui::NasTitledDialog(t("photo.face.candidatesTitle"), this);
+    auto* dialog = new ui::NasTitledDialog(ui::translated("photo.face.candidatesTitle"), this);
     dialog->setObjectName(QStringLiteral("mergeCandidates"));
     QPointer<QWidget> open(dialog);
 
@@ -133,9 +134,9 @@ QCoro::Task<void> PhotoSmartPage::_openMergeCandidates() {
                 texts->addWidget(meta);
                 row->addLayout(texts, 1);
                 const PhotoFaceMergeCandidate pair = c;
-                auto* merge = new ui::NasButton(t("photo.face.mergeOne"), ui::NasButton::Variant::filled, [this, pair, list, open, fillWeak] {
+                auto* merge = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this, pair, list, open, fillWeak] {
                     runDetached(mergeCandidate(pair, list, open, fillWeak.lock()));
-                });
+                }), ui::translated("photo.face.mergeOne"));
                 merge->setObjectName(QStringLiteral("mergeOne"));
                 row->addWidget(merge);
                 lines->addWidget(line);
@@ -149,7 +150,7 @@ QCoro::Task<void> PhotoSmartPage::_openMergeCandidates() {
     };
     (*fill)();
     dialog->setBody(body);
-    auto* close = new ui::NasButton(t("common.close"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }), ui::translated("common.close"));
     close->setObjectName(QStringLiteral("candidatesClose"));
     dialog->actions()->addWidget(close);
     co_await ui::awaitNasDialog(dialog);

@@ -7,9 +7,9 @@
 #include "features/photo/intelligence/smart_rule_draft.h"
 #include "features/photo/intelligence/smart_tiles.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_albums.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -21,6 +21,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_hoverable.h"
 
 #include <QDateTime>
@@ -86,8 +87,8 @@ QWidget* PhotoSmartPage::rulesPane() {
     column->setContentsMargins(16, 12, 16, 0);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(ui::makeLabel(t("photo.smartRule.hint"), 12, QFont::Normal, ui::NasTextColor::secondary()), 1);
-    auto* add = new ui::NasButton(t("photo.smartRule.new"), ui::NasButton::Variant::filled, [this] { runDetached(_editRule(std::nullopt)); });
+    header->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.smartRule.hint")), 1);
+    auto* add = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { runDetached(_editRule(std::nullopt)); }), ui::translated("photo.smartRule.new"));
     add->setObjectName(QStringLiteral("newRule"));
     header->addWidget(add);
     column->addLayout(header);
@@ -194,7 +195,7 @@ QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) 
     name->setObjectName(QStringLiteral("ruleName"));
     name->setPlaceholderText(t("photo.smartRule.nameHint"));
     connect(name, &QLineEdit::textChanged, form, [draft](const QString& text) { draft->name = text; });
-    column->addWidget(ui::makeLabel(t("photo.smartRule.name"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.smartRule.name")));
     column->addWidget(name);
 
     // The three choices: "any" first, then the page's labels or people.
@@ -267,7 +268,7 @@ QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) 
     column->addLayout(place);
 
     auto* favorite = new QHBoxLayout;
-    favorite->addWidget(ui::makeLabel(t("photo.smartRule.favorite"), 14, QFont::Normal, ui::NasTextColor::onSurface()), 1);
+    favorite->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("photo.smartRule.favorite")), 1);
     auto* favoriteSwitch = new ui::NasSwitch(draft->favorite, [draft](bool on) { draft->favorite = on; });
     favoriteSwitch->setObjectName(QStringLiteral("ruleFavorite"));
     favorite->addWidget(favoriteSwitch);
@@ -280,14 +281,14 @@ QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) 
     scroll->setMinimumWidth(460);
     dialog->setBody(scroll);
     auto result = std::make_shared<SmartRuleDraft::Result>();
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }), ui::translated("common.cancel"));
     cancel->setObjectName(QStringLiteral("ruleCancel"));
-    auto* save = new ui::NasButton(t("common.save"), ui::NasButton::Variant::filled, [this, dialog, draft, result] {
+    auto* save = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this, dialog, draft, result] {
         *result = draft->finish();
         // The dialog stays open with everything typed while something is missing.
         if (!result->problemKey.isEmpty()) toast(nas::tr(result->problemKey));
         else dialog->accept();
-    });
+    }), ui::translated("common.save"));
     save->setObjectName(QStringLiteral("ruleSave"));
     dialog->actions()->addWidget(cancel);
     dialog->actions()->addWidget(save);

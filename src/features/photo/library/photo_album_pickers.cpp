@@ -10,6 +10,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QScrollArea>
@@ -79,7 +80,7 @@ QCoro::Task<std::optional<Item>> pickFrom(QWidget* context, const char* titleKey
         outer->addWidget(photoScroll(grid), 1);
     }
     dialog->setBody(box);
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }), ui::translated("common.cancel"));
     cancel->setObjectName(QStringLiteral("pickCancel"));
     dialog->actions()->addWidget(cancel);
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);

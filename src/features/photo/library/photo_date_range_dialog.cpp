@@ -7,6 +7,7 @@
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QComboBox>
@@ -76,14 +77,14 @@ private:
 }  // namespace
 
 PhotoDateRangeDialog::PhotoDateRangeDialog(QDate today, QWidget* parent)
-    : NasTitledDialog(t("photo.album.pickDate"), parent), _choice(today) {
+    : NasTitledDialog(ui::translated("photo.album.pickDate"), parent), _choice(today) {
     setObjectName(QStringLiteral("photoDateRangeDialog"));
     _wide = parent && parent->window()->width() >= 900;
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.cancel"));
     cancel->setObjectName(QStringLiteral("dateCancel"));
-    auto* ok = new ui::NasButton(t("common.ok"), ui::NasButton::Variant::filled, [this] {
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] {
         if (_choice.start()) accept();
-    });
+    }), ui::translated("common.ok"));
     ok->setObjectName(QStringLiteral("dateOk"));
     actions()->addWidget(cancel);
     actions()->addWidget(ok);

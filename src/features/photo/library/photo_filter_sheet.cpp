@@ -14,6 +14,7 @@
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QScrollArea>
 #include <QHBoxLayout>
@@ -68,7 +69,7 @@ PhotoFilterOutcome photoFilterOutcomeOf(const PhotoFilterChoices& c, const QDate
 }
 
 PhotoFilterSheet::PhotoFilterSheet(PhotoContext context, std::optional<PhotoSmartRuleConditions> conditions, PhotoMediaType mediaType, QWidget* parent)
-    : NasTitledDialog(t("photo.filter.title"), parent), _context(context) {
+    : NasTitledDialog(ui::translated("photo.filter.title"), parent), _context(context) {
     setObjectName(QStringLiteral("photoFilterSheet"));
     if (conditions) {
         _choices.faceClusterId = conditions->faceClusterId;
@@ -77,11 +78,11 @@ PhotoFilterSheet::PhotoFilterSheet(PhotoContext context, std::optional<PhotoSmar
         _choices.range = photoFilterRangeOf(conditions->from, QDateTime::currentDateTime());
     }
     _choices.mediaType = mediaType;
-    auto* clear = new ui::NasButton(t("photo.filter.clear"), ui::NasButton::Variant::text, [this] { clearAll(); });
+    auto* clear = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { clearAll(); }), ui::translated("photo.filter.clear"));
     clear->setObjectName(QStringLiteral("filterClear"));
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.cancel"));
     cancel->setObjectName(QStringLiteral("filterCancel"));
-    auto* applyButton = new ui::NasButton(t("photo.filter.apply"), ui::NasButton::Variant::filled, [this] { apply(); });
+    auto* applyButton = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { apply(); }), ui::translated("photo.filter.apply"));
     applyButton->setObjectName(QStringLiteral("filterApply"));
     actions()->addWidget(clear);
     actions()->addWidget(cancel);
@@ -178,7 +179,7 @@ void PhotoFilterSheet::rebuild() {
 
     column->addWidget(sectionTitle(t("photo.filter.person")));
     if (_clusters.empty()) {
-        column->addWidget(ui::makeLabel(t("photo.filter.nonePerson"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+        column->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.filter.nonePerson")));
     } else {
         ui::NasFlowLayout* people = chipRow("filterPeople");
         for (std::size_t i = 0; i < _clusters.size() && i < std::size_t(kPersonChips); ++i) {
@@ -201,7 +202,7 @@ void PhotoFilterSheet::rebuild() {
     auto* favoriteRow = new QWidget;
     auto* favoriteLine = new QHBoxLayout(favoriteRow);
     favoriteLine->setContentsMargins(0, 0, 0, 0);
-    favoriteLine->addWidget(ui::makeLabel(t("photo.filter.favorite"), 13, QFont::Normal, ui::NasTextColor::onSurface()), 1);
+    favoriteLine->addWidget(ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("photo.filter.favorite")), 1);
     auto* favorite = new ui::NasSwitch(_choices.favoriteOnly, [this](bool on) { _choices.favoriteOnly = on; });
     favorite->setObjectName(QStringLiteral("filterFavorite"));
     favoriteLine->addWidget(favorite);
@@ -233,7 +234,7 @@ void PhotoFilterSheet::rebuild() {
     }
     placeLine->addStretch(1);
     column->addWidget(placeRow);
-    auto* hint = ui::makeLabel(t("photo.filter.hint"), 11, QFont::Normal, ui::NasTextColor::secondary());
+    auto* hint = ui::kept(ui::makeLabel(QString(), 11, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.filter.hint"));
     hint->setWrapping(true);
     column->addWidget(hint);
     column->addStretch(1);

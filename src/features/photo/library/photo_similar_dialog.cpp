@@ -14,6 +14,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "shell/full_window_route.h"
 
 #include <QGridLayout>
@@ -149,7 +150,7 @@ QCoro::Task<void> PhotoSimilarDialog::show(QWidget* context, PhotoContext photos
         co_return;
     }
     if (answer.items.size() > size_t(kLimit)) answer.items.resize(size_t(kLimit));
-    auto* dialog = new ui::NasTitledDialog(t("photo.similar.title"), guard);
+    auto* dialog = new ui::NasTitledDialog(ui::translated("photo.similar.title"), guard);
     dialog->setObjectName(QStringLiteral("similarDialog"));
     // A narrow window gets a smaller grid rather than a dialog past its edges.
     const QWidget* window = guard->window();
@@ -158,7 +159,7 @@ QCoro::Task<void> PhotoSimilarDialog::show(QWidget* context, PhotoContext photos
     dialog->setBody(similarCells(photos, answer.items, size, [open](int index) {
         if (open) open->done(index + 1);
     }));
-    auto* close = new ui::NasButton(t("common.close"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); });
+    auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }), ui::translated("common.close"));
     close->setObjectName(QStringLiteral("similarDialogClose"));
     dialog->actions()->addWidget(close);
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);

@@ -233,7 +233,7 @@ QCoro::Task<void> FootprintMapPage::toggleJourney() {
         if (!self) co_return;
         _journey = std::move(answer);
         _journeyLoading = false;
-        if (_journey->points == 0) ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.map.journeyEmpty")));
+        if (_journey->points == 0) ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.map.journeyEmpty")));
     } catch (...) {
         if (!self) co_return;
         _journeyLoading = false;

@@ -7,6 +7,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -19,7 +20,7 @@
 namespace nas {
 
 GpsPickerDialog::GpsPickerDialog(QWidget* parent, PhotoContext context, LatLng start, bool gcj)
-    : ui::NasTitledDialog(nas::tr(QStringLiteral("photo.geo.visionConfirmTitle")), parent), _context(context), _gcj(gcj), _point(start) {
+    : ui::NasTitledDialog(ui::translated(QStringLiteral("photo.geo.visionConfirmTitle")), parent), _context(context), _gcj(gcj), _point(start) {
     setObjectName(QStringLiteral("gpsPickerDialog"));
     auto* body = new QWidget;
     body->setFixedSize(560, 420);
@@ -36,9 +37,9 @@ GpsPickerDialog::GpsPickerDialog(QWidget* parent, PhotoContext context, LatLng s
     column->addWidget(_text);
     setBody(body);
 
-    auto* cancel = new ui::NasButton(nas::tr(QStringLiteral("common.cancel")), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated(QStringLiteral("common.cancel")));
     cancel->setObjectName(QStringLiteral("gpsPickerCancel"));
-    auto* ok = new ui::NasButton(nas::tr(QStringLiteral("common.ok")), ui::NasButton::Variant::filled, [this] { accept(); });
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { accept(); }), ui::translated(QStringLiteral("common.ok")));
     ok->setObjectName(QStringLiteral("gpsPickerOk"));
     actions()->addWidget(cancel);
     actions()->addWidget(ok);

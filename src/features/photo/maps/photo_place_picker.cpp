@@ -13,6 +13,7 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -31,7 +32,7 @@ QLabel* secondary(QWidget* host, const QString& text, const char* name) { return
 }  // namespace
 
 PlacePickerDialog::PlacePickerDialog(QWidget* parent, PhotoContext context, std::optional<PhotoSmartRulePlace> initial)
-    : ui::NasTitledDialog(nas::tr(QStringLiteral("photo.placePicker.title")), parent),
+    : ui::NasTitledDialog(ui::translated(QStringLiteral("photo.placePicker.title")), parent),
       _context(context),
       _initial(std::move(initial)),
       _radius(_initial && _initial->radiusKm ? *_initial->radiusKm : 10.0) {
@@ -64,9 +65,9 @@ PlacePickerDialog::PlacePickerDialog(QWidget* parent, PhotoContext context, std:
     column->addWidget(hint);
     setBody(body);
 
-    auto* cancel = new ui::NasButton(nas::tr(QStringLiteral("common.cancel")), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated(QStringLiteral("common.cancel")));
     cancel->setObjectName(QStringLiteral("placePickerCancel"));
-    _confirm = new ui::NasButton(nas::tr(QStringLiteral("photo.placePicker.confirm")), ui::NasButton::Variant::filled, [this] { accept(); });
+    _confirm = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { accept(); }), ui::translated(QStringLiteral("photo.placePicker.confirm")));
     _confirm->setObjectName(QStringLiteral("placePickerConfirm"));
     actions()->addWidget(cancel);
     actions()->addWidget(_confirm);

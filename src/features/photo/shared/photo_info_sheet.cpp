@@ -4,6 +4,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -31,12 +32,12 @@ QLabel* valueLabel(const QString& text) {
 }  // namespace
 
 PhotoInfoSheet::PhotoInfoSheet(QWidget* parent, std::optional<std::vector<PhotoInfoRow>> rows, const QString& failure)
-    : NasDialogFrame(parent, nas::tr(QStringLiteral("photo.info.title"))) {
+    : NasDialogFrame(parent, ui::translated(QStringLiteral("photo.info.title"))) {
     setObjectName(QStringLiteral("photoInfoSheet"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
-    column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.info.title")), 16, QFont::DemiBold, QColor(Qt::white)));
+    column->addWidget(ui::kept(ui::makeLabel(QString(), 16, QFont::DemiBold, QColor(Qt::white)), ui::translated(QStringLiteral("photo.info.title"))));
     if (!rows) {
         ui::NasElidedLabel* text = ui::makeLabel(nas::tr(QStringLiteral("photo.info.loadFailed"), {{QStringLiteral("error"), failure}}), 13,
                                                  QFont::Normal, kLabel);

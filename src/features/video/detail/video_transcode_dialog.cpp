@@ -6,6 +6,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/inputs/nas_dropdown.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -103,7 +104,7 @@ QString subtitleChoiceLabel(const VideoSubtitleFile& file) {
 
 QCoro::Task<std::optional<TranscodeChoice>> askTranscodeChoice(QWidget* context, int sourceHeight, TranscodeChoice initial,
                                                                std::vector<VideoSubtitleFile> subtitles) {
-    auto* dialog = new ui::NasTitledDialog(t("video.transcode.title"), context);
+    auto* dialog = new ui::NasTitledDialog(ui::translated("video.transcode.title"), context);
     dialog->setObjectName(QStringLiteral("videoTranscodeDialog"));
     auto* body = new TranscodeChoiceBody(sourceHeight, std::move(initial), subtitles);
     dialog->setBody(body);

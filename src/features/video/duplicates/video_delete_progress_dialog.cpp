@@ -14,7 +14,7 @@
 namespace nas {
 
 VideoDeleteProgressDialog::VideoDeleteProgressDialog(const DeleteProgress& start, QWidget* parent)
-    : ui::NasTitledDialog(nas::tr(QStringLiteral("video.dup.deleting")), parent) {
+    : ui::NasTitledDialog(ui::translated(QStringLiteral("video.dup.deleting")), parent) {
     setObjectName(QStringLiteral("videoDeleteProgress"));
     auto* body = new QWidget;
     body->setMinimumWidth(320);

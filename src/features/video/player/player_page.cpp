@@ -16,6 +16,8 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "shell/full_window_route.h"
 
 #include <QHBoxLayout>
@@ -96,6 +98,8 @@ PlayerPage::PlayerPage(PlayerPageArgs args, PlayerEnvironment env, QWidget* pare
         refresh();
     });
     build();
+    // After the kept texts: the tool tips that follow the state (play or pause, the quality) are set again on top.
+    ui::onLanguageChange(this, [this] { refresh(); });
     connect(_state, &PlayerPageState::changed, this, &PlayerPage::refresh);
     connect(_state, &PlayerPageState::poked, this, &PlayerPage::poke);
     connect(_state, &PlayerPageState::snack, this, [this](const QString& text, bool error) { ui::NasSnack::show(this, text, error); });
@@ -132,8 +136,9 @@ void PlayerPage::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), Qt::black);
 }
 
-PlayerIconButton* PlayerPage::button(NasIcon icon, const QString& tooltip, std::function<void()> action) {
-    auto* b = new PlayerIconButton(icon, tooltip, this);
+PlayerIconButton* PlayerPage::button(NasIcon icon, const char* tooltipKey, std::function<void()> action) {
+    auto* b = new PlayerIconButton(icon, QString(), this);
+    ui::keepToolTip(b, ui::translated(tooltipKey));
     connect(b, &QToolButton::clicked, this, [this, action = std::move(action)] {
         action();
         poke();
@@ -171,13 +176,14 @@ void PlayerPage::build() {
         auto* spinner = new ui::NasSpinner(36, 4, _preparing);
         column->addWidget(spinner, 0, Qt::AlignHCenter);
         auto* title = whiteLabel(_preparing, 16);
-        title->setText(t("player.preparing"));
+        ui::keepText(title, ui::translated("player.preparing"));
         column->addWidget(title, 0, Qt::AlignHCenter);
         _preparingHint = whiteLabel(_preparing, 13, 179);
         _preparingHint->setAlignment(Qt::AlignCenter);
         _preparingHint->setWordWrap(true);
         column->addWidget(_preparingHint, 0, Qt::AlignHCenter);
-        auto* original = new QPushButton(t("player.tryOriginal"), _preparing);
+        auto* original = new QPushButton(_preparing);
+        ui::keepText(original, ui::translated("player.tryOriginal"));
         original->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,150); border-radius: 16px; padding: 6px 16px; background: transparent; }"));
         connect(original, &QPushButton::clicked, this, [this] { _state->tryOriginal(); });
         column->addWidget(original, 0, Qt::AlignHCenter);
@@ -197,7 +203,7 @@ void PlayerPage::build() {
         auto* row = new QHBoxLayout(_topBar);
         row->setContentsMargins(8, 8, 8, 24);
         row->setSpacing(6);
-        row->addWidget(button(NasIcon::arrowBack, t("player.back"), [this] { FullWindowRoute::closeRouteOf(this); }));
+        row->addWidget(button(NasIcon::arrowBack, "player.back", [this] { FullWindowRoute::closeRouteOf(this); }));
         _title = whiteLabel(_topBar, 15, 255, 500);
         _title->setText(_state->args().title);
         _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -205,8 +211,8 @@ void PlayerPage::build() {
         _topExtras = new QWidget(_topBar);
         auto* extras = new QHBoxLayout(_topExtras);
         extras->setContentsMargins(0, 0, 0, 0);
-        extras->addWidget(button(NasIcon::infoOutline, t("player.info"), [this] { showInfo(); }));
-        extras->addWidget(button(NasIcon::helpOutline, t("player.help"), [this] { showSettings(); }));
+        extras->addWidget(button(NasIcon::infoOutline, "player.info", [this] { showInfo(); }));
+        extras->addWidget(button(NasIcon::helpOutline, "player.help", [this] { showSettings(); }));
         row->addWidget(_topExtras);
     }
 
@@ -229,15 +235,15 @@ void PlayerPage::build() {
         controls->setSpacing(8);
         auto* left = new QHBoxLayout();
         left->setSpacing(0);
-        _play = button(NasIcon::playArrow, t("player.play"), [this] { togglePlay(); });
-        _prev = button(NasIcon::skipPrevious, t("player.prev"), [this] { _state->playAdjacent(-1); });
-        _next = button(NasIcon::skipNext, t("player.next"), [this] { _state->playAdjacent(+1); });
+        _play = button(NasIcon::playArrow, "player.play", [this] { togglePlay(); });
+        _prev = button(NasIcon::skipPrevious, "player.prev", [this] { _state->playAdjacent(-1); });
+        _next = button(NasIcon::skipNext, "player.next", [this] { _state->playAdjacent(+1); });
         left->addWidget(_play);
         left->addWidget(_prev);
         left->addWidget(_next);
-        left->addWidget(button(NasIcon::replay10, t("player.rewind10"), [this] { runDetached(_state->seekBy(-10)); }));
-        left->addWidget(button(NasIcon::forward30, t("player.forward30"), [this] { runDetached(_state->seekBy(30)); }));
-        _loop = button(NasIcon::formatListNumbered, t("player.loop"), [this] { openMenu(loopMenu(), {}, _loop); });
+        left->addWidget(button(NasIcon::replay10, "player.rewind10", [this] { runDetached(_state->seekBy(-10)); }));
+        left->addWidget(button(NasIcon::forward30, "player.forward30", [this] { runDetached(_state->seekBy(30)); }));
+        _loop = button(NasIcon::formatListNumbered, "player.loop", [this] { openMenu(loopMenu(), {}, _loop); });
         left->addWidget(_loop);
         controls->addLayout(left);
 
@@ -252,22 +258,22 @@ void PlayerPage::build() {
         _rateButton->setFocusPolicy(Qt::NoFocus);
         _rateButton->setMinimumSize(36, 36);
         _rateButton->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 13px; border: none; background: transparent; }"));
-        ui::setPlainToolTip(_rateButton, t("player.speed"));
+        ui::keepToolTip(_rateButton, ui::translated("player.speed"));
         connect(_rateButton, &QToolButton::clicked, this, [this] {
             openMenu(rateMenu(), {}, _rateButton);
             poke();
         });
         right->addWidget(_rateButton);
-        _quality = button(NasIcon::hd, t("player.quality"), [this] { openMenu(qualityMenu(), {}, _quality); });
+        _quality = button(NasIcon::hd, "player.quality", [this] { openMenu(qualityMenu(), {}, _quality); });
         _quality->setObjectName(QStringLiteral("playerQuality"));
-        _subtitleButton = button(NasIcon::subtitlesOff, t("player.subtitle"), [this] { openMenu(subtitleMenu(), {}, _subtitleButton); });
-        _audio = button(NasIcon::audiotrack, t("player.audioTrack"), [this] { openMenu(audioMenu(), {}, _audio); });
-        _volume = button(NasIcon::volumeUp, t("player.volume"), [this] { showVolume(); });
-        _playlistButton = button(NasIcon::playlistPlay, t("player.playlist"), [this] { showPlaylist(); });
-        _info = button(NasIcon::infoOutline, t("player.info"), [this] { showInfo(); });
-        _settings = button(NasIcon::settings, t("player.settings"), [this] { showSettings(); });
-        _more = button(NasIcon::moreHoriz, t("common.more"), [this] { showMore(); });
-        _fullscreen = button(NasIcon::fullscreen, t("player.fullscreen"), [this] { toggleImmersive(); });
+        _subtitleButton = button(NasIcon::subtitlesOff, "player.subtitle", [this] { openMenu(subtitleMenu(), {}, _subtitleButton); });
+        _audio = button(NasIcon::audiotrack, "player.audioTrack", [this] { openMenu(audioMenu(), {}, _audio); });
+        _volume = button(NasIcon::volumeUp, "player.volume", [this] { showVolume(); });
+        _playlistButton = button(NasIcon::playlistPlay, "player.playlist", [this] { showPlaylist(); });
+        _info = button(NasIcon::infoOutline, "player.info", [this] { showInfo(); });
+        _settings = button(NasIcon::settings, "player.settings", [this] { showSettings(); });
+        _more = button(NasIcon::moreHoriz, "common.more", [this] { showMore(); });
+        _fullscreen = button(NasIcon::fullscreen, "player.fullscreen", [this] { toggleImmersive(); });
         for (QWidget* w : std::initializer_list<QWidget*>{_quality, _subtitleButton, _audio, _volume, _playlistButton, _info, _settings, _more, _fullscreen})
             right->addWidget(w);
         _rightScroll = new QScrollArea(_bottomBar);
@@ -286,23 +292,24 @@ void PlayerPage::build() {
     {
         auto* row = new QHBoxLayout(_centerControls);
         row->setSpacing(24);
-        auto* back = button(NasIcon::replay10, t("player.rewind10"), [this] { runDetached(_state->seekBy(-10)); });
-        _centerPlay = new PlayerIconButton(NasIcon::playCircleOutline, t("player.play"), _centerControls, 52);
+        auto* back = button(NasIcon::replay10, "player.rewind10", [this] { runDetached(_state->seekBy(-10)); });
+        _centerPlay = new PlayerIconButton(NasIcon::playCircleOutline, QString(), _centerControls, 52);
+        ui::keepToolTip(_centerPlay, ui::translated("player.play"));
         connect(_centerPlay, &QToolButton::clicked, this, [this] {
             togglePlay();
             poke();
         });
-        auto* forward = button(NasIcon::forward30, t("player.forward30"), [this] { runDetached(_state->seekBy(30)); });
+        auto* forward = button(NasIcon::forward30, "player.forward30", [this] { runDetached(_state->seekBy(30)); });
         row->addWidget(back);
         row->addWidget(_centerPlay);
         row->addWidget(forward);
         _centerControls->adjustSize();
     }
 
-    _unlock = button(NasIcon::lock, t("player.unlock"), [this] { setLocked(false); });
+    _unlock = button(NasIcon::lock, "player.unlock", [this] { setLocked(false); });
     _boostBadge = darkCard(this, 13, 500);
     _boostBadge->setObjectName(QStringLiteral("playerBoostBadge"));
-    _boostBadge->setText(t("player.speedBoost"));
+    ui::keepText(_boostBadge, ui::translated("player.speedBoost"));
     _centerBox = darkCard(this, 20, 600);
     _centerBox->setObjectName(QStringLiteral("playerCenterBox"));
 
@@ -313,19 +320,20 @@ void PlayerPage::build() {
         column->setSpacing(10);
         auto* heading = whiteLabel(_errorLayer, 16);
         heading->setStyleSheet(QStringLiteral("color: #ef5350; font-size: 16px; background: transparent;"));
-        heading->setText(t("ui.video.h891441"));
+        ui::keepText(heading, ui::translated("ui.video.h891441"));
         column->addWidget(heading, 0, Qt::AlignHCenter);
         _errorText = whiteLabel(_errorLayer, 12, 179);
         _errorText->setAlignment(Qt::AlignCenter);
         _errorText->setWordWrap(true);
         _errorText->setMaximumWidth(560);
         column->addWidget(_errorText, 0, Qt::AlignHCenter);
-        auto* back = new QPushButton(t("common.back"), _errorLayer);
+        auto* back = new QPushButton(_errorLayer);
+        ui::keepText(back, ui::translated("common.back"));
         back->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,150); border-radius: 16px; padding: 6px 16px; background: transparent; }"));
         connect(back, &QPushButton::clicked, this, [this] { FullWindowRoute::closeRouteOf(this); });
         column->addWidget(back, 0, Qt::AlignHCenter);
         auto* hint = whiteLabel(_errorLayer, 12, 138);
-        hint->setText(t("ui.video.h4ad584"));
+        ui::keepText(hint, ui::translated("ui.video.h4ad584"));
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
         column->addWidget(hint, 0, Qt::AlignHCenter);

@@ -100,7 +100,7 @@ private:
     void flash(const QString& text);
     void togglePlay();
     void replaceWith(const PlayerPageArgs& args);
-    PlayerIconButton* button(ui::NasIcon icon, const QString& tooltip, std::function<void()> action);
+    PlayerIconButton* button(ui::NasIcon icon, const char* tooltipKey, std::function<void()> action);
     QWidget* openSheet(const QString& title, QWidget* content, double heightFraction = 0);
     void startPlayback();
 

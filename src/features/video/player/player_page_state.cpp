@@ -99,7 +99,7 @@ PlayerPageState::~PlayerPageState() {
 
 void PlayerPageState::start() {
     if (_closed) return;
-    if (_url.isEmpty()) return setError(nas::tr(QStringLiteral("player.urlRefused")));
+    if (_url.isEmpty()) return setError(ui::translated(QStringLiteral("player.urlRefused")));
     if (_sessionId) runDetached(_watchSession(*_sessionId));
     if (_needTranscode) {
         if (_preset == QLatin1String("original")) _preset = clampPresetForSource(QStringLiteral("1080p_3m"), _srcHeight, _codec);
@@ -133,8 +133,12 @@ QString PlayerPageState::resolve(const QString& serverUrl, const char*) const {
 }
 
 void PlayerPageState::setError(const QString& text) {
+    setError([text] { return text; });
+}
+
+void PlayerPageState::setError(ui::TextSource text) {
     if (_closed) return;
-    _error = text;
+    _error = std::move(text);
     emit changed();
 }
 

@@ -4,6 +4,7 @@
 #include "features/video/player/player_page_args.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/api/models/video_playback.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,7 +44,8 @@ public:
     MpvPlayer* player() const { return _player.get(); }
 
     // State read by the screen.
-    const std::optional<QString>& error() const { return _error; }
+    // Why playback stopped, in the language chosen now.
+    std::optional<QString> error() const { return _error ? std::optional<QString>((*_error)()) : std::nullopt; }
     const QString& url() const { return _url; }
     const QString& directUrl() const { return _directUrl; }
     bool transcoding() const { return _transcoding; }
@@ -139,6 +141,7 @@ private:
     QCoro::Task<void> sleep(std::chrono::milliseconds wait);
     QString resolve(const QString& serverUrl, const char* what) const;  // throws PlayerUrlRefused
     void setError(const QString& text);
+    void setError(ui::TextSource text);
     void onEngineError(const QString& text);
 
     // A session stream the server has only just begun may not be readable yet: it is tried this many more times.
@@ -175,7 +178,7 @@ private:
     int _loadsInFlight = 0;
     qint64 _lastStreamMs = 0;  // the engine's last reported position in the open stream
 
-    std::optional<QString> _error;
+    std::optional<ui::TextSource> _error;
     QString _url;
     QString _directUrl;
     int _renewCount = 0;

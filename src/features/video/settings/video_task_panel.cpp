@@ -108,7 +108,7 @@ QCoro::Task<void> VideoTaskPanel::_fillActors() {
             QCoro::Task<void> loading = _loadTasks();
             co_await std::move(loading);
         }
-        if (snacks) ui::NasSnack::showOn(snacks, nas::tr(QStringLiteral("video.stats.actorFillQueued")));
+        if (snacks) ui::NasSnack::showOn(snacks, ui::translated(QStringLiteral("video.stats.actorFillQueued")));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (snacks) ui::NasSnack::showOn(snacks, failure);

@@ -2,12 +2,12 @@
 
 #include "core/api_session.h"
 #include "features/photo/library/photo_album_pickers.h"
-#include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/library/photo_date_range_dialog.h"
+#include "features/photo/library/photo_hover_pressable.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -18,6 +18,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QDateTime>
@@ -203,7 +204,7 @@ PhotoAlbumDialog::PhotoAlbumDialog(QWidget* parent, PhotoContext photos, std::ve
     _scroll = scroll;
     setBody(scroll);
 
-    auto* cancel = new ui::NasButton(t("common.cancel"), ui::NasButton::Variant::text, [this] { reject(); });
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.cancel"));
     cancel->setObjectName(QStringLiteral("albumCancel"));
     auto* save = new ui::NasButton(t(_editing ? "common.save" : "common.create"), ui::NasButton::Variant::filled, [this] { submit(); });
     save->setObjectName(QStringLiteral("albumSubmit"));
@@ -219,7 +220,7 @@ QWidget* PhotoAlbumDialog::coverStrip() {
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* automatic = ui::makeLabel(t("photo.album.autoCover"), 11, QFont::Normal, ui::NasTextColor::onSurface());
+    auto* automatic = ui::kept(ui::makeLabel(QString(), 11, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("photo.album.autoCover"));
     automatic->setAlignment(Qt::AlignCenter);
     automatic->setWordWrap(true);
     auto* autoEntry = new CoverEntry(automatic, [this] { return !_coverItemId; }, [this] { chooseCover(std::nullopt); });
@@ -379,7 +380,7 @@ QCoro::Task<std::optional<AlbumDraft>> showAlbumDialog(QWidget* context, PhotoCo
 }
 
 QCoro::Task<std::optional<QString>> showAlbumPicker(QWidget* context, std::vector<PhotoAlbum> albums) {
-    auto* dialog = new ui::NasTitledDialog(t("photo.album.addTo"), context);
+    auto* dialog = new ui::NasTitledDialog(ui::translated("photo.album.addTo"), context);
     dialog->setObjectName(QStringLiteral("albumPicker"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto chosen = std::make_shared<std::optional<QString>>();
@@ -416,7 +417,7 @@ QCoro::Task<std::optional<QString>> showAlbumPicker(QWidget* context, std::vecto
     createRow->setContentsMargins(16, 10, 16, 10);
     createRow->setSpacing(8);
     createRow->addWidget(new PhotoIcon(ui::NasIcon::add, 20, ui::nasTheme(context).colors.primary));
-    createRow->addWidget(ui::makeLabel(t("photo.album.createNew"), 14, QFont::Normal, ui::NasTextColor::onSurface()), 1);
+    createRow->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("photo.album.createNew")), 1);
     entry(create, QLatin1String(kAlbumPickerCreate), QStringLiteral("pickAlbumCreate"));
     column->addStretch(1);
     QScrollArea* scroll = photoScroll(list);
