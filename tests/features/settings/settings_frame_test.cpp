@@ -110,9 +110,10 @@ TEST_F(SettingsPageTest, ANarrowWindowUsesBottomTabs) {
 
 TEST_F(SettingsPageTest, NoTabScrollsSidewaysInANarrowWindow) {
     open(QSize(420, 820));
-    auto* scaffold = find<ui::NasAppScaffold>("settingsCompactFrame");
-    ASSERT_TRUE(scaffold && scaffold->tabBar());
     for (int tab = 0; tab < 4; ++tab) {
+        // Found again each time: a section may build the frame anew.
+        auto* scaffold = find<ui::NasAppScaffold>("settingsCompactFrame");
+        ASSERT_TRUE(scaffold && scaffold->tabBar());
         scaffold->tabBar()->tap(tab);
         settle();
         auto* body = find<QScrollArea>("settingsBody");

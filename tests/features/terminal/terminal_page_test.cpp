@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -181,26 +182,18 @@ TEST_F(TerminalPageTest, AFloodStaysWithinTheBoundAndRepaintsAtMostEvery120Ms) {
     ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }));
     waitForShown("Welcome");
     const int flushesBefore = terminal->flushCount();
-    // The view takes a batch a slice per turn of the event loop: between two turns no more than a slice of new
-    // lines comes into it.
-    static const QRegularExpression numbered(QStringLiteral("^line (\\d{8}) "));
-    qint64 newest = -1, mostNewInATurn = 0;
-    QTimer turns;
-    turns.setInterval(0);
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        qint64 cameIn = 0, newestNow = newest;
-        for (QTextBlock block = terminal->outputView()->document()->lastBlock(); block.isValid(); block = block.previous()) {
-            const QRegularExpressionMatch match = numbered.match(block.text());
-            if (!match.hasMatch()) continue;
-            const qint64 number = match.captured(1).toLongLong();
-            if (number <= newest) break;
-            newestNow = std::max(newestNow, number);
-            ++cameIn;
-        }
-        if (newest >= 0) mostNewInATurn = std::max(mostNewInATurn, cameIn);
-        newest = newestNow;
+    // The view takes a batch a slice at a time (one slice per turn of the event loop): no insertion into it brings
+    // more than a slice of lines. Counted per insertion, so a busy machine running two turns between the checks of a
+    // probe does not count as one.
+    QTextDocument* shownDocument = terminal->outputView()->document();
+    qsizetype mostLinesInAnInsertion = 0;
+    QObject::connect(shownDocument, &QTextDocument::contentsChange, [&](int position, int, int added) {
+        if (added <= 0) return;
+        QTextCursor inserted(shownDocument);
+        inserted.setPosition(position);
+        inserted.setPosition(std::min(position + added, shownDocument->characterCount() - 1), QTextCursor::KeepAnchor);
+        mostLinesInAnInsertion = std::max(mostLinesInAnInsertion, inserted.selectedText().count(QChar::ParagraphSeparator));
     });
-    turns.start();
     type(QStringLiteral("flood 12"));
     // The flood ends with the prompt after its last line.
     ASSERT_TRUE(spinUntil([&] {
@@ -212,8 +205,7 @@ TEST_F(TerminalPageTest, AFloodStaysWithinTheBoundAndRepaintsAtMostEvery120Ms) {
     EXPECT_LE(document->blockCount(), TerminalOutputBound::kMaxLines);
     EXPECT_FALSE(terminal->shownText().contains("line 00000000")) << "the oldest lines were dropped first";
     EXPECT_GT(terminal->flushCount(), flushesBefore);  // the repaint rate itself is measured by bench_terminal_flood
-    EXPECT_GT(newest, 0);
-    EXPECT_LE(mostNewInATurn, PtyTerminal::kSliceLines + 1);
+    EXPECT_LE(mostLinesInAnInsertion, PtyTerminal::kSliceLines + 1);
     // Scrolled to the end.
     auto* bar = terminal->outputView()->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum());
