@@ -17,9 +17,7 @@ using namespace std::chrono_literals;
 class AccountCardTest : public AppWindowFixture {};
 
 TEST_F(AccountCardTest, TheCardIsWholeAtTheDefaultWindowSize) {
-    start(servicesWithOwnShell());
-    signInThroughThePage();
-    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    auto* shell = startSignedIn();
     ASSERT_TRUE(shell);
     root->resize(1200, 800);
     spinFor(100ms);
@@ -39,9 +37,7 @@ TEST_F(AccountCardTest, TheCardIsWholeAtTheDefaultWindowSize) {
 }
 
 TEST_F(AccountCardTest, TheAppChosenAtTheFootOfTheColumnStaysInViewAboveTheCard) {
-    start(servicesWithOwnShell());
-    signInThroughThePage();
-    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    auto* shell = startSignedIn();
     ASSERT_TRUE(shell);
     root->resize(1200, 800);
     spinFor(100ms);

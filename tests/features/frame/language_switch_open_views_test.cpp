@@ -30,14 +30,6 @@ protected:
         I18n::instance().reset();
     }
 
-    AppShell* signedInShell() {
-        StartupServices s = servicesWithOwnShell();
-        s.initTranslation = [this] { return initI18n(settings.store); };
-        start(std::move(s));
-        signInThroughThePage();
-        return qobject_cast<AppShell*>(root->homePage());
-    }
-
     void switchTo(const char* locale) {
         runTask(setLocale(QLatin1String(locale), settings.store));
         spinFor(30ms);
@@ -56,7 +48,7 @@ protected:
 };
 
 TEST_F(LanguageSwitchOpenViewsTest, ASnackOnShowTakesTheNewLanguage) {
-    AppShell* shell = signedInShell();
+    AppShell* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
     shell->open(QStringLiteral("files"));
     QWidget* page = shell->pageFor(QStringLiteral("files"));
@@ -81,7 +73,7 @@ TEST_F(LanguageSwitchOpenViewsTest, ASnackOnShowTakesTheNewLanguage) {
 }
 
 TEST_F(LanguageSwitchOpenViewsTest, AnOpenDialogTakesTheNewLanguageAndKeepsWhatWasTyped) {
-    AppShell* shell = signedInShell();
+    AppShell* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
     shell->open(QStringLiteral("files"));
     auto* files = qobject_cast<FilesPage*>(shell->pageFor(QStringLiteral("files")));
@@ -103,7 +95,7 @@ TEST_F(LanguageSwitchOpenViewsTest, AnOpenDialogTakesTheNewLanguageAndKeepsWhatW
 }
 
 TEST_F(LanguageSwitchOpenViewsTest, TheVideoPlayerCoveringTheWindowTakesTheNewLanguage) {
-    AppShell* shell = signedInShell();
+    AppShell* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
     shell->open(QStringLiteral("video"));
     QWidget* page = shell->pageFor(QStringLiteral("video"));

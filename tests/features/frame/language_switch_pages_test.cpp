@@ -67,11 +67,7 @@ protected:
 
 TEST_P(PageLanguageSwitchTest, EveryEntryRereadsItsTextsInPlaceAndKeepsWhatWasTyped) {
     const QString appId = QString::fromLatin1(GetParam());
-    StartupServices s = servicesWithOwnShell();
-    s.initTranslation = [this] { return initI18n(settings.store); };
-    start(std::move(s));
-    signInThroughThePage();
-    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    auto* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
     shell->open(appId);
     spinFor(150ms);
@@ -116,11 +112,7 @@ TEST_P(PageLanguageSwitchTest, EveryEntryRereadsItsTextsInPlaceAndKeepsWhatWasTy
 // The photo pages read their texts when built: the page shown when the language changes (here while another app
 // was open, as when switching in the settings) is built again in the new language.
 TEST_F(PageLanguageSwitchTest, EveryPhotoEntryShowsTheNewLanguageOnReturn) {
-    StartupServices s = servicesWithOwnShell();
-    s.initTranslation = [this] { return initI18n(settings.store); };
-    start(std::move(s));
-    signInThroughThePage();
-    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    auto* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
     const QString photo = QStringLiteral("photo");
     shell->open(photo);

@@ -21,14 +21,6 @@ protected:
         I18n::instance().reset();
     }
 
-    AppShell* signedInShell() {
-        StartupServices s = servicesWithOwnShell();
-        s.initTranslation = [this] { return initI18n(settings.store); };
-        start(std::move(s));
-        signInThroughThePage();
-        return qobject_cast<AppShell*>(root->homePage());
-    }
-
     // Text the stand-in sent (its episode titles are Chinese whatever the interface's language).
     bool fromTheServer(const QString& text) {
         std::lock_guard lock(server.state().mutex);
@@ -50,7 +42,7 @@ protected:
 };
 
 TEST_F(LanguageSwitchTest, EveryOpenAppShowsEnglishRightAfterTheSwitch) {
-    AppShell* shell = signedInShell();
+    AppShell* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
     const QStringList apps = AppShell::shellIds();
     // Every page is built in Chinese first, as by a person who had visited each app before switching.

@@ -25,11 +25,7 @@ protected:
 };
 
 TEST_F(NarrowWindowTest, EveryAppShownWideLetsTheWindowReachTheNarrowLayoutInBothLanguages) {
-    StartupServices s = servicesWithOwnShell();
-    s.initTranslation = [this] { return initI18n(settings.store); };
-    start(std::move(s));
-    signInThroughThePage();
-    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    auto* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
     QWidget* window = root->window();
     for (const char* locale : {"zh-CN", "en-US"}) {
@@ -66,9 +62,7 @@ TEST_F(NarrowWindowTest, EveryAppShownWideLetsTheWindowReachTheNarrowLayoutInBot
 const QStringList kCardTitlesMayBeCut = {"photo", "video", "music"};
 
 TEST_F(NarrowWindowTest, NoTextIsCutInANarrowOrWideEnglishWindow) {
-    start(servicesWithOwnShell());
-    signInThroughThePage();
-    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    auto* shell = startSignedIn();
     ASSERT_TRUE(shell);
     QWidget* window = root->window();
     test::useChinese();

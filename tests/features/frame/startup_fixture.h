@@ -3,6 +3,7 @@
 #include "features/feature_pages.h"
 #include "features/startup/vidizov_startup.h"
 #include "login_fixture.h"
+#include "nas_core/i18n.h"
 #include "shell/app_page_table.h"
 #include "shell/app_shell.h"
 
@@ -59,6 +60,16 @@ protected:
         page->passwordField()->setText("pw-ann-123");
         runTask(page->submit());
         spinFor(std::chrono::milliseconds(20));
+    }
+
+    // The started window with the full shell, signed in as "ann" (a user the test has made); `withLocaleFiles` loads
+    // the texts the way the program's start does. Null when the shell did not come.
+    AppShell* startSignedIn(bool withLocaleFiles = false) {
+        StartupServices s = servicesWithOwnShell();
+        if (withLocaleFiles) s.initTranslation = [this] { return initI18n(settings.store); };
+        start(std::move(s));
+        signInThroughThePage();
+        return qobject_cast<AppShell*>(root->homePage());
     }
 };
 

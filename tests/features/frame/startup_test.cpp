@@ -129,9 +129,7 @@ TEST_F(StartupTest, A401WhileSignedInReturnsToTheSignInPage) {
 
 TEST_F(StartupTest, ASignInAfterTheServerDroppedTheSessionReturnsToTheAppTheUserWasIn) {
     server.createUser("ann", "pw-ann-123", true);
-    start(servicesWithOwnShell());
-    signInThroughThePage();
-    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    auto* shell = startSignedIn();
     ASSERT_TRUE(shell);
     shell->open(QStringLiteral("monitor"));
     const auto signedInAgain = [&](QPointer<QWidget> before) {
