@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -75,7 +76,9 @@ public:
         auto* scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("column"));
         auto* rows = new QWidget;
-        rows->setFixedHeight(3000);
+        // Rows of wrapping text take their height on a later layout pass.
+        rows->setFixedHeight(growLater && fills > 0 ? 10 : 3000);
+        if (growLater && fills > 0) QTimer::singleShot(30, rows, [rows] { rows->setFixedHeight(3000); });
         scroll->setWidget(rows);
         _body = scroll;
         layout()->addWidget(scroll);
@@ -83,6 +86,7 @@ public:
     }
     QScrollArea* scroll() const { return static_cast<QScrollArea*>(_body); }
     int fills = 0;
+    bool growLater = false;
 
 private:
     QWidget* _body = nullptr;
@@ -103,6 +107,25 @@ TEST(ScrollKeeper, APageFilledAgainInANewLanguageStaysWhereItWasScrolled) {
         EXPECT_EQ(page.fills, 3);
         if (hiddenDuringTheChange) page.show();
         EXPECT_TRUE(QTest::qWaitFor([&page] { return page.scroll()->verticalScrollBar()->value() == 1200; }));
+    }
+}
+
+TEST(ScrollKeeper, RowsThatTakeTheirHeightLaterStillGetThePlaceBackUnlessThePersonScrolledFirst) {
+    for (const bool scrolledMeanwhile : {false, true}) {
+        SCOPED_TRACE(scrolledMeanwhile ? "scrolled meanwhile" : "left alone");
+        RefilledPage page;
+        page.growLater = true;
+        page.resize(300, 400);
+        refillOnLanguageChange(&page, [&page] { page.fill(); });
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        page.scroll()->verticalScrollBar()->setValue(1200);
+        I18nRevision::instance().increment();
+        QScrollBar* bar = page.scroll()->verticalScrollBar();
+        if (scrolledMeanwhile) bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 1200; }));
+        QTest::qWait(20);
+        EXPECT_EQ(bar->value(), scrolledMeanwhile ? 0 : 1200);
     }
 }
 

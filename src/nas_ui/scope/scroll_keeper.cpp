@@ -26,12 +26,35 @@ std::vector<QPointer<QAbstractScrollArea>> scrollAreasUnder(QWidget* page) {
     return areas;
 }
 
+// Puts a bar at `wanted`; while its range is still too short for that (the new views are not laid out yet, which
+// can take several passes for text that wraps), it goes there once the range has room, unless the person scrolled
+// first.
+void restoreBar(QScrollBar* bar, int wanted) {
+    bar->setValue(wanted);
+    if (bar->value() == wanted) return;
+    auto* waiting = new QObject(bar);
+    const auto done = [bar, waiting] {
+        QObject::disconnect(bar, nullptr, waiting, nullptr);
+        waiting->deleteLater();
+    };
+    QObject::connect(bar, &QScrollBar::rangeChanged, waiting, [bar, wanted, done](int, int maximum) {
+        if (maximum < wanted) return;
+        done();
+        bar->setValue(wanted);
+    });
+    // Reached, or moved by the person or the page while the range had room: nothing more to wait for.
+    QObject::connect(bar, &QScrollBar::valueChanged, waiting, [bar, wanted, done](int value) {
+        if (value == wanted || bar->maximum() >= wanted) done();
+    });
+    QObject::connect(bar, &QScrollBar::actionTriggered, waiting, [done] { done(); });
+}
+
 void restore(const std::vector<QPointer<QAbstractScrollArea>>& areas, const std::vector<ScrollPlace>& places) {
     for (size_t i = 0; i < areas.size() && i < places.size(); ++i) {
         QAbstractScrollArea* area = areas[i];
         if (!area || area->objectName() != places[i].name) continue;
-        area->verticalScrollBar()->setValue(places[i].vertical);
-        area->horizontalScrollBar()->setValue(places[i].horizontal);
+        restoreBar(area->verticalScrollBar(), places[i].vertical);
+        restoreBar(area->horizontalScrollBar(), places[i].horizontal);
     }
 }
 
@@ -84,9 +107,9 @@ void rebuildKeepingScroll(QWidget* page, const std::function<void()>& rebuild) {
         new RestoreOnShow(page, std::move(areas), std::move(places));
         return;
     }
+    // The new views take their sizes (and their scroll ranges) when next laid out: a bar whose range is still too short
+    // goes to its place once it has room.
     restore(areas, places);
-    // The new views take their sizes (and their scroll ranges) when next laid out.
-    QTimer::singleShot(0, page, [areas, places] { restore(areas, places); });
 }
 
 void refillOnLanguageChange(QWidget* page, std::function<void()> refill) {

@@ -524,7 +524,9 @@ TEST_F(SyncPageFlows, AutoOffBannerWrapsInANarrowWindowInBothLanguages) {
         // The whole hint is shown on as many lines as it needs; the action is not cut.
         EXPECT_TRUE(hint->wordWrap());
         EXPECT_GT(hint->fontMetrics().horizontalAdvance(hint->text()), hint->width()) << "the hint fits one line: nothing to wrap";
-        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+        // A wrapping label grows to its lines on a later layout pass.
+        EXPECT_TRUE(spinUntil([&] { return hint->height() >= hint->heightForWidth(hint->width()); }))
+            << hint->height() << " px for " << hint->heightForWidth(hint->width());
         EXPECT_GE(action->width(), action->fontMetrics().horizontalAdvance(action->text()));
         EXPECT_LE(strip.bottom(), inWindow(count).top());
 

@@ -463,7 +463,9 @@ TEST_F(TransmissionPageTest, SwitchingTheLanguageRereadsEveryTextAndKeepsSelecti
     spinFor(50ms);
     EXPECT_TRUE(chineseShown(window.get()).isEmpty()) << chineseShown(window.get()).join(" | ").toStdString();
     EXPECT_EQ(page->selection(), QStringList{"t1"});
-    EXPECT_EQ(page->findChild<QScrollArea*>("torrentScroll")->verticalScrollBar()->value(), 100);
+    // Back at the place once the new rows are laid out (text that wraps can take more than one pass).
+    EXPECT_TRUE(spinUntil([&] { return page->findChild<QScrollArea*>("torrentScroll")->verticalScrollBar()->value() == 100; }))
+        << page->findChild<QScrollArea*>("torrentScroll")->verticalScrollBar()->value();
     ASSERT_TRUE(dialog());
     EXPECT_EQ(dialog()->findChild<QCheckBox*>("removeFilesCheck")->text(), tr("transmission.removeFiles"));
     EXPECT_TRUE(dialog()->findChild<QCheckBox*>("removeFilesCheck")->isChecked());
