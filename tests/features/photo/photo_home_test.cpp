@@ -177,6 +177,21 @@ TEST_F(PhotoHomeTest, OnThisDayYearLinesShowWholeOnAPhone) {
     }
 }
 
+// On a phone the library card's figures flow onto further lines instead of cutting each other short.
+TEST_F(PhotoHomeTest, LibraryFiguresShowWholeOnAPhone) {
+    serveSummary(summaryJson(123456, 7890));
+    PhotoHomePage* page = open(QSize(420, 800));
+    auto* figures = page->findChild<QWidget*>("libraryFigures");
+    ASSERT_TRUE(figures);
+    EXPECT_EQ(cutTexts(figures), QStringList());
+    for (const char* name : {"statPhotos", "statToday", "statBytes", "statVideos"}) {
+        auto* label = page->findChild<QLabel*>(name);
+        ASSERT_TRUE(label) << name;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+        EXPECT_TRUE(figures->rect().contains(QRect(label->pos(), label->size()))) << name << " lies inside its row";
+    }
+}
+
 PhotoChapterPage day(const char* date, qint64 count, const char* place, std::optional<qint64> score) {
     PhotoChapterPage page;
     page.date = QLatin1String(date);
