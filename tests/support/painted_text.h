@@ -75,6 +75,16 @@ inline QStringList shownTexts(QWidget* window) {
     return texts;
 }
 
+// The texts `widget` paints cut short, ending in an ellipsis.
+inline QStringList cutTexts(QWidget* widget) {
+    PaintedTextRecorder recorder(widget->size());
+    widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    QStringList cut;
+    for (const QString& text : recorder.texts())
+        if (text.contains(QChar(0x2026))) cut << text;
+    return cut;
+}
+
 // Whether `text` holds Chinese (Han characters or full-width punctuation).
 inline bool holdsChinese(const QString& text) {
     static const QRegularExpression han(QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));

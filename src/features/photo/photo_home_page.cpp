@@ -16,6 +16,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_cover_image.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
@@ -268,14 +269,16 @@ QWidget* PhotoHomePage::libraryCard() {
     head->addLayout(texts, 1);
     head->addWidget(textButton("photo.home.viewStorage", QStringLiteral("folders")));
     column->addLayout(head);
-    auto* figures = new QHBoxLayout;
-    figures->setSpacing(28);
+    // The figures flow onto further lines where the card is too narrow for all of them.
+    auto* figureRow = new QWidget;
+    figureRow->setObjectName(QStringLiteral("libraryFigures"));
+    auto* figures = new ui::NasFlowLayout(28, figureRow, 6);
+    figures->setContentsMargins(0, 0, 0, 0);
     figures->addWidget(figure(countedText(QStringLiteral("photo.home.stats.photos"), lib.photos, QStringLiteral("count"), num(lib.photos)), "statPhotos"));
     figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.today"), {{QStringLiteral("count"), num(lib.todayNew)}}), "statToday"));
     figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.bytes"), {{QStringLiteral("bytes"), ui::formatBytes(lib.bytes)}}), "statBytes"));
     figures->addWidget(figure(countedText(QStringLiteral("photo.home.stats.videos"), lib.videos), "statVideos"));
-    figures->addStretch(1);
-    column->addLayout(figures);
+    column->addWidget(figureRow);
     return new PhotoHomeCard(content);
 }
 

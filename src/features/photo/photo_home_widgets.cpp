@@ -81,8 +81,10 @@ void PhotoMemoryTile::paintEvent(QPaintEvent*) {
     painter.drawText(subBox, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, sub);
     painter.setFont(titleFont);
     painter.setPen(Qt::white);
-    const QString title = QFontMetrics(titleFont).elidedText(_title, Qt::ElideRight, int(text.width()));
-    painter.drawText(QRectF(text.left(), subBox.top() - 24, text.width(), 22), Qt::AlignLeft | Qt::AlignBottom, title);
+    // The title wraps onto as many lines as a narrow tile needs, growing upwards from the subtitle.
+    const int titleFlags = Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap;
+    const int titleHeight = QFontMetrics(titleFont).boundingRect(QRect(0, 0, int(text.width()), height()), titleFlags, _title).height();
+    painter.drawText(QRectF(text.left(), subBox.top() - 2 - titleHeight, text.width(), titleHeight), titleFlags, _title);
 }
 
 void PhotoMemoryTile::mouseReleaseEvent(QMouseEvent* event) {

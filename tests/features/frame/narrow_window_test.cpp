@@ -7,6 +7,7 @@
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
 #include "support/language_switch.h"
+#include "support/painted_text.h"
 #include "support/widest_parts.h"
 
 namespace nas::frame_test {
@@ -74,10 +75,7 @@ TEST_F(NarrowWindowTest, NoTextIsCutInANarrowOrWideEnglishWindow) {
             if (kCardTitlesMayBeCut.contains(app)) continue;
             shell->open(app);
             spinFor(300ms);
-            test::PaintedTextRecorder painted(window->size());
-            window->render(&painted);
-            for (const QString& text : painted.texts())
-                EXPECT_FALSE(text.contains(QChar(0x2026))) << width << " px, " << app.toStdString() << ": " << text.toStdString();
+            for (const QString& text : test::cutTexts(window)) ADD_FAILURE() << width << " px, " << app.toStdString() << ": " << text.toStdString();
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "photo_page_fixture.h"
+#include "support/painted_text.h"
 
 #include <QLabel>
 #include <QTimeZone>
@@ -154,6 +155,41 @@ TEST_F(PhotoHomeTest, OnThisDayKeepsFourSlotsAndTilesWithoutItemsHaveNoCover) {
     EXPECT_EQ(page->findChild<QWidget*>("onThisDayRow")->layout()->count(), 4);
     QTest::mouseClick(tile, Qt::LeftButton);
     EXPECT_EQ(navigated, QStringList{"onThisDay"});
+}
+
+// A phone's four narrow tiles wrap their year lines instead of cutting them.
+TEST_F(PhotoHomeTest, OnThisDayYearLinesShowWholeOnAPhone) {
+    Json days = Json::array();
+    for (int year : {2016, 2019, 2021, 2023})
+        days.push_back({{"date", QStringLiteral("%1-05-01").arg(year).toStdString()}, {"year", year}, {"photoCount", 1234}, {"items", Json::array()}});
+    serveSummary(summaryJson(10, 0, days));
+    PhotoHomePage* page = open(QSize(420, 800));
+    auto* row = page->findChild<QWidget*>("onThisDayRow");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(cutTexts(row), QStringList());
+    for (int i = 0; i < 4; ++i) {
+        auto* tile = page->findChild<PhotoMemoryTile*>(QStringLiteral("onThisDayTile:%1").arg(i));
+        ASSERT_TRUE(tile);
+        PaintedTextRecorder painted(tile->size());
+        tile->render(&painted);
+        const QString shown = painted.texts().join(QLatin1Char(' ')).simplified();
+        EXPECT_TRUE(shown.contains(tile->title().simplified())) << tile->title().toStdString() << " shows as: " << shown.toStdString();
+    }
+}
+
+// On a phone the library card's figures flow onto further lines instead of cutting each other short.
+TEST_F(PhotoHomeTest, LibraryFiguresShowWholeOnAPhone) {
+    serveSummary(summaryJson(123456, 7890));
+    PhotoHomePage* page = open(QSize(420, 800));
+    auto* figures = page->findChild<QWidget*>("libraryFigures");
+    ASSERT_TRUE(figures);
+    EXPECT_EQ(cutTexts(figures), QStringList());
+    for (const char* name : {"statPhotos", "statToday", "statBytes", "statVideos"}) {
+        auto* label = page->findChild<QLabel*>(name);
+        ASSERT_TRUE(label) << name;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+        EXPECT_TRUE(figures->rect().contains(QRect(label->pos(), label->size()))) << name << " lies inside its row";
+    }
 }
 
 PhotoChapterPage day(const char* date, qint64 count, const char* place, std::optional<qint64> score) {

@@ -77,7 +77,10 @@ PhotoAssistantPage::PhotoAssistantPage(PhotoContext context, QWidget* parent) : 
     headerRow->addWidget(new PhotoIcon(ui::NasIcon::helpOutline, 24, ui::NasTextColor::onSurface()));
     auto* headerTexts = new QVBoxLayout;
     headerTexts->addWidget(ui::makeLabel(t("photo.ask.title"), 15, QFont::Bold, ui::NasTextColor::onSurface()));
-    headerTexts->addWidget(ui::makeLabel(t("photo.ask.hint"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    ui::NasElidedLabel* hint = ui::makeLabel(t("photo.ask.hint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    hint->setObjectName(QStringLiteral("assistantHint"));
+    hint->setWrapping(true);
+    headerTexts->addWidget(hint);
     headerRow->addLayout(headerTexts, 1);
     column->addWidget(header);
 

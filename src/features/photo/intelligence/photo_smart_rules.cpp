@@ -87,7 +87,10 @@ QWidget* PhotoSmartPage::rulesPane() {
     column->setContentsMargins(16, 12, 16, 0);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.smartRule.hint")), 1);
+    ui::NasElidedLabel* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.smartRule.hint"));
+    hint->setObjectName(QStringLiteral("smartRuleHint"));
+    hint->setWrapping(true);
+    header->addWidget(hint, 1);
     auto* add = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { runDetached(_editRule(std::nullopt)); }), ui::translated("photo.smartRule.new"));
     add->setObjectName(QStringLiteral("newRule"));
     header->addWidget(add);

@@ -178,6 +178,7 @@ QWidget* PhotoPage::buildToolbar() {
         f.setBold(true);
         title->setFont(f);
         row->addWidget(title, 1);
+        row->addStretch(0);  // keeps the tools at the end while the narrow app bar carries the title
     } else {
         auto* search = new ui::NasSearchField(_searchCtl, t("ui.photo.057"), [this](const QString& text) { submitSearch(text); },
                                               [this] { clearSearch(); });
@@ -202,6 +203,7 @@ QWidget* PhotoPage::buildToolbar() {
     auto* scanButton = toolButton(ui::NasIcon::sync, "common.scan", "photoScanMenu", [this] { openScanMenu(); });
     row->addWidget(scanButton);
     if (compact) {
+        if (auto* title = bar->findChild<QWidget*>(QStringLiteral("photoTitle"))) title->hide();
         scanButton->hide();
         yearButton->hide();
         _countLabel->hide();
@@ -212,8 +214,9 @@ QWidget* PhotoPage::buildToolbar() {
 
 void PhotoPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The rail and the wide-only tools follow the window width.
+    // The rail and the wide-only tools follow the window width; the narrow app bar already names the page.
     const bool compact = isCompactWidth(this);
+    if (auto* title = findChild<QWidget*>(QStringLiteral("photoTitle"))) title->setVisible(!compact);
     _countLabel->setVisible(!compact);
     _sortButton->setVisible(!compact);
     for (const char* name : {"photoZoomOut", "photoZoomIn", "photoScanMenu", "photoYearView"})

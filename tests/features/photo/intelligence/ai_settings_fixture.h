@@ -14,8 +14,8 @@ inline namespace ai_settings_fixture {
 class AiSettingsPageTest : public PhotoPageTest {
 protected:
     // Waits until the load and the model endpoint read have ended (that read may fail).
-    PhotoAiSettingsPage* open() {
-        auto* page = host(new PhotoAiSettingsPage(context()), QSize(900, 1600));
+    PhotoAiSettingsPage* open(QSize size = QSize(900, 1600)) {
+        auto* page = host(new PhotoAiSettingsPage(context()), size);
         EXPECT_TRUE(spinUntil([&] {
             auto* unread = find(page, "modelUnread");
             return !page->loading() && (page->modelApiRead() || (unread && unread->isVisible()));

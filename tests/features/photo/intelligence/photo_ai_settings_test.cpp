@@ -6,6 +6,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/scope/nas_poll_timer.h"
+#include "support/wrapped_label.h"
 
 #include <QSlider>
 
@@ -68,6 +69,12 @@ TEST_F(PhotoAiSettingsTest, TheQueueCardShowsEachJobAndTheAllDoneAndPausedStates
     EXPECT_TRUE(find(page, "queueCard")->findChildren<QWidget*>("queueJob").isEmpty());
     EXPECT_EQ(find<QAbstractButton>(page, "queuePause")->text(), "Pause");
     EXPECT_EQ(text(page, "faceProgress"), "(0 / 0, 30%)");
+}
+
+// On a phone the page's opening hint wraps instead of ending in an ellipsis.
+TEST_F(PhotoAiSettingsTest, TheHintWrapsOnAPhone) {
+    PhotoAiSettingsPage* page = open(QSize(420, 1600));
+    EXPECT_TRUE(wrapsOntoSeveralLines(find<QLabel>(page, "aiSettingsHint")));
 }
 
 TEST_F(PhotoAiSettingsTest, AFailedLoadKeepsTheErrorViewUntilRetryEvenWhileReReadsSucceed) {

@@ -3,6 +3,8 @@
 #include "features/photo/intelligence/photo_assistant_page.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "../photo_page_fixture.h"
+#include "support/painted_text.h"
+#include "support/wrapped_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,8 +14,8 @@ namespace {
 
 class PhotoAssistantTest : public PhotoPageTest {
 protected:
-    PhotoAssistantPage* open() {
-        auto* page = host(new PhotoAssistantPage(context()));
+    PhotoAssistantPage* open(QSize size = QSize(1200, 800)) {
+        auto* page = host(new PhotoAssistantPage(context()), size);
         EXPECT_TRUE(spinUntil([&] { return page->modelRead(); }));
         return page;
     }
@@ -92,6 +94,15 @@ TEST_F(PhotoAssistantTest, AnExampleChipAsksItsOwnText) {
     EXPECT_EQ(lastBody("/api/v1/photo/ai/ask")["question"], "How many beach photos do I have?");
     EXPECT_TRUE(page->questionField()->text().isEmpty()) << "the chip's text is not copied into the field";
     ASSERT_TRUE(spinUntil([&] { return !page->asking(); }));
+}
+
+// On a phone the hint under the assistant's title wraps instead of ending in an ellipsis.
+TEST_F(PhotoAssistantTest, TheHintWrapsOnAPhone) {
+    PhotoAssistantPage* page = open(QSize(420, 800));
+    spinFor(20ms);
+    auto* hint = page->findChild<QLabel*>("assistantHint");
+    EXPECT_TRUE(wrapsOntoSeveralLines(hint));
+    EXPECT_EQ(cutTexts(page), QStringList());
 }
 
 }  // namespace

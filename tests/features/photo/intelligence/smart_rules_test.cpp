@@ -5,6 +5,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "../photo_page_fixture.h"
+#include "support/wrapped_label.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -112,8 +113,8 @@ TEST(SmartRuleDraftTest, AStoredRuleComesBackUnchanged) {
 
 class SmartRulesPageTest : public PhotoPageTest {
 protected:
-    PhotoSmartPage* open() {
-        auto* page = host(new PhotoSmartPage(context(), settings.store, true, QStringLiteral("rules")));
+    PhotoSmartPage* open(QSize size = QSize(1200, 800)) {
+        auto* page = host(new PhotoSmartPage(context(), settings.store, true, QStringLiteral("rules")), size);
         settle(page);
         return page;
     }
@@ -124,6 +125,13 @@ protected:
         return found;
     }
 };
+
+// On a phone the hint beside the new-rule button wraps instead of ending in an ellipsis.
+TEST_F(SmartRulesPageTest, TheHintWrapsOnAPhone) {
+    PhotoSmartPage* page = open(QSize(420, 800));
+    spinFor(20ms);
+    EXPECT_TRUE(wrapsOntoSeveralLines(page->findChild<QLabel*>("smartRuleHint")));
+}
 
 TEST_F(SmartRulesPageTest, TheSummaryNamesEveryConditionInOrder) {
     ScopedTimeZone zone("Europe/Berlin");

@@ -280,6 +280,20 @@ TEST_F(PhotoPageFlowTest, TheFavouritesPageAsksForFavouritesAndHasNoSearch) {
     EXPECT_EQ(lastQuery("/api/v1/photo/timeline").queryItemValue("favorite"), "true");
 }
 
+// A narrow window's app bar already names the page: the favourites page does not repeat its title under it.
+TEST_F(PhotoPageFlowTest, TheFavouritesTitleShowsOnlyWhereNoAppBarNamesThePage) {
+    PhotoPage* page = open({.favoritesOnly = true}, QSize(420, 800));
+    auto* title = page->findChild<QWidget*>(QStringLiteral("photoTitle"));
+    ASSERT_TRUE(title);
+    for (int width : {420, 1200, 420}) {
+        window->resize(width, 800);
+        spinFor(20ms);
+        EXPECT_EQ(title->isVisibleTo(window.get()), width > 420) << width << " px";
+        const QWidget* filter = page->findChild<QWidget*>(QStringLiteral("photoFilter"));
+        EXPECT_GT(filter->mapTo(page, QPoint(0, 0)).x(), page->width() / 2) << width << " px: the tools stay at the end";
+    }
+}
+
 TEST_F(PhotoPageFlowTest, TheFavouritesPageKeepsToFavouritesWhenAYearOrTheOrderIsChosen) {
     PhotoPage* page = open({.favoritesOnly = true});
     ASSERT_FALSE(page->items().empty());

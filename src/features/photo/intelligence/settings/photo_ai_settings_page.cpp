@@ -244,7 +244,10 @@ QWidget* PhotoAiSettingsPage::buildContent() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 24);
     column->setSpacing(14);
-    column->addWidget(ui::makeLabel(t("photo.ai.hint"), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    ui::NasElidedLabel* hint = ui::makeLabel(t("photo.ai.hint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    hint->setObjectName(QStringLiteral("aiSettingsHint"));
+    hint->setWrapping(true);
+    column->addWidget(hint);
     _queueSlot = new AiCardSlot;
     _mcpSlot = new AiCardSlot;
     _gpuSlot = new AiCardSlot;
