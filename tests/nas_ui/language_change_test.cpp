@@ -7,12 +7,14 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_date_dialog.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/scope/kept_text.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -81,6 +83,22 @@ TEST_F(KitLanguageTest, AnOpenQuestionReadsItsTextsAgainAndStillAnswers) {
     EXPECT_GE(dialog->panel()->height(), dialog->panel()->sizeHint().height()) << "the panel takes the new texts' size";
     dialog->confirmButton()->click();
     EXPECT_TRUE(nas::test::runTask(std::move(answer), 3s));
+}
+
+TEST_F(KitLanguageTest, AnOpenDateDialogReadsItsButtonsAgainAndKeepsTheChosenDay) {
+    StyledWindow w;
+    w.show();
+    auto* dialog = new NasDateDialog({.title = "Taken on", .initial = QDate(2024, 5, 17)}, w.window.get());
+    dialog->show();
+    EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("取消"));
+    dialog->calendar()->setSelectedDate(QDate(2024, 5, 3));
+
+    nas::test::switchToEnglish(settings.store);
+    EXPECT_EQ(dialog->cancelButton()->text(), "Cancel");
+    EXPECT_EQ(dialog->confirmButton()->text(), nas::tr(QStringLiteral("common.confirm")));
+    EXPECT_TRUE(nas::test::chineseShown(dialog).isEmpty()) << nas::test::chineseShown(dialog).join(" | ").toStdString();
+    EXPECT_EQ(dialog->calendar()->selectedDate(), QDate(2024, 5, 3)) << "the chosen day stays";
+    delete dialog;
 }
 
 TEST_F(KitLanguageTest, ATitledDialogTakesANewTitle) {

@@ -19,8 +19,20 @@ QLabel* discoverLabel(const QString& text, double points, bool bold) {
     return label;
 }
 
+ui::TextSource discoverText(QString key) {
+    return [key = std::move(key)] { return dtr(key); };
+}
+
+QLabel* keptDiscoverLabel(const char* key, double points, bool bold) {
+    return ui::kept(discoverLabel(QString(), points, bold), discoverText(QString::fromLatin1(key)));
+}
+
+ui::NasButton* keptDiscoverButton(const char* key, ui::NasButton::Variant variant, std::function<void()> pressed) {
+    return ui::kept(new ui::NasButton(QString(), variant, std::move(pressed)), discoverText(QString::fromLatin1(key)));
+}
+
 QLabel* discoverSectionTitle(const char* key) {
-    QLabel* label = discoverLabel(dtr(key), 0, true);
+    QLabel* label = keptDiscoverLabel(key, 0, true);
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() * 1.15);
     label->setFont(f);

@@ -2,6 +2,9 @@
 
 // Small pieces shared by the discover tabs: plain-text labels, section titles and the emptying of a rebuilt row.
 
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/scope/kept_text.h"
+
 #include <QString>
 
 class QLabel;
@@ -11,6 +14,12 @@ namespace nas::discover {
 
 // A label that shows `text` as plain text (server text never reads as markup), at `points` when given.
 QLabel* discoverLabel(const QString& text, double points = 0, bool bold = false);
+// A text of the area's table, read again at each change of the interface language.
+ui::TextSource discoverText(QString key);
+// A plain-text label that shows the key's text and follows the interface language.
+QLabel* keptDiscoverLabel(const char* key, double points = 0, bool bold = false);
+// A button that shows the key's text and follows the interface language.
+ui::NasButton* keptDiscoverButton(const char* key, ui::NasButton::Variant variant, std::function<void()> pressed);
 // A section title: the key's text, larger and semi-bold.
 QLabel* discoverSectionTitle(const char* key);
 // Empties the layout of `holder`, discarding its widgets, so that it can be filled again.

@@ -2,12 +2,14 @@
 
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/core/discover_format.h"
+#include "features/discover/discover_view_parts.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -27,7 +29,7 @@ QString textOr(const Json& row, const char* key, const QString& fallback) {
 }  // namespace
 
 PtResultsSheet::PtResultsSheet(DiscoverController& controller, QWidget* window)
-    : NasDialogFrame(window, dtr("discover_pt_results")), _controller(&controller) {
+    : NasDialogFrame(window, discoverText(QStringLiteral("discover_pt_results"))), _controller(&controller) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("ptResultsSheet");
     auto* layout = new QVBoxLayout(this);
@@ -50,6 +52,7 @@ PtResultsSheet::PtResultsSheet(DiscoverController& controller, QWidget* window)
     connect(_submissions, &CandidateSubmissions::finished, this, &PtResultsSheet::showOutcome);
     connect(controller.searching.signal(), &ChangeSignal::changed, this, &PtResultsSheet::rebuild);
     connect(controller.ptResults.signal(), &ChangeSignal::changed, this, &PtResultsSheet::rebuild);
+    ui::onLanguageChange(this, [this] { rebuild(); });
     rebuild();
 }
 

@@ -1,9 +1,9 @@
 #include "nas_ui/feedback/nas_date_dialog.h"
 
-#include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCalendarWidget>
@@ -59,9 +59,9 @@ NasDateDialog::NasDateDialog(const Options& options, QWidget* parent) : NasTitle
     theme(_calendar, nasTheme(parent ? parent : this));
     connect(_calendar, &QCalendarWidget::activated, this, [this] { accept(); });
     setBody(_calendar);
-    _cancel = new NasButton(nas::tr(QStringLiteral("common.cancel")), NasButton::Variant::text, [this] { reject(); });
+    _cancel = kept(new NasButton(QString(), NasButton::Variant::text, [this] { reject(); }), translated("common.cancel"));
     _cancel->setObjectName("dateCancel");
-    _confirm = new NasButton(nas::tr(QStringLiteral("common.confirm")), NasButton::Variant::filled, [this] { accept(); });
+    _confirm = kept(new NasButton(QString(), NasButton::Variant::filled, [this] { accept(); }), translated("common.confirm"));
     _confirm->setObjectName("dateConfirm");
     actions()->addWidget(_cancel);
     actions()->addWidget(_confirm);

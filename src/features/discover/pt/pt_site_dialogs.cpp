@@ -1,6 +1,7 @@
 #include "features/discover/pt/pt_site_dialogs.h"
 
 #include "features/discover/core/compat/compat_tr.h"
+#include "features/discover/discover_view_parts.h"
 #include "features/discover/header/discover_chips.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
@@ -24,11 +25,6 @@ namespace nas::discover {
 namespace {
 
 constexpr int kFormWidth = 560;
-
-// A text of the area's table, read again at each change of the interface language.
-ui::TextSource discoverText(QString key) {
-    return [key = std::move(key)] { return dtr(key); };
-}
 
 qint64 wholeOr(const QString& text, qint64 fallback) {
     bool ok = false;

@@ -9,6 +9,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFormLayout>
@@ -28,8 +29,8 @@ QWidget* switchTile(const char* titleKey, const char* hintKey, bool on, bool ena
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(discoverLabel(dtr(titleKey), 10));
-    texts->addWidget(discoverLabel(dtr(hintKey), 8.5));
+    texts->addWidget(keptDiscoverLabel(titleKey, 10));
+    texts->addWidget(keptDiscoverLabel(hintKey, 8.5));
     row->addLayout(texts, 1);
     auto* toggle = new ui::NasSwitch(on, std::move(changed));
     toggle->setObjectName(QString::fromLatin1(name));
@@ -165,14 +166,14 @@ QCoro::Task<void> RssTab::openAddFeed() {
 
 QCoro::Task<void> RssTab::confirmClearLedger() {
     QPointer<RssTab> self(this);
-    auto* dialog = new ui::NasTitledDialog(dtr("discover_ledger_clear"), window());
+    auto* dialog = new ui::NasTitledDialog(discoverText(QStringLiteral("discover_ledger_clear")), window());
     dialog->setObjectName("ledgerClearDialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* text = discoverLabel(dtr("discover_ledger_clear_confirm"));
+    auto* text = keptDiscoverLabel("discover_ledger_clear_confirm");
     text->setWordWrap(true);
     dialog->setBody(text);
-    dialog->actions()->addWidget(new ui::NasButton(dtr("cancel"), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }));
-    auto* ok = new ui::NasButton(dtr("discover_ledger_clear_ok"), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
+    dialog->actions()->addWidget(keptDiscoverButton("cancel", ui::NasButton::Variant::text, [dialog] { dialog->reject(); }));
+    auto* ok = keptDiscoverButton("discover_ledger_clear_ok", ui::NasButton::Variant::filled, [dialog] { dialog->accept(); });
     ok->setObjectName("ledgerClearOk");
     dialog->actions()->addWidget(ok);
     const std::optional<int> result = co_await ui::awaitNasDialog(dialog);
@@ -180,7 +181,7 @@ QCoro::Task<void> RssTab::confirmClearLedger() {
 }
 
 AddFeedDialog::AddFeedDialog(DiscoverController& controller, QWidget* parent)
-    : NasTitledDialog(dtr("discover_rss_add_feed"), parent), _controller(&controller) {
+    : NasTitledDialog(discoverText(QStringLiteral("discover_rss_add_feed")), parent), _controller(&controller) {
     setObjectName("addFeedDialog");
     setAttribute(Qt::WA_DeleteOnClose);
     auto* body = new QWidget;
@@ -189,25 +190,30 @@ AddFeedDialog::AddFeedDialog(DiscoverController& controller, QWidget* parent)
     auto* form = new QFormLayout;
     _url = new QLineEdit;
     _url->setInputMethodHints(Qt::ImhUrlCharactersOnly);
-    form->addRow(dtr("discover_rss_url"), _url);
+    form->addRow(ui::kept(new QLabel, discoverText(QStringLiteral("discover_rss_url"))), _url);
     _name = new QLineEdit;
-    form->addRow(dtr("discover_site_name"), _name);
+    form->addRow(ui::kept(new QLabel, discoverText(QStringLiteral("discover_site_name"))), _name);
     column->addLayout(form);
     column->addSpacing(10);
-    column->addWidget(discoverLabel(dtr("discover_rss_save_path"), 9));
+    column->addWidget(keptDiscoverLabel("discover_rss_save_path", 9));
     auto* pathRow = new QHBoxLayout;
-    _pathLabel = discoverLabel(dtr("discover_rss_default_dir"), 10);
+    _pathLabel = discoverLabel(QString(), 10);
+    ui::showTranslated(_pathLabel, discoverText(QStringLiteral("discover_rss_default_dir")), [this](const QString& text) {
+        if (_savePath.isEmpty()) _pathLabel->setText(text);
+    });
     _pathLabel->setObjectName("feedSavePath");
     _pathLabel->setStyleSheet(QStringLiteral("color: %1").arg(ui::nasTextSecondary(this).name()));
     pathRow->addWidget(_pathLabel, 1);
-    pathRow->addWidget(new ui::NasButton(dtr("discover_rss_pick_dir"), ui::NasButton::Variant::text, [this] { runDetached(pickFolder()); }));
+    pathRow->addWidget(keptDiscoverButton("discover_rss_pick_dir", ui::NasButton::Variant::text, [this] { runDetached(pickFolder()); }));
     column->addLayout(pathRow);
     const QString defaultDir = rowText(controller.filter(), "movie_save_path");
-    column->addWidget(discoverLabel(defaultDir.isEmpty() ? dtr("discover_rss_save_path_hint") : dtr("discover_rss_default_dir") + captionColon() + defaultDir, 8.5));
+    column->addWidget(ui::kept(discoverLabel(QString(), 8.5), [defaultDir] {
+        return defaultDir.isEmpty() ? dtr("discover_rss_save_path_hint") : dtr("discover_rss_default_dir") + captionColon() + defaultDir;
+    }));
     column->addWidget(switchTile("discover_rss_immediate", "discover_rss_immediate_hint", true, true, [this](bool on) { _immediate = on; }, "feedAddImmediate"));
     setBody(body);
-    actions()->addWidget(new ui::NasButton(dtr("cancel"), ui::NasButton::Variant::text, [this] { reject(); }));
-    auto* save = new ui::NasButton(dtr("discover_save"), ui::NasButton::Variant::filled, [this] { runDetached(this->save()); });
+    actions()->addWidget(keptDiscoverButton("cancel", ui::NasButton::Variant::text, [this] { reject(); }));
+    auto* save = keptDiscoverButton("discover_save", ui::NasButton::Variant::filled, [this] { runDetached(this->save()); });
     save->setObjectName("addFeedSave");
     actions()->addWidget(save);
 }

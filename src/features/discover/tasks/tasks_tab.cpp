@@ -221,21 +221,21 @@ QCoro::Task<void> TasksTab::confirmDelete(Json task) {
     const auto id = rowId(task);
     if (!id || !_controller) co_return;
     const bool hasMedia = task.is_object() && isJsonInt(task.value("media_id", Json()));
-    auto* dialog = new ui::NasTitledDialog(dtr("discover_task_delete"), window());
+    auto* dialog = new ui::NasTitledDialog(discoverText(QStringLiteral("discover_task_delete")), window());
     dialog->setObjectName("taskDeleteDialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* text = discoverLabel(dtr("discover_task_delete_confirm"));
+    auto* text = keptDiscoverLabel("discover_task_delete_confirm");
     text->setWordWrap(true);
     text->setMinimumWidth(360);
     dialog->setBody(text);
-    dialog->actions()->addWidget(new ui::NasButton(dtr("cancel"), ui::NasButton::Variant::text, [dialog] { dialog->done(int(TaskDeleteChoice::Cancel)); }));
+    dialog->actions()->addWidget(keptDiscoverButton("cancel", ui::NasButton::Variant::text, [dialog] { dialog->done(int(TaskDeleteChoice::Cancel)); }));
     if (hasMedia) {
-        auto* toFavorite = new ui::NasButton(dtr("discover_task_to_favorite"), ui::NasButton::Variant::text,
-                                             [dialog] { dialog->done(int(TaskDeleteChoice::ToFavorite)); });
+        auto* toFavorite = keptDiscoverButton("discover_task_to_favorite", ui::NasButton::Variant::text,
+                                              [dialog] { dialog->done(int(TaskDeleteChoice::ToFavorite)); });
         toFavorite->setObjectName("taskToFavorite");
         dialog->actions()->addWidget(toFavorite);
     }
-    auto* remove = new ui::NasButton(dtr("discover_task_delete_ok"), ui::NasButton::Variant::filled, [dialog] { dialog->done(int(TaskDeleteChoice::Delete)); });
+    auto* remove = keptDiscoverButton("discover_task_delete_ok", ui::NasButton::Variant::filled, [dialog] { dialog->done(int(TaskDeleteChoice::Delete)); });
     remove->setObjectName("taskDeleteOk");
     dialog->actions()->addWidget(remove);
     const std::optional<int> choice = co_await ui::awaitNasDialog(dialog);

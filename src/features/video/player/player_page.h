@@ -2,6 +2,7 @@
 
 #include "features/video/player/player_page_args.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -101,7 +103,9 @@ private:
     void togglePlay();
     void replaceWith(const PlayerPageArgs& args);
     PlayerIconButton* button(ui::NasIcon icon, const char* tooltipKey, std::function<void()> action);
-    QWidget* openSheet(const QString& title, QWidget* content, double heightFraction = 0);
+    QWidget* openSheet(ui::TextSource title, QWidget* content, double heightFraction = 0);
+    // The information sheet's lines: a caption and its value.
+    std::vector<std::pair<QString, QString>> infoRows() const;
     void startPlayback();
 
     PlayerPageState* _state;

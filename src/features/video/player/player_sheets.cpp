@@ -10,6 +10,9 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -38,10 +41,15 @@ QLabel* sheetLabel(const QString& text, int px, int alpha = 255) {
     return label;
 }
 
+// A sheet label whose text follows the interface language.
+QLabel* keptSheetLabel(ui::TextSource text, int px, int alpha = 255) {
+    return ui::kept(sheetLabel({}, px, alpha), std::move(text));
+}
+
 // A window-modal panel on a dark background, along the bottom edge of the page's window.
 class PlayerSheet : public QDialog {
 public:
-    PlayerSheet(QWidget* page, const QString& title, QWidget* content, double heightFraction) : QDialog(page->window()), _page(page) {
+    PlayerSheet(QWidget* page, ui::TextSource title, QWidget* content, double heightFraction) : QDialog(page->window()), _page(page) {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowModality(Qt::WindowModal);
         setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -50,7 +58,7 @@ public:
                                      "QCheckBox { color: white; }"));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(24, 16, 24, 24);
-        if (!title.isEmpty()) column->addWidget(sheetLabel(title, 17));
+        if (title) column->addWidget(keptSheetLabel(std::move(title), 17));
         column->addWidget(content, 1);
         const QRect area = page->window()->geometry();
         const int height = heightFraction > 0 ? int(area.height() * heightFraction) : std::min(area.height(), sizeHint().height());
@@ -84,7 +92,7 @@ public:
         _slider = new QSlider(Qt::Vertical, this);
         _slider->setRange(0, 100);
         column->addWidget(_slider, 1, Qt::AlignHCenter);
-        _mute = new PlayerIconButton(NasIcon::volumeUp, t("player.volume"), this, 18);
+        _mute = ui::keptToolTip(new PlayerIconButton(NasIcon::volumeUp, {}, this, 18), ui::translated("player.volume"));
         column->addWidget(_mute, 0, Qt::AlignHCenter);
         connect(_slider, &QSlider::valueChanged, this, [this](int value) {
             if (!_syncing) set(value);
@@ -139,14 +147,36 @@ QString compatText(const std::optional<Json>& compat, const char* key) {
 
 }  // namespace
 
-QWidget* PlayerPage::openSheet(const QString& title, QWidget* content, double heightFraction) {
-    auto* sheet = new PlayerSheet(this, title, content, heightFraction);
+QWidget* PlayerPage::openSheet(ui::TextSource title, QWidget* content, double heightFraction) {
+    auto* sheet = new PlayerSheet(this, std::move(title), content, heightFraction);
     sheet->open();
     return sheet;
 }
 
 QWidget* PlayerPage::showInfo() {
-    PlayerPageState& s = *_state;
+    auto* content = new QWidget();
+    auto* grid = new QGridLayout(content);
+    grid->setColumnStretch(1, 1);
+    // Filled again after a change of the interface language: every caption and most values are texts.
+    const QPointer<PlayerPage> self(this);
+    const auto fill = [self, grid] {
+        if (!self) return;
+        ui::discardLayoutItems(grid);
+        const auto rows = self->infoRows();
+        for (int i = 0; i < int(rows.size()); ++i) {
+            grid->addWidget(sheetLabel(rows[size_t(i)].first, 13, 179), i, 0);
+            QLabel* value = sheetLabel(rows[size_t(i)].second, 13);
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(value, i, 1);
+        }
+    };
+    fill();
+    ui::onLanguageChange(content, fill);
+    return openSheet(ui::translated("player.mediaInfo"), content);
+}
+
+std::vector<std::pair<QString, QString>> PlayerPage::infoRows() const {
+    const PlayerPageState& s = *_state;
     // Answers of a replaced session are dropped by the state itself; the sheet shows whatever is known.
     const auto preset = playQualityPresetOf(s.preset());
     const QString codec = s.actualCodec().value_or(s.codec());
@@ -187,17 +217,7 @@ QWidget* PlayerPage::showInfo() {
     PlayPreferences prefs(*_env.settings);
     rows.emplace_back(t("player.audioNormalize"), yesNo(prefs.audioNormalize()));
     rows.emplace_back(t("player.audioDownmix"), yesNo(prefs.audioDownmix()));
-
-    auto* content = new QWidget();
-    auto* grid = new QGridLayout(content);
-    grid->setColumnStretch(1, 1);
-    for (int i = 0; i < int(rows.size()); ++i) {
-        grid->addWidget(sheetLabel(rows[size_t(i)].first, 13, 179), i, 0);
-        QLabel* value = sheetLabel(rows[size_t(i)].second, 13);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(value, i, 1);
-    }
-    return openSheet(t("player.mediaInfo"), content);
+    return rows;
 }
 
 QWidget* PlayerPage::showSubtitleSearch() {
@@ -210,9 +230,10 @@ QWidget* PlayerPage::showSubtitleSearch() {
     column->setContentsMargins(0, 0, 0, 0);
     auto* field = new QLineEdit(content);
     field->setObjectName(QStringLiteral("subtitleSearchField"));
-    field->setPlaceholderText(t("player.subtitleSearchHint"));
+    ui::keepPlaceholder(field, ui::translated("player.subtitleSearchHint"));
     column->addWidget(field);
-    auto* note = sheetLabel(t("player.subtitleSearchTip"), 13, 179);
+    auto* note = keptSheetLabel([field] { return t(field->text().trimmed().isEmpty() ? "player.subtitleSearchTip" : "player.subtitleSearchNone"); },
+                                13, 179);
     note->setObjectName(QStringLiteral("subtitleSearchNote"));
     column->addWidget(note);
     auto* hits = new QListWidget(content);
@@ -251,7 +272,7 @@ QWidget* PlayerPage::showSettings() {
     PlayPreferences prefs(*_env.settings);
     SettingsStore* store = _env.settings;
     auto addSwitch = [&](const char* key, bool on, bool normalize) {
-        auto* box = new QCheckBox(t(key), content);
+        auto* box = ui::kept(new QCheckBox(content), ui::translated(key));
         box->setChecked(on);
         // Stored for the next session; what plays now is not restarted.
         connect(box, &QCheckBox::toggled, content, [store, normalize](bool value) {
@@ -266,9 +287,9 @@ QWidget* PlayerPage::showSettings() {
     addSwitch("player.audioNormalize", prefs.audioNormalize(), true);
     addSwitch("player.audioDownmix", prefs.audioDownmix(), false);
     column->addSpacing(8);
-    column->addWidget(sheetLabel(t("player.help"), 14));
-    column->addWidget(sheetLabel(t("player.helpContent"), 11, 138));
-    return openSheet(t("player.settings"), content);
+    column->addWidget(keptSheetLabel(ui::translated("player.help"), 14));
+    column->addWidget(keptSheetLabel(ui::translated("player.helpContent"), 11, 138));
+    return openSheet(ui::translated("player.settings"), content);
 }
 
 QWidget* PlayerPage::showMore() {
@@ -278,7 +299,7 @@ QWidget* PlayerPage::showMore() {
     QWidget* sheet = openSheet({}, content);
     std::vector<std::pair<PlayerIconButton*, std::function<void()>>> controls;
     auto add = [&](NasIcon icon, const char* tip, std::function<void()> action) {
-        auto* b = new PlayerIconButton(icon, t(tip), content);
+        auto* b = ui::keptToolTip(new PlayerIconButton(icon, {}, content), ui::translated(tip));
         connect(b, &QToolButton::clicked, this, [this, action] {
             action();
             poke();
@@ -311,7 +332,7 @@ QWidget* PlayerPage::showPlaylist() {
         row->setSizeHint(QSize(0, 64));
         row->setSelected(isCurrent);
     }
-    QWidget* sheet = openSheet(t("player.playlist"), list, 0.62);
+    QWidget* sheet = openSheet(ui::translated("player.playlist"), list, 0.62);
     // The list scrolls by row, not by pixel: the current row is brought into view by the view itself.
     if (current >= 0 && current < list->count()) {
         list->scrollToItem(list->item(current), QAbstractItemView::PositionAtCenter);
