@@ -32,6 +32,17 @@ protected:
         I18n::instance().reset();
     }
 
+    AppShell* shell = nullptr;
+
+    // The started window, signed in, with `appId` open: its area navigation, or null.
+    AppNavShell* openArea(const QString& appId) {
+        shell = startSignedIn(true);
+        if (!shell) return nullptr;
+        shell->open(appId);
+        spinFor(150ms);
+        return root->findChild<AppNavShell*>();
+    }
+
     // Texts in Chinese script, but for the names of languages in their own script (the same in every language).
     static QStringList chineseIn(const QStringList& texts) {
         QStringList endonyms;
@@ -67,11 +78,7 @@ protected:
 
 TEST_P(PageLanguageSwitchTest, EveryEntryRereadsItsTextsInPlaceAndKeepsWhatWasTyped) {
     const QString appId = QString::fromLatin1(GetParam());
-    auto* shell = startSignedIn(true);
-    ASSERT_TRUE(shell);
-    shell->open(appId);
-    spinFor(150ms);
-    auto* nav = root->findChild<AppNavShell*>();
+    AppNavShell* nav = openArea(appId);
     ASSERT_TRUE(nav);
 
     for (const QString& entry : entriesOf(appId)) {
@@ -112,12 +119,8 @@ TEST_P(PageLanguageSwitchTest, EveryEntryRereadsItsTextsInPlaceAndKeepsWhatWasTy
 // The photo pages read their texts when built: the page shown when the language changes (here while another app
 // was open, as when switching in the settings) is built again in the new language.
 TEST_F(PageLanguageSwitchTest, EveryPhotoEntryShowsTheNewLanguageOnReturn) {
-    auto* shell = startSignedIn(true);
-    ASSERT_TRUE(shell);
     const QString photo = QStringLiteral("photo");
-    shell->open(photo);
-    spinFor(150ms);
-    auto* nav = root->findChild<AppNavShell*>();
+    AppNavShell* nav = openArea(photo);
     ASSERT_TRUE(nav);
 
     for (const QString& entry : entriesOf(photo)) {
