@@ -122,27 +122,25 @@ void TestServer::install() {
     _server->Patch(".*", handler);
 }
 
-void TestServer::record(const httplib::Request& req) {
+std::optional<RouteKnob> TestServer::recordAndClaimKnob(const httplib::Request& req) {
     RecordedRequest r{req.method, req.target, {}, req.body};
     for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
+    // One step under the lock: a test that sees the request recorded knows which knob it took, so a second
+    // request sent after that cannot take the first one's knob.
     std::lock_guard lock(_logMutex);
     _requests.push_back(std::move(r));
-}
-
-bool TestServer::applyKnobs(const httplib::Request& req, httplib::Response& res) {
-    std::optional<RouteKnob> knob;
-    {
-        std::lock_guard lock(_logMutex);
-        for (auto& k : _knobs) {
-            if (!k.method.empty() && k.method != req.method) continue;
-            if (k.times > 0 && k.used >= k.times) continue;
-            if (std::regex_match(req.path, std::regex(k.pathRegex))) {
-                ++k.used;
-                knob = k;
-                break;
-            }
+    for (auto& k : _knobs) {
+        if (!k.method.empty() && k.method != req.method) continue;
+        if (k.times > 0 && k.used >= k.times) continue;
+        if (std::regex_match(req.path, std::regex(k.pathRegex))) {
+            ++k.used;
+            return k;
         }
     }
+    return std::nullopt;
+}
+
+bool TestServer::applyKnob(const std::optional<RouteKnob>& knob, const httplib::Request& req, httplib::Response& res) {
     if (!knob) return false;
     if (knob->dropConnection) {
         dropConnectionOf(req);
@@ -188,8 +186,7 @@ const User* TestServer::authenticate(const httplib::Request& req) {
 }
 
 void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
-    record(req);
-    if (applyKnobs(req, res)) return;
+    if (applyKnob(recordAndClaimKnob(req), req, res)) return;
     const std::string rawPath = req.target.substr(0, req.target.find('?'));
     std::lock_guard lock(_state.mutex);
     const User* user = authenticate(req);

@@ -86,9 +86,10 @@ private:
     void install();
     // Routes on the raw path, so that an encoded "/" inside an id stays inside its segment.
     void dispatch(const httplib::Request& req, httplib::Response& res);
-    void record(const httplib::Request& req);
-    // True when a knob answered the request.
-    bool applyKnobs(const httplib::Request& req, httplib::Response& res);
+    // Logs the request and takes the first knob that acts on it.
+    std::optional<RouteKnob> recordAndClaimKnob(const httplib::Request& req);
+    // True when the knob answered the request.
+    bool applyKnob(const std::optional<RouteKnob>& knob, const httplib::Request& req, httplib::Response& res);
     const User* authenticate(const httplib::Request& req);
 
     ServerOptions _options;
