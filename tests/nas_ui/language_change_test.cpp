@@ -8,6 +8,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_date_dialog.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
@@ -88,17 +89,48 @@ TEST_F(KitLanguageTest, AnOpenQuestionReadsItsTextsAgainAndStillAnswers) {
 TEST_F(KitLanguageTest, AnOpenDateDialogReadsItsButtonsAgainAndKeepsTheChosenDay) {
     StyledWindow w;
     w.show();
-    auto* dialog = new NasDateDialog({.title = "Taken on", .initial = QDate(2024, 5, 17)}, w.window.get());
+    auto* dialog = new NasDateDialog({.title = translated("photo.smartRule.from"), .initial = QDate(2024, 5, 17)}, w.window.get());
     dialog->show();
     EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("取消"));
+    EXPECT_EQ(dialog->windowTitle(), nas::t("photo.smartRule.from"));
     dialog->calendar()->setSelectedDate(QDate(2024, 5, 3));
 
     nas::test::switchToEnglish(settings.store);
     EXPECT_EQ(dialog->cancelButton()->text(), "Cancel");
     EXPECT_EQ(dialog->confirmButton()->text(), nas::tr(QStringLiteral("common.confirm")));
+    EXPECT_EQ(dialog->windowTitle(), "From") << "the title is read again";
     EXPECT_TRUE(nas::test::chineseShown(dialog).isEmpty()) << nas::test::chineseShown(dialog).join(" | ").toStdString();
     EXPECT_EQ(dialog->calendar()->selectedDate(), QDate(2024, 5, 3)) << "the chosen day stays";
     delete dialog;
+}
+
+TEST_F(KitLanguageTest, SnacksWithValuesAreReadAgainAndKeepTheirValues) {
+    struct Case {
+        const char* name;
+        TextSource text;
+        QString value;  // what the text carries, in either language
+    };
+    const std::vector<Case> cases = {
+        {"key with a value", translated("common.saveFailed", {{QStringLiteral("error"), QStringLiteral("disk full")}}), QStringLiteral("disk full")},
+        {"key with a value, key as a string", translated(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), 42}}), QStringLiteral("42")},
+        {"fixed key", translated("common.refresh"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nas::test::useChinese();
+        StyledWindow w;
+        w.show();
+        NasSnackHost* host = NasSnackHost::install(w.window.get());
+        NasSnack::show(w.window.get(), c.text, true);
+        ASSERT_TRUE(host->isShowing());
+        EXPECT_TRUE(nas::test::holdsChinese(host->currentText())) << host->currentText().toStdString();
+        EXPECT_TRUE(host->currentText().contains(c.value));
+
+        nas::test::switchToEnglish(settings.store);
+        EXPECT_FALSE(nas::test::holdsChinese(host->currentText())) << host->currentText().toStdString();
+        EXPECT_TRUE(host->currentText().contains(c.value)) << "the value stays";
+        EXPECT_TRUE(nas::test::chineseShown(w.window.get()).isEmpty()) << nas::test::chineseShown(w.window.get()).join(" | ").toStdString();
+    }
 }
 
 TEST_F(KitLanguageTest, ATitledDialogTakesANewTitle) {

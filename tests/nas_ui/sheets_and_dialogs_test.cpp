@@ -190,7 +190,7 @@ TEST(DateDialog, GivesThePickedDayOrNoneWhenCancelled) {
         StyledWindow w;
         w.show();
         Pending<std::optional<QDate>> pending(
-            NasDateDialog::pick(w.window.get(), {.title = "Taken on", .initial = c.initial, .minimum = c.minimum, .maximum = c.maximum}));
+            NasDateDialog::pick(w.window.get(), {.title = verbatim(QStringLiteral("Taken on")), .initial = c.initial, .minimum = c.minimum, .maximum = c.maximum}));
         NasDateDialog* dialog = openDialog<NasDateDialog>(w.window.get());
         ASSERT_TRUE(dialog) << c.name;
         EXPECT_EQ(dialog->calendar()->selectedDate(), c.initial) << c.name;
@@ -208,7 +208,7 @@ TEST(DateDialog, GivesThePickedDayOrNoneWhenCancelled) {
 TEST(DateDialog, NoneWhenTheWindowGoesFirst) {
     auto w = std::make_unique<StyledWindow>();
     w->show();
-    Pending<std::optional<QDate>> pending(NasDateDialog::pick(w->window.get(), {.title = "Taken on"}));
+    Pending<std::optional<QDate>> pending(NasDateDialog::pick(w->window.get(), {.title = verbatim(QStringLiteral("Taken on"))}));
     ASSERT_TRUE(openDialog<NasDateDialog>(w->window.get()));
     w.reset();
     ASSERT_TRUE(spinUntil([&] { return pending.done; }));
@@ -220,7 +220,7 @@ TEST(DateDialog, Screenshots) {
     for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
         StyledWindow w("aurora", brightness, {520, 520});
         w.show();
-        NasDateDialog dialog({.title = "Taken on", .initial = QDate(2024, 5, 17)}, w.window.get());
+        NasDateDialog dialog({.title = verbatim(QStringLiteral("Taken on")), .initial = QDate(2024, 5, 17)}, w.window.get());
         dialog.setAttribute(Qt::WA_DeleteOnClose, false);
         dialog.resize(400, 380);
         saveScreenshot(dialog, "kit_date_dialog_" + brightnessName(brightness));

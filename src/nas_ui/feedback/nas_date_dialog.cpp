@@ -47,7 +47,8 @@ void theme(QCalendarWidget* calendar, const NasTheme& theme) {
 
 }  // namespace
 
-NasDateDialog::NasDateDialog(const Options& options, QWidget* parent) : NasTitledDialog(options.title, parent) {
+NasDateDialog::NasDateDialog(const Options& options, QWidget* parent)
+    : NasTitledDialog(options.title ? options.title : verbatim(QString()), parent) {
     setObjectName("dateDialog");
     _calendar = new QCalendarWidget;
     _calendar->setObjectName("dateCalendar");

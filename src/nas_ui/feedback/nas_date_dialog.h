@@ -17,7 +17,7 @@ class NasDateDialog : public NasTitledDialog {
     Q_OBJECT
 public:
     struct Options {
-        QString title;
+        TextSource title;  // read again when the interface language changes; none: no heading text
         QDate initial;  // today when null
         QDate minimum;  // no bound when null
         QDate maximum;

@@ -18,6 +18,18 @@ TextSource translated(QString key) {
     return [key = std::move(key)] { return nas::tr(key); };
 }
 
+TextSource translated(const char* key, const TrParams& params) {
+    return [key, params] { return nas::t(key, params); };
+}
+
+TextSource translated(QString key, const TrParams& params) {
+    return [key = std::move(key), params] { return nas::tr(key, params); };
+}
+
+TextSource verbatim(QString text) {
+    return [text = std::move(text)] { return text; };
+}
+
 void showTranslated(QObject* owner, TextSource text, std::function<void(const QString&)> show) {
     show(text());
     onLanguageChange(owner, [text = std::move(text), show = std::move(show)] { show(text()); });

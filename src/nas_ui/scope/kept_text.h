@@ -11,6 +11,10 @@ class QLineEdit;
 class QObject;
 class QWidget;
 
+namespace nas {
+class TrParams;
+}
+
 namespace nas::ui {
 
 // A translated text read afresh at each call (`[] { return t("key"); }`).
@@ -19,6 +23,11 @@ using TextSource = std::function<QString()>;
 // The interface's text of a key, read at each call.
 TextSource translated(const char* key);
 TextSource translated(QString key);
+// The same with placeholder values (taken now, as they are): `translated("common.saveFailed", {{"error", why}})`.
+TextSource translated(const char* key, const TrParams& params);
+TextSource translated(QString key, const TrParams& params);
+// A text that reads the same in every language (a name, the server's own message).
+TextSource verbatim(QString text);
 
 // Shows `text()` through `show` now and again after every change of the interface language, for as long as
 // `owner` lives: the one place a widget's translated text is both set and kept current.
