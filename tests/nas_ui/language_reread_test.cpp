@@ -111,8 +111,11 @@ TEST(ScrollKeeper, APageFilledAgainInANewLanguageStaysWhereItWasScrolled) {
 }
 
 TEST(ScrollKeeper, RowsThatTakeTheirHeightLaterStillGetThePlaceBackUnlessThePersonScrolledFirst) {
-    for (const bool scrolledMeanwhile : {false, true}) {
-        SCOPED_TRACE(scrolledMeanwhile ? "scrolled meanwhile" : "left alone");
+    enum class Meanwhile { nothing, personScrolled, filledAgain };
+    const std::pair<const char*, Meanwhile> cases[] = {
+        {"left alone", Meanwhile::nothing}, {"scrolled meanwhile", Meanwhile::personScrolled}, {"filled again meanwhile", Meanwhile::filledAgain}};
+    for (const auto& [name, meanwhile] : cases) {
+        SCOPED_TRACE(name);
         RefilledPage page;
         page.growLater = true;
         page.resize(300, 400);
@@ -121,11 +124,13 @@ TEST(ScrollKeeper, RowsThatTakeTheirHeightLaterStillGetThePlaceBackUnlessThePers
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         page.scroll()->verticalScrollBar()->setValue(1200);
         I18nRevision::instance().increment();
+        if (meanwhile == Meanwhile::personScrolled) page.scroll()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        // A second change (or a refresh) before the first fill was laid out: the place is still the one scrolled to.
+        if (meanwhile == Meanwhile::filledAgain) I18nRevision::instance().increment();
         QScrollBar* bar = page.scroll()->verticalScrollBar();
-        if (scrolledMeanwhile) bar->triggerAction(QAbstractSlider::SliderToMinimum);
         ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 1200; }));
         QTest::qWait(20);
-        EXPECT_EQ(bar->value(), scrolledMeanwhile ? 0 : 1200);
+        EXPECT_EQ(bar->value(), meanwhile == Meanwhile::personScrolled ? 0 : 1200);
     }
 }
 

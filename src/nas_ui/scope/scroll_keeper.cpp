@@ -26,15 +26,31 @@ std::vector<QPointer<QAbstractScrollArea>> scrollAreasUnder(QWidget* page) {
     return areas;
 }
 
+constexpr const char* kWaitingName = "scrollPlaceWaiting";
+constexpr const char* kWantedProperty = "wanted";
+
+// Where `bar` is, or where it is still on its way to: a page rebuilt again before the last place was put back keeps
+// that place, not the top of a list that was not laid out yet.
+int placeOf(const QScrollBar* bar) {
+    if (const QObject* waiting = bar->findChild<QObject*>(QLatin1String(kWaitingName), Qt::FindDirectChildrenOnly))
+        return waiting->property(kWantedProperty).toInt();
+    return bar->value();
+}
+
 // Puts a bar at `wanted`; while its range is still too short for that (the new views are not laid out yet, which
 // can take several passes for text that wraps), it goes there once the range has room, unless the person scrolled
 // first.
 void restoreBar(QScrollBar* bar, int wanted) {
+    // A newer place replaces one still waiting.
+    delete bar->findChild<QObject*>(QLatin1String(kWaitingName), Qt::FindDirectChildrenOnly);
     bar->setValue(wanted);
     if (bar->value() == wanted) return;
     auto* waiting = new QObject(bar);
+    waiting->setObjectName(kWaitingName);
+    waiting->setProperty(kWantedProperty, wanted);
     const auto done = [bar, waiting] {
         QObject::disconnect(bar, nullptr, waiting, nullptr);
+        waiting->setObjectName(QString());
         waiting->deleteLater();
     };
     QObject::connect(bar, &QScrollBar::rangeChanged, waiting, [bar, wanted, done](int, int maximum) {
@@ -99,7 +115,7 @@ void rebuildKeepingScroll(QWidget* page, const std::function<void()>& rebuild) {
     std::vector<ScrollPlace> places = RestoreOnShow::takePending(page);
     if (places.empty()) {
         for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>())
-            places.push_back({area->objectName(), area->verticalScrollBar()->value(), area->horizontalScrollBar()->value()});
+            places.push_back({area->objectName(), placeOf(area->verticalScrollBar()), placeOf(area->horizontalScrollBar())});
     }
     rebuild();
     auto areas = scrollAreasUnder(page);
