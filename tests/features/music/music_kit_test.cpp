@@ -64,7 +64,7 @@ TEST_P(MusicKitTest, ToastShowsPlainTextAndGoes) {
 }
 
 TEST_P(MusicKitTest, LoadingDialogClosesOnlyByItsOwner) {
-    DialogUtil::showLoading(music::MusicCompatTr::tr(QStringLiteral("loading")));
+    DialogUtil::showLoading(music::textOf("loading"));
     QDialog* loading = DialogUtil::loadingDialog();
     ASSERT_TRUE(loading);
     spinUntil([&] { return loading->isVisible(); });
@@ -80,8 +80,8 @@ TEST_P(MusicKitTest, LoadingDialogClosesOnlyByItsOwner) {
 TEST_P(MusicKitTest, ConfirmAnswersTrueOnlyForItsConfirmButton) {
     for (const bool confirm : {true, false}) {
         int confirmed = 0;
-        auto asking = DialogUtil::showConfirmDialog(QStringLiteral("删除歌单"), QStringLiteral("确定要删除“Night Drive”吗？"),
-                                                    QStringLiteral("删除"), QStringLiteral("取消"), [&] { ++confirmed; });
+        auto asking = DialogUtil::showConfirmDialog(music::textOf("need_confirm"), ui::verbatim(QStringLiteral("Night Drive")),
+                                                    music::textOf("delete"), music::textOf("cancel"), [&] { ++confirmed; });
         auto* dialog = shownChild<QDialog>(QStringLiteral("musicConfirmDialog"));
         ASSERT_TRUE(dialog);
         if (confirm) saveScreenshot(*dialog, "music_confirm_" + suffix());
@@ -94,7 +94,7 @@ TEST_P(MusicKitTest, ConfirmAnswersTrueOnlyForItsConfirmButton) {
 }
 
 TEST_P(MusicKitTest, InfoDialogEndsWithItsButton) {
-    auto telling = DialogUtil::showInfoDialog(QStringLiteral("提示"), QStringLiteral("扫描已开始"));
+    auto telling = DialogUtil::showInfoDialog(music::textOf("tip"), music::textOf("loading"));
     auto* dialog = shownChild<QDialog>(QStringLiteral("musicInfoDialog"));
     ASSERT_TRUE(dialog);
     saveScreenshot(*dialog, "music_info_" + suffix());
@@ -105,7 +105,7 @@ TEST_P(MusicKitTest, InfoDialogEndsWithItsButton) {
 
     // Without a host window nothing is shown and the answer is no.
     music::setMusicHostWindow(nullptr);
-    EXPECT_FALSE(runTask(DialogUtil::showConfirmDialog("t", "m", "ok", "cancel")));
+    EXPECT_FALSE(runTask(DialogUtil::showConfirmDialog(music::textOf("tip"), music::textOf("tip"), music::textOf("ok"), music::textOf("cancel"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MusicKitTest, ::testing::Values(ui::NasBrightness::light, ui::NasBrightness::dark),

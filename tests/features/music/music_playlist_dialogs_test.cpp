@@ -29,7 +29,8 @@ TEST_F(MusicNameDialogTest, DismissingCallsNoSubmitAndNoneToastsTheFailure) {
         if (name == QStringLiteral("bad")) co_return std::nullopt;
         co_return int(name.size());
     };
-    const music::MusicNameFormTexts texts{"重命名", "名称", "取消", "确认", "操作失败", "Night Drive"};
+    const music::MusicNameFormTexts texts{music::textOf("rename"), music::textOf("name"), music::textOf("cancel"), music::textOf("confirm"),
+                                          music::textOf("operation_failed"), QStringLiteral("Night Drive")};
 
     auto dismissed = music::showMusicNameFormDialog<int>(texts, submit);
     QDialog* dialog = nameDialog();

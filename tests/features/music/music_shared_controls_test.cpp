@@ -77,8 +77,8 @@ TEST_F(MusicSharedControlsTest, ACancelledDeleteAnswersFalseAndRunsNothing) {
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm);
         int ran = 0;
-        auto asking = music::showMusicConfirmDelete({QStringLiteral("删除"), QStringLiteral("确定要删除“Paper Lanterns”吗？"),
-                                                     QStringLiteral("取消"), QStringLiteral("删除")},
+        auto asking = music::showMusicConfirmDelete({music::textOf("delete"), ui::verbatim(QStringLiteral("Paper Lanterns")),
+                                                     music::textOf("cancel"), music::textOf("delete")},
                                                     [&]() -> QCoro::Task<void> {
                                                         ++ran;
                                                         co_return;
@@ -95,17 +95,17 @@ TEST_F(MusicSharedControlsTest, ACancelledDeleteAnswersFalseAndRunsNothing) {
 
 TEST_F(MusicSharedControlsTest, TheNameFieldSubmitsWhatWasTypedOnReturn) {
     QStringList submitted;
-    auto* form = new music::MusicNameForm(QStringLiteral("Road Songs"), QStringLiteral("歌单名称"), [&](const QString& t) { submitted << t; });
+    auto* form = new music::MusicNameForm(QStringLiteral("Road Songs"), music::textOf("name"), [&](const QString& t) { submitted << t; });
     window->layout()->addWidget(form);
-    EXPECT_EQ(form->placeholderText(), QStringLiteral("歌单名称"));
+    EXPECT_EQ(form->placeholderText(), music::text("name"));
     form->selectAll();
     QTest::keyClicks(form, QStringLiteral("Harbour Lights"));
     QTest::keyClick(form, Qt::Key_Return);
     EXPECT_EQ(submitted, QStringList{QStringLiteral("Harbour Lights")});
 
     // In the dialog, Return closes it with the typed name.
-    auto asking = music::askMusicName({QStringLiteral("重命名"), QStringLiteral("歌单名称"), QStringLiteral("取消"), QStringLiteral("确定"),
-                                       QStringLiteral("操作失败"), QStringLiteral("Old Name")});
+    auto asking = music::askMusicName({music::textOf("rename"), music::textOf("name"), music::textOf("cancel"), music::textOf("confirm"),
+                                       music::textOf("operation_failed"), QStringLiteral("Old Name")});
     QDialog* dialog = shownDialog(QStringLiteral("musicNameDialog"));
     ASSERT_TRUE(dialog);
     auto* field = dialog->findChild<music::MusicNameForm*>();

@@ -74,13 +74,13 @@ QCoro::Task<std::optional<Json>> MusicPlayCtrlFullScreenFilePropertiesDialog::_g
     co_return out;
 }
 
-std::vector<std::pair<QString, QString>> MusicPlayCtrlFullScreenFilePropertiesDialog::rowsOf(const Json& data) {
+std::vector<std::pair<const char*, QString>> MusicPlayCtrlFullScreenFilePropertiesDialog::rowsOf(const Json& data) {
     const std::optional<double> size = numberOf(data, "size");
-    return {{musicText("location"), textOf(data, "path")},
-            {musicText("file_name"), textOf(data, "name")},
-            {musicText("total_size"), FileUtil::formatSize(size ? qint64(*size) : 0)},
-            {musicText("create_time"), timeOf(data, "birthtime")},
-            {musicText("modified_at"), timeOf(data, "mtime")}};
+    return {{"location", textOf(data, "path")},
+            {"file_name", textOf(data, "name")},
+            {"total_size", FileUtil::formatSize(size ? qint64(*size) : 0)},
+            {"create_time", timeOf(data, "birthtime")},
+            {"modified_at", timeOf(data, "mtime")}};
 }
 
 QCoro::Task<void> MusicPlayCtrlFullScreenFilePropertiesDialog::show(QWidget* context, QString path) {
@@ -89,7 +89,7 @@ QCoro::Task<void> MusicPlayCtrlFullScreenFilePropertiesDialog::show(QWidget* con
     QCoro::Task<std::optional<Json>> asked = _getFileProperties(path);
     const std::optional<Json> data = co_await std::move(asked);
     if (!data) {
-        QCoro::Task<void> error = DialogUtil::showInfoDialog(musicText("error"), musicText("get_file_property_failed"));
+        QCoro::Task<void> error = DialogUtil::showInfoDialog(textOf("error"), textOf("get_file_property_failed"));
         co_await std::move(error);
         co_return;
     }
@@ -101,8 +101,8 @@ QCoro::Task<void> MusicPlayCtrlFullScreenFilePropertiesDialog::show(QWidget* con
     grid->setColumnMinimumWidth(0, 80);
     grid->setColumnStretch(1, 1);
     int row = 0;
-    for (const auto& [label, value] : rowsOf(*data)) {
-        auto* name = new QLabel(label + QStringLiteral(":"));
+    for (const auto& [labelKey, value] : rowsOf(*data)) {
+        auto* name = ui::kept(new QLabel, [key = labelKey] { return musicText(key) + QStringLiteral(":"); });
         QFont bold = name->font();
         bold.setBold(true);
         name->setFont(bold);
@@ -119,7 +119,7 @@ QCoro::Task<void> MusicPlayCtrlFullScreenFilePropertiesDialog::show(QWidget* con
     const DialogHolder holder = std::make_shared<QPointer<QDialog>>();
     auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Accepted)), textOf("confirm"));
     ok->setObjectName(QStringLiteral("musicDialogOk"));
-    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, musicText("property"), {ok});
+    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, textOf("property"), {ok});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicPropertiesDialog"));
     dialog->setMinimumWidth(460);

@@ -23,7 +23,7 @@ struct MusicPlayCtrlFullScreenFilePropertiesDialog {
     // The answer's "data" object, or nothing for any failure.
     static QCoro::Task<std::optional<Json>> _getFileProperties(QString path);
     // The rows of the dialog: label key and value text.
-    static std::vector<std::pair<QString, QString>> rowsOf(const Json& data);
+    static std::vector<std::pair<const char*, QString>> rowsOf(const Json& data);
 };
 
 }  // namespace nas::music

@@ -268,7 +268,7 @@ QCoro::Task<std::optional<QString>> MusicPlayCtrlFullScreenLyricSearchDialog::sh
     };
     auto* panel = new LyricSearchPanel(std::move(params));
     panel->setMinimumWidth(500);
-    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(panel, musicText("music_search_lyric"), {}, QSize(780, 16777215));
+    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(panel, textOf("music_search_lyric"), {}, QSize(780, 16777215));
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicLyricSearchDialog"));
     dialog->setMinimumWidth(540);

@@ -21,7 +21,7 @@
 namespace nas::music {
 
 MusicLyricsDialog::MusicLyricsDialog(ApiSession& session, MusicTrack track, QWidget* parent)
-    : ui::NasTitledDialog(nas::tr("music.lyricsTitle", {{"title", track.title}}), parent), _session(session), _track(std::move(track)) {
+    : ui::NasTitledDialog(ui::translated("music.lyricsTitle", {{"title", track.title}}), parent), _session(session), _track(std::move(track)) {
     setObjectName(QStringLiteral("musicLyricsDialog"));
     auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }), ui::translated("common.close"));
     actions()->addWidget(close);

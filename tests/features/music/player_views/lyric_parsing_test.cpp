@@ -1,5 +1,6 @@
 #include "features/music/player_views/lyrics/dynamic_lyric_parser.h"
 #include "features/music/player_views/lyrics/lyric_controller.h"
+#include "lyric_time_ms.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,9 @@
 using namespace nas::music;
 using namespace std::chrono;
 
-namespace {
+using nas::music::test::ms;
 
-LyricTime ms(qint64 v) { return duration_cast<LyricTime>(milliseconds(v)); }
+namespace {
 
 struct LrcCase {
     const char* text;

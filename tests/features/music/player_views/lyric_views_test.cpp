@@ -7,6 +7,7 @@
 #include "features/music/player_views/lyrics/dynamic_lyric_parser.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
+#include "lyric_time_ms.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -19,9 +20,9 @@ using namespace nas::music;
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
-namespace {
+using nas::music::test::ms;
 
-LyricTime ms(qint64 v) { return duration_cast<LyricTime>(milliseconds(v)); }
+namespace {
 
 const QString kWordLyric = QStringLiteral(
     "[00:01.00]<00:01.00>Paper <00:02.00>boats <00:03.00>sail<00:04.00>\n[00:01.00]纸船启航\n"

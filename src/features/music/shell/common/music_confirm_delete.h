@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QString>
+#include "nas_ui/scope/kept_text.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 
 namespace nas::music {
 
+// Read again when the interface language changes while the question is open.
 struct MusicConfirmDeleteTexts {
-    QString title;
-    QString message;
-    QString cancel;
-    QString confirm;
+    ui::TextSource title;
+    ui::TextSource message;
+    ui::TextSource cancel;
+    ui::TextSource confirm;
 };
 
 // Asks before a delete in the music area's confirmation dialog. True once the user confirmed and `action` has

@@ -14,10 +14,10 @@
 
 namespace nas::music {
 
-MusicNameForm::MusicNameForm(const QString& initialValue, const QString& hint, std::function<void(const QString&)> onSubmit, QWidget* parent)
+MusicNameForm::MusicNameForm(const QString& initialValue, ui::TextSource hint, std::function<void(const QString&)> onSubmit, QWidget* parent)
     : QLineEdit(initialValue, parent) {
     setObjectName(QStringLiteral("musicNameField"));
-    setPlaceholderText(hint);
+    ui::keepPlaceholder(this, std::move(hint));
     connect(this, &QLineEdit::returnPressed, this, [this, onSubmit = std::move(onSubmit)] {
         if (onSubmit) onSubmit(text());
     });
@@ -33,8 +33,8 @@ QCoro::Task<std::optional<QString>> askMusicName(MusicNameFormTexts texts) {
     auto* field = new MusicNameForm(texts.initialValue, texts.hint, [accept](const QString&) { accept(); });
     column->addWidget(field);
 
-    auto* cancel = new ui::NasButton(texts.cancel, ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected));
-    auto* confirm = new ui::NasButton(texts.confirm, ui::NasButton::Variant::filled, accept);
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected)), texts.cancel);
+    auto* confirm = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, accept), texts.confirm);
     cancel->setObjectName(QStringLiteral("musicDialogCancel"));
     confirm->setObjectName(QStringLiteral("musicDialogConfirm"));
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, texts.title, {cancel, confirm});

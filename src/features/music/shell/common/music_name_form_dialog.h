@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/music/shell/compat/ui/toast_util.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -11,12 +12,13 @@
 
 namespace nas::music {
 
+// The fixed texts are read again when the interface language changes while the dialog is open.
 struct MusicNameFormTexts {
-    QString title;
-    QString hint;
-    QString cancel;
-    QString confirm;
-    QString failure;  // toasted when the submit step answers none
+    ui::TextSource title;
+    ui::TextSource hint;
+    ui::TextSource cancel;
+    ui::TextSource confirm;
+    ui::TextSource failure;  // toasted when the submit step answers none
     QString initialValue;
 };
 
@@ -26,7 +28,7 @@ class MusicNameForm : public QLineEdit {
 public:
     static constexpr int kWidth = 420;  // what the dialog leaves for it
 
-    MusicNameForm(const QString& initialValue, const QString& hint, std::function<void(const QString&)> onSubmit, QWidget* parent = nullptr);
+    MusicNameForm(const QString& initialValue, ui::TextSource hint, std::function<void(const QString&)> onSubmit, QWidget* parent = nullptr);
 };
 
 // The one-field name dialog over the music window: the entered text (as typed: the caller's submit decides what a
@@ -41,7 +43,7 @@ QCoro::Task<std::optional<R>> showMusicNameFormDialog(MusicNameFormTexts texts, 
     if (!name) co_return std::nullopt;
     QCoro::Task<std::optional<R>> submitting = submit(*name);
     std::optional<R> result = co_await std::move(submitting);
-    if (!result) ToastUtil::show(texts.failure);
+    if (!result) ToastUtil::show(texts.failure());
     co_return result;
 }
 

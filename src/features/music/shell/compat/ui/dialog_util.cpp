@@ -18,7 +18,7 @@ namespace {
 // Stays until the code that opened it closes it: Escape and the window's close do nothing.
 class LoadingDialog : public ui::NasTitledDialog {
 public:
-    LoadingDialog(const QString& message, QWidget* parent) : ui::NasTitledDialog(QString(), parent) {
+    LoadingDialog(ui::TextSource message, QWidget* parent) : ui::NasTitledDialog(QString(), parent) {
         setObjectName(QStringLiteral("musicLoadingDialog"));
         if (QWidget* heading = findChild<QWidget*>(QStringLiteral("dialogTitle"))) heading->hide();
         auto* body = new QWidget;
@@ -26,7 +26,7 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
         row->addWidget(new ui::NasSpinner(20, 2));
-        row->addWidget(ui::makeLabel(message, 14, QFont::Normal, ui::NasTextColor::onSurface()), 1);
+        row->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::onSurface()), std::move(message)), 1);
         setBody(body);
     }
     void finishNow() {
@@ -52,8 +52,8 @@ QPointer<LoadingDialog>& loading() {
     return dialog;
 }
 
-ui::NasElidedLabel* messageLabel(const QString& message) {
-    ui::NasElidedLabel* label = ui::makeLabel(message, 14, QFont::Normal, ui::NasTextColor::secondary());
+ui::NasElidedLabel* messageLabel(ui::TextSource message) {
+    ui::NasElidedLabel* label = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), std::move(message));
     label->setWrapping(true);
     return label;
 }
@@ -61,11 +61,11 @@ ui::NasElidedLabel* messageLabel(const QString& message) {
 
 }  // namespace
 
-void DialogUtil::showLoading(const QString& message) {
+void DialogUtil::showLoading(ui::TextSource message) {
     QWidget* window = musicHostWindow();
     if (!window) return;
     dismissLoading();
-    auto* dialog = new LoadingDialog(message, window);
+    auto* dialog = new LoadingDialog(std::move(message), window);
     loading() = dialog;
     dialog->open();
 }
@@ -77,9 +77,9 @@ void DialogUtil::dismissLoading() {
 
 QDialog* DialogUtil::loadingDialog() { return loading(); }
 
-ui::NasTitledDialog* DialogUtil::createAlertDialog(QWidget* content, const QString& title, const QList<QWidget*>& actions,
+ui::NasTitledDialog* DialogUtil::createAlertDialog(QWidget* content, ui::TextSource title, const QList<QWidget*>& actions,
                                                    std::optional<QSize> maximumSize) {
-    auto* dialog = new ui::NasTitledDialog(title, musicHostWindow());
+    auto* dialog = new ui::NasTitledDialog(std::move(title), musicHostWindow());
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -95,16 +95,17 @@ ui::NasTitledDialog* DialogUtil::createAlertDialog(QWidget* content, const QStri
     return dialog;
 }
 
-QCoro::Task<bool> DialogUtil::showConfirmDialog(QString title, QString message, QString confirmText, QString cancelText,
-                                                std::function<void()> onConfirm) {
+QCoro::Task<bool> DialogUtil::showConfirmDialog(ui::TextSource title, ui::TextSource message, ui::TextSource confirmText,
+                                                ui::TextSource cancelText, std::function<void()> onConfirm) {
     if (!musicHostWindow()) co_return false;
-    auto* content = messageLabel(message);
+    auto* content = messageLabel(std::move(message));
     auto holder = std::make_shared<QPointer<QDialog>>();
-    auto* cancel = new ui::NasButton(cancelText, ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected));
-    auto* confirm = new ui::NasButton(confirmText, ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted));
+    auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected)), std::move(cancelText));
+    auto* confirm = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted)),
+                             std::move(confirmText));
     cancel->setObjectName(QStringLiteral("musicDialogCancel"));
     confirm->setObjectName(QStringLiteral("musicDialogConfirm"));
-    ui::NasTitledDialog* dialog = createAlertDialog(content, title, {cancel, confirm});
+    ui::NasTitledDialog* dialog = createAlertDialog(content, std::move(title), {cancel, confirm});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicConfirmDialog"));
     QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);
@@ -114,14 +115,14 @@ QCoro::Task<bool> DialogUtil::showConfirmDialog(QString title, QString message, 
     co_return confirmed;
 }
 
-QCoro::Task<void> DialogUtil::showInfoDialog(QString title, QString message, std::optional<QString> buttonText) {
+QCoro::Task<void> DialogUtil::showInfoDialog(ui::TextSource title, ui::TextSource message, ui::TextSource buttonText) {
     if (!musicHostWindow()) co_return;
-    auto* content = message.isEmpty() ? new QWidget : static_cast<QWidget*>(messageLabel(message));
+    auto* content = !message || message().isEmpty() ? new QWidget : static_cast<QWidget*>(messageLabel(std::move(message)));
     auto holder = std::make_shared<QPointer<QDialog>>();
-    auto* ok = new ui::NasButton(buttonText.value_or(MusicCompatTr::tr(QStringLiteral("ok"))), ui::NasButton::Variant::text,
-                                 closeDialogWith(holder, QDialog::Accepted));
+    auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Accepted)),
+                        buttonText ? std::move(buttonText) : textOf("ok"));
     ok->setObjectName(QStringLiteral("musicDialogOk"));
-    ui::NasTitledDialog* dialog = createAlertDialog(content, title, {ok});
+    ui::NasTitledDialog* dialog = createAlertDialog(content, std::move(title), {ok});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicInfoDialog"));
     QCoro::Task<std::optional<int>> shown = ui::awaitNasDialog(dialog);

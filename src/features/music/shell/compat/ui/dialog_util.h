@@ -5,6 +5,8 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include "nas_ui/scope/kept_text.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,21 +20,24 @@ class NasTitledDialog;
 
 namespace nas::music {
 
-// The music area's stock dialogs, window-modal over the host window. Without a host window nothing is shown.
+// The music area's stock dialogs, window-modal over the host window. Without a host window nothing is shown. Their
+// texts are read again when the interface language changes while they are open (`textOf("key")`, or a callable that
+// fills in values).
 class DialogUtil {
 public:
     // A loading dialog that neither Escape nor a click outside closes; one at a time.
-    static void showLoading(const QString& message);
+    static void showLoading(ui::TextSource message);
     // Closes the loading dialog that showLoading opened (never another dialog).
     static void dismissLoading();
     static QDialog* loadingDialog();  // tests
 
     // True only when the confirm button closed it; `onConfirm` is started before the answer is delivered.
-    static QCoro::Task<bool> showConfirmDialog(QString title, QString message, QString confirmText, QString cancelText,
-                                               std::function<void()> onConfirm = {});
-    static QCoro::Task<void> showInfoDialog(QString title, QString message, std::optional<QString> buttonText = std::nullopt);
+    static QCoro::Task<bool> showConfirmDialog(ui::TextSource title, ui::TextSource message, ui::TextSource confirmText,
+                                               ui::TextSource cancelText, std::function<void()> onConfirm = {});
+    // An empty message shows none; no button text: "OK".
+    static QCoro::Task<void> showInfoDialog(ui::TextSource title, ui::TextSource message, ui::TextSource buttonText = {});
     // Builds (does not show) a titled dialog with `content` as its scrolling body and the given action buttons.
-    static ui::NasTitledDialog* createAlertDialog(QWidget* content, const QString& title, const QList<QWidget*>& actions = {},
+    static ui::NasTitledDialog* createAlertDialog(QWidget* content, ui::TextSource title, const QList<QWidget*>& actions = {},
                                                   std::optional<QSize> maximumSize = std::nullopt);
 };
 
@@ -60,7 +65,7 @@ namespace nas::music {
 
 template <class T>
 QCoro::Task<T> withLoadingDialog(std::function<QCoro::Task<T>()> action) {
-    DialogUtil::showLoading(MusicCompatTr::tr(QStringLiteral("loading")));
+    DialogUtil::showLoading(textOf("loading"));
     try {
         QCoro::Task<T> running = action();
         if constexpr (std::is_void_v<T>) {

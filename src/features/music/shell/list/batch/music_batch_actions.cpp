@@ -58,11 +58,12 @@ QCoro::Task<std::optional<bool>> confirmMusicDeletion(QStringList paths) {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    ui::NasElidedLabel* question = ui::makeLabel(musicDeletionQuestion(paths), 14, QFont::Normal, ui::NasTextColor::secondary());
+    ui::NasElidedLabel* question =
+        ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::secondary()), [paths] { return musicDeletionQuestion(paths); });
     question->setWrapping(true);
     question->setObjectName(QStringLiteral("musicDeleteQuestion"));
     column->addWidget(question);
-    QCheckBox* recycle = ui::makeNasCheckBox(text("put_in_recycle_bin"), ui::nasTheme(window).colors);
+    QCheckBox* recycle = ui::kept(ui::makeNasCheckBox(QString(), ui::nasTheme(window).colors), textOf("put_in_recycle_bin"));
     recycle->setObjectName(QStringLiteral("musicDeleteRecycle"));
     recycle->setChecked(true);
     column->addWidget(recycle);
@@ -72,7 +73,7 @@ QCoro::Task<std::optional<bool>> confirmMusicDeletion(QStringList paths) {
     auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, closeDialogWith(holder, QDialog::Accepted)), textOf("ok"));
     cancel->setObjectName(QStringLiteral("musicDialogCancel"));
     ok->setObjectName(QStringLiteral("musicDialogConfirm"));
-    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, text("need_confirm"), {cancel, ok});
+    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, textOf("need_confirm"), {cancel, ok});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicDeleteDialog"));
     const QPointer<QCheckBox> box = recycle;
@@ -89,7 +90,7 @@ QCoro::Task<bool> performMusicDeletion(QStringList paths, bool toRecycle, std::f
     QCoro::Task<ApiResponse<Json>> sent = service->deleteEntries(paths, toRecycle);
     const ApiResponse<Json> answer = co_await std::move(sent);
     if (!answer.isSuccess) {
-        QCoro::Task<void> told = DialogUtil::showInfoDialog(text("error"), musicFailureText(answer.message));
+        QCoro::Task<void> told = DialogUtil::showInfoDialog(textOf("error"), [why = answer.message] { return musicFailureText(why); });
         co_await std::move(told);
         co_return false;
     }

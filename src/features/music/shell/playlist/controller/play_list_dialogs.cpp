@@ -37,7 +37,7 @@ QCoro::Task<std::optional<bool>> renameFor(QPointer<PlayListController> target, 
 
 QCoro::Task<void> PlayListDialogs::showRenameDialog(PlayListController& controller, PlayListItem item) {
     const QPointer<PlayListController> target(&controller);
-    const MusicNameFormTexts texts{text("rename"), text("name"), text("cancel"), text("confirm"), text("operation_failed"), item.name};
+    const MusicNameFormTexts texts{textOf("rename"), textOf("name"), textOf("cancel"), textOf("confirm"), textOf("operation_failed"), item.name};
     const qint64 id = item.id;
     std::function<QCoro::Task<std::optional<bool>>(QString)> submit = [target, id](QString name) { return renameFor(target, id, std::move(name)); };
     QCoro::Task<std::optional<bool>> asking = showMusicNameFormDialog<bool>(texts, std::move(submit));
@@ -46,8 +46,8 @@ QCoro::Task<void> PlayListDialogs::showRenameDialog(PlayListController& controll
 
 QCoro::Task<void> PlayListDialogs::confirmDelete(PlayListController& controller, PlayListItem item) {
     const QPointer<PlayListController> target(&controller);
-    const QString question = text("delete") + QStringLiteral(" \"") + item.name + QStringLiteral("\" ?");
-    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(text("need_confirm"), question, text("confirm"), text("cancel"));
+    const auto question = [name = item.name] { return text("delete") + QStringLiteral(" \"") + name + QStringLiteral("\" ?"); };
+    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(textOf("need_confirm"), question, textOf("confirm"), textOf("cancel"));
     if (!co_await std::move(asking) || !target) co_return;
     QCoro::Task<bool> deleting = target->deleteList(item.id);
     const bool deleted = co_await std::move(deleting);
@@ -56,7 +56,7 @@ QCoro::Task<void> PlayListDialogs::confirmDelete(PlayListController& controller,
 
 QCoro::Task<void> PlayListDialogs::showCreateDialog(PlayListController& controller) {
     const QPointer<PlayListController> target(&controller);
-    const MusicNameFormTexts texts{text("create"), text("name"), text("cancel"), text("confirm"), text("operation_failed"), QString()};
+    const MusicNameFormTexts texts{textOf("create"), textOf("name"), textOf("cancel"), textOf("confirm"), textOf("operation_failed"), QString()};
     std::function<QCoro::Task<std::optional<bool>>(QString)> submit = [target](QString name) { return createFor(target, std::move(name)); };
     QCoro::Task<std::optional<bool>> asking = showMusicNameFormDialog<bool>(texts, std::move(submit));
     co_await std::move(asking);
@@ -64,7 +64,7 @@ QCoro::Task<void> PlayListDialogs::showCreateDialog(PlayListController& controll
 
 QCoro::Task<std::optional<PlayListItem>> PlayListDialogs::showCreateForSelection(PlayListController& controller) {
     const QPointer<PlayListController> target(&controller);
-    const MusicNameFormTexts texts{text("create"), text("name"), text("cancel"), text("confirm"), text("operation_failed"), QString()};
+    const MusicNameFormTexts texts{textOf("create"), textOf("name"), textOf("cancel"), textOf("confirm"), textOf("operation_failed"), QString()};
     std::function<QCoro::Task<std::optional<PlayListItem>>(QString)> submit = [target](QString name) {
         return createReturningFor(target, std::move(name));
     };

@@ -49,7 +49,7 @@ QCoro::Task<bool> MusicSourceSettingsController::addSources(QStringList paths) {
     if (kept.isEmpty()) co_return false;
     QPointer<MusicSourceSettingsController> self(this);
     std::optional<QString> failure;
-    DialogUtil::showLoading(text("loading"));
+    DialogUtil::showLoading(textOf("loading"));
     for (const QString& path : kept) {
         QCoro::Task<ApiResponse<Json>> sent = _api->addSource(path);
         const ApiResponse<Json> answer = co_await std::move(sent);
@@ -138,7 +138,7 @@ QCoro::Task<void> MusicSourceSettingsController::deleteSourceOptimistic(MusicSou
     _sources.erase(_sources.begin() + at);
     emit changed();
     QPointer<MusicSourceSettingsController> self(this);
-    DialogUtil::showLoading(text("loading"));
+    DialogUtil::showLoading(textOf("loading"));
     QCoro::Task<ApiResponse<Json>> sent = _api->deleteSource(source.id);
     const ApiResponse<Json> answer = co_await std::move(sent);
     DialogUtil::dismissLoading();
@@ -154,7 +154,7 @@ QCoro::Task<void> MusicSourceSettingsController::deleteSourceOptimistic(MusicSou
 
 QCoro::Task<void> MusicSourceSettingsController::relocateSource(MusicSource source, QString newPath) {
     QPointer<MusicSourceSettingsController> self(this);
-    DialogUtil::showLoading(text("loading"));
+    DialogUtil::showLoading(textOf("loading"));
     QCoro::Task<ApiResponse<Json>> sent = _api->relocateSource(source.id, newPath);
     const ApiResponse<Json> answer = co_await std::move(sent);
     if (answer.isSuccess && self) {

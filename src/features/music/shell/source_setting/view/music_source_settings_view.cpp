@@ -40,7 +40,7 @@ using nas::music::text;
 // A help mark: the text of `helpKey` as its tooltip, and in the "提示" dialog when pressed.
 ui::NasIconButton* helpButton(const char* helpKey) {
     auto* button = new ui::NasIconButton(ui::NasIcon::infoOutline, {.box = 24, .iconSize = 18, .radius = 12, .iconColor = std::nullopt}, QString(),
-                                         [helpKey] { runDetached(DialogUtil::showInfoDialog(text("tip"), text(helpKey), text("ok"))); });
+                                         [helpKey] { runDetached(DialogUtil::showInfoDialog(textOf("tip"), textOf(helpKey), textOf("ok"))); });
     ui::keepToolTip(button, textOf(helpKey));
     return button;
 }
@@ -213,8 +213,8 @@ QCoro::Task<void> MusicSourceCard::chooseShowType(QString showType) {
     QPointer<MusicSourceCard> self(this);
     QPointer<MusicSourceSettingsController> owner(&_controller);
     const MusicSource source = _source;
-    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(text("need_confirm"), text("music_source_show_type_switch_confirm"), text("ok"),
-                                                             text("cancel"));
+    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(textOf("need_confirm"), textOf("music_source_show_type_switch_confirm"), textOf("ok"),
+                                                             textOf("cancel"));
     const bool confirmed = co_await std::move(asking);
     if (!confirmed) {
         if (self) self->_showType->setCurrentIndex(current == QLatin1String("series") ? 1 : 0);
@@ -229,9 +229,10 @@ QCoro::Task<void> MusicSourceCard::chooseShowType(QString showType) {
 QCoro::Task<void> MusicSourceCard::confirmDelete() {
     QPointer<MusicSourceSettingsController> owner(&_controller);
     const MusicSource source = _source;
-    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(
-        text("need_confirm"), CompatTrParams::trParams(QStringLiteral("music_source_delete_confirm"), {{QStringLiteral("path"), source.path}}),
-        text("delete"), text("cancel"));
+    const auto question = [path = source.path] {
+        return CompatTrParams::trParams(QStringLiteral("music_source_delete_confirm"), {{QStringLiteral("path"), path}});
+    };
+    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(textOf("need_confirm"), question, textOf("delete"), textOf("cancel"));
     if (!co_await std::move(asking) || !owner) co_return;
     QCoro::Task<void> deleting = owner->deleteSourceOptimistic(source);
     co_await std::move(deleting);
@@ -241,8 +242,8 @@ QCoro::Task<void> MusicSourceCard::relocate() {
     QPointer<MusicSourceCard> self(this);
     QPointer<MusicSourceSettingsController> owner(&_controller);
     const MusicSource source = _source;
-    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(text("need_confirm"), text("photo_source_relocate_confirm"), text("confirm"),
-                                                             text("cancel"));
+    QCoro::Task<bool> asking = DialogUtil::showConfirmDialog(textOf("need_confirm"), textOf("photo_source_relocate_confirm"), textOf("confirm"),
+                                                             textOf("cancel"));
     if (!co_await std::move(asking) || !self) co_return;
     QCoro::Task<std::optional<QString>> picking = MusicFolderPickers::current().pickOne(this, text("choose_path"));
     const std::optional<QString> path = co_await std::move(picking);
