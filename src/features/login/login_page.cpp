@@ -500,7 +500,7 @@ void LoginPage::onSetupFailed(const LoginFailure& failure) {
         _authError.reset();
     } else {
         // A connection problem is told too: "Set-up failed" alone does not say what to do about it.
-        _authError = t("setup.failed") + QStringLiteral("：") + failure.message;
+        _authError = nas::tr(QStringLiteral("setup.failedWith"), {{QStringLiteral("error"), failure.message}});
     }
 }
 

@@ -17,7 +17,8 @@ protected:
                            {"video.scrape.sidecarKept", "your NFO kept"},
                            {"video.scrape.excluded", "Excluded"},
                            {"video.scrape.notfound", "No match"},
-                           {"video.scrape.notConfigured", "Not set up"}});
+                           {"video.scrape.notConfigured", "Not set up"},
+                           {"video.scrape.notConfiguredWith", "Not set up ({reason})"}});
     }
     void TearDown() override { I18n::instance().reset(); }
 };
@@ -39,8 +40,8 @@ TEST_F(VideoScrapeOutcome, EachStatusHasItsLine) {
              Case{R"({"status":"skipped","itemId":"v1"})", "No match"},
              Case{R"({"status":"notfound","itemId":"v1","reason":"excluded"})", "excluded"},
              Case{R"({"status":"notfound","itemId":"v1","reason":""})", "No match"},
-             Case{R"({"status":"unavailable","itemId":"v1"})", "Not set up（）"},
-             Case{R"({"status":"unavailable","itemId":"v1","reason":"no key"})", "Not set up（no key）"},
+             Case{R"({"status":"unavailable","itemId":"v1"})", "Not set up"},
+             Case{R"({"status":"unavailable","itemId":"v1","reason":"no key"})", "Not set up (no key)"},
              Case{R"({"status":"queued","itemId":"v1","reason":"busy"})", "busy"},
              Case{R"({"status":7,"itemId":"v1"})", "No match"},
          })

@@ -45,7 +45,7 @@ TEST(VideoSeriesRules, SeasonsInOrderWithEpisodesByNumberAndGapsWrittenShort) {
     };
     EXPECT_EQ(videoGapSummary({gap(2, {3, 4}), gap(3, {1}), gap(4, {2}), gap(5, {9})}), "S2E3,4 / S3E1 / S4E2");
     EXPECT_EQ(videoGapSummary({}), "");
-    EXPECT_EQ(videoSeasonGapEpisodes(gap(2, {3, 4})), QStringLiteral("3、4"));
+    EXPECT_EQ(videoSeasonGapEpisodes(gap(2, {3, 4})), QStringLiteral("3") + nas::tr(QStringLiteral("common.listSeparator")) + QStringLiteral("4"));
 }
 
 class VideoSeriesDetailTest : public PlayerPageTest {

@@ -29,15 +29,17 @@ QString scrapeOutcomeText(const VideoScrapeResponse& answer) {
     }
     if (status == QLatin1String("skipped") && answer.reason == QStringLiteral("excluded"))
         return tr(QStringLiteral("video.scrape.excluded"));
-    if (status == QLatin1String("unavailable"))
-        return tr(QStringLiteral("video.scrape.notConfigured")) + QStringLiteral("（") + answer.reason.value_or(QString()) +
-               QStringLiteral("）");
+    if (status == QLatin1String("unavailable")) {
+        const QString reason = answer.reason.value_or(QString());
+        if (reason.isEmpty()) return tr(QStringLiteral("video.scrape.notConfigured"));
+        return tr(QStringLiteral("video.scrape.notConfiguredWith"), {{QStringLiteral("reason"), reason}});
+    }
     return reasonOr(answer, QStringLiteral("video.scrape.notfound"));
 }
 
 void showScrapeOutcome(const QWidget* context, const VideoScrapeResponse& answer) {
     if (!context) return;
-    ui::NasSnack::showOn(ui::NasSnackHost::of(context), scrapeOutcomeText(answer),
+    ui::NasSnack::showOn(ui::NasSnackHost::of(context), [answer] { return scrapeOutcomeText(answer); },
                          {.error = false, .icon = false, .duration = ui::NasSnackHost::kDefaultDuration});
 }
 

@@ -98,7 +98,7 @@ QString subtitleChoiceLabel(const VideoSubtitleFile& file) {
     if (const auto match = embedded.match(file.name); match.hasMatch())
         return nas::tr(QStringLiteral("player.embeddedSubtitle"), {{QStringLiteral("n"), QString::number(match.captured(1).toLongLong() + 1)}});
     const QString lang = file.lang.value_or(QString());
-    if (!lang.isEmpty() && lang.toLower() != QLatin1String("und")) return file.name + QStringLiteral("（") + lang + QStringLiteral("）");
+    if (!lang.isEmpty() && lang.toLower() != QLatin1String("und")) return nas::tr(QStringLiteral("player.subtitleWithLanguage"), {{QStringLiteral("name"), file.name}, {QStringLiteral("lang"), lang}});
     return file.name;
 }
 

@@ -206,7 +206,7 @@ std::vector<std::pair<QString, QString>> PlayerPage::infoRows() const {
                                                     : nas::tr(QStringLiteral("player.codecFallback"),
                                                          {{QStringLiteral("want"), codecLabel(s.codec())}, {QStringLiteral("actual"), codecLabel(*s.actualCodec())}});
         } else {
-            output = codecLabel(s.codec()) + QStringLiteral("（") + t("player.transcodePending") + QStringLiteral("）");
+            output = nas::tr(QStringLiteral("player.codecPending"), {{QStringLiteral("codec"), codecLabel(s.codec())}});
         }
         rows.emplace_back(t("player.outputCodec"), output);
     }

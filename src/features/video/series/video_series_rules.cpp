@@ -1,5 +1,7 @@
 #include "features/video/series/video_series_rules.h"
 
+#include "nas_core/i18n.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ QString videoGapSummary(const std::vector<VideoSeasonGap>& gaps) {
 QString videoSeasonGapEpisodes(const VideoSeasonGap& gap) {
     QStringList numbers;
     for (const qint64 episode : gap.episodes) numbers << QString::number(episode);
-    return numbers.join(QStringLiteral("、"));
+    return numbers.join(nas::tr(QStringLiteral("common.listSeparator")));
 }
 
 QString videoEpisodeLabel(const VideoItem& item) {

@@ -46,7 +46,8 @@ TEST(PhotoDateRangeChoiceTest, AcrossDaylightSavingTheWeekHasSevenDaysAndBoundsA
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(range.fromSeconds()).time(), QTime(0, 0));
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(range.toSeconds()).time(), QTime(23, 59, 59));
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(range.toSeconds()).date(), QDate(2026, 3, 31));
-    EXPECT_TRUE(choice.label().endsWith(tr("photo.date.days", {{"n", "7"}}) + QStringLiteral("）"))) << choice.label().toStdString();
+    EXPECT_TRUE(choice.label().contains(tr("photo.date.days", {{"n", "7"}}))) << choice.label().toStdString();
+    EXPECT_TRUE(choice.label().startsWith(QStringLiteral("2026-03-25 ~ 2026-03-31"))) << choice.label().toStdString();
 }
 
 TEST(PhotoDateRangeChoiceTest, TapsStartAndEndARangeAndAnEarlierDayRestartsIt) {

@@ -92,7 +92,7 @@ protected:
 };
 
 TEST(VideoTranscodeTexts, SubtitleFilesAreOfferedByKindAndLanguage) {
-    useMessages({{"player.embeddedSubtitle", "Embedded {n}"}});
+    useMessages({{"player.embeddedSubtitle", "Embedded {n}"}, {"player.subtitleWithLanguage", "{name} ({lang})"}});
     struct Case {
         const char* name;
         std::optional<QString> lang;
@@ -100,10 +100,10 @@ TEST(VideoTranscodeTexts, SubtitleFilesAreOfferedByKindAndLanguage) {
     };
     for (const Case& c : {Case{"#embedded:0", QStringLiteral("und"), QStringLiteral("Embedded 1")},
                           Case{"#embedded:12", std::nullopt, QStringLiteral("Embedded 13")},
-                          Case{"movie.zh.srt", QStringLiteral("zh"), QStringLiteral("movie.zh.srt（zh）")},
+                          Case{"movie.zh.srt", QStringLiteral("zh"), QStringLiteral("movie.zh.srt (zh)")},
                           Case{"x.srt", QStringLiteral("UND"), QStringLiteral("x.srt")},
                           Case{"y.ass", QString(), QStringLiteral("y.ass")},
-                          Case{"#embedded:x", QStringLiteral("en"), QStringLiteral("#embedded:x（en）")}}) {
+                          Case{"#embedded:x", QStringLiteral("en"), QStringLiteral("#embedded:x (en)")}}) {
         VideoSubtitleFile file;
         file.name = QString::fromUtf8(c.name);
         file.lang = c.lang;

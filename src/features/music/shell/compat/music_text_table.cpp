@@ -220,6 +220,7 @@ constexpr BilingualEntry kTexts[] = {
     {"music_lastfm_test_failed", "连不上 Last.fm，请检查 Key 或代理设置", "Cannot reach Last.fm; check the key or the proxy settings"},
     {"music_lastfm_clear_cache", "清空热门缓存", "Clear popularity cache"},
     {"music_lastfm_cache_cleared", "缓存已清空", "Cache cleared"},
+    {"music_lastfm_cache_cleared_count", "缓存已清空（{count}）", "Cache cleared ({count})"},
     {"music_lastfm_cache_hint", "歌手热门缓存 7 天、专辑热度 24 小时；短时间高频请求会被临时限流。", "Artists' top songs are cached for 7 days, album popularity for 24 hours; many requests in a short time are briefly rate-limited."},
     {"music_lastfm_secret_label", "API Secret", "API Secret"},
     {"music_lastfm_secret_placeholder", "粘贴 API Secret（只用于服务端签名，不回显）", "Paste the API secret (used only for the server's signatures, never shown)"},

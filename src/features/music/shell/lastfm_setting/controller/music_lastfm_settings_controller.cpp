@@ -110,8 +110,7 @@ QCoro::Task<void> MusicLastfmSettingsController::test() {
 QCoro::Task<void> MusicLastfmSettingsController::clearCache() {
     QCoro::Task<qint64> clearing = _service->clearCache();
     const qint64 removed = co_await std::move(clearing);
-    const QString done = text("music_lastfm_cache_cleared");
-    ToastUtil::show(removed < 1 ? done : done + QStringLiteral("（") + QString::number(removed) + QStringLiteral("）"));
+    ToastUtil::show(removed < 1 ? text("music_lastfm_cache_cleared") : countText("music_lastfm_cache_cleared_count", removed));
 }
 
 QCoro::Task<void> MusicLastfmSettingsController::link() {
