@@ -134,5 +134,40 @@ TEST(ScrollKeeper, RowsThatTakeTheirHeightLaterStillGetThePlaceBackUnlessThePers
     }
 }
 
+TEST(ScrollKeeper, ANamedAreaKeepsItsPlaceWhenTheRebuildAddsOrDropsOtherAreas) {
+    // A wide frame has a side list before the body; a narrow one has none.
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    page.resize(300, 400);
+    const auto build = [&](bool withSideList) {
+        for (QAbstractScrollArea* old : page.findChildren<QAbstractScrollArea*>(Qt::FindDirectChildrenOnly)) {
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        if (withSideList) {
+            auto* side = new QScrollArea;
+            auto* entries = new QWidget;
+            entries->setFixedHeight(900);
+            side->setWidget(entries);
+            column->addWidget(side);
+        }
+        auto* body = new QScrollArea;
+        body->setObjectName(QStringLiteral("body"));
+        auto* rows = new QWidget;
+        rows->setFixedHeight(3000);
+        body->setWidget(rows);
+        column->addWidget(body);
+    };
+    const auto bodyBar = [&] { return page.findChild<QScrollArea*>(QStringLiteral("body"))->verticalScrollBar(); };
+    build(true);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    bodyBar()->setValue(1200);
+    rebuildKeepingScroll(&page, [&] { build(false); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bodyBar()->value() == 1200; })) << bodyBar()->value();
+    rebuildKeepingScroll(&page, [&] { build(true); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bodyBar()->value() == 1200; })) << bodyBar()->value();
+}
+
 }  // namespace
 }  // namespace nas::ui

@@ -16,13 +16,13 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/nas_poll_timer.h"
+#include "nas_ui/scope/scroll_keeper.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -144,19 +144,19 @@ void AiNewsPage::buildContent() {
 }
 
 void AiNewsPage::retranslate() {
-    const int scrolled = _scroll->verticalScrollBar()->value();
-    parkTextFields();  // the typed API settings outlive the form around them
-    QWidget* oldContent = _content;
-    QWidget* oldLoading = _loadingView;
-    _loadingView = new ui::NasLoading(nas::tr("blog.loading"));
-    _stack->addWidget(_loadingView);
-    buildContent();
-    redraw(all);
-    for (QWidget* old : {oldContent, oldLoading}) {
-        _stack->removeWidget(old);
-        ui::discardWidget(old);
-    }
-    QTimer::singleShot(0, _scroll, [scroll = _scroll, scrolled] { scroll->verticalScrollBar()->setValue(scrolled); });
+    ui::rebuildKeepingScroll(this, [this] {
+        parkTextFields();  // the typed API settings outlive the form around them
+        QWidget* oldContent = _content;
+        QWidget* oldLoading = _loadingView;
+        _loadingView = new ui::NasLoading(nas::tr("blog.loading"));
+        _stack->addWidget(_loadingView);
+        buildContent();
+        redraw(all);
+        for (QWidget* old : {oldContent, oldLoading}) {
+            _stack->removeWidget(old);
+            ui::discardWidget(old);
+        }
+    });
 }
 
 QWidget* AiNewsPage::_header() {

@@ -11,6 +11,7 @@
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/language_change.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "shell/app_nav_shell.h"
 
 #include <QLabel>
@@ -49,12 +50,14 @@ void SettingsTab::retranslate() {
     _form->readFields();
     _state->retranslate();
     const DiscoverSettingsPage::Place place = _form->place();
-    auto* next = new DiscoverSettingsPage(*_controller, *_state, this);
-    _stack->insertWidget(1, next);
-    _stack->removeWidget(_form);
-    ui::discardWidget(_form);
-    _form = next;
-    redraw();
+    ui::rebuildKeepingScroll(this, [this] {
+        auto* next = new DiscoverSettingsPage(*_controller, *_state, this);
+        _stack->insertWidget(1, next);
+        _stack->removeWidget(_form);
+        ui::discardWidget(_form);
+        _form = next;
+        redraw();
+    });
     _form->restore(place);
 }
 

@@ -16,13 +16,12 @@
 #include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "nas_ui/surfaces/nas_divider.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "shell/app_shell.h"
 #include "shell/mobile_frame.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -82,8 +81,11 @@ void SettingsPage::resizeEvent(QResizeEvent* event) {
 }
 
 void SettingsPage::rebuildFrame() {
+    ui::rebuildKeepingScroll(this, [this] { buildFrame(); });
+}
+
+void SettingsPage::buildFrame() {
     _builtCompact = isCompactWidth(this);
-    const int scrolled = _scroll ? _scroll->verticalScrollBar()->value() : 0;
     auto* content = new QWidget;
     _sectionColumn = new QVBoxLayout(content);
     _sectionColumn->setContentsMargins(0, 8, 0, 8);
@@ -94,7 +96,6 @@ void SettingsPage::rebuildFrame() {
     QWidget* frame = _builtCompact ? buildCompactFrame(_scroll) : buildWideFrame(_scroll);
     ui::replaceChild(this, _frame, frame);
     rebuildSection();
-    QTimer::singleShot(0, _scroll, [scroll = _scroll, scrolled] { scroll->verticalScrollBar()->setValue(scrolled); });
 }
 
 QWidget* SettingsPage::buildWideFrame(QWidget* body) {

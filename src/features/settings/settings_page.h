@@ -112,6 +112,7 @@ private:
 
     // Frame.
     void rebuildFrame();
+    void buildFrame();
     QWidget* buildWideFrame(QWidget* body);
     QWidget* buildCompactFrame(QWidget* body);
     void rebuildSection();

@@ -12,14 +12,12 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
-#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
+#include "nas_ui/scope/scroll_keeper.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -33,8 +31,8 @@ SyncRecordDialog::SyncRecordDialog(ApiSession& session, SyncTask task, QWidget* 
     ui::keepText(close, ui::translated(QStringLiteral("common.close")));
     actions()->addWidget(close);
     reload();
-    // The runs already read are shown again in the new language.
-    ui::onLanguageChange(this, [this] { redraw(); });
+    // The runs already read are shown again in the new language, the list where the user scrolled it.
+    ui::refillOnLanguageChange(this, [this] { redraw(); });
 }
 
 SyncRecordDialog* SyncRecordDialog::openFor(ApiSession& session, const SyncTask& task, QWidget* parent) {
@@ -77,12 +75,7 @@ void SyncRecordDialog::redraw() {
         empty->setAlignment(Qt::AlignCenter);
         setBody(empty);
     } else {
-        // A list drawn again (in another language) stays where the user scrolled it.
-        auto* old = qobject_cast<QScrollArea*>(body());
-        const int at = old ? old->verticalScrollBar()->value() : 0;
-        QScrollArea* list = buildList();
-        setBody(list);
-        QTimer::singleShot(0, list, [bar = list->verticalScrollBar(), at] { bar->setValue(at); });
+        setBody(buildList());
     }
 }
 

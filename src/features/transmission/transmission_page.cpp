@@ -18,15 +18,16 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/language_change.h"
 #include "nas_ui/scope/nas_poll_timer.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/mobile_frame.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <qcoro/qcorotimer.h>
@@ -255,16 +256,20 @@ void TransmissionPage::replaceSlot(QWidget*& slot, QWidget* next, int index) {
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (slot) {
         column->removeWidget(slot);
-        slot->hide();
-        slot->deleteLater();
+        // Out of the page at once (the kept scroll place goes to the new list, not to this one), deleted later.
+        ui::discardWidget(slot);
     }
     slot = next;
     if (next) column->insertWidget(index, next, &slot == &_content ? 1 : 0);
 }
 
 void TransmissionPage::rebuild() {
+    // A refresh or a new language keeps the reader's place in the list.
+    ui::rebuildKeepingScroll(this, [this] { build(); });
+}
+
+void TransmissionPage::build() {
     _builtCompact = isCompactWidth(this);
-    if (auto* scroll = qobject_cast<QScrollArea*>(_content)) _scroll = scroll->verticalScrollBar()->value();
     auto* web = new ui::NasIconButton(ui::NasIcon::openInNew, {.box = 40, .iconSize = 22, .radius = 20}, t("transmission.fullUi"),
                                       [this] { openWebUi(); });
     web->setObjectName(QStringLiteral("torrentWebUi"));
@@ -310,8 +315,6 @@ QWidget* TransmissionPage::buildContent() {
     scroll->setObjectName(QStringLiteral("torrentScroll"));
     ui::makeTransparentScroll(scroll, buildList());
     ui::PullToRefresh::install(scroll, [this] { refresh(); });
-    // Once laid out, so that the refresh keeps the reader's place.
-    QTimer::singleShot(0, scroll, [scroll, at = _scroll] { scroll->verticalScrollBar()->setValue(at); });
     return scroll;
 }
 

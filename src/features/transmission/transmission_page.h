@@ -67,6 +67,7 @@ private:
     void syncCompleted();
     void scheduleRebuild();
     void rebuild();
+    void build();
     QWidget* buildBatchBar();
     QWidget* buildContent();
     QWidget* buildList();
@@ -89,7 +90,6 @@ private:
     QWidget* _header = nullptr;
     QWidget* _bar = nullptr;
     QWidget* _content = nullptr;
-    int _scroll = 0;
 };
 
 }  // namespace nas

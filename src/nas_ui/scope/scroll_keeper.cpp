@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QHash>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -65,12 +66,20 @@ void restoreBar(QScrollBar* bar, int wanted) {
     QObject::connect(bar, &QScrollBar::actionTriggered, waiting, [done] { done(); });
 }
 
+// The n-th area of a name takes the place of the n-th area of that name before: a rebuild that adds or drops other
+// areas (a side list in a wide frame, none in a narrow one) still puts each named area back.
 void restore(const std::vector<QPointer<QAbstractScrollArea>>& areas, const std::vector<ScrollPlace>& places) {
-    for (size_t i = 0; i < areas.size() && i < places.size(); ++i) {
-        QAbstractScrollArea* area = areas[i];
-        if (!area || area->objectName() != places[i].name) continue;
-        restoreBar(area->verticalScrollBar(), places[i].vertical);
-        restoreBar(area->horizontalScrollBar(), places[i].horizontal);
+    QHash<QString, int> seen;
+    for (const QPointer<QAbstractScrollArea>& area : areas) {
+        if (!area) continue;
+        const int occurrence = seen[area->objectName()]++;
+        int found = -1;
+        for (const ScrollPlace& place : places) {
+            if (place.name != area->objectName() || ++found < occurrence) continue;
+            restoreBar(area->verticalScrollBar(), place.vertical);
+            restoreBar(area->horizontalScrollBar(), place.horizontal);
+            break;
+        }
     }
 }
 

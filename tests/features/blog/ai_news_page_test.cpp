@@ -4,8 +4,11 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "support/language_switch.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace nas::blog::test {
@@ -180,6 +183,29 @@ TEST_F(AiNewsPageTest, AMalformedEpisodeAnswerShowsTheErrorViewWithRetry) {
     error->retryButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->isLoading() && !page->loadError(); }));
     EXPECT_EQ(page->episodes().size(), 20u);
+}
+
+TEST_F(AiNewsPageTest, SwitchingTheLanguageRereadsThePageAndKeepsItsPlace) {
+    finishRunningSeed();
+    nas::test::useChinese();
+    open(QSize(1000, 600));
+    auto* scroll = find<QScrollArea>("aiNewsScroll");
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 200);
+    const int place = scroll->verticalScrollBar()->maximum() / 2;
+    scroll->verticalScrollBar()->setValue(place);
+    ASSERT_EQ(findVisible<QAbstractButton>("blogGenerate")->text(), nas::tr("blog.generate.now"));
+    ASSERT_TRUE(nas::test::holdsChinese(nas::tr("blog.generate.now")));
+
+    nas::test::switchToEnglish(settings.store);
+    // The episodes' own titles stay as the server wrote them; the page's texts are English.
+    ASSERT_TRUE(spinUntil([&] { return findVisible<QAbstractButton>("blogGenerate") != nullptr; }));
+    EXPECT_EQ(findVisible<QAbstractButton>("blogGenerate")->text(), nas::tr("blog.generate.now"));
+    EXPECT_FALSE(nas::test::holdsChinese(findVisible<QAbstractButton>("blogGenerate")->text()));
+    auto* again = findVisible<QScrollArea>("aiNewsScroll");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(spinUntil([&] { return again->verticalScrollBar()->value() == place; }))
+        << again->verticalScrollBar()->value() << " of " << again->verticalScrollBar()->maximum();
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(DiscoverLiveTest, SettingsKeepUnsavedEditsOverALanguageSwitchAndFitANarro
     EXPECT_EQ(form->field("language")->text(), "en-GB");
     EXPECT_EQ(form->field("language")->cursorPosition(), 2);
     EXPECT_EQ(form->scanSlider()->value(), 120);
-    EXPECT_EQ(form->scrollArea()->verticalScrollBar()->value(), 300);
+    EXPECT_TRUE(spinUntil([&] { return form->scrollArea()->verticalScrollBar()->value() == 300; })) << form->scrollArea()->verticalScrollBar()->value();
     bool fourK = false;
     for (auto* pill : form->findChildren<DiscoverPill*>()) fourK |= pill->label() == dtr("discover_quality_4k") && pill->isSelected();
     EXPECT_TRUE(fourK);

@@ -126,7 +126,13 @@ TEST_F(SettingsPageTest, NoTabScrollsSidewaysInANarrowWindow) {
 
 TEST_F(SettingsPageTest, ChoosingALanguageTranslatesThePageAndIsStored) {
     runTask(settings.store.setString("ui.settings.tab", "appearance"));
-    open();
+    open(QSize(1200, 520));
+    // The language card is far down the tab: the page comes back where the person had scrolled to.
+    auto* body = find<QScrollArea>("settingsBody");
+    ASSERT_TRUE(body);
+    ASSERT_GT(body->verticalScrollBar()->maximum(), 100);
+    const int place = body->verticalScrollBar()->maximum() / 2;
+    body->verticalScrollBar()->setValue(place);
     auto* language = find<ui::NasDropdown>("localeDropdown");
     ASSERT_TRUE(language);
     EXPECT_EQ(textOf("localeCode"), "en-US");
@@ -139,6 +145,8 @@ TEST_F(SettingsPageTest, ChoosingALanguageTranslatesThePageAndIsStored) {
     ASSERT_TRUE(nav);
     EXPECT_EQ(nav->shownLabel("appearance"), QString::fromUtf8("外观"));
     EXPECT_EQ(find("appearanceCard")->findChild<QLabel*>("cardTitle")->text(), QString::fromUtf8("外观"));
+    EXPECT_TRUE(spinUntil([&] { return find<QScrollArea>("settingsBody")->verticalScrollBar()->value() == place; }))
+        << find<QScrollArea>("settingsBody")->verticalScrollBar()->value() << " of " << find<QScrollArea>("settingsBody")->verticalScrollBar()->maximum();
 }
 
 }  // namespace

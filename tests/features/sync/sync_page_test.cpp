@@ -313,6 +313,33 @@ TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {
     ASSERT_TRUE(spinUntil([&] { return !page->findChild<SyncRecordDialog*>(); }));
 }
 
+TEST_F(SyncPageFlows, TheRecordsListKeepsItsPlaceOverALanguageSwitch) {
+    const SyncTask task = addTask();
+    for (int i = 0; i < 30; ++i) {
+        Json run{{"status", "success"}, {"finishedAt", 1733800000 + i * 60}, {"uploaded", i}};
+        if (i % 4 == 0) run.update(Json{{"status", "partial"}, {"error", "one file locked"}});
+        server.state().slot<testserver::SyncBook>().tasks[task.id.toStdString()].runs.push_back(run);
+    }
+    test::useChinese();
+    openPage();
+    click(child(card(), "syncRecordsButton"));
+    SyncRecordDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = page->findChild<SyncRecordDialog*>()) && !dialog->loading(); }));
+    settle();
+    auto* list = dialog->findChild<QScrollArea*>();
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 200);
+    const int place = list->verticalScrollBar()->maximum() / 2;
+    list->verticalScrollBar()->setValue(place);
+    ASSERT_FALSE(test::chineseShown(dialog).isEmpty()) << "the check sees Chinese when it is there";
+
+    test::switchToEnglish(settings.store);
+    settle();
+    EXPECT_TRUE(test::chineseShown(dialog).isEmpty()) << test::chineseShown(dialog).join(" | ").toStdString();
+    EXPECT_TRUE(spinUntil([&] { return dialog->findChild<QScrollArea*>()->verticalScrollBar()->value() == place; }))
+        << dialog->findChild<QScrollArea*>()->verticalScrollBar()->value() << " of " << dialog->findChild<QScrollArea*>()->verticalScrollBar()->maximum();
+}
+
 TEST_F(SyncPageFlows, AutoSyncDialogSavesBothSettingsAndTheSystemStart) {
     addTask({{"syncConfig", {{"intervalMinutes", 15}}}});
     openPage();

@@ -20,9 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -214,7 +212,7 @@ DiscoverSettingsPage::DiscoverSettingsPage(DiscoverController& controller, Setti
 QLineEdit* DiscoverSettingsPage::field(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
 
 DiscoverSettingsPage::Place DiscoverSettingsPage::place() const {
-    Place place{.scroll = _scroll->verticalScrollBar()->value()};
+    Place place;
     // The window's focus child, whether or not the window is active now.
     auto* focused = qobject_cast<QLineEdit*>(window()->focusWidget());
     if (focused && isAncestorOf(focused)) {
@@ -232,8 +230,6 @@ void DiscoverSettingsPage::restore(const Place& place) {
         if (place.selectionStart >= 0) edit->setSelection(place.selectionStart, place.selectionLength);
         else edit->setCursorPosition(place.cursor);
     }
-    // Laid out on the next turn of the loop; the scroll range exists only then.
-    QTimer::singleShot(0, _scroll, [bar = _scroll->verticalScrollBar(), at = place.scroll] { bar->setValue(at); });
 }
 
 void DiscoverSettingsPage::fillFromState() {

@@ -42,16 +42,16 @@ public:
     // Copies the fields into the form state (the chips and switches write it as they change).
     void readFields();
 
-    // Where the user is in the form: how far it is scrolled and the field being edited, with its cursor.
+    // Where the user is in the form: the field being edited, with its cursor (the scroll place is kept by whoever
+    // replaces the form).
     struct Place {
-        int scroll = 0;
         QString field;
         int cursor = 0;
         int selectionStart = -1;
         int selectionLength = 0;
     };
     Place place() const;
-    // Goes back to `place` (the scroll once the form is laid out).
+    // Goes back to `place`.
     void restore(const Place& place);
     QCoro::Task<bool> save();
     QCoro::Task<void> runTest();
