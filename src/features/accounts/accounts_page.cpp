@@ -25,7 +25,7 @@ namespace {
 
 using nas::t;
 
-QString withError(const char* key, const QString& error) { return nas::tr(QLatin1String(key), {{QStringLiteral("error"), error}}); }
+ui::TextSource withError(const char* key, const QString& error) { return ui::translated(key, {{QStringLiteral("error"), error}}); }
 
 Json idBody(const Json& id) {
     Json body = Json::object();
@@ -180,7 +180,7 @@ QCoro::Task<bool> AccountsPage::_sendUserUpdate(Json id, UserFormValues values) 
     QPointer<AccountsPage> self(this);
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     if (values.scopes.isEmpty()) {
-        ui::NasSnack::showOn(host, t("accounts.scope.required"), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated("accounts.scope.required"), {.error = true});
         co_return false;
     }
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
@@ -237,9 +237,11 @@ QCoro::Task<void> AccountsPage::_toggleDisabled(Json user) {
     }
     if (!self) co_return;
     if (failure) {
-        const QString text = nas::tr("accounts.toggleFailed", {{QStringLiteral("action"), t(wasDisabled ? "ui.accounts.007" : "ui.accounts.008")},
-                                                               {QStringLiteral("error"), accountsFailure(failure)}});
-        co_return ui::NasSnack::show(this, text, true);
+        ui::TextSource text = [wasDisabled, why = accountsFailure(failure)] {
+            return nas::tr("accounts.toggleFailed", {{QStringLiteral("action"), t(wasDisabled ? "ui.accounts.007" : "ui.accounts.008")},
+                                                     {QStringLiteral("error"), why}});
+        };
+        co_return ui::NasSnack::show(this, std::move(text), true);
     }
     co_await _loadUsers();
 }
@@ -273,7 +275,7 @@ QCoro::Task<void> AccountsPage::_savePolicy() {
     QPointer<AccountsPage> self(this);
     const std::optional<Json> user = _selectedUser();
     if (!user || !policySavable()) co_return;
-    if (_policy.restrictApps && _policy.allowedApps.isEmpty()) co_return ui::NasSnack::show(this, t("accounts.policy.noApps"), true);
+    if (_policy.restrictApps && _policy.allowedApps.isEmpty()) co_return ui::NasSnack::show(this, ui::translated("accounts.policy.noApps"), true);
     _policy.saving = true;
     refreshPolicyTab();
     Json body = policyBody(*_policy.loadedFor, _policy.restrictApps, _policy.allowedApps, _policy.paths);
@@ -286,7 +288,7 @@ QCoro::Task<void> AccountsPage::_savePolicy() {
         failure = std::current_exception();
     }
     if (failure) ui::NasSnack::showOn(host, withError("common.saveFailed", accountsHint(failure)), {.error = true});
-    else ui::NasSnack::showOn(host, t("accounts.policy.saved"), {.icon = true});
+    else ui::NasSnack::showOn(host, ui::translated("accounts.policy.saved"), {.icon = true});
     if (!self) co_return;
     _policy.saving = false;
     refreshPolicyTab();

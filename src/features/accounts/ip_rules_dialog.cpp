@@ -140,7 +140,7 @@ QCoro::Task<bool> IpRulesDialog::_change(QString rule, bool add) {
         failure = std::current_exception();
     }
     if (failure)
-        ui::NasSnack::showOn(host, nas::tr(add ? "accounts.joinFailed" : "accounts.removeFailed", {{QStringLiteral("error"), accountsFailure(failure)}}),
+        ui::NasSnack::showOn(host, ui::translated(add ? "accounts.joinFailed" : "accounts.removeFailed", {{QStringLiteral("error"), accountsFailure(failure)}}),
                              {.error = true});
     if (self) {
         _busy = false;

@@ -157,7 +157,7 @@ QCoro::Task<void> TokensTab::_create() {
         failure = std::current_exception();
     }
     if (failure) {
-        ui::NasSnack::showOn(host, nas::tr("common.createFailed", {{QStringLiteral("error"), accountsFailure(failure)}}), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated("common.createFailed", {{QStringLiteral("error"), accountsFailure(failure)}}), {.error = true});
         co_return;
     }
     if (!self) co_return;

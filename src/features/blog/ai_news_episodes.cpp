@@ -355,7 +355,7 @@ QCoro::Task<void> AiNewsPage::_resynthEpisode(BlogEpisodeItem e) {
         co_await _reloadEpisodes();
         if (self) ui::NasSnack::show(this, ui::translated("blog.generate.started"));
     } catch (...) {
-        if (self) ui::NasSnack::show(this, nas::tr("blog.loadFailed", {{"error", errorMessageOf(std::current_exception())}}), true);
+        if (self) ui::NasSnack::show(this, ui::translated("blog.loadFailed", {{"error", errorMessageOf(std::current_exception())}}), true);
     }
 }
 
@@ -375,7 +375,7 @@ QCoro::Task<void> AiNewsPage::_removeEpisode(BlogEpisodeItem e) {
         if (!self) co_return;
         co_await _reloadEpisodes();
     } catch (...) {
-        if (self) ui::NasSnack::show(this, nas::tr("blog.loadFailed", {{"error", errorMessageOf(std::current_exception())}}), true);
+        if (self) ui::NasSnack::show(this, ui::translated("blog.loadFailed", {{"error", errorMessageOf(std::current_exception())}}), true);
     }
 }
 

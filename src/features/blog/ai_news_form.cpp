@@ -377,7 +377,7 @@ QCoro::Task<bool> AiNewsPage::_save(bool silent) {
         if (!self) co_return false;
         _saving = false;
         updateActions();
-        ui::NasSnack::showOn(host, nas::tr("blog.saveFailed", {{"error", text}}), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated("blog.saveFailed", {{"error", text}}), {.error = true});
         co_return false;
     }
 }
@@ -409,7 +409,7 @@ QCoro::Task<void> AiNewsPage::_generateNow() {
         if (code.contains(QLatin1String("conflict")) || code.contains(QStringLiteral("生成")) || text.contains(QStringLiteral("生成")))
             ui::NasSnack::showOn(host, ui::translated("blog.generate.busy"), {.error = true});
         else
-            ui::NasSnack::showOn(host, nas::tr("blog.generate.failed", {{"error", text}}), {.error = true});
+            ui::NasSnack::showOn(host, ui::translated("blog.generate.failed", {{"error", text}}), {.error = true});
     }
 }
 

@@ -139,7 +139,7 @@ QCoro::Task<void> AiNewsPage::_downloadModel() {
         if (status.downloading) _startModelPolling();
         else if (status.installed) co_await _refreshAfterInstall();
     } catch (...) {
-        if (self) ui::NasSnack::show(this, nas::tr("blog.tts.model.failed", {{"error", errorMessageOf(std::current_exception())}}), true);
+        if (self) ui::NasSnack::show(this, ui::translated("blog.tts.model.failed", {{"error", errorMessageOf(std::current_exception())}}), true);
     }
     if (!self) co_return;
     _modelBusy = false;
@@ -159,7 +159,7 @@ QCoro::Task<void> AiNewsPage::_downloadMt() {
         redraw(models);
         if (status.downloading) _startMtPolling();
     } catch (...) {
-        if (self) ui::NasSnack::show(this, nas::tr("blog.mt.model.failed", {{"error", errorMessageOf(std::current_exception())}}), true);
+        if (self) ui::NasSnack::show(this, ui::translated("blog.mt.model.failed", {{"error", errorMessageOf(std::current_exception())}}), true);
     }
     if (!self) co_return;
     _mtBusy = false;

@@ -131,9 +131,9 @@ QCoro::Task<void> AiNewsPage::_uploadVoice() {
         _voices = list.items;
         _voice = answer.voice.id;
         redraw(form);
-        ui::NasSnack::showOn(host, nas::tr("blog.voice.uploaded", {{"name", answer.voice.id}}));
+        ui::NasSnack::showOn(host, ui::translated("blog.voice.uploaded", {{"name", answer.voice.id}}));
     } catch (...) {
-        ui::NasSnack::showOn(host, nas::tr("blog.voice.uploadFailed", {{"error", errorMessageOf(std::current_exception())}}), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated("blog.voice.uploadFailed", {{"error", errorMessageOf(std::current_exception())}}), {.error = true});
     }
 }
 
@@ -165,7 +165,7 @@ QCoro::Task<void> AiNewsPage::_preview() {
     } catch (...) {
         const QString text = errorMessageOf(std::current_exception());
         if (!self) co_return;
-        ui::NasSnack::showOn(host, nas::tr("blog.voice.previewFailed", {{"error", text}}), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated("blog.voice.previewFailed", {{"error", text}}), {.error = true});
         _previewing = false;
         redraw(form);
     }

@@ -63,7 +63,7 @@ QCoro::Task<std::optional<qint64>> askAndDeletePhotos(QWidget* context, ApiSessi
         const PhotoDeleteResponse answer = co_await client->photoDelete(request);
         co_return answer.count;
     } catch (...) {
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.delete.failed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
+        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.delete.failed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
                              {.error = true});
     }
     co_return std::nullopt;

@@ -383,7 +383,7 @@ QCoro::Task<void> PhotoFoldersPage::deleteSelected() {
     _selecting = false;
     _model->setSelected(_selected);
     co_await fetchDir(_path);
-    ui::NasSnack::showOn(host, countedText(QStringLiteral("photo.delete.done"), *count));
+    ui::NasSnack::showOn(host, [n = *count] { return countedText(QStringLiteral("photo.delete.done"), n); });
 }
 
 void PhotoFoldersPage::syncModel() {

@@ -101,7 +101,7 @@ QCoro::Task<void> PhotoPreviewSettingsPage::save() {
     const int pageSize = std::clamp(this->pageSize(), kPageSizeMin, kPageSizeMax);
     co_await _settings.setString(kExtentKey, Json(extent));
     co_await _settings.setString(kPageSizeKey, Json(pageSize));
-    if (self) ui::NasSnack::show(this, t("photo.preview.saved"));
+    if (self) ui::NasSnack::show(this, ui::translated("photo.preview.saved"));
 }
 
 }  // namespace nas

@@ -183,11 +183,11 @@ QCoro::Task<void> PhotoSourcePage::add() {
         created = co_await client->photoLibraryCreate(body);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        if (self) ui::NasSnack::show(this, isExistsFailure(failure) ? t("photo.source.exists") : errorMessageOf(failure), true);
+        if (self) ui::NasSnack::show(this, isExistsFailure(failure) ? ui::translated("photo.source.exists") : ui::verbatim(errorMessageOf(failure)), true);
         co_return;
     }
     if (!self) co_return;
-    ui::NasSnack::show(this, t("photo.source.added"));
+    ui::NasSnack::show(this, ui::translated("photo.source.added"));
     co_await load();
     const std::optional<QString> newId = created.id;
     if (self) co_await scan(newId);
@@ -223,7 +223,9 @@ QCoro::Task<void> PhotoSourcePage::scan(std::optional<QString> libraryId) {
     bool done = false;
     try {
         const PhotoScanResponse answer = co_await client->photoScan(body);
-        ui::NasSnack::showOn(host, QStringLiteral("%1: +%2 / %3").arg(t("common.scanAll")).arg(answer.added).arg(answer.skipped));
+        ui::NasSnack::showOn(host, [added = answer.added, skipped = answer.skipped] {
+            return QStringLiteral("%1: +%2 / %3").arg(t("common.scanAll")).arg(added).arg(skipped);
+        });
         done = true;
     } catch (...) {
         ui::NasSnack::showOn(host, errorMessageOf(std::current_exception()), {.error = true});
@@ -246,7 +248,7 @@ QCoro::Task<void> PhotoSourcePage::savePolicy(PhotoScanPolicyUpdateBody change) 
         _policy = policy;
     } catch (...) {
         if (!self) co_return;
-        ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.source.savePolicyFailed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
+        ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.source.savePolicyFailed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
                            true);
     }
     _busy = false;
@@ -255,7 +257,7 @@ QCoro::Task<void> PhotoSourcePage::savePolicy(PhotoScanPolicyUpdateBody change) 
 
 QCoro::Task<void> PhotoSourcePage::uploadPhotos() {
     if (_libraries.empty()) {
-        ui::NasSnack::show(this, t("photo.upload.noSource"), true);
+        ui::NasSnack::show(this, ui::translated("photo.upload.noSource"), true);
         co_return;
     }
     const QString target = _libraries.front().id;
@@ -281,9 +283,9 @@ QCoro::Task<void> PhotoSourcePage::uploadPhotos() {
     }
     _busy = false;
     if (failed == 0) {
-        ui::NasSnack::show(this, countedText(QStringLiteral("photo.upload.done"), ok, QStringLiteral("ok")));
+        ui::NasSnack::show(this, [ok] { return countedText(QStringLiteral("photo.upload.done"), ok, QStringLiteral("ok")); });
     } else {
-        ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.upload.partial"), {{QStringLiteral("ok"), QString::number(ok)}, {QStringLiteral("failed"), QString::number(failed)}}),
+        ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.upload.partial"), {{QStringLiteral("ok"), QString::number(ok)}, {QStringLiteral("failed"), QString::number(failed)}}),
                            true);
     }
     co_await load();

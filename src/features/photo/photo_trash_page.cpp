@@ -215,7 +215,7 @@ QCoro::Task<void> PhotoTrashPage::restore(std::optional<QString> batchId, QStrin
     try {
         const PhotoCleanupUndoResponse answer = co_await client->photoTrashRestore(body);
         if (!self) co_return;
-        ui::NasSnack::show(this, countedText(QStringLiteral("photo.trash.restored"), answer.restored, QStringLiteral("n")));
+        ui::NasSnack::show(this, [n = answer.restored] { return countedText(QStringLiteral("photo.trash.restored"), n, QStringLiteral("n")); });
     } catch (...) {
         if (self) ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
         co_return;
@@ -235,7 +235,7 @@ QCoro::Task<void> PhotoTrashPage::empty(std::optional<QString> batchId) {
     try {
         co_await client->photoTrashEmpty(body);
         if (!self) co_return;
-        ui::NasSnack::show(this, t("photo.trash.cleared"));
+        ui::NasSnack::show(this, ui::translated("photo.trash.cleared"));
     } catch (...) {
         if (self) ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
         co_return;

@@ -26,8 +26,8 @@ namespace {
 
 using nas::t;
 
-QString errorWith(const std::exception_ptr& failure) {
-    return nas::tr(QStringLiteral("common.errorWith"), {{QStringLiteral("error"), settingsHint(failure)}});
+ui::TextSource errorWith(const std::exception_ptr& failure) {
+    return ui::translated("common.errorWith", {{QStringLiteral("error"), settingsHint(failure)}});
 }
 
 // The row that opens the help page.
@@ -114,7 +114,7 @@ QCoro::Task<void> SettingsPage::clearCache() {
         const SystemCacheClearResponse answer = co_await client->systemCacheClear();
         if (self) co_await loadCache();
         // Told also when the page has been left meanwhile.
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("settings.cacheCleared"), {{QStringLiteral("size"), ui::formatBytes(answer.freedBytes)}}));
+        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("settings.cacheCleared"), {{QStringLiteral("size"), ui::formatBytes(answer.freedBytes)}}));
     } catch (...) {
         ui::NasSnack::showOn(host, errorWith(std::current_exception()), {.error = true});
     }
@@ -141,7 +141,7 @@ QCoro::Task<void> SettingsPage::compactDb() {
     }
     if (!self) co_return;
     if (answer) {
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("settings.dbCompacted"), {{QStringLiteral("size"), ui::formatBytes(answer->freedBytes)}}));
+        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("settings.dbCompacted"), {{QStringLiteral("size"), ui::formatBytes(answer->freedBytes)}}));
     } else {
         ui::NasSnack::showOn(host, errorWith(failure), {.error = true});
     }
@@ -161,7 +161,7 @@ QCoro::Task<void> SettingsPage::restart() {
     try {
         co_await client->systemRestart();
         // The button stays disabled: the server is on its way down.
-        ui::NasSnack::showOn(host, t("settings.restarting"));
+        ui::NasSnack::showOn(host, ui::translated("settings.restarting"));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (!self) co_return;

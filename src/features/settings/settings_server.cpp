@@ -236,9 +236,9 @@ QCoro::Task<void> SettingsPage::saveServer() {
     if (answer) {
         _activeProxy = answer->activeProxy;
         _proxyCtrl.setText(answer->settings.proxy);
-        ui::NasSnack::showOn(host, t("settings.saved"));
+        ui::NasSnack::showOn(host, ui::translated("settings.saved"));
     } else {
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), settingsHint(failure)}}), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), settingsHint(failure)}}), {.error = true});
     }
     _savingServer = false;
     refreshCard(Card::server);
@@ -267,13 +267,13 @@ QCoro::Task<void> SettingsPage::uploadTls() {
     }
     if (!self) co_return;
     if (!answer) {
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), settingsHint(failure)}}), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), settingsHint(failure)}}), {.error = true});
         co_return;
     }
     _httpsPortCtrl.setText(QString::number(answer->port));
     _tlsInfo = std::move(answer);
     refreshCard(Card::server);
-    ui::NasSnack::showOn(host, t("settings.tlsUploaded"));
+    ui::NasSnack::showOn(host, ui::translated("settings.tlsUploaded"));
 }
 
 QCoro::Task<void> SettingsPage::clearTls() {
@@ -317,7 +317,7 @@ QCoro::Task<void> SettingsPage::saveBaseUrl() {
     const QUrl url(typed, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        ui::NasSnack::showOn(host, t("settings.urlInvalid"), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated("settings.urlInvalid"), {.error = true});
         co_return;
     }
     ApiSession& session = _session;
@@ -325,7 +325,7 @@ QCoro::Task<void> SettingsPage::saveBaseUrl() {
         // The same server: the session, its token and its user stay.
         session.configure(typed);
         _baseUrlCtrl.setText(session.baseUrl());
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("settings.switched"), {{QStringLiteral("url"), session.baseUrl()}}));
+        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("settings.switched"), {{QStringLiteral("url"), session.baseUrl()}}));
         co_return;
     }
     // Another server must never see this server's token: sign out first, then sign in there.

@@ -223,7 +223,7 @@ QCoro::Task<void> SyncPage::run(SyncTask task) {
         const bool chosen = co_await ui::NasConfirmDialog::show(this, texts);
         if (!self) co_return;
         if (!chosen) {
-            ui::NasSnack::showOn(host, syncRunResultText(result));
+            ui::NasSnack::showOn(host, [result] { return syncRunResultText(result); });
             co_await load();
             co_return;
         }
@@ -235,7 +235,7 @@ QCoro::Task<void> SyncPage::run(SyncTask task) {
         co_await offerMassDeletion(task, result, host);
         co_return;
     }
-    ui::NasSnack::showOn(host, syncRunResultText(result));
+    ui::NasSnack::showOn(host, [result] { return syncRunResultText(result); });
     co_await load();
 }
 
@@ -252,7 +252,7 @@ QCoro::Task<void> SyncPage::offerMassDeletion(SyncTask task, SyncRunResult held,
         result = co_await engine.run(task, options);
         if (!self) co_return;
     }
-    ui::NasSnack::showOn(host, syncRunResultText(result));
+    ui::NasSnack::showOn(host, [result] { return syncRunResultText(result); });
     co_await load();
 }
 

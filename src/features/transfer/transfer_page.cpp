@@ -256,7 +256,7 @@ QCoro::Task<void> TransferPage::pickFiles() {
     const QString destination = _destination->text().trimmed();
     const int added = co_await _manager.addFiles(files, destination);
     if (!self) co_return;
-    ui::NasSnack::show(this, countMessage(QStringLiteral("transfer.added"), added));
+    ui::NasSnack::show(this, [added] { return countMessage(QStringLiteral("transfer.added"), added); });
 }
 
 QCoro::Task<void> TransferPage::prune() {
@@ -267,7 +267,7 @@ QCoro::Task<void> TransferPage::prune() {
     if (!self) co_return;
     _pruning = false;
     _pruneButton->setEnabled(true);
-    ui::NasSnack::show(this, countMessage(QStringLiteral("transfer.pruned"), count));
+    ui::NasSnack::show(this, [count] { return countMessage(QStringLiteral("transfer.pruned"), count); });
 }
 
 void TransferPage::resizeEvent(QResizeEvent* event) {

@@ -207,7 +207,7 @@ QCoro::Task<void> TransmissionPage::runAction(QStringList hashes, QString action
     if (failure.isEmpty()) {
         clearSelection();
     } else {
-        ui::NasSnack::show(this, t("transmission.actionFailed") + QStringLiteral(": ") + actionFailureText(failure, timedOut));
+        ui::NasSnack::show(this, [failure, timedOut] { return t("transmission.actionFailed") + QStringLiteral(": ") + actionFailureText(failure, timedOut); });
     }
     co_await load(true);
 }
@@ -226,15 +226,15 @@ std::optional<QUrl> TransmissionPage::webUiUrl() const {
 
 void TransmissionPage::openWebUi() {
     if (!_listing.webReady) {
-        ui::NasSnack::show(this, t("transmission.webUiMissing"));
+        ui::NasSnack::show(this, ui::translated("transmission.webUiMissing"));
         return;
     }
     const std::optional<QUrl> url = webUiUrl();
     if (!url) {
-        ui::NasSnack::show(this, t("transmission.webUiRefused"));
+        ui::NasSnack::show(this, ui::translated("transmission.webUiRefused"));
         return;
     }
-    if (!nativeDialogs().openUrl(*url) && isVisible()) ui::NasSnack::show(this, t("transmission.openFailed"));
+    if (!nativeDialogs().openUrl(*url) && isVisible()) ui::NasSnack::show(this, ui::translated("transmission.openFailed"));
 }
 
 void TransmissionPage::scheduleRebuild() {

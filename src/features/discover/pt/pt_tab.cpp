@@ -184,15 +184,16 @@ void PtTab::rebuildSites() {
 QCoro::Task<void> PtTab::testSite(qint64 siteId) {
     QPointer<PtTab> self(this);
     ui::NasSnackHost* host = ui::NasSnackHost::of(this);
-    if (host) ui::NasSnack::showOn(host, dtr("discover_pt_testing"), {.error = false, .icon = false, .duration = kTestSnackLimit});
+    if (host) ui::NasSnack::showOn(host, [] { return dtr("discover_pt_testing"); }, {.error = false, .icon = false, .duration = kTestSnackLimit});
     const std::optional<Json> answer = co_await _controller->testSite(siteId);
     if (!self) co_return;
     QString status = answer ? rowText(*answer, "status") : QString();
     if (status.isEmpty()) status = QStringLiteral("fail");
-    QString text = dtr("discover_pt_test_done") + captionColon() + status;
-    if (const QString message = answer ? rowText(*answer, "message") : QString(); !message.isEmpty()) text += QStringLiteral(" · ") + message;
+    const QString message = answer ? rowText(*answer, "message") : QString();
     if (host) host->dismissCurrent();
-    ui::NasSnack::show(this, text, !answer);
+    ui::NasSnack::show(this, [status, message] {
+        return dtr("discover_pt_test_done") + captionColon() + status + (message.isEmpty() ? QString() : QStringLiteral(" · ") + message);
+    }, !answer);
 }
 
 QCoro::Task<void> PtTab::openAddSite() {

@@ -148,7 +148,7 @@ QCoro::Task<void> RssTab::setSwitch(qint64 feedId, bool autoDownload, bool on) {
     const std::optional<bool> autoValue = autoDownload ? std::optional(on) : std::nullopt;
     const std::optional<bool> immediateValue = autoDownload ? std::nullopt : std::optional(on);
     const std::optional<qint64> applied = co_await _controller->setFeedSettings(feedId, autoValue, immediateValue);
-    if (self) ui::NasSnack::show(this, switchOutcome(applied, autoDownload), !applied);
+    if (self) ui::NasSnack::show(this, [applied, autoDownload] { return switchOutcome(applied, autoDownload); }, !applied);
 }
 
 void RssTab::showLedgerState() {

@@ -367,7 +367,7 @@ QCoro::Task<bool> DiscoverSettingsPage::save() {
     if (!self) co_return false;
     // "Saved" only when both went through.
     const bool ok = saved.success && filterSaved;
-    ui::NasSnack::show(this, dtr(ok ? "discover_saved" : "discover_save_failed"), !ok);
+    ui::NasSnack::show(this, [ok] { return dtr(ok ? "discover_saved" : "discover_save_failed"); }, !ok);
     co_return ok;
 }
 
@@ -422,7 +422,7 @@ QCoro::Task<void> DiscoverSettingsPage::runScan() {
     setRunning(_scanButton, _scanSpinner, true);
     _scanButton->setText(dtr("discover_scanning"));
     const ApiResponse answer = co_await _controller->scanFavorites();
-    if (host) ui::NasSnack::showOn(host, scanResultText(answer), {.error = !answer.success, .icon = false, .duration = std::nullopt});
+    if (host) ui::NasSnack::showOn(host, [answer] { return scanResultText(answer); }, {.error = !answer.success, .icon = false, .duration = std::nullopt});
     if (!self) co_return;
     setRunning(_scanButton, _scanSpinner, false);
     _scanButton->setText(dtr("discover_scan_now"));

@@ -417,7 +417,7 @@ QCoro::Task<void> MusicPage::addToPlaylist(MusicTrack track) {
         playlists = (co_await client->musicPlaylistList()).items;
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, nas::tr("music.joinFailed", {{"error", failure}}), true);
+        if (self) ui::NasSnack::show(this, ui::translated("music.joinFailed", {{"error", failure}}), true);
         co_return;
     }
     if (!self) co_return;
@@ -443,10 +443,10 @@ QCoro::Task<void> MusicPage::addToPlaylist(MusicTrack track) {
     const MusicPlaylistMembersBody body{.playlistId = playlist.id, .trackIds = {track.id}};
     try {
         co_await client->musicPlaylistAdd(body);
-        if (self) ui::NasSnack::show(this, nas::tr("music.addedTo", {{"name", playlist.name}}));
+        if (self) ui::NasSnack::show(this, ui::translated("music.addedTo", {{"name", playlist.name}}));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, nas::tr("music.joinFailed", {{"error", failure}}), true);
+        if (self) ui::NasSnack::show(this, ui::translated("music.joinFailed", {{"error", failure}}), true);
     }
 }
 
@@ -459,10 +459,10 @@ QCoro::Task<void> MusicPage::copyPlayUrl(MusicTrack track) {
         // A path on the session's own server only; the link carries its own time-limited access.
         const QString url = joinServerUrl(base, stream.url);
         nativeDialogs().setClipboardText(url);
-        if (self) ui::NasSnack::show(this, countedText(QStringLiteral("music.copyUrl"), stream.expiresInSec / 60, QStringLiteral("minutes")));
+        if (self) ui::NasSnack::show(this, [minutes = stream.expiresInSec / 60] { return countedText(QStringLiteral("music.copyUrl"), minutes, QStringLiteral("minutes")); });
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, nas::tr("music.playUrlFailed", {{"error", failure}}), true);
+        if (self) ui::NasSnack::show(this, ui::translated("music.playUrlFailed", {{"error", failure}}), true);
     }
 }
 

@@ -392,7 +392,7 @@ QCoro::Task<void> MusicPlayerPage::cacheCurrent() {
         ui::NasSnack::showOn(snacks, ui::translated("music.cache.done"));
     } catch (...) {
         const QString failure = redactSecrets(errorMessageOf(std::current_exception()));
-        ui::NasSnack::showOn(snacks, nas::tr("music.cache.failed", {{"error", failure}}), {.error = true});
+        ui::NasSnack::showOn(snacks, ui::translated("music.cache.failed", {{"error", failure}}), {.error = true});
     }
 }
 

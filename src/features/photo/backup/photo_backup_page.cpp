@@ -421,7 +421,7 @@ QCoro::Task<void> PhotoBackupPage::rescanAll() {
 QCoro::Task<void> PhotoBackupPage::showRuns() {
     const std::vector<backup::BackupRun> runs = _controller.listRuns();
     if (runs.empty()) {
-        ui::NasSnack::show(this, t("photo.backup.noRuns"));
+        ui::NasSnack::show(this, ui::translated("photo.backup.noRuns"));
         co_return;
     }
     co_await showBackupRunsSheet(this, _controller, runs);

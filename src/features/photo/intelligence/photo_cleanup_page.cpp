@@ -211,7 +211,7 @@ QCoro::Task<void> PhotoCleanupPage::_apply() {
     QPointer<PhotoCleanupPage> self(this);
     const CleanupChoices::Plan plan = _choices.plan(*_groups);
     if (!plan.problemKey.isEmpty()) {
-        ui::NasSnack::show(this, nas::tr(plan.problemKey));
+        ui::NasSnack::show(this, ui::translated(plan.problemKey));
         co_return;
     }
     const ui::NasConfirmDialog::Texts texts{t("ui.photo.007"),
@@ -229,7 +229,7 @@ QCoro::Task<void> PhotoCleanupPage::_apply() {
         rebuild();
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, nas::tr(QStringLiteral("common.errorWith"), {{QStringLiteral("error"), failure}}));
+        if (self) ui::NasSnack::show(this, ui::translated(QStringLiteral("common.errorWith"), {{QStringLiteral("error"), failure}}));
         co_return;
     }
     co_await _previewNow(true);
@@ -245,10 +245,10 @@ QCoro::Task<void> PhotoCleanupPage::_undo(QString batchId) {
     try {
         const PhotoCleanupUndoResponse answer = co_await client->photoCleanupUndo(body);
         if (!self) co_return;
-        ui::NasSnack::show(this, countedText(QStringLiteral("photo.cleanupRestored"), answer.restored));
+        ui::NasSnack::show(this, [n = answer.restored] { return countedText(QStringLiteral("photo.cleanupRestored"), n); });
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.undoFailed"), {{QStringLiteral("error"), failure}}));
+        if (self) ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.undoFailed"), {{QStringLiteral("error"), failure}}));
         co_return;
     }
     co_await _loadBatches();

@@ -147,7 +147,7 @@ QCoro::Task<void> PhotoSmartPage::_openCluster(PhotoFaceClusterItem cluster) {
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (!self || !listStillWanted(ticket, label)) co_return;
-        toast(nas::tr(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
+        toast(ui::translated(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
     }
 }
 
@@ -178,7 +178,7 @@ QCoro::Task<void> PhotoSmartPage::_renameCluster(PhotoFaceClusterItem cluster) {
         co_await client->photoFaceName(body);
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(nas::tr(QStringLiteral("photo.nameFailed"), {{QStringLiteral("error"), failure}}));
+        if (self) toast(ui::translated(QStringLiteral("photo.nameFailed"), {{QStringLiteral("error"), failure}}));
         co_return;
     }
     if (self) co_await _load();
@@ -220,10 +220,10 @@ QCoro::Task<void> PhotoSmartPage::_mergeCluster(PhotoFaceClusterItem cluster) {
     try {
         const PhotoFaceMergeResponse answer = co_await client->photoFaceMerge(body);
         if (!self) co_return;
-        toast(countedText(QStringLiteral("photo.merged"), answer.moved, QStringLiteral("moved")));
+        toast([moved = answer.moved] { return countedText(QStringLiteral("photo.merged"), moved, QStringLiteral("moved")); });
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(nas::tr(QStringLiteral("photo.mergeFailed"), {{QStringLiteral("error"), failure}}));
+        if (self) toast(ui::translated(QStringLiteral("photo.mergeFailed"), {{QStringLiteral("error"), failure}}));
         co_return;
     }
     co_await _load();
@@ -242,7 +242,7 @@ QCoro::Task<void> PhotoSmartPage::_dissolveCluster(PhotoFaceClusterItem cluster)
     try {
         co_await client->photoFaceDissolve(body);
         if (!self) co_return;
-        toast(t("photo.face.dissolved"));
+        toast(ui::translated("photo.face.dissolved"));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (self) toast(failure);
@@ -264,7 +264,7 @@ QCoro::Task<bool> PhotoSmartPage::sendFaceMove(PhotoFaceClusterItem cluster, QSt
     } else {
         std::vector<PhotoFaceClusterItem> targets = targetsOf(cluster, 40);
         if (targets.empty()) {
-            toast(t("photo.face.noOtherCluster"));
+            toast(ui::translated("photo.face.noOtherCluster"));
             co_return false;
         }
         const std::optional<PhotoFaceClusterItem> target = co_await pickTarget(t(confirmOut ? "photo.face.moveToCluster" : "photo.face.moveTo"), std::move(targets));
@@ -280,14 +280,14 @@ QCoro::Task<bool> PhotoSmartPage::sendFaceMove(PhotoFaceClusterItem cluster, QSt
         co_return false;
     }
     if (!self) co_return false;
-    toast(t("photo.face.moved"));
+    toast(ui::translated("photo.face.moved"));
     co_return true;
 }
 
 QCoro::Task<void> PhotoSmartPage::_moveClusterPhoto(PhotoFaceClusterItem cluster, PhotoRef photo, bool out) {
     QPointer<PhotoSmartPage> self(this);
     if (!photo.faceId || photo.faceId->isEmpty()) {
-        toast(t("photo.face.noFaces"));
+        toast(ui::translated("photo.face.noFaces"));
         co_return;
     }
     const bool moved = co_await sendFaceMove(cluster, *photo.faceId, out, true);
@@ -304,12 +304,12 @@ QCoro::Task<void> PhotoSmartPage::_manageFaces(PhotoFaceClusterItem cluster) {
         faces = co_await PhotoFacePaging::photoFacesAll(*client, cluster.id);
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(nas::tr(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
+        if (self) toast(ui::translated(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
         co_return;
     }
     if (!self) co_return;
     if (faces.empty()) {
-        toast(t("photo.face.noFaces"));
+        toast(ui::translated("photo.face.noFaces"));
         co_return;
     }
     auto* dialog = new ui::NasTitledDialog(nas::tr(QStringLiteral("photo.face.manageTitle"), {{QStringLiteral("name"), displayName(cluster)}}), this);
@@ -373,7 +373,7 @@ QCoro::Task<void> PhotoSmartPage::_setClusterCover(PhotoFaceClusterItem cluster,
     try {
         co_await client->photoFaceCover(body);
         if (!self) co_return;
-        toast(t("photo.face.coverSet"));
+        toast(ui::translated("photo.face.coverSet"));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (self) toast(failure);

@@ -206,7 +206,7 @@ QCoro::Task<void> PhotoSmartPage::_undoMerge() {
     try {
         const PhotoFaceMergeUndoResponse answer = co_await client->photoFaceMergeUndo();
         if (!self) co_return;
-        toast(nas::tr(QStringLiteral("photo.face.mergeUndone"),
+        toast(ui::translated(QStringLiteral("photo.face.mergeUndone"),
                       {{QStringLiteral("restored"), countedText(QStringLiteral("count.people"), answer.restored)}, {QStringLiteral("faces"), countedText(QStringLiteral("count.faces"), answer.faces)}}));
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());

@@ -181,7 +181,7 @@ QCoro::Task<void> PhotoSmartPage::_openLabel(QString label) {
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (!self || !listStillWanted(ticket, label)) co_return;
-        toast(nas::tr(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
+        toast(ui::translated(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
     }
 }
 
@@ -202,7 +202,7 @@ QCoro::Task<void> PhotoSmartPage::_openActivity(QString label) {
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (!self || !listStillWanted(ticket, label)) co_return;
-        toast(nas::tr(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
+        toast(ui::translated(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
     }
 }
 
@@ -247,6 +247,7 @@ void PhotoSmartPage::openShownPhoto(int index) {
 }
 
 void PhotoSmartPage::toast(const QString& text) { ui::NasSnack::show(this, text); }
+void PhotoSmartPage::toast(ui::TextSource text) { ui::NasSnack::show(this, std::move(text)); }
 
 void PhotoSmartPage::rebuild() {
     _scope->setActive(_label.has_value());

@@ -7,6 +7,7 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/scope/latest_answer_guard.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QMap>
 #include <QPointer>
@@ -126,7 +127,9 @@ private:
     SmartTile faceTileOf(const PhotoFaceClusterItem& cluster) const;
     QString clusterCountText() const;
     void appendClusterPage(const std::vector<PhotoFaceClusterItem>& items);
+    // A snack: a text as it is (a server's message), or a translated one, read again when the language changes while it shows.
     void toast(const QString& text);
+    void toast(ui::TextSource text);
     // Moves a face to a cluster the user picks, or out of any (asking first when `confirmOut`); whether it moved.
     QCoro::Task<bool> sendFaceMove(PhotoFaceClusterItem cluster, QString faceId, bool out, bool confirmOut);
     QCoro::Task<void> moveManagedFace(PhotoFaceItem face, PhotoFaceClusterItem cluster, bool out);

@@ -52,7 +52,8 @@ QCoro::Task<void> pickRuleDay(QPointer<QWidget> form, std::shared_ptr<SmartRuleD
     const QDate today = QDate::currentDate();
     const std::optional<QDate> fromDay = draft->from ? std::optional<QDate>(QDateTime::fromSecsSinceEpoch(*draft->from).date()) : std::nullopt;
     const QDate initial = start ? fromDay.value_or(today) : draft->end ? *draft->end : fromDay.value_or(today);
-    const ui::NasDateDialog::Options options{QString(), initial, QDate(1970, 1, 1), QDate(2100, 1, 1)};
+    const ui::NasDateDialog::Options options{ui::translated(start ? "photo.smartRule.from" : "photo.smartRule.to"), initial, QDate(1970, 1, 1),
+                                             QDate(2100, 1, 1)};
     const std::optional<QDate> day = co_await ui::NasDateDialog::pick(form, options);
     if (!day || !form) co_return;
     if (start) draft->from = SmartRuleDraft::startOfDay(*day);
@@ -180,7 +181,7 @@ QCoro::Task<void> PhotoSmartPage::_deleteRule(PhotoSmartRule rule) {
     }
     if (!self) co_return;
     co_await _load();
-    if (self) toast(t("photo.smartRule.deleted"));
+    if (self) toast(ui::translated("photo.smartRule.deleted"));
 }
 
 QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) {
@@ -289,7 +290,7 @@ QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) 
     auto* save = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this, dialog, draft, result] {
         *result = draft->finish();
         // The dialog stays open with everything typed while something is missing.
-        if (!result->problemKey.isEmpty()) toast(nas::tr(result->problemKey));
+        if (!result->problemKey.isEmpty()) toast(ui::translated(result->problemKey));
         else dialog->accept();
     }), ui::translated("common.save"));
     save->setObjectName(QStringLiteral("ruleSave"));
@@ -319,7 +320,7 @@ QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) 
     }
     if (!self) co_return;
     co_await _load();
-    if (self) toast(t("photo.smartRule.saved"));
+    if (self) toast(ui::translated("photo.smartRule.saved"));
 }
 
 }  // namespace nas

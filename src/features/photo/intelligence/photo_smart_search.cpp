@@ -74,7 +74,7 @@ QCoro::Task<void> PhotoSmartPage::_search() {
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (!self || !listStillWanted(ticket, label)) co_return;
-        ui::NasSnack::show(this, nas::tr(QStringLiteral("common.searchFailed"), {{QStringLiteral("error"), failure}}));
+        ui::NasSnack::show(this, ui::translated(QStringLiteral("common.searchFailed"), {{QStringLiteral("error"), failure}}));
     }
 }
 

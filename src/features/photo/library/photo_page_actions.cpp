@@ -135,9 +135,9 @@ QCoro::Task<void> PhotoPage::_savePhoto(PhotoItem item) {
         const QString name = photoFileName(item.path);
         const QUrl url(_context.media().file(item.path));
         const std::optional<QString> path = co_await PhotoDownload::save(this, *_context.session, name, url);
-        if (path) ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.longPress.saved"), {{QStringLiteral("path"), *path}}));
+        if (path) ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.longPress.saved"), {{QStringLiteral("path"), *path}}));
     } catch (...) {
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.longPress.saveFailed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
+        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.longPress.saveFailed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
                              {.error = true});
     }
 }
@@ -150,15 +150,15 @@ QCoro::Task<void> PhotoPage::_runScanTask(PhotoScanBody body, bool queuedNotice,
     try {
         taskId = (co_await client->photoScanTask(body)).taskId;
     } catch (...) {
-        ui::NasSnack::showOn(host, nas::tr(QLatin1String(failedKey), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated(QLatin1String(failedKey), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}), {.error = true});
         co_return;
     }
     if (!self) co_return;
-    if (queuedNotice) ui::NasSnack::showOn(host, t("photo.scanQueued"));
+    if (queuedNotice) ui::NasSnack::showOn(host, ui::translated("photo.scanQueued"));
     const std::optional<Json> task = co_await waitTask(client, taskId, _taskTiming);
     if (!self) co_return;
     if (!task) {
-        ui::NasSnack::showOn(host, t("photo.scanTimeout"), {.error = true});
+        ui::NasSnack::showOn(host, ui::translated("photo.scanTimeout"), {.error = true});
         co_return;
     }
     const auto state = task->find("state");
@@ -169,7 +169,7 @@ QCoro::Task<void> PhotoPage::_runScanTask(PhotoScanBody body, bool queuedNotice,
         co_return;
     }
     bootstrap();
-    ui::NasSnack::showOn(host, t("photo.scanFinished"));
+    ui::NasSnack::showOn(host, ui::translated("photo.scanFinished"));
 }
 
 QCoro::Task<void> PhotoPage::_scan() {
@@ -205,7 +205,7 @@ QCoro::Task<void> PhotoPage::_deleteSelected() {
     if (!count || !self) co_return;
     _endSelection();
     loadTimeline();
-    ui::NasSnack::showOn(host, countedText(QStringLiteral("photo.delete.done"), *count));
+    ui::NasSnack::showOn(host, [n = *count] { return countedText(QStringLiteral("photo.delete.done"), n); });
 }
 
 QCoro::Task<void> PhotoPage::_batchFavorite() {

@@ -146,7 +146,7 @@ QCoro::Task<void> PhotoSimilarDialog::show(QWidget* context, PhotoContext photos
     }
     if (!guard) co_return;
     if (answer.items.empty()) {
-        ui::NasSnack::show(guard, t("photo.similar.empty"));
+        ui::NasSnack::show(guard, ui::translated("photo.similar.empty"));
         co_return;
     }
     if (answer.items.size() > size_t(kLimit)) answer.items.resize(size_t(kLimit));

@@ -237,7 +237,7 @@ QCoro::Task<void> FootprintMapPage::toggleJourney() {
     } catch (...) {
         if (!self) co_return;
         _journeyLoading = false;
-        ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.map.journeyFailed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}));
+        ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.map.journeyFailed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}));
     }
     refreshOverlays();
 }

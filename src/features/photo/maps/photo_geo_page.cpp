@@ -218,7 +218,7 @@ QCoro::Task<void> PhotoGeoPage::apply() {
     try {
         co_await client->photoGeoSet(body);
         if (self) {
-            ui::NasSnack::show(this, countedText(QStringLiteral("photo.geo.batchDone"), count));
+            ui::NasSnack::show(this, [count] { return countedText(QStringLiteral("photo.geo.batchDone"), count); });
             co_await load();
         }
     } catch (...) {

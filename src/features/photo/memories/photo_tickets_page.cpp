@@ -230,7 +230,7 @@ QCoro::Task<void> PhotoTicketsPage::_copyTicketPath(QString path) {
     // The snack host is taken first: the page may be gone by the time the clipboard answers.
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     nativeDialogs().setClipboardText(path);
-    if (host) ui::NasSnack::showOn(host, t("common.copied"));
+    if (host) ui::NasSnack::showOn(host, ui::translated("common.copied"));
     co_return;
 }
 

@@ -329,8 +329,8 @@ QCoro::Task<void> PhotoViewerPage::saveItem(ViewerPhoto item) {
         failure = describeSaveFailure(std::current_exception());
     }
     if (!self) co_return;
-    if (!failure.isEmpty()) ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.longPress.saveFailed"), {{QStringLiteral("error"), failure}}));
-    else if (saved) ui::NasSnack::showOn(host, nas::tr(QStringLiteral("photo.longPress.saved"), {{QStringLiteral("path"), *saved}}));
+    if (!failure.isEmpty()) ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.longPress.saveFailed"), {{QStringLiteral("error"), failure}}));
+    else if (saved) ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.longPress.saved"), {{QStringLiteral("path"), *saved}}));
 }
 
 void PhotoViewerPage::openSimilar() {

@@ -147,7 +147,7 @@ QCoro::Task<void> VideoCollectionDetailPage::setCover(VideoItem item) {
     _coverItemId = item.id;
     if (_grid) _grid->viewport()->update();
     if (_onChanged) _onChanged();
-    ui::NasSnack::show(this, t("video.collection.coverSet"));
+    ui::NasSnack::show(this, ui::translated("video.collection.coverSet"));
 }
 
 void VideoCollectionDetailPage::redraw() {

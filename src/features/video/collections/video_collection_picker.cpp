@@ -39,7 +39,7 @@ QCoro::Task<void> addToCollection(QPointer<ui::NasSnackHost> host, std::shared_p
     try {
         QCoro::Task<VideoCollectionItemsResponse> adding = client->videoCollectionItemsSet(body);
         co_await std::move(adding);
-        ui::NasSnack::showOn(host, nas::tr(QStringLiteral("video.collection.added"), {{QStringLiteral("count"), QString::number(itemIds.size())}}));
+        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("video.collection.added"), {{QStringLiteral("count"), QString::number(itemIds.size())}}));
     } catch (const std::exception& failure) {
         ui::NasSnack::showOn(host, errorMessageOf(failure), {.error = true});
     }

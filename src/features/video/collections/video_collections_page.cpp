@@ -118,7 +118,7 @@ QCoro::Task<void> VideoCollectionsPage::merge(VideoCollection source) {
     for (const VideoCollection& collection : _items)
         if (collection.id != source.id) candidates.push_back(collection);
     if (candidates.empty()) {
-        ui::NasSnack::show(this, t("video.collection.mergeNoTarget"));
+        ui::NasSnack::show(this, ui::translated("video.collection.mergeNoTarget"));
         co_return;
     }
     QPointer<VideoCollectionsPage> self(this);
@@ -130,7 +130,7 @@ QCoro::Task<void> VideoCollectionsPage::merge(VideoCollection source) {
     QCoro::Task<std::optional<VideoCollection>> merging = sendCollectionChange(this, _session, std::move(send));
     const std::optional<VideoCollection> merged = co_await std::move(merging);
     if (!merged) co_return;  // the list stays as it is
-    ui::NasSnack::show(this, countedText(QStringLiteral("video.collection.merged"), merged->items));
+    ui::NasSnack::show(this, [n = merged->items] { return countedText(QStringLiteral("video.collection.merged"), n); });
     QCoro::Task<void> reloading = load();
     co_await std::move(reloading);
 }

@@ -89,7 +89,7 @@ QCoro::Task<void> VideoDetailPage::copyPlayLink() {
 
 void VideoDetailPage::copyPath() {
     nativeDialogs().setClipboardText(_item.path);
-    ui::NasSnack::show(this, t("ui.book.020"));
+    ui::NasSnack::show(this, ui::translated("ui.book.020"));
 }
 
 QCoro::Task<void> VideoDetailPage::saveProgress() {
@@ -106,10 +106,10 @@ QCoro::Task<void> VideoDetailPage::saveProgress() {
         _progress = double(answer.percent);
         _position = answer.position;
         rebuild();
-        ui::NasSnack::show(this, nas::tr(QStringLiteral("common.progressSaved"), {{QStringLiteral("percent"), QString::number(answer.percent)}}));
+        ui::NasSnack::show(this, ui::translated(QStringLiteral("common.progressSaved"), {{QStringLiteral("percent"), QString::number(answer.percent)}}));
     } catch (const std::exception& failure) {
         if (self)
-            ui::NasSnack::show(this, nas::tr(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), true);
+            ui::NasSnack::show(this, ui::translated(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), true);
     }
 }
 
@@ -159,7 +159,7 @@ QCoro::Task<void> VideoDetailPage::cleanup() {
         QCoro::Task<VideoScrapeCleanupResponse> clearing = client->videoScrapeCleanup(body);
         co_await std::move(clearing);
         if (!self) co_return;
-        ui::NasSnack::show(this, t("video.scrape.cleaned"));
+        ui::NasSnack::show(this, ui::translated("video.scrape.cleaned"));
         QCoro::Task<void> refreshing = refreshItem();
         co_await std::move(refreshing);
     } catch (const std::exception& failure) {
@@ -178,7 +178,7 @@ QCoro::Task<void> VideoDetailPage::exclude() {
     try {
         QCoro::Task<VideoOkResponse> excluding = client->videoScrapeMatch(body);
         co_await std::move(excluding);
-        if (self) ui::NasSnack::show(this, t("video.scrape.excluded"));
+        if (self) ui::NasSnack::show(this, ui::translated("video.scrape.excluded"));
     } catch (const std::exception& failure) {
         if (self) snackError(this, failure);
     }

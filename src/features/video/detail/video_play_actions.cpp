@@ -31,7 +31,7 @@ QCoro::Task<std::optional<VideoStreamUrlResponse>> askPlayableStream(QPointer<QW
     } catch (const std::exception& error) {
         failure = errorMessageOf(error);
     }
-    if (page) ui::NasSnack::show(page, playUrlFailedText(failure), true);
+    if (page) ui::NasSnack::show(page, [failure] { return playUrlFailedText(failure); }, true);
     co_return std::nullopt;
 }
 
@@ -55,7 +55,7 @@ QCoro::Task<void> copyPlayUrl(QWidget* page, VideoItem item, ApiSession& session
     if (!answer) co_return;
     nativeDialogs().setClipboardText(*copyablePlayUrl(session.baseUrl(), *answer));
     if (guard)
-        ui::NasSnack::show(guard, countedText(QStringLiteral("video.copyUrl"), playLinkHours(answer->expiresInSec), QStringLiteral("hours")));
+        ui::NasSnack::show(guard, [hours = playLinkHours(answer->expiresInSec)] { return countedText(QStringLiteral("video.copyUrl"), hours, QStringLiteral("hours")); });
 }
 
 }  // namespace nas

@@ -87,7 +87,7 @@ QCoro::Task<void> openTranscodedPlayer(QWidget* page, VideoItem item, PlayerEnvi
         if (!guard) co_return;
         const QString status = statusOf(last);
         if (status == QLatin1String("failed") || status == QLatin1String("canceled")) {
-            ui::NasSnack::show(guard, nas::tr(QStringLiteral("video.transcodeIncomplete"),
+            ui::NasSnack::show(guard, ui::translated(QStringLiteral("video.transcodeIncomplete"),
                                               {{QStringLiteral("status"), status}, {QStringLiteral("error"), last.error.value_or(QString())}}),
                                true);
             co_return;
@@ -95,7 +95,7 @@ QCoro::Task<void> openTranscodedPlayer(QWidget* page, VideoItem item, PlayerEnvi
         const std::optional<QString> url = playableUrl(env.session->baseUrl(), last.url);
         if (!url) {
             // Another scheme, or an address without the server's: refused like a direct stream's.
-            ui::NasSnack::show(guard, playUrlFailedText(unusablePlayUrlReason()), true);
+            ui::NasSnack::show(guard, [] { return playUrlFailedText(unusablePlayUrlReason()); }, true);
             co_return;
         }
         PlayerPageArgs args;
@@ -115,7 +115,7 @@ QCoro::Task<void> openTranscodedPlayer(QWidget* page, VideoItem item, PlayerEnvi
     } catch (const std::exception& error) {
         failure = errorMessageOf(error);
     }
-    if (guard) ui::NasSnack::show(guard, nas::tr(QStringLiteral("video.transcodeFailed"), {{QStringLiteral("error"), failure}}), true);
+    if (guard) ui::NasSnack::show(guard, ui::translated(QStringLiteral("video.transcodeFailed"), {{QStringLiteral("error"), failure}}), true);
 }
 
 }  // namespace nas

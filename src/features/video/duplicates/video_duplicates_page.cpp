@@ -133,7 +133,7 @@ void VideoDuplicatesPage::autoSelect() {
     if (!_result) return;
     _selected = defaultDuplicateSelection(*_result, excludedActorKeys(_excludedActors));
     redraw();
-    if (_selected.isEmpty()) ui::NasSnack::show(this, t("video.dup.autoSelectEmpty"));
+    if (_selected.isEmpty()) ui::NasSnack::show(this, ui::translated("video.dup.autoSelectEmpty"));
 }
 
 QCoro::Task<void> VideoDuplicatesPage::openActorExclude() {
@@ -221,10 +221,10 @@ QCoro::Task<void> VideoDuplicatesPage::deleteSelected() {
         ui::NasSnack::showOn(host, *message, {.error = true});
     } else {
         if (failed > 0)
-            ui::NasSnack::showOn(host, nas::tr(QStringLiteral("video.dup.deletePartial"),
+            ui::NasSnack::showOn(host, ui::translated(QStringLiteral("video.dup.deletePartial"),
                                                {{QStringLiteral("done"), QString::number(done)}, {QStringLiteral("failed"), QString::number(failed)}}));
         else
-            ui::NasSnack::showOn(host, tn(*toTrash ? "video.dup.deleteDone" : "video.dup.deleteDonePermanent", "count", done));
+            ui::NasSnack::showOn(host, [key = *toTrash ? "video.dup.deleteDone" : "video.dup.deleteDonePermanent", done] { return tn(key, "count", done); });
         _selected.clear();
     }
     QCoro::Task<void> reloading = load();

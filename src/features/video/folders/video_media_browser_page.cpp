@@ -310,13 +310,13 @@ void VideoMediaBrowserPage::showMenu(int row, QPoint globalPos) {
 
 void VideoMediaBrowserPage::_copyPath(const QString& text) {
     nativeDialogs().setClipboardText(text);
-    ui::NasSnack::show(this, t("common.copied"));
+    ui::NasSnack::show(this, ui::translated("common.copied"));
 }
 
 QCoro::Task<void> VideoMediaBrowserPage::_openVideo(VideoBrowseItem entry) {
     QPointer<VideoMediaBrowserPage> self(this);
     if (!entry.id) {
-        ui::NasSnack::show(this, t("video.browse.unindexed"));
+        ui::NasSnack::show(this, ui::translated("video.browse.unindexed"));
         co_return;
     }
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();

@@ -499,7 +499,7 @@ QCoro::Task<void> VideoMediaViewerPage::_delete() {
     if (!self) co_return;
     if (!outcome.done.contains(item.id)) {
         // The server kept the item: the viewer stays on it and says why.
-        ui::NasSnack::show(this, videoDeleteFailureText(outcome), true);
+        ui::NasSnack::show(this, [outcome] { return videoDeleteFailureText(outcome); }, true);
         co_return;
     }
     _deleted << item.id;

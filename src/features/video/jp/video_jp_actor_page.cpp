@@ -252,7 +252,7 @@ QCoro::Task<void> VideoJpActorPage::_deleteFilteredWorks() {
     if (!_selected) co_return;
     QPointer<VideoJpActorPage> self(this);
     if (!isNotEmpty(_filter)) {
-        ui::NasSnack::show(this, t("video.jp.deleteNeedFilter"));
+        ui::NasSnack::show(this, ui::translated("video.jp.deleteNeedFilter"));
         co_return;
     }
     std::vector<QString> ids;
@@ -260,7 +260,7 @@ QCoro::Task<void> VideoJpActorPage::_deleteFilteredWorks() {
     if (ids.empty()) co_return;
     const qint64 count = qint64(ids.size());
     if (ids.size() >= kMaxWorks) {
-        ui::NasSnack::show(this, nas::tr(QStringLiteral("video.jp.deleteTooMany"), {{QStringLiteral("count"), count}}));
+        ui::NasSnack::show(this, ui::translated(QStringLiteral("video.jp.deleteTooMany"), {{QStringLiteral("count"), count}}));
         co_return;
     }
     QCoro::Task<bool> asking = ui::NasConfirmDialog::show(
@@ -279,16 +279,16 @@ QCoro::Task<void> VideoJpActorPage::_deleteFilteredWorks() {
         QCoro::Task<Json> deleting = client->videoItemsDeleteTask(body);
         const Json answer = co_await std::move(deleting);
         const QString taskId = answer.is_object() && answer.contains("taskId") ? _str(answer["taskId"]) : QString();
-        QString message = countedText(QStringLiteral("video.jp.deleteWorksDone"), count);
+        ui::TextSource message = [count] { return countedText(QStringLiteral("video.jp.deleteWorksDone"), count); };
         if (!taskId.isEmpty()) {
             QCoro::Task<std::optional<Json>> waiting = waitTask(client, taskId, _waitTiming);
             const std::optional<Json> task = co_await std::move(waiting);
             if (!task) {
                 // The wait gave up while the server still works on it: not reported as done.
-                message = t("video.jp.deleteWorksPending");
+                message = ui::translated("video.jp.deleteWorksPending");
             } else if (const QString state = jpStr(*task, "state"); state != QLatin1String("done")) {
                 const Json error = task->contains("error") ? (*task)["error"] : Json();
-                message = error.is_null() ? state : _str(error);
+                message = ui::verbatim(error.is_null() ? state : _str(error));
             }
         }
         if (snacks) ui::NasSnack::showOn(snacks, message);

@@ -49,7 +49,7 @@ QCoro::Task<bool> runVideoBatchScrape(QWidget* context, ApiSession& session, std
     if (!confirmed || !page) co_return false;
     // The messages outlive the page: they go to the window it stood in.
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(page);
-    ui::NasSnack::showOn(host.data(), t("common.loading"));
+    ui::NasSnack::showOn(host.data(), ui::translated("common.loading"));
     VideoScrapeBatchBody body;
     body.libraryId = std::move(libraryId);
     const std::shared_ptr<const ApiClient> client = session.clientPtr();
@@ -59,7 +59,7 @@ QCoro::Task<bool> runVideoBatchScrape(QWidget* context, ApiSession& session, std
         ui::NasSnackOptions options;
         options.duration = std::chrono::seconds(5);
         ui::NasSnack::showOn(host.data(),
-                             nas::tr(QStringLiteral("video.scrape.batchDone"), {{QStringLiteral("scraped"), QString::number(answer.scraped)},
+                             ui::translated(QStringLiteral("video.scrape.batchDone"), {{QStringLiteral("scraped"), QString::number(answer.scraped)},
                                                                                 {QStringLiteral("skipped"), QString::number(answer.skipped)},
                                                                                 {QStringLiteral("notfound"), QString::number(answer.notfound)},
                                                                                 {QStringLiteral("unavailable"), QString::number(answer.unavailable)}}),

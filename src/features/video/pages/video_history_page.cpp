@@ -123,7 +123,7 @@ QCoro::Task<void> VideoHistoryPage::clear(bool onlyFinished) {
         QCoro::Task<VideoProgressClearResponse> clearing = client->videoProgressClear(body);
         const VideoProgressClearResponse answer = co_await std::move(clearing);
         if (!self) co_return;
-        ui::NasSnack::show(this, countedText(QStringLiteral("video.history.cleared"), answer.cleared, QStringLiteral("n")));
+        ui::NasSnack::show(this, [n = answer.cleared] { return countedText(QStringLiteral("video.history.cleared"), n, QStringLiteral("n")); });
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
         if (self) ui::NasSnack::show(this, failure, true);

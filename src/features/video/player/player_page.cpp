@@ -102,7 +102,7 @@ PlayerPage::PlayerPage(PlayerPageArgs args, PlayerEnvironment env, QWidget* pare
     ui::onLanguageChange(this, [this] { refresh(); });
     connect(_state, &PlayerPageState::changed, this, &PlayerPage::refresh);
     connect(_state, &PlayerPageState::poked, this, &PlayerPage::poke);
-    connect(_state, &PlayerPageState::snack, this, [this](const QString& text, bool error) { ui::NasSnack::show(this, text, error); });
+    connect(_state, &PlayerPageState::snack, this, [this](const ui::TextSource& text, bool error) { ui::NasSnack::show(this, text, error); });
     connect(_state, &PlayerPageState::replaceRequested, this, &PlayerPage::replaceWith);
     MpvPlayer* player = _state->player();
     connect(player, &MpvPlayer::positionChanged, this, &PlayerPage::refreshProgress);

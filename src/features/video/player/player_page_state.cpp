@@ -156,7 +156,7 @@ void PlayerPageState::onAudioOutputMissing() {
     // Told once a page: every later file of the page plays without sound for the same reason.
     if (_closed || _toldNoAudioOutput) return;
     _toldNoAudioOutput = true;
-    emit snack(nas::tr(QStringLiteral("player.noAudioOutput")), false);
+    emit snack(ui::translated(QStringLiteral("player.noAudioOutput")), false);
     emit changed();
 }
 

@@ -129,7 +129,8 @@ public:
 
 signals:
     void changed();
-    void snack(const QString& text, bool error);
+    // Read again when the interface language changes while it shows.
+    void snack(nas::ui::TextSource text, bool error);
     // User activity that shows the controls (after a seek).
     void poked();
     // A playlist entry was chosen: the page is to be replaced by one with these arguments.

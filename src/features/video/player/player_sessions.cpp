@@ -97,7 +97,7 @@ QCoro::Task<void> PlayerPageState::_watchSession(QString id) {
         if (report.status == QLatin1String("done") || report.status == QLatin1String("canceled")) co_return;
         if (report.status == QLatin1String("failed")) {
             const QString why = answer->error && !answer->error->isEmpty() ? *answer->error : QStringLiteral("transcode failed");
-            emit snack(nas::tr(QStringLiteral("player.playFailed")) + QStringLiteral(": ") + why, true);
+            emit snack([why] { return nas::tr(QStringLiteral("player.playFailed")) + QStringLiteral(": ") + why; }, true);
             co_return;
         }
     }
@@ -185,7 +185,7 @@ QCoro::Task<void> PlayerPageState::_jumpTo(qint64 targetMs) {
         failure = std::current_exception();
     }
     if (!self || _closed) co_return;
-    if (failure && current(generation)) emit snack(nas::tr(QStringLiteral("player.seekFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
+    if (failure && current(generation)) emit snack(ui::translated(QStringLiteral("player.seekFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
     _jumping = false;
     emit changed();
 }
@@ -258,7 +258,7 @@ QCoro::Task<void> PlayerPageState::switchQuality(QString presetId, std::optional
     }
     if (!self) co_return;
     if (failure && !_closed)
-        emit snack(nas::tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
+        emit snack(ui::translated(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), false);
     _switching = --_switchesRunning > 0;
     emit changed();
 }

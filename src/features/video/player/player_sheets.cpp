@@ -222,7 +222,7 @@ std::vector<std::pair<QString, QString>> PlayerPage::infoRows() const {
 
 QWidget* PlayerPage::showSubtitleSearch() {
     if (_state->cues().isEmpty()) {
-        ui::NasSnack::show(this, t(_state->subtitleName() ? "player.subtitleSearchEmpty" : "player.subtitleSearchNoSub"));
+        ui::NasSnack::show(this, ui::translated(_state->subtitleName() ? "player.subtitleSearchEmpty" : "player.subtitleSearchNoSub"));
         return nullptr;
     }
     auto* content = new QWidget();

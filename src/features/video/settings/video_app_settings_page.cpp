@@ -189,7 +189,7 @@ QCoro::Task<void> VideoAppSettingsPage::_saveServer() {
     const std::optional<VideoTmdbSettingsBody> tmdb = _form.tmdbBody();
     if (!tmdb) {
         // NaN or infinity would reach the server as null or fail there; the user fixes the field first.
-        ui::NasSnack::show(this, t("video.scrape.minScoreInvalid"));
+        ui::NasSnack::show(this, ui::translated("video.scrape.minScoreInvalid"));
         co_return;
     }
     const Json settings = _form.settingsBody();
@@ -201,7 +201,7 @@ QCoro::Task<void> VideoAppSettingsPage::_saveServer() {
         co_await std::move(savingTmdb);
         QCoro::Task<Json> savingSettings = client->videoSettingsSet(settings);
         co_await std::move(savingSettings);
-        if (snacks) ui::NasSnack::showOn(snacks, t("video.scrape.saved"));
+        if (snacks) ui::NasSnack::showOn(snacks, ui::translated("video.scrape.saved"));
         if (self) {
             QCoro::Task<void> reloading = _load();
             co_await std::move(reloading);
@@ -261,7 +261,7 @@ QCoro::Task<void> VideoAppSettingsPage::_testSubtitleSources() {
         }
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (snacks) ui::NasSnack::showOn(snacks, nas::tr(QStringLiteral("video.sub.testFailed"), {{QStringLiteral("error"), failure}}));
+        if (snacks) ui::NasSnack::showOn(snacks, ui::translated(QStringLiteral("video.sub.testFailed"), {{QStringLiteral("error"), failure}}));
     }
     if (!self) co_return;
     _testingSubs = false;
@@ -295,7 +295,7 @@ QCoro::Task<void> VideoAppSettingsPage::_fetchSubtitles(VideoLibraryItem library
         const Json body{{"id", library.id.toStdString()}};
         QCoro::Task<Json> fetching = client->videoSubtitleFetchLibrary(body);
         co_await std::move(fetching);
-        if (snacks) ui::NasSnack::showOn(snacks, t("video.sub.fetchDone"));
+        if (snacks) ui::NasSnack::showOn(snacks, ui::translated("video.sub.fetchDone"));
         if (self) {
             QCoro::Task<void> tasks = _panel->_loadTasks();
             co_await std::move(tasks);

@@ -133,8 +133,7 @@ QCoro::Task<void> VideoLibraryDialog::chooseFolder(int index) {
 
 void VideoLibraryDialog::save() {
     if (const auto problem = videoLibraryProblem(_name->text(), _drafts)) {
-        const QString text = problem->n > 0 ? nas::tr(problem->key, {{QStringLiteral("n"), problem->n}}) : nas::tr(problem->key);
-        ui::NasSnack::show(this, text);
+        ui::NasSnack::show(this, problem->n > 0 ? ui::translated(problem->key, {{QStringLiteral("n"), problem->n}}) : ui::translated(problem->key));
         return;
     }
     VideoLibraryForm form{_name->text().trimmed(), _libType, {}};

@@ -94,9 +94,10 @@ VideoLibrarySettingsPage::VideoLibrarySettingsPage(ApiSession& session, std::fun
 }
 
 void VideoLibrarySettingsPage::say(const QString& text) { ui::NasSnack::show(this, text); }
+void VideoLibrarySettingsPage::say(ui::TextSource text) { ui::NasSnack::show(this, std::move(text)); }
 
 void VideoLibrarySettingsPage::sayFailure(const char* key, const QString& failure) {
-    say(nas::tr(QLatin1String(key), {{QStringLiteral("error"), failure}}));
+    say(ui::translated(QLatin1String(key), {{QStringLiteral("error"), failure}}));
 }
 
 QCoro::Task<void> VideoLibrarySettingsPage::_load() {
@@ -115,7 +116,7 @@ QCoro::Task<void> VideoLibrarySettingsPage::runBusy(BusySend send, const char* f
         QCoro::Task<QString> sending = send(*client);
         const QString doneKey = co_await std::move(sending);
         if (!self) co_return;
-        say(nas::tr(doneKey));
+        say(ui::translated(doneKey));
         QCoro::Task<void> reloading = _load();
         co_await std::move(reloading);
         if (!self) co_return;
@@ -182,7 +183,7 @@ QCoro::Task<void> VideoLibrarySettingsPage::_probe(VideoLibraryItem library) {
     if (_busy) co_return;
     std::vector<VideoSourceItem> shares = smbSources(library);
     if (shares.empty()) {
-        say(t("video.source.localOnly"));
+        say(ui::translated("video.source.localOnly"));
         co_return;
     }
     // One share after the other; the first that cannot be reached ends the round.

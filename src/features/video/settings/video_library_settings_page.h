@@ -3,6 +3,7 @@
 #include "features/video/settings/video_library_form.h"
 #include "nas_core/api/models/video_libraries.h"
 #include "features/video/pages/video_page_body.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -53,7 +54,9 @@ private:
     QCoro::Task<void> runBusy(BusySend send, const char* failureKey, bool tellsNavigation);
     void rebuild();
     QWidget* _libCard(const VideoLibraryItem& library);
+    // A text as it is (a server's message), or a translated one, read again when the language changes while it shows.
     void say(const QString& text);
+    void say(ui::TextSource text);
     void sayFailure(const char* key, const QString& failure);
 
     ApiSession& _session;

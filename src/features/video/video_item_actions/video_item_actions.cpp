@@ -39,10 +39,10 @@ using nas::t;
 // Where the messages of an action go: the host of the window it started in, kept past the page's end.
 QPointer<ui::NasSnackHost> hostOf(const QWidget* context) { return ui::NasSnackHost::of(context); }
 
-void say(const QPointer<ui::NasSnackHost>& host, const QString& text, bool error = false) {
+void say(const QPointer<ui::NasSnackHost>& host, ui::TextSource text, bool error = false) {
     ui::NasSnackOptions options;
     options.error = error;
-    ui::NasSnack::showOn(host.data(), text, options);
+    ui::NasSnack::showOn(host.data(), std::move(text), options);
 }
 
 QString failureText() { return errorMessageOf(std::current_exception()); }
@@ -204,11 +204,11 @@ QCoro::Task<bool> deleteVideoItemsNow(QWidget* context, ApiSession& session, QSt
         QCoro::Task<VideoDeleteItemsResponse> deleting = client->videoItemsDelete(body);
         outcome = videoDeleteOutcome(co_await std::move(deleting), ids);
     } catch (...) {
-        say(host, failureText(), true);
+        say(host, ui::verbatim(failureText()), true);
         co_return false;
     }
-    if (!outcome.done.isEmpty()) say(host, deletedText(int(outcome.done.size()), toTrash));
-    if (outcome.failedCount > 0) say(host, videoDeleteFailureText(outcome), true);
+    if (!outcome.done.isEmpty()) say(host, [count = int(outcome.done.size()), toTrash] { return deletedText(count, toTrash); });
+    if (outcome.failedCount > 0) say(host, [outcome] { return videoDeleteFailureText(outcome); }, true);
     co_return !outcome.done.isEmpty();
 }
 
@@ -228,7 +228,7 @@ QCoro::Task<bool> runVideoItemAction(QWidget* context, ApiSession& session, QStr
     }
     if (id == QLatin1String("copyPath")) {
         nativeDialogs().setClipboardText(item.path);
-        say(host, t("video.media.copyLink"));
+        say(host, ui::translated("video.media.copyLink"));
         co_return false;
     }
     try {
@@ -254,7 +254,7 @@ QCoro::Task<bool> runVideoItemAction(QWidget* context, ApiSession& session, QStr
             body.id = item.id;
             QCoro::Task<VideoScrapeCleanupResponse> cleaning = client->videoScrapeCleanup(body);
             co_await std::move(cleaning);
-            say(host, t("video.scrape.cleaned"));
+            say(host, ui::translated("video.scrape.cleaned"));
             co_return true;
         }
         if (id == QLatin1String("exclude")) {
@@ -263,11 +263,11 @@ QCoro::Task<bool> runVideoItemAction(QWidget* context, ApiSession& session, QStr
             body.match = false;
             QCoro::Task<VideoOkResponse> excluding = client->videoScrapeMatch(body);
             co_await std::move(excluding);
-            say(host, t("video.scrape.excluded"));
+            say(host, ui::translated("video.scrape.excluded"));
             co_return true;
         }
     } catch (...) {
-        say(host, failureText(), true);
+        say(host, ui::verbatim(failureText()), true);
         co_return false;
     }
     if (id == QLatin1String("delete")) {

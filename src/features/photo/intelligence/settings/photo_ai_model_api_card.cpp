@@ -175,7 +175,7 @@ QCoro::Task<void> PhotoAiSettingsPage::_saveModelApi() {
         _keyField.clear();
         co_await _loadModelApi();
         if (!self) co_return;
-        snack(t("photo.ai.saved"));
+        snack(ui::translated("photo.ai.saved"));
     } else {
         snack(*failure);
     }
@@ -274,7 +274,7 @@ QCoro::Task<void> PhotoAiSettingsPage::_rotateToken() {
 void PhotoAiSettingsPage::_copyMcpConfig() {
     if (!_mcp) return;
     nativeDialogs().setClipboardText(ai_settings::mcpClientConfig(_mcp->baseUrl, t("photo.ai.mcpTokenPlaceholder")));
-    snack(t("photo.ai.mcp.copied") + QLatin1Char(' ') + _mcp->tokenMasked);
+    snack([masked = _mcp->tokenMasked] { return t("photo.ai.mcp.copied") + QLatin1Char(' ') + masked; });
 }
 
 }  // namespace nas

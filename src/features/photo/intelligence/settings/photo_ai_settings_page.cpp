@@ -174,7 +174,7 @@ QCoro::Task<void> PhotoAiSettingsPage::_queueScan() {
     try {
         const PhotoAiScanResponse answer = co_await client()->photoAiScan();
         if (!self) co_return;
-        snack(t(answer.reused ? "photo.ai.alreadyQueued" : "photo.ai.queued"));
+        snack(ui::translated(answer.reused ? "photo.ai.alreadyQueued" : "photo.ai.queued"));
         co_await _reread();
     } catch (...) {
         failure = errorMessageOf(std::current_exception());
@@ -192,10 +192,12 @@ QCoro::Task<void> PhotoAiSettingsPage::_backfillFaces() {
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     try {
         const PhotoFaceBackfillResponse answer = co_await client()->photoFaceBackfill();
-        const QString text = nas::tr(QStringLiteral("photo.ai.backfillDone"), {{QStringLiteral("photos"), countedText(QStringLiteral("count.photos"), answer.photos)},
-                                                                               {QStringLiteral("faces"), countedText(QStringLiteral("count.faces"), answer.faces)},
-                                                                               {QStringLiteral("remaining"), QString::number(answer.remaining)}});
-        ui::NasSnack::showOn(host, text, {.duration = std::chrono::seconds(5)});
+        ui::TextSource text = [photos = answer.photos, faces = answer.faces, remaining = answer.remaining] {
+            return nas::tr(QStringLiteral("photo.ai.backfillDone"), {{QStringLiteral("photos"), countedText(QStringLiteral("count.photos"), photos)},
+                                                                    {QStringLiteral("faces"), countedText(QStringLiteral("count.faces"), faces)},
+                                                                    {QStringLiteral("remaining"), QString::number(remaining)}});
+        };
+        ui::NasSnack::showOn(host, std::move(text), {.duration = std::chrono::seconds(5)});
         if (self) co_await _reread();
     } catch (...) {
         ui::NasSnack::showOn(host, errorMessageOf(std::current_exception()));
@@ -229,6 +231,7 @@ QWidget* PhotoAiSettingsPage::gated(QWidget* widget) {
 }
 
 void PhotoAiSettingsPage::snack(const QString& text) { ui::NasSnack::show(this, text); }
+void PhotoAiSettingsPage::snack(ui::TextSource text) { ui::NasSnack::show(this, std::move(text)); }
 
 void PhotoAiSettingsPage::rebuild() {
     _queueSlot = _mcpSlot = _gpuSlot = _modulesSlot = _faceStatusSlot = _modelButtonsSlot = nullptr;

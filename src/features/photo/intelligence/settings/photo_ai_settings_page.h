@@ -5,6 +5,7 @@
 #include "nas_core/api/models/photo_ai.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/scope/latest_answer_guard.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -80,7 +81,9 @@ private:
     void setModelApiBusy(bool busy);
     // Enabled only while no action of the page runs.
     QWidget* gated(QWidget* widget);
+    // A text as it is (a server's message), or a translated one, read again when the language changes while it shows.
     void snack(const QString& text);
+    void snack(ui::TextSource text);
     void applyReads(PhotoAiSettings settings, PhotoMcpStatus mcp);
     void rebuild();
     QWidget* buildContent();

@@ -165,13 +165,13 @@ QCoro::Task<void> PhotoAlbumDetailPage::_setCover(PhotoItem item) {
         co_await client->photoAlbumUpdate(body);
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, nas::tr(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), failure}}));
+        if (self) ui::NasSnack::show(this, ui::translated(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), failure}}));
         co_return;
     }
     if (!self) co_return;
     _coverItemId = item.id;
     _grid->viewport()->update();
-    ui::NasSnack::show(this, t("photo.album.coverSet"));
+    ui::NasSnack::show(this, ui::translated("photo.album.coverSet"));
     emit stateChanged();
 }
 
@@ -185,7 +185,7 @@ QCoro::Task<void> PhotoAlbumDetailPage::_remove(PhotoItem item) {
         co_await client->photoAlbumRemove(body);
     } catch (...) {
         const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.removeFailed"), {{QStringLiteral("error"), failure}}));
+        if (self) ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.removeFailed"), {{QStringLiteral("error"), failure}}));
         co_return;
     }
     if (self) load();

@@ -327,7 +327,7 @@ QCoro::Task<void> PhotoAlbumDialog::_loadFacets() {
 
 QCoro::Task<void> PhotoAlbumDialog::_addFace() {
     if (_faces.empty()) {
-        ui::NasSnack::show(this, t("photo.album.noFace"));
+        ui::NasSnack::show(this, ui::translated("photo.album.noFace"));
         co_return;
     }
     QPointer<PhotoAlbumDialog> self(this);
@@ -342,7 +342,7 @@ QCoro::Task<void> PhotoAlbumDialog::_addFace() {
 
 QCoro::Task<void> PhotoAlbumDialog::_addScene() {
     if (_scenes.empty()) {
-        ui::NasSnack::show(this, t("photo.album.noScene"));
+        ui::NasSnack::show(this, ui::translated("photo.album.noScene"));
         co_return;
     }
     QPointer<PhotoAlbumDialog> self(this);

@@ -26,7 +26,7 @@ QCoro::Task<void> withoutResult(QCoro::Task<T> task) {
     co_await std::move(task);
 }
 
-QString withError(const char* key, const QString& error) { return nas::tr(QLatin1String(key), {{QStringLiteral("error"), error}}); }
+ui::TextSource withError(const char* key, const QString& error) { return ui::translated(key, {{QStringLiteral("error"), error}}); }
 
 }  // namespace
 
@@ -214,7 +214,7 @@ QCoro::Task<void> PhotoPage::_addSelectedToAlbum() {
     for (const PhotoItem& item : _model->visibleItems())
         if (selected.contains(item.id)) picked.push_back(item);
     if (picked.empty()) co_return;
-    const QString added = countedText(QStringLiteral("photo.album.added"), picked.size(), QStringLiteral("n"));
+    const ui::TextSource added = [n = qint64(picked.size())] { return countedText(QStringLiteral("photo.album.added"), n, QStringLiteral("n")); };
     QPointer<PhotoPage> self(this);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     std::vector<PhotoAlbum> albums;

@@ -658,7 +658,7 @@ QCoro::Task<void> PhotoAnnualReport::_export() {
             if (self && !bytes.isEmpty()) {
                 const QString name = nas::tr(QStringLiteral("photo.annual.fileName"), {{QStringLiteral("year"), QString::number(_year)}}) + QStringLiteral(".png");
                 const std::optional<QString> path = co_await saveAnnualReportPng(this, bytes, name);
-                if (self && path) ui::NasSnack::show(this, nas::tr(QStringLiteral("photo.annual.saved"), {{QStringLiteral("path"), *path}}));
+                if (self && path) ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.annual.saved"), {{QStringLiteral("path"), *path}}));
             }
         }
     } catch (...) {
