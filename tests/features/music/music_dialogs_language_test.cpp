@@ -78,7 +78,10 @@ TEST_F(MusicDialogsLanguageTest, OpenDialogsReadTheirTextsAgain) {
          QStringLiteral("Harbour Lights")},
         {"musicDeleteDialog",
          [] {
-             runDetached([]() -> QCoro::Task<void> { co_await music::confirmMusicDeletion({QStringLiteral("/Music/Lumen/Paper Boats.flac")}); }());
+             runDetached([]() -> QCoro::Task<void> {
+                 const QStringList paths(QStringLiteral("/Music/Lumen/Paper Boats.flac"));
+                 co_await music::confirmMusicDeletion(paths);
+             }());
          },
          QStringLiteral("/Music/Lumen/Paper Boats.flac")},
     };

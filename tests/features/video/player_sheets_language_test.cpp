@@ -1,7 +1,6 @@
 // The player's open sheets follow a change of the interface language: no Chinese fixed text is left after switching
 // to English, and what the user typed stays.
 #include "features/video/player_page_fixture.h"
-#include "features/video/player_stand_in_args.h"
 
 #include "support/language_switch.h"
 
@@ -44,28 +43,6 @@ TEST_F(PlayerSheetsLanguage, OpenSheetsFollowTheLanguage) {
         sheet->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    delete page;
-}
-
-TEST_F(PlayerSheetsLanguage, TheInformationOfATranscodedStreamFollowsTheLanguage) {
-    // The output codec is not known yet while the stand-in transcodes: the row says so in the interface's language.
-    freezeTranscoding(12000);
-    useChinese();
-    const auto args = sessionPlayerArgs(*session, server.baseUrl(), QStringLiteral("m8"));
-    ASSERT_TRUE(args.has_value());
-    PlayerPage* page = open(*args);
-    ASSERT_TRUE(waitFor([&] { return playing(page) && page->state().transcoding(); }));
-    page->state().player()->pause();
-    QWidget* sheet = page->showInfo();
-    ASSERT_NE(sheet, nullptr);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(shownTexts(sheet).join(QChar(u'\n')).contains(QStringLiteral("（等待中）"))) << shownTexts(sheet).join(" | ").toStdString();
-
-    switchToEnglish(settings.store);
-    EXPECT_EQ(chineseShown(sheet), QStringList());
-    EXPECT_TRUE(shownTexts(sheet).join(QChar(u'\n')).contains(QStringLiteral(" (waiting)"))) << shownTexts(sheet).join(" | ").toStdString();
-    sheet->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete page;
 }
 

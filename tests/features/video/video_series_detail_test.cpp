@@ -117,7 +117,7 @@ TEST_F(VideoSeriesDetailTest, EachSeasonTellsOnlyItsFirstGap) {
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && page->series(); }));
     auto* gap = page->findChild<QLabel*>(QStringLiteral("videoSeasonGap:1"));
     ASSERT_NE(gap, nullptr);
-    EXPECT_TRUE(gap->text().contains(QStringLiteral("3、4"))) << gap->text().toStdString();
+    EXPECT_TRUE(gap->text().contains(QStringLiteral("3") + tr(QStringLiteral("common.listSeparator")) + QStringLiteral("4"))) << gap->text().toStdString();
     EXPECT_FALSE(gap->text().contains(QStringLiteral("9")));
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("videoSeasonGap:5")), nullptr) << "a season without episodes has no line";
     EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("videoSeriesMissing"))->text().contains(QStringLiteral("S1E3,4 / S1E9 / S5E2")));

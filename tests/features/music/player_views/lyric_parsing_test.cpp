@@ -9,8 +9,6 @@
 using namespace nas::music;
 using namespace std::chrono;
 
-using nas::music::test::ms;
-
 namespace {
 
 struct LrcCase {

@@ -6,9 +6,5 @@
 
 #include <chrono>
 
-namespace nas::music::test {
-
 // A lyric time written in whole milliseconds.
-inline LyricTime ms(qint64 v) { return std::chrono::duration_cast<LyricTime>(std::chrono::milliseconds(v)); }
-
-}  // namespace nas::music::test
+inline nas::music::LyricTime ms(qint64 v) { return std::chrono::duration_cast<nas::music::LyricTime>(std::chrono::milliseconds(v)); }

@@ -20,8 +20,6 @@ using namespace nas::music;
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
-using nas::music::test::ms;
-
 namespace {
 
 const QString kWordLyric = QStringLiteral(

@@ -4,6 +4,7 @@
 #include "features/photo/library/photo_date_range_dialog.h"
 #include "nas_core/detached_task.h"
 #include "../photo_page_fixture.h"
+#include "support/language_switch.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -46,8 +47,12 @@ TEST(PhotoDateRangeChoiceTest, AcrossDaylightSavingTheWeekHasSevenDaysAndBoundsA
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(range.fromSeconds()).time(), QTime(0, 0));
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(range.toSeconds()).time(), QTime(23, 59, 59));
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(range.toSeconds()).date(), QDate(2026, 3, 31));
-    EXPECT_TRUE(choice.label().contains(tr("photo.date.days", {{"n", "7"}}))) << choice.label().toStdString();
-    EXPECT_TRUE(choice.label().startsWith(QStringLiteral("2026-03-25 ~ 2026-03-31"))) << choice.label().toStdString();
+    // The label in the interface's language: the dates, then the count of days in that language's brackets.
+    useChinese();
+    EXPECT_EQ(choice.label(), QStringLiteral("2026-03-25 ~ 2026-03-31（") + tr("photo.date.days", {{"n", "7"}}) + QStringLiteral("）"));
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
+    EXPECT_EQ(choice.label(), QStringLiteral("2026-03-25 ~ 2026-03-31 (7 days)"));
+    I18n::instance().reset();
 }
 
 TEST(PhotoDateRangeChoiceTest, TapsStartAndEndARangeAndAnEarlierDayRestartsIt) {
