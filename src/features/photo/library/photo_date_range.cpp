@@ -73,7 +73,7 @@ QString PhotoDateRangeChoice::label() const {
     if (!_start) return nas::tr(QStringLiteral("photo.date.none"));
     if (!_end) return text(*_start) + QStringLiteral(" ~ …");
     const QString days = countedText(QStringLiteral("photo.date.days"), _start->daysTo(*_end) + 1, QStringLiteral("n"));
-    return text(*_start) + QStringLiteral(" ~ ") + text(*_end) + QStringLiteral("（") + days + QStringLiteral("）");
+    return nas::tr(QStringLiteral("photo.date.span"), {{QStringLiteral("from"), text(*_start)}, {QStringLiteral("to"), text(*_end)}, {QStringLiteral("days"), days}});
 }
 
 }  // namespace nas

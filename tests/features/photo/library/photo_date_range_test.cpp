@@ -46,7 +46,24 @@ TEST(PhotoDateRangeChoiceTest, AcrossDaylightSavingTheWeekHasSevenDaysAndBoundsA
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(range.fromSeconds()).time(), QTime(0, 0));
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(range.toSeconds()).time(), QTime(23, 59, 59));
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(range.toSeconds()).date(), QDate(2026, 3, 31));
-    EXPECT_TRUE(choice.label().endsWith(tr("photo.date.days", {{"n", "7"}}) + QStringLiteral("）"))) << choice.label().toStdString();
+    EXPECT_EQ(choice.label(), tr("photo.date.span", {{"from", "2026-03-25"}, {"to", "2026-03-31"}, {"days", tr("photo.date.days", {{"n", "7"}})}}));
+}
+
+// The label is written in the language shown: no Chinese brackets around an English day count.
+TEST(PhotoDateRangeChoiceTest, TheLabelOfARangeFollowsTheLanguage) {
+    struct Case {
+        const char* locale;
+        QString label;
+    };
+    const Case cases[] = {{"zh-CN", QStringLiteral("2026-03-25 ~ 2026-03-31（7 天）")}, {"en-US", QStringLiteral("2026-03-25 ~ 2026-03-31 (7 days)")}};
+    I18n::instance().setLoader(loadLocaleAsset);
+    for (const Case& c : cases) {
+        runTask(I18n::instance().load(QLatin1String(c.locale)));
+        PhotoDateRangeChoice choice(QDate(2026, 3, 31));
+        choice.applyPreset(2);
+        EXPECT_EQ(choice.label(), c.label) << c.locale;
+    }
+    I18n::instance().reset();
 }
 
 TEST(PhotoDateRangeChoiceTest, TapsStartAndEndARangeAndAnEarlierDayRestartsIt) {

@@ -190,7 +190,7 @@ QWidget* PhotoAiSettingsPage::_modulesCard() {
 
     auto* resets = new QHBoxLayout;
     resets->setSpacing(4);
-    resets->addWidget(ui::makeLabel(t("photo.ai.resetKind") + QStringLiteral("："), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    resets->addWidget(ui::makeLabel(t("photo.ai.resetKind"), 12, QFont::Normal, ui::NasTextColor::secondary()));
     const std::pair<const char*, const char*> kinds[] = {{"place", "photo.ai.kind.base"}, {"activity", "photo.ai.kind.activity"}, {"ocr", "photo.ai.kind.ocr"}};
     for (const auto& [kind, labelKey] : kinds) {
         const QString kindText = QLatin1String(kind);
