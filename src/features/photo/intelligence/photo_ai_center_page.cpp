@@ -11,6 +11,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_hoverable.h"
 #include "nas_ui/surfaces/nas_panel.h"
 #include "nas_ui/theme/style_scope.h"
@@ -120,6 +121,7 @@ PhotoAiCenterPage::PhotoAiCenterPage(PhotoContext context, std::function<void(co
     setObjectName(QStringLiteral("photoAiCenterPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     runDetached(_load());
 }
 

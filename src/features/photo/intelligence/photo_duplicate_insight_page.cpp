@@ -14,6 +14,7 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -55,6 +56,7 @@ PhotoDuplicateInsightPage::PhotoDuplicateInsightPage(PhotoContext context, std::
     setObjectName(QStringLiteral("photoDuplicateInsightPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     runDetached(_load());
 }
 

@@ -23,6 +23,7 @@
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
@@ -123,6 +124,7 @@ PhotoGeoPage::PhotoGeoPage(PhotoContext context, QWidget* parent, int pollMs) : 
     _slot->setContentsMargins(0, 0, 0, 0);
     _poll.setInterval(pollMs);
     connect(&_poll, &QTimer::timeout, this, [this] { pollTick(); });
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     load();
 }
 

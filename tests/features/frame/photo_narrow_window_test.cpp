@@ -1,0 +1,105 @@
+// The photo app in the started window at phone width: every entry opens, none repeats under the narrow app bar the
+// name that bar already shows, and the window then closes the way the program closes it.
+#include "nas_core/app_nav_spec.h"
+#include "nas_core/i18n.h"
+#include "shell/app_nav_shell.h"
+#include "shell/app_shell.h"
+#include "startup_fixture.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+
+namespace nas::frame_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PhotoNarrowWindowTest : public AppWindowFixture {
+protected:
+    void TearDown() override {
+        AppWindowFixture::TearDown();
+        I18n::instance().reset();
+    }
+
+    // The started window at phone width with the photo app open: its navigation, or null.
+    AppNavShell* openPhotoAtPhoneWidth() {
+        auto* shell = startSignedIn(true);
+        if (!shell) return nullptr;
+        root->window()->resize(420, 800);
+        shell->open(QStringLiteral("photo"));
+        spinFor(150ms);
+        return root->findChild<AppNavShell*>();
+    }
+
+    static QStringList photoEntries() {
+        QStringList ids;
+        for (const NavSectionSpec& section : appNavSpec(QStringLiteral("photo")).sections)
+            for (const NavItemSpec& item : section.items)
+                if (!item.isDynamic() && !item.requires_) ids << item.id;
+        return ids;
+    }
+
+    // The labels under `page` that show `text` to the person now, once what the last step replaced is gone.
+    static QStringList labelsShowing(QWidget* page, const QString& text) {
+        spinFor(200ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList found;
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == text)
+                found << QStringLiteral("%1 in %2").arg(label->objectName(), QString::fromLatin1(label->parentWidget()->metaObject()->className()));
+        return found;
+    }
+};
+
+TEST_F(PhotoNarrowWindowTest, NoEntryRepeatsTheNameTheNarrowAppBarShowsInEitherLanguage) {
+    AppNavShell* nav = openPhotoAtPhoneWidth();
+    ASSERT_TRUE(nav);
+    ASSERT_FALSE(nav->scaffold() == nullptr) << "the narrow layout has an app bar";
+    for (const char* locale : {"zh-CN", "en-US"}) {
+        runTask(setLocale(QLatin1String(locale), settings.store));
+        for (const QString& entry : photoEntries()) {
+            // The AI settings page is a column of titled cards: its face card keeps its title among the others.
+            if (entry == QLatin1String("aiSettings")) continue;
+            SCOPED_TRACE(std::string(locale) + " " + entry.toStdString());
+            nav->select(entry);
+            QWidget* page = nav->page();
+            ASSERT_TRUE(page);
+            const QStringList repeats = labelsShowing(page, nav->title());
+            EXPECT_TRUE(repeats.isEmpty()) << "the page names itself again under the app bar: " << repeats.join(QStringLiteral(", ")).toStdString();
+        }
+    }
+}
+
+// Closing the window ends the program's event loop, and the program then deletes the window with every page it
+// holds: nothing a page left running may reach into what is gone.
+TEST_F(PhotoNarrowWindowTest, EveryEntryOpenedInEnglishThenTheWindowClosesAsTheProgramClosesIt) {
+    AppNavShell* nav = openPhotoAtPhoneWidth();
+    ASSERT_TRUE(nav);
+    runTask(setLocale(QStringLiteral("en-US"), settings.store));
+    // As a person does at this width: an entry with a tab of its own by that tab, the others from the "more" page.
+    const QStringList tabs = appNavSpec(QStringLiteral("photo")).compactTabs;
+    for (const QString& entry : photoEntries()) {
+        SCOPED_TRACE(entry.toStdString());
+        if (tabs.contains(entry)) {
+            nav->tapTab(entry);
+        } else {
+            nav->tapTab(kMoreTab);
+            nav->selectFromMore(entry);
+        }
+        spinFor(200ms);
+        ASSERT_TRUE(nav->page());
+    }
+    QPointer<AppNavShell> navLeft(nav);
+    root->window()->close();
+    spinFor(50ms);
+    root.reset();
+    EXPECT_FALSE(navLeft) << "the photo pages went with the window";
+    // What the pages had started finishes or stops without them.
+    spinFor(500ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    spinFor(100ms);
+}
+
+}  // namespace
+}  // namespace nas::frame_test
