@@ -4,11 +4,13 @@
 #include "nas_core/i18n.h"
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
+#include "shell/shell_back.h"
 #include "startup_fixture.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 
 namespace nas::frame_test {
 namespace {
@@ -72,24 +74,51 @@ TEST_F(PhotoNarrowWindowTest, NoEntryRepeatsTheNameTheNarrowAppBarShowsInEitherL
 }
 
 // Closing the window ends the program's event loop, and the program then deletes the window with every page it
-// holds: nothing a page left running may reach into what is gone.
-TEST_F(PhotoNarrowWindowTest, EveryEntryOpenedInEnglishThenTheWindowClosesAsTheProgramClosesIt) {
-    AppNavShell* nav = openPhotoAtPhoneWidth();
+// holds: nothing a page does as it goes may reach into a frame that is half gone. At phone width and at a wide one,
+// after every entry was opened in English and with a sub-page left open.
+class PhotoWindowCloseTest : public PhotoNarrowWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PhotoWindowCloseTest, EveryEntryOpenedThenTheWindowClosesAsTheProgramClosesIt) {
+    const int width = GetParam();
+    auto* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    root->window()->resize(width, 800);
+    shell->open(QStringLiteral("photo"));
+    spinFor(150ms);
+    auto* nav = root->findChild<AppNavShell*>();
     ASSERT_TRUE(nav);
     runTask(setLocale(QStringLiteral("en-US"), settings.store));
-    // As a person does at this width: an entry with a tab of its own by that tab, the others from the "more" page.
+    const bool narrow = !shell->isWide();
+    // As a person does: at phone width an entry with a tab of its own by that tab, the others from the "more" page.
     const QStringList tabs = appNavSpec(QStringLiteral("photo")).compactTabs;
-    for (const QString& entry : photoEntries()) {
-        SCOPED_TRACE(entry.toStdString());
-        if (tabs.contains(entry)) {
+    const auto open = [&](const QString& entry) {
+        if (!narrow) {
+            nav->select(entry);
+        } else if (tabs.contains(entry)) {
             nav->tapTab(entry);
         } else {
             nav->tapTab(kMoreTab);
             nav->selectFromMore(entry);
         }
+    };
+    for (const QString& entry : photoEntries()) {
+        SCOPED_TRACE(entry.toStdString());
+        open(entry);
         spinFor(200ms);
         ASSERT_TRUE(nav->page());
     }
+    // The last page is left inside a sub-page of its own (a source opened in the folders), whose back step the
+    // shells hold while the window goes.
+    open(QStringLiteral("folders"));
+    QWidget* source = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget* w : nav->page()->findChildren<QWidget*>())
+            if (w->isVisible() && w->objectName().startsWith(QLatin1String("folderRoot:"))) source = w;
+        return source != nullptr;
+    })) << "the folders page lists no source";
+    QTest::mouseClick(source, Qt::LeftButton, {}, source->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return ShellBack::handlerFor(QStringLiteral("photo")) != nullptr; })) << "the source did not open";
+
     QPointer<AppNavShell> navLeft(nav);
     root->window()->close();
     spinFor(50ms);
@@ -100,6 +129,8 @@ TEST_F(PhotoNarrowWindowTest, EveryEntryOpenedInEnglishThenTheWindowClosesAsTheP
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     spinFor(100ms);
 }
+
+INSTANTIATE_TEST_SUITE_P(PhoneAndWide, PhotoWindowCloseTest, ::testing::Values(420, 1200));
 
 }  // namespace
 }  // namespace nas::frame_test
