@@ -1,5 +1,5 @@
-// The photo app in the started window at phone width: every entry opens, none repeats under the narrow app bar the
-// name that bar already shows, and the window then closes the way the program closes it.
+// The photo app in the started window: at phone width no entry repeats under the narrow app bar the name that bar
+// already shows, nor a heading in a panel's title; and the window closes the way the program closes it.
 #include "nas_core/app_nav_spec.h"
 #include "nas_core/i18n.h"
 #include "shell/app_nav_shell.h"
@@ -42,10 +42,14 @@ protected:
         return ids;
     }
 
-    // The labels under `page` that show `text` to the person now, once what the last step replaced is gone.
-    static QStringList labelsShowing(QWidget* page, const QString& text) {
+    // Once what the last step replaced is gone.
+    static void settle() {
         spinFor(200ms);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The labels under `page` that show `text` to the person.
+    static QStringList labelsShowing(QWidget* page, const QString& text) {
         QStringList found;
         for (QLabel* label : page->findChildren<QLabel*>())
             if (label->isVisible() && label->text() == text)
@@ -54,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(PhotoNarrowWindowTest, NoEntryRepeatsTheNameTheNarrowAppBarShowsInEitherLanguage) {
+TEST_F(PhotoNarrowWindowTest, NoEntryRepeatsItsNameOrAHeadingInEitherLanguage) {
     AppNavShell* nav = openPhotoAtPhoneWidth();
     ASSERT_TRUE(nav);
     ASSERT_FALSE(nav->scaffold() == nullptr) << "the narrow layout has an app bar";
@@ -67,8 +71,17 @@ TEST_F(PhotoNarrowWindowTest, NoEntryRepeatsTheNameTheNarrowAppBarShowsInEitherL
             nav->select(entry);
             QWidget* page = nav->page();
             ASSERT_TRUE(page);
+            settle();
             const QStringList repeats = labelsShowing(page, nav->title());
             EXPECT_TRUE(repeats.isEmpty()) << "the page names itself again under the app bar: " << repeats.join(QStringLiteral(", ")).toStdString();
+            // Nor does a panel take the title of another heading (a label in bold) on the page.
+            for (QLabel* title : page->findChildren<QLabel*>(QStringLiteral("photoPanelTitle"))) {
+                if (!title->isVisible()) continue;
+                int headings = 0;
+                for (QLabel* label : page->findChildren<QLabel*>())
+                    if (label->isVisible() && label->text() == title->text() && label->font().weight() >= QFont::DemiBold) ++headings;
+                EXPECT_EQ(headings, 1) << "\"" << title->text().toStdString() << "\" heads the page twice";
+            }
         }
     }
 }

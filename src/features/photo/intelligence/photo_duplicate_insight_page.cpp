@@ -122,7 +122,7 @@ QWidget* PhotoDuplicateInsightPage::buildPage() {
     column->addWidget(header);
 
     const std::size_t groupCount = _groups ? _groups->all().size() : 0;
-    column->addWidget(new PhotoPanel(t("photo.duplicate.title"),
+    column->addWidget(new PhotoPanel(QString(),  // the figures name themselves under the page's heading
                                      flowOf({stat(QString::number(groupCount), "photo.duplicate.groups", QStringLiteral("insightGroups")),
                                              stat(ui::formatBytes(wastedBytes()), "photo.duplicate.wasted", QStringLiteral("insightWasted")),
                                              stat(QString::number(_preview ? _preview->missingMd5 : 0), "photo.duplicate.missingMd5", QStringLiteral("insightMissing")),
