@@ -62,7 +62,9 @@ public:
         column->setContentsMargins(12, 14, 12, 14);
         column->setSpacing(6);
         column->addWidget(new PhotoIcon(recall.icon, 26, ui::NasTextColor(_accent)), 0, Qt::AlignLeft);
-        column->addWidget(ui::makeLabel(t(recall.labelKey), 13, QFont::DemiBold, ui::NasTextColor::onSurface()));
+        ui::NasElidedLabel* name = ui::makeLabel(t(recall.labelKey), 13, QFont::DemiBold, ui::NasTextColor::onSurface());
+        name->setWrapping(true);  // a third of a phone is too narrow for "Year in review" on one line
+        column->addWidget(name);
         setContent(body);
         setOnTap(std::move(onTap));
     }
