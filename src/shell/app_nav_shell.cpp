@@ -63,6 +63,10 @@ AppNavShell::AppNavShell(Params params, QWidget* parent)
 
 AppNavShell::~AppNavShell() {
     if (_p.selection) disconnect(_p.selection, nullptr, this, nullptr);
+    // The pages go after this shell's own parts: a page's back step that leaves (a source left open in the folders,
+    // say) or its selection bar that closes must not rebuild a frame that is half gone.
+    disconnect(&ShellBack::revision(), nullptr, this, nullptr);
+    disconnect(_bulk, nullptr, this, nullptr);
 }
 
 QString AppNavShell::key() const {

@@ -109,6 +109,9 @@ AppShell::AppShell(ApiSession& session, SettingsStore& settings, QWidget* parent
 }
 
 AppShell::~AppShell() {
+    // The apps' pages go after this shell's own parts: a back step of theirs that leaves must not redraw a top bar
+    // that is half gone.
+    disconnect(&ShellBack::revision(), nullptr, this, nullptr);
     if (liveShell() == this) liveShell() = nullptr;
     goHomeAction() = {};
 }

@@ -26,9 +26,11 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
+#include "shell/narrow_heading.h"
 #include "shell/shell_back.h"
 
 #include <QCheckBox>
@@ -201,6 +203,7 @@ PhotoFoldersPage::PhotoFoldersPage(PhotoContext context, QWidget* parent)
         }
     });
     _grid->hide();
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     loadRoots();
 }
 
@@ -436,7 +439,9 @@ QWidget* PhotoFoldersPage::buildToolbar() {
     row->addWidget(button(ui::NasIcon::arrowUpward, t("photo.folders.up"), "foldersUp", _root ? std::function<void()>([this] { up(); }) : nullptr));
     ui::NasElidedLabel* title = ui::makeLabel(titleText(), 15, QFont::DemiBold, ui::NasTextColor::onSurface());
     title->setObjectName(QStringLiteral("foldersTitle"));
+    if (!_root) hideUnderNarrowAppBar(title, this);  // the list of sources is titled with the page's name
     row->addWidget(title, 1);
+    row->addStretch(0);  // keeps the tools at the end while the narrow app bar carries the title
     ui::NasIconButton* sortButton = button(ui::NasIcon::sort, t("photo.folders.sortTime"), "foldersSort", nullptr);
     sortButton->setOnPressed([this, sortButton] { openSortMenu(sortButton); });
     row->addWidget(sortButton);

@@ -20,6 +20,7 @@
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QDateTime>
@@ -58,6 +59,7 @@ PhotoHomePage::PhotoHomePage(PhotoContext context, bool embedded, std::function<
     setObjectName(QStringLiteral("photoHomePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
 }
 
@@ -103,7 +105,7 @@ QCoro::Task<void> PhotoHomePage::load() {
 
 void PhotoHomePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (_summary && !_loading && !_error && arrangementOf(contentWidth()) != _builtFor) rebuild();
+    if (_summary && !_loading && !_error && arrangementOf(contentWidth()) != _builtFor) ui::rebuildKeepingScroll(this, [this] { rebuild(); });
 }
 
 void PhotoHomePage::rebuild() {

@@ -21,6 +21,7 @@ PhotoPanel::PhotoPanel(const QString& title, QWidget* child, QWidget* trailing, 
         auto* head = new QHBoxLayout;
         ui::NasElidedLabel* label = ui::makeLabel(title, 15, QFont::DemiBold, ui::NasTextColor::onSurface());
         label->setObjectName(QStringLiteral("photoPanelTitle"));
+        label->setWrapping(true);  // a long title (a segment with its dates, say) takes a second line on a phone
         head->addWidget(label, 1);
         if (trailing) head->addWidget(trailing);
         column->addLayout(head);

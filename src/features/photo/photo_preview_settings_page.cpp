@@ -6,6 +6,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -56,7 +57,7 @@ PhotoPreviewSettingsPage::PhotoPreviewSettingsPage(SettingsStore& settings, QWid
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
-    ui::NasElidedLabel* hint = ui::makeLabel(t("photo.preview.hint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    ui::NasElidedLabel* hint = ui::kept(ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.preview.hint"));
     hint->setWrapping(true);
     column->addWidget(hint);
 
@@ -80,11 +81,11 @@ PhotoPreviewSettingsPage::PhotoPreviewSettingsPage(SettingsStore& settings, QWid
         row->addWidget(value);
         return row;
     };
-    column->addWidget(ui::makeLabel(t("photo.preview.extent"), 14, QFont::Medium, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::kept(ui::makeLabel({}, 14, QFont::Medium, ui::NasTextColor::onSurface()), ui::translated("photo.preview.extent")));
     column->addLayout(sliderRow(_extent, _extentValue));
-    column->addWidget(ui::makeLabel(t("photo.preview.pageSize"), 14, QFont::Medium, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::kept(ui::makeLabel({}, 14, QFont::Medium, ui::NasTextColor::onSurface()), ui::translated("photo.preview.pageSize")));
     column->addLayout(sliderRow(_pageSize, _pageSizeValue));
-    auto* saveButton = new ui::NasButton(t("photo.preview.save"), ui::NasButton::Variant::filled, [this] { runDetached(save()); });
+    auto* saveButton = ui::kept(new ui::NasButton({}, ui::NasButton::Variant::filled, [this] { runDetached(save()); }), ui::translated("photo.preview.save"));
     saveButton->setObjectName(QStringLiteral("previewSave"));
     column->addWidget(saveButton, 0, Qt::AlignLeft);
     column->addStretch(1);

@@ -99,9 +99,7 @@ PhotoShellPage::PhotoShellPage(PhotoContext context, SettingsStore& settings, QW
                             .features = features,
                             .titleOf = {},
                             .selection = _selection,
-                            .settings = &_settings,
-                            // The photo pages read their texts when built: the one shown is built again.
-                            .remakePageOnLanguageChange = true});
+                            .settings = &_settings});
     layout->addWidget(_nav);
 }
 

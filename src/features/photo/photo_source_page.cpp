@@ -21,6 +21,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/surfaces/nas_hoverable.h"
 #include "nas_ui/theme/style_scope.h"
@@ -133,6 +134,7 @@ PhotoSourcePage::PhotoSourcePage(PhotoContext context, QWidget* parent) : QWidge
     setObjectName(QStringLiteral("photoSourcePage"));
     _slot = new QVBoxLayout(this);
     _slot->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
     runDetached(loadPolicy());
 }
@@ -296,7 +298,7 @@ int PhotoSourcePage::columnsFor(int width) const { return std::max(1, int(std::c
 
 void PhotoSourcePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!_loading && !_error && columnsFor(width()) != _builtColumns) rebuild();
+    if (!_loading && !_error && columnsFor(width()) != _builtColumns) ui::rebuildKeepingScroll(this, [this] { rebuild(); });
 }
 
 void PhotoSourcePage::rebuild() { ui::replaceChild(this, _content, buildPage()); }

@@ -19,6 +19,7 @@
 #include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/surfaces/nas_hoverable.h"
 #include "nas_ui/theme/style_scope.h"
@@ -108,6 +109,7 @@ PhotoTrashPage::PhotoTrashPage(PhotoContext context, QWidget* parent) : QWidget(
         rebuild();
     });
     layout->addWidget(_scope);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
 }
 

@@ -1,5 +1,5 @@
-// Switching the language while a page of the video or music app is open: that very page (not a new one) shows the
-// new language at once, and what the person typed there stays. The photo pages show it too.
+// Switching the language while a page of the video, music or photo app is open: that very page (not a new one)
+// shows the new language at once, and what the person typed there and where they had scrolled to stay.
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/video/settings/video_app_settings_form.h"
 #include "nas_core/app_nav_spec.h"
@@ -9,9 +9,11 @@
 #include "startup_fixture.h"
 #include "support/painted_text.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 namespace nas::frame_test {
@@ -96,11 +98,29 @@ TEST_P(PageLanguageSwitchTest, EveryEntryRereadsItsTextsInPlaceAndKeepsWhatWasTy
         const QString fieldName = field ? field->objectName() : QString();
         if (field) QTest::keyClicks(field, QStringLiteral("Cedar"));
         const QString typed = field ? field->text() : QString();
+        // The page's longest scroll area is scrolled half-way down.
+        QAbstractScrollArea* scrolled = nullptr;
+        for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>())
+            if (area->isVisible() && area->verticalScrollBar()->maximum() > (scrolled ? scrolled->verticalScrollBar()->maximum() : 0)) scrolled = area;
+        const QString scrolledName = scrolled ? scrolled->objectName() : QString();
+        const int place = scrolled ? scrolled->verticalScrollBar()->maximum() / 2 : 0;
+        if (scrolled) scrolled->verticalScrollBar()->setValue(place);
 
         switchTo(QStringLiteral("en-US"));
         const QStringList left = chineseIn(shownNow());
         EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();
         ASSERT_EQ(nav->page(), page.data()) << "the page was built anew instead of re-reading its texts";
+        if (scrolled) {
+            // Where the page grew shorter in the new language, as far down as it now reaches.
+            const auto placeKept = [&] {
+                for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>(scrolledName)) {
+                    const QScrollBar* bar = area->verticalScrollBar();
+                    if (area->isVisible() && bar->value() == std::min(place, bar->maximum())) return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(spinUntil(placeKept)) << "the scroll place in " << scrolledName.toStdString() << " is lost";
+        }
         if (field) {
             QLineEdit* after = page->findChild<QLineEdit*>(fieldName);
             ASSERT_TRUE(after) << "the field typed in is gone";
@@ -116,8 +136,8 @@ TEST_P(PageLanguageSwitchTest, EveryEntryRereadsItsTextsInPlaceAndKeepsWhatWasTy
     }
 }
 
-// The photo pages read their texts when built: the page shown when the language changes (here while another app
-// was open, as when switching in the settings) is built again in the new language.
+// The photo page shown when the language changes while another app is open (as when switching in the settings)
+// shows the new language on return.
 TEST_F(PageLanguageSwitchTest, EveryPhotoEntryShowsTheNewLanguageOnReturn) {
     const QString photo = QStringLiteral("photo");
     AppNavShell* nav = openArea(photo);
@@ -141,7 +161,7 @@ TEST_F(PageLanguageSwitchTest, EveryPhotoEntryShowsTheNewLanguageOnReturn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(VideoAndMusic, PageLanguageSwitchTest, ::testing::Values("video", "music"));
+INSTANTIATE_TEST_SUITE_P(MediaApps, PageLanguageSwitchTest, ::testing::Values("video", "music", "photo"));
 
 }  // namespace
 }  // namespace nas::frame_test

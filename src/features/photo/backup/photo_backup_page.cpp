@@ -19,6 +19,8 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
@@ -117,6 +119,7 @@ PhotoBackupPage::PhotoBackupPage(backup::PhotoBackupController& controller, bool
         _column->addWidget(_titleBar);
     }
     connect(&_controller, &backup::PhotoBackupController::changed, this, &PhotoBackupPage::rebuild);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     rebuild();
     runDetached(_controller.init());
 }
@@ -126,12 +129,13 @@ QWidget* PhotoBackupPage::header(bool large) {
     row->setObjectName(large ? QStringLiteral("backupHeaderRow") : QStringLiteral("backupTitleBar"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(large ? 0 : 16, 8, large ? 0 : 8, 8);
-    line->addWidget(label(t("photo.backup.title"), large ? 22 : 17, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
-    auto* rescan = new ui::NasIconButton(ui::NasIcon::restartAlt, {}, t("photo.backup.rescanAll"), [this] { runDetached(rescanAll()); });
+    line->addWidget(ui::kept(label({}, large ? 22 : 17, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("photo.backup.title")), 1);
+    auto* rescan = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::restartAlt, {}, QString(), [this] { runDetached(rescanAll()); }),
+                                   ui::translated("photo.backup.rescanAll"));
     rescan->setObjectName(QStringLiteral("backupRescan"));
     rescan->setEnabled(!_controller.running());
     connect(&_controller, &backup::PhotoBackupController::changed, rescan, [this, rescan] { rescan->setEnabled(!_controller.running()); });
-    auto* runs = new ui::NasIconButton(ui::NasIcon::history, {}, t("photo.backup.runs"), [this] { runDetached(showRuns()); });
+    auto* runs = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::history, {}, QString(), [this] { runDetached(showRuns()); }), ui::translated("photo.backup.runs"));
     runs->setObjectName(QStringLiteral("backupRuns"));
     line->addWidget(rescan);
     line->addWidget(runs);

@@ -11,6 +11,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_hoverable.h"
 #include "nas_ui/surfaces/nas_panel.h"
 #include "nas_ui/theme/style_scope.h"
@@ -61,7 +62,9 @@ public:
         column->setContentsMargins(12, 14, 12, 14);
         column->setSpacing(6);
         column->addWidget(new PhotoIcon(recall.icon, 26, ui::NasTextColor(_accent)), 0, Qt::AlignLeft);
-        column->addWidget(ui::makeLabel(t(recall.labelKey), 13, QFont::DemiBold, ui::NasTextColor::onSurface()));
+        ui::NasElidedLabel* name = ui::makeLabel(t(recall.labelKey), 13, QFont::DemiBold, ui::NasTextColor::onSurface());
+        name->setWrapping(true);  // a third of a phone is too narrow for "Year in review" on one line
+        column->addWidget(name);
         setContent(body);
         setOnTap(std::move(onTap));
     }
@@ -120,6 +123,7 @@ PhotoAiCenterPage::PhotoAiCenterPage(PhotoContext context, std::function<void(co
     setObjectName(QStringLiteral("photoAiCenterPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     runDetached(_load());
 }
 

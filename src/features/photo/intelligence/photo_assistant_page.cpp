@@ -12,6 +12,8 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QScrollArea>
@@ -76,8 +78,8 @@ PhotoAssistantPage::PhotoAssistantPage(PhotoContext context, QWidget* parent) : 
     headerRow->setContentsMargins(14, 12, 14, 12);
     headerRow->addWidget(new PhotoIcon(ui::NasIcon::helpOutline, 24, ui::NasTextColor::onSurface()));
     auto* headerTexts = new QVBoxLayout;
-    headerTexts->addWidget(ui::makeLabel(t("photo.ask.title"), 15, QFont::Bold, ui::NasTextColor::onSurface()));
-    ui::NasElidedLabel* hint = ui::makeLabel(t("photo.ask.hint"), 12, QFont::Normal, ui::NasTextColor::secondary());
+    headerTexts->addWidget(ui::kept(ui::makeLabel({}, 15, QFont::Bold, ui::NasTextColor::onSurface()), ui::translated("photo.ask.title")));
+    ui::NasElidedLabel* hint = ui::kept(ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.ask.hint"));
     hint->setObjectName(QStringLiteral("assistantHint"));
     hint->setWrapping(true);
     headerTexts->addWidget(hint);
@@ -86,13 +88,13 @@ PhotoAssistantPage::PhotoAssistantPage(PhotoContext context, QWidget* parent) : 
 
     _dynamic = new QVBoxLayout;
     column->addLayout(_dynamic);
-    column->addWidget(ui::makeLabel(t("photo.ask.try"), 14, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::kept(ui::makeLabel({}, 14, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("photo.ask.try")));
     auto* chips = new QWidget;
     auto* flow = new ui::NasFlowLayout(8, chips);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const char* key : {"photo.ask.q1", "photo.ask.q2", "photo.ask.q3", "photo.ask.q4"}) {
-        const QString question = t(key);
-        auto* chip = new ui::NasChip(question, false, [this, question](bool) { runDetached(_ask(question)); });
+        // The question asked is the one shown, in the language of the moment.
+        auto* chip = ui::kept(new ui::NasChip({}, false, [this, key](bool) { runDetached(_ask(t(key))); }), ui::translated(key));
         chip->setObjectName(QStringLiteral("example:") + QLatin1String(key).mid(10));
         flow->addWidget(chip);
         _askControls << chip;
@@ -102,10 +104,10 @@ PhotoAssistantPage::PhotoAssistantPage(PhotoContext context, QWidget* parent) : 
     auto* row = new QHBoxLayout;
     _field = new QLineEdit;
     _field->setObjectName(QStringLiteral("askField"));
-    _field->setPlaceholderText(t("photo.ask.input"));
+    ui::keepPlaceholder(_field, ui::translated("photo.ask.input"));
     connect(_field, &QLineEdit::returnPressed, this, [this] { runDetached(_ask(_field->text())); });
     row->addWidget(_field, 1);
-    auto* send = new ui::NasButton(t("photo.ask.send"), ui::NasButton::Variant::filled, [this] { runDetached(_ask(_field->text())); });
+    auto* send = ui::kept(new ui::NasButton({}, ui::NasButton::Variant::filled, [this] { runDetached(_ask(_field->text())); }), ui::translated("photo.ask.send"));
     send->setObjectName(QStringLiteral("askSend"));
     row->addWidget(send);
     _askControls << send;
@@ -116,6 +118,7 @@ PhotoAssistantPage::PhotoAssistantPage(PhotoContext context, QWidget* parent) : 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(photoScroll(content));
     rebuild();
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     runDetached(_loadModel());
 }
 

@@ -20,6 +20,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/nas_poll_timer.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -132,6 +133,7 @@ PhotoCleanupPage::PhotoCleanupPage(PhotoContext context, bool /*embedded*/, QWid
     auto* bar = new QHBoxLayout(_applyBar);
     bar->setContentsMargins(16, 8, 16, 12);
     layout->addWidget(_applyBar);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     rebuild();
     runDetached(_loadBatches());
     runDetached(_loadTrashCount());

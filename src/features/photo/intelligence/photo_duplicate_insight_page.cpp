@@ -14,6 +14,7 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -55,6 +56,7 @@ PhotoDuplicateInsightPage::PhotoDuplicateInsightPage(PhotoContext context, std::
     setObjectName(QStringLiteral("photoDuplicateInsightPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     runDetached(_load());
 }
 
@@ -120,7 +122,7 @@ QWidget* PhotoDuplicateInsightPage::buildPage() {
     column->addWidget(header);
 
     const std::size_t groupCount = _groups ? _groups->all().size() : 0;
-    column->addWidget(new PhotoPanel(t("photo.duplicate.title"),
+    column->addWidget(new PhotoPanel(QString(),  // the figures name themselves under the page's heading
                                      flowOf({stat(QString::number(groupCount), "photo.duplicate.groups", QStringLiteral("insightGroups")),
                                              stat(ui::formatBytes(wastedBytes()), "photo.duplicate.wasted", QStringLiteral("insightWasted")),
                                              stat(QString::number(_preview ? _preview->missingMd5 : 0), "photo.duplicate.missingMd5", QStringLiteral("insightMissing")),

@@ -17,6 +17,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QScrollArea>
@@ -109,6 +110,7 @@ PhotoFaceRelationsPage::PhotoFaceRelationsPage(PhotoContext context, bool /*embe
     setObjectName(QStringLiteral("photoFaceRelationsPage"));
     _slot = new QVBoxLayout(this);
     _slot->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     runDetached(_load());
 }
 

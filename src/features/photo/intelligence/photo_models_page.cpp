@@ -10,6 +10,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 
 #include <QScrollArea>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ PhotoModelsPage::PhotoModelsPage(PhotoContext context, QWidget* parent) : QWidge
     setObjectName(QStringLiteral("photoModelsPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     runDetached(_load());
 }
 

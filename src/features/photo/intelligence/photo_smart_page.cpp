@@ -18,6 +18,7 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "shell/shell_back.h"
 
 #include <QHBoxLayout>
@@ -49,6 +50,11 @@ PhotoSmartPage::PhotoSmartPage(PhotoContext context, SettingsStore& settings, bo
     // While a photo list is open, the photo area's back returns to the view's grid.
     _scope = new SubPageScope(inner, false, [this] { _backToGrid(); });
     layout->addWidget(_scope);
+    // The face tiles carry texts of their own ("unnamed"): they are made again with the page's views.
+    ui::refillOnLanguageChange(this, [this] {
+        syncFaceModel();
+        rebuild();
+    });
     runDetached(_load());
 }
 

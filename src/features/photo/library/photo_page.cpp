@@ -26,9 +26,12 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 #include "shell/mobile_frame.h"
+#include "shell/narrow_heading.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -46,9 +49,11 @@ using nas::t;
 constexpr double kSpacing = 3;
 const QMargins kGridPadding(8, 4, 8, 8);
 
+// Without a key the page sets the tool tip itself (one that follows a state).
 ui::NasIconButton* toolButton(ui::NasIcon icon, const char* tooltipKey, const char* name, std::function<void()> onPressed) {
-    auto* button = new ui::NasIconButton(icon, {.box = 34, .iconSize = 20, .radius = 17}, t(tooltipKey), std::move(onPressed));
+    auto* button = new ui::NasIconButton(icon, {.box = 34, .iconSize = 20, .radius = 17}, QString(), std::move(onPressed));
     button->setObjectName(QLatin1String(name));
+    if (tooltipKey) ui::keepToolTip(button, ui::translated(tooltipKey));
     return button;
 }
 
@@ -80,6 +85,12 @@ PhotoPage::PhotoPage(PhotoContext context, SettingsStore& settings, PhotoPagePar
     connect(&_debounce, &QTimer::timeout, this, [this] { runDetached(_fetchSuggestions(_debouncedText)); });
     connect(_searchCtl, &ui::NasTextController::textChanged, this, [this] { _onSearchChanged(); });
     buildChrome();
+    // The page stays as it is on a language change (scroll place, typed search, selection, filters) and shows
+    // what it holds in the new language.
+    ui::onLanguageChange(this, [this] {
+        _rowsSignature.clear();
+        syncChrome();
+    });
     _loadRecent();
     if (!_params.favoritesOnly) runDetached(_loadHot());
     bootstrap();
@@ -171,18 +182,20 @@ QWidget* PhotoPage::buildToolbar() {
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(6);
     if (_params.favoritesOnly) {
-        auto* title = new QLabel(t("nav.favorites"));
+        auto* title = ui::kept(new QLabel, ui::translated("nav.favorites"));
         title->setObjectName(QStringLiteral("photoTitle"));
         QFont f = title->font();
         f.setPixelSize(18);
         f.setBold(true);
         title->setFont(f);
+        hideUnderNarrowAppBar(title, this);
         row->addWidget(title, 1);
         row->addStretch(0);  // keeps the tools at the end while the narrow app bar carries the title
     } else {
-        auto* search = new ui::NasSearchField(_searchCtl, t("ui.photo.057"), [this](const QString& text) { submitSearch(text); },
+        auto* search = new ui::NasSearchField(_searchCtl, QString(), [this](const QString& text) { submitSearch(text); },
                                               [this] { clearSearch(); });
         search->setObjectName(QStringLiteral("photoSearch"));
+        ui::keepPlaceholder(search->editor(), ui::translated("ui.photo.057"));
         row->addWidget(search, 1);
     }
     const bool compact = isCompactWidth(this);
@@ -190,7 +203,7 @@ QWidget* PhotoPage::buildToolbar() {
     _countLabel = ui::makeLabel({}, 13, QFont::Normal, ui::NasTextColor::secondary());
     _countLabel->setObjectName(QStringLiteral("photoCount"));
     row->addWidget(_countLabel);
-    _sortButton = toolButton(ui::NasIcon::arrowDownward, "photo.timeline.sortDesc", "photoSort", [this] { toggleOrder(); });
+    _sortButton = toolButton(ui::NasIcon::arrowDownward, nullptr, "photoSort", [this] { toggleOrder(); });
     row->addWidget(_sortButton);
     row->addWidget(toolButton(ui::NasIcon::zoomOut, "photo.timeline.zoomOut", "photoZoomOut", [this] { zoom(-kPhotoExtentStep); }));
     row->addWidget(toolButton(ui::NasIcon::zoomIn, "photo.timeline.zoomIn", "photoZoomIn", [this] { zoom(kPhotoExtentStep); }));
@@ -203,7 +216,6 @@ QWidget* PhotoPage::buildToolbar() {
     auto* scanButton = toolButton(ui::NasIcon::sync, "common.scan", "photoScanMenu", [this] { openScanMenu(); });
     row->addWidget(scanButton);
     if (compact) {
-        if (auto* title = bar->findChild<QWidget*>(QStringLiteral("photoTitle"))) title->hide();
         scanButton->hide();
         yearButton->hide();
         _countLabel->hide();
@@ -214,9 +226,8 @@ QWidget* PhotoPage::buildToolbar() {
 
 void PhotoPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The rail and the wide-only tools follow the window width; the narrow app bar already names the page.
+    // The rail and the wide-only tools follow the window width.
     const bool compact = isCompactWidth(this);
-    if (auto* title = findChild<QWidget*>(QStringLiteral("photoTitle"))) title->setVisible(!compact);
     _countLabel->setVisible(!compact);
     _sortButton->setVisible(!compact);
     for (const char* name : {"photoZoomOut", "photoZoomIn", "photoScanMenu", "photoYearView"})

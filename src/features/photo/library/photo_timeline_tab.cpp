@@ -9,6 +9,7 @@
 #include "nas_ui/layout/nas_page_stack.h"
 #include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
 #include "shell/mobile_frame.h"
 
 #include <QPointer>
@@ -65,10 +66,9 @@ void PhotoTimelineTab::build() {
     for (int i = 0; i < 4; ++i) _stack->addWidget(new QWidget);
     column->addWidget(_stack, 1);
     // The chips keep their natural widths: shared out evenly, a longer label ("On this day") is cut on a phone.
-    _chips = new ui::NasFloatingChips(
-        {nas::tr(QStringLiteral("photo.timeline.all")), nas::tr(QStringLiteral("photo.timeline.year")),
-         nas::tr(QStringLiteral("photo.onThisDay.title")), nas::tr(QStringLiteral("nav.favorites"))},
-        int(_mode), [this](int index) { select(index); }, true);
+    const char* const chipKeys[] = {"photo.timeline.all", "photo.timeline.year", "photo.onThisDay.title", "nav.favorites"};
+    _chips = new ui::NasFloatingChips({QString(), QString(), QString(), QString()}, int(_mode), [this](int index) { select(index); }, true);
+    for (std::size_t i = 0; i < _chips->chips().size(); ++i) ui::keepText(_chips->chips()[i], ui::translated(chipKeys[i]));
     _chips->setObjectName(QStringLiteral("timeline-chips"));
     column->addWidget(_chips);
     _layout->addWidget(_stackHost);

@@ -1,6 +1,7 @@
 #include "features/photo/library/photo_year_rail.h"
 
 #include "nas_core/i18n.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -83,6 +84,7 @@ void PhotoYearRail::rebuild() {
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(2);
     auto* all = new PhotoYearTickButton(nas::tr(QStringLiteral("photo.timeline.all")), _total, 0, !_selected, pick(std::nullopt));
+    ui::showTranslated(all, ui::translated("photo.timeline.all"), [all](const QString& shown) { all->setLabel(shown); });
     _buttons.emplace_back(std::nullopt, all);
     layout->addWidget(all);
     for (const PhotoYearTick& tick : _ticks) {

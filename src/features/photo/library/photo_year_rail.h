@@ -16,6 +16,10 @@ class PhotoYearTickButton : public ui::NasPressable {
 public:
     PhotoYearTickButton(QString label, qint64 count, int level, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
     const QString& label() const { return _label; }
+    void setLabel(QString label) {
+        _label = std::move(label);
+        update();
+    }
     int level() const { return _level; }
     bool selected() const { return _selected; }
     void setSelected(bool selected) {

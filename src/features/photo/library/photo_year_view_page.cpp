@@ -14,6 +14,7 @@
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 #include "shell/shell_back.h"
@@ -142,6 +143,7 @@ PhotoYearViewPage::PhotoYearViewPage(PhotoContext context, OnPick onPick, bool e
     _slot->setContentsMargins(0, 0, 0, 0);
     _scope = new SubPageScope(inner, false, [this] { closeYear(); });
     layout->addWidget(_scope);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     loadYears();
 }
 
@@ -239,7 +241,7 @@ int PhotoYearViewPage::columnsFor(int maxCell) const {
 void PhotoYearViewPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int columns = columnsFor(_year ? 220 : 260);
-    if (columns != _builtColumns && !_loading && !_error) rebuild();
+    if (columns != _builtColumns && !_loading && !_error) ui::rebuildKeepingScroll(this, [this] { rebuild(); });
 }
 
 QWidget* PhotoYearViewPage::header() {

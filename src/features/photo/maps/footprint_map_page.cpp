@@ -17,6 +17,8 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -88,8 +90,8 @@ void FootprintMapPage::showMap() {
     connect(_map, &ui::NasMapView::ready, this, [this](const ui::MapCamera& camera) { onMapChanged(camera); });
     connect(_map, &ui::NasMapView::cameraChanged, this, [this](const ui::MapCamera& camera, bool) { onMapChanged(camera); });
 
-    _journeyButton = new ui::NasIconButton(ui::NasIcon::timeline, {.box = 40, .iconSize = 22, .radius = 20}, nas::tr(QStringLiteral("photo.map.journey")),
-                                           [this] { toggleJourney(); }, this);
+    _journeyButton = new ui::NasIconButton(ui::NasIcon::timeline, {.box = 40, .iconSize = 22, .radius = 20}, QString(), [this] { toggleJourney(); }, this);
+    ui::keepToolTip(_journeyButton, ui::translated("photo.map.journey"));
     _journeyButton->setObjectName(QStringLiteral("footprintJourneyToggle"));
     _journeyButton->setAutoFillBackground(true);
     _journeyButton->show();  // made after the page is on screen
@@ -103,6 +105,7 @@ void FootprintMapPage::showMap() {
     _errorStrip->setWordWrap(true);
     _summary = overlayLabel(this, "footprintSummary", QStringLiteral("background: rgba(0,0,0,140); color: white; font-size: 11px; padding: 4px 8px; border-radius: 6px;"));
     refreshOverlays();
+    ui::onLanguageChange(this, [this] { refreshOverlays(); });
 }
 
 bool FootprintMapPage::isGcj() const { return map_tiles::drawsGcj(_server); }

@@ -18,11 +18,13 @@
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
@@ -123,6 +125,7 @@ PhotoGeoPage::PhotoGeoPage(PhotoContext context, QWidget* parent, int pollMs) : 
     _slot->setContentsMargins(0, 0, 0, 0);
     _poll.setInterval(pollMs);
     connect(&_poll, &QTimer::timeout, this, [this] { pollTick(); });
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     load();
 }
 
@@ -496,18 +499,20 @@ QWidget* PhotoGeoPage::mapCard() {
     column->addWidget(sectionTitle(this, "photo.geo.map", "photo.geo.mapHint", pointLabel));
     column->addWidget(_map);
     _map->show();
-    auto* actions = new QHBoxLayout;
+    // The two actions go onto two lines rather than hold a phone-wide page wider than the window.
+    auto* actionsRow = new QWidget;
+    auto* actions = new ui::NasFlowLayout(8, actionsRow, 8);
+    actions->setContentsMargins(0, 0, 0, 0);
     auto* skipButton = new ui::NasButton(t("photo.geo.skip"), ui::NasButton::Variant::outlined, [this] { QTimer::singleShot(0, this, [this] { skip(); }); });
     skipButton->setObjectName(QStringLiteral("geoSkip"));
     actions->addWidget(skipButton);
-    actions->addStretch(1);
     auto* applyButton = new ui::NasButton(_applying ? t("photo.geo.applying") : countedText(QStringLiteral("photo.geo.applyBatch"), _selection.size()),
                                           ui::NasButton::Variant::filled, [this] { QTimer::singleShot(0, this, [this] { apply(); }); });
     applyButton->setObjectName(QStringLiteral("geoApply"));
     if (!_applying) applyButton->setLeadingIcon(ui::NasIcon::gpsFixed);
     applyButton->setEnabled(!_applying && !_selection.isEmpty() && _point.has_value());
     actions->addWidget(applyButton);
-    column->addLayout(actions);
+    column->addWidget(actionsRow);
     return new PhotoPanel(QString(), body);
 }
 

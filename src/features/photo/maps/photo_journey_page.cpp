@@ -14,8 +14,10 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
+#include "shell/narrow_heading.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -74,6 +76,7 @@ PhotoJourneyPage::PhotoJourneyPage(PhotoContext context, QWidget* parent, int st
     _slot->setContentsMargins(0, 0, 0, 0);
     _timer.setInterval(stepMs);
     connect(&_timer, &QTimer::timeout, this, &PhotoJourneyPage::tick);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     load();
 }
 
@@ -180,11 +183,14 @@ void PhotoJourneyPage::rebuild() {
     _slot->addWidget(_content);
 }
 
-QWidget* PhotoJourneyPage::header() const {
+QWidget* PhotoJourneyPage::header() {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(text(body, t("photo.journey.title"), 16, false, QFont::DemiBold));
+    QLabel* title = text(body, t("photo.journey.title"), 16, false, QFont::DemiBold);
+    title->setObjectName(QStringLiteral("journeyTitle"));
+    hideUnderNarrowAppBar(title, this);
+    layout->addWidget(title);
     layout->addWidget(text(body, t("photo.journey.hint"), 12, true));
     return new PhotoPanel(QString(), body);
 }
@@ -206,7 +212,7 @@ QWidget* PhotoJourneyPage::totals() const {
     figure("photo.journey.distance", map_parts::kilometres(_data->distanceKm) + QStringLiteral(" km"));
     figure("photo.journey.days", QString::number(_data->days));
     figure("photo.journey.segments", QString::number(_data->segments.size()));
-    return new PhotoPanel(t("photo.journey.title"), body);
+    return new PhotoPanel(QString(), body);  // the figures name themselves under the page's heading
 }
 
 QWidget* PhotoJourneyPage::segments() {

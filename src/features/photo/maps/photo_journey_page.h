@@ -46,7 +46,7 @@ public:
 private:
     void tick();
     void rebuild();
-    QWidget* header() const;
+    QWidget* header();
     QWidget* totals() const;
     QWidget* segments();
     QWidget* player();

@@ -13,6 +13,7 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QScrollArea>
@@ -92,6 +93,7 @@ PhotoDayFramePage::PhotoDayFramePage(PhotoContext context, bool /*embedded*/, QW
     setObjectName(QStringLiteral("photoDayFramePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
 }
 

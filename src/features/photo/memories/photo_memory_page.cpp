@@ -16,6 +16,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ PhotoMemoryPage::PhotoMemoryPage(PhotoContext context, bool /*embedded*/, std::f
     setObjectName(QStringLiteral("photoMemoryPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     startLoad(true);
 }
 

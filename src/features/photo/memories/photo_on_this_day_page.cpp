@@ -10,6 +10,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "shell/mobile_frame.h"
 
 #include <QDateTime>
@@ -27,6 +28,7 @@ PhotoOnThisDayPage::PhotoOnThisDayPage(PhotoContext context, bool /*embedded*/, 
     setObjectName(QStringLiteral("photoOnThisDayPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
 }
 

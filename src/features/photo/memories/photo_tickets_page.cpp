@@ -18,6 +18,7 @@
 #include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QScrollArea>
@@ -85,6 +86,7 @@ PhotoTicketsPage::PhotoTicketsPage(PhotoContext context, bool /*embedded*/, QWid
     setObjectName(QStringLiteral("photoTicketsPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
 }
 

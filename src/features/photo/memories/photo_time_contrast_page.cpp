@@ -17,6 +17,8 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_card.h"
 
 #include <QHBoxLayout>
@@ -81,6 +83,7 @@ PhotoTimeContrastPage::PhotoTimeContrastPage(PhotoContext context, std::function
     _column->addWidget(header());
     _column->addStretch(1);
     layout->addWidget(photoScroll(body));
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
 }
 
@@ -89,14 +92,14 @@ QWidget* PhotoTimeContrastPage::header() {
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(ui::makeLabel(t("photo.timeContrast.title"), 17, QFont::DemiBold, ui::NasTextColor::onSurface()));
-    auto* hint = ui::makeLabel(t("photo.timeContrast.hint"), 13, QFont::Normal, ui::NasTextColor::secondary());
+    column->addWidget(ui::kept(ui::makeLabel({}, 17, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("photo.timeContrast.title")));
+    auto* hint = ui::kept(ui::makeLabel({}, 13, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.timeContrast.hint"));
     hint->setWrapping(true);
     column->addWidget(hint);
     auto* pickers = new QWidget;
     auto* row = new ui::NasFlowLayout(10, pickers, 6);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(ui::makeLabel(t("photo.timeContrast.pickDate"), 13, QFont::Normal, ui::NasTextColor::onSurface()));
+    row->addWidget(ui::kept(ui::makeLabel({}, 13, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("photo.timeContrast.pickDate")));
     auto* month = new ui::NasDropdown({.value = _month, .items = numbers(1, 12), .onChanged = [this](const QVariant& v) { setMonth(v.toInt()); }});
     month->setObjectName(QStringLiteral("contrastMonth"));
     auto* day = new ui::NasDropdown({.value = _day, .items = numbers(1, 31), .onChanged = [this](const QVariant& v) { setDay(v.toInt()); }});

@@ -3,6 +3,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -34,10 +35,10 @@ PhotoPendingPane::PhotoPendingPane(QWidget* parent) : QWidget(parent) {
     column->addStretch(1);
     column->addWidget(new SecondaryIcon(ui::NasIcon::construction, 48), 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    auto* title = ui::makeLabel(nas::tr(QStringLiteral("common.pending")), 16, QFont::Medium, ui::NasTextColor::secondary());
+    auto* title = ui::kept(ui::makeLabel({}, 16, QFont::Medium, ui::NasTextColor::secondary()), ui::translated("common.pending"));
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
-    auto* hint = ui::makeLabel(nas::tr(QStringLiteral("common.pendingHint")), 12, QFont::Normal, ui::NasTextColor::secondary());
+    auto* hint = ui::kept(ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("common.pendingHint"));
     hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(hint, 0, Qt::AlignHCenter);
     column->addStretch(1);

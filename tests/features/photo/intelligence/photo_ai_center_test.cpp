@@ -6,6 +6,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/surfaces/nas_hoverable.h"
 #include "../photo_page_fixture.h"
+#include "support/painted_text.h"
 
 #include <QLabel>
 
@@ -76,6 +77,23 @@ TEST_F(PhotoAiCenterTest, EntriesTakeThreeColumnsFrom520PixelsAndAFailureOffersA
     ASSERT_TRUE(error);
     error->findChild<QAbstractButton*>()->click();
     EXPECT_TRUE(spinUntil([&] { return page->findChild<QWidget*>("aiEntryGrid") != nullptr && !page->findChild<ui::NasErrorState*>(); }));
+}
+
+// On a phone-wide window the names of the three memory tiles show whole, in either language (a long one wraps).
+TEST_F(PhotoAiCenterTest, TheMemoryTilesNamesShowWholeAtPhoneWidth) {
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        runTask(I18n::instance().load(QLatin1String(locale)));
+        auto* page = host(new PhotoAiCenterPage(context(), [](const QString&) {}), QSize(420, 800));
+        ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+        spinFor(30ms);
+        for (const char* id : {"recall:memory", "recall:tickets", "recall:year"}) {
+            QWidget* tile = page->findChild<QWidget*>(QLatin1String(id));
+            ASSERT_TRUE(tile) << id;
+            for (const QString& text : cutTexts(tile)) ADD_FAILURE() << locale << ": " << text.toStdString();
+        }
+        window.reset();
+    }
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include "features/photo/maps/photo_geo_page.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/map/nas_map_view.h"
+#include "support/widest_parts.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace nas::test {
 namespace {
@@ -33,6 +36,27 @@ protected:
     }
     GpsPickerDialog* pickerDialog() { return openDialog<GpsPickerDialog>(); }
 };
+
+// On a phone-wide window the workbench's column fits the window: nothing makes it scroll sideways. (The reference
+// tiles are cards of a fixed size: a long place name there ends in an ellipsis by design.)
+TEST_F(PhotoGeoTest, TheWorkbenchFitsAPhoneWidthInEitherLanguage) {
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        runTask(I18n::instance().load(QLatin1String(locale)));
+        auto* page = host(new PhotoGeoPage(context(), nullptr, 40), QSize(420, 800));
+        ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+        QWidget* point = page->findChild<QWidget*>(QStringLiteral("geoPoint"));
+        ASSERT_TRUE(point);
+        QScrollArea* column = nullptr;
+        for (QScrollArea* area : page->findChildren<QScrollArea*>())
+            if (area->widget() && area->widget()->isAncestorOf(point)) column = area;
+        ASSERT_TRUE(column);
+        spinFor(30ms);
+        EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0)
+            << locale << ": " << widestParts(column->widget(), column->viewport()->width()).join(QStringLiteral(", ")).toStdString();
+        window.reset();
+    }
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
+}
 
 TEST_F(PhotoGeoTest, SkipWalksThroughTheBatchesThenReloads) {
     PhotoGeoPage* page = open();

@@ -1,6 +1,7 @@
 // The journey player: segments, stepping, playing on a timer to the last photo, replay, an empty segment, the
 // empty and failed reads.
 #include "../photo_page_fixture.h"
+#include "support/painted_text.h"
 #include "features/photo/maps/photo_journey_page.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "features/photo/photo_panel.h"
@@ -70,6 +71,8 @@ TEST_F(PhotoJourneyTest, ThePageFitsAPhoneWidthInEitherLanguage) {
         spinFor(30ms);
         EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0) << locale << ": the column is " << column->widget()->minimumSizeHint().width() << " px wide";
         EXPECT_LE(player->width(), column->viewport()->width()) << locale;
+        // Nothing is cut short, the segment's title with its dates included.
+        for (const QString& text : cutTexts(page)) ADD_FAILURE() << locale << ": " << text.toStdString();
         window.reset();
     }
     runTask(I18n::instance().load(QStringLiteral("en-US")));

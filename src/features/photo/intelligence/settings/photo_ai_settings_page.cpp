@@ -17,6 +17,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/nas_poll_timer.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/surfaces/nas_panel.h"
 
 #include <QHBoxLayout>
@@ -39,6 +40,8 @@ PhotoAiSettingsPage::PhotoAiSettingsPage(PhotoContext context, QWidget* parent) 
     setObjectName(QStringLiteral("photoAiSettingsPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The cards are built again from what the page holds (typed and moved values included).
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     runDetached(_load());
     _timer = new ui::NasPollTimer(this, kRefreshEvery, [this] { return _refresh(); });
 }

@@ -13,7 +13,10 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
+#include "shell/narrow_heading.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -39,11 +42,16 @@ PhotoAlbumPane::PhotoAlbumPane(PhotoContext context, PhotoAlbumPaneActions actio
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 12, 6);
     row->setSpacing(6);
-    row->addWidget(ui::makeLabel(t("ui.photo.053"), 18, QFont::DemiBold, ui::NasTextColor::onSurface()), 1);
-    auto* refresh = new ui::NasIconButton(ui::NasIcon::refresh, {.box = 34, .iconSize = 20, .radius = 17}, t("common.refresh"), [this] { _actions.refresh(); });
+    auto* title = ui::kept(ui::makeLabel({}, 18, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("ui.photo.053"));
+    title->setObjectName(QStringLiteral("albumPaneTitle"));
+    hideUnderNarrowAppBar(title, this);
+    row->addWidget(title, 1);
+    row->addStretch(0);  // keeps the tools at the end while the narrow app bar carries the title
+    auto* refresh = new ui::NasIconButton(ui::NasIcon::refresh, {.box = 34, .iconSize = 20, .radius = 17}, QString(), [this] { _actions.refresh(); });
+    ui::keepToolTip(refresh, ui::translated("common.refresh"));
     refresh->setObjectName(QStringLiteral("albumRefresh"));
     row->addWidget(refresh);
-    auto* create = new ui::NasButton(t("ui.photo.050"), ui::NasButton::Variant::text, [this] { _actions.create(); });
+    auto* create = ui::kept(new ui::NasButton({}, ui::NasButton::Variant::text, [this] { _actions.create(); }), ui::translated("ui.photo.050"));
     create->setLeadingIcon(ui::NasIcon::add);
     create->setObjectName(QStringLiteral("albumCreate"));
     row->addWidget(create);
@@ -53,9 +61,14 @@ PhotoAlbumPane::PhotoAlbumPane(PhotoContext context, PhotoAlbumPaneActions actio
     ui::PullToRefresh::install(_scroll, [this] { _actions.refresh(); });
     column->addWidget(_scroll, 1);
     setAlbums({}, true);
+    ui::onLanguageChange(this, [this] {
+        const std::function<void()> refill = _refill;  // the call replaces `_refill`
+        refill();
+    });
 }
 
 void PhotoAlbumPane::setAlbums(const std::vector<PhotoAlbum>& albums, bool movesEnabled) {
+    _refill = [this, albums, movesEnabled] { setAlbums(albums, movesEnabled); };
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +88,7 @@ void PhotoAlbumPane::setAlbums(const std::vector<PhotoAlbum>& albums, bool moves
 }
 
 void PhotoAlbumPane::setError(const QString& message, std::function<void()> retry) {
+    _refill = [this, message, retry] { setError(message, retry); };
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);

@@ -43,6 +43,8 @@ private:
     PhotoContext _context;
     PhotoAlbumPaneActions _actions;
     QScrollArea* _scroll;
+    // Shows the list last asked for again, in the language of the moment.
+    std::function<void()> _refill;
 };
 
 }  // namespace nas

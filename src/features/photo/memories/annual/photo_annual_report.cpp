@@ -22,6 +22,7 @@
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QElapsedTimer>
@@ -200,6 +201,7 @@ PhotoAnnualReport::PhotoAnnualReport(PhotoContext context, std::function<QDate()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
 }
 
