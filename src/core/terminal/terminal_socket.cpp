@@ -7,6 +7,8 @@
 #include "nas_core/api/json/lenient_json.h"
 
 #include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWebSocket>
 
@@ -76,6 +78,10 @@ TerminalSocket::~TerminalSocket() {
     _closed = true;
     _socket->disconnect(this);
     _socket->abort();
+}
+
+void TerminalSocket::preloadTls() {
+    QThreadPool::globalInstance()->start([] { QSslConfiguration::defaultConfiguration(); });
 }
 
 TerminalSocket* TerminalSocket::open(const QString& baseUrl, const std::optional<QString>& token, QObject* parent) {

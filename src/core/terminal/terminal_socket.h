@@ -38,6 +38,10 @@ public:
     // `exit` with no code) later. Throws ArgumentError when the address is not a ws(s) address with a host.
     static TerminalSocket* open(const QString& baseUrl, const std::optional<QString>& token, QObject* parent = nullptr);
 
+    // Loads the TLS library on a worker thread. Every socket reads the default TLS settings when it is made, and
+    // the first read loads that library, which would otherwise hold the UI thread up when the first terminal opens.
+    static void preloadTls();
+
     ~TerminalSocket() override;
 
     // True once the socket has finished or been closed; it is never reopened.

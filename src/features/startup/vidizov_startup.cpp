@@ -6,6 +6,7 @@
 #include "core/client_logger.h"
 #include "core/player/mpv_handle_reaper.h"
 #include "core/player/mpv_player.h"
+#include "core/terminal/terminal_socket.h"
 #include "features/feature_pages.h"
 #include "features/login/login_page.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
@@ -76,6 +77,7 @@ StartupServices StartupServices::process() {
         co_return;
     };
     services.activateBackgroundAudio = [] { return audioBackground().activate(tr(QStringLiteral("audio.channelName"))); };
+    services.preloadInBackground = [] { TerminalSocket::preloadTls(); };
     services.tray = &DesktopTray::instance();
     services.syncTray = &syncTrayBridge();
     services.pages.signIn = [] { return new LoginPage(LoginServices{ApiSession::instance(), SettingsStore::instance()}); };
@@ -96,6 +98,7 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     music::setMusicHostWindow(root);
     root->resize(1200, 800);
     root->show();
+    if (services.preloadInBackground) services.preloadInBackground();
     const bool restored = co_await step("session restore", [&session]() -> QCoro::Task<void> { co_await session.restore(); });
     // After an unexpected restore error nobody stays half signed in.
     if (!restored) co_await step("sign-out", [&session] { return session.logout(); });

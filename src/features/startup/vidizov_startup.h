@@ -23,6 +23,9 @@ struct StartupServices {
     std::function<void()> installErrorReporting;
     std::function<QCoro::Task<void>()> initPlayback;
     std::function<QCoro::Task<void>()> activateBackgroundAudio;
+    // Started on worker threads once the window is up: loading that the first use of a page would otherwise do on
+    // the UI thread.
+    std::function<void()> preloadInBackground;
     DesktopTray* tray = nullptr;
     SyncTrayBridge* syncTray = nullptr;
     RootPages pages;
@@ -31,7 +34,8 @@ struct StartupServices {
     static StartupServices process();
 };
 
-// Start-up: settings and translation, then the root view at once (shown, with its spinner), then the session
+// Start-up: settings and translation, then the root view at once (shown, with its spinner) and the background
+// preloading, then the session
 // restore (which waits a bounded time for the server), error reporting, playback, background audio, tray and sync
 // tray bridge. Returns the root view. A failing step is written to the debug output and start-up goes on: it always
 // ends with a window.

@@ -121,6 +121,47 @@ const QImage* cachedRoundedBox(const QSize& pixels, double dpr, double radius, c
     return cache.insert(key, image, cost) ? cache.object(key) : nullptr;
 }
 
+// A large box in nine pieces from the image of a small box of the same radius and colours: its corners as they are,
+// its edges and middle stretched from the one straight row or column between the corners (alike all along a
+// straight edge). A card-sized image costs a fill and an antialiased draw of every pixel the first time it is
+// painted, which held a page of cards up for tens of milliseconds. `pixels` is the box in device pixels.
+bool drawSlicedBox(QPainter& painter, const QRectF& box, const QSize& pixels, double dpr, double radius, const QColor& fill,
+                   const QColor& border, bool exact) {
+    // The corners' arcs and their antialiasing stay within `corner` device pixels of each edge.
+    const int corner = int(std::ceil((radius + 1) * dpr)) + 1;
+    const int side = 2 * corner + 1;
+    constexpr qint64 kMinPixels = 128 * 128;
+    if (pixels.width() < side + corner || pixels.height() < side + corner || qint64(pixels.width()) * pixels.height() < kMinPixels)
+        return false;
+    const QImage* slices = cachedRoundedBox(QSize(side, side), dpr, radius, fill, border, exact);
+    if (!slices) return false;
+    const int w = pixels.width(), h = pixels.height(), midW = w - 2 * corner, midH = h - 2 * corner, far = side - corner;
+    const QPointF origin = box.topLeft();
+    const auto piece = [&](int x, int y, int width, int height, int fromX, int fromY, int fromWidth, int fromHeight) {
+        painter.drawImage(QRectF(origin + QPointF(x, y) / dpr, QSizeF(width, height) / dpr), *slices,
+                          QRectF(fromX, fromY, fromWidth, fromHeight));
+    };
+    painter.save();
+    // Nearest pixel: a stretched row stays exactly the row it was.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    piece(0, 0, corner, corner, 0, 0, corner, corner);
+    piece(w - corner, 0, corner, corner, far, 0, corner, corner);
+    piece(0, h - corner, corner, corner, 0, far, corner, corner);
+    piece(w - corner, h - corner, corner, corner, far, far, corner, corner);
+    piece(corner, 0, midW, corner, corner, 0, 1, corner);
+    piece(corner, h - corner, midW, corner, corner, far, 1, corner);
+    piece(0, corner, corner, midH, 0, corner, corner, 1);
+    piece(w - corner, corner, corner, midH, far, corner, corner, 1);
+    const QRgb middle = slices->pixel(corner, corner);
+    if (qAlpha(middle) == 255) {
+        painter.fillRect(QRectF(origin + QPointF(corner, corner) / dpr, QSizeF(midW, midH) / dpr), QColor::fromRgb(middle));
+    } else {
+        piece(corner, corner, midW, midH, corner, corner, 1, 1);
+    }
+    painter.restore();
+    return true;
+}
+
 void paintBox(QPainter& painter, const QRectF& box, double radius, const QColor& fill, const QColor& border, bool exact) {
     // An opaque box without a border is filled line by line on this thread, faster than a copy is blended.
     const bool bordered = !exact && border.isValid() && border.alpha() > 0;
@@ -132,6 +173,7 @@ void paintBox(QPainter& painter, const QRectF& box, double radius, const QColor&
     const QSizeF size = box.size() * dpr;
     const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
     if (transform.type() <= QTransform::TxTranslate && whole(origin.x()) && whole(origin.y()) && whole(size.width()) && whole(size.height())) {
+        if (drawSlicedBox(painter, box, size.toSize(), dpr, radius, fill, border, exact)) return;
         if (const QImage* image = cachedRoundedBox(size.toSize(), dpr, radius, fill, border, exact)) {
             painter.drawImage(box.topLeft(), *image);
             return;

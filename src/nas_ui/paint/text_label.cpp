@@ -74,6 +74,21 @@ QSize NasElidedLabel::minimumSizeHint() const {
     return {0, QLabel::minimumSizeHint().height()};
 }
 
+int NasElidedLabel::heightForWidth(int width) const {
+    // A layout pass asks a label the same width more than once (its height, its minimum height), and a wrapping
+    // label asks again when drawn; each answer lays the whole text out.
+    const QMargins margins = contentsMargins();
+    for (const LaidOutHeight& known : laidOut_) {
+        if (known.width == width && known.wrap == wordWrap() && known.margin == margin() && known.indent == indent() &&
+            known.dpi == logicalDpiY() && known.margins == margins && known.text == text() && known.font == font())
+            return known.height;
+    }
+    const int height = QLabel::heightForWidth(width);
+    laidOut_[nextLaidOut_] = {width, text(), font(), margins, margin(), indent(), logicalDpiY(), wordWrap(), height};
+    nextLaidOut_ = (nextLaidOut_ + 1) % laidOut_.size();
+    return height;
+}
+
 void NasElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor color = textColor();

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QLabel>
 
+#include <array>
+
 #include <optional>
 
 namespace nas::ui {
@@ -36,6 +38,7 @@ class NasElidedLabel : public QLabel {
 public:
     NasElidedLabel(const QString& text, NasTextColor color, QWidget* parent = nullptr);
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
     // Wrapping labels grow to the height their text needs at the given width.
     void setWrapping(bool wrap);
     QColor textColor() const { return color_.resolve(this); }
@@ -45,7 +48,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A height the text took at a width, with what it was laid out from.
+    struct LaidOutHeight {
+        int width = -1;
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = -1;
+        int dpi = 0;
+        bool wrap = false;
+        int height = -1;
+    };
     NasTextColor color_;
+    mutable std::array<LaidOutHeight, 2> laidOut_;
+    mutable std::size_t nextLaidOut_ = 0;
 };
 
 NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, NasTextColor color,

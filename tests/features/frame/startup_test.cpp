@@ -68,14 +68,24 @@ TEST_F(StartupTest, TheWindowComesFirstAndASilentServerEndsOnTheSignInPageWithAM
     session->setRestoreWait(300ms);
     server.addKnob({.pathRegex = ".*", .stallHeadMs = 60000});  // the server takes connections and says nothing
     bool finished = false;
-    runDetached([](auto* test, bool* done) -> QCoro::Task<void> {
-        test->root.reset(co_await startVidizovApp(test->testServices()));
+    // The background preloading starts once the window is up, without waiting for the restore.
+    int preloads = 0;
+    bool windowAtPreload = false;
+    StartupServices services = testServices();
+    services.preloadInBackground = [&] {
+        ++preloads;
+        windowAtPreload = shownRootView() != nullptr;
+    };
+    runDetached([](auto* test, StartupServices services, bool* done) -> QCoro::Task<void> {
+        test->root.reset(co_await startVidizovApp(std::move(services)));
         *done = true;
-    }(this, &finished));
+    }(this, std::move(services), &finished));
     // Up before the restore has ended, with the spinner and no sign-in page that would sign in beside it.
     ASSERT_TRUE(spinUntil([&] { return shownRootView() != nullptr; }));
     EXPECT_EQ(shownRootView()->home(), Home::spinner);
     EXPECT_FALSE(finished);
+    EXPECT_EQ(preloads, 1);
+    EXPECT_TRUE(windowAtPreload);
 
     ASSERT_TRUE(spinUntil([&] { return finished; }));
     ASSERT_TRUE(root);

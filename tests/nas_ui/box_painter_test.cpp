@@ -1,0 +1,93 @@
+#include "nas_ui/paint/box_painter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace nas::ui;
+
+namespace {
+
+// A box drawn straight with the painter's own rounded rectangle: a 1-pixel border inside the edge over the fill, or
+// the fill alone edge to edge.
+QImage drawnByPainter(QSize size, double dpr, const QRectF& box, double radius, const QColor& fill, const QColor& border) {
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool bordered = border.isValid();
+    const QRectF inner = bordered ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box;
+    painter.setPen(bordered ? QPen(border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(fill);
+    const double r = std::min(radius, std::min(inner.width(), inner.height()) / 2);
+    painter.drawRoundedRect(inner, r, r);
+    return image;
+}
+
+QImage drawnByKit(QSize size, double dpr, const QRectF& box, double radius, const QColor& fill, const QColor& border) {
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    // A caller's smooth scaling must not blur the stretched pieces.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (border.isValid()) {
+        paintRoundedBox(painter, box, radius, fill, border);
+    } else {
+        fillRoundedRect(painter, box, radius, fill);
+    }
+    return image;
+}
+
+// The largest difference of one colour channel between two images of the same size.
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+struct BoxCase {
+    const char* name;
+    QSizeF box;
+    double radius;
+    double dpr;
+    QColor fill;
+    QColor border;  // invalid: filled edge to edge
+};
+
+}  // namespace
+
+// Boxes of every size, small (a button) to card-sized, look as the painter's own rounded rectangle draws them: the
+// corners, the border along each edge and the fill inside, opaque or see-through, on plain and doubled screens.
+TEST(BoxPainter, BoxesLookAsThePainterDrawsThem) {
+    const BoxCase cases[] = {
+        {"button", {96, 36}, 18, 1, QColor(0x33, 0x66, 0x99), QColor(0x10, 0x20, 0x30, 80)},
+        {"opaque card with border", {600, 320}, 16, 1, QColor(0xfa, 0xfa, 0xfa), QColor(0x22, 0x22, 0x22, 40)},
+        {"see-through card", {480, 260}, 12, 1, QColor(255, 255, 255, 140), QColor(0, 0, 0, 30)},
+        {"see-through card, doubled screen", {300, 200}, 12, 2, QColor(30, 60, 90, 120), QColor(255, 255, 255, 60)},
+        {"card filled edge to edge", {500, 300}, 20, 1, QColor(0x20, 0x80, 0x40, 200), QColor()},
+        {"tall narrow panel", {140, 700}, 24, 1, QColor(0xee, 0xee, 0xf0), QColor(0x88, 0x88, 0x88)},
+        {"fractional screen", {400, 240}, 10, 1.5, QColor(0xff, 0xff, 0xff, 200), QColor(0, 0, 0, 50)},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size(int(c.box.width()) + 20, int(c.box.height()) + 20);
+        const QRectF box(QPointF(10, 10), c.box);
+        const QImage expected = drawnByPainter(size, c.dpr, box, c.radius, c.fill, c.border);
+        const QImage shown = drawnByKit(size, c.dpr, box, c.radius, c.fill, c.border);
+        EXPECT_LE(largestChannelDifference(expected, shown), 2);
+        // The middle is the fill, untouched by the corners.
+        const QPoint middle = (box.center() * c.dpr).toPoint();
+        EXPECT_EQ(shown.pixel(middle), expected.pixel(middle));
+    }
+}
