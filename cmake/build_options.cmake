@@ -2,7 +2,7 @@
 find_program(CCACHE_PROGRAM ccache)
 # A launcher given on the command line wins (scripts/build-cost measures each job with its own).
 if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/compile-launcher")
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
@@ -20,9 +20,8 @@ set(CMAKE_INCLUDE_SYSTEM_FLAG_CXX "-isystem ")
 # Tests and tools may only talk to loopback; nothing here needs more.
 set(CMAKE_AUTOMOC ON)
 
-# No precompiled headers: a .gch differs per checkout folder, so every unit that includes one misses the compiler
-# cache in any other clone, and here it saved under a tenth of a unit's compile time.
-set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+# Precompiled headers only where many units share heavy headers and are compiled unoptimised: the test programs
+# (see tests/CMakeLists.txt). A library unit at -O2 spends most of its time optimising, not parsing.
 
 # Unity builds: each library and program compiles its sources in batches, so the Qt, JSON and coroutine headers
 # are parsed and their templates instantiated once a batch instead of once a file (the bulk of every unit's cost).

@@ -76,6 +76,9 @@ function(nas_test area)
   # The stand-in server is an object library: link it directly so that every route family registers.
   target_link_libraries(${exe} PRIVATE test_support testserver_lib ${ARG_DEPS})
   nas_test_code(${exe})
+  # Parsing the fixtures, Qt and GoogleTest is most of an unoptimised test unit's cost: a batch starts from the
+  # prelude compiled once (tests/CMakeLists.txt), about a quarter less CPU per batch.
+  target_precompile_headers(${exe} REUSE_FROM test_support)
   if(ARG_BATCH)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   endif()

@@ -155,8 +155,12 @@ TEST_F(FilesBrowseTest, TheToolbarFitsEveryWidthAndKeepsEveryAction) {
             actions->openMenu()->close();
         }
         EXPECT_EQ(actions->shownCount() + int(inMenu), 4);
-        if (width == 1100) EXPECT_EQ(actions->shownCount(), 4);
-        if (width == 240) EXPECT_LT(actions->shownCount(), 4);
+        if (width == 1100) {
+            EXPECT_EQ(actions->shownCount(), 4);
+        }
+        if (width == 240) {
+            EXPECT_LT(actions->shownCount(), 4);
+        }
     }
     // From the menu, an action runs as from its button.
     auto* actions = find("filesToolbar")->findChild<ui::NasOverflowActions*>();

@@ -6,7 +6,7 @@
 namespace nas::test {
 namespace {
 
-using BlogServer = LiveServerTest;
+using BlogServer = SignedInApiTest;
 
 const BlogCounts kSmallCounts{.domesticGeneral = 1, .worldTech = 2, .worldAi = 1};
 

@@ -7,7 +7,7 @@
 namespace nas::test {
 namespace {
 
-using DiscoverServer = LiveServerTest;
+using DiscoverServer = SignedInApiTest;
 
 TEST_F(DiscoverServer, CataloguesFilterPageAndReserialiseExactly) {
     const auto first = runTask(client->discoverCatalog("popular", "movie", 1));

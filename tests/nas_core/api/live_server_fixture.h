@@ -17,7 +17,7 @@ namespace nas::test {
 // Own inline namespace: other test helpers use the same short names.
 inline namespace music_live_server {
 
-class LiveServerTest : public ::testing::Test {
+class SignedInApiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());

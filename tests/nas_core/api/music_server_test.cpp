@@ -7,7 +7,7 @@
 namespace nas::test {
 namespace {
 
-using MusicServer = LiveServerTest;
+using MusicServer = SignedInApiTest;
 
 TEST_F(MusicServer, BrowsePagesFavouritesPlaylistsAndLyrics) {
     const auto stats = runTask(client->musicStats());

@@ -6,7 +6,7 @@
 namespace nas::test {
 namespace {
 
-using PtServer = LiveServerTest;
+using PtServer = SignedInApiTest;
 
 TEST_F(PtServer, SitesKeepCredentialsOutOfAnswers) {
     const Json added = runTask(client->ptSiteUpsert(PtSiteUpsertBody{.name = "Nexus", .baseUrl = "https://tracker-b.example",

@@ -351,7 +351,9 @@ TEST_F(VideoDetailActionsTest, TheFloatingActionsKeepClearOfTheScrollBar) {
         ASSERT_TRUE(spinUntil([&] { return actions->geometry().right() < barLeft; }))
             << (embedded ? "overlay" : "routed") << ": actions end at " << actions->geometry().right() << ", the bar starts at " << barLeft;
         for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (child != scroll && child->isVisible()) EXPECT_LT(child->geometry().right(), barLeft) << child->metaObject()->className();
+            if (child != scroll && child->isVisible()) {
+                EXPECT_LT(child->geometry().right(), barLeft) << child->metaObject()->className();
+            }
 
         page->resize(900, 4000);
         ASSERT_TRUE(spinUntil([&] { return !bar->isVisibleTo(scroll); }));
