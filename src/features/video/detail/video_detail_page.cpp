@@ -657,7 +657,7 @@ QWidget* VideoDetailPage::overview() {
     auto* card = new ui::NasCard(text, [this] {
         _overviewExpanded = !_overviewExpanded;
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-    }, {0, 0, 0, 0});
+    }, {12, 10, 12, 10});
     column->addWidget(card);
     return box;
 }

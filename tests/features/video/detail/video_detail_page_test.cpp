@@ -138,6 +138,7 @@ TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
     odd.durationMs = 8000000;
     odd.height = 1079;
     odd.score = 0.0;
+    odd.overview = QStringLiteral("A story told in a few plain lines.");
     auto* page = new VideoDetailPage(environment(), odd, true, window.get(), &images);
     page->resize(window->size());
     page->show();
@@ -152,6 +153,18 @@ TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
     EXPECT_TRUE(media.contains(QStringLiteral("720P")));
     EXPECT_TRUE(media.contains(QStringLiteral("1.00 Mbps")));
     ASSERT_TRUE(spinUntil([&] { return !page->backdrop().isNull(); }));
+
+    // The overview's lines keep clear of the rounded edges of their card.
+    auto* overview = page->findChild<QLabel*>(QStringLiteral("videoDetailOverview"));
+    ASSERT_NE(overview, nullptr);
+    auto* card = qobject_cast<ui::NasCard*>(overview->parentWidget());
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return overview->isVisible() && overview->width() > 0; }));
+    const QRect inCard(overview->mapTo(card, QPoint()), overview->size());
+    EXPECT_GE(inCard.left(), 8);
+    EXPECT_GE(inCard.top(), 6);
+    EXPECT_GE(card->width() - inCard.right() - 1, 8);
+    EXPECT_GE(card->height() - inCard.bottom() - 1, 6);
 }
 
 TEST_F(VideoDetailPageTest, OpenersStackAnOverlayInsideTheShellAndAPersonOpensTheirWorks) {
