@@ -513,8 +513,12 @@ QWidget* VideoDetailPage::head() {
         auto* value = ui::makeLabel(QString::number(*_item.score, 'f', 1), wide() ? 22 : 18, QFont::ExtraBold,
                                     ui::NasTextColor(ui::nasTheme(this).colors.primary));
         value->setObjectName(QStringLiteral("videoDetailScore"));
+        auto* caption = ui::kept(ui::makeLabel(QString(), 11, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.detail.score"));
+        // A narrow head gives its room to the title, which wraps; the score and its caption always show whole.
+        for (QLabel* label : {static_cast<QLabel*>(value), static_cast<QLabel*>(caption)})
+            label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         score->addWidget(value, 0, Qt::AlignRight);
-        score->addWidget(ui::kept(ui::makeLabel(QString(), 11, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.detail.score")), 0, Qt::AlignRight);
+        score->addWidget(caption, 0, Qt::AlignRight);
         titleRow->addSpacing(10);
         titleRow->addLayout(score);
     }

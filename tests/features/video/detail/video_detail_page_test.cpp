@@ -40,6 +40,23 @@ TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAn
     EXPECT_NE(page->findChild<ui::NasCard*>("videoPerson:director:" + director), nullptr);
 }
 
+TEST_F(VideoDetailPageTest, InANarrowWindowTheTitleWrapsAndTheScoreShowsWholeBesideThePageActions) {
+    window->resize(420, 800);
+    VideoItem shown = item(QStringLiteral("e1"));
+    shown.score = 7.5;
+    VideoDetailPage* page = open(shown);
+    auto* score = page->findChild<QLabel*>(QStringLiteral("videoDetailScore"));
+    ASSERT_NE(score, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return score->isVisible() && score->width() > 0; }));
+    EXPECT_GE(score->width(), score->sizeHint().width()) << "the score is cut to " << score->width() << " px";
+    // The page's floating actions do not cover it.
+    auto* actions = page->findChild<QWidget*>(QStringLiteral("videoDetailPageActions"));
+    ASSERT_NE(actions, nullptr);
+    const QRect scoreArea(score->mapTo(page, QPoint()), score->size());
+    const QRect actionsArea(actions->mapTo(page, QPoint()), actions->size());
+    EXPECT_FALSE(scoreArea.intersects(actionsArea));
+}
+
 TEST_F(VideoDetailPageTest, ProgressTurnsPlayIntoResumeAndPlayingOpensThePlayer) {
     VideoDetailPage* page = open(QStringLiteral("m2"));
     ASSERT_TRUE(spinUntil([&] { return page->progress() == 35; }));
