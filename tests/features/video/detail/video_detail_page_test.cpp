@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QTest>
 
@@ -40,7 +41,7 @@ TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAn
     EXPECT_NE(page->findChild<ui::NasCard*>("videoPerson:director:" + director), nullptr);
 }
 
-TEST_F(VideoDetailPageTest, InANarrowWindowTheTitleWrapsAndTheScoreShowsWholeBesideThePageActions) {
+TEST_F(VideoDetailPageTest, InANarrowWindowTheScoreShowsWholeUnderTheTitleClearOfThePageActionsAndThePageFits) {
     window->resize(420, 800);
     VideoItem shown = item(QStringLiteral("e1"));
     shown.score = 7.5;
@@ -55,6 +56,12 @@ TEST_F(VideoDetailPageTest, InANarrowWindowTheTitleWrapsAndTheScoreShowsWholeBes
     const QRect scoreArea(score->mapTo(page, QPoint()), score->size());
     const QRect actionsArea(actions->mapTo(page, QPoint()), actions->size());
     EXPECT_FALSE(scoreArea.intersects(actionsArea));
+    // Nor does the head make the page scroll sideways.
+    QScrollArea* scroll = nullptr;
+    for (QWidget* up = score->parentWidget(); up && !scroll; up = up->parentWidget()) scroll = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(scroll, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the head holds the page wider than the window";
 }
 
 TEST_F(VideoDetailPageTest, ProgressTurnsPlayIntoResumeAndPlayingOpensThePlayer) {
