@@ -358,6 +358,44 @@ TEST(FloatingChips, SelectionTapsAndWidths) {
     EXPECT_LT(outside->chips()[0]->width(), equal->chips()[0]->width());
 }
 
+TEST(FloatingChips, AWheelOverAScrollingRowThatOverflowsMovesItSideways) {
+    StyledWindow w("aurora", NasBrightness::light, {220, 200});
+    auto* wide = w.add(new NasFloatingChips({"Home", "Movies", "Series", "Catalogue", "Pictures", "Archive"}, 0, {}, true));
+    auto* fits = w.add(new NasFloatingChips({"One"}, 0, {}, true));
+    w.show();
+    const auto rowOf = [](NasFloatingChips* chips) { return chips->findChild<QScrollArea*>()->horizontalScrollBar(); };
+    QScrollBar* bar = rowOf(wide);
+    ASSERT_GT(bar->maximum(), 0) << "the chips overflow the bar";
+    const struct {
+        QPoint delta;
+        bool forward;
+    } turns[] = {{{0, -120}, true}, {{0, 120}, false}, {{-120, 0}, true}, {{120, 0}, false}};
+    // Sent where a wheel over a chip arrives: the chips take no wheel, so it passes up to the row's viewport.
+    QWidget* row = wide->findChild<QScrollArea*>()->viewport();
+    for (const auto& turn : turns) {
+        const int before = bar->value();
+        const QPointF centre = QRectF(row->rect()).center();
+        QWheelEvent wheel(centre, row->mapToGlobal(centre), QPoint(), turn.delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(row, &wheel);
+        EXPECT_TRUE(wheel.isAccepted());
+        if (turn.forward) EXPECT_GT(bar->value(), before);
+        else EXPECT_LT(bar->value(), before);
+    }
+    // The last chip can be brought into the bar with the wheel alone.
+    for (int i = 0; i < 40 && bar->value() < bar->maximum(); ++i) wheelDown(row);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // A row that fits passes the wheel on to the page around it.
+    EXPECT_EQ(rowOf(fits)->maximum(), 0);
+    QWidget* fitsRow = fits->findChild<QScrollArea*>()->viewport();
+    const QPointF centre = QRectF(fitsRow->rect()).center();
+    QWheelEvent wheel(centre, fitsRow->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(fitsRow, &wheel);
+    EXPECT_FALSE(wheel.isAccepted());
+}
+
 TEST(FloatingChips, AChipAtItsNaturalWidthShowsItsWholeLabel) {
     StyledWindow w("aurora", NasBrightness::light, {600, 200});
     auto* tabs = w.add(new NasFloatingChips({"Two-factor sign-in", "Access policy", "API tokens"}, -1, {}, true));

@@ -133,6 +133,20 @@ TEST(DialogFrame, AwaitingGivesTheResultOrNoneWhenTheWindowGoes) {
     }
 }
 
+TEST(TitledDialog, ABodyWidthGivesWayToANarrowWindowDownToItsLeast) {
+    const struct {
+        int window;
+        int wanted;
+        int width;
+    } cases[] = {{1200, 420, 420}, {420, 420, 348}, {200, 420, 200}, {200, 150, 150}};
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(c.window, 600);
+        EXPECT_EQ(NasTitledDialog::bodyWidthFor(&window, c.wanted), c.width) << c.window << " px for " << c.wanted;
+    }
+    EXPECT_EQ(NasTitledDialog::bodyWidthFor(nullptr, 420), 420);
+}
+
 TEST(TitledDialog, ReplacingTheBodyRemovesTheOldOneAtOnce) {
     StyledWindow w;
     w.show();

@@ -10,10 +10,18 @@
 
 namespace nas::ui {
 
+namespace {
+
+constexpr int kSideMargin = 24;   // the dialog's own, on either side of its body
+constexpr int kWindowMargin = 12;  // kept free between the dialog and the window's edges
+constexpr int kLeastBodyWidth = 200;
+
+}  // namespace
+
 NasTitledDialog::NasTitledDialog(const QString& title, QWidget* parent) : NasDialogFrame(parent, title) {
     setAttribute(Qt::WA_DeleteOnClose);
     _column = new QVBoxLayout(this);
-    _column->setContentsMargins(24, 20, 24, 16);
+    _column->setContentsMargins(kSideMargin, 20, kSideMargin, 16);
     _column->setSpacing(16);
     _heading = makeLabel(title, 20, QFont::DemiBold, NasTextColor::onSurface());
     _heading->setObjectName("dialogTitle");
@@ -46,6 +54,13 @@ void NasTitledDialog::setBody(QWidget* body) {
     _column->insertWidget(1, body, 1);
     // A body that arrives while the dialog is shown (text loaded later) may make it taller than the room below it.
     if (isVisible()) keepOnScreen();
+}
+
+int NasTitledDialog::bodyWidthFor(const QWidget* context, int wanted) {
+    const QWidget* window = context ? context->window() : nullptr;
+    if (!window) return wanted;
+    const int room = window->width() - 2 * (kSideMargin + kWindowMargin);
+    return std::clamp(room, std::min(kLeastBodyWidth, wanted), wanted);
 }
 
 void NasTitledDialog::keepOnScreen() {

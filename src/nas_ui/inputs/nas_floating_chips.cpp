@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace nas::ui {
 
@@ -48,6 +49,25 @@ private:
     const NasFloatingChips* bar_;
 };
 
+// The row of a scrolling bar shows no scroll bar, so a wheel turned over it moves it sideways: otherwise the chips
+// past its end could only be reached from the keyboard. A row that fits leaves the wheel to the page around it.
+class SidewaysChipRow : public QScrollArea {
+    static constexpr int kStepPerNotch = 48;  // about a short chip per wheel notch
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        QScrollBar* bar = horizontalScrollBar();
+        const QPoint delta = event->angleDelta();
+        const int notches = qAbs(delta.x()) > qAbs(delta.y()) ? delta.x() : delta.y();
+        if (bar->maximum() == 0 || notches == 0) {
+            event->ignore();
+            return;
+        }
+        bar->setValue(bar->value() - notches * kStepPerNotch / 120);
+        event->accept();
+    }
+};
+
 }  // namespace
 
 NasFloatingChips::NasFloatingChips(const QStringList& labels, int selectedIndex, std::function<void(int)> onSelected,
@@ -74,7 +94,7 @@ NasFloatingChips::NasFloatingChips(const QStringList& labels, int selectedIndex,
     }
     if (scrollable) {
         row->addStretch(1);
-        auto* scroll = new QScrollArea;
+        auto* scroll = new SidewaysChipRow;
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         makeTransparentScroll(scroll, rowHost);

@@ -67,8 +67,11 @@ TEST_F(MusicSourcesTest, StartingLoadsOnceAndAFailedReadKeepsTheSources) {
                         .body = refusal, .times = 1});
         runTask(controller.fetchSources());
         EXPECT_FALSE(controller.loading()) << refusal;
+        EXPECT_TRUE(controller.loadFailed()) << refusal;
         EXPECT_EQ(paths(), (QStringList{"/music", "/recordings"})) << refusal;
     }
+    runTask(controller.fetchSources());
+    EXPECT_FALSE(controller.loadFailed()) << "a read that goes through clears the failure";
 }
 
 TEST_F(MusicSourcesTest, AFailedUpdateIsUndoneBySourceIdAfterTheListChanged) {
@@ -240,6 +243,22 @@ TEST_F(MusicSourcesViewTest, CardsShowTheirStateAndTheirSwitchesSendTheirSetting
     EXPECT_TRUE(requestsTo("/source/update").empty());
     // The list may have been drawn again meanwhile: read the card on screen now.
     EXPECT_EQ(view->cards()[0]->showTypeBox()->currentIndex(), 0);
+}
+
+TEST_F(MusicSourcesViewTest, AFailedFirstReadSaysSoWithARetryInsteadOfShowingNoSources) {
+    server.addKnob({.pathRegex = "/api/v1/music/compat/source/list", .dropConnection = true, .times = 1});
+    auto* view = new music::MusicSourceSettingsView;
+    window->layout()->addWidget(view);
+    window->resize(1100, 800);
+    ASSERT_TRUE(spinUntil([&] { return view->failureLine()->isVisible(); }));
+    EXPECT_TRUE(view->cards().empty());
+    EXPECT_TRUE(view->addCard()->isVisible());
+    // The retry reads again; once through, the sources show and the failure goes.
+    auto* retry = view->failureLine()->findChild<ui::NasButton*>();
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    ASSERT_TRUE(spinUntil([&] { return view->cards().size() == 2; }));
+    EXPECT_FALSE(view->failureLine()->isVisible());
 }
 
 TEST_F(MusicSourcesViewTest, TheAddCardAddsThePickedFoldersAndACancelledPickSendsNothing) {

@@ -201,6 +201,22 @@ TEST_F(PlayerInput, TextOverThePictureHasABackingBoxThatReadsOverABrightFrame) {
     }
 }
 
+TEST_F(PlayerInput, TheButtonsOnThePictureSitOnADarkDiscThatReadsOverABrightFrame) {
+    for (const char* name : {"playerCenterBack", "playerCenterPlay", "playerCenterForward"}) {
+        auto* button = page->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        QImage canvas(button->size(), QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        button->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        // Toward the rim, up and to the right of the centre: inside the disc, clear of the glyph.
+        const double reach = std::min(button->width(), button->height()) / 2.0 - 4;
+        const QPoint rim(int(button->width() / 2.0 + reach * 0.7), int(button->height() / 2.0 - reach * 0.7));
+        EXPECT_LT(QColor(canvas.pixel(rim)).lightness(), 200) << name << ": a bare white glyph over a bright picture";
+    }
+}
+
 using PlayerSheets = PlayerPageTest;
 
 TEST_F(PlayerSheets, ThePlaylistOpensWithTheCurrentEpisodeInView) {

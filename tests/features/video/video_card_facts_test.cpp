@@ -152,6 +152,16 @@ TEST_F(VideoCardFacts, GenreLabelsNormaliseAndFallBackToTheRawText) {
     EXPECT_EQ(genreLabel(QStringLiteral("Science Fiction")), QStringLiteral("Sci-Fi"));
     EXPECT_EQ(genreLabel(QStringLiteral(" 剧情片 ")), QStringLiteral("Drama"));
     EXPECT_EQ(genreLabel(QStringLiteral(" Noir ")), QStringLiteral(" Noir ")) << "unknown genres stay as written";
+    // Genres that read alike share one option, which keeps each raw wording once; unknown ones stand alone.
+    const std::vector<LabelOption> grouped =
+        groupGenres({QStringLiteral("剧情片"), QStringLiteral("Noir"), QStringLiteral("Drama"), QStringLiteral("Science Fiction"),
+                     QStringLiteral("剧情"), QStringLiteral("Drama"), QStringLiteral("  "), QStringLiteral("Sci-Fi & Fantasy")});
+    const std::vector<LabelOption> expected = {
+        {QStringLiteral("Drama"), {QStringLiteral("剧情片"), QStringLiteral("Drama"), QStringLiteral("剧情")}},
+        {QStringLiteral("Noir"), {QStringLiteral("Noir")}},
+        {QStringLiteral("Sci-Fi"), {QStringLiteral("Science Fiction"), QStringLiteral("Sci-Fi & Fantasy")}},
+    };
+    EXPECT_EQ(grouped, expected);
     useMessages({{"discover.genre.drama", "Drama"}});
     EXPECT_EQ(genreLabel(QStringLiteral("Science Fiction")), QStringLiteral("Science Fiction"))
         << "a key without a translation shows the raw text";

@@ -62,7 +62,7 @@ QCoro::Task<std::optional<VideoCollectionDraft>> askCollectionDraft(QWidget* con
     auto* dialog = new ui::NasTitledDialog(t(editing ? "video.collection.edit" : "video.collection.new"), context);
     dialog->setObjectName(QStringLiteral("collectionEditDialog"));
     auto* body = new QWidget;
-    body->setFixedWidth(420);
+    body->setFixedWidth(ui::NasTitledDialog::bodyWidthFor(context, 420));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -104,7 +104,7 @@ QCoro::Task<std::optional<QString>> askMergeTarget(QWidget* context, VideoCollec
     auto* dialog = new ui::NasTitledDialog(t("video.collection.mergeTitle"), context);
     dialog->setObjectName(QStringLiteral("collectionMergeDialog"));
     auto* body = new QWidget;
-    body->setFixedWidth(420);
+    body->setFixedWidth(ui::NasTitledDialog::bodyWidthFor(context, 420));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

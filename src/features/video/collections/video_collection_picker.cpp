@@ -89,7 +89,7 @@ QCoro::Task<void> showAddToCollectionDialog(QWidget* context, ApiSession& sessio
     auto* dialog = new ui::NasTitledDialog(t("video.collection.addTo"), guard);
     dialog->setObjectName(QStringLiteral("videoCollectionPicker"));
     auto* body = new QWidget;
-    body->setFixedWidth(420);
+    body->setFixedWidth(ui::NasTitledDialog::bodyWidthFor(guard, 420));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

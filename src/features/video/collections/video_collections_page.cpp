@@ -194,7 +194,9 @@ QWidget* VideoCollectionsPage::content() {
     column->setSpacing(12);
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.collection.hint")), 1);
+    auto* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.collection.hint"));
+    hint->setWrapping(true);  // beside the button a narrow window leaves room for a few words a line
+    header->addWidget(hint, 1);
     auto* create = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { runDetached(upsert(std::nullopt)); }), ui::translated("video.collection.new"));
     create->setLeadingIcon(ui::NasIcon::add);
     create->setObjectName(QStringLiteral("collectionNew"));

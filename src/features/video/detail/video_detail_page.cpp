@@ -508,19 +508,36 @@ QWidget* VideoDetailPage::head() {
     titleLabel->setObjectName(QStringLiteral("videoDetailTitle"));
     titleLabel->setWordWrap(true);
     titleRow->addWidget(titleLabel, 1, Qt::AlignTop);
+    QBoxLayout* scoreLine = nullptr;
     if (_item.score && *_item.score > 0) {
-        auto* score = new QVBoxLayout;
+        // Beside the title in a wide head; under it in a narrow one, where the title needs the row's width.
+        QBoxLayout* score = wide() ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
         auto* value = ui::makeLabel(QString::number(*_item.score, 'f', 1), wide() ? 22 : 18, QFont::ExtraBold,
                                     ui::NasTextColor(ui::nasTheme(this).colors.primary));
         value->setObjectName(QStringLiteral("videoDetailScore"));
-        score->addWidget(value, 0, Qt::AlignRight);
-        score->addWidget(ui::kept(ui::makeLabel(QString(), 11, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.detail.score")), 0, Qt::AlignRight);
-        titleRow->addSpacing(10);
-        titleRow->addLayout(score);
+        auto* caption = ui::kept(ui::makeLabel(QString(), 11, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.detail.score"));
+        // A narrow head gives its room to the title, which wraps; the score and its caption always show whole.
+        for (QLabel* label : {static_cast<QLabel*>(value), static_cast<QLabel*>(caption)})
+            label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        const Qt::Alignment side = wide() ? Qt::AlignRight : Qt::AlignBaseline;
+        score->addWidget(value, 0, side);
+        score->addWidget(caption, 0, side);
+        if (wide()) {
+            titleRow->addSpacing(10);
+            titleRow->addLayout(score);
+        } else {
+            score->setSpacing(6);
+            score->addStretch(1);
+            scoreLine = score;
+        }
     }
     // The floating page actions of an overlay sit over the head's top right: the title row keeps clear of them.
     if (_embedded && _pageActions) titleRow->addSpacing(_pageActions->sizeHint().width());
     column->addLayout(titleRow);
+    if (scoreLine) {
+        column->addSpacing(4);
+        column->addLayout(scoreLine);
+    }
     const QString original = _item.originalName.value_or(QString());
     if (!original.isEmpty() && original != _item.title) {
         column->addSpacing(3);
@@ -657,7 +674,7 @@ QWidget* VideoDetailPage::overview() {
     auto* card = new ui::NasCard(text, [this] {
         _overviewExpanded = !_overviewExpanded;
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-    }, {0, 0, 0, 0});
+    }, {12, 10, 12, 10});
     column->addWidget(card);
     return box;
 }

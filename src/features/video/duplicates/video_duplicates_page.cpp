@@ -344,18 +344,24 @@ QWidget* VideoDuplicatesPage::body() {
     auto* summary = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.duplicate.hint2")));
+    // Beside the auto-select button a narrow window leaves little room: the lines wrap instead of ending cut.
+    auto* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.duplicate.hint2"));
+    hint->setObjectName(QStringLiteral("dupHint"));
+    hint->setWrapping(true);
+    texts->addWidget(hint);
     texts->addSpacing(4);
     auto* totals = ui::makeLabel(nas::tr(QStringLiteral("video.dup.total"), {{QStringLiteral("groups"), countedText(QStringLiteral("count.groups"), _result->totalGroups)},
                                                                              {QStringLiteral("scanned"), countedText(QStringLiteral("count.files"), _result->scanned)},
                                                                              {QStringLiteral("ms"), QString::number(_result->tookMs)}}),
                                  11, QFont::Normal, ui::NasTextColor::secondary());
     totals->setObjectName(QStringLiteral("dupTotals"));
+    totals->setWrapping(true);
     texts->addWidget(totals);
     if (hidden > 0) {
         texts->addSpacing(2);
         auto* hiddenLabel = ui::makeLabel(hiddenText, 11, QFont::Normal, ui::NasTextColor(ui::nasTheme(this).colors.primary));
         hiddenLabel->setObjectName(QStringLiteral("dupHidden"));
+        hiddenLabel->setWrapping(true);
         texts->addWidget(hiddenLabel);
     }
     summary->addLayout(texts, 1);

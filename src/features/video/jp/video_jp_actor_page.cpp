@@ -109,7 +109,16 @@ void VideoJpActorPage::setQuery(const QString& query) {
     _list.query = query;
     auto& shown = _list._visibleActors();
     _actorModel->setActors(&_list.actors(), shown, _fanart, 336);
-    if (auto* empty = findChild<QWidget*>(QStringLiteral("videoJpEmpty")); (empty != nullptr) == !shown.empty()) rebuild();
+    if (auto* empty = findChild<QWidget*>(QStringLiteral("videoJpEmpty")); (empty != nullptr) != !shown.empty()) return;
+    if (!_actorGrid) {
+        rebuild();
+        return;
+    }
+    // Only the grid gives way to the empty note or back: the search box keeps its focus and the rest of what is typed.
+    QWidget* next = _buildActorGrid();
+    _actorGrid->parentWidget()->layout()->replaceWidget(_actorGrid, next);
+    ui::discardWidget(_actorGrid);
+    _actorGrid = next;
 }
 
 void VideoJpActorPage::setSortBy(const QString& sortBy) {
@@ -314,6 +323,7 @@ void VideoJpActorPage::updateScope() { _scope->setActive(!_pinned() && (_showMov
 
 void VideoJpActorPage::rebuild() {
     if (_body) ui::discardWidget(_body);
+    _actorGrid = nullptr;
     if (_showMovies) _body = _buildMoviesView();
     else if (_selected) _body = _buildActorDetail();
     else _body = _buildActorView();
@@ -389,7 +399,8 @@ QWidget* VideoJpActorPage::_buildActorView() {
         failed->setObjectName(QStringLiteral("videoJpError"));
         column->addWidget(failed, 1);
     } else {
-        column->addWidget(_buildActorGrid(), 1);
+        _actorGrid = _buildActorGrid();
+        column->addWidget(_actorGrid, 1);
     }
     return view;
 }

@@ -105,6 +105,7 @@ private:
     SubPageScope* _scope;
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
+    QPointer<QWidget> _actorGrid;  // the performers' grid or its empty note, while the performer list shows
 };
 
 // Opens the performer page pinned to `name`: as an overlay of the video shell when `context` sits in it (completes

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace nas {
 namespace {
 
@@ -69,6 +71,25 @@ QString genreLabel(const QString& raw) {
     const QString prefix = QStringLiteral("discover.genre.");
     const QString label = tr(prefix + *key);
     return label.startsWith(prefix) ? raw : label;
+}
+
+std::vector<LabelOption> groupGenres(const QStringList& rawValues) {
+    std::vector<LabelOption> options;
+    QHash<QString, size_t> indexByLabel;
+    for (const QString& raw : rawValues) {
+        const QString value = raw.trimmed();
+        if (value.isEmpty()) continue;
+        const QString label = genreLabel(value);
+        auto found = indexByLabel.constFind(label);
+        if (found == indexByLabel.constEnd()) {
+            found = indexByLabel.insert(label, options.size());
+            options.push_back({label, {}});
+        }
+        QStringList& values = options[*found].values;
+        if (!values.contains(raw)) values.push_back(raw);
+    }
+    std::stable_sort(options.begin(), options.end(), [](const LabelOption& a, const LabelOption& b) { return a.label < b.label; });
+    return options;
 }
 
 }  // namespace nas

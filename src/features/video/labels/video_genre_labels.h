@@ -1,8 +1,12 @@
 #pragma once
 
+#include "features/video/labels/video_label_option.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace nas {
 
@@ -16,5 +20,8 @@ std::optional<QString> genreKeyOf(const QString& raw);
 // The display label: the translation of the genre's key, or the raw text as it stands when the genre is unknown or
 // its key has no translation.
 QString genreLabel(const QString& raw);
+// One option per label: raw genres that read alike ("Drama", "剧情", "劇情片") share one, so the filter shows each
+// genre once and choosing it matches every wording. Sorted by label.
+std::vector<LabelOption> groupGenres(const QStringList& rawValues);
 
 }  // namespace nas

@@ -4,6 +4,8 @@
 // These group them into known regions for the filter sheet and expand a chosen group into every text the list
 // request must match.
 
+#include "features/video/labels/video_label_option.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +16,7 @@ namespace nas {
 // Lower case, trimmed, without white space (no-break space included), · ・ . _ - and the separators , ， 、 / ; ；.
 QString normalizedRegion(const QString& raw);
 
-struct RegionOption {
-    QString label;
-    QStringList values;  // the raw texts of the group, distinct, in first-seen order
-    bool operator==(const RegionOption&) const = default;
-};
+using RegionOption = LabelOption;
 
 // One option per known region met (labelled in Chinese when `localeCode` starts with "zh", else in English) and one
 // per unknown value, alike values sharing one; sorted by label.

@@ -52,19 +52,21 @@ void toggle(QStringList& values, const QString& value) {
     if (!values.removeOne(value)) values.push_back(value);
 }
 
-bool regionChosen(const QStringList& chosen, const QStringList& rawValues) {
-    const QStringList wanted = regionQueryValues(rawValues);
-    return std::any_of(wanted.begin(), wanted.end(), [&](const QString& v) { return chosen.contains(v); });
+bool groupChosen(const QStringList& chosen, const QStringList& values) {
+    return std::any_of(values.begin(), values.end(), [&](const QString& v) { return chosen.contains(v); });
 }
 
-void toggleRegion(QStringList& chosen, const QStringList& rawValues) {
-    const QStringList wanted = regionQueryValues(rawValues);
-    if (regionChosen(chosen, rawValues)) {
-        for (const QString& v : wanted) chosen.removeAll(v);
+void toggleGroup(QStringList& chosen, const QStringList& values) {
+    if (groupChosen(chosen, values)) {
+        for (const QString& v : values) chosen.removeAll(v);
     } else {
-        for (const QString& v : wanted) appendOnce(chosen, v);
+        for (const QString& v : values) appendOnce(chosen, v);
     }
 }
+
+bool regionChosen(const QStringList& chosen, const QStringList& rawValues) { return groupChosen(chosen, regionQueryValues(rawValues)); }
+
+void toggleRegion(QStringList& chosen, const QStringList& rawValues) { toggleGroup(chosen, regionQueryValues(rawValues)); }
 
 void toggleFlag(std::optional<bool>& flag, bool value) {
     if (flag == value)
@@ -186,13 +188,12 @@ void VideoFilterSheet::rebuild() {
         column->addWidget(note);
     }
     column->addWidget(section(t("video.list.filter.years"),
-                              valueChips("years", _samples.years, _draft.years, {}, t("video.list.filter.noYear"))));
+                              valueChips("years", _samples.years, _draft.years, t("video.list.filter.noYear"))));
     if (!_jpMode) {
-        QStringList genres = _samples.genres;
-        std::sort(genres.begin(), genres.end(), [](const QString& a, const QString& b) { return genreLabel(a) < genreLabel(b); });
-        column->addWidget(section(t("video.list.filter.genres"), valueChips("genres", genres, _draft.genres, genreLabel)));
+        column->addWidget(section(t("video.list.filter.genres"), optionChips("genres", groupGenres(_samples.genres), _draft.genres, {})));
     }
-    column->addWidget(section(t("video.list.filter.regions"), regionChips()));
+    column->addWidget(section(t("video.list.filter.regions"),
+                              optionChips("regions", groupRegions(_samples.regions, I18n::instance().locale()), _draft.regions, regionQueryValues)));
     column->addWidget(stateChips());
 }
 
@@ -216,7 +217,7 @@ void VideoFilterSheet::addChip(QWidget* wrap, const QString& name, const QString
 }
 
 QWidget* VideoFilterSheet::valueChips(const char* sectionName, const QStringList& values, QStringList& chosen,
-                                      const std::function<QString(const QString&)>& labelOf, const QString& emptyLabel) {
+                                      const QString& emptyLabel) {
     auto* chips = new QWidget;
     new ui::NasFlowLayout(8, chips, 8);
     const QString prefix = QStringLiteral("filterChip:%1:").arg(QLatin1String(sectionName));
@@ -225,7 +226,7 @@ QWidget* VideoFilterSheet::valueChips(const char* sectionName, const QStringList
         rebuild();
     });
     for (const QString& value : values)
-        addChip(chips, prefix + value, labelOf ? labelOf(value) : value, chosen.contains(value), [this, &chosen, value] {
+        addChip(chips, prefix + value, value, chosen.contains(value), [this, &chosen, value] {
             video_filter::toggle(chosen, value);
             rebuild();
         });
@@ -254,20 +255,22 @@ QWidget* VideoFilterSheet::facetChips(const char* sectionName, const std::vector
     return chips;
 }
 
-QWidget* VideoFilterSheet::regionChips() {
+QWidget* VideoFilterSheet::optionChips(const char* sectionName, const std::vector<LabelOption>& options, QStringList& chosen,
+                                       const std::function<QStringList(const QStringList&)>& queryValues) {
     auto* chips = new QWidget;
     new ui::NasFlowLayout(8, chips, 8);
-    addChip(chips, QStringLiteral("filterChip:regions:*"), t("video.list.filter.all"), _draft.regions.isEmpty(), [this] {
-        _draft.regions.clear();
+    const QString prefix = QStringLiteral("filterChip:%1:").arg(QLatin1String(sectionName));
+    addChip(chips, prefix + QLatin1Char('*'), t("video.list.filter.all"), chosen.isEmpty(), [this, &chosen] {
+        chosen.clear();
         rebuild();
     });
-    for (const RegionOption& option : groupRegions(_samples.regions, I18n::instance().locale())) {
-        const QStringList raw = option.values;
-        addChip(chips, QStringLiteral("filterChip:regions:") + option.label, option.label,
-                video_filter::regionChosen(_draft.regions, raw), [this, raw] {
-                    video_filter::toggleRegion(_draft.regions, raw);
-                    rebuild();
-                });
+    for (const LabelOption& option : options) {
+        // One chip stands for every text of its group: choosing it matches them all.
+        const QStringList values = queryValues ? queryValues(option.values) : option.values;
+        addChip(chips, prefix + option.label, option.label, video_filter::groupChosen(chosen, values), [this, &chosen, values] {
+            video_filter::toggleGroup(chosen, values);
+            rebuild();
+        });
     }
     return chips;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "features/video/labels/video_label_option.h"
 #include "features/video/list/video_list_query.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,7 +30,10 @@ struct VideoFilterSamples {
 namespace video_filter {
 // Adds `value` when absent, removes it when present.
 void toggle(QStringList& values, const QString& value);
-// A region option is chosen when any of its query values is; choosing adds them all, clearing removes them all.
+// A group of values is chosen when any of them is; choosing adds them all, clearing removes them all.
+bool groupChosen(const QStringList& chosen, const QStringList& values);
+void toggleGroup(QStringList& chosen, const QStringList& values);
+// The same for a region option over its query values.
 bool regionChosen(const QStringList& chosen, const QStringList& rawValues);
 void toggleRegion(QStringList& chosen, const QStringList& rawValues);
 // The three-way chips of a yes/no filter: choosing `value` again clears it.
@@ -57,10 +62,11 @@ private:
     void rebuild();
     QWidget* section(const QString& title, QWidget* chips);
     void addChip(QWidget* wrap, const QString& name, const QString& label, bool selected, std::function<void()> onTap);
-    QWidget* valueChips(const char* section, const QStringList& values, QStringList& chosen,
-                        const std::function<QString(const QString&)>& labelOf, const QString& emptyLabel = {});
+    QWidget* valueChips(const char* section, const QStringList& values, QStringList& chosen, const QString& emptyLabel);
     QWidget* facetChips(const char* section, const std::vector<std::pair<QString, QString>>& options, QString& current);
-    QWidget* regionChips();
+    // A chip per option, each choosing all the values `queryValues` gives for it (its own values when unset).
+    QWidget* optionChips(const char* section, const std::vector<LabelOption>& options, QStringList& chosen,
+                         const std::function<QStringList(const QStringList&)>& queryValues);
     QWidget* stateChips();
 
     VideoListFilter _draft;

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace nas {
 
 namespace {
@@ -48,6 +50,25 @@ void PlayerIconButton::setActive(bool active) {
     if (active == _active) return;
     _active = active;
     refresh();
+}
+
+void PlayerIconButton::setBacked(bool backed) {
+    _backed = backed;
+    // Room around the glyph for the disc's rim.
+    if (backed) setMinimumSize(_size + 16, _size + 16);
+    update();
+}
+
+void PlayerIconButton::paintEvent(QPaintEvent* event) {
+    if (_backed) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 115));
+        const int diameter = std::min(width(), height());
+        painter.drawEllipse(QRectF((width() - diameter) / 2.0, (height() - diameter) / 2.0, diameter, diameter));
+    }
+    QToolButton::paintEvent(event);
 }
 
 void PlayerIconButton::refresh() { setIcon(ui::nasQIcon(_icon, _active ? palette().color(QPalette::Highlight) : kWhite, _size)); }

@@ -25,12 +25,20 @@ public:
     void setGlyph(ui::NasIcon icon);
     void setActive(bool active);
     ui::NasIcon glyph() const { return _icon; }
+    // A button over the picture itself (not on a bar's shade): its glyph sits on a dark disc, so that it reads over
+    // a bright frame too.
+    void setBacked(bool backed);
+    bool backed() const { return _backed; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
     ui::NasIcon _icon;
     int _size;
     bool _active = false;
+    bool _backed = false;
 };
 
 // Paints the progress track: the base track, the loaded range (when given) and the played range over it, both twice

@@ -300,6 +300,11 @@ void PlayerPage::build() {
             poke();
         });
         auto* forward = button(NasIcon::forward30, "player.forward30", [this] { runDetached(_state->seekBy(30)); });
+        // These sit on the picture itself, with no bar's shade under them.
+        back->setObjectName(QStringLiteral("playerCenterBack"));
+        _centerPlay->setObjectName(QStringLiteral("playerCenterPlay"));
+        forward->setObjectName(QStringLiteral("playerCenterForward"));
+        for (PlayerIconButton* b : {back, _centerPlay, forward}) b->setBacked(true);
         row->addWidget(back);
         row->addWidget(_centerPlay);
         row->addWidget(forward);

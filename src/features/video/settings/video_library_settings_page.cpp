@@ -360,6 +360,8 @@ QWidget* VideoLibrarySettingsPage::_libCard(const VideoLibraryItem& library) {
                                         {QStringLiteral("count"), countedText(QStringLiteral("video.library.videoCount"), library.items)}}),
                                12, QFont::Normal, ui::NasTextColor::secondary());
     meta->setObjectName(QStringLiteral("meta"));
+    // Beside five buttons a narrow card has little room: the facts go on to a second line instead of ending cut.
+    meta->setWrapping(true);
     texts->addWidget(meta);
     QStringList lines;
     if (library.sources && !library.sources->empty()) {

@@ -41,7 +41,7 @@ VideoLibrarySwitchesDialog::VideoLibrarySwitchesDialog(QWidget* parent, const Vi
     setObjectName(QStringLiteral("videoLibrarySwitches"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* body = new QWidget;
-    body->setMinimumWidth(420);
+    body->setMinimumWidth(bodyWidthFor(parent, 420));
     auto* column = new QVBoxLayout(body);
     column->setSpacing(12);
     const auto row = [&](const char* name, const char* title, const char* hint, bool on, std::function<void(bool)> changed) {

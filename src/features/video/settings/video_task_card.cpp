@@ -5,6 +5,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
@@ -49,7 +50,11 @@ QWidget* figure(const QString& number, const char* caption, bool primary, const 
     auto* value = ui::makeLabel(number, 22, QFont::Bold, primary ? ui::NasTextColor(ui::nasTheme(box).colors.primary) : ui::NasTextColor::onSurface());
     value->setObjectName(QStringLiteral("value"));
     column->addWidget(value);
-    column->addWidget(ui::makeLabel(t(caption), 12, QFont::Normal, ui::NasTextColor::secondary()));
+    auto* label = ui::makeLabel(t(caption), 12, QFont::Normal, ui::NasTextColor::secondary());
+    label->setObjectName(QStringLiteral("caption"));
+    label->setWrapping(true);  // three figures share a narrow card: a long caption takes a second line
+    column->addWidget(label);
+    column->addStretch(1);
     return box;
 }
 
@@ -153,10 +158,14 @@ QWidget* _statsBlock(const std::optional<Json>& stats, bool recounting, const st
     column->setSpacing(8);
     auto* head = new QHBoxLayout;
     head->addWidget(new ui::NasIconView(ui::NasIcon::insights, 18, ui::nasTheme(block).colors.primary));
-    head->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.stats.title")));
+    // The day follows the title on its line, or goes under it when a narrow card has no room for both.
+    auto* titled = new QWidget;
+    auto* flow = new ui::NasFlowLayout(8, titled, 2);
+    flow->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.stats.title")));
     auto* day = ui::makeLabel(lenient::textOr(snapshot, "day", QString()), 12, QFont::Normal, ui::NasTextColor::secondary());
     day->setObjectName(QStringLiteral("day"));
-    head->addWidget(day, 1);
+    flow->addWidget(day);
+    head->addWidget(titled, 1);
     head->addWidget(recountButton(recounting, recount));
     column->addLayout(head);
     auto* figures = new QHBoxLayout;

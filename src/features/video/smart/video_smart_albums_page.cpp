@@ -174,7 +174,10 @@ QWidget* VideoSmartAlbumsPage::albumCard(const VideoSmartAlbumDef& album) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addStretch();
-    texts->addWidget(ui::makeLabel(t(album.labelKey), 16, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    auto* name = ui::makeLabel(t(album.labelKey), 16, QFont::DemiBold, ui::NasTextColor::onSurface());
+    name->setObjectName(QStringLiteral("smartAlbumName"));
+    name->setWrapping(true);  // a narrow tile shows its whole name on two lines
+    texts->addWidget(name);
     const QString countText = countedText(QStringLiteral("video.smart.count"), count);
     texts->addWidget(count != 0 ? ui::makeLabel(countText, 12, QFont::Normal, ui::nasTheme(this).colors.primary)
                                 : ui::makeLabel(countText, 12, QFont::Normal, ui::NasTextColor::secondary()));

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,26 @@ TEST_F(VideoJpActorPageTest, TheListReadsEveryFigureAndOnlyFacetChangesReachTheS
     page->setFilter(filter);
     ASSERT_TRUE(spinUntil([&] { return queriesOf("/api/v1/video/jp_actor/list").size() == 2 && !page->loading(); }));
     EXPECT_EQ(queriesOf("/api/v1/video/jp_actor/list").back().queryItemValue("resolution"), "4k");
+}
+
+TEST_F(VideoJpActorPageTest, TypingANameThatMatchesNobodyKeepsTheSearchBoxAndEveryKeyTyped) {
+    open();
+    auto* search = window->findChild<QLineEdit*>(QStringLiteral("videoJpSearch"));
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return search->hasFocus(); }));
+    // The first key already matches nobody: the grid gives way to the empty note, the next keys go on into the box.
+    QTest::keyClicks(search, QStringLiteral("zzq"));
+    const QPointer<QLineEdit> same(window->findChild<QLineEdit*>(QStringLiteral("videoJpSearch")));
+    EXPECT_EQ(same.data(), search) << "the search box was made anew while typing";
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->text(), QStringLiteral("zzq"));
+    EXPECT_TRUE(same->hasFocus());
+    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("videoJpEmpty")), nullptr);
+    // Cleared, the performers come back under the same box.
+    same->clear();
+    EXPECT_TRUE(spinUntil([&] { return window->findChild<QWidget*>(QStringLiteral("videoJpEmpty")) == nullptr; }));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("videoJpSearch")), search);
 }
 
 TEST_F(VideoJpActorPageTest, CardsShowOnlyReadablePicturesAndTheStarTogglesTheFavourite) {

@@ -9,6 +9,8 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/surfaces/nas_card.h"
+#include "support/painted_text.h"
+#include "support/wrapped_label.h"
 #include "video_catalogue_fixture.h"
 
 #include <QApplication>
@@ -80,6 +82,21 @@ TEST_F(VideoLibraryPageTest, CardsShowSourcesAndOfferTheShareCheckOnlyForShares)
     EXPECT_NE(card("four")->findChild<QWidget*>("probe"), nullptr);
     EXPECT_NE(card("lib-tv")->findChild<QWidget*>("probe"), nullptr);
     EXPECT_EQ(card("lib-movie")->findChild<QWidget*>("probe"), nullptr);
+}
+
+TEST_F(VideoLibraryPageTest, InANarrowWindowTheFactsOfACardWithEveryButtonWrapInsteadOfEndingCut) {
+    editLibrary([](testserver::VideoLibrary& lib) {
+        lib.libraries.push_back(libraryJson("four", "Four", ServerJson::array({shareSource("a", "s1"), shareSource("b", "s2")})));
+    });
+    page = host(new VideoLibrarySettingsPage(*session, [] {}), ui::NasBrightness::light, QSize(420, 800));
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    QWidget* four = card("four");
+    ASSERT_NE(four, nullptr);
+    ASSERT_NE(four->findChild<QWidget*>("probe"), nullptr) << "the card shows all five buttons";
+    auto* meta = four->findChild<QLabel*>("meta");
+    EXPECT_TRUE(spinUntil([&] { return wrapsOntoSeveralLines(meta); })) << wrapsOntoSeveralLines(meta).message();
+    EXPECT_FALSE(cutTexts(four).contains(meta->text()));
+    for (const QString& text : cutTexts(four)) EXPECT_FALSE(text.contains(QStringLiteral("source"))) << text.toStdString();
 }
 
 TEST_F(VideoLibraryPageTest, SwitchesStartFromDefaultsKeepAutomaticScrapingBehindScrapingAndSaveAsBooleans) {

@@ -284,6 +284,29 @@ TEST_F(VideoCollectionsTest, ThePickerAddsTheItemsToTheTappedCollection) {
     runTask(std::move(picking));
 }
 
+TEST_F(VideoCollectionsTest, InANarrowWindowTheCollectionDialogsFitTheWindow) {
+    window->resize(420, 800);
+    VideoCollectionsPage* page = openList();
+    ASSERT_FALSE(page->collections().empty());
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<void>()> open;
+    } dialogs[] = {
+        {"collectionEditDialog", [&] { return page->upsert(std::nullopt); }},
+        {"videoCollectionPicker", [&] { return showAddToCollectionDialog(window.get(), *session, {QStringLiteral("m7")}); }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        QCoro::Task<void> opening = d.open();
+        ui::NasTitledDialog* dialog = dialogNamed(d.name);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_LE(dialog->width(), window->width());
+        for (auto* field : dialog->findChildren<QLineEdit*>()) EXPECT_GE(field->width(), 200) << "a field still has room to type";
+        dialog->reject();
+        runTask(std::move(opening));
+    }
+}
+
 TEST(VideoMediaFlagsRow, ShowsTheFlagsInOrderAndNothingWithout) {
     VideoItem plain;
     MediaFlagsRow none(plain);

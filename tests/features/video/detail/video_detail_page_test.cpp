@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QTest>
 
@@ -38,6 +39,29 @@ TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAn
     ASSERT_TRUE(page->actorInfo().contains(director));
     EXPECT_EQ(page->actorInfo().value(director).value("heightCm", 0), 160 + director.toUtf8().size());
     EXPECT_NE(page->findChild<ui::NasCard*>("videoPerson:director:" + director), nullptr);
+}
+
+TEST_F(VideoDetailPageTest, InANarrowWindowTheScoreShowsWholeUnderTheTitleClearOfThePageActionsAndThePageFits) {
+    window->resize(420, 800);
+    VideoItem shown = item(QStringLiteral("e1"));
+    shown.score = 7.5;
+    VideoDetailPage* page = open(shown);
+    auto* score = page->findChild<QLabel*>(QStringLiteral("videoDetailScore"));
+    ASSERT_NE(score, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return score->isVisible() && score->width() > 0; }));
+    EXPECT_GE(score->width(), score->sizeHint().width()) << "the score is cut to " << score->width() << " px";
+    // The page's floating actions do not cover it.
+    auto* actions = page->findChild<QWidget*>(QStringLiteral("videoDetailPageActions"));
+    ASSERT_NE(actions, nullptr);
+    const QRect scoreArea(score->mapTo(page, QPoint()), score->size());
+    const QRect actionsArea(actions->mapTo(page, QPoint()), actions->size());
+    EXPECT_FALSE(scoreArea.intersects(actionsArea));
+    // Nor does the head make the page scroll sideways.
+    QScrollArea* scroll = nullptr;
+    for (QWidget* up = score->parentWidget(); up && !scroll; up = up->parentWidget()) scroll = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(scroll, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the head holds the page wider than the window";
 }
 
 TEST_F(VideoDetailPageTest, ProgressTurnsPlayIntoResumeAndPlayingOpensThePlayer) {
@@ -138,6 +162,7 @@ TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
     odd.durationMs = 8000000;
     odd.height = 1079;
     odd.score = 0.0;
+    odd.overview = QStringLiteral("A story told in a few plain lines.");
     auto* page = new VideoDetailPage(environment(), odd, true, window.get(), &images);
     page->resize(window->size());
     page->show();
@@ -152,6 +177,18 @@ TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
     EXPECT_TRUE(media.contains(QStringLiteral("720P")));
     EXPECT_TRUE(media.contains(QStringLiteral("1.00 Mbps")));
     ASSERT_TRUE(spinUntil([&] { return !page->backdrop().isNull(); }));
+
+    // The overview's lines keep clear of the rounded edges of their card.
+    auto* overview = page->findChild<QLabel*>(QStringLiteral("videoDetailOverview"));
+    ASSERT_NE(overview, nullptr);
+    auto* card = qobject_cast<ui::NasCard*>(overview->parentWidget());
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return overview->isVisible() && overview->width() > 0; }));
+    const QRect inCard(overview->mapTo(card, QPoint()), overview->size());
+    EXPECT_GE(inCard.left(), 8);
+    EXPECT_GE(inCard.top(), 6);
+    EXPECT_GE(card->width() - inCard.right() - 1, 8);
+    EXPECT_GE(card->height() - inCard.bottom() - 1, 6);
 }
 
 TEST_F(VideoDetailPageTest, OpenersStackAnOverlayInsideTheShellAndAPersonOpensTheirWorks) {

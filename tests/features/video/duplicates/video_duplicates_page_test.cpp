@@ -7,6 +7,8 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
+#include "support/painted_text.h"
+#include "support/wrapped_label.h"
 #include "testserver/data/video_picture_library.h"
 
 #include <QCheckBox>
@@ -106,6 +108,19 @@ TEST_F(VideoDuplicatesPageTest, TheFirstLoadFollowsTheLibrariesAndCarriesTheStor
     auto* remove = page->findChild<ui::NasButton*>(QStringLiteral("dupDelete"));
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->text(), tr(QStringLiteral("video.dup.deleteSelected"), {{QStringLiteral("count"), QStringLiteral("4")}}));
+}
+
+TEST_F(VideoDuplicatesPageTest, InANarrowWindowTheSummaryWrapsBesideTheAutoSelectButtonInsteadOfEndingCut) {
+    window->resize(420, 800);
+    openPage();
+    ASSERT_TRUE(spinUntil([&] { return page->findChild<QWidget*>(QStringLiteral("dupAutoSelect")) != nullptr; }));
+    auto* hint = page->findChild<QLabel*>(QStringLiteral("dupHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return wrapsOntoSeveralLines(hint); })) << wrapsOntoSeveralLines(hint).message();
+    for (const char* name : {"dupHint", "dupTotals"}) {
+        const QString text = page->findChild<QLabel*>(QLatin1String(name))->text();
+        EXPECT_FALSE(cutTexts(page).contains(text)) << name << ": " << text.toStdString();
+    }
 }
 
 TEST_F(VideoDuplicatesPageTest, TheNewestLibraryChoiceWinsAndASuccessfulLoadClearsTheSelection) {

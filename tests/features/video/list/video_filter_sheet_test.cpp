@@ -183,6 +183,33 @@ TEST_F(VideoFilterSheetFlow, ARegionChipSendsEveryFormOfItsRegion) {
     EXPECT_FALSE(view->items().empty());
 }
 
+TEST_F(VideoFilterSheetFlow, EachGenreShowsOnceAndItsChipSendsEveryWordingOfIt) {
+    openList({.scope = {.libraryId = QStringLiteral("lib-tv")}, .embedded = true});
+    const size_t loads = listQueries().size();
+    VideoFilterSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QStringList shown;
+    for (auto* button : sheet->findChildren<QAbstractButton*>())
+        if (button->objectName().startsWith(QLatin1String("filterChip:genres:"))) shown << button->text();
+    ASSERT_TRUE(shown.contains(QStringLiteral("Drama"))) << shown.join(QLatin1Char('|')).toStdString();
+    for (const QString& label : shown) EXPECT_EQ(shown.count(label), 1) << label.toStdString() << " in " << shown.join(QLatin1Char('|')).toStdString();
+
+    tap(sheet, "filterChip:genres:Drama");
+    EXPECT_TRUE(chip(sheet, "filterChip:genres:Drama")->isChecked());
+    chip(sheet, "videoFilterOk")->click();
+    ASSERT_TRUE(spinUntil([&] { return listQueries().size() == loads + 1 && !view->loading(); }));
+    const QStringList genres = listQueries().back().queryItemValue("genres", QUrl::FullyDecoded).split(QLatin1Char(','));
+    for (const char* wording : {"Drama", "剧情", "剧情片"})
+        EXPECT_TRUE(genres.contains(QString::fromUtf8(wording))) << wording << " in " << genres.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(view->items().empty());
+
+    // Tapped again, the chip gives every wording back.
+    sheet = openSheet();
+    tap(sheet, "filterChip:genres:Drama");
+    EXPECT_TRUE(sheet->filter().genres.isEmpty()) << sheet->filter().genres.join(QLatin1Char('|')).toStdString();
+    sheet->reject();
+}
+
 TEST_F(VideoFilterSheetFlow, APerformerListChoosesOneGenreFromTheFacets) {
     openList({.scope = {.libraryId = QStringLiteral("lib-jp")}, .embedded = true, .jpMode = true});
     const auto facets = runTask(session->client().videoFacets(QStringLiteral("lib-jp")));

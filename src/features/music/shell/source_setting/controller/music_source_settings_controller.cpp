@@ -36,7 +36,8 @@ QCoro::Task<void> MusicSourceSettingsController::fetchSources() {
     QCoro::Task<std::optional<std::vector<MusicSource>>> asked = _api->listSources();
     std::optional<std::vector<MusicSource>> sources = co_await std::move(asked);
     if (!self) co_return;
-    // A failed read keeps the sources shown.
+    // A failed read keeps the sources shown, and says that it failed.
+    _loadFailed = !sources;
     if (sources) _sources = std::move(*sources);
     _loading = false;
     emit changed();

@@ -22,6 +22,8 @@ public:
     void onInit();
     const std::vector<MusicSource>& sources() const { return _sources; }
     bool loading() const { return _loading; }
+    // The last read of the sources failed (the sources shown are the ones read before, if any).
+    bool loadFailed() const { return _loadFailed; }
     bool scanning() const { return _scanning; }
 
     QCoro::Task<void> fetchSources();
@@ -49,6 +51,7 @@ private:
     std::shared_ptr<MusicSourceApiService> _api;
     std::vector<MusicSource> _sources;
     bool _loading = false;
+    bool _loadFailed = false;
     bool _scanning = false;
 };
 

@@ -4,6 +4,7 @@
 #include "features/music/shell/compat/music_session.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/dialog_util.h"
+#include "features/music/shell/common/music_frame_pieces.h"
 #include "features/music/shell/compat/ui/music_square_button.h"
 #include "features/music/shell/source_setting/controller/music_source_settings_controller.h"
 #include "features/photo/shared/folder_picker.h"
@@ -274,6 +275,8 @@ MusicSourceSettingsView::MusicSourceSettingsView(QWidget* parent) : QWidget(pare
                                         [this] { runDetached(_controller->scanSource(QStringLiteral("all"))); }), textOf("music_source_scan_all")));
     header->addWidget(ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::refresh, {}, QString(), [this] { runDetached(_controller->fetchSources()); }), textOf("refresh")));
     column->addLayout(header);
+    _failureLine = makeMusicFailureLine([this] { runDetached(_controller->fetchSources()); });
+    column->addWidget(_failureLine);
 
     auto* scroll = new QScrollArea;
     _grid = new QWidget;
@@ -306,6 +309,7 @@ QCoro::Task<void> MusicSourceSettingsView::pickAndAdd() {
 }
 
 void MusicSourceSettingsView::rebuild() {
+    _failureLine->setVisible(_controller->loadFailed());
     // The cards are made anew on every change; a source's hours row fades from how its card showed it.
     QHash<qint64, bool> hoursShown;
     for (MusicSourceCard* card : _cards) hoursShown.insert(card->source().id, card->source().scansAtIntervals());

@@ -73,6 +73,8 @@ public:
     MusicSourceSettingsController& controller() const { return *_controller; }
     const std::vector<MusicSourceCard*>& cards() const { return _cards; }
     QWidget* addCard() const { return _addCard; }
+    // The failed read of the sources, with "重试"; hidden while the last read went through.
+    QWidget* failureLine() const { return _failureLine; }
     static int columnsFor(int availableWidth);
     QCoro::Task<void> pickAndAdd();
 
@@ -86,6 +88,7 @@ private:
     std::shared_ptr<MusicSourceSettingsController> _controller;
     QWidget* _grid;
     QWidget* _addCard;
+    QWidget* _failureLine;
     std::vector<MusicSourceCard*> _cards;
 };
 
