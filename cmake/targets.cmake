@@ -44,8 +44,10 @@ endfunction()
 # takes about three quarters of the CPU it takes at -O1, and the tests run about as fast (their time goes into the
 # libraries, the stand-in server and waiting). The test macros write __FILE__ into the code: relative to the checkout,
 # so that a clone in another folder compiles the same text and hits the compiler cache.
+# GoogleTest's assertions are safe under an unbraced `if`; GCC warns about it when they come out of the
+# precompiled prelude, which hides that they are a system header's macros.
 function(nas_test_code target)
-  target_compile_options(${target} PRIVATE -O0 -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+  target_compile_options(${target} PRIVATE -O0 -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -Wno-dangling-else)
 endfunction()
 
 # A benchmark's own code (its loops, fixtures and set-up) at -O1: the client code it measures is in the libraries,
