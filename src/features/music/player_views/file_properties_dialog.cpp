@@ -95,6 +95,7 @@ QCoro::Task<void> MusicPlayCtrlFullScreenFilePropertiesDialog::show(QWidget* con
     }
     if (!alive || !musicHostWindow()) co_return;
     auto* content = new QWidget;
+    content->setMinimumWidth(ui::NasTitledDialog::bodyWidthFor(musicHostWindow(), 412));
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(16);
@@ -122,7 +123,6 @@ QCoro::Task<void> MusicPlayCtrlFullScreenFilePropertiesDialog::show(QWidget* con
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(content, textOf("property"), {ok});
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicPropertiesDialog"));
-    dialog->setMinimumWidth(460);
     dialog->open();
 }
 

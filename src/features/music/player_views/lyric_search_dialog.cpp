@@ -267,11 +267,10 @@ QCoro::Task<std::optional<QString>> MusicPlayCtrlFullScreenLyricSearchDialog::sh
         if (QDialog* dialog = *holder) dialog->done(QDialog::Accepted);
     };
     auto* panel = new LyricSearchPanel(std::move(params));
-    panel->setMinimumWidth(500);
+    panel->setMinimumWidth(ui::NasTitledDialog::bodyWidthFor(musicHostWindow(), 500));
     ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(panel, textOf("music_search_lyric"), {}, QSize(780, 16777215));
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicLyricSearchDialog"));
-    dialog->setMinimumWidth(540);
     auto* close = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::close, {}, QString(), closeDialogWith(holder, QDialog::Rejected)), ui::translated("common.close"));
     close->setObjectName(QStringLiteral("musicLyricSearchClose"));
     dialog->actions()->addWidget(close);

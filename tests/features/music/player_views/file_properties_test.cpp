@@ -36,6 +36,15 @@ TEST_F(MusicFilePropertiesTest, ShowsTheServersAttributesOfThePath) {
     dialog->reject();
 }
 
+TEST_F(MusicFilePropertiesTest, FitsANarrowWindow) {
+    window->resize(420, 800);
+    test::runTask(MusicPlayCtrlFullScreenFilePropertiesDialog::show(window.get(), pathOf(0)));
+    QDialog* dialog = shownDialog(QStringLiteral("musicPropertiesDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_LE(dialog->width(), 420);
+    dialog->reject();
+}
+
 TEST_F(MusicFilePropertiesTest, AnyFailedAnswerShowsTheErrorDialog) {
     struct Case {
         const char* name;

@@ -314,6 +314,19 @@ TEST_F(LyricSearchDialogTest, TheDialogAnswersThePickAndNothingWhenClosed) {
     EXPECT_FALSE(test::runTask(std::move(closed)));
 }
 
+TEST_F(LyricSearchDialogTest, FitsANarrowWindow) {
+    window->resize(420, 800);
+    auto shown = MusicPlayCtrlFullScreenLyricSearchDialog::show(window.get(), QStringLiteral("/music/Lossless/Paper Signal.wma"),
+                                                                 QStringLiteral("Paper Signal.wma"), ms(2000), [](const QString&, const QString&) {});
+    QDialog* dialog = shownDialog(QStringLiteral("musicLyricSearchDialog"));
+    ASSERT_TRUE(dialog);
+    auto* panel = dialog->findChild<LyricSearchPanel*>();
+    ASSERT_TRUE(test::spinUntil([&] { return panel->results().size() == 2; }));
+    EXPECT_LE(dialog->width(), 420);
+    QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("musicLyricSearchClose")), Qt::LeftButton);
+    EXPECT_FALSE(test::runTask(std::move(shown)));
+}
+
 TEST_F(LyricViewsTest, APickedLyricLoadsOnlyWhileItsTrackPlays) {
     for (const bool trackChanged : {false, true}) {
         std::unique_ptr<MusicPlayCtrlFullScreenLyricBlock> block(showBlock(valuesWith(QString(), 1500)));
