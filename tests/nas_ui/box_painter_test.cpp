@@ -11,12 +11,17 @@ using namespace nas::ui;
 
 namespace {
 
-// A box drawn straight with the painter's own rounded rectangle: a 1-pixel border inside the edge over the fill, or
-// the fill alone edge to edge.
-QImage drawnByPainter(QSize size, double dpr, const QRectF& box, double radius, const QColor& fill, const QColor& border) {
+QImage clearImage(QSize size, double dpr) {
     QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
+    return image;
+}
+
+// A box drawn straight with the painter's own rounded rectangle: a 1-pixel border inside the edge over the fill, or
+// the fill alone edge to edge.
+QImage drawnByPainter(QSize size, double dpr, const QRectF& box, double radius, const QColor& fill, const QColor& border) {
+    QImage image = clearImage(size, dpr);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool bordered = border.isValid();
@@ -29,9 +34,7 @@ QImage drawnByPainter(QSize size, double dpr, const QRectF& box, double radius, 
 }
 
 QImage drawnByKit(QSize size, double dpr, const QRectF& box, double radius, const QColor& fill, const QColor& border) {
-    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
+    QImage image = clearImage(size, dpr);
     QPainter painter(&image);
     // A caller's smooth scaling must not blur the stretched pieces.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
