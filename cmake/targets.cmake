@@ -64,11 +64,11 @@ include(GoogleTest)
 # holds about 8 seconds of tests. For `ctest -R <test name>`, configure with -DNAS_TEST_EACH_ALONE=ON.
 option(NAS_TEST_EACH_ALONE "Register every test as a CTest test of its own (one process per test)" OFF)
 
-# nas_test(<area> DIR <dir> DEPS <targets...> [SHARDS n] [BATCH n]): one GoogleTest executable per area, registered
-# with CTest in n shards (default 1). BATCH sets a smaller unity batch for programs whose test files are heavy (page
+# nas_test(<area> DIR <dir> DEPS <targets...> [SHARDS n] [BATCH n] [PRELUDE header]): one GoogleTest executable per
+# area, registered with CTest in n shards (default 1). BATCH sets a smaller unity batch for programs whose test files are heavy (page
 # fixtures over the stand-in server): a batch of 8 of them takes over 1 GB to compile, one of 4 about 800-900 MB.
 function(nas_test area)
-  cmake_parse_arguments(ARG "" "DIR;SHARDS;BATCH" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS;BATCH;PRELUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     return()
@@ -79,8 +79,12 @@ function(nas_test area)
   target_link_libraries(${exe} PRIVATE test_support testserver_lib ${ARG_DEPS})
   nas_test_code(${exe})
   # Parsing the fixtures, Qt and GoogleTest is most of an unoptimised test unit's cost: a batch starts from the
-  # prelude compiled once (tests/CMakeLists.txt), about a quarter less CPU per batch.
-  target_precompile_headers(${exe} REUSE_FROM test_support)
+  # prelude compiled once (tests/CMakeLists.txt), or from the program's own (PRELUDE, a header under tests/).
+  if(ARG_PRELUDE)
+    target_precompile_headers(${exe} PRIVATE <${ARG_PRELUDE}>)
+  else()
+    target_precompile_headers(${exe} REUSE_FROM test_support)
+  endif()
   if(ARG_BATCH)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   endif()
