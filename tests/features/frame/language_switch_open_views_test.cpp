@@ -12,6 +12,7 @@
 #include "shell/full_window_route.h"
 #include "startup_fixture.h"
 #include "support/painted_text.h"
+#include "support/quiet_player_environment.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,12 +37,7 @@ protected:
     }
 
     PlayerEnvironment playerEnvironment() {
-        PlayerEnvironment env;
-        env.session = session.get();
-        env.settings = &settings.store;
-        env.focus = &focus;
-        env.engine.videoOutput = QStringLiteral("null");
-        env.engine.audioOutput = QStringLiteral("null");
+        PlayerEnvironment env = test::quietPlayerEnvironment(session.get(), &settings.store, &focus);
         env.clockMs = [] { return qint64(1'000'000); };
         return env;
     }

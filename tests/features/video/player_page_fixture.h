@@ -11,6 +11,7 @@
 #include "features/video/player_stand_in_args.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "support/page_fixture.h"
+#include "support/quiet_player_environment.h"
 #include "testserver/data/media_clips.h"
 #include "testserver/data/video_library.h"
 
@@ -47,12 +48,7 @@ protected:
     }
 
     PlayerEnvironment environment() {
-        PlayerEnvironment env;
-        env.session = session.get();
-        env.settings = &settings.store;
-        env.focus = &focus;
-        env.engine.videoOutput = QStringLiteral("null");
-        env.engine.audioOutput = QStringLiteral("null");
+        PlayerEnvironment env = quietPlayerEnvironment(session.get(), &settings.store, &focus);
         env.timings.watchInterval = std::chrono::milliseconds(150);
         env.timings.benignRetryDelay = std::chrono::milliseconds(30);
         // A new session's first segment is ready after about 1.7 s of the stand-in's clock: four tries cover it.
