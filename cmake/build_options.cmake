@@ -19,9 +19,12 @@ set(CMAKE_INCLUDE_SYSTEM_FLAG_CXX "-isystem ")
 
 # Tests and tools may only talk to loopback; nothing here needs more.
 set(CMAKE_AUTOMOC ON)
+# A class's moc output is compiled with its .cpp, which ends with `#include "moc_<header>.cpp"`: in its unity batch
+# the headers are already parsed. Headers that no source includes that way go to the target's mocs_compilation.cpp,
+# a unit that parses every one of them again (a whole area's moc unit took 14-25 s of CPU).
 
 # Precompiled headers only where many units share heavy headers and are compiled unoptimised: the test programs
-# (see tests/CMakeLists.txt). A library unit at -O2 spends most of its time optimising, not parsing.
+# (see tests/CMakeLists.txt). The libraries have none: their macros differ, so each would need its own.
 
 # Unity builds: each library and program compiles its sources in batches, so the Qt, JSON and coroutine headers
 # are parsed and their templates instantiated once a batch instead of once a file (the bulk of every unit's cost).

@@ -56,6 +56,15 @@ function(nas_bench_code target)
   target_compile_options(${target} PRIVATE -O1 -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endfunction()
 
+# The moc unit of a program (mocs_compilation.cpp) holds only the moc output of headers that no source includes
+# (see cmake/build_options.cmake), mostly none: with the prelude it would still load and finish the whole
+# precompiled header, about 7 s of CPU for an empty file.
+function(nas_moc_unit_without_prelude target)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 include(GoogleTest)
 
 # Tests run in shards: each shard is one process that runs every Nth test of its program (GoogleTest's own
@@ -86,6 +95,7 @@ function(nas_test area)
   else()
     target_precompile_headers(${exe} REUSE_FROM test_support)
   endif()
+  nas_moc_unit_without_prelude(${exe})
   if(ARG_BATCH)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   endif()

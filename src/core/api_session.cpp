@@ -322,3 +322,5 @@ std::optional<qint64> ApiSession::expiryOf(const QString& token) {
 }
 
 }  // namespace nas
+
+#include "moc_api_session.cpp"

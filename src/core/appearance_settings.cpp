@@ -102,3 +102,5 @@ QCoro::Task<void> AppSettings::setCapabilityNotice(bool on) {
 }
 
 }  // namespace nas
+
+#include "moc_appearance_settings.cpp"

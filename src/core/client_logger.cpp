@@ -218,3 +218,5 @@ QCoro::Task<void> ClientLogger::flush() {
 }
 
 }  // namespace nas
+
+#include "moc_client_logger.cpp"

@@ -116,3 +116,5 @@ QCoro::Task<void> FileShortcuts::clearRecent() {
 }
 
 }  // namespace nas
+
+#include "moc_file_shortcuts.cpp"

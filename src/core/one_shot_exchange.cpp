@@ -182,3 +182,5 @@ ApiResponse OneShotExchange::result() {
 }
 
 }  // namespace nas
+
+#include "moc_one_shot_exchange.cpp"

@@ -147,3 +147,5 @@ void EventPoller::deliver(const Json& items, qint64 cursor) {
 }
 
 }  // namespace nas
+
+#include "moc_event_poller.cpp"

@@ -155,3 +155,5 @@ QCoro::Task<void> setLocale(QString code, SettingsStore& settings) {
 QCoro::Task<void> setLocale(QString code) { return setLocale(std::move(code), SettingsStore::instance()); }
 
 }  // namespace nas
+
+#include "moc_i18n.cpp"

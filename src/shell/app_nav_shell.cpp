@@ -332,3 +332,5 @@ void AppNavShell::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_app_nav_shell.cpp"

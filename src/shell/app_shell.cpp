@@ -393,3 +393,5 @@ void AppShell::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_app_shell.cpp"

@@ -138,3 +138,5 @@ void DesktopTray::onMenuItem(const QString& key) {
 }
 
 }  // namespace nas
+
+#include "moc_desktop_tray.cpp"

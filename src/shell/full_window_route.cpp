@@ -148,3 +148,5 @@ bool FullWindowRoute::focusNextPrevChild(bool next) {
 }
 
 }  // namespace nas
+
+#include "moc_full_window_route.cpp"

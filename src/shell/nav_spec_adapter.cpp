@@ -44,3 +44,5 @@ void NavSelection::select(const QString& id) {
 }
 
 }  // namespace nas
+
+#include "moc_nav_spec_adapter.cpp"

@@ -176,3 +176,5 @@ void SubPageScope::detach(const std::optional<QString>& appId) {
 }
 
 }  // namespace nas
+
+#include "moc_shell_back.cpp"

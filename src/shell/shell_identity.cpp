@@ -89,3 +89,5 @@ void ShellAccountCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_shell_identity.cpp"

@@ -137,3 +137,5 @@ void VidiZovApp::activateFocused() {
 QWidget* appNavigatorContext() { return gRootView ? gRootView->window() : nullptr; }
 
 }  // namespace nas
+
+#include "moc_vidizov_app.cpp"

@@ -44,3 +44,5 @@ SystemConnectivity::SystemConnectivity(QObject* parent) : ConnectivityService(pa
 std::optional<QList<ConnectionKind>> SystemConnectivity::current() { return readingOf(QNetworkInformation::instance()); }
 
 }  // namespace nas
+
+#include "moc_connectivity.cpp"

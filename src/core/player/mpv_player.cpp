@@ -495,3 +495,5 @@ void MpvPlayer::handleLog(const mpv_event& event) {
 }
 
 }  // namespace nas
+
+#include "moc_mpv_player.cpp"

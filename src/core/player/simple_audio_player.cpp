@@ -63,3 +63,5 @@ std::unique_ptr<SimpleAudioPlayer> makeMpvAudioPlayer(const QString& audioOutput
 }
 
 }  // namespace nas
+
+#include "moc_simple_audio_player.cpp"

@@ -163,3 +163,5 @@ void TerminalSocket::close() {
 }
 
 }  // namespace nas
+
+#include "moc_terminal_socket.cpp"

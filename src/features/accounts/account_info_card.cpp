@@ -137,3 +137,5 @@ AccountInfoCard::AccountInfoCard(const Json& user, Actions actions, QWidget* par
 }
 
 }  // namespace nas
+
+#include "moc_account_info_card.cpp"

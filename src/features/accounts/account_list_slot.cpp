@@ -58,3 +58,5 @@ void AccountListSlot::showRows(const std::vector<QWidget*>& rows) {
 }
 
 }  // namespace nas
+
+#include "moc_account_list_slot.cpp"

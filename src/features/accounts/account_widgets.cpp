@@ -178,3 +178,5 @@ ui::NasButton* iconTextButton(ui::NasIcon icon, const QString& label, std::funct
 }
 
 }  // namespace nas
+
+#include "moc_account_widgets.cpp"

@@ -374,3 +374,5 @@ QCoro::Task<void> AccountsPage::_openIpRules() {
 }
 
 }  // namespace nas
+
+#include "moc_accounts_page.cpp"

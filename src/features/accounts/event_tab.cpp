@@ -81,3 +81,5 @@ void EventTab::present() {
 }
 
 }  // namespace nas
+
+#include "moc_event_tab.cpp"

@@ -200,3 +200,5 @@ void FileLogTab::refreshPager() {
 }
 
 }  // namespace nas
+
+#include "moc_file_log_tab.cpp"

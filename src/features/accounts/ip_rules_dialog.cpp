@@ -168,3 +168,5 @@ QCoro::Task<void> showIpRules(QWidget* parent, ApiSession& session, std::vector<
 }
 
 }  // namespace nas
+
+#include "moc_ip_rules_dialog.cpp"

@@ -39,3 +39,5 @@ void LogsTab::setShowFiles(bool files) {
 }
 
 }  // namespace nas
+
+#include "moc_logs_tab.cpp"

@@ -170,3 +170,5 @@ QCoro::Task<std::optional<PolicyRule>> askPolicyPath(QWidget* parent) {
 }
 
 }  // namespace nas
+
+#include "moc_policy_tab_view.cpp"

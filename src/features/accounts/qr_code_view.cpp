@@ -38,3 +38,5 @@ void QrCodeView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas
+
+#include "moc_qr_code_view.cpp"

@@ -179,3 +179,5 @@ void ScopePicker::refresh() {
 }
 
 }  // namespace nas
+
+#include "moc_scope_picker.cpp"

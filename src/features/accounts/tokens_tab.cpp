@@ -227,3 +227,5 @@ QCoro::Task<void> TokensTab::_revoke(Json token) {
 }
 
 }  // namespace nas
+
+#include "moc_tokens_tab.cpp"

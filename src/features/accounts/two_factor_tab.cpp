@@ -136,3 +136,5 @@ QCoro::Task<std::optional<QString>> askTwoFactorCode(QWidget* parent, TwoFactorS
 }
 
 }  // namespace nas
+
+#include "moc_two_factor_tab.cpp"

@@ -88,3 +88,5 @@ QCoro::Task<void> runUserForm(QWidget* parent, std::optional<Json> user, UserFor
 }
 
 }  // namespace nas
+
+#include "moc_user_form_dialog.cpp"

@@ -110,3 +110,5 @@ void UserListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 }  // namespace nas
+
+#include "moc_user_list_model.cpp"

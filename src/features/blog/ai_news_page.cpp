@@ -399,3 +399,5 @@ void AiNewsPage::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace nas::blog
+
+#include "moc_ai_news_page.cpp"

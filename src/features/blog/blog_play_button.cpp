@@ -43,3 +43,5 @@ void BlogPlayButton::redraw() {
 }
 
 }  // namespace nas::blog
+
+#include "moc_blog_play_button.cpp"

@@ -315,3 +315,5 @@ BlogPlayer::AudioAddress sessionAudioAddress(ApiSession& session) {
 }
 
 }  // namespace nas::blog
+
+#include "moc_blog_player.cpp"

@@ -291,3 +291,5 @@ void BlogPlayerPage::redrawTimes() {
 }
 
 }  // namespace nas::blog
+
+#include "moc_blog_player_views.cpp"

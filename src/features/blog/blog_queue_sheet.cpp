@@ -188,3 +188,5 @@ QCoro::Task<void> showBlogQueueSheet(QWidget* context, BlogPlayer& player) {
 }
 
 }  // namespace nas::blog
+
+#include "moc_blog_queue_sheet.cpp"

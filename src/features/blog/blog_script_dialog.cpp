@@ -139,3 +139,5 @@ QCoro::Task<void> showBlogScriptDialog(QWidget* context, ApiSession& session, Bl
 }
 
 }  // namespace nas::blog
+
+#include "moc_blog_script_dialog.cpp"

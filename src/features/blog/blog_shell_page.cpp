@@ -48,3 +48,5 @@ void BlogShellPage::closePlayer() {
 }
 
 }  // namespace nas::blog
+
+#include "moc_blog_shell_page.cpp"

@@ -36,3 +36,5 @@ QCoro::Task<void> CandidateSubmissions::send(qint64 candidateId) {
 }
 
 }  // namespace nas::discover
+
+#include "moc_candidate_submissions.cpp"

@@ -245,3 +245,5 @@ void DiscoverTab::showCardMenu(int row, const QPoint& globalPos) {
 }
 
 }  // namespace nas::discover
+
+#include "moc_discover_browse_tab.cpp"

@@ -108,3 +108,5 @@ void DiscoverGridView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas::discover
+
+#include "moc_discover_grid.cpp"

@@ -58,3 +58,5 @@ void DiscoverImageBox::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::discover
+
+#include "moc_discover_image_box.cpp"

@@ -90,3 +90,5 @@ DiscoverShellView::DiscoverShellView(QWidget* parent) : QWidget(parent) {
 }
 
 }  // namespace nas::discover
+
+#include "moc_discover_shell_view.cpp"

@@ -142,3 +142,5 @@ void PtResultsSheet::showOutcome(bool success, const QString& text) {
 }
 
 }  // namespace nas::discover
+
+#include "moc_pt_results_sheet.cpp"

@@ -70,3 +70,5 @@ FilesBreadcrumbBar::FilesBreadcrumbBar(const std::vector<FilesCrumb>& crumbs, st
 }
 
 }  // namespace nas
+
+#include "moc_files_breadcrumbs.cpp"

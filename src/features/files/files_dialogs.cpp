@@ -148,3 +148,5 @@ QCoro::Task<void> showSearchResults(QWidget* parent, QString term, std::vector<F
 }
 
 }  // namespace nas
+
+#include "moc_files_dialogs.cpp"

@@ -535,3 +535,5 @@ QWidget* FilesPage::buildList() {
 }
 
 }  // namespace nas
+
+#include "moc_files_page.cpp"

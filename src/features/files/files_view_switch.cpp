@@ -82,3 +82,5 @@ void FilesViewSwitch::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas
+
+#include "moc_files_view_switch.cpp"

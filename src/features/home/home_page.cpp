@@ -336,3 +336,5 @@ QWidget* HomePage::buildDisks(double w) {
 }
 
 }  // namespace nas
+
+#include "moc_home_page.cpp"

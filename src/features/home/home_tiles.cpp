@@ -231,3 +231,5 @@ void HomeAppTile::dropEvent(QDropEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_home_tiles.cpp"

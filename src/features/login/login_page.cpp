@@ -572,3 +572,5 @@ void LoginPage::refresh() {
 }
 
 }  // namespace nas
+
+#include "moc_login_page.cpp"

@@ -44,3 +44,5 @@ QCoro::Task<std::optional<DiscoveredServer>> pickServer(QWidget* parent, std::ve
 }
 
 }  // namespace nas
+
+#include "moc_server_picker_dialog.cpp"

@@ -146,3 +146,5 @@ void MonitorCoreGrid::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_monitor_figures.cpp"

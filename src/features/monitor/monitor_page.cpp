@@ -199,3 +199,5 @@ void MonitorPage::showState() {
 }
 
 }  // namespace nas
+
+#include "moc_monitor_page.cpp"

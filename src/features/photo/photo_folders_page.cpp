@@ -528,3 +528,5 @@ QWidget* PhotoFoldersPage::buildSelectionBar() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_folders_page.cpp"

@@ -382,3 +382,5 @@ QWidget* PhotoHomePage::emptyCard() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_home_page.cpp"

@@ -188,3 +188,5 @@ QWidget* photoFourColumnRow(const std::vector<QWidget*>& tiles) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_home_widgets.cpp"

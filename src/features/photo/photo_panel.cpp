@@ -38,3 +38,5 @@ void PhotoPanel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_panel.cpp"

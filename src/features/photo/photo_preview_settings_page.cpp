@@ -106,3 +106,5 @@ QCoro::Task<void> PhotoPreviewSettingsPage::save() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_preview_settings_page.cpp"

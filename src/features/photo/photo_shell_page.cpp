@@ -122,3 +122,5 @@ QStringList PhotoShellPage::routedIds() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_shell_page.cpp"

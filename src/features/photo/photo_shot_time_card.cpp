@@ -221,3 +221,5 @@ QWidget* buildShotTimeContent(const PhotoHomeHeat& heat, const QDate& today, int
 }
 
 }  // namespace nas
+
+#include "moc_photo_shot_time_card.cpp"

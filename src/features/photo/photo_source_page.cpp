@@ -425,3 +425,5 @@ QWidget* PhotoSourcePage::addCard() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_source_page.cpp"

@@ -361,3 +361,5 @@ QWidget* PhotoTrashPage::batchCard(const PhotoTrashBatch& batch) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_trash_page.cpp"

@@ -124,3 +124,5 @@ std::vector<HelpTopicTile*> HelpPage::topics() const {
 }
 
 }  // namespace nas
+
+#include "moc_help_page.cpp"

@@ -125,3 +125,5 @@ void LogLinesView::fitHeight() {
 QSize LogLinesView::sizeHint() const { return {400, int(std::ceil(document()->size().height())) + frameWidth() * 2}; }
 
 }  // namespace nas
+
+#include "moc_log_lines_view.cpp"

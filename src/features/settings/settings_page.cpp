@@ -238,3 +238,5 @@ void SettingsPage::refreshCurrent() {
 }
 
 }  // namespace nas
+
+#include "moc_settings_page.cpp"

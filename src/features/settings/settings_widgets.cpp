@@ -114,3 +114,5 @@ ui::NasButton* settingsButton(const QString& label, ui::NasButton::Variant varia
 }
 
 }  // namespace nas
+
+#include "moc_settings_widgets.cpp"

@@ -257,3 +257,5 @@ void StylePreviewPage::placeCards() {
 }
 
 }  // namespace nas
+
+#include "moc_style_preview_page.cpp"

@@ -100,3 +100,5 @@ QCoro::Task<bool> saveSyncAutoChoices(SyncAutoChoices choices, SyncScheduler& sc
 }
 
 }  // namespace nas
+
+#include "moc_sync_auto_dialog.cpp"

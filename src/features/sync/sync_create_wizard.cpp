@@ -512,3 +512,5 @@ QCoro::Task<bool> showSyncCreateWizard(QWidget* parent, ApiSession& session, std
 }
 
 }  // namespace nas
+
+#include "moc_sync_create_wizard.cpp"

@@ -108,3 +108,5 @@ QCoro::Task<std::optional<SyncFilterConfig>> editSyncFilter(QWidget* parent, Syn
 }
 
 }  // namespace nas
+
+#include "moc_sync_filter_dialog.cpp"

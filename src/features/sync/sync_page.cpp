@@ -528,3 +528,5 @@ void SyncPage::refreshCards() {
 }
 
 }  // namespace nas
+
+#include "moc_sync_page.cpp"

@@ -138,3 +138,5 @@ QWidget* SyncRecordDialog::buildRow(const SyncRunRecord& run) {
 }
 
 }  // namespace nas
+
+#include "moc_sync_record_dialog.cpp"

@@ -313,3 +313,5 @@ QCoro::Task<std::optional<QString>> showSyncRemoteDirPicker(QWidget* parent, Api
 }
 
 }  // namespace nas
+
+#include "moc_sync_remote_dir_picker.cpp"

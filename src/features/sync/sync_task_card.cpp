@@ -194,3 +194,5 @@ QWidget* SyncTaskCard::buildFooter(bool running) {
 }
 
 }  // namespace nas
+
+#include "moc_sync_task_card.cpp"

@@ -183,3 +183,5 @@ void SyncToggleRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas
+
+#include "moc_sync_widgets.cpp"

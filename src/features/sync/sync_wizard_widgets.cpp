@@ -196,3 +196,5 @@ protected:
 QWidget* syncDivider(QWidget* parent) { return new Divider(parent); }
 
 }  // namespace nas
+
+#include "moc_sync_wizard_widgets.cpp"

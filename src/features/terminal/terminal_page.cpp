@@ -331,3 +331,5 @@ TerminalPage::TerminalPage(ApiSession& session, QWidget* parent) : QWidget(paren
 }
 
 }  // namespace nas
+
+#include "moc_terminal_page.cpp"

@@ -278,3 +278,5 @@ void TransferManager::stopPolling() { _timer.stop(); }
 void TransferManager::refreshDetached() { runDetached(refresh()); }
 
 }  // namespace nas
+
+#include "moc_transfer_manager.cpp"

@@ -290,3 +290,5 @@ void TransferPage::hideEvent(QHideEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_transfer_page.cpp"

@@ -85,3 +85,5 @@ TransferRow::TransferRow(const TransferSession& session, const QString& ownerLab
 }
 
 }  // namespace nas
+
+#include "moc_transfer_row.cpp"

@@ -123,3 +123,5 @@ bool TorrentRemovalProgress::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_torrent_dialogs.cpp"

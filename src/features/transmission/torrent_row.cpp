@@ -144,3 +144,5 @@ void TorrentRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas
+
+#include "moc_torrent_row.cpp"

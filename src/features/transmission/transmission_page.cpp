@@ -394,3 +394,5 @@ QWidget* TransmissionPage::buildSection(TorrentSection section, const QString& t
 }
 
 }  // namespace nas
+
+#include "moc_transmission_page.cpp"

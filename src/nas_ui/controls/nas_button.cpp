@@ -84,3 +84,5 @@ void NasButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_button.cpp"

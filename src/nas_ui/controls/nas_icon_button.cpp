@@ -43,3 +43,5 @@ void NasIconButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_icon_button.cpp"

@@ -30,3 +30,5 @@ void NasIconView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_icon_view.cpp"

@@ -42,3 +42,5 @@ bool NasLongPress::eventFilter(QObject*, QEvent* event) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_long_press.cpp"

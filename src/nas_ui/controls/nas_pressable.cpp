@@ -33,3 +33,5 @@ void NasPressable::leaveEvent(QEvent* event) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_pressable.cpp"

@@ -33,3 +33,5 @@ void NasSpinner::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_spinner.cpp"

@@ -29,3 +29,5 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_pull_to_refresh.cpp"

@@ -155,3 +155,5 @@ bool NasConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
 }  // namespace nas::ui
 
 #include "nas_confirm_dialog.moc"
+
+#include "moc_nas_confirm_dialog.cpp"

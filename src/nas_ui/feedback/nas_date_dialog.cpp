@@ -76,3 +76,5 @@ QCoro::Task<std::optional<QDate>> NasDateDialog::pick(QWidget* parent, Options o
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_date_dialog.cpp"

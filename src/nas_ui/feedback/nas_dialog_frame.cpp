@@ -69,3 +69,5 @@ QCoro::Task<std::optional<int>> awaitNasDialog(QDialog* dialog) {
 }  // namespace nas::ui
 
 #include "nas_dialog_frame.moc"
+
+#include "moc_nas_dialog_frame.cpp"

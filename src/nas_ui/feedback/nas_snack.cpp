@@ -145,3 +145,5 @@ void NasSnack::showOn(NasSnackHost* host, TextSource text, const NasSnackOptions
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_snack.cpp"

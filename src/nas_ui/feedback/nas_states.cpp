@@ -73,3 +73,5 @@ NasLoading::NasLoading(const std::optional<QString>& caption, QWidget* parent) :
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_states.cpp"

@@ -78,3 +78,5 @@ void NasTitledDialog::keepOnScreen() {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_titled_dialog.cpp"

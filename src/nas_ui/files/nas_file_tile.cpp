@@ -78,3 +78,5 @@ void NasFileTile::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_file_tile.cpp"

@@ -51,3 +51,5 @@ void TvScope::setTv(bool tv) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_layout_mode.cpp"

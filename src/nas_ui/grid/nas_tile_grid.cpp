@@ -309,3 +309,5 @@ void NasTileGrid::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_tile_grid.cpp"

@@ -78,3 +78,5 @@ void NasCoverImage::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_cover_image.cpp"

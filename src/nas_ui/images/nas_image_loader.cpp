@@ -245,3 +245,5 @@ void NasImageLoader::drop(const QString& key, quint64 waiterId) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_image_loader.cpp"

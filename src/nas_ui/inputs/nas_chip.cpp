@@ -104,3 +104,5 @@ void NasChip::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_chip.cpp"

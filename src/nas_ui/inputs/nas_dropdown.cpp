@@ -126,3 +126,5 @@ void NasDropdown::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_dropdown.cpp"

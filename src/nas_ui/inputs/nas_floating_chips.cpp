@@ -116,3 +116,5 @@ void NasFloatingChips::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_floating_chips.cpp"

@@ -89,3 +89,5 @@ void NasSearchField::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_search_field.cpp"

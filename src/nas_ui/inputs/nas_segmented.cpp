@@ -37,3 +37,5 @@ void NasSegmented::select(const QString& value) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_segmented.cpp"

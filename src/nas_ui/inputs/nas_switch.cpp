@@ -49,3 +49,5 @@ void NasSwitch::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_switch.cpp"

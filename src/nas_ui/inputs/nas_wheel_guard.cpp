@@ -56,3 +56,5 @@ bool NasWheelGuard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_wheel_guard.cpp"

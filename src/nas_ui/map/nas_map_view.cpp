@@ -381,3 +381,5 @@ bool NasMapView::event(QEvent* event) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_map_view.cpp"

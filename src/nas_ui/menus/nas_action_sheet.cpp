@@ -64,3 +64,5 @@ void NasActionSheet::choose(size_t row) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_action_sheet.cpp"

@@ -136,3 +136,5 @@ void NasContextMenuRegion::mousePressEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_context_menu.cpp"

@@ -33,3 +33,5 @@ void NasAppScaffold::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_app_scaffold.cpp"

@@ -69,3 +69,5 @@ void NasBulkBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_bulk.cpp"

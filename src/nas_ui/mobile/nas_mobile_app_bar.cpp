@@ -46,3 +46,5 @@ void NasMobileAppBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_mobile_app_bar.cpp"

@@ -83,3 +83,5 @@ QWidget* NasMorePage::rowFor(const QString& entryId) const {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_more_page.cpp"

@@ -81,3 +81,5 @@ void NasBottomTabBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_tab_bar.cpp"

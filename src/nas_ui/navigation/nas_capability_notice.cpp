@@ -50,3 +50,5 @@ QColor NasCapabilityNotice::accent() const {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_capability_notice.cpp"

@@ -63,3 +63,5 @@ void NasOverflowActions::openMoreMenu() {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_overflow_actions.cpp"

@@ -16,3 +16,5 @@ NasRefreshButton::NasRefreshButton(std::function<void()> onPressed, std::optiona
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_refresh_button.cpp"

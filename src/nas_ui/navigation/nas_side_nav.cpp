@@ -247,3 +247,5 @@ QString NasSideNav::shownLabel(const QString& entryId) const {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_side_nav.cpp"

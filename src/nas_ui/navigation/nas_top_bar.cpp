@@ -57,3 +57,5 @@ NasIconAction::NasIconAction(NasIcon icon, std::function<void()> onPressed, cons
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_top_bar.cpp"

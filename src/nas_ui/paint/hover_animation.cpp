@@ -30,3 +30,5 @@ void NasTween::jumpTo(double target) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_hover_animation.cpp"

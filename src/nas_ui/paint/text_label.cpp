@@ -105,3 +105,5 @@ void NasElidedLabel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_text_label.cpp"

@@ -62,3 +62,5 @@ QCoro::Task<void> NasPollTimer::run() {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_poll_timer.cpp"

@@ -72,3 +72,5 @@ void NasBackdropView::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_backdrop_view.cpp"

@@ -51,3 +51,5 @@ void NasCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_card.cpp"

@@ -21,3 +21,5 @@ QColor NasDivider::lineColor() const { return nasTheme(this).dividerColor; }
 void NasDivider::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), lineColor()); }
 
 }  // namespace nas::ui
+
+#include "moc_nas_divider.cpp"

@@ -18,3 +18,5 @@ void NasHoverBuilder::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_hover_builder.cpp"

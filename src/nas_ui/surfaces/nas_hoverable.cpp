@@ -181,3 +181,5 @@ void NasHoverable::tap() {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_hoverable.cpp"

@@ -66,3 +66,5 @@ void NasPanel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_panel.cpp"

@@ -21,3 +21,5 @@ NasSectionHeader::NasSectionHeader(const QString& title, const std::optional<QSt
 }
 
 }  // namespace nas::ui
+
+#include "moc_nas_section_header.cpp"

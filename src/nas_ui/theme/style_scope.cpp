@@ -91,3 +91,5 @@ QColor nasTextSecondary(const QWidget* widget) { return nasTheme(widget).colors.
 QColor nasDanger(const QWidget* widget) { return nasTheme(widget).colors.error; }
 
 }  // namespace nas::ui
+
+#include "moc_style_scope.cpp"

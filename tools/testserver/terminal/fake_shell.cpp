@@ -140,3 +140,5 @@ void FakeShellSession::floodStep() {
 }
 
 }  // namespace testserver
+
+#include "moc_fake_shell.cpp"

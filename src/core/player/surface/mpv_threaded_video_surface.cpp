@@ -184,3 +184,5 @@ void MpvThreadedVideoSurface::releaseRenderer() {
 }
 
 }  // namespace nas
+
+#include "moc_mpv_threaded_video_surface.cpp"

@@ -88,3 +88,5 @@ void MpvVideoSurface::releaseContext() {
 }
 
 }  // namespace nas
+
+#include "moc_mpv_video_surface.cpp"

@@ -700,3 +700,5 @@ QCoro::Task<ApiResponse> DiscoverController::saveDiscoverSettings(Json settings)
 }
 
 }  // namespace nas::discover
+
+#include "moc_discover_controller.cpp"

@@ -111,3 +111,5 @@ void SettingsTabState::retranslate() {
 }
 
 }  // namespace nas::discover
+
+#include "moc_discover_settings_form.cpp"

@@ -375,3 +375,5 @@ QWidget* MediaDetailPage::buildCast() {
 }
 
 }  // namespace nas::discover
+
+#include "moc_media_detail_page.cpp"

@@ -100,3 +100,5 @@ void DiscoverSquareIcon::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::discover
+
+#include "moc_discover_chips.cpp"

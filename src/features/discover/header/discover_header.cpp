@@ -264,3 +264,5 @@ void DiscoverHeader::showMode() {
 }
 
 }  // namespace nas::discover
+
+#include "moc_discover_header.cpp"

@@ -66,3 +66,5 @@ void MediaSearchBar::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace nas::discover
+
+#include "moc_media_search_bar.cpp"

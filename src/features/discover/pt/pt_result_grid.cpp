@@ -165,3 +165,5 @@ void PtResultGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas::discover
+
+#include "moc_pt_result_grid.cpp"

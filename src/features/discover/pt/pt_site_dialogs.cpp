@@ -224,3 +224,5 @@ QCoro::Task<void> SetTokenDialog::save() {
 }
 
 }  // namespace nas::discover
+
+#include "moc_pt_site_dialogs.cpp"

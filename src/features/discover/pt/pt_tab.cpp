@@ -366,3 +366,5 @@ void PtTab::rebuildBelow() {
 }
 
 }  // namespace nas::discover
+
+#include "moc_pt_tab.cpp"

@@ -106,3 +106,5 @@ void LedgerList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas::discover
+
+#include "moc_ledger_list.cpp"

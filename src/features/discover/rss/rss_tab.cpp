@@ -235,3 +235,5 @@ QCoro::Task<void> AddFeedDialog::save() {
 }
 
 }  // namespace nas::discover
+
+#include "moc_rss_tab.cpp"

@@ -429,3 +429,5 @@ QCoro::Task<void> DiscoverSettingsPage::runScan() {
 }
 
 }  // namespace nas::discover
+
+#include "moc_discover_settings_page.cpp"

@@ -272,3 +272,5 @@ void TasksTab::rebuildDownloaded() {
 }
 
 }  // namespace nas::discover
+
+#include "moc_tasks_tab.cpp"

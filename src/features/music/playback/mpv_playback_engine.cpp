@@ -109,3 +109,5 @@ void MpvPlaybackEngine::setVolume(double volume) { _player->setVolume(std::clamp
 void MpvPlaybackEngine::setLoop(PlaybackLoop loop) { _player->setLoopFile(loop == PlaybackLoop::one); }
 
 }  // namespace nas::music
+
+#include "moc_mpv_playback_engine.cpp"

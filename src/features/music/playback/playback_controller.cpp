@@ -287,3 +287,5 @@ void PlaybackController::appendToQueue(PlaybackQueue::TrackList tracks) {
 }
 
 }  // namespace nas::music
+
+#include "moc_playback_controller.cpp"

@@ -155,3 +155,5 @@ void MusicPlayCtrlFullScreenDynamicLyricView::onRowTapped(int row) {
 }
 
 }  // namespace nas::music
+
+#include "moc_dynamic_lyric_view.cpp"

@@ -159,3 +159,5 @@ void MusicPlayCtrlFullScreenLyricBlock::changeEvent(QEvent* event) {
 }
 
 }  // namespace nas::music
+
+#include "moc_lyric_block.cpp"

@@ -143,3 +143,5 @@ void LyricLinesPane::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas::music
+
+#include "moc_lyric_lines_pane.cpp"

@@ -281,3 +281,5 @@ QCoro::Task<std::optional<QString>> MusicPlayCtrlFullScreenLyricSearchDialog::sh
 }
 
 }  // namespace nas::music
+
+#include "moc_lyric_search_dialog.cpp"

@@ -121,3 +121,5 @@ void LyricView::onRowTapped(int row) {
 }
 
 }  // namespace nas::music
+
+#include "moc_lyric_view.cpp"

@@ -282,3 +282,5 @@ QCoro::Task<void> MusicPlayCtrlFullScreenPlaylistDrawer::showFor(QWidget* contex
 }
 
 }  // namespace nas::music
+
+#include "moc_now_playing_drawer.cpp"

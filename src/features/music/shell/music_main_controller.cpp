@@ -106,3 +106,5 @@ void MusicMainController::hidePlayerBarOfShell(bool hide) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_main_controller.cpp"

@@ -137,3 +137,5 @@ void MusicLyricList::scrollToActive(int i) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_lyric_list.cpp"

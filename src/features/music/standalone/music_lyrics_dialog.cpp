@@ -106,3 +106,5 @@ void MusicLyricsDialog::showContent() {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_lyrics_dialog.cpp"

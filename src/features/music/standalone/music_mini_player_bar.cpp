@@ -125,3 +125,5 @@ void MiniPlayerBar::open() {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_mini_player_bar.cpp"

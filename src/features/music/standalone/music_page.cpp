@@ -473,3 +473,5 @@ void MusicPage::openLyrics(const MusicTrack& track) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_page.cpp"

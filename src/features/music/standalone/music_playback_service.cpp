@@ -392,3 +392,5 @@ QCoro::Task<QString> MusicPlaybackService::downloadCopy(MusicTrack track) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_playback_service.cpp"

@@ -411,3 +411,5 @@ void MusicPlayerPage::openEqualizer() {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_player_page.cpp"

@@ -272,3 +272,5 @@ QCoro::Task<void> showMusicQueueSheet(QWidget* context, MusicPlaybackService& se
 }
 
 }  // namespace nas::music
+
+#include "moc_music_queue_sheet.cpp"

@@ -185,3 +185,5 @@ bool MusicTrackGridSliver::viewportEvent(QEvent* event) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_track_grid.cpp"

@@ -150,3 +150,5 @@ QCoro::Task<void> showBackupRunsSheet(QWidget* parent, backup::PhotoBackupContro
 }
 
 }  // namespace nas
+
+#include "moc_backup_runs_sheet.cpp"

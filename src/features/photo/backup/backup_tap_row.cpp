@@ -19,3 +19,5 @@ void BackupTapRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas
+
+#include "moc_backup_tap_row.cpp"

@@ -143,3 +143,5 @@ QCoro::Task<std::optional<QString>> showPhotoBackupTargetPicker(QWidget* parent,
 }
 
 }  // namespace nas
+
+#include "moc_backup_target_picker.cpp"

@@ -210,3 +210,5 @@ void PhotoBackupAlbumPicker::fill() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_backup_album_picker.cpp"

@@ -466,3 +466,5 @@ QCoro::Task<void> PhotoBackupPage::pickTargetDir() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_backup_page.cpp"

@@ -263,3 +263,5 @@ QWidget* PhotoAiCenterPage::entryGrid() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_ai_center_page.cpp"

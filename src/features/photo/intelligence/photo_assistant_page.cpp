@@ -233,3 +233,5 @@ QWidget* PhotoAssistantPage::answerCard(const QString& text, const QString& ques
 }
 
 }  // namespace nas
+
+#include "moc_photo_assistant_page.cpp"

@@ -534,3 +534,5 @@ QWidget* PhotoCleanupPage::groupCard(const PhotoCleanupGroup& group) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_cleanup_page.cpp"

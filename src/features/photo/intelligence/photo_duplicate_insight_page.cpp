@@ -180,3 +180,5 @@ QWidget* PhotoDuplicateInsightPage::buildPage() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_duplicate_insight_page.cpp"

@@ -243,3 +243,5 @@ QCoro::Task<void> PhotoFaceRelationsPage::_openPerson(RelationNode node) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_face_relations_page.cpp"

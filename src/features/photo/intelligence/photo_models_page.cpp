@@ -94,3 +94,5 @@ QWidget* PhotoModelsPage::buildPage() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_models_page.cpp"

@@ -142,3 +142,5 @@ QWidget* PhotoSimilarPage::body() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_similar_page.cpp"

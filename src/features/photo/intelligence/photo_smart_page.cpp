@@ -365,3 +365,5 @@ QWidget* PhotoSmartPage::photoGrid() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_smart_page.cpp"

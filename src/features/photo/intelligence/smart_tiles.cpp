@@ -260,3 +260,5 @@ QWidget* smartCentredText(const QString& text, ui::NasTextColor color, const QSt
 }
 
 }  // namespace nas
+
+#include "moc_smart_tiles.cpp"

@@ -199,3 +199,5 @@ QCoro::Task<std::optional<PhotoDateRange>> showPhotoDateRangeDialog(QWidget* con
 }
 
 }  // namespace nas
+
+#include "moc_photo_date_range_dialog.cpp"

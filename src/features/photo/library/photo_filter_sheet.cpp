@@ -243,3 +243,5 @@ void PhotoFilterSheet::rebuild() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_filter_sheet.cpp"

@@ -411,3 +411,5 @@ void PhotoPage::_updateVisibleYear() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_page.cpp"

@@ -194,3 +194,5 @@ PhotoPathPreviewPage::PhotoPathPreviewPage(const PhotoContext& photos, const QSt
 }
 
 }  // namespace nas
+
+#include "moc_photo_similar_dialog.cpp"

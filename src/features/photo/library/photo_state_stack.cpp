@@ -26,3 +26,5 @@ void PhotoStateStack::showState(QWidget* state) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_state_stack.cpp"

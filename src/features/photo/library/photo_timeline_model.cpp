@@ -116,3 +116,5 @@ QVariant PhotoTimelineModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace nas
+
+#include "moc_photo_timeline_model.cpp"

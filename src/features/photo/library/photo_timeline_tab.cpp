@@ -120,3 +120,5 @@ void PhotoTimelineTab::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_timeline_tab.cpp"

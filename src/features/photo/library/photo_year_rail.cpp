@@ -99,3 +99,5 @@ void PhotoYearRail::rebuild() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_year_rail.cpp"

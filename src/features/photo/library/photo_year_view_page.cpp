@@ -348,3 +348,5 @@ void PhotoYearViewPage::rebuild() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_year_view_page.cpp"

@@ -274,3 +274,5 @@ ClusterSheet* openClusterSheet(QWidget* page, PhotoContext context, ClusterSheet
 }
 
 }  // namespace nas
+
+#include "moc_cluster_sheet.cpp"

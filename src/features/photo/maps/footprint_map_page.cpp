@@ -302,3 +302,5 @@ QCoro::Task<void> FootprintMapPage::openCluster(FootprintCluster cluster) {
 }
 
 }  // namespace nas
+
+#include "moc_footprint_map_page.cpp"

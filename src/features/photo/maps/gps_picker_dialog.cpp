@@ -67,3 +67,5 @@ QCoro::Task<std::optional<LatLng>> GpsPickerDialog::pick(QWidget* parent, PhotoC
 }
 
 }  // namespace nas
+
+#include "moc_gps_picker_dialog.cpp"

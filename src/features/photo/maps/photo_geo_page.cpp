@@ -576,3 +576,5 @@ QWidget* PhotoGeoPage::visionCard() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_geo_page.cpp"

@@ -302,3 +302,5 @@ QWidget* PhotoJourneyPage::player() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_journey_page.cpp"

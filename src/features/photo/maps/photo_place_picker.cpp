@@ -140,3 +140,5 @@ QCoro::Task<std::optional<PhotoSmartRulePlace>> pickPhotoPlace(QWidget* context,
 }
 
 }  // namespace nas
+
+#include "moc_photo_place_picker.cpp"

@@ -100,3 +100,5 @@ void PhotoChapterStage::wheelEvent(QWheelEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_chapter_stage.cpp"

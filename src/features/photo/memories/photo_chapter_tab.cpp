@@ -443,3 +443,5 @@ void _ChapterTab::showPhoto() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_chapter_tab.cpp"

@@ -51,3 +51,5 @@ void PhotoColumnsBox::place() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_columns_box.cpp"

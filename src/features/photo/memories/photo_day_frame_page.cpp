@@ -154,3 +154,5 @@ QWidget* PhotoDayFramePage::body() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_day_frame_page.cpp"

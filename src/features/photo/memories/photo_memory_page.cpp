@@ -296,3 +296,5 @@ void PhotoMemoryPage::checkPaging() {
 }
 
 }  // namespace nas
+
+#include "moc_photo_memory_page.cpp"

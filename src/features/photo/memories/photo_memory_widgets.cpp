@@ -299,3 +299,5 @@ _ChapterCard::_ChapterCard(const PhotoContext& context, const PhotoMemoryChapter
 }
 
 }  // namespace nas
+
+#include "moc_photo_memory_widgets.cpp"

@@ -94,3 +94,5 @@ void PhotoOnThisDayPage::_open(const std::vector<PhotoItem>& items, int index, c
 }
 
 }  // namespace nas
+
+#include "moc_photo_on_this_day_page.cpp"

@@ -259,3 +259,5 @@ void PhotoSectionGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_section_grid.cpp"

@@ -237,3 +237,5 @@ QCoro::Task<void> PhotoTicketsPage::_copyTicketPath(QString path) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_tickets_page.cpp"

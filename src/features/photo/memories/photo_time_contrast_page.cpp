@@ -247,3 +247,5 @@ void PhotoTimeContrastPage::_open(const std::vector<PhotoItem>& photos, int inde
 }
 
 }  // namespace nas
+
+#include "moc_photo_time_contrast_page.cpp"

@@ -203,3 +203,5 @@ QCoro::Task<std::optional<QStringList>> showFolderPickerMulti(QWidget* context, 
 }
 
 }  // namespace nas
+
+#include "moc_folder_picker.cpp"

@@ -90,3 +90,5 @@ void PhotoInfoSheet::showEvent(QShowEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_info_sheet.cpp"

@@ -45,3 +45,5 @@ PhotoPendingPane::PhotoPendingPane(QWidget* parent) : QWidget(parent) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_pending_pane.cpp"

@@ -320,3 +320,5 @@ void PhotoVideoPage::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_video_page.cpp"

@@ -384,3 +384,5 @@ void openPhotoViewer(QWidget* context, PhotoContext photoContext, int index, std
 }
 
 }  // namespace nas
+
+#include "moc_photo_viewer_page.cpp"

@@ -253,3 +253,5 @@ void PhotoViewerStage::wheelEvent(QWheelEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_viewer_stage.cpp"

@@ -155,3 +155,5 @@ QWidget* photoThumbSquare(const PhotoContext& context, const std::optional<QStri
 }
 
 }  // namespace nas
+
+#include "moc_photo_widgets.cpp"

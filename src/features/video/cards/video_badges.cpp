@@ -142,3 +142,5 @@ void VideoWatchedBadge::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas
+
+#include "moc_video_badges.cpp"

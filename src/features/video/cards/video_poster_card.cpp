@@ -443,3 +443,5 @@ void VideoHeroCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_video_poster_card.cpp"

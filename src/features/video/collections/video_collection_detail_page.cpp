@@ -192,3 +192,5 @@ void VideoCollectionDetailPage::openContextMenu(int row, QPoint globalPos) {
 }
 
 }  // namespace nas
+
+#include "moc_video_collection_detail_page.cpp"

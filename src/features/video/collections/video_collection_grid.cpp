@@ -127,3 +127,5 @@ ui::NasTileGrid* makeCollectionPosterGrid(VideoCollectionItemsModel* model, ui::
 }
 
 }  // namespace nas
+
+#include "moc_video_collection_grid.cpp"

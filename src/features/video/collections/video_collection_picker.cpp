@@ -158,3 +158,5 @@ void MediaFlagsRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas
+
+#include "moc_video_collection_picker.cpp"

@@ -287,3 +287,5 @@ QCoro::Task<void> openVideoCollection(QWidget* context, ApiSession& session, Vid
 }
 
 }  // namespace nas
+
+#include "moc_video_collections_page.cpp"

@@ -836,3 +836,5 @@ QCoro::Task<void> openVideoDetailOn(QWidget* navigator, PlayerEnvironment env, V
 }
 
 }  // namespace nas
+
+#include "moc_video_detail_page.cpp"

@@ -87,3 +87,5 @@ QCoro::Task<void> openVideoPageOn(QWidget* navigator, QString key, VideoPageBuil
 }
 
 }  // namespace nas
+
+#include "moc_video_detail_router.cpp"

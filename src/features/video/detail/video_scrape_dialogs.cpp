@@ -227,3 +227,5 @@ QCoro::Task<bool> showTmdbMatchDialog(QWidget* context, ApiSession& session, Vid
 }
 
 }  // namespace nas
+
+#include "moc_video_scrape_dialogs.cpp"

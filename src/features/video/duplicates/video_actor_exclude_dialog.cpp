@@ -275,3 +275,5 @@ QCoro::Task<std::optional<ExcludedActors>> showActorExcludeDialog(QWidget* conte
 }
 
 }  // namespace nas
+
+#include "moc_video_actor_exclude_dialog.cpp"

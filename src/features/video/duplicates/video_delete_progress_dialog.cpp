@@ -61,3 +61,5 @@ void VideoDeleteProgressDialog::reject() {
 }
 
 }  // namespace nas
+
+#include "moc_video_delete_progress_dialog.cpp"

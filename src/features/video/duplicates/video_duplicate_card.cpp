@@ -140,3 +140,5 @@ void VideoDuplicateCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_video_duplicate_card.cpp"

@@ -427,3 +427,5 @@ QWidget* VideoDuplicatesPage::groupSection(const VideoDuplicateGroup& group, int
 }
 
 }  // namespace nas
+
+#include "moc_video_duplicates_page.cpp"

@@ -600,3 +600,5 @@ void VideoImageLibraryPage::rebuildToolbar() {
 }
 
 }  // namespace nas
+
+#include "moc_video_image_library_page.cpp"

@@ -430,3 +430,5 @@ void VideoMediaBrowserPage::redraw() {
 }
 
 }  // namespace nas
+
+#include "moc_video_media_browser_page.cpp"

@@ -366,3 +366,5 @@ void VideoMediaCanvas::requestMenu(int cell, QPoint globalPos) {
 }
 
 }  // namespace nas
+
+#include "moc_video_media_canvas.cpp"

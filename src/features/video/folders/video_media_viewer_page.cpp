@@ -533,3 +533,5 @@ QCoro::Task<QStringList> openMediaViewer(QWidget* opener, ApiSession& session, i
 }
 
 }  // namespace nas
+
+#include "moc_video_media_viewer_page.cpp"

@@ -164,3 +164,5 @@ ui::NasTileGrid* makeVideoJpActorGrid(VideoJpActorModel* model, ui::NasImageLoad
 }
 
 }  // namespace nas
+
+#include "moc_video_jp_actor_grid.cpp"

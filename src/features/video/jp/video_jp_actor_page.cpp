@@ -553,3 +553,5 @@ QCoro::Task<void> openVideoJpActor(QWidget* context, ApiSession& session, Settin
 }
 
 }  // namespace nas
+
+#include "moc_video_jp_actor_page.cpp"

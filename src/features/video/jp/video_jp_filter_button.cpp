@@ -252,3 +252,5 @@ QCoro::Task<void> VideoJpFilterButton::_openSheet() {
 }
 
 }  // namespace nas
+
+#include "moc_video_jp_filter_button.cpp"

@@ -170,3 +170,5 @@ QWidget* VideoJpRankPage::_row(const Json& row) {
 }
 
 }  // namespace nas
+
+#include "moc_video_jp_rank_page.cpp"

@@ -299,3 +299,5 @@ QWidget* VideoFilterSheet::stateChips() {
 }
 
 }  // namespace nas
+
+#include "moc_video_filter_sheet.cpp"

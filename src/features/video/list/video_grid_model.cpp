@@ -64,3 +64,5 @@ QVariant VideoGridModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace nas
+
+#include "moc_video_grid_model.cpp"

@@ -38,3 +38,5 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace nas
+
+#include "moc_video_list_model.cpp"

@@ -608,3 +608,5 @@ void VideoListView::showEvent(QShowEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_video_list_view.cpp"

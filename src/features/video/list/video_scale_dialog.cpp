@@ -102,3 +102,5 @@ QCoro::Task<std::optional<double>> askVideoPosterScale(QWidget* context, double 
 }
 
 }  // namespace nas
+
+#include "moc_video_scale_dialog.cpp"

@@ -59,3 +59,5 @@ void VideoSelectionBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas
+
+#include "moc_video_selection_bar.cpp"

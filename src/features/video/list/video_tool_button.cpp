@@ -39,3 +39,5 @@ void VideoToolButton::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_video_tool_button.cpp"

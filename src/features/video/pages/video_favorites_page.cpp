@@ -226,3 +226,5 @@ QWidget* VideoFavoritesPage::seriesRail() {
 }
 
 }  // namespace nas
+
+#include "moc_video_favorites_page.cpp"

@@ -169,3 +169,5 @@ QWidget* VideoHistoryPage::row(const VideoProgressItem& item) {
 }
 
 }  // namespace nas
+
+#include "moc_video_history_page.cpp"

@@ -110,3 +110,5 @@ void VideoSeriesPage::rebuild() {
 }
 
 }  // namespace nas
+
+#include "moc_video_series_page.cpp"

@@ -52,3 +52,5 @@ void VideoTileGrid::place() {
 }
 
 }  // namespace nas
+
+#include "moc_video_tile_grid.cpp"

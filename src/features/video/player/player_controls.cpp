@@ -161,3 +161,5 @@ void PlayerProgressBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_player_controls.cpp"

@@ -68,3 +68,5 @@ void PlayerGestureArea::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_player_gesture_area.cpp"

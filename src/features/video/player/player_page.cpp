@@ -734,3 +734,5 @@ std::vector<PlayerMenuRow> PlayerPage::loopMenu() {
 }
 
 }  // namespace nas
+
+#include "moc_player_page.cpp"

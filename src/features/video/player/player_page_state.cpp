@@ -345,3 +345,5 @@ void PlayerPageState::setSpeedBoost(bool on) {
 }
 
 }  // namespace nas
+
+#include "moc_player_page_state.cpp"

@@ -157,3 +157,5 @@ QCoro::Task<void> openVideoSeries(QWidget* context, PlayerEnvironment env, QStri
 }
 
 }  // namespace nas
+
+#include "moc_video_series_detail_page.cpp"

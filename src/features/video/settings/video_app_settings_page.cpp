@@ -488,3 +488,5 @@ QWidget* VideoAppSettingsPage::_transcodeSection() {
 }
 
 }  // namespace nas
+
+#include "moc_video_app_settings_page.cpp"

@@ -193,3 +193,5 @@ void VideoClientSettingsPage::rebuild() {
 }
 
 }  // namespace nas
+
+#include "moc_video_client_settings_page.cpp"

@@ -236,3 +236,5 @@ QCoro::Task<std::optional<VideoLibraryForm>> showVideoLibraryDialog(QWidget* con
 }
 
 }  // namespace nas
+
+#include "moc_video_library_dialog.cpp"

@@ -392,3 +392,5 @@ QWidget* VideoLibrarySettingsPage::_libCard(const VideoLibraryItem& library) {
 }
 
 }  // namespace nas
+
+#include "moc_video_library_settings_page.cpp"

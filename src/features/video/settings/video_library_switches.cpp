@@ -95,3 +95,5 @@ QCoro::Task<std::optional<VideoLibrarySwitches>> showVideoLibrarySwitches(QWidge
 }
 
 }  // namespace nas
+
+#include "moc_video_library_switches.cpp"

@@ -139,3 +139,5 @@ QWidget* VideoTaskPanel::_tasksPanel(const std::vector<VideoLibraryItem>& librar
 }
 
 }  // namespace nas
+
+#include "moc_video_task_panel.cpp"

@@ -351,3 +351,5 @@ void VideoHomePage::placeChips() {
 }
 
 }  // namespace nas
+
+#include "moc_video_home_page.cpp"

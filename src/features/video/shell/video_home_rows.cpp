@@ -103,3 +103,5 @@ void VideoHomeSourceTile::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_video_home_rows.cpp"

@@ -240,3 +240,5 @@ QWidget* VideoShellPage::_content(const QString& id) {
 }
 
 }  // namespace nas
+
+#include "moc_video_shell_page.cpp"

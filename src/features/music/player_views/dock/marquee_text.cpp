@@ -129,3 +129,5 @@ void MusicPlayCtrlBottomMarqueeText::changeEvent(QEvent* event) {
 }
 
 }  // namespace nas::music
+
+#include "moc_marquee_text.cpp"

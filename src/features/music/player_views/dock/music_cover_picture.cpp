@@ -40,3 +40,5 @@ void MusicCoverPicture::setUrl(const QString& url, int decodeWidth) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_cover_picture.cpp"

@@ -107,3 +107,5 @@ void MusicPlayDiscCover::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_disc_cover.cpp"

@@ -117,3 +117,5 @@ void MusicSlider::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_slider.cpp"

@@ -79,3 +79,5 @@ QCoro::Task<void> addMusicEntryToPlayList(MusicListItem item) {
 }
 
 }  // namespace nas::music
+
+#include "moc_player_actions.cpp"

@@ -205,3 +205,5 @@ void MusicPlayCtrlBottomSeekBarWithTime::_sync() {
 }
 
 }  // namespace nas::music
+
+#include "moc_player_bar_parts.cpp"

@@ -175,3 +175,5 @@ void MusicPlayCtrlBottomBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::music
+
+#include "moc_player_dock.cpp"

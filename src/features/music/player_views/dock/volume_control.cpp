@@ -199,3 +199,5 @@ void MusicPlayCtrlBottomVolumeControl::hideVolumeOverlay() {
 }
 
 }  // namespace nas::music
+
+#include "moc_volume_control.cpp"

@@ -48,3 +48,5 @@ void LyricController::_recompute() {
 }
 
 }  // namespace nas::music
+
+#include "moc_lyric_controller.cpp"

@@ -71,3 +71,5 @@ void MusicPlayCtrlFullScreenDiscBlock::_place() {
 }
 
 }  // namespace nas::music
+
+#include "moc_disc_block.cpp"

@@ -147,3 +147,5 @@ void MusicPlayCtrlFullScreenDiscWithNeedle::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::music
+
+#include "moc_disc_with_needle.cpp"

@@ -180,3 +180,5 @@ void MusicFullScreenHoverSeekBar::moveEvent(QMoveEvent* event) {
 }
 
 }  // namespace nas::music
+
+#include "moc_hover_seek_bar.cpp"

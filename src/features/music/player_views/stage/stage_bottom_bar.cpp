@@ -81,3 +81,5 @@ void MusicPlayCtrlFullScreenBottomBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::music
+
+#include "moc_stage_bottom_bar.cpp"

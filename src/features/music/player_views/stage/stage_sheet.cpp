@@ -225,3 +225,5 @@ QWidget* makeMusicStage(MusicPlayServiceController& service, std::function<void(
 }
 
 }  // namespace nas::music
+
+#include "moc_stage_sheet.cpp"

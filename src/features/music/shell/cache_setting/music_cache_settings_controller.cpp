@@ -66,3 +66,5 @@ void MusicCacheSettingsController::toggleEnabled(bool enabled) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_cache_settings_controller.cpp"

@@ -171,3 +171,5 @@ std::unique_ptr<LiteHttpClient> createLiteHttpClient() { return std::make_unique
 }  // namespace nas::music
 
 #include "lite_http_client.moc"
+
+#include "moc_lite_http_client.cpp"

@@ -62,3 +62,5 @@ std::optional<MusicDetailTarget> MusicDetailRouter::top() const {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_detail_router.cpp"

@@ -450,3 +450,5 @@ void PhotoBackupController::disableWakeLock() {
 }
 
 }  // namespace nas::backup
+
+#include "moc_photo_backup_controller.cpp"

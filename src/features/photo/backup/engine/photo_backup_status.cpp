@@ -14,3 +14,5 @@ void PhotoBackupStatus::publish(const BackupStatusSnapshot& next) {
 }
 
 }  // namespace nas::backup
+
+#include "moc_photo_backup_status.cpp"

@@ -327,3 +327,5 @@ QWidget* PhotoAiSettingsPage::_kv(const QString& label, const QString& value, co
 }
 
 }  // namespace nas
+
+#include "moc_photo_ai_settings_page.cpp"

@@ -229,3 +229,5 @@ bool PhotoAlbumDetailPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_album_detail_page.cpp"

@@ -431,3 +431,5 @@ QCoro::Task<std::optional<QString>> showAlbumPicker(QWidget* context, std::vecto
 }
 
 }  // namespace nas
+
+#include "moc_photo_album_dialog.cpp"

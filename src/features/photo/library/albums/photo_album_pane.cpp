@@ -167,3 +167,5 @@ QWidget* PhotoAlbumPane::albumRow(const PhotoAlbum& album, int index, int count,
 }
 
 }  // namespace nas
+
+#include "moc_photo_album_pane.cpp"

@@ -66,3 +66,5 @@ void _DonutPainter::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas
+
+#include "moc_photo_annual_painters.cpp"

@@ -680,3 +680,5 @@ PhotoAnnualPage::PhotoAnnualPage(PhotoContext context, bool /*embedded*/, QWidge
 }
 
 }  // namespace nas
+
+#include "moc_photo_annual_report.cpp"

@@ -179,3 +179,5 @@ QCoro::Task<void> AlbumArtistListController::addToPlayList(AlbumArtistGroupItem 
 }
 
 }  // namespace nas::music
+
+#include "moc_album_artist_list_controller.cpp"

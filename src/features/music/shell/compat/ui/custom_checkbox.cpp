@@ -40,3 +40,5 @@ void CustomCheckbox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace nas::music
+
+#include "moc_custom_checkbox.cpp"

@@ -42,3 +42,5 @@ void MusicSquareButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_square_button.cpp"

@@ -218,3 +218,5 @@ std::unique_ptr<MusicSubListController> PlaylistDetailController::makeTracks() c
 }
 
 }  // namespace nas::music
+
+#include "moc_music_detail_controllers.cpp"

@@ -408,3 +408,5 @@ MusicDetailTrackTable* buildMusicTrackSlivers(MusicSubListController& controller
 }
 
 }  // namespace nas::music
+
+#include "moc_music_detail_track_table.cpp"

@@ -162,3 +162,5 @@ QCoro::Task<void> MusicLastfmSettingsController::unlink() {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_lastfm_settings_controller.cpp"

@@ -332,3 +332,5 @@ void MusicListController::notifyChanged(bool rowsChanged) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_list_controller.cpp"

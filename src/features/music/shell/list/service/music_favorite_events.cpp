@@ -8,3 +8,5 @@ MusicFavoriteEvents& MusicFavoriteEvents::instance() {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_favorite_events.cpp"

@@ -183,3 +183,5 @@ QCoro::Task<void> MusicAudioCacheService::_run(std::shared_ptr<CacheDownloadJob>
 }  // namespace nas::music
 
 #include "music_audio_cache_service.moc"
+
+#include "moc_music_audio_cache_service.cpp"

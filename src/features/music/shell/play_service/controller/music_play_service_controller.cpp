@@ -269,3 +269,5 @@ void MusicPlayServiceController::_onCacheProgress(const QString& fileHash, const
 }
 
 }  // namespace nas::music
+
+#include "moc_music_play_service_controller.cpp"

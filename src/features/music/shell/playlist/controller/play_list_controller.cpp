@@ -160,3 +160,5 @@ QCoro::Task<bool> PlayListController::updateList(qint64 id, QString name) {
 QCoro::Task<bool> PlayListController::deleteList(qint64 id) { return reloadAfter(succeeded(_api->deleteList(id))); }
 
 }  // namespace nas::music
+
+#include "moc_play_list_controller.cpp"

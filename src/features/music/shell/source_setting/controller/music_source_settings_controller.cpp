@@ -167,3 +167,5 @@ QCoro::Task<void> MusicSourceSettingsController::relocateSource(MusicSource sour
 }
 
 }  // namespace nas::music
+
+#include "moc_music_source_settings_controller.cpp"

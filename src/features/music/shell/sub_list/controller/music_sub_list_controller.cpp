@@ -277,3 +277,5 @@ void MusicSubListController::notifyChanged(bool rowsChanged) {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_sub_list_controller.cpp"

@@ -28,3 +28,5 @@ void MusicSubListOverlayController::close() {
 }
 
 }  // namespace nas::music
+
+#include "moc_music_sub_list_overlay_controller.cpp"
