@@ -74,9 +74,9 @@ include(GoogleTest)
 option(NAS_TEST_EACH_ALONE "Register every test as a CTest test of its own (one process per test)" OFF)
 
 # nas_test(<area> DIR <dir> DEPS <targets...> [SHARDS n] [BATCH n] [PRELUDE header]): one GoogleTest executable per
-# area, registered with CTest in n shards (default 1). BATCH sets a smaller unity batch for programs whose test files
-# are heavy (page fixtures over the stand-in server): a batch of 8 of them takes over 1 GB to compile, one of 4 about
-# 800-900 MB. PRELUDE gives the program a precompiled header of its own instead of the shared one.
+# area, registered with CTest in n shards (default 1). BATCH sets the program's unity batch size (default 8): smaller
+# where test files are heavy (page fixtures over the stand-in server: a batch of 8 of them takes over 1 GB to
+# compile, one of 4 about 800-900 MB), larger where they are light. PRELUDE gives the program a precompiled header of its own instead of the shared one.
 function(nas_test area)
   cmake_parse_arguments(ARG "" "DIR;SHARDS;BATCH;PRELUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
