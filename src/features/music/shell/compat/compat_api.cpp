@@ -106,10 +106,10 @@ QCoro::Task<Json> CompatApi::send(QString method, QString path, std::optional<Js
     std::optional<QByteArray> payload;
     if (!get && target.body) payload = writeJsonBytes(*target.body);
     const std::shared_ptr<HttpTransport> carrier = transport();
-    QCoro::Task<ApiResponse> exchange = carrier->send(get ? QStringLiteral("GET") : QStringLiteral("POST"), uri,
+    QCoro::Task<nas::ApiResponse> exchange = carrier->send(get ? QStringLiteral("GET") : QStringLiteral("POST"), uri,
                                                          std::move(headers), std::move(payload),
                                                          SendLimits{kMaxAnswerBytes});
-    const ApiResponse answer = co_await std::move(exchange);
+    const nas::ApiResponse answer = co_await std::move(exchange);
     std::optional<Json> value = decodeAnswer(answer.body());
     if (answer.status() < 400) co_return value ? std::move(*value) : Json::object();
     // The request still fails as it is; whether the sign-in itself is over is the session's to find out.
