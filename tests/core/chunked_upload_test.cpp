@@ -6,7 +6,9 @@
 #include "testserver/file_tree.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,18 @@ TEST_F(ChunkedUploadTest, TheMergeCarriesTheTimeOfTheFileThatWasRead) {
     o.sendModificationTime = true;
     EXPECT_EQ(upload(o), ChunkedUploadOutcome::Merged);
     EXPECT_EQ(tree().find("/home/admin/up.bin")->mtimeMs, 1650000000123);
+}
+
+// The application's record of sent chunks is keyed by server address, and the stand-in's ports come round again:
+// records that outlived their test process (in the developer's home, shared by every run) made a later upload skip a
+// chunk. Each test process keeps them in a home of its own.
+TEST(SentChunkLedgerHome, TestProcessesKeepTheirRecordsInAFreshHome) {
+    const QString home = QDir::homePath();
+    EXPECT_TRUE(home.startsWith(QDir::tempPath() + QStringLiteral("/vidizovos-test-home-"))) << home.toStdString();
+    EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).startsWith(home + QLatin1Char('/')));
+    QStandardPaths::setTestModeEnabled(true);
+    EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).startsWith(home + QLatin1Char('/')));
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 }  // namespace
