@@ -129,7 +129,12 @@ void HomePage::scheduleRefresh(bool whole) {
 
 void HomePage::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    if (!_column) return rebuild();
+    if (!_column) {
+        rebuild();
+        // Looked at again once the scroll bar has come or gone with the content.
+        scheduleRefresh();
+        return;
+    }
     if (viewport()->width() != _builtWidth) scheduleRefresh();
 }
 
