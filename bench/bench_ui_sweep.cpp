@@ -107,6 +107,11 @@ struct Sweep {
                 return signIn && !signIn->busy();
             }, 60s))
             return fail("the sign-in page did not settle");
+        // Nobody signs in before the sign-in page is on screen: its first paint and the key ring read it starts
+        // belong to start-up, not to the home row.
+        FirstPaintWatch signInPaint(root->homePage());
+        if (!waitUntil([&] { return signInPaint.firstPaintMs().has_value(); }, 30s)) return fail("the sign-in page was never painted");
+        waitUntil([] { return false; }, 1s);
         return true;
     }
 

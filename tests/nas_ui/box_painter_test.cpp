@@ -1,3 +1,4 @@
+#include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/box_painter.h"
 
 #include <QImage>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace nas::ui;
@@ -92,5 +94,54 @@ TEST(BoxPainter, BoxesLookAsThePainterDrawsThem) {
         // The middle is the fill, untouched by the corners.
         const QPoint middle = (box.center() * c.dpr).toPoint();
         EXPECT_EQ(shown.pixel(middle), expected.pixel(middle));
+    }
+}
+
+// The shadow of a box as blurring its whole mask makes it: the box drawn black with a clear margin of the blur
+// radius, blurred, tinted and drawn over the box's place.
+QImage shadowBlurredWhole(QSize size, double dpr, const QRectF& box, double radius, const NasShadow& shadow) {
+    const int pad = int(std::ceil(shadow.blurRadius));
+    QImage mask = clearImage(box.size().toSize() + QSize(2 * pad, 2 * pad), dpr);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(QPointF(pad, pad), box.size()), radius, radius);
+    }
+    QImage tinted = gaussianBlurred(mask, shadow.blurRadius / 2);
+    {
+        QPainter t(&tinted);
+        t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        t.fillRect(QRectF(QPointF(0, 0), QSizeF(tinted.size()) / dpr), shadow.color);
+    }
+    QImage image = clearImage(size, dpr);
+    QPainter painter(&image);
+    painter.drawImage(box.topLeft() + shadow.offset - QPointF(pad, pad), tinted);
+    return image;
+}
+
+TEST(BoxPainter, ShadowsOfLargeBoxesMatchTheWholeBlur) {
+    struct Case {
+        QSizeF box;
+        double radius;
+        double blur;
+        double dpr;
+    };
+    // Wide, tall and large boxes (their masks are stretched), a small one, a box as round as it is high, and a
+    // scale between whole pixels.
+    for (const Case& c : {Case{{300, 40}, 12, 24, 1}, Case{{40, 260}, 8, 10, 1}, Case{{420, 300}, 16, 30, 1},
+                          Case{{300, 120}, 12, 24, 2}, Case{{30, 30}, 6, 12, 1}, Case{{200, 24}, 12, 6, 1},
+                          Case{{200, 120}, 12, 16, 1.5}}) {
+        SCOPED_TRACE(testing::Message() << c.box.width() << "x" << c.box.height() << " r" << c.radius << " blur" << c.blur << " @" << c.dpr);
+        const NasShadow shadow{QColor(20, 30, 60, 90), QPointF(0, 4), c.blur};
+        const QRectF box(QPointF(c.blur + 2, c.blur + 2), c.box);
+        const QSize size = (box.size() + QSizeF(2 * c.blur + 4, 2 * c.blur + 12)).toSize();
+        QImage shown = clearImage(size, c.dpr);
+        {
+            QPainter painter(&shown);
+            paintShadows(painter, box, c.radius, {shadow});
+        }
+        EXPECT_EQ(largestChannelDifference(shown, shadowBlurredWhole(size, c.dpr, box, c.radius, shadow)), 0);
     }
 }

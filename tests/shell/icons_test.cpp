@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace nas {
 namespace {
 
@@ -67,6 +70,43 @@ TEST(Icons, DrawnCentredAtAnySizeInTheGivenColour) {
         EXPECT_NEAR(box.width(), size / 2.0, size / 8.0 + 1) << size;
         const QColor middle = QColor::fromRgba(image.pixel(size / 2, size / 2));
         EXPECT_EQ(middle.rgb(), QColor(0x12, 0x34, 0x56).rgb()) << size;
+    }
+}
+
+
+// Where the icon lands on whole pixels it is copied from a kept image; it must look as the fill of its outline
+// that a scaled painter still draws, in the colour it was asked for each time.
+TEST(Icons, KeptCopiesLookAsTheOutlineFilled) {
+    const QColor colours[] = {QColor(0x12, 0x34, 0x56), QColor(200, 40, 40, 160)};
+    for (const QColor& colour : colours) {
+        for (const NasIcon icon : {NasIcon::stop, NasIcon::storage, AppVisuals::kAppsGrid}) {
+            // At twice the scale on a plain image: the painter's own fill.
+            QImage filled(96, 96, QImage::Format_ARGB32_Premultiplied);
+            filled.fill(Qt::transparent);
+            {
+                QPainter painter(&filled);
+                painter.scale(2, 2);
+                ui::paintIcon(painter, icon, QRectF(4, 4, 40, 40), colour);
+            }
+            // The same on an image of twice the pixel density, twice over: the second one comes from the copy.
+            for (int round = 0; round < 2; ++round) {
+                QImage copied(96, 96, QImage::Format_ARGB32_Premultiplied);
+                copied.setDevicePixelRatio(2);
+                copied.fill(Qt::transparent);
+                {
+                    QPainter painter(&copied);
+                    ui::paintIcon(painter, icon, QRectF(4, 4, 40, 40), colour);
+                }
+                int largest = 0;
+                for (int y = 0; y < 96; ++y)
+                    for (int x = 0; x < 96; ++x) {
+                        const QRgb a = filled.pixel(x, y), b = copied.pixel(x, y);
+                        largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    }
+                EXPECT_LE(largest, 2) << int(icon) << " round " << round << " " << qPrintable(colour.name(QColor::HexArgb));
+            }
+        }
     }
 }
 

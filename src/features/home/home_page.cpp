@@ -60,7 +60,8 @@ HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<v
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
     _savedOrder = parseSavedAppOrder(_settings.getString(kOrderKey));
-    rebuild();
+    // The sections are built once the page has its width (its first resize comes before its first paint): built
+    // now, they would be laid out for a width the page never has and built again.
     ui::onLanguageChange(this, [this] { scheduleRefresh(true); });
     refresh();
 }
@@ -128,6 +129,12 @@ void HomePage::scheduleRefresh(bool whole) {
 
 void HomePage::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
+    if (!_column) {
+        rebuild();
+        // Looked at again once the scroll bar has come or gone with the content.
+        scheduleRefresh();
+        return;
+    }
     if (viewport()->width() != _builtWidth) scheduleRefresh();
 }
 
@@ -141,6 +148,7 @@ QString HomePage::appsArrangement(double w, bool compact) const {
 }
 
 void HomePage::refreshSections(bool whole) {
+    if (!_column) return;  // the first resize builds them
     const bool compact = isCompact();
     // The compact form puts the sections in another order.
     if (whole || compact != _builtCompact) return rebuild();

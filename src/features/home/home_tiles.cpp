@@ -2,6 +2,7 @@
 
 #include "nas_core/app_registry.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/paint/box_painter.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/app_visuals.h"
 
@@ -139,9 +140,7 @@ void HomeAppTile::paintEvent(QPaintEvent*) {
     const QRectF box((width() - side) / 2, (_box - side) / 2 + 2, side, side);
     QColor fill = accent;
     fill.setAlphaF(0.14F);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(box, side * 0.28, side * 0.28);
+    ui::fillRoundedRect(p, box, side * 0.28, fill);
     const double icon = _box >= 80 ? 40 : _box * 0.52;
     const QRectF iconBox(box.center().x() - icon / 2, box.center().y() - icon / 2, icon, icon);
     ui::paintIcon(p, AppVisuals::iconFor(d ? d->icon : QString()), iconBox, accent);

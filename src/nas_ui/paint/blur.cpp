@@ -56,6 +56,13 @@ void boxPass(const quint32* src, quint32* dst, int count, int length, int step, 
 
 }  // namespace
 
+int gaussianBlurReach(double sigma) {
+    if (sigma <= 0) return 0;
+    int reach = 0;
+    for (int box : boxesForGauss(sigma)) reach += (box - 1) / 2;
+    return reach;
+}
+
 QImage gaussianBlurred(const QImage& image, double sigma) {
     QImage a = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (sigma <= 0 || a.isNull()) return a;

@@ -8,4 +8,7 @@ namespace nas::ui {
 // The result has the same size; edges are clamped.
 QImage gaussianBlurred(const QImage& image, double sigma);
 
+// How many pixels away, along either axis, the pixels that make up one pixel of a blur of `sigma` (in pixels) lie.
+int gaussianBlurReach(double sigma);
+
 }  // namespace nas::ui

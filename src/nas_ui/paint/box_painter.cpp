@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace nas::ui {
 
@@ -16,13 +18,8 @@ namespace {
 // A blur radius B spreads a shadow by about B pixels (sigma = B / 2).
 double spreadOf(const NasShadow& s) { return s.blurRadius; }
 
-QImage shadowMask(QSize boxSize, double radius, double blur, double dpr) {
-    // Masks are cached by their geometry; colour is applied when drawing.
-    static QCache<QString, QImage> cache(64);
-    const QString key = QStringLiteral("%1x%2/%3/%4/%5")
-                            .arg(boxSize.width()).arg(boxSize.height()).arg(radius).arg(blur).arg(dpr);
-    if (QImage* hit = cache.object(key)) return *hit;
-    const int pad = static_cast<int>(std::ceil(blur));
+// The blurred mask of a box `pad` pixels inside a clear margin.
+QImage blurredBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
     const QSize full = boxSize + QSize(2 * pad, 2 * pad);
     QImage mask(full * dpr, QImage::Format_ARGB32_Premultiplied);
     mask.setDevicePixelRatio(dpr);
@@ -34,7 +31,53 @@ QImage shadowMask(QSize boxSize, double radius, double blur, double dpr) {
         p.setBrush(Qt::black);
         p.drawRoundedRect(QRectF(pad, pad, boxSize.width(), boxSize.height()), radius, radius);
     }
-    QImage blurred = gaussianBlurred(mask, blur / 2);
+    return gaussianBlurred(mask, blur / 2);
+}
+
+// Where pixel `i` of a line stretched by `extra` pixels at `middle` is taken from.
+int stretchedFrom(int i, int middle, int extra) {
+    if (i <= middle) return i;
+    return i <= middle + extra ? middle : i - extra;
+}
+
+// The same mask for a large box, blurred at a small size and stretched: a pixel's blur draws only on pixels within
+// the blur's reach, so every row (column) of the mask whose reach lies on the box's straight sides is alike, and
+// the small box's middle row (column) stands for all of them. Blurring a card-sized mask whole held the first paint
+// of a page up for milliseconds per card. Whole device pixels only: a fractional scale puts the sides between them.
+std::optional<QImage> stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
+    if (dpr != std::round(dpr)) return std::nullopt;
+    const int scale = int(dpr);
+    const int reach = gaussianBlurReach(blur / 2 * dpr);
+    // Device pixels from the mask's edge to past the rounded corners (and their antialiasing), plus the reach on
+    // each side of the middle line.
+    const int corner = int(std::ceil((pad + radius) * dpr)) + 1;
+    const int smallSide = (2 * (corner + reach) + 1 + scale - 1) / scale - 2 * pad;
+    const QSize small(std::min(boxSize.width(), smallSide), std::min(boxSize.height(), smallSide));
+    if (small == boxSize) return std::nullopt;
+    const QImage part = blurredBoxMask(small, radius, pad, blur, dpr);
+    QImage whole((boxSize + QSize(2 * pad, 2 * pad)) * scale, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(dpr);
+    const int middleX = part.width() / 2, extraX = whole.width() - part.width();
+    const int middleY = part.height() / 2, extraY = whole.height() - part.height();
+    for (int y = 0; y < whole.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(part.constScanLine(stretchedFrom(y, middleY, extraY)));
+        auto* to = reinterpret_cast<quint32*>(whole.scanLine(y));
+        std::copy(from, from + middleX, to);
+        std::fill(to + middleX, to + middleX + extraX + 1, from[middleX]);
+        std::copy(from + middleX + 1, from + part.width(), to + middleX + extraX + 1);
+    }
+    return whole;
+}
+
+QImage shadowMask(QSize boxSize, double radius, double blur, double dpr) {
+    // Masks are cached by their geometry; colour is applied when drawing.
+    static QCache<QString, QImage> cache(64);
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5")
+                            .arg(boxSize.width()).arg(boxSize.height()).arg(radius).arg(blur).arg(dpr);
+    if (QImage* hit = cache.object(key)) return *hit;
+    const int pad = static_cast<int>(std::ceil(blur));
+    QImage blurred = stretchedBoxMask(boxSize, radius, pad, blur, dpr).value_or(QImage());
+    if (blurred.isNull()) blurred = blurredBoxMask(boxSize, radius, pad, blur, dpr);
     cache.insert(key, new QImage(blurred));
     return blurred;
 }

@@ -1,5 +1,6 @@
 #include "nas_ui/paint/icons.h"
 
+#include <QCache>
 #include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
@@ -10,6 +11,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nas::ui {
 
@@ -73,11 +75,50 @@ std::span<const NasIconName> nasIconTable() {
 
 bool loadNasIconFont() { return iconFont().raw.isValid(); }
 
+namespace {
+
+// An icon filled once into an image of its size and colour and copied from there on: filling a glyph's outline
+// with antialiasing costs far more than the copy, and a page paints the same few icons at the same sizes again and
+// again (a dashboard of app tiles, a navigation column). `pixels` is the icon's side in device pixels.
+const QImage* cachedIcon(NasIcon icon, const QPainterPath& path, int pixels, double dpr, const QColor& color) {
+    constexpr int kMaxSide = 256;
+    if (pixels <= 0 || pixels > kMaxSide) return nullptr;
+    static QCache<QString, QImage> cache(4 * 1024 * 1024);  // bytes
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(quint32(icon)).arg(pixels).arg(dpr).arg(color.rgba());
+    if (const QImage* hit = cache.object(key)) return hit;
+    auto* image = new QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image->setDevicePixelRatio(dpr);
+    image->fill(Qt::transparent);
+    {
+        QPainter p(image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(pixels / dpr / kGrid, pixels / dpr / kGrid);
+        p.fillPath(path, color);
+    }
+    return cache.insert(key, image, pixels * pixels * 4) ? cache.object(key) : nullptr;
+}
+
+}  // namespace
+
 void paintIcon(QPainter& painter, NasIcon icon, const QRectF& box, const QColor& color) {
     if (icon == NasIcon::none) return;
     const QPainterPath& path = glyphPath(icon);
     if (path.isEmpty()) return;
     const double side = std::min(box.width(), box.height());
+    const QPointF topLeft(box.center().x() - side / 2, box.center().y() - side / 2);
+    // The copy only where it lands on whole device pixels (moved by whole pixels, never scaled or turned) and is
+    // blended as the fill would be.
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QTransform& transform = painter.worldTransform();
+    const QPointF origin = transform.map(topLeft) * dpr;
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (transform.type() <= QTransform::TxTranslate && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        whole(origin.x()) && whole(origin.y()) && whole(side * dpr)) {
+        if (const QImage* image = cachedIcon(icon, path, int(std::round(side * dpr)), dpr, color)) {
+            painter.drawImage(topLeft, *image);
+            return;
+        }
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);

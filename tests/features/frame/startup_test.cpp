@@ -1,4 +1,5 @@
 #include "features/feature_pages.h"
+#include "features/home/home_page.h"
 #include "features/music/standalone/music_mini_player_bar.h"
 #include "features/music/standalone/music_page.h"
 #include "features/startup/vidizov_startup.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -231,6 +233,39 @@ TEST_F(StartupTest, MusicLaunchModeShowsTheStandalonePageAndTheShellGetsItsMiniB
     EXPECT_TRUE(bar->isHidden());  // no current track: no space taken
     bar.reset();
     AppPageTable::clear();
+}
+
+
+class SignedInWindowTest : public AppWindowFixture {};
+
+// The shell comes over several turns of the event loop after the sign-in; in none of them is the window left without
+// a page, and it ends on the home page with its sections, painted.
+TEST_F(SignedInWindowTest, SignInShowsTheHomePageWithNoEmptyWindowBetween) {
+    start(servicesWithOwnShell());
+    QPointer<QWidget> signIn = loginPage();
+    ASSERT_TRUE(signIn);
+    bool emptyWindowSeen = false;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        const bool signInShown = signIn && signIn->isVisible();
+        const bool homeShown = root->homePage() && root->homePage()->isVisible();
+        if (!signInShown && !homeShown) emptyWindowSeen = true;
+    });
+    everyTurn.start();
+    signInThroughThePage();
+    auto* shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    ASSERT_TRUE(spinUntil([&] { return shell->isVisible() && shell->updatesEnabled() && !signIn; }));
+    everyTurn.stop();
+    EXPECT_FALSE(emptyWindowSeen);
+    auto* home = shell->findChild<HomePage*>();
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->isVisible());
+    for (const char* section : {"homeGreeting", "homeApps", "homeStatus", "homeDisks"}) {
+        auto* part = home->findChild<QWidget*>(section);
+        EXPECT_TRUE(part && part->isVisible()) << section;
+    }
 }
 
 }  // namespace
