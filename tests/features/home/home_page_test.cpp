@@ -246,15 +246,20 @@ TEST_F(HomePageTest, DraggingRewritesTheSavedOrderWithEveryApp) {
 TEST_F(HomePageTest, CompactWidthPutsTheApplicationsFirst) {
     for (const auto& [width, compact] : {std::pair{599, true}, std::pair{600, false}}) {
         auto page = makePage(1h, width);
-        spinFor(5ms);
-        page->resize(2 * width - page->viewport()->width(), 800);  // the viewport is what counts
-        spinFor(5ms);
-        ASSERT_EQ(page->viewport()->width(), width);
+        ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+        // The viewport is what counts, and the scroll bar comes or goes as the sections are built and filled.
+        ASSERT_TRUE(spinUntil([&] {
+            if (page->viewport()->width() == width) return true;
+            page->resize(page->width() + width - page->viewport()->width(), 800);
+            return false;
+        }));
         EXPECT_EQ(page->isCompact(), compact) << width;
-        auto* apps = page->findChild<QWidget*>("homeApps");
-        auto* status = page->findChild<QWidget*>("homeStatus");
-        ASSERT_TRUE(apps && status);
-        EXPECT_EQ(apps->y() < status->y(), compact) << width;
+        const auto settled = [&] {
+            auto* apps = page->findChild<QWidget*>("homeApps");
+            auto* status = page->findChild<QWidget*>("homeStatus");
+            return apps && status && (apps->y() < status->y()) == compact && page->viewport()->width() == width;
+        };
+        EXPECT_TRUE(spinUntil(settled)) << width;
     }
 }
 
