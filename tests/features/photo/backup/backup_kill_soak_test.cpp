@@ -56,6 +56,8 @@ QString soakHome(const QString& dir) { return dir + QStringLiteral("/home"); }
 TEST(BackupKillSoakChild, BacksUpTheAlbumFolder) {
     const QString dir = qEnvironmentVariable(kSoakDirVariable);
     if (dir.isEmpty()) GTEST_SKIP() << "runs only as the child process of BackupKillSoakTest";
+    // What a killed run kept (its record of sent chunks among it) is there for the next one.
+    ASSERT_EQ(QDir::homePath(), soakHome(dir));
     using namespace nas;
     test::TempSettings settings;
     settings.loadFrom(R"({"guide.seen.v1":true})");
