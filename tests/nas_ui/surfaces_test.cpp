@@ -21,6 +21,31 @@ namespace {
 
 QColor pixelAt(QWidget* widget, QPoint point) { return widget->grab().toImage().pixelColor(point); }
 
+// Whether the panel's shadow layer (the only one in `window`) stood shown around the panel, with the shadows of the
+// panel's style, when the panel was first painted. A layer shown only afterwards repaints the panel a second time.
+class ShadowAtFirstPaint : public QObject {
+public:
+    ShadowAtFirstPaint(QWidget* window, NasPanel* panel) : window_(window), panel_(panel) {
+        panel->installEventFilter(this);
+    }
+    bool painted = false;
+    bool shadowInPlace = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint || painted) return false;
+        painted = true;
+        const auto* layer = window_->findChild<NasShadowLayer*>();
+        shadowInPlace = layer && layer->isVisible() && layer->shadows() == nasStyle(panel_)->panelShadows &&
+                        layer->geometry().contains(panel_->geometry());
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    NasPanel* panel_;
+};
+
 }  // namespace
 
 TEST(Card, HoverSelectionAndResting) {
@@ -145,6 +170,19 @@ TEST(Panel, ShadowsAreDrawnOutsideWithoutTakingLayoutRoom) {
     EXPECT_EQ(panel->effectiveBorder(), QColor(Qt::red));
 }
 
+TEST(Panel, ShadowIsInPlaceBeforeTheFirstPaint) {
+    for (const bool addedToShownWindow : {false, true}) {
+        StyledWindow w("card", NasBrightness::light);
+        auto* panel = new NasPanel(new QLabel("x"));
+        ShadowAtFirstPaint watch(w.window.get(), panel);
+        if (addedToShownWindow) w.show();
+        w.add(panel);
+        if (!addedToShownWindow) w.show();
+        QTRY_VERIFY(watch.painted);
+        EXPECT_TRUE(watch.shadowInPlace) << "added to a shown window: " << addedToShownWindow;
+    }
+}
+
 TEST(SectionHeader, SubtitleOnlyWhenGiven) {
     NasSectionHeader plain("Albums");
     NasSectionHeader both("Albums", QString("12 items"));
@@ -184,6 +222,10 @@ TEST(StyleScope, ReplacedSpecReachesWidgetsAlreadyShown) {
     EXPECT_EQ(panel->effectiveRadius(), 8);
     panel->repaint();
     EXPECT_EQ(panel->lastBlurSigma(), 0);  // no backdrop behind it in this window: nothing to frost
+    // The shadow follows the new style too.
+    const auto* layer = w.window->findChild<NasShadowLayer*>();
+    ASSERT_NE(layer, nullptr);
+    QTRY_VERIFY(layer->shadows() == nasStyle(panel)->panelShadows && layer->radius() == 8);
 }
 
 TEST(Panel, ShadowLayerFollowsItsOwnerAcrossParentsAndDeletion) {

@@ -34,14 +34,24 @@ double NasPanel::effectiveRadius() const { return radius_.value_or(radiusFactor_
 
 QColor NasPanel::effectiveBorder() const { return border_.value_or(nasStyle(this)->borderColor); }
 
+bool NasPanel::shadowsMatchStyle() const {
+    return shadows_->shadows() == nasStyle(this)->panelShadows && shadows_->radius() == effectiveRadius();
+}
+
+void NasPanel::applyStyleShadows() { shadows_->setShadows(nasStyle(this)->panelShadows, effectiveRadius()); }
+
+void NasPanel::showEvent(QShowEvent* event) {
+    // The layer is placed before the first paint: showing it afterwards would repaint everything under it again.
+    applyStyleShadows();
+    QWidget::showEvent(event);
+}
+
 void NasPanel::paintEvent(QPaintEvent*) {
     const NasStyleSpecPtr spec = nasStyle(this);
     const double r = effectiveRadius();
-    if (shadows_->shadows() != spec->panelShadows || shadows_->radius() != r) {
-        // Moving the sibling layer while painting is not allowed; do it right after.
-        QMetaObject::invokeMethod(
-            this, [this, shadows = spec->panelShadows, r] { shadows_->setShadows(shadows, r); }, Qt::QueuedConnection);
-    }
+    // After a style change or a new radius while shown. Moving the sibling layer while painting is not allowed;
+    // do it right after.
+    if (!shadowsMatchStyle()) QMetaObject::invokeMethod(this, [this] { applyStyleShadows(); }, Qt::QueuedConnection);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     lastBlurSigma_ = 0;

@@ -28,8 +28,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool shadowsMatchStyle() const;
+    void applyStyleShadows();
+
     NasShadowLayer* shadows_;
     QWidget* child_ = nullptr;
     std::optional<double> radius_;
