@@ -229,7 +229,8 @@ protected:
                 if (child.exitStatus() == QProcess::CrashExit) return true;
             }
         }
-        const bool finished = child.waitForFinished(180'000);
+        // A run may end by itself before the server saw enough of it to be killed; waiting on an ended process fails.
+        const bool finished = child.state() == QProcess::NotRunning || child.waitForFinished(180'000);
         EXPECT_TRUE(finished) << "the backup run did not end";
         if (!finished) child.kill();
         const QByteArray output = child.readAllStandardOutput();
