@@ -59,6 +59,8 @@ protected:
         page->userField()->setText("ann");
         page->passwordField()->setText("pw-ann-123");
         runTask(page->submit());
+        // The signed-in page comes once the session says so; a loaded machine may take a while.
+        ASSERT_TRUE(spinUntil([&] { return root->home() == Home::signedIn && root->homePage(); }));
         spinFor(std::chrono::milliseconds(20));
     }
 
