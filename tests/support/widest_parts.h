@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -19,6 +20,14 @@ inline QStringList widestParts(QWidget* root, int width) {
             parts << QStringLiteral("%1 %2 (%3 px)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName()).arg(w->minimumSizeHint().width());
     }
     return parts;
+}
+
+// The scroll area under `root` whose content holds `part` (the innermost one when they nest); null when none does.
+inline QScrollArea* scrollAreaHolding(QWidget* root, QWidget* part) {
+    QScrollArea* holding = nullptr;
+    for (QScrollArea* area : root->findChildren<QScrollArea*>())
+        if (area->widget() && area->widget()->isAncestorOf(part)) holding = area;
+    return holding;
 }
 
 }  // namespace nas::test

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <optional>
 
 namespace nas::ui {
 
@@ -44,8 +43,9 @@ int stretchedFrom(int i, int middle, int extra) {
 // the blur's reach, so every row (column) of the mask whose reach lies on the box's straight sides is alike, and
 // the small box's middle row (column) stands for all of them. Blurring a card-sized mask whole held the first paint
 // of a page up for milliseconds per card. Whole device pixels only: a fractional scale puts the sides between them.
-std::optional<QImage> stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
-    if (dpr != std::round(dpr)) return std::nullopt;
+// Null where the box is too small for it or the scale fractional.
+QImage stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
+    if (dpr != std::round(dpr)) return {};
     const int scale = int(dpr);
     const int reach = gaussianBlurReach(blur / 2 * dpr);
     // Device pixels from the mask's edge to past the rounded corners (and their antialiasing), plus the reach on
@@ -53,7 +53,7 @@ std::optional<QImage> stretchedBoxMask(QSize boxSize, double radius, int pad, do
     const int corner = int(std::ceil((pad + radius) * dpr)) + 1;
     const int smallSide = (2 * (corner + reach) + 1 + scale - 1) / scale - 2 * pad;
     const QSize small(std::min(boxSize.width(), smallSide), std::min(boxSize.height(), smallSide));
-    if (small == boxSize) return std::nullopt;
+    if (small == boxSize) return {};
     const QImage part = blurredBoxMask(small, radius, pad, blur, dpr);
     QImage whole((boxSize + QSize(2 * pad, 2 * pad)) * scale, QImage::Format_ARGB32_Premultiplied);
     whole.setDevicePixelRatio(dpr);
@@ -76,7 +76,7 @@ QImage shadowMask(QSize boxSize, double radius, double blur, double dpr) {
                             .arg(boxSize.width()).arg(boxSize.height()).arg(radius).arg(blur).arg(dpr);
     if (QImage* hit = cache.object(key)) return *hit;
     const int pad = static_cast<int>(std::ceil(blur));
-    QImage blurred = stretchedBoxMask(boxSize, radius, pad, blur, dpr).value_or(QImage());
+    QImage blurred = stretchedBoxMask(boxSize, radius, pad, blur, dpr);
     if (blurred.isNull()) blurred = blurredBoxMask(boxSize, radius, pad, blur, dpr);
     cache.insert(key, new QImage(blurred));
     return blurred;

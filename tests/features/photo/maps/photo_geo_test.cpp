@@ -46,9 +46,7 @@ TEST_F(PhotoGeoTest, TheWorkbenchFitsAPhoneWidthInEitherLanguage) {
         ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
         QWidget* point = page->findChild<QWidget*>(QStringLiteral("geoPoint"));
         ASSERT_TRUE(point);
-        QScrollArea* column = nullptr;
-        for (QScrollArea* area : page->findChildren<QScrollArea*>())
-            if (area->widget() && area->widget()->isAncestorOf(point)) column = area;
+        QScrollArea* column = scrollAreaHolding(page, point);
         ASSERT_TRUE(column);
         spinFor(30ms);
         EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0)

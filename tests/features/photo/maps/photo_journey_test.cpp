@@ -2,6 +2,7 @@
 // empty and failed reads.
 #include "../photo_page_fixture.h"
 #include "support/painted_text.h"
+#include "support/widest_parts.h"
 #include "features/photo/maps/photo_journey_page.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "features/photo/photo_panel.h"
@@ -64,9 +65,7 @@ TEST_F(PhotoJourneyTest, ThePageFitsAPhoneWidthInEitherLanguage) {
         ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
         QWidget* player = page->findChild<QWidget*>(QStringLiteral("journeyPlayer"));
         ASSERT_TRUE(player);
-        QScrollArea* column = nullptr;
-        for (QScrollArea* area : page->findChildren<QScrollArea*>())
-            if (area->widget() && area->widget()->isAncestorOf(player)) column = area;
+        QScrollArea* column = scrollAreaHolding(page, player);
         ASSERT_TRUE(column);
         spinFor(30ms);
         EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0) << locale << ": the column is " << column->widget()->minimumSizeHint().width() << " px wide";
