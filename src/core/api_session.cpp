@@ -33,6 +33,42 @@ QString textOf(const Json& object, const char* key) {
     return it->is_string() ? jsonString(*it) : QString::fromStdString(it->dump());
 }
 
+// The saved sign-in, written or dropped through copies of the stores' handles: these run on when the session that
+// started them is gone.
+QCoro::Task<void> forgetSavedToken(SavedCredentials credentials, SettingsStore& settings) {
+    co_await credentials.remove(kTokenCredential);
+    co_await settings.remove(kExpiresAtKey);
+}
+
+QCoro::Task<void> forgetSavedSignIn(SavedCredentials credentials, SettingsStore& settings) {
+    co_await forgetSavedToken(credentials, settings);
+    co_await credentials.remove(kPasswordCredential);
+}
+
+QCoro::Task<bool> saveAutoLogin(SavedCredentials credentials, SettingsStore& settings, bool enabled) {
+    co_await settings.setBool(kAutoLoginDisabledKey, !enabled);
+    if (!enabled) co_await forgetSavedSignIn(credentials, settings);
+    co_return enabled;
+}
+
+struct IssuedSignIn {
+    QString server;
+    QString userName;
+    QString token;
+    QString password;
+    bool keepSecrets = true;
+};
+
+QCoro::Task<void> saveSignIn(SavedCredentials credentials, SettingsStore& settings, IssuedSignIn issued) {
+    co_await settings.setString(kServerKey, issued.server);
+    co_await settings.setString(kUserNameKey, issued.userName);
+    const auto expiry = ApiSession::expiryOf(issued.token);
+    co_await settings.setString(kExpiresAtKey, expiry ? Json(*expiry) : Json(nullptr));
+    if (!issued.keepSecrets) co_return;
+    co_await credentials.write(kTokenCredential, issued.token, issued.server);
+    co_await credentials.write(kPasswordCredential, issued.password, issued.server);
+}
+
 }  // namespace
 
 ApiSession& ApiSession::instance() {
@@ -81,10 +117,7 @@ void ApiSession::onResponse(const ApiResponse& response) {
     runDetached(forgetToken());
 }
 
-QCoro::Task<void> ApiSession::forgetToken() {
-    co_await _credentials.remove(kTokenCredential);
-    co_await _settings.remove(kExpiresAtKey);
-}
+QCoro::Task<void> ApiSession::forgetToken() { return forgetSavedToken(_credentials, _settings); }
 
 void ApiSession::clearSignIn() {
     _token.reset();
@@ -110,9 +143,14 @@ void ApiSession::configure(const QString& url) {
 }
 
 QCoro::Task<void> ApiSession::login(QString userName, QString password, std::optional<QString> totp) {
+    // Every wait below may end after this session is gone (it is destroyed with a sign-in under way): nothing of
+    // it is touched after a wait until `self` says it is still here.
+    QPointer<ApiSession> self(this);
     Json body = {{"username", userName.toStdString()}, {"password", password.toStdString()}};
     if (totp && !totp->isEmpty()) body["totp"] = totp->toStdString();
-    const Json answer = co_await client().authLogin(std::move(body));
+    const auto current = clientPtr();
+    const Json answer = co_await current->authLogin(std::move(body));
+    if (!self) co_return;
     const auto token = answer.find("token");
     // An empty token would only ever be rejected: count it as none.
     _token = token != answer.end() && token->is_string() && !token->get_ref<const std::string&>().empty()
@@ -121,26 +159,24 @@ QCoro::Task<void> ApiSession::login(QString userName, QString password, std::opt
     _userName = userName;
     setLoggedIn(_token.has_value());
     if (!_token) co_return;
-    const QString issued = *_token;
-    const QString server = _baseUrl;
-    co_await _settings.setString(kServerKey, server);
-    co_await _settings.setString(kUserNameKey, userName);
-    const auto expiry = expiryOf(issued);
-    co_await _settings.setString(kExpiresAtKey, expiry ? Json(*expiry) : Json(nullptr));
-    if (!autoLoginDisabled()) {
-        co_await _credentials.write(kTokenCredential, issued, server);
-        co_await _credentials.write(kPasswordCredential, password, server);
-    }
+    // Named first: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    IssuedSignIn issued{_baseUrl, userName, *_token, password, !autoLoginDisabled()};
+    co_await saveSignIn(_credentials, _settings, std::move(issued));
+    if (!self) co_return;
     co_await loadServerInfo();
+    if (!self) co_return;
     events()->start();
 }
 
 QCoro::Task<bool> ApiSession::restore() {
+    QPointer<ApiSession> self(this);
+    SavedCredentials credentials = _credentials;
     _restoreProblem.reset();
-    co_await _credentials.migrateLegacy(!autoLoginDisabled());
-    if (autoLoginDisabled()) co_return false;
+    co_await credentials.migrateLegacy(!autoLoginDisabled());
+    if (!self || autoLoginDisabled()) co_return false;
     const QString server = currentServerUrl();
-    const auto saved = co_await _credentials.read(kTokenCredential, server);
+    const auto saved = co_await credentials.read(kTokenCredential, server);
+    if (!self) co_return false;
     bool restored = false;
     if (saved) {
         const auto expiry = expiryOf(*saved);
@@ -149,9 +185,13 @@ QCoro::Task<bool> ApiSession::restore() {
         } else {
             restored = co_await probeSavedToken(server, *saved);
         }
+        if (!self) co_return false;
     }
     // A server that let the wait run out gets no second try by password.
-    if (!restored && !_restoreExpired) restored = co_await passwordRelogin(server);
+    if (!restored && !_restoreExpired) {
+        restored = co_await passwordRelogin(server);
+        if (!self) co_return false;
+    }
     endRestoreWait();
     if (restored) _restoreProblem.reset();
     co_return restored;
@@ -192,6 +232,7 @@ void ApiSession::noteRestoreFailure(const std::exception_ptr& failure) {
 }
 
 QCoro::Task<bool> ApiSession::probeSavedToken(QString server, QString token) {
+    QPointer<ApiSession> self(this);
     setRestoring(true);
     configure(server);
     startRestoreWait();
@@ -200,20 +241,25 @@ QCoro::Task<bool> ApiSession::probeSavedToken(QString server, QString token) {
     setLoggedIn(true);
     bool passed = false;
     std::exception_ptr failure;
+    const auto current = clientPtr();
     try {
-        co_await client().healthCheck();
+        co_await current->healthCheck();
         passed = true;
     } catch (const ApiError& e) {
         passed = e.status() != 401;  // the server answered; only a 401 says the token is bad
     } catch (const Error&) {
         failure = std::current_exception();
     } catch (...) {
-        setRestoring(false);
-        endRestoreWait();
+        if (self) {
+            setRestoring(false);
+            endRestoreWait();
+        }
         throw;
     }
+    if (!self) co_return false;
     if (passed) {
         if (!_restoreExpired) co_await loadServerInfo();
+        if (!self) co_return false;
         events()->start();
     } else {
         clearSignIn();
@@ -224,18 +270,22 @@ QCoro::Task<bool> ApiSession::probeSavedToken(QString server, QString token) {
 }
 
 QCoro::Task<bool> ApiSession::passwordRelogin(QString server) {
+    QPointer<ApiSession> self(this);
     const QString userName = _settings.getString(kUserNameKey).value_or(QString());
-    const auto password = co_await _credentials.read(kPasswordCredential, server);
-    if (userName.isEmpty() || !password) co_return false;
+    SavedCredentials credentials = _credentials;
+    const auto password = co_await credentials.read(kPasswordCredential, server);
+    if (!self || userName.isEmpty() || !password) co_return false;
     setRestoring(true);
     _restoreProblem.reset();
     try {
         configure(server);
         startRestoreWait();
         co_await login(userName, *password);
+        if (!self) co_return false;
         // An answer without a token is no sign-in either.
         if (!_token) throw FormatError(QStringLiteral("the sign-in answer holds no token"));
     } catch (...) {
+        if (!self) co_return false;
         noteRestoreFailure(std::current_exception());
     }
     setRestoring(false);
@@ -243,31 +293,25 @@ QCoro::Task<bool> ApiSession::passwordRelogin(QString server) {
 }
 
 QCoro::Task<void> ApiSession::logout() {
+    QPointer<ApiSession> self(this);
     _signInLapsed = false;
     if (_events) _events->stop();
     // The saved credentials go first: the sign-in page that appears once loggedIn drops must not find them and
     // sign straight back in.
     std::exception_ptr failure;
     try {
-        co_await forgetToken();
-        co_await _credentials.remove(kPasswordCredential);
+        co_await forgetSavedSignIn(_credentials, _settings);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self) co_return;
     clearSignIn();
     // Signing out also ends a restore that an error left half done.
     setRestoring(false);
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<bool> ApiSession::setAutoLoginEnabled(bool enabled) {
-    co_await _settings.setBool(kAutoLoginDisabledKey, !enabled);
-    if (!enabled) {
-        co_await forgetToken();
-        co_await _credentials.remove(kPasswordCredential);
-    }
-    co_return enabled;
-}
+QCoro::Task<bool> ApiSession::setAutoLoginEnabled(bool enabled) { return saveAutoLogin(_credentials, _settings, enabled); }
 
 bool ApiSession::autoLoginDisabled() const { return _settings.getBool(kAutoLoginDisabledKey).value_or(false); }
 

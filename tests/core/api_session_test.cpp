@@ -4,9 +4,15 @@
 #include "support/temp_settings.h"
 #include "testserver/test_server.h"
 
+#include "nas_core/detached_task.h"
+
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
+
+#include <functional>
 
 using namespace nas;
 using nas::test::runTask;
@@ -32,6 +38,41 @@ std::optional<testserver::RecordedRequest> firstRequestTo(testserver::TestServer
     }
     return std::nullopt;
 }
+
+// Passes everything on to `inner`, but holds reads and writes of the credential `heldName` until released.
+class HeldCredentialStore final : public CredentialStore {
+public:
+    HeldCredentialStore(CredentialStore& inner, QString heldName) : _inner(inner), _heldName(std::move(heldName)) {}
+
+    bool holding() const { return _holding > 0; }
+    void release() {
+        _released = true;
+        _gate.start(0);
+    }
+
+    QCoro::Task<std::optional<QString>> read(QString name) override {
+        co_await holdIfNamed(name);
+        co_return co_await _inner.read(name);
+    }
+    QCoro::Task<bool> write(QString name, QString value) override {
+        co_await holdIfNamed(name);
+        co_return co_await _inner.write(name, value);
+    }
+    QCoro::Task<void> remove(QString name) override { co_await _inner.remove(name); }
+
+private:
+    QCoro::Task<void> holdIfNamed(const QString& name) {
+        if (_released || name != _heldName) co_return;
+        ++_holding;
+        co_await qCoro(&_gate, &QTimer::timeout);
+    }
+
+    CredentialStore& _inner;
+    QString _heldName;
+    QTimer _gate;
+    int _holding = 0;
+    bool _released = false;
+};
 
 class SessionTest : public ::testing::Test {
 protected:
@@ -217,6 +258,53 @@ TEST_F(SessionTest, UnauthorizedAnswerSignsOutButKeepsThePassword) {
     auto next = restart();
     EXPECT_TRUE(runTask(next->restore()));
     EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), 1);
+}
+
+// The session may be destroyed while one of its sign-in steps waits (the program quits, a window test ends): the
+// step that resumes afterwards must leave the session alone and send nothing more on its behalf.
+TEST_F(SessionTest, AStepThatResumesAfterItsSessionIsGoneSendsNothingMore) {
+    struct Case {
+        const char* name;
+        const char* heldCredential;
+        bool tokenSaved;
+        std::function<QCoro::Task<void>(ApiSession&, QString)> step;
+    };
+    const Case cases[] = {
+        {"sign-in, saving the token", "auth.token", false,
+         [](ApiSession& s, QString url) -> QCoro::Task<void> {
+             s.configure(url);
+             co_await s.login("ann", "pw-ann");
+         }},
+        {"restore, reading the token", "auth.token", true, [](ApiSession& s, QString) -> QCoro::Task<void> { co_await s.restore(); }},
+        {"restore by password, reading it", "auth.password", false,
+         [](ApiSession& s, QString) -> QCoro::Task<void> { co_await s.restore(); }},
+    };
+    signIn(*session);
+    const QString savedToken = *session->token();
+    session.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keychain.values.insert("auth.token", savedToken);
+        if (!c.tokenSaved) keychain.values.remove("auth.token");
+        HeldCredentialStore held(keychain, c.heldCredential);
+        auto doomed = std::make_unique<ApiSession>(settings.store, held);
+        bool ended = false;
+        runDetached([](ApiSession& s, QString url, bool& ended, const Case& c) -> QCoro::Task<void> {
+            try {
+                co_await c.step(s, url);
+            } catch (...) {
+            }
+            ended = true;
+        }(*doomed, server.baseUrl(), ended, c));
+        ASSERT_TRUE(nas::test::spinUntil([&] { return held.holding(); }));
+        doomed.reset();
+        server.clearRequests();
+        held.release();
+        ASSERT_TRUE(nas::test::spinUntil([&] { return ended; }));
+        nas::test::spinFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(countRequests(server, "GET", "/health"), 0);
+        EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), 0);
+    }
 }
 
 TEST_F(SessionTest, LogoutForgetsCredentialsButKeepsServerAndUser) {
