@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -68,6 +69,21 @@ VidiZovApp::VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session,
         shortcut->setContext(Qt::WindowShortcut);
     }
 
+    // Timers rather than queued calls: the event loop paints and reads input before each fires. The built page is
+    // laid out in one turn and painted in the next; meanwhile the window keeps showing the page before it.
+    _showLater = new QTimer(this);
+    _showLater->setSingleShot(true);
+    _showLater->setInterval(0);
+    _paintLater = new QTimer(this);
+    _paintLater->setSingleShot(true);
+    _paintLater->setInterval(0);
+    connect(_showLater, &QTimer::timeout, this, [this] {
+        _content->setUpdatesEnabled(false);
+        showBuiltPage();
+        _paintLater->start();
+    });
+    connect(_paintLater, &QTimer::timeout, this, [this] { _content->setUpdatesEnabled(true); });
+
     connect(&settings, &AppSettings::changed, this, &VidiZovApp::rebuildFrame);
     connect(&I18nRevision::instance(), &I18nRevision::changed, this, &VidiZovApp::rebuildFrame);
     connect(&session, &ApiSession::loggedInChanged, this, &VidiZovApp::rebuildHome);
@@ -113,20 +129,34 @@ void VidiZovApp::rebuildHome() {
     if (_homeBuilt && next == _home) return;
     _home = next;
     _homeBuilt = true;
-    // The old page tree goes with all its state; a later sign-in builds a fresh one.
-    if (_page) {
-        _contentLayout->removeWidget(_page);
-        _page->hide();
-        _page->deleteLater();
-    }
+    // A page built but not yet shown is replaced before anyone saw it.
+    if (_page && _page != _shownPage) _page->deleteLater();
     QWidget* page = nullptr;
     if (next == Home::spinner) page = spinnerPage();
     if (next == Home::signIn && _pages.signIn) page = _pages.signIn();
     if (next == Home::signedIn && _pages.signedIn) page = _pages.signedIn(_mode);
     if (!page) page = new QWidget;
     _page = page;
-    _contentLayout->addWidget(page);
-    page->show();
+    if (next != Home::signedIn || !_shownPage) return showBuiltPage();
+    // The signed-in page is large: it is built in this turn, laid out in a later one and painted in the one after,
+    // so that no single turn of the event loop does all three. The page before stays on screen until then.
+    page->setParent(_content);
+    page->hide();
+    _showLater->start();
+}
+
+void VidiZovApp::showBuiltPage() {
+    _showLater->stop();
+    if (!_page || _page == _shownPage) return;
+    // The old page tree goes with all its state; a later sign-in builds a fresh one.
+    if (_shownPage) {
+        _contentLayout->removeWidget(_shownPage);
+        _shownPage->hide();
+        _shownPage->deleteLater();
+    }
+    _shownPage = _page;
+    _contentLayout->addWidget(_page);
+    _page->show();
 }
 
 void VidiZovApp::activateFocused() {

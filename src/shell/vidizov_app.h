@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QTimer;
 class QVBoxLayout;
 
 namespace nas {
@@ -49,6 +50,8 @@ public:
 private:
     void rebuildFrame();
     void rebuildHome();
+    // Puts the page last built in place of the one on screen.
+    void showBuiltPage();
     void activateFocused();
 
     AppLaunchMode _mode;
@@ -59,7 +62,11 @@ private:
     ui::NasBackdropView* _backdrop = nullptr;
     QWidget* _content = nullptr;
     QVBoxLayout* _contentLayout = nullptr;
+    // The page of the current home; it may still wait for its turn to replace the shown one.
     QPointer<QWidget> _page;
+    QPointer<QWidget> _shownPage;
+    QTimer* _showLater = nullptr;
+    QTimer* _paintLater = nullptr;
     Home _home = Home::spinner;
     bool _homeBuilt = false;
     bool _awaitingRestore = false;
