@@ -33,6 +33,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,10 +61,15 @@ public:
     std::optional<double> firstPaintMs() const { return _paintedMs; }
     // The page is known only once the shell has built it.
     void setPage(QWidget* page) { _page = page; }
+    // For a page that may be painted before the code that waits for it learns of it (the home page, built when the
+    // sign-in ends): asked for the page at each paint until it names one.
+    void findPageWith(std::function<QWidget*()> find) { _find = std::move(find); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !_paintedMs && _page && watched->isWidgetType()) {
+        if (event->type() != QEvent::Paint || _paintedMs || !watched->isWidgetType()) return false;
+        if (!_page && _find) _page = _find();
+        if (_page) {
             auto* widget = static_cast<QWidget*>(watched);
             if (widget == _page || _page->isAncestorOf(widget)) _paintedMs = double(_clock.nsecsElapsed()) / 1e6;
         }
@@ -72,6 +78,7 @@ protected:
 
 private:
     QPointer<QWidget> _page;
+    std::function<QWidget*()> _find;
     QElapsedTimer _clock;
     std::optional<double> _paintedMs;
 };
@@ -180,6 +187,7 @@ void BM_OpenPage(benchmark::State& state, const QString& id) {
         FirstPaintWatch paint(nullptr);
         QWidget* page = nullptr;
         if (id == nas::AppPageTable::kHome) {
+            paint.findPageWith([&s, id] { return s.shell() ? s.shell()->pageFor(id) : nullptr; });
             nas::ApiSession& session = nas::ApiSession::instance();
             session.configure(s.peer.base);
             try {
@@ -195,7 +203,7 @@ void BM_OpenPage(benchmark::State& state, const QString& id) {
         }
         page = s.shell()->pageFor(id);
         if (!page) return nas::bench::failBench(state, "the shell built no page");
-        paint.setPage(page);
+        if (id != nas::AppPageTable::kHome) paint.setPage(page);
         if (!waitUntil([&] { return paint.firstPaintMs().has_value(); }, 30s)) return nas::bench::failBench(state, "the page was never painted");
         waitUntil([] { return false; }, settle);
         state.counters["first_paint_ms"] = *paint.firstPaintMs();
