@@ -127,19 +127,23 @@ TEST(BoxPainter, ShadowsOfLargeBoxesMatchTheWholeBlur) {
         double radius;
         double blur;
         double dpr;
+        double shift = 0;  // off the pixel grid by this much
     };
-    // Wide, tall and large boxes (their masks are stretched), a small one, a box as round as it is high, and a
-    // scale between whole pixels.
+    // Wide, tall and large boxes (their shadows are stretched), a small one, a box as round as it is high, a scale
+    // between whole pixels and a box between pixels.
     for (const Case& c : {Case{{300, 40}, 12, 24, 1}, Case{{40, 260}, 8, 10, 1}, Case{{420, 300}, 16, 30, 1},
                           Case{{300, 120}, 12, 24, 2}, Case{{30, 30}, 6, 12, 1}, Case{{200, 24}, 12, 6, 1},
-                          Case{{200, 120}, 12, 16, 1.5}}) {
-        SCOPED_TRACE(testing::Message() << c.box.width() << "x" << c.box.height() << " r" << c.radius << " blur" << c.blur << " @" << c.dpr);
+                          Case{{200, 120}, 12, 16, 1.5}, Case{{300, 120}, 12, 24, 1, 0.5}}) {
+        SCOPED_TRACE(testing::Message() << c.box.width() << "x" << c.box.height() << " r" << c.radius << " blur" << c.blur << " @" << c.dpr
+                                        << " +" << c.shift);
         const NasShadow shadow{QColor(20, 30, 60, 90), QPointF(0, 4), c.blur};
-        const QRectF box(QPointF(c.blur + 2, c.blur + 2), c.box);
+        const QRectF box(QPointF(c.blur + 2 + c.shift, c.blur + 2 + c.shift), c.box);
         const QSize size = (box.size() + QSizeF(2 * c.blur + 4, 2 * c.blur + 12)).toSize();
         QImage shown = clearImage(size, c.dpr);
         {
             QPainter painter(&shown);
+            // A caller's smooth scaling must not blur the stretched pieces.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
             paintShadows(painter, box, c.radius, {shadow});
         }
         EXPECT_EQ(largestChannelDifference(shown, shadowBlurredWhole(size, c.dpr, box, c.radius, shadow)), 0);

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -33,38 +34,54 @@ QImage blurredBoxMask(QSize boxSize, double radius, int pad, double blur, double
     return gaussianBlurred(mask, blur / 2);
 }
 
-// Where pixel `i` of a line stretched by `extra` pixels at `middle` is taken from.
-int stretchedFrom(int i, int middle, int extra) {
-    if (i <= middle) return i;
-    return i <= middle + extra ? middle : i - extra;
-}
-
-// The same mask for a large box, blurred at a small size and stretched: a pixel's blur draws only on pixels within
-// the blur's reach, so every row (column) of the mask whose reach lies on the box's straight sides is alike, and
-// the small box's middle row (column) stands for all of them. Blurring a card-sized mask whole held the first paint
-// of a page up for milliseconds per card. Whole device pixels only: a fractional scale puts the sides between them.
-// Null where the box is too small for it or the scale fractional.
-QImage stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
-    if (dpr != std::round(dpr)) return {};
+// A large box's mask is its small stand-in's, stretched: a pixel's blur draws only on pixels within the blur's
+// reach, so every row (column) of the mask whose reach lies on the box's straight sides is alike, and the small
+// box's middle row (column) stands for all of them. Blurring a card-sized mask whole held the first paint of a page
+// up for milliseconds per card. Whole device pixels only: a fractional scale puts the sides between them.
+// The stand-in's size; the box's own where it is too small to gain from it or the scale is fractional.
+QSize stretchableFrom(QSize boxSize, double radius, int pad, double blur, double dpr) {
+    if (dpr != std::round(dpr)) return boxSize;
     const int scale = int(dpr);
     const int reach = gaussianBlurReach(blur / 2 * dpr);
     // Device pixels from the mask's edge to past the rounded corners (and their antialiasing), plus the reach on
     // each side of the middle line.
     const int corner = int(std::ceil((pad + radius) * dpr)) + 1;
     const int smallSide = (2 * (corner + reach) + 1 + scale - 1) / scale - 2 * pad;
-    const QSize small(std::min(boxSize.width(), smallSide), std::min(boxSize.height(), smallSide));
+    return QSize(std::min(boxSize.width(), smallSide), std::min(boxSize.height(), smallSide));
+}
+
+// Along one axis, the three spans of a mask stretched by `extra` pixels: what is before the middle line, the middle
+// line repeated, what is after it. Each is {where it goes, how long, where it comes from, how long there}.
+struct StretchSpan {
+    int to, length, from, fromLength;
+};
+std::array<StretchSpan, 3> stretchSpans(int partLength, int extra) {
+    const int middle = partLength / 2;
+    return {StretchSpan{0, middle, 0, middle}, StretchSpan{middle, extra + 1, middle, 1},
+            StretchSpan{middle + extra + 1, partLength - middle - 1, middle + 1, partLength - middle - 1}};
+}
+
+// The mask of a large box made whole from its small stand-in's, for positions where the pieces cannot be drawn
+// straight (see paintShadows).
+QImage stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
+    const QSize small = stretchableFrom(boxSize, radius, pad, blur, dpr);
     if (small == boxSize) return {};
     const QImage part = blurredBoxMask(small, radius, pad, blur, dpr);
-    QImage whole((boxSize + QSize(2 * pad, 2 * pad)) * scale, QImage::Format_ARGB32_Premultiplied);
+    QImage whole((boxSize + QSize(2 * pad, 2 * pad)) * int(dpr), QImage::Format_ARGB32_Premultiplied);
     whole.setDevicePixelRatio(dpr);
-    const int middleX = part.width() / 2, extraX = whole.width() - part.width();
-    const int middleY = part.height() / 2, extraY = whole.height() - part.height();
-    for (int y = 0; y < whole.height(); ++y) {
-        const auto* from = reinterpret_cast<const quint32*>(part.constScanLine(stretchedFrom(y, middleY, extraY)));
-        auto* to = reinterpret_cast<quint32*>(whole.scanLine(y));
-        std::copy(from, from + middleX, to);
-        std::fill(to + middleX, to + middleX + extraX + 1, from[middleX]);
-        std::copy(from + middleX + 1, from + part.width(), to + middleX + extraX + 1);
+    const auto columns = stretchSpans(part.width(), whole.width() - part.width());
+    for (const StretchSpan& rows : stretchSpans(part.height(), whole.height() - part.height())) {
+        for (int y = 0; y < rows.length; ++y) {
+            const auto* from = reinterpret_cast<const quint32*>(part.constScanLine(rows.from + std::min(y, rows.fromLength - 1)));
+            auto* to = reinterpret_cast<quint32*>(whole.scanLine(rows.to + y));
+            for (const StretchSpan& c : columns) {
+                if (c.fromLength == 1) {
+                    std::fill(to + c.to, to + c.to + c.length, from[c.from]);
+                } else {
+                    std::copy(from + c.from, from + c.from + c.length, to + c.to);
+                }
+            }
+        }
     }
     return whole;
 }
@@ -115,6 +132,35 @@ QImage tintedShadow(QSize boxSize, double radius, const NasShadow& shadow, doubl
     return tinted;
 }
 
+// Draws a large box's shadow in nine pieces of its small stand-in's tinted mask, stretched by whole device pixels
+// with the nearest pixel: the same pixels as the whole mask, without making, tinting and blending a card-sized
+// image (a page of cards spent most of its first paint there). False where that cannot be drawn exactly: a
+// turned or scaled painter, a position between device pixels, a box too small to gain from it.
+bool drawStretchedShadow(QPainter& painter, const QPointF& at, QSize boxSize, double radius, const NasShadow& shadow, double dpr) {
+    const int pad = static_cast<int>(std::ceil(shadow.blurRadius));
+    const QSize small = stretchableFrom(boxSize, radius, pad, shadow.blurRadius, dpr);
+    if (small == boxSize) return false;
+    const QTransform& transform = painter.worldTransform();
+    const QPointF origin = transform.map(at) * dpr;
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (transform.type() > QTransform::TxTranslate || !whole(origin.x()) || !whole(origin.y())) return false;
+    const QImage part = tintedShadow(small, radius, shadow, dpr);
+    const QSize full = (boxSize + QSize(2 * pad, 2 * pad)) * int(dpr);
+    const auto columns = stretchSpans(part.width(), full.width() - part.width());
+    const auto rows = stretchSpans(part.height(), full.height() - part.height());
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const StretchSpan& r : rows) {
+        for (const StretchSpan& c : columns) {
+            if (r.length <= 0 || c.length <= 0) continue;
+            painter.drawImage(QRectF(at + QPointF(c.to, r.to) / dpr, QSizeF(c.length, r.length) / dpr), part,
+                              QRectF(c.from, r.from, c.fromLength, r.fromLength));
+        }
+    }
+    painter.restore();
+    return true;
+}
+
 }  // namespace
 
 void paintShadows(QPainter& painter, const QRectF& box, double radius, const std::vector<NasShadow>& shadows) {
@@ -124,7 +170,9 @@ void paintShadows(QPainter& painter, const QRectF& box, double radius, const std
         const QSize size = box.size().toSize();
         if (size.isEmpty()) continue;
         const double pad = std::ceil(s.blurRadius);
-        painter.drawImage(box.topLeft() + s.offset - QPointF(pad, pad), tintedShadow(size, radius, s, dpr));
+        const QPointF at = box.topLeft() + s.offset - QPointF(pad, pad);
+        if (drawStretchedShadow(painter, at, size, radius, s, dpr)) continue;
+        painter.drawImage(at, tintedShadow(size, radius, s, dpr));
     }
 }
 
