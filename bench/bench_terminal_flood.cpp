@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -74,8 +75,10 @@ void BM_TerminalFlood(benchmark::State& state) {
         terminal->send(QStringLiteral("flood %1\r").arg(megabytes));
         const bool done = nas::test::spinUntil(
             [&] {
-                const QString shown = terminal->shownText();
-                return shown.endsWith("~ $ ") && !shown.contains("Welcome");
+                // The whole text only once the last line is a prompt: copying it out on every turn would cost the
+                // loop more than the terminal does.
+                QTextDocument* shown = terminal->outputView()->document();
+                return shown->lastBlock().text().endsWith("~ $ ") && !terminal->shownText().contains("Welcome");
             },
             300s);
         watch.stop();
