@@ -4,9 +4,13 @@
 #include "support/run_task.h"
 #include "support/terminal_shell.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace nas::test {
 namespace {
@@ -155,6 +159,61 @@ TEST_F(TerminalSocketTest, AServerThatIsAwayIsToldAsAConnectionProblem) {
     QObject::connect(socket, &TerminalSocket::ended, &owner, [this] { events << "ended"; });
     ASSERT_TRUE(spinUntil([&] { return events.contains("ended"); }));
     EXPECT_TRUE(output.startsWith("\n[connection] ")) << "the reason is told: " << output.toStdString();
+}
+
+// The numbers of the fake shell's numbered lines in `text`, in the order they appear.
+QList<qint64> lineNumbers(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("line (\\d{8}) the quick brown fox"));
+    QList<qint64> numbers;
+    for (auto it = number.globalMatch(text); it.hasNext();) numbers << it.next().captured(1).toLongLong();
+    return numbers;
+}
+
+bool consecutiveFromZero(const QList<qint64>& numbers) {
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        if (numbers[i] != i) return false;
+    return !numbers.isEmpty();
+}
+
+TEST_F(TerminalSocketTest, AFloodArrivesWholeAndInOrderABoundedShareAtATime) {
+    TerminalSocket* socket = open(adminToken);
+    ASSERT_TRUE(spinUntil([&] { return events.contains("connected"); }));
+    waitFor("~\x1b[0m $ ");
+    output.clear();
+    // A turn of the event loop runs this timer once: the output between two of its runs came in one turn (or, on a
+    // busy machine, in the posted events of two).
+    qsizetype seenAtTick = 0, mostBetweenTicks = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        mostBetweenTicks = std::max(mostBetweenTicks, output.size() - seenAtTick);
+        seenAtTick = output.size();
+    });
+    turns.start();
+    socket->sendInput(QStringLiteral("flood 8\r"));
+    ASSERT_TRUE(spinUntil([&] { return output.endsWith(" $ "); }, 60s));
+    turns.stop();
+    const QList<qint64> numbers = lineNumbers(output);
+    EXPECT_TRUE(consecutiveFromZero(numbers)) << numbers.size() << " lines";
+    EXPECT_GE(output.size(), 8 * 1024 * 1024);
+    // Without the bound the socket reads and decodes everything the system has buffered, megabytes, in one turn.
+    EXPECT_LE(mostBetweenTicks, 4 * TerminalSocket::kReadAhead);
+    EXPECT_EQ(events, QStringList{"connected"});
+}
+
+TEST_F(TerminalSocketTest, AFrameLargerThanTheReadAheadArrivesWhole) {
+    TerminalSocket* socket = open(adminToken);
+    ASSERT_TRUE(spinUntil([&] { return events.contains("connected"); }));
+    waitFor("~\x1b[0m $ ");
+    for (const int kilobytes : {int(4 * TerminalSocket::kReadAhead / 1024), int(8 * TerminalSocket::kReadAhead / 1024)}) {
+        output.clear();
+        socket->sendInput(QStringLiteral("bigframe %1\r").arg(kilobytes));
+        waitFor(" $ ");
+        const QList<qint64> numbers = lineNumbers(output);
+        EXPECT_TRUE(consecutiveFromZero(numbers)) << kilobytes << " KB: " << numbers.size() << " lines";
+        EXPECT_GE(output.size(), kilobytes * 1024);
+    }
+    EXPECT_EQ(events, QStringList{"connected"}) << "the connection stays";
 }
 
 TEST_F(TerminalSocketTest, ClosingEndsWithoutAnExitAndEventsComeAfterTheCall) {
