@@ -1,5 +1,8 @@
+#include "core/terminal/terminal_data_frame.h"
 #include "core/terminal/terminal_socket.h"
 #include "nas_core/api/errors.h"
+#include "nas_core/api/json/json_parse.h"
+#include "nas_core/api/json/lenient_json.h"
 #include "support/live_server.h"
 #include "support/run_task.h"
 #include "support/terminal_shell.h"
@@ -39,6 +42,41 @@ TEST(StripAnsi, RemovesControlSequencesAndKeepsText) {
         {QStringLiteral("plain text only"), "plain text only"},
     };
     for (const Case& c : cases) EXPECT_EQ(stripAnsi(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(TerminalDataText, ReadsTheUsualDataFrameAsTheJsonParserDoes) {
+    struct Case {
+        QString frame;
+        std::optional<QString> text;  // none: left to the parser
+    };
+    const Case cases[] = {
+        {R"({"type":"data","data":"plain output\r\n"})", "plain output\r\n"},
+        {R"({"type":"data","data":""})", ""},
+        {R"({"type":"data","data":"q\"b\\s\/ \b\f\n\r\t end"})", "q\"b\\s/ \b\f\n\r\t end"},
+        {R"({"type":"data","data":"\u001b[33mé\u00e9\u4E2D"})", QStringLiteral("\x1b[33m\u00e9\u00e9\u4e2d")},
+        {QStringLiteral("{\"type\":\"data\",\"data\":\"ok \u4e2d\"}"), QStringLiteral("ok \u4e2d")},
+        // Other forms, and escapes the parser checks more closely, go to the parser.
+        {R"({"data":"x","type":"data"})", std::nullopt},
+        {R"({ "type": "data", "data": "x" })", std::nullopt},
+        {R"({"type":"data","data":"x","more":"y"})", std::nullopt},
+        {R"({"type":"data","data":"a"b"})", std::nullopt},
+        {R"({"type":"data","data":"bad \q escape"})", std::nullopt},
+        {R"({"type":"data","data":"short \u12"})", std::nullopt},
+        {R"({"type":"data","data":"not hex \u12g4"})", std::nullopt},
+        {R"({"type":"data","data":"pair \ud83d\ude00"})", std::nullopt},
+        {R"({"type":"data","data":"ends in \"})", std::nullopt},
+        {QStringLiteral("{\"type\":\"data\",\"data\":\"tab\there\"}"), std::nullopt},
+        {QStringLiteral("{\"type\":\"data\",\"data\":\"smile \U0001F600\"}"), std::nullopt},
+        {R"({"type":"exit","code":0})", std::nullopt},
+        {R"({"type":"data","data":"})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> text = terminalDataText(c.frame);
+        EXPECT_EQ(text, c.text) << c.frame.toStdString();
+        if (!text) continue;
+        const Json parsed = parseJson(c.frame.toStdString());
+        EXPECT_EQ(*text, lenient::textOr(parsed, "data", QString())) << c.frame.toStdString();
+    }
 }
 
 TEST(TerminalSocket, AddressFollowsTheServerAndEncodesTheToken) {

@@ -1,6 +1,7 @@
 #include "core/terminal/terminal_socket.h"
 
 #include "core/log_redaction.h"
+#include "core/terminal/terminal_data_frame.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
@@ -130,6 +131,10 @@ void TerminalSocket::releaseReadAhead() {
 
 void TerminalSocket::onText(const QString& frame) {
     if (_closed) return;
+    if (std::optional<QString> data = terminalDataText(frame)) {
+        emitLater([this, text = std::move(*data)] { emit output(text); });
+        return;
+    }
     Json message;
     try {
         message = parseJson(frame.toStdString());
