@@ -68,6 +68,38 @@ TEST(TerminalOutput, TakeFrontTakesTheOldestLinesWithinALimit) {
         EXPECT_EQ(pending.text(), c.rest) << c.text.toStdString();
         EXPECT_EQ(pending.lineFeeds(), c.rest.count('\n')) << c.text.toStdString();
     }
+
+    // Across pieces as they arrived, with lines cut between them.
+    TerminalPendingText pieces;
+    for (const char* piece : {"a\nb", "c\nd\n", "e", "f\ng\n"}) pieces.append(piece);
+    EXPECT_EQ(pieces.takeFront(2, 100), "a\nbc\n");
+    EXPECT_EQ(pieces.takeFront(5, 2), "d\n");
+    EXPECT_EQ(pieces.takeFront(1, 100), "ef\n");
+    EXPECT_EQ(pieces.text(), "g\n");
+    EXPECT_EQ(pieces.lineFeeds(), 1);
+}
+
+TEST(TerminalOutput, PiecesHeldAsTheyArriveGiveTheTailOfTheWhole) {
+    // Pieces of every size, cut inside lines, some long lines: what is taken is the bounded tail of all of it.
+    struct Case {
+        qsizetype lines, lineLength, pieceLength;
+    };
+    const Case cases[] = {
+        {3 * TerminalOutputBound::kMaxLines, 20, 997},                             // the line bound cuts
+        {TerminalOutputBound::kMaxLines / 2, 3000, 64 * 1024 + 3},               // the character bound cuts
+        {TerminalOutputBound::kMaxLines + 1, 10, 11},                              // just past the line bound
+        {TerminalOutputBound::kMaxLines - 1, 10, 7},                               // within both bounds
+    };
+    for (const Case& c : cases) {
+        QString whole;
+        for (qsizetype i = 0; i < c.lines; ++i) whole += QStringLiteral("%1 ").arg(i).leftJustified(c.lineLength, QLatin1Char('x')) + '\n';
+        TerminalPendingText pending;
+        for (qsizetype at = 0; at < whole.size(); at += c.pieceLength) pending.append(whole.mid(at, c.pieceLength));
+        const QString expected = boundedTail(whole, TerminalOutputBound::kMaxLines, TerminalOutputBound::kMaxChars);
+        EXPECT_EQ(pending.fillsScreen(), expected != whole || c.lines >= TerminalOutputBound::kMaxLines) << c.lines;
+        EXPECT_EQ(pending.take(), expected) << c.lines << " lines of " << c.lineLength;
+        EXPECT_TRUE(pending.isEmpty());
+    }
 }
 
 class TerminalPageTest : public SignedInPageTest {
