@@ -50,18 +50,10 @@ void TerminalPendingText::dropCoveredPieces() {
     }
 }
 
-QString TerminalPendingText::text() const { return joinedFrom(0); }
-
-QString TerminalPendingText::joinedFrom(qsizetype start) const {
-    if (start == 0 && _pieces.size() == 1 && _pieces.front().start == 0) return _pieces.front().text;
+QString TerminalPendingText::text() const {
     QString joined;
-    joined.reserve(_size - start);
-    qsizetype pieceStart = 0;
-    for (const Piece& piece : _pieces) {
-        const QStringView rest = piece.rest();
-        if (pieceStart + rest.size() > start) joined.append(rest.sliced(std::max<qsizetype>(0, start - pieceStart)));
-        pieceStart += rest.size();
-    }
+    joined.reserve(_size);
+    for (const Piece& piece : _pieces) joined.append(piece.rest());
     return joined;
 }
 
@@ -107,11 +99,23 @@ qsizetype TerminalPendingText::boundedTailStart() const {
 }
 
 void TerminalPendingText::keepBoundedTail() {
-    const qsizetype start = boundedTailStart();
-    if (start == 0) return;
-    const QString tail = joinedFrom(start);
-    clear();
-    append(tail);
+    // Nothing is copied: whole pieces before the tail go, and the first one kept starts later.
+    qsizetype drop = boundedTailStart();
+    _size -= drop;
+    while (drop > 0) {
+        Piece& oldest = _pieces.front();
+        const QStringView rest = oldest.rest();
+        if (drop < rest.size()) {
+            const qsizetype lineFeeds = rest.first(drop).count(QLatin1Char('\n'));
+            oldest.start += drop;
+            oldest.lineFeeds -= lineFeeds;
+            _lineFeeds -= lineFeeds;
+            return;
+        }
+        drop -= rest.size();
+        _lineFeeds -= oldest.lineFeeds;
+        _pieces.pop_front();
+    }
 }
 
 bool TerminalPendingText::fillsScreen() const {
@@ -124,11 +128,13 @@ void TerminalPendingText::clear() {
     _lineFeeds = 0;
 }
 
-QString TerminalPendingText::take() {
-    // Only the bounded tail is joined.
-    QString all = joinedFrom(fillsScreen() ? boundedTailStart() : 0);
+QStringList TerminalPendingText::takePieces() {
+    if (fillsScreen()) keepBoundedTail();
+    QStringList pieces;
+    pieces.reserve(qsizetype(_pieces.size()));
+    for (Piece& piece : _pieces) pieces << (piece.start == 0 ? std::move(piece.text) : piece.rest().toString());
     clear();
-    return all;
+    return pieces;
 }
 
 QString TerminalPendingText::takeFront(qsizetype maxLines, qsizetype maxChars) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -21,7 +22,8 @@ class TerminalPendingText {
 public:
     void append(const QString& text);
     void clear();
-    QString take();
+    // Takes everything held (its bounded tail when it fills the screen), as the pieces it arrived in.
+    QStringList takePieces();
     // Takes the oldest text, up to and with its `maxLines`-th line feed and at most `maxChars` characters.
     QString takeFront(qsizetype maxLines, qsizetype maxChars);
     // Drops all but the tail within the bound.
@@ -43,8 +45,6 @@ private:
         QStringView rest() const { return QStringView(text).sliced(start); }
     };
     void dropCoveredPieces();
-    // The held text from `start` on, joined.
-    QString joinedFrom(qsizetype start) const;
     // The position of the first line feed at or after `from`, or -1.
     qsizetype lineFeedFrom(qsizetype from) const;
     // Where the bounded tail of the held text starts.

@@ -276,7 +276,7 @@ void PtyTerminal::scheduleFlush() {
 void PtyTerminal::flush() {
     _flushPending = false;
     if (_pending.isEmpty()) return;
-    _unshown.append(shownTerminalText(_pending.take()));
+    for (QString& piece : _pending.takePieces()) _unshown.append(shownTerminalText(std::move(piece)));
     if (_unshown.fillsScreen()) {
         // Everything shown now would be pushed out: start over with the tail.
         _output->clear();

@@ -43,7 +43,7 @@ TEST(TerminalOutput, BoundedTailKeepsTheLastLinesAndCharacters) {
     TerminalPendingText pending;
     for (int i = 0; i < 3 * TerminalOutputBound::kMaxLines; ++i) pending.append(QStringLiteral("line %1\n").arg(i));
     EXPECT_TRUE(pending.fillsScreen());
-    const QString kept = pending.take();
+    const QString kept = pending.takePieces().join(QString());
     EXPECT_EQ(kept.count('\n'), TerminalOutputBound::kMaxLines);
     EXPECT_TRUE(kept.endsWith(QStringLiteral("line %1\n").arg(3 * TerminalOutputBound::kMaxLines - 1)));
     EXPECT_TRUE(pending.isEmpty());
@@ -97,8 +97,13 @@ TEST(TerminalOutput, PiecesHeldAsTheyArriveGiveTheTailOfTheWhole) {
         for (qsizetype at = 0; at < whole.size(); at += c.pieceLength) pending.append(whole.mid(at, c.pieceLength));
         const QString expected = boundedTail(whole, TerminalOutputBound::kMaxLines, TerminalOutputBound::kMaxChars);
         EXPECT_EQ(pending.fillsScreen(), expected != whole || c.lines >= TerminalOutputBound::kMaxLines) << c.lines;
-        EXPECT_EQ(pending.take(), expected) << c.lines << " lines of " << c.lineLength;
+        EXPECT_EQ(pending.takePieces().join(QString()), expected) << c.lines << " lines of " << c.lineLength;
         EXPECT_TRUE(pending.isEmpty());
+        // Trimmed in place, the same tail, with its line feeds counted right.
+        for (qsizetype at = 0; at < whole.size(); at += c.pieceLength) pending.append(whole.mid(at, c.pieceLength));
+        pending.keepBoundedTail();
+        EXPECT_EQ(pending.text(), expected) << c.lines << " lines of " << c.lineLength;
+        EXPECT_EQ(pending.lineFeeds(), expected.count('\n'));
     }
 }
 
