@@ -241,6 +241,7 @@ TEST_F(TerminalPageTest, AFloodStaysWithinTheBoundAndRepaintsAtMostEvery120Ms) {
     EXPECT_LE(document->characterCount(), TerminalOutputBound::kMaxChars + 1);
     EXPECT_LE(document->blockCount(), TerminalOutputBound::kMaxLines);
     EXPECT_FALSE(terminal->shownText().contains("line 00000000")) << "the oldest lines were dropped first";
+    EXPECT_EQ(floodLinesFault(terminal->shownText()), QString()) << "whole lines, in order";
     EXPECT_GT(terminal->flushCount(), flushesBefore);  // the repaint rate itself is measured by bench_terminal_flood
     EXPECT_LE(mostLinesInAnInsertion, PtyTerminal::kSliceLines + 1);
     // Scrolled to the end.
