@@ -7,6 +7,7 @@
 #include "features/terminal/terminal_page.h"
 #include "support/bench_main.h"
 #include "support/gap_stats.h"
+#include "support/loop_probe.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
 #include "testserver/terminal/terminal_front.h"
@@ -14,11 +15,13 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -46,20 +49,18 @@ void BM_TerminalFlood(benchmark::State& state) {
         if (!nas::test::spinUntil([&] { return terminal->shownText().contains("Welcome"); }))
             return nas::bench::failBench(state, "the shell did not greet");
 
-        // A 1 ms probe: the longest gap between its ticks is the longest stall of the loop.
+        // The loop probe's longest gap is the longest stall of the loop; a second 1 ms timer watches the repaints
+        // and the kept text.
         QElapsedTimer clock;
         clock.start();
-        qint64 lastTickNs = 0, lastFlushAt = -1, shortestFlushGap = 1'000'000;
-        nas::bench::GapStats stalls;
+        qint64 lastFlushAt = -1, shortestFlushGap = 1'000'000;
         int flushesSeen = terminal->flushCount();
         qsizetype mostKept = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 nowNs = clock.nsecsElapsed(), now = nowNs / 1'000'000;
-            stalls.add(nowNs - lastTickNs - 1'000'000);
-            lastTickNs = nowNs;
+        QTimer watch;
+        watch.setTimerType(Qt::PreciseTimer);
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
             if (terminal->flushCount() != flushesSeen) {
                 flushesSeen = terminal->flushCount();
                 if (lastFlushAt >= 0) shortestFlushGap = std::min(shortestFlushGap, now - lastFlushAt);
@@ -68,15 +69,21 @@ void BM_TerminalFlood(benchmark::State& state) {
             mostKept = std::max<qsizetype>(mostKept, terminal->outputView()->document()->characterCount());
         });
         const int flushesBefore = terminal->flushCount();
-        probe.start();
+        std::optional<nas::bench::LoopProbe> probe;
+        probe.emplace();
+        watch.start();
         terminal->send(QStringLiteral("flood %1\r").arg(megabytes));
         const bool done = nas::test::spinUntil(
             [&] {
-                const QString shown = terminal->shownText();
-                return shown.endsWith("~ $ ") && !shown.contains("Welcome");
+                // The whole text only once the last line is a prompt: copying it out on every turn would cost the
+                // loop more than the terminal does.
+                QTextDocument* shown = terminal->outputView()->document();
+                return shown->lastBlock().text().endsWith("~ $ ") && !terminal->shownText().contains("Welcome");
             },
             300s);
-        probe.stop();
+        watch.stop();
+        const nas::bench::GapStats stalls = probe->stats();
+        probe.reset();
         if (!done) return nas::bench::failBench(state, "the flood did not end");
         const double seconds = double(clock.elapsed()) / 1000;
         QTextDocument* document = terminal->outputView()->document();

@@ -1,12 +1,19 @@
+#include "core/terminal/terminal_data_frame.h"
 #include "core/terminal/terminal_socket.h"
 #include "nas_core/api/errors.h"
+#include "nas_core/api/json/json_parse.h"
+#include "nas_core/api/json/lenient_json.h"
 #include "support/live_server.h"
 #include "support/run_task.h"
 #include "support/terminal_shell.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace nas::test {
 namespace {
@@ -35,6 +42,41 @@ TEST(StripAnsi, RemovesControlSequencesAndKeepsText) {
         {QStringLiteral("plain text only"), "plain text only"},
     };
     for (const Case& c : cases) EXPECT_EQ(stripAnsi(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(TerminalDataText, ReadsTheUsualDataFrameAsTheJsonParserDoes) {
+    struct Case {
+        QString frame;
+        std::optional<QString> text;  // none: left to the parser
+    };
+    const Case cases[] = {
+        {R"({"type":"data","data":"plain output\r\n"})", "plain output\r\n"},
+        {R"({"type":"data","data":""})", ""},
+        {R"({"type":"data","data":"q\"b\\s\/ \b\f\n\r\t end"})", "q\"b\\s/ \b\f\n\r\t end"},
+        {R"({"type":"data","data":"\u001b[33mé\u00e9\u4E2D"})", QStringLiteral("\x1b[33m\u00e9\u00e9\u4e2d")},
+        {QStringLiteral("{\"type\":\"data\",\"data\":\"ok \u4e2d\"}"), QStringLiteral("ok \u4e2d")},
+        // Other forms, and escapes the parser checks more closely, go to the parser.
+        {R"({"data":"x","type":"data"})", std::nullopt},
+        {R"({ "type": "data", "data": "x" })", std::nullopt},
+        {R"({"type":"data","data":"x","more":"y"})", std::nullopt},
+        {R"({"type":"data","data":"a"b"})", std::nullopt},
+        {R"({"type":"data","data":"bad \q escape"})", std::nullopt},
+        {R"({"type":"data","data":"short \u12"})", std::nullopt},
+        {R"({"type":"data","data":"not hex \u12g4"})", std::nullopt},
+        {R"({"type":"data","data":"pair \ud83d\ude00"})", std::nullopt},
+        {R"({"type":"data","data":"ends in \"})", std::nullopt},
+        {QStringLiteral("{\"type\":\"data\",\"data\":\"tab\there\"}"), std::nullopt},
+        {QStringLiteral("{\"type\":\"data\",\"data\":\"smile \U0001F600\"}"), std::nullopt},
+        {R"({"type":"exit","code":0})", std::nullopt},
+        {R"({"type":"data","data":"})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> text = terminalDataText(c.frame);
+        EXPECT_EQ(text, c.text) << c.frame.toStdString();
+        if (!text) continue;
+        const Json parsed = parseJson(c.frame.toStdString());
+        EXPECT_EQ(*text, lenient::textOr(parsed, "data", QString())) << c.frame.toStdString();
+    }
 }
 
 TEST(TerminalSocket, AddressFollowsTheServerAndEncodesTheToken) {
@@ -155,6 +197,61 @@ TEST_F(TerminalSocketTest, AServerThatIsAwayIsToldAsAConnectionProblem) {
     QObject::connect(socket, &TerminalSocket::ended, &owner, [this] { events << "ended"; });
     ASSERT_TRUE(spinUntil([&] { return events.contains("ended"); }));
     EXPECT_TRUE(output.startsWith("\n[connection] ")) << "the reason is told: " << output.toStdString();
+}
+
+// The numbers of the fake shell's numbered lines in `text`, in the order they appear.
+QList<qint64> lineNumbers(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("line (\\d{8}) the quick brown fox"));
+    QList<qint64> numbers;
+    for (auto it = number.globalMatch(text); it.hasNext();) numbers << it.next().captured(1).toLongLong();
+    return numbers;
+}
+
+bool consecutiveFromZero(const QList<qint64>& numbers) {
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        if (numbers[i] != i) return false;
+    return !numbers.isEmpty();
+}
+
+TEST_F(TerminalSocketTest, AFloodArrivesWholeAndInOrderABoundedShareAtATime) {
+    TerminalSocket* socket = open(adminToken);
+    ASSERT_TRUE(spinUntil([&] { return events.contains("connected"); }));
+    waitFor("~\x1b[0m $ ");
+    output.clear();
+    // A turn of the event loop runs this timer once: the output between two of its runs came in one turn (or, on a
+    // busy machine, in the posted events of two).
+    qsizetype seenAtTick = 0, mostBetweenTicks = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        mostBetweenTicks = std::max(mostBetweenTicks, output.size() - seenAtTick);
+        seenAtTick = output.size();
+    });
+    turns.start();
+    socket->sendInput(QStringLiteral("flood 8\r"));
+    ASSERT_TRUE(spinUntil([&] { return output.endsWith(" $ "); }, 60s));
+    turns.stop();
+    const QList<qint64> numbers = lineNumbers(output);
+    EXPECT_TRUE(consecutiveFromZero(numbers)) << numbers.size() << " lines";
+    EXPECT_GE(output.size(), 8 * 1024 * 1024);
+    // Without the bound the socket reads and decodes everything the system has buffered, megabytes, in one turn.
+    EXPECT_LE(mostBetweenTicks, 4 * TerminalSocket::kReadAhead);
+    EXPECT_EQ(events, QStringList{"connected"});
+}
+
+TEST_F(TerminalSocketTest, AFrameLargerThanTheReadAheadArrivesWhole) {
+    TerminalSocket* socket = open(adminToken);
+    ASSERT_TRUE(spinUntil([&] { return events.contains("connected"); }));
+    waitFor("~\x1b[0m $ ");
+    for (const int kilobytes : {int(4 * TerminalSocket::kReadAhead / 1024), int(8 * TerminalSocket::kReadAhead / 1024)}) {
+        output.clear();
+        socket->sendInput(QStringLiteral("bigframe %1\r").arg(kilobytes));
+        waitFor(" $ ");
+        const QList<qint64> numbers = lineNumbers(output);
+        EXPECT_TRUE(consecutiveFromZero(numbers)) << kilobytes << " KB: " << numbers.size() << " lines";
+        EXPECT_GE(output.size(), kilobytes * 1024);
+    }
+    EXPECT_EQ(events, QStringList{"connected"}) << "the connection stays";
 }
 
 TEST_F(TerminalSocketTest, ClosingEndsWithoutAnExitAndEventsComeAfterTheCall) {

@@ -1,6 +1,7 @@
 #include "core/terminal/terminal_socket.h"
 
 #include "core/log_redaction.h"
+#include "core/terminal/terminal_data_frame.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
@@ -13,6 +14,7 @@
 #include <QWebSocket>
 
 #include <limits>
+#include <utility>
 
 namespace nas {
 namespace {
@@ -24,6 +26,13 @@ bool hasControlCharacters(const QString& text) {
         if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') return true;
     }
     return false;
+}
+
+// The size of `text` in UTF-8, or a little more (a surrogate pair counts six bytes instead of four).
+qint64 utf8SizeBound(QStringView text) {
+    qint64 bytes = text.size();
+    for (const QChar c : text) bytes += c.unicode() >= 0x800 ? 2 : c.unicode() >= 0x80 ? 1 : 0;
+    return bytes;
 }
 
 }  // namespace
@@ -59,9 +68,16 @@ QString TerminalSocket::address(const QString& baseUrl, const std::optional<QStr
 }
 
 TerminalSocket::TerminalSocket(QObject* parent) : QObject(parent), _socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
+    _socket->setReadBufferSize(_readAhead);
+    _readAheadRelease.setSingleShot(true);
+    _readAheadRelease.setInterval(kReadAheadRelease);
+    QObject::connect(&_readAheadRelease, &QTimer::timeout, this, &TerminalSocket::releaseReadAhead);
+    QObject::connect(_socket, &QWebSocket::textFrameReceived, this, [this](const QString& frame) { onFrame(utf8SizeBound(frame)); });
+    QObject::connect(_socket, &QWebSocket::binaryFrameReceived, this, [this](const QByteArray& frame) { onFrame(frame.size()); });
     QObject::connect(_socket, &QWebSocket::connected, this, [this] {
         if (_closed) return;
         _connected = true;
+        _readAheadRelease.start();
         emitLater([this] { emit connected(); });
     });
     // The server speaks in text frames only; anything binary is not meant for this view and is not listened to.
@@ -98,8 +114,27 @@ void TerminalSocket::emitLater(std::function<void()> emitter) {
     QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
 }
 
+void TerminalSocket::onFrame(qint64 maxBytes) {
+    if (maxBytes > _readAhead) {
+        _readAhead = maxBytes;
+        _readAheadReleased = true;  // applied below
+    }
+    if (std::exchange(_readAheadReleased, false)) _socket->setReadBufferSize(_readAhead);
+    _readAheadRelease.start();
+}
+
+void TerminalSocket::releaseReadAhead() {
+    // Unbounded until the next frame arrives: a frame larger than the buffer can then be read whole.
+    _readAheadReleased = true;
+    _socket->setReadBufferSize(0);
+}
+
 void TerminalSocket::onText(const QString& frame) {
     if (_closed) return;
+    if (std::optional<QString> data = terminalDataText(frame)) {
+        emitLater([this, text = std::move(*data)] { emit output(text); });
+        return;
+    }
     Json message;
     try {
         message = parseJson(frame.toStdString());

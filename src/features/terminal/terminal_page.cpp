@@ -276,7 +276,13 @@ void PtyTerminal::scheduleFlush() {
 void PtyTerminal::flush() {
     _flushPending = false;
     if (_pending.isEmpty()) return;
-    _unshown.append(shownTerminalText(_pending.take()));
+    if (_pending.fillsScreen()) {
+        // Only the tail of what arrived is kept: what is shown or waiting now came before the dropped part and
+        // would be pushed out, so it goes first (else the tail would be joined onto its last line).
+        _output->clear();
+        _unshown.clear();
+    }
+    for (QString& piece : _pending.takePieces()) _unshown.append(shownTerminalText(std::move(piece)));
     if (_unshown.fillsScreen()) {
         // Everything shown now would be pushed out: start over with the tail.
         _output->clear();

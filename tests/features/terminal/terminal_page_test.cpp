@@ -43,7 +43,7 @@ TEST(TerminalOutput, BoundedTailKeepsTheLastLinesAndCharacters) {
     TerminalPendingText pending;
     for (int i = 0; i < 3 * TerminalOutputBound::kMaxLines; ++i) pending.append(QStringLiteral("line %1\n").arg(i));
     EXPECT_TRUE(pending.fillsScreen());
-    const QString kept = pending.take();
+    const QString kept = pending.takePieces().join(QString());
     EXPECT_EQ(kept.count('\n'), TerminalOutputBound::kMaxLines);
     EXPECT_TRUE(kept.endsWith(QStringLiteral("line %1\n").arg(3 * TerminalOutputBound::kMaxLines - 1)));
     EXPECT_TRUE(pending.isEmpty());
@@ -67,6 +67,43 @@ TEST(TerminalOutput, TakeFrontTakesTheOldestLinesWithinALimit) {
         EXPECT_EQ(pending.takeFront(c.lines, c.chars), c.front) << c.text.toStdString();
         EXPECT_EQ(pending.text(), c.rest) << c.text.toStdString();
         EXPECT_EQ(pending.lineFeeds(), c.rest.count('\n')) << c.text.toStdString();
+    }
+
+    // Across pieces as they arrived, with lines cut between them.
+    TerminalPendingText pieces;
+    for (const char* piece : {"a\nb", "c\nd\n", "e", "f\ng\n"}) pieces.append(piece);
+    EXPECT_EQ(pieces.takeFront(2, 100), "a\nbc\n");
+    EXPECT_EQ(pieces.takeFront(5, 2), "d\n");
+    EXPECT_EQ(pieces.takeFront(1, 100), "ef\n");
+    EXPECT_EQ(pieces.text(), "g\n");
+    EXPECT_EQ(pieces.lineFeeds(), 1);
+}
+
+TEST(TerminalOutput, PiecesHeldAsTheyArriveGiveTheTailOfTheWhole) {
+    // Pieces of every size, cut inside lines, some long lines: what is taken is the bounded tail of all of it.
+    struct Case {
+        qsizetype lines, lineLength, pieceLength;
+    };
+    const Case cases[] = {
+        {3 * TerminalOutputBound::kMaxLines, 20, 997},                             // the line bound cuts
+        {TerminalOutputBound::kMaxLines / 2, 3000, 64 * 1024 + 3},               // the character bound cuts
+        {TerminalOutputBound::kMaxLines + 1, 10, 11},                              // just past the line bound
+        {TerminalOutputBound::kMaxLines - 1, 10, 7},                               // within both bounds
+    };
+    for (const Case& c : cases) {
+        QString whole;
+        for (qsizetype i = 0; i < c.lines; ++i) whole += QStringLiteral("%1 ").arg(i).leftJustified(c.lineLength, QLatin1Char('x')) + '\n';
+        TerminalPendingText pending;
+        for (qsizetype at = 0; at < whole.size(); at += c.pieceLength) pending.append(whole.mid(at, c.pieceLength));
+        const QString expected = boundedTail(whole, TerminalOutputBound::kMaxLines, TerminalOutputBound::kMaxChars);
+        EXPECT_EQ(pending.fillsScreen(), expected != whole || c.lines >= TerminalOutputBound::kMaxLines) << c.lines;
+        EXPECT_EQ(pending.takePieces().join(QString()), expected) << c.lines << " lines of " << c.lineLength;
+        EXPECT_TRUE(pending.isEmpty());
+        // Trimmed in place, the same tail, with its line feeds counted right.
+        for (qsizetype at = 0; at < whole.size(); at += c.pieceLength) pending.append(whole.mid(at, c.pieceLength));
+        pending.keepBoundedTail();
+        EXPECT_EQ(pending.text(), expected) << c.lines << " lines of " << c.lineLength;
+        EXPECT_EQ(pending.lineFeeds(), expected.count('\n'));
     }
 }
 
@@ -204,6 +241,7 @@ TEST_F(TerminalPageTest, AFloodStaysWithinTheBoundAndRepaintsAtMostEvery120Ms) {
     EXPECT_LE(document->characterCount(), TerminalOutputBound::kMaxChars + 1);
     EXPECT_LE(document->blockCount(), TerminalOutputBound::kMaxLines);
     EXPECT_FALSE(terminal->shownText().contains("line 00000000")) << "the oldest lines were dropped first";
+    EXPECT_EQ(floodLinesFault(terminal->shownText()), QString()) << "whole lines, in order";
     EXPECT_GT(terminal->flushCount(), flushesBefore);  // the repaint rate itself is measured by bench_terminal_flood
     EXPECT_LE(mostLinesInAnInsertion, PtyTerminal::kSliceLines + 1);
     // Scrolled to the end.

@@ -89,6 +89,15 @@ void FakeShellSession::run(const QString& line) {
     } else if (command == QLatin1String("flood")) {
         _floodLeft = rest.toLongLong() * 1024 * 1024;
         _floodTimer->start();
+    } else if (command == QLatin1String("bigframe")) {
+        const qint64 bytes = rest.toLongLong() * 1024;
+        QString text;
+        for (qint64 n = 0; text.size() < bytes; ++n) text += floodLine(n);
+        const quint64 usualFrameSize = _socket->outgoingFrameSize();
+        _socket->setOutgoingFrameSize(quint64(bytes) + 1024);
+        sendData(text);
+        _socket->setOutgoingFrameSize(usualFrameSize);
+        sendPrompt();
     } else if (command == QLatin1String("split")) {
         sendData(QStringLiteral("before ") + kEsc + QStringLiteral("[3"));
         sendData(QStringLiteral("1mred") + kEsc + QStringLiteral("[0m after\r\n"));

@@ -17,6 +17,7 @@ namespace testserver {
 //   exit [CODE]   the exit frame with CODE (0 when absent; a non-number is sent as text), then the end
 //   error TEXT    an error frame
 //   flood MB      MB megabytes of numbered, partly coloured lines, as fast as the client reads them; U+0003 stops it
+//   bigframe KB   KB kilobytes of numbered lines in one single frame
 //   split         one colour sequence cut across two frames
 //   binary        a binary frame, then a line
 //   raw           a frame that is not JSON
