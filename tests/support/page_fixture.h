@@ -53,6 +53,14 @@ protected:
         I18n::instance().reset();
     }
 
+    // The HTTP calls the server has seen, leaving out the event feed's polls: the fixture's sign-in starts the feed,
+    // and its requests may reach the server at any time after.
+    int callsBesideTheFeed() const {
+        int n = 0;
+        for (const auto& r : server.requests()) n += r.target.rfind("/api/v1/events/", 0) != 0;
+        return n;
+    }
+
     // A shown top-level window in the light or dark styled theme that holds `page` (it takes ownership).
     static std::unique_ptr<QWidget> hostPage(QWidget* page, ui::NasBrightness brightness, QSize size = QSize(1200, 800)) {
         auto window = std::make_unique<QWidget>();

@@ -36,10 +36,10 @@ TEST_F(SettingsPageTest, TheSectionAndTheCollapsedNavigationAreRemembered) {
     ASSERT_TRUE(spinUntil([&] { return find("appearanceCard") != nullptr; }));
     EXPECT_EQ(settings.store.getString("ui.settings.tab"), "appearance");
     // Choosing the current section again changes and loads nothing.
-    const int before = int(server.requests().size());
+    const int before = callsBesideTheFeed();
     page->selectTab("appearance");
     spinFor(50ms);
-    EXPECT_EQ(int(server.requests().size()), before);
+    EXPECT_EQ(callsBesideTheFeed(), before);
 
     page->toggleNavCollapsed();
     ASSERT_TRUE(spinUntil([&] { auto* nav = find<ui::NasSideNav>("settingsSideNav"); return nav && nav->width() == 56; }));
@@ -80,15 +80,18 @@ TEST_F(SettingsPageTest, OpeningOnTheLogLoadsItOnceAndRefreshFollowsTheSection) 
         page->selectTab(c.tab);
         spinFor(50ms);
         settle();
-        const int before = int(server.requests().size());
+        const size_t before = server.requests().size();
         click("settingsRefresh");
         settle();
-        const auto after = server.requests();
+        std::vector<std::string> sent;
+        for (const auto& r : server.requests()) sent.push_back(r.target);
+        sent.erase(sent.begin(), sent.begin() + qsizetype(before));
+        std::erase_if(sent, [](const std::string& target) { return target.rfind("/api/v1/events/", 0) == 0; });
         if (c.request.empty()) {
-            EXPECT_EQ(int(after.size()), before) << c.tab;
+            EXPECT_TRUE(sent.empty()) << c.tab;
         } else {
-            ASSERT_GT(int(after.size()), before) << c.tab;
-            EXPECT_EQ(after[size_t(before)].target.rfind(c.request, 0), 0u) << c.tab;
+            ASSERT_FALSE(sent.empty()) << c.tab;
+            EXPECT_EQ(sent.front().rfind(c.request, 0), 0u) << c.tab;
         }
     }
 }

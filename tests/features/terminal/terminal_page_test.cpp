@@ -142,7 +142,7 @@ protected:
 };
 
 TEST_F(TerminalPageTest, ConnectedOnlyAfterTheHandshakeThenRunsCommands) {
-    const int httpBefore = int(server.requests().size());
+    const int httpBefore = callsBesideTheFeed();
     CapturedMessages messages;
     open();
     EXPECT_FALSE(terminal->isConnected()) << "not before the server took the connection";
@@ -168,7 +168,7 @@ TEST_F(TerminalPageTest, ConnectedOnlyAfterTheHandshakeThenRunsCommands) {
     EXPECT_EQ(front->inputs(), (QStringList{"  ls -la\r", QString(QChar(0x03)), "echo run button\r", "split\r"}));
 
     // The page makes no HTTP call, and the token shows up nowhere.
-    EXPECT_EQ(int(server.requests().size()), httpBefore);
+    EXPECT_EQ(callsBesideTheFeed(), httpBefore);
     const QString token = *session->token();
     for (const QString& line : messages.lines()) EXPECT_FALSE(line.contains(token)) << line.toStdString();
     {
