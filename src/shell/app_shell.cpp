@@ -94,6 +94,20 @@ AppShell::AppShell(ApiSession& session, SettingsStore& settings, QWidget* parent
     }
     if (ShellStartChores::refreshSyncTray()) ShellStartChores::refreshSyncTray()();
 
+    // Timers rather than queued calls: the event loop paints and reads input before each fires.
+    _showLater = new QTimer(this);
+    _showLater->setSingleShot(true);
+    _showLater->setInterval(0);
+    _paintLater = new QTimer(this);
+    _paintLater->setSingleShot(true);
+    _paintLater->setInterval(0);
+    connect(_showLater, &QTimer::timeout, this, [this] {
+        setUpdatesEnabled(false);
+        showPage();
+        _paintLater->start();
+    });
+    connect(_paintLater, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
+
     _wide = width() >= kWideFrom;
     const ShellPlace& place = lastPlace();
     if (_session.signInLapsed() && place.server == _session.baseUrl() && place.user == _session.userName().value_or(QString()))
@@ -173,17 +187,26 @@ void AppShell::open(const QString& appId) {
 
 void AppShell::showCurrent() {
     const QString id = effectiveAppId();
+    if (_opened.contains(id)) return showPage();
+    _opened.insert(id);
     const int index = shellIds().indexOf(id);
-    if (!_opened.contains(id)) {
-        _opened.insert(id);
-        QWidget* placeholder = _stack->widget(index);
-        QWidget* page = AppPageTable::build(id, pageContext());
-        page->setObjectName(page->objectName().isEmpty() ? "page:" + id : page->objectName());
-        _stack->insertWidget(index, page);
-        _stack->removeWidget(placeholder);
-        placeholder->deleteLater();
-    }
-    _stack->setCurrentIndex(index);
+    QWidget* placeholder = _stack->widget(index);
+    QWidget* page = AppPageTable::build(id, pageContext());
+    page->setObjectName(page->objectName().isEmpty() ? "page:" + id : page->objectName());
+    _stack->insertWidget(index, page);
+    _stack->removeWidget(placeholder);
+    placeholder->deleteLater();
+    // A new page on screen is built in this turn, shown and laid out in the next and painted in the one after, so
+    // that no single turn of the event loop does all three; the page before stays on screen until then.
+    QWidget* shown = _stack->currentWidget();
+    if (!isVisible() || !shown || shown == page || !shown->isVisible()) return showPage();
+    _showLater->start();
+}
+
+void AppShell::showPage() {
+    _showLater->stop();
+    const QString id = effectiveAppId();
+    _stack->setCurrentIndex(shellIds().indexOf(id));
     lastPlace() = {_session.baseUrl(), _session.userName().value_or(QString()), id};
     refreshChrome();
     emit currentChanged(id);

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QStackedWidget;
+class QTimer;
 
 namespace nas {
 
@@ -81,6 +82,8 @@ private:
     QWidget* buildNarrowFrame();
     QWidget* buildPageArea(int gap);
     void showCurrent();
+    // Puts the current app's page on screen and the navigation and top bar in step with it.
+    void showPage();
     void refreshChrome();
     void refreshTopBar();
     void showGuide();
@@ -103,6 +106,8 @@ private:
     QPointer<QDialog> _accountDialog;
     QPointer<QDialog> _guideDialog;
     std::shared_ptr<std::function<void(const QString&)>> _opener;
+    QTimer* _showLater = nullptr;
+    QTimer* _paintLater = nullptr;
 };
 
 }  // namespace nas
