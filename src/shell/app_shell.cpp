@@ -19,6 +19,7 @@
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
 #include "shell/app_visuals.h"
+#include "shell/later_page_show.h"
 #include "shell/shell_back.h"
 #include "shell/shell_identity.h"
 
@@ -94,19 +95,7 @@ AppShell::AppShell(ApiSession& session, SettingsStore& settings, QWidget* parent
     }
     if (ShellStartChores::refreshSyncTray()) ShellStartChores::refreshSyncTray()();
 
-    // Timers rather than queued calls: the event loop paints and reads input before each fires.
-    _showLater = new QTimer(this);
-    _showLater->setSingleShot(true);
-    _showLater->setInterval(0);
-    _paintLater = new QTimer(this);
-    _paintLater->setSingleShot(true);
-    _paintLater->setInterval(0);
-    connect(_showLater, &QTimer::timeout, this, [this] {
-        setUpdatesEnabled(false);
-        showPage();
-        _paintLater->start();
-    });
-    connect(_paintLater, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
+    _laterShow = new LaterPageShow(this, [this] { showPage(); });
 
     _wide = width() >= kWideFrom;
     const ShellPlace& place = lastPlace();
@@ -200,11 +189,11 @@ void AppShell::showCurrent() {
     // that no single turn of the event loop does all three; the page before stays on screen until then.
     QWidget* shown = _stack->currentWidget();
     if (!isVisible() || !shown || shown == page || !shown->isVisible()) return showPage();
-    _showLater->start();
+    _laterShow->start();
 }
 
 void AppShell::showPage() {
-    _showLater->stop();
+    _laterShow->stop();
     const QString id = effectiveAppId();
     _stack->setCurrentIndex(shellIds().indexOf(id));
     lastPlace() = {_session.baseUrl(), _session.userName().value_or(QString()), id};

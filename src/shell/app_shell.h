@@ -18,11 +18,11 @@
 #include <vector>
 
 class QStackedWidget;
-class QTimer;
 
 namespace nas {
 
 class ApiSession;
+class LaterPageShow;
 class SettingsStore;
 
 // The signed-in user's main window: the home dashboard and one lazily built, kept-alive page per app, with a
@@ -106,8 +106,7 @@ private:
     QPointer<QDialog> _accountDialog;
     QPointer<QDialog> _guideDialog;
     std::shared_ptr<std::function<void(const QString&)>> _opener;
-    QTimer* _showLater = nullptr;
-    QTimer* _paintLater = nullptr;
+    LaterPageShow* _laterShow = nullptr;
 };
 
 }  // namespace nas
