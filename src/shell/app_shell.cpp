@@ -176,6 +176,7 @@ void AppShell::open(const QString& appId) {
 
 void AppShell::showCurrent() {
     const QString id = effectiveAppId();
+    lastPlace() = {_session.baseUrl(), _session.userName().value_or(QString()), id};
     if (_opened.contains(id)) return showPage();
     _opened.insert(id);
     const int index = shellIds().indexOf(id);
@@ -196,7 +197,6 @@ void AppShell::showPage() {
     _laterShow->stop();
     const QString id = effectiveAppId();
     _stack->setCurrentIndex(shellIds().indexOf(id));
-    lastPlace() = {_session.baseUrl(), _session.userName().value_or(QString()), id};
     refreshChrome();
     emit currentChanged(id);
 }
