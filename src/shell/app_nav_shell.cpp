@@ -146,6 +146,14 @@ void AppNavShell::resolveFirstDependencies() {
     else _ownItem = *first;
 }
 
+void AppNavShell::buildPageAhead() {
+    if (_dependenciesSeen || _page) return;
+    QWidget* page = currentPage();
+    // Parked out of sight until the first frame takes it.
+    page->setParent(this);
+    page->hide();
+}
+
 void AppNavShell::setKey(const QString& itemId) {
     if (!_p.selection) _ownItem = itemId;
 }

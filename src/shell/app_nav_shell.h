@@ -57,6 +57,9 @@ public:
     ui::NasAppScaffold* scaffold() const { return _scaffold; }
     SubPageScope* backScope() const { return _backScope; }
 
+    // Builds the first item's page now, before the area is shown: the page is then made on a turn of its own,
+    // ahead of the navigation around it, which waits for the first show (that tells the width).
+    void buildPageAhead();
     void select(const QString& itemId);
     // Replaces the entries loaded from the server and the feature flags, and redraws the navigation; the page
     // shown stays.

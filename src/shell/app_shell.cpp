@@ -19,6 +19,7 @@
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
 #include "shell/app_visuals.h"
+#include "shell/later_page_show.h"
 #include "shell/shell_back.h"
 #include "shell/shell_identity.h"
 
@@ -93,6 +94,8 @@ AppShell::AppShell(ApiSession& session, SettingsStore& settings, QWidget* parent
         ShellStartChores::startSyncScheduler()();
     }
     if (ShellStartChores::refreshSyncTray()) ShellStartChores::refreshSyncTray()();
+
+    _laterShow = new LaterPageShow(this, [this] { showPage(); });
 
     _wide = width() >= kWideFrom;
     const ShellPlace& place = lastPlace();
@@ -173,18 +176,27 @@ void AppShell::open(const QString& appId) {
 
 void AppShell::showCurrent() {
     const QString id = effectiveAppId();
-    const int index = shellIds().indexOf(id);
-    if (!_opened.contains(id)) {
-        _opened.insert(id);
-        QWidget* placeholder = _stack->widget(index);
-        QWidget* page = AppPageTable::build(id, pageContext());
-        page->setObjectName(page->objectName().isEmpty() ? "page:" + id : page->objectName());
-        _stack->insertWidget(index, page);
-        _stack->removeWidget(placeholder);
-        placeholder->deleteLater();
-    }
-    _stack->setCurrentIndex(index);
     lastPlace() = {_session.baseUrl(), _session.userName().value_or(QString()), id};
+    if (_opened.contains(id)) return showPage();
+    _opened.insert(id);
+    const int index = shellIds().indexOf(id);
+    QWidget* placeholder = _stack->widget(index);
+    QWidget* page = AppPageTable::build(id, pageContext());
+    page->setObjectName(page->objectName().isEmpty() ? "page:" + id : page->objectName());
+    _stack->insertWidget(index, page);
+    _stack->removeWidget(placeholder);
+    placeholder->deleteLater();
+    // A new page on screen is built in this turn, shown and laid out in the next and painted in the one after, so
+    // that no single turn of the event loop does all three; the page before stays on screen until then.
+    QWidget* shown = _stack->currentWidget();
+    if (!isVisible() || !shown || shown == page || !shown->isVisible()) return showPage();
+    _laterShow->start();
+}
+
+void AppShell::showPage() {
+    _laterShow->stop();
+    const QString id = effectiveAppId();
+    _stack->setCurrentIndex(shellIds().indexOf(id));
     refreshChrome();
     emit currentChanged(id);
 }

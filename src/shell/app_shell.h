@@ -22,6 +22,7 @@ class QStackedWidget;
 namespace nas {
 
 class ApiSession;
+class LaterPageShow;
 class SettingsStore;
 
 // The signed-in user's main window: the home dashboard and one lazily built, kept-alive page per app, with a
@@ -81,6 +82,8 @@ private:
     QWidget* buildNarrowFrame();
     QWidget* buildPageArea(int gap);
     void showCurrent();
+    // Puts the current app's page on screen and the navigation and top bar in step with it.
+    void showPage();
     void refreshChrome();
     void refreshTopBar();
     void showGuide();
@@ -103,6 +106,7 @@ private:
     QPointer<QDialog> _accountDialog;
     QPointer<QDialog> _guideDialog;
     std::shared_ptr<std::function<void(const QString&)>> _opener;
+    LaterPageShow* _laterShow = nullptr;
 };
 
 }  // namespace nas

@@ -10,12 +10,12 @@
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "nas_ui/theme/style_ids.h"
 #include "nas_ui/theme/style_scope.h"
+#include "shell/later_page_show.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QShortcut>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -69,20 +69,9 @@ VidiZovApp::VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session,
         shortcut->setContext(Qt::WindowShortcut);
     }
 
-    // Timers rather than queued calls: the event loop paints and reads input before each fires. The built page is
-    // laid out in one turn and painted in the next; meanwhile the window keeps showing the page before it.
-    _showLater = new QTimer(this);
-    _showLater->setSingleShot(true);
-    _showLater->setInterval(0);
-    _paintLater = new QTimer(this);
-    _paintLater->setSingleShot(true);
-    _paintLater->setInterval(0);
-    connect(_showLater, &QTimer::timeout, this, [this] {
-        _content->setUpdatesEnabled(false);
-        showBuiltPage();
-        _paintLater->start();
-    });
-    connect(_paintLater, &QTimer::timeout, this, [this] { _content->setUpdatesEnabled(true); });
+    // The built page is laid out in one turn and painted in the next; meanwhile the window keeps showing the page
+    // before it.
+    _laterShow = new LaterPageShow(_content, [this] { showBuiltPage(); });
 
     connect(&settings, &AppSettings::changed, this, &VidiZovApp::rebuildFrame);
     connect(&I18nRevision::instance(), &I18nRevision::changed, this, &VidiZovApp::rebuildFrame);
@@ -142,11 +131,11 @@ void VidiZovApp::rebuildHome() {
     // so that no single turn of the event loop does all three. The page before stays on screen until then.
     page->setParent(_content);
     page->hide();
-    _showLater->start();
+    _laterShow->start();
 }
 
 void VidiZovApp::showBuiltPage() {
-    _showLater->stop();
+    _laterShow->stop();
     if (!_page || _page == _shownPage) return;
     // The old page tree goes with all its state; a later sign-in builds a fresh one.
     if (_shownPage) {

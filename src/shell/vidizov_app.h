@@ -8,13 +8,13 @@
 
 #include <functional>
 
-class QTimer;
 class QVBoxLayout;
 
 namespace nas {
 
 class ApiSession;
 class AppSettings;
+class LaterPageShow;
 
 namespace ui {
 class NasBackdropView;
@@ -65,8 +65,7 @@ private:
     // The page of the current home; it may still wait for its turn to replace the shown one.
     QPointer<QWidget> _page;
     QPointer<QWidget> _shownPage;
-    QTimer* _showLater = nullptr;
-    QTimer* _paintLater = nullptr;
+    LaterPageShow* _laterShow = nullptr;
     Home _home = Home::spinner;
     bool _homeBuilt = false;
     bool _awaitingRestore = false;

@@ -6,6 +6,7 @@
 #include "support/run_task.h"
 #include "support/temp_settings.h"
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +33,13 @@ protected:
 
     std::unique_ptr<AppNavShell> make(const QString& appId, const QString& initial, int width,
                                       NavSelection* selection = nullptr, NavDynamicEntries dynamic = {}) {
+        auto shell = makeHidden(appId, initial, selection, std::move(dynamic));
+        shell->resize(width, 700);
+        shell->show();
+        return shell;
+    }
+    std::unique_ptr<AppNavShell> makeHidden(const QString& appId, const QString& initial, NavSelection* selection = nullptr,
+                                            NavDynamicEntries dynamic = {}) {
         AppNavShell::Params p;
         p.appId = appId;
         p.initial = initial;
@@ -44,10 +52,7 @@ protected:
         p.dynamicEntries = std::move(dynamic);
         p.selection = selection;
         p.settings = &settings.store;
-        auto shell = std::make_unique<AppNavShell>(std::move(p));
-        shell->resize(width, 700);
-        shell->show();
-        return shell;
+        return std::make_unique<AppNavShell>(std::move(p));
     }
 };
 
@@ -67,6 +72,45 @@ TEST_F(AppNavShellTest, NarrowPhotoOpensOnItsFirstTabWithoutNotifying) {
     auto wide = make("photo", "home", kWide, &wideSelection);
     EXPECT_EQ(wideSelection.value(), "home");
     EXPECT_NE(wide->sideNav(), nullptr);
+}
+
+// A page built ahead waits out of sight and is the one the first frame shows, unless a narrow first frame moves to
+// a tab of its own.
+TEST_F(AppNavShellTest, APageBuiltAheadIsTheOneTheFirstFrameShows) {
+    struct Case {
+        const char* app;
+        const char* initial;
+        int width;
+        QStringList built;
+        const char* shown;
+    };
+    const Case cases[] = {{"music", "songs", kWide, {"songs"}, "item:songs"},
+                          {"music", "songs", kNarrow, {"songs"}, "item:songs"},
+                          {"photo", "home", kNarrow, {"home", "timeline"}, "item:timeline"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.app) + " at " + std::to_string(c.width));
+        built.clear();
+        auto shell = makeHidden(c.app, c.initial);
+        shell->buildPageAhead();
+        shell->buildPageAhead();  // once only
+        ASSERT_EQ(built, QStringList{c.initial});
+        QPointer<QWidget> ahead = shell->page();
+        ASSERT_TRUE(ahead);
+        EXPECT_EQ(ahead->parentWidget(), shell.get());
+        EXPECT_FALSE(ahead->isWindow());
+
+        shell->resize(c.width, 700);
+        shell->show();
+        EXPECT_EQ(built, c.built);
+        ASSERT_TRUE(shell->page());
+        EXPECT_EQ(shell->page()->objectName(), c.shown);
+        EXPECT_NE(shell->page()->parentWidget(), shell.get());
+        // The new frame comes on screen on the next turn, with the page in it.
+        EXPECT_TRUE(test::spinUntil([&] { return shell->page() && shell->page()->isVisible(); }));
+        // The page built ahead is the page shown, or it is on its way out.
+        if (c.built.size() == 1) EXPECT_EQ(shell->page(), ahead.data());
+        else EXPECT_TRUE(!ahead || !ahead->isVisible());
+    }
 }
 
 TEST_F(AppNavShellTest, TabsAndMorePageFollowTabCovers) {

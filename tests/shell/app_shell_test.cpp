@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -76,7 +78,7 @@ TEST_F(AppShellTest, PagesAreBuiltOnFirstOpenAndKeptAlive) {
     shell.open("photo");
     QWidget* photo = shell.pageFor("photo");
     ASSERT_NE(photo, nullptr);
-    EXPECT_EQ(shell.visiblePage(), photo);
+    EXPECT_TRUE(test::spinUntil([&] { return shell.visiblePage() == photo; }));
     photo->setProperty("scroll", 42);
 
     AppShell::openApp("music");
@@ -92,6 +94,50 @@ TEST_F(AppShellTest, PagesAreBuiltOnFirstOpenAndKeptAlive) {
     EXPECT_FALSE(shell.isWide());
     shell.resize(1200, 800);
     EXPECT_EQ(shell.pageFor("photo"), photo);
+}
+
+// In a shown window a page opened for the first time is built at once but takes the place of the page on screen
+// on a later turn, and is painted on the turn after that: in every turn between, the page before stays on screen.
+TEST_F(AppShellTest, ANewPageTakesThePlaceOfTheShownOneOnALaterTurn) {
+    AppShell shell(*session, settings.store);
+    shell.resize(1200, 800);
+    shell.show();
+    QWidget* home = shell.visiblePage();
+    ASSERT_TRUE(home && home->isVisible());
+    QSignalSpy changes(&shell, &AppShell::currentChanged);
+    bool alwaysAPage = true;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        if (!shell.visiblePage() || !shell.visiblePage()->isVisible()) alwaysAPage = false;
+    });
+    everyTurn.start();
+
+    shell.open("photo");
+    QWidget* photo = shell.pageFor("photo");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(builds.value("photo"), 1);
+    EXPECT_EQ(shell.visiblePage(), home);
+    EXPECT_TRUE(home->isVisible());
+    EXPECT_EQ(changes.count(), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return shell.visiblePage() == photo && shell.updatesEnabled(); }));
+    EXPECT_TRUE(photo->isVisible());
+    EXPECT_FALSE(home->isVisible());
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.front().front().toString(), "photo");
+    EXPECT_TRUE(alwaysAPage);
+
+    // A page opened before comes back at once; it also overtakes a new page still waiting for its turn.
+    shell.open("home");
+    EXPECT_EQ(shell.visiblePage(), home);
+    shell.open("music");
+    shell.open("photo");
+    EXPECT_EQ(shell.visiblePage(), photo);
+    spinFor(50ms);
+    EXPECT_EQ(shell.visiblePage(), photo);
+    EXPECT_EQ(shell.effectiveAppId(), "photo");
+    EXPECT_FALSE(shell.pageFor("music")->isVisible());
+    EXPECT_TRUE(alwaysAPage);
 }
 
 TEST_F(AppShellTest, AnIdWithoutAPageShowsHomeAndSelectsIt) {

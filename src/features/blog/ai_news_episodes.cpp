@@ -26,14 +26,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace nas::blog {
 namespace {
 
 constexpr QColor kRed{0xEF, 0x44, 0x44};
+// Tiles built in one turn: twenty cards with their buttons held the event loop for a frame and more.
+constexpr int kTilesPerTurn = 6;
 
 bool following(const QString& status) { return status == QLatin1String("pending") || status == QLatin1String("running"); }
 
@@ -149,9 +154,37 @@ QWidget* AiNewsPage::_episodeGrid(const std::vector<BlogEpisodeItem>& episodes, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setHorizontalSpacing(16);
     layout->setVerticalSpacing(8);
-    for (int i = 0; i < int(episodes.size()); ++i) layout->addWidget(_episodeTile(episodes[std::size_t(i)]), i / columns, i % columns);
     for (int c = 0; c < columns; ++c) layout->setColumnStretch(c, 1);
+    _fillingGrid = grid;
+    _addEpisodeTiles(grid, std::make_shared<const std::vector<BlogEpisodeItem>>(episodes), columns, 0);
     return grid;
+}
+
+void AiNewsPage::_addEpisodeTiles(QPointer<QWidget> grid, std::shared_ptr<const std::vector<BlogEpisodeItem>> episodes, int columns, int from) {
+    if (!grid || grid != _fillingGrid) return;
+    auto* layout = static_cast<QGridLayout*>(grid->layout());
+    const int count = int(episodes->size());
+    const int end = std::min(count, from + kTilesPerTurn);
+    for (int i = from; i < end; ++i) {
+        QWidget* tile = _episodeTile((*episodes)[std::size_t(i)]);
+        layout->addWidget(tile, i / columns, i % columns);
+        tile->show();  // in this frame, not on the next turn
+    }
+    if (end < count) {
+        QTimer::singleShot(kAfterPaint, this, [this, grid, episodes, columns, end] { _addEpisodeTiles(grid, episodes, columns, end); });
+        return;
+    }
+    _fillingGrid = nullptr;
+    _runAfterTilesIfDone();
+}
+
+void AiNewsPage::_afterEpisodeTiles(std::function<void()> next) {
+    _afterTiles = std::move(next);
+    _runAfterTilesIfDone();
+}
+
+void AiNewsPage::_runAfterTilesIfDone() {
+    if (!_fillingGrid && _afterTiles) QTimer::singleShot(kAfterPaint, this, std::exchange(_afterTiles, {}));
 }
 
 QWidget* AiNewsPage::_episodeTile(const BlogEpisodeItem& e) {

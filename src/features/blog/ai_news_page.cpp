@@ -38,8 +38,6 @@ const BlogCategory kBlogCategories[8] = {
 
 namespace {
 
-constexpr std::chrono::milliseconds kAfterPaint{1};
-
 QVBoxLayout* slotLayout(QVBoxLayout* column) {
     auto* slot = new QVBoxLayout;
     slot->setContentsMargins(0, 0, 0, 0);
@@ -245,13 +243,13 @@ QCoro::Task<void> AiNewsPage::_load() {
                 break;
             }
         }
-        // The episodes and then the form are built on turns of their own, each after the paint of what came
-        // before, so that no single turn holds the event loop for the frame, twenty cards and the form together.
-        // Timers, not queued calls: queued calls run in the same pass as the paint requests they follow.
+        // The episodes (a few tiles a turn) and then the form are built on turns of their own, each after the
+        // paint of what came before, so that no single turn holds the event loop for the frame, twenty cards and
+        // the form together.
         redraw(frame | models | progress);
         QTimer::singleShot(kAfterPaint, this, [this] {
             redraw(episodesPart);
-            QTimer::singleShot(kAfterPaint, this, [this] { redraw(form); });
+            _afterEpisodeTiles([this] { redraw(form); });
         });
         if (settings.ttsAvailable) runDetached([](std::shared_ptr<const ApiClient> c) -> QCoro::Task<void> {
             try {
@@ -312,6 +310,7 @@ void AiNewsPage::redraw(unsigned parts) {
     if (_loading || _error) return;
     if (parts & models) moveModelCards();
     if (parts & episodesPart) {
+        _fillingGrid = nullptr;
         clearSlot(_episodesSlot);
         const int pages = pageCount(_total);
         const int shown = std::clamp(_page, 0, pages - 1);
@@ -327,6 +326,7 @@ void AiNewsPage::redraw(unsigned parts) {
             }
         }
         if (_page > pages - 1) schedulePageFix();
+        _runAfterTilesIfDone();
     }
     if (parts & progress) {
         _runningTag->setVisible(_pollingId.has_value());

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -112,6 +113,9 @@ signals:
 
 private:
     enum Part : unsigned { frame = 1, models = 2, episodesPart = 4, progress = 8, form = 16, all = 31 };
+    // Parts built over several turns come on timers, not queued calls: queued calls run in the same pass as the
+    // paint requests they follow.
+    static constexpr std::chrono::milliseconds kAfterPaint{1};
 
     // Frame and load.
     void _applySettings(const BlogSettingsResponse& s);
@@ -132,6 +136,12 @@ private:
     QCoro::Task<void> _pollOnce();
     QWidget* _episodesHeader(int page, int pages);
     QWidget* _episodeGrid(const std::vector<BlogEpisodeItem>& episodes, int columns);
+    // Adds the tiles of `episodes` from `from` on to `grid`, a few per turn of the event loop, each slice after the
+    // paint of the one before; then runs what waits for them. A grid replaced meanwhile gets no more tiles.
+    void _addEpisodeTiles(QPointer<QWidget> grid, std::shared_ptr<const std::vector<BlogEpisodeItem>> episodes, int columns, int from);
+    // Runs `next` on a later turn, once the episode grid has all its tiles.
+    void _afterEpisodeTiles(std::function<void()> next);
+    void _runAfterTilesIfDone();
     QWidget* _episodeTile(const BlogEpisodeItem& e);
     QWidget* _pager(bool compact, int page, int pages);
     QWidget* _progressCard();
@@ -242,6 +252,8 @@ private:
     bool _wide = false;
     bool _narrow = false;  // the window is narrower than 600: tiles show a menu
     bool _pageFixScheduled = false;
+    QPointer<QWidget> _fillingGrid;    // the episode grid whose tiles are still coming
+    std::function<void()> _afterTiles;  // what waits for its last tile
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -31,6 +31,7 @@ BlogShellPage::BlogShellPage(ApiSession& session, SettingsStore& settings, BlogP
         _playerPage = new BlogPlayerPage(_player, [this] { closePlayer(); });
         _playerScope->setChild(_playerPage);
     });
+    _nav->buildPageAhead();
 }
 
 void BlogShellPage::openPlayer() {

@@ -87,6 +87,7 @@ DiscoverShellView::DiscoverShellView(QWidget* parent) : QWidget(parent) {
                             .remakePageOnLanguageChange = true,
                             .pagesKeptOnLanguageChange = {QStringLiteral("settings")}});
     layout->addWidget(_nav);
+    _nav->buildPageAhead();
 }
 
 }  // namespace nas::discover

@@ -6,16 +6,39 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "support/language_switch.h"
 
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace nas::blog::test {
 namespace {
 
 using nas::test::runTask;
 using nas::test::spinUntil;
+
+// Calls back when a widget of a name is shown, in the turn it is shown.
+class FirstShowSpy : public QObject {
+public:
+    FirstShowSpy(QString name, std::function<void(QWidget*)> onShown) : _name(std::move(name)), _onShown(std::move(onShown)) {
+        qApp->installEventFilter(this);
+    }
+    ~FirstShowSpy() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == _name && watched->isWidgetType()) _onShown(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    QString _name;
+    std::function<void(QWidget*)> _onShown;
+};
 
 TEST_F(AiNewsPageTest, LoadShowsTheFirstPageThePagerAndTheMissingModelsOnTop) {
     finishRunningSeed();
@@ -33,6 +56,32 @@ TEST_F(AiNewsPageTest, LoadShowsTheFirstPageThePagerAndTheMissingModelsOnTop) {
     ASSERT_TRUE(spinUntil([&] { return page->episodes().size() == 5u; }));
     EXPECT_EQ(page->page(), 2);
     EXPECT_EQ(textOf(findVisible("blogPagerRange")), QStringLiteral("41–45 of 45"));
+}
+
+// A page of episodes comes a few tiles per turn, in the episodes' order, and the form only after the last tile (it
+// would otherwise stand in the middle of the list while the rest arrives).
+TEST_F(AiNewsPageTest, EpisodeTilesComeInOrderAndTheFormAfterThem) {
+    finishRunningSeed();
+    // The tiles in the grid at the moment the form's buttons are first shown.
+    int tilesWhenTheFormCame = -1;
+    FirstShowSpy formShown(QStringLiteral("blogGenerate"), [&](QWidget* shown) {
+        auto* grid = tilesWhenTheFormCame < 0 ? shown->window()->findChild<QWidget*>(QStringLiteral("blogEpisodeGrid")) : nullptr;
+        if (tilesWhenTheFormCame < 0) tilesWhenTheFormCame = grid ? grid->layout()->count() : 0;
+    });
+    open();
+    EXPECT_EQ(tilesWhenTheFormCame, 20);
+
+    auto* grid = findVisible("blogEpisodeGrid");
+    ASSERT_NE(grid, nullptr);
+    auto* layout = qobject_cast<QGridLayout*>(grid->layout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(page->episodes().size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        QLayoutItem* item = layout->itemAtPosition(i / 2, i % 2);
+        ASSERT_TRUE(item && item->widget()) << i;
+        EXPECT_EQ(item->widget()->objectName(), "blogTile_" + page->episodes()[std::size_t(i)].id) << i;
+        EXPECT_TRUE(item->widget()->isVisible()) << i;
+    }
 }
 
 TEST_F(AiNewsPageTest, ANarrowWindowPagesWithoutNumbers) {

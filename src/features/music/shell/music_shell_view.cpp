@@ -135,6 +135,7 @@ MusicShellView::MusicShellView(Params params, QWidget* parent) : QWidget(parent)
     // The engine's own words for it are never shown: the plain notice, in the language of the moment.
     connect(&player, &MusicPlayServiceController::audioOutputMissing, this, [] { ToastUtil::show(nas::t("music.noAudioOutput")); });
     syncStage();
+    _nav->buildPageAhead();
 }
 
 MusicShellView::~MusicShellView() {
