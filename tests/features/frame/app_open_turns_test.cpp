@@ -1,27 +1,15 @@
 // Opening an app in the started window: its page takes the place of the one on screen on a later turn, with a
 // page on screen in every turn between, and it comes with its first section built inside it.
-#include "features/music/shell/compat/music_session.h"
+#include "music_window_fixture.h"
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
-#include "startup_fixture.h"
 
 #include <QTimer>
 
 namespace nas::frame_test {
 namespace {
 
-class AppOpenTurnsTest : public AppWindowFixture {
-protected:
-    // The music area asks the fixture's stand-in too.
-    void SetUp() override {
-        AppWindowFixture::SetUp();
-        music::setMusicSession(session.get());
-    }
-    void TearDown() override {
-        AppWindowFixture::TearDown();
-        music::setMusicSession(nullptr);
-    }
-};
+using AppOpenTurnsTest = MusicWindowFixture;
 
 TEST_F(AppOpenTurnsTest, AnAppComesOnScreenAfterTheShownPageWithItsFirstSection) {
     AppShell* shell = startSignedIn();

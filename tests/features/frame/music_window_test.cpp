@@ -1,6 +1,5 @@
 // The music area's dialogs and toasts in the real root window, started the way `main` starts it.
 #include "features/feature_pages.h"
-#include "features/music/shell/compat/music_session.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
@@ -8,7 +7,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "shell/app_page_table.h"
 #include "shell/app_shell.h"
-#include "startup_fixture.h"
+#include "music_window_fixture.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -18,17 +17,8 @@
 namespace nas::frame_test {
 namespace {
 
-class MusicWindowTest : public AppWindowFixture {
+class MusicWindowTest : public MusicWindowFixture {
 protected:
-    void SetUp() override {
-        AppWindowFixture::SetUp();
-        music::setMusicSession(session.get());
-    }
-    void TearDown() override {
-        AppWindowFixture::TearDown();
-        music::setMusicSession(nullptr);
-    }
-
     // A widget of that name under `scope` once it is shown, or null.
     template <class W>
     static W* shownIn(QWidget* scope, const QString& name) {
