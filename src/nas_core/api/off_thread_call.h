@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_core/api/client.h"
+#include "nas_core/api/record.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -47,6 +48,12 @@ QCoro::Task<std::invoke_result_t<Read, Json>> callOffThread(const ApiClient& cli
     const std::shared_ptr<Outcome> outcome = co_await future;
     if (outcome->error) std::rethrow_exception(outcome->error);
     co_return std::move(*outcome->value);
+}
+
+// callOffThread for an answer that is one record, read with the record's own reader.
+template <RecordType R>
+QCoro::Task<R> callRecordOffThread(const ApiClient& client, ApiRequest request) {
+    return callOffThread(client, std::move(request), [](const Json& object) { return R::fromJson(object); });
 }
 
 }  // namespace nas
