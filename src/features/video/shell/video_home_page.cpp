@@ -36,6 +36,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace nas {
 namespace {
 
@@ -174,6 +176,9 @@ QWidget* VideoHomePage::posterRow(const QString& title, const std::vector<VideoI
     QHBoxLayout* strip = nullptr;
     QWidget* section = makeVideoHomeSection(title, int(width * 1.5 + 46), strip);
     section->setObjectName(name);
+    // One copy of the row for all its cards: each card opening the row from its own copy cost a copy of every item
+    // per card.
+    const auto row = std::make_shared<const std::vector<VideoItem>>(items);
     for (size_t i = 0; i < items.size(); ++i) {
         const VideoItem& item = items[i];
         VideoPosterCardInputs inputs;
@@ -185,7 +190,7 @@ QWidget* VideoHomePage::posterRow(const QString& title, const std::vector<VideoI
         QPointer<VideoHomePage> self(this);
         const int index = int(i);
         auto* card = new VideoPosterCard(
-            _session, item, width, inputs, [self, items, index] { if (self) runDetached(self->_openAt(items, index)); },
+            _session, item, width, inputs, [self, row, index] { if (self) runDetached(self->_openAt(*row, index)); },
             [self, item] { if (self) runDetached(self->_showItemActions(item)); }, &_images);
         card->setFixedSize(width, cardHeight);
         wireItem(card, item);
