@@ -7,8 +7,10 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace nas::ui {
 
@@ -39,13 +41,13 @@ int stretchedFrom(int i, int middle, int extra) {
     return i <= middle + extra ? middle : i - extra;
 }
 
-// The same mask for a large box, blurred at a small size and stretched: a pixel's blur draws only on pixels within
-// the blur's reach, so every row (column) of the mask whose reach lies on the box's straight sides is alike, and
-// the small box's middle row (column) stands for all of them. Blurring a card-sized mask whole held the first paint
-// of a page up for milliseconds per card. Whole device pixels only: a fractional scale puts the sides between them.
-// Null where the box is too small for it or the scale fractional.
-QImage stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
-    if (dpr != std::round(dpr)) return {};
+// A large box's mask is a small box's, stretched: a pixel's blur draws only on pixels within the blur's reach, so
+// every row (column) of the mask whose reach lies on the box's straight sides is alike, and the small box's middle
+// row (column) stands for all of them. Blurring a card-sized mask whole held the first paint of a page up for
+// milliseconds per card. Whole device pixels only: a fractional scale puts the sides between them.
+// The small box, or none where the box is that small already or the scale fractional.
+std::optional<QSize> stretchSource(QSize boxSize, double radius, int pad, double blur, double dpr) {
+    if (dpr != std::round(dpr)) return std::nullopt;
     const int scale = int(dpr);
     const int reach = gaussianBlurReach(blur / 2 * dpr);
     // Device pixels from the mask's edge to past the rounded corners (and their antialiasing), plus the reach on
@@ -53,8 +55,27 @@ QImage stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, doub
     const int corner = int(std::ceil((pad + radius) * dpr)) + 1;
     const int smallSide = (2 * (corner + reach) + 1 + scale - 1) / scale - 2 * pad;
     const QSize small(std::min(boxSize.width(), smallSide), std::min(boxSize.height(), smallSide));
-    if (small == boxSize) return {};
-    const QImage part = blurredBoxMask(small, radius, pad, blur, dpr);
+    if (small == boxSize) return std::nullopt;
+    return small;
+}
+
+// Where a line of `from` pixels stretched to `to` pixels takes its pieces from: [0, middle) as it is, the middle
+// pixel repeated, the rest as it is. Ends of the three pieces in the stretched line and in the small one.
+struct StretchedLine {
+    std::array<int, 4> to;
+    std::array<int, 4> from;
+};
+StretchedLine stretchedLine(int from, int to) {
+    const int middle = from / 2, extra = to - from;
+    return {{0, middle, middle + extra + 1, to}, {0, middle, middle + 1, from}};
+}
+
+// The stretched mask for a large box; null where the box has no small one (see stretchSource).
+QImage stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
+    const std::optional<QSize> small = stretchSource(boxSize, radius, pad, blur, dpr);
+    if (!small) return {};
+    const int scale = int(dpr);
+    const QImage part = blurredBoxMask(*small, radius, pad, blur, dpr);
     QImage whole((boxSize + QSize(2 * pad, 2 * pad)) * scale, QImage::Format_ARGB32_Premultiplied);
     whole.setDevicePixelRatio(dpr);
     const int middleX = part.width() / 2, extraX = whole.width() - part.width();
@@ -115,6 +136,37 @@ QImage tintedShadow(QSize boxSize, double radius, const NasShadow& shadow, doubl
     return tinted;
 }
 
+bool wholeNumber(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+// A large box's shadow drawn in nine pieces from its small box's tinted mask (see stretchSource), the same pixels
+// as the stretched mask drawn whole: a page of cards of many sizes built, tinted and kept a card-sized image for
+// each of them on its first paint. Only where the pieces land on whole device pixels; false where it drew nothing.
+bool drawStretchedShadow(QPainter& painter, const QPointF& at, QSize boxSize, double radius, const NasShadow& shadow, double dpr) {
+    const int pad = int(std::ceil(shadow.blurRadius));
+    const std::optional<QSize> small = stretchSource(boxSize, radius, pad, shadow.blurRadius, dpr);
+    if (!small) return false;
+    const QTransform& transform = painter.worldTransform();
+    const QPointF origin = transform.map(at) * dpr;
+    if (transform.type() > QTransform::TxTranslate || !wholeNumber(origin.x()) || !wholeNumber(origin.y())) return false;
+    const QImage part = tintedShadow(*small, radius, shadow, dpr);
+    const QSize whole = (boxSize + QSize(2 * pad, 2 * pad)) * int(dpr);
+    const StretchedLine columns = stretchedLine(part.width(), whole.width());
+    const StretchedLine rows = stretchedLine(part.height(), whole.height());
+    painter.save();
+    // Nearest pixel: a stretched row stays exactly the row it was.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (size_t y = 0; y < 3; ++y) {
+        for (size_t x = 0; x < 3; ++x) {
+            const QRect to(QPoint(columns.to[x], rows.to[y]), QPoint(columns.to[x + 1] - 1, rows.to[y + 1] - 1));
+            const QRect from(QPoint(columns.from[x], rows.from[y]), QPoint(columns.from[x + 1] - 1, rows.from[y + 1] - 1));
+            if (to.isEmpty() || from.isEmpty()) continue;
+            painter.drawImage(QRectF(at + QPointF(to.topLeft()) / dpr, QSizeF(to.size()) / dpr), part, from);
+        }
+    }
+    painter.restore();
+    return true;
+}
+
 }  // namespace
 
 void paintShadows(QPainter& painter, const QRectF& box, double radius, const std::vector<NasShadow>& shadows) {
@@ -124,7 +176,8 @@ void paintShadows(QPainter& painter, const QRectF& box, double radius, const std
         const QSize size = box.size().toSize();
         if (size.isEmpty()) continue;
         const double pad = std::ceil(s.blurRadius);
-        painter.drawImage(box.topLeft() + s.offset - QPointF(pad, pad), tintedShadow(size, radius, s, dpr));
+        const QPointF at = box.topLeft() + s.offset - QPointF(pad, pad);
+        if (!drawStretchedShadow(painter, at, size, radius, s, dpr)) painter.drawImage(at, tintedShadow(size, radius, s, dpr));
     }
 }
 
@@ -214,8 +267,8 @@ void paintBox(QPainter& painter, const QRectF& box, double radius, const QColor&
     const QTransform& transform = painter.worldTransform();
     const QPointF origin = transform.map(box.topLeft()) * dpr;
     const QSizeF size = box.size() * dpr;
-    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
-    if (transform.type() <= QTransform::TxTranslate && whole(origin.x()) && whole(origin.y()) && whole(size.width()) && whole(size.height())) {
+    if (transform.type() <= QTransform::TxTranslate && wholeNumber(origin.x()) && wholeNumber(origin.y()) && wholeNumber(size.width()) &&
+        wholeNumber(size.height())) {
         if (drawSlicedBox(painter, box, size.toSize(), dpr, radius, fill, border, exact)) return;
         if (const QImage* image = cachedRoundedBox(size.toSize(), dpr, radius, fill, border, exact)) {
             painter.drawImage(box.topLeft(), *image);
