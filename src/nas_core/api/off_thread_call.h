@@ -3,6 +3,7 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/record.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -18,6 +19,10 @@ namespace off_thread_detail {
 // Sends the request through the client's transport on the calling thread and raises ApiError outside 200..299;
 // the body is left undecoded.
 QCoro::Task<ApiResponse> sendChecked(const ApiClient& client, ApiRequest request);
+
+// The threads that read answers: their own, so that an answer never waits behind the images the shared pool decodes
+// for the page before.
+QThreadPool* answerReaders();
 
 }  // namespace off_thread_detail
 
@@ -44,7 +49,7 @@ QCoro::Task<std::invoke_result_t<Read, Json>> callOffThread(const ApiClient& cli
         return result;
     };
     // Named, not a temporary of the co_await expression: GCC mishandles such temporaries across the suspension.
-    QFuture<std::shared_ptr<Outcome>> future = QtConcurrent::run(std::move(work));
+    QFuture<std::shared_ptr<Outcome>> future = QtConcurrent::run(off_thread_detail::answerReaders(), std::move(work));
     const std::shared_ptr<Outcome> outcome = co_await future;
     if (outcome->error) std::rethrow_exception(outcome->error);
     co_return std::move(*outcome->value);
