@@ -145,8 +145,8 @@ public:
     QCoro::Task<Headers> _headers(bool jsonBody = false, bool binaryBody = false) const;
     // Raises ApiError outside 200..299; null for an empty body; the JSON value, or the text when it is not JSON.
     static Json _decode(const ApiResponse& response);
-    // The value when it is a JSON object, else an empty object.
-    static Json _asMap(const Json& value);
+    // The value when it is a JSON object, else an empty object. Taken by value: a decoded answer is moved, not copied.
+    static Json _asMap(Json value);
 
     // Runs one request and returns the decoded JSON object (empty when the answer is not an object).
     QCoro::Task<Json> callJson(ApiRequest request) const { return execute(_ctx, std::move(request)); }

@@ -4,6 +4,8 @@
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/percent_encoding.h"
 
+#include <utility>
+
 namespace nas {
 namespace {
 
@@ -64,7 +66,7 @@ Json ApiClient::_decode(const ApiResponse& response) {
     }
 }
 
-Json ApiClient::_asMap(const Json& value) { return value.is_object() ? value : Json::object(); }
+Json ApiClient::_asMap(Json value) { return value.is_object() ? std::move(value) : Json::object(); }
 
 QCoro::Task<Json> ApiClient::execute(ContextPtr ctx, ApiRequest request) {
     request.throwIfInvalid();

@@ -1,6 +1,7 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_catalogue.h"
 #include "nas_core/api/models/video_items.h"
+#include "nas_core/api/off_thread_call.h"
 #include "nas_core/api/video_requests.h"
 
 namespace nas {
@@ -33,7 +34,10 @@ QCoro::Task<VideoItem> ApiClient::videoItem(const QString& id) const {
     return callRecord<VideoItem>(ApiRequest::get("/api/v1/video/item").query("id", id));
 }
 
-QCoro::Task<VideoHomeResponse> ApiClient::videoHome() const { return callRecord<VideoHomeResponse>(ApiRequest::get("/api/v1/video/home")); }
+// Every home row's items in one answer: read off the event loop.
+QCoro::Task<VideoHomeResponse> ApiClient::videoHome() const {
+    return callRecordOffThread<VideoHomeResponse>(*this, ApiRequest::get("/api/v1/video/home"));
+}
 
 QCoro::Task<VideoStatsResponse> ApiClient::videoStats() const {
     return callRecord<VideoStatsResponse>(ApiRequest::get("/api/v1/video/stats"));

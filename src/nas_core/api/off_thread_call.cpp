@@ -2,7 +2,20 @@
 
 #include "nas_core/api/json/json_writer.h"
 
+#include <QThread>
+
+#include <algorithm>
+
 namespace nas::off_thread_detail {
+
+QThreadPool* answerReaders() {
+    static QThreadPool* const pool = [] {
+        static QThreadPool readers;
+        readers.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+        return &readers;
+    }();
+    return pool;
+}
 
 QCoro::Task<ApiResponse> sendChecked(const ApiClient& client, ApiRequest request) {
     // Everything taken from the client before the first suspension: the client may be replaced meanwhile.

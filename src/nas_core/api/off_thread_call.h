@@ -1,7 +1,9 @@
 #pragma once
 
 #include "nas_core/api/client.h"
+#include "nas_core/api/record.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -17,6 +19,10 @@ namespace off_thread_detail {
 // Sends the request through the client's transport on the calling thread and raises ApiError outside 200..299;
 // the body is left undecoded.
 QCoro::Task<ApiResponse> sendChecked(const ApiClient& client, ApiRequest request);
+
+// The threads that read answers: their own, so that an answer never waits behind the images the shared pool decodes
+// for the page before.
+QThreadPool* answerReaders();
 
 }  // namespace off_thread_detail
 
@@ -43,10 +49,16 @@ QCoro::Task<std::invoke_result_t<Read, Json>> callOffThread(const ApiClient& cli
         return result;
     };
     // Named, not a temporary of the co_await expression: GCC mishandles such temporaries across the suspension.
-    QFuture<std::shared_ptr<Outcome>> future = QtConcurrent::run(std::move(work));
+    QFuture<std::shared_ptr<Outcome>> future = QtConcurrent::run(off_thread_detail::answerReaders(), std::move(work));
     const std::shared_ptr<Outcome> outcome = co_await future;
     if (outcome->error) std::rethrow_exception(outcome->error);
     co_return std::move(*outcome->value);
+}
+
+// callOffThread for an answer that is one record, read with the record's own reader.
+template <RecordType R>
+QCoro::Task<R> callRecordOffThread(const ApiClient& client, ApiRequest request) {
+    return callOffThread(client, std::move(request), [](const Json& object) { return R::fromJson(object); });
 }
 
 }  // namespace nas

@@ -36,6 +36,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace nas {
 namespace {
 
@@ -174,6 +176,9 @@ QWidget* VideoHomePage::posterRow(const QString& title, const std::vector<VideoI
     QHBoxLayout* strip = nullptr;
     QWidget* section = makeVideoHomeSection(title, int(width * 1.5 + 46), strip);
     section->setObjectName(name);
+    // One copy of the row for all its cards, and one of each item for a card's actions: a copy of every item per
+    // card (and of each item per action) held the home's first build up.
+    const auto row = std::make_shared<const std::vector<VideoItem>>(items);
     for (size_t i = 0; i < items.size(); ++i) {
         const VideoItem& item = items[i];
         VideoPosterCardInputs inputs;
@@ -184,11 +189,12 @@ QWidget* VideoHomePage::posterRow(const QString& title, const std::vector<VideoI
         }
         QPointer<VideoHomePage> self(this);
         const int index = int(i);
+        const auto shared = std::make_shared<const VideoItem>(item);
         auto* card = new VideoPosterCard(
-            _session, item, width, inputs, [self, items, index] { if (self) runDetached(self->_openAt(items, index)); },
-            [self, item] { if (self) runDetached(self->_showItemActions(item)); }, &_images);
+            _session, item, width, inputs, [self, row, index] { if (self) runDetached(self->_openAt(*row, index)); },
+            [self, shared] { if (self) runDetached(self->_showItemActions(*shared)); }, &_images);
         card->setFixedSize(width, cardHeight);
-        wireItem(card, item);
+        wireItem(card, shared);
         strip->addWidget(card);
     }
     return section;
@@ -202,12 +208,13 @@ QWidget* VideoHomePage::recommendRow() {
     section->setObjectName(QStringLiteral("videoHomeRecommend"));
     for (const VideoItem& item : _home->recommend) {
         QPointer<VideoHomePage> self(this);
+        const auto shared = std::make_shared<const VideoItem>(item);
         // A recommended picture opens alone: the row is no album.
         auto* card = new VideoHeroCard(
-            _session, item, width, [self, item] { if (self) runDetached(self->_openAt({item}, 0)); },
-            [self, item] { if (self) runDetached(self->_showItemActions(item)); }, &_images);
+            _session, item, width, [self, shared] { if (self) runDetached(self->_openAt({*shared}, 0)); },
+            [self, shared] { if (self) runDetached(self->_showItemActions(*shared)); }, &_images);
         card->setFixedSize(width, height);
-        wireItem(card, item);
+        wireItem(card, shared);
         strip->addWidget(card);
     }
     return section;
@@ -227,12 +234,12 @@ QWidget* VideoHomePage::sourcesRow() {
     return section;
 }
 
-void VideoHomePage::wireItem(QWidget* card, const VideoItem& item) {
+void VideoHomePage::wireItem(QWidget* card, const std::shared_ptr<const VideoItem>& item) {
     QPointer<VideoHomePage> self(this);
     attachVideoItemMenus(
-        card, this, item, !isPictureItem(item), QStringLiteral("videoHomeItemMenu"),
-        [self, item] { if (self) runDetached(self->_showItemActions(item)); },
-        [self, item](const QString& action) { if (self) runDetached(self->_runItemAction(item, action)); });
+        card, this, *item, !isPictureItem(*item), QStringLiteral("videoHomeItemMenu"),
+        [self, item] { if (self) runDetached(self->_showItemActions(*item)); },
+        [self, item](const QString& action) { if (self) runDetached(self->_runItemAction(*item, action)); });
 }
 
 QCoro::Task<void> VideoHomePage::_openAt(std::vector<VideoItem> items, int index) {

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -85,7 +86,7 @@ private:
                        const QString& name);
     QWidget* recommendRow();
     QWidget* sourcesRow();
-    void wireItem(QWidget* card, const VideoItem& item);
+    void wireItem(QWidget* card, const std::shared_ptr<const VideoItem>& item);
     void syncChips();
     void placeChips();
     QWidget* libraryPage(const VideoLibraryItem& library);
