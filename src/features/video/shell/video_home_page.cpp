@@ -176,11 +176,11 @@ QWidget* VideoHomePage::posterRow(const QString& title, const std::vector<VideoI
     QHBoxLayout* strip = nullptr;
     QWidget* section = makeVideoHomeSection(title, int(width * 1.5 + 46), strip);
     section->setObjectName(name);
-    // One copy of the row for all its cards, and one of each item for a card's actions: a copy of every item per
-    // card (and of each item per action) held the home's first build up.
+    // One copy of the row for all its cards, each card's actions holding its item inside that copy: a copy of every
+    // item per card (and of each item per action) held the home's first build up.
     const auto row = std::make_shared<const std::vector<VideoItem>>(items);
     for (size_t i = 0; i < items.size(); ++i) {
-        const VideoItem& item = items[i];
+        const VideoItem& item = (*row)[i];
         VideoPosterCardInputs inputs;
         inputs.hasMore = true;
         if (progress) {
@@ -189,7 +189,7 @@ QWidget* VideoHomePage::posterRow(const QString& title, const std::vector<VideoI
         }
         QPointer<VideoHomePage> self(this);
         const int index = int(i);
-        const auto shared = std::make_shared<const VideoItem>(item);
+        const std::shared_ptr<const VideoItem> shared(row, &item);
         auto* card = new VideoPosterCard(
             _session, item, width, inputs, [self, row, index] { if (self) runDetached(self->_openAt(*row, index)); },
             [self, shared] { if (self) runDetached(self->_showItemActions(*shared)); }, &_images);
