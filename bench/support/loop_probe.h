@@ -2,8 +2,8 @@
 
 // How late a 1 ms timer on the event loop runs while something else happens on it: the longest stall, in ms, and
 // every gap past the timer's own interval for the 99th percentile. With NAS_GAP_LOG set, each gap over a frame is
-// printed with the monotonic time it ended, to be matched with a profile taken on that clock (`perf record -k mono`):
-// `perf report --time <end - gap>,<end> --tid <UI thread>` shows what the event loop did in it.
+// printed with the UI thread's page faults in it and the monotonic time it ended, to be matched with a profile taken
+// on that clock (`perf record -k mono`): `perf report --time <end - gap>,<end> --tid <UI thread>` shows what the event loop did in it.
 #include "support/gap_stats.h"
 
 #include <QElapsedTimer>
@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+#include <sys/resource.h>
 
 namespace nas::bench {
 
@@ -23,14 +25,17 @@ public:
         QObject::connect(&_timer, &QTimer::timeout, [this] {
             const qint64 now = _clock.nsecsElapsed();
             const qint64 cpu = threadCpuNs();
+            const long faults = threadFaults();
             _gaps.add(now - _last - kIntervalNs, cpu - _lastCpu);
             if (now - _last > 16'000'000 && qEnvironmentVariableIsSet("NAS_GAP_LOG")) {
                 timespec ts;
                 clock_gettime(CLOCK_MONOTONIC, &ts);
-                std::fprintf(stderr, "GAP %.1f ms cpu %.1f ms end %ld.%06ld\n", (now - _last) / 1e6, (cpu - _lastCpu) / 1e6, long(ts.tv_sec), long(ts.tv_nsec / 1000));
+                std::fprintf(stderr, "GAP %.1f ms cpu %.1f ms faults %ld end %ld.%06ld\n", (now - _last) / 1e6, (cpu - _lastCpu) / 1e6,
+                             faults - _lastFaults, long(ts.tv_sec), long(ts.tv_nsec / 1000));
             }
             _last = now;
             _lastCpu = cpu;
+            _lastFaults = faults;
         });
         _timer.start();
     }
@@ -40,11 +45,19 @@ public:
     const GapStats& stats() const { return _gaps; }
 
 private:
+    // Page faults of the UI thread so far: first touches of new memory, costly on some machines.
+    static long threadFaults() {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    }
+
     static constexpr qint64 kIntervalNs = 1'000'000;
     QElapsedTimer _clock;
     QTimer _timer;
     qint64 _last = 0;
     qint64 _lastCpu = threadCpuNs();
+    long _lastFaults = threadFaults();
     GapStats _gaps;
 };
 

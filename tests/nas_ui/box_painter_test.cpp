@@ -72,7 +72,7 @@ struct BoxCase {
 
 }  // namespace
 
-// Boxes of every size, small (a button) to card-sized, look as the painter's own rounded rectangle draws them: the
+// Boxes of every size, small (a button) to card-sized, wide and low or tall and thin, look as the painter's own rounded rectangle draws them: the
 // corners, the border along each edge and the fill inside, opaque or see-through, on plain and doubled screens.
 TEST(BoxPainter, BoxesLookAsThePainterDrawsThem) {
     const BoxCase cases[] = {
@@ -82,6 +82,9 @@ TEST(BoxPainter, BoxesLookAsThePainterDrawsThem) {
         {"see-through card, doubled screen", {300, 200}, 12, 2, QColor(30, 60, 90, 120), QColor(255, 255, 255, 60)},
         {"card filled edge to edge", {500, 300}, 20, 1, QColor(0x20, 0x80, 0x40, 200), QColor()},
         {"tall narrow panel", {140, 700}, 24, 1, QColor(0xee, 0xee, 0xf0), QColor(0x88, 0x88, 0x88)},
+        {"wide low bar", {1000, 44}, 15, 1, QColor(255, 255, 255, 200), QColor(0, 0, 0, 40)},
+        {"opaque wide bar, doubled screen", {600, 40}, 12, 2, QColor(0x30, 0x40, 0x50), QColor(255, 255, 255, 90)},
+        {"tall thin column filled edge to edge", {40, 800}, 10, 1, QColor(0x90, 0x20, 0x20, 160), QColor()},
         {"fractional screen", {400, 240}, 10, 1.5, QColor(0xff, 0xff, 0xff, 200), QColor(0, 0, 0, 50)},
     };
     for (const BoxCase& c : cases) {

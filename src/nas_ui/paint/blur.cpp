@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace nas::ui {
@@ -22,8 +23,10 @@ std::array<int, 3> boxesForGauss(double sigma) {
 }
 
 // One running-sum box pass over `count` lines of `length` pixels; `step` is the pixel stride along a line
-// and `lineStride` the stride between lines (both in uint32 units).
-void boxPass(const quint32* src, quint32* dst, int count, int length, int step, int lineStride, int radius) {
+// and `lineStride` the stride between lines (both in pixels). Each byte of a pixel is a channel of its own.
+template <typename Pixel>
+void boxPass(const Pixel* src, Pixel* dst, int count, int length, int step, int lineStride, int radius) {
+    constexpr int kChannels = int(sizeof(Pixel));
     if (radius <= 0) {
         for (int line = 0; line < count; ++line) {
             for (int i = 0; i < length; ++i) dst[line * lineStride + i * step] = src[line * lineStride + i * step];
@@ -32,25 +35,40 @@ void boxPass(const quint32* src, quint32* dst, int count, int length, int step, 
     }
     const int window = 2 * radius + 1;
     for (int line = 0; line < count; ++line) {
-        const quint32* in = src + line * lineStride;
-        quint32* out = dst + line * lineStride;
-        auto at = [&](int i) { return in[std::clamp(i, 0, length - 1) * step]; };
-        std::array<int, 4> sum{};
+        const Pixel* in = src + line * lineStride;
+        Pixel* out = dst + line * lineStride;
+        auto at = [&](int i) { return quint32(in[std::clamp(i, 0, length - 1) * step]); };
+        std::array<int, kChannels> sum{};
         for (int i = -radius - 1; i < radius; ++i) {
             const quint32 p = at(i);
-            for (int c = 0; c < 4; ++c) sum[static_cast<size_t>(c)] += static_cast<int>((p >> (8 * c)) & 0xFF);
+            for (int c = 0; c < kChannels; ++c) sum[static_cast<size_t>(c)] += static_cast<int>((p >> (8 * c)) & 0xFF);
         }
         for (int i = 0; i < length; ++i) {
             const quint32 add = at(i + radius);
             const quint32 sub = at(i - radius - 1);
             quint32 value = 0;
-            for (int c = 0; c < 4; ++c) {
+            for (int c = 0; c < kChannels; ++c) {
                 auto& s = sum[static_cast<size_t>(c)];
                 s += static_cast<int>((add >> (8 * c)) & 0xFF) - static_cast<int>((sub >> (8 * c)) & 0xFF);
                 value |= static_cast<quint32>((s + window / 2) / window) << (8 * c);
             }
-            out[i * step] = value;
+            out[i * step] = static_cast<Pixel>(value);
         }
+    }
+}
+
+template <typename Pixel>
+void blurInPlace(QImage& a, double sigma) {
+    QImage b(a.size(), a.format());
+    const int w = a.width();
+    const int h = a.height();
+    const int stride = static_cast<int>(a.bytesPerLine() / qsizetype(sizeof(Pixel)));
+    for (int box : boxesForGauss(sigma)) {
+        const int radius = (box - 1) / 2;
+        auto* pa = reinterpret_cast<Pixel*>(a.bits());
+        auto* pb = reinterpret_cast<Pixel*>(b.bits());
+        boxPass(pa, pb, h, w, 1, stride, radius);
+        boxPass(pb, pa, w, h, stride, 1, radius);
     }
 }
 
@@ -63,20 +81,16 @@ int gaussianBlurReach(double sigma) {
     return reach;
 }
 
-QImage gaussianBlurred(const QImage& image, double sigma) {
-    QImage a = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+QImage gaussianBlurred(QImage image, double sigma) {
+    // An alpha mask is blurred as it is, a quarter of the work and memory of a colour image.
+    QImage a = image.format() == QImage::Format_Alpha8 ? std::move(image)
+                                                       : std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (sigma <= 0 || a.isNull()) return a;
-    QImage b(a.size(), a.format());
-    b.setDevicePixelRatio(a.devicePixelRatio());
-    const int w = a.width();
-    const int h = a.height();
-    const int stride = static_cast<int>(a.bytesPerLine() / 4);
-    for (int box : boxesForGauss(sigma * a.devicePixelRatio())) {
-        const int radius = (box - 1) / 2;
-        auto* pa = reinterpret_cast<quint32*>(a.bits());
-        auto* pb = reinterpret_cast<quint32*>(b.bits());
-        boxPass(pa, pb, h, w, 1, stride, radius);
-        boxPass(pb, pa, w, h, stride, 1, radius);
+    const double pixelSigma = sigma * a.devicePixelRatio();
+    if (a.format() == QImage::Format_Alpha8) {
+        blurInPlace<quint8>(a, pixelSigma);
+    } else {
+        blurInPlace<quint32>(a, pixelSigma);
     }
     return a;
 }

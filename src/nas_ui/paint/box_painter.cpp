@@ -18,12 +18,12 @@ namespace {
 // A blur radius B spreads a shadow by about B pixels (sigma = B / 2).
 double spreadOf(const NasShadow& s) { return s.blurRadius; }
 
-// The blurred mask of a box `pad` pixels inside a clear margin.
+// The blurred mask of a box `pad` pixels inside a clear margin: its coverage alone, a quarter of a colour image.
 QImage blurredBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
     const QSize full = boxSize + QSize(2 * pad, 2 * pad);
-    QImage mask(full * dpr, QImage::Format_ARGB32_Premultiplied);
+    QImage mask(full * dpr, QImage::Format_Alpha8);
     mask.setDevicePixelRatio(dpr);
-    mask.fill(Qt::transparent);
+    mask.fill(0);
     {
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
@@ -67,13 +67,13 @@ QImage stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, doub
     const QSize small = stretchableFrom(boxSize, radius, pad, blur, dpr);
     if (small == boxSize) return {};
     const QImage part = blurredBoxMask(small, radius, pad, blur, dpr);
-    QImage whole((boxSize + QSize(2 * pad, 2 * pad)) * int(dpr), QImage::Format_ARGB32_Premultiplied);
+    QImage whole((boxSize + QSize(2 * pad, 2 * pad)) * int(dpr), QImage::Format_Alpha8);
     whole.setDevicePixelRatio(dpr);
     const auto columns = stretchSpans(part.width(), whole.width() - part.width());
     for (const StretchSpan& rows : stretchSpans(part.height(), whole.height() - part.height())) {
         for (int y = 0; y < rows.length; ++y) {
-            const auto* from = reinterpret_cast<const quint32*>(part.constScanLine(rows.from + std::min(y, rows.fromLength - 1)));
-            auto* to = reinterpret_cast<quint32*>(whole.scanLine(rows.to + y));
+            const uchar* from = part.constScanLine(rows.from + std::min(y, rows.fromLength - 1));
+            uchar* to = whole.scanLine(rows.to + y);
             for (const StretchSpan& c : columns) {
                 if (c.fromLength == 1) {
                     std::fill(to + c.to, to + c.to + c.length, from[c.from]);
@@ -115,6 +115,29 @@ QMarginsF shadowMargins(const std::vector<NasShadow>& shadows) {
 
 namespace {
 
+// The mask in `color`: each pixel the colour at the mask's coverage, as the painter's fill in SourceIn mode makes it
+// (x * a / 255 rounded the painter's way), without a painter, a copy of the mask and a fill of the whole image.
+QImage tintedMask(const QImage& mask, const QColor& color) {
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    std::array<QRgb, 256> atCoverage{};
+    for (uint a = 0; a < 256; ++a) {
+        QRgb value = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint product = ((premultiplied >> shift) & 0xFF) * a;
+            value |= ((product + (product >> 8) + 0x80) >> 8) << shift;
+        }
+        atCoverage[a] = value;
+    }
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.setDevicePixelRatio(mask.devicePixelRatio());
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* from = mask.constScanLine(y);
+        auto* to = reinterpret_cast<QRgb*>(tinted.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) to[x] = atCoverage[from[x]];
+    }
+    return tinted;
+}
+
 // A mask in the shadow's colour, kept too: a page of cards paints the same few shadows again and again, and copying
 // and tinting the mask on each paint cost more than drawing it.
 QImage tintedShadow(QSize boxSize, double radius, const NasShadow& shadow, double dpr) {
@@ -122,12 +145,7 @@ QImage tintedShadow(QSize boxSize, double radius, const NasShadow& shadow, doubl
     const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6")
                             .arg(boxSize.width()).arg(boxSize.height()).arg(radius).arg(shadow.blurRadius).arg(dpr).arg(shadow.color.rgba());
     if (QImage* hit = cache.object(key)) return *hit;
-    QImage tinted = shadowMask(boxSize, radius, shadow.blurRadius, dpr);
-    {
-        QPainter t(&tinted);
-        t.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        t.fillRect(QRectF(QPointF(0, 0), QSizeF(tinted.size()) / dpr), shadow.color);
-    }
+    const QImage tinted = tintedMask(shadowMask(boxSize, radius, shadow.blurRadius, dpr), shadow.color);
     cache.insert(key, new QImage(tinted), int(std::min<qint64>(tinted.sizeInBytes(), INT_MAX)));
     return tinted;
 }
@@ -214,40 +232,38 @@ const QImage* cachedRoundedBox(const QSize& pixels, double dpr, double radius, c
 
 // A large box in nine pieces from the image of a small box of the same radius and colours: its corners as they are,
 // its edges and middle stretched from the one straight row or column between the corners (alike all along a
-// straight edge). A card-sized image costs a fill and an antialiased draw of every pixel the first time it is
-// painted, which held a page of cards up for tens of milliseconds. `pixels` is the box in device pixels.
+// straight edge). Only a long enough side is stretched: a wide bar keeps its height and is stretched sideways. A
+// card-sized image costs a fill and an antialiased draw of every pixel the first time it is painted (and new memory
+// for it), which held a page of cards up for tens of milliseconds. `pixels` is the box in device pixels.
 bool drawSlicedBox(QPainter& painter, const QRectF& box, const QSize& pixels, double dpr, double radius, const QColor& fill,
                    const QColor& border, bool exact) {
     // The corners' arcs and their antialiasing stay within `corner` device pixels of each edge.
     const int corner = int(std::ceil((radius + 1) * dpr)) + 1;
     const int side = 2 * corner + 1;
     constexpr qint64 kMinPixels = 128 * 128;
-    if (pixels.width() < side + corner || pixels.height() < side + corner || qint64(pixels.width()) * pixels.height() < kMinPixels)
-        return false;
-    const QImage* slices = cachedRoundedBox(QSize(side, side), dpr, radius, fill, border, exact);
+    const auto partOf = [&](int length) { return length >= side + corner ? side : length; };
+    const QSize part(partOf(pixels.width()), partOf(pixels.height()));
+    if (part == pixels || qint64(pixels.width()) * pixels.height() < kMinPixels) return false;
+    const QImage* slices = cachedRoundedBox(part, dpr, radius, fill, border, exact);
     if (!slices) return false;
-    const int w = pixels.width(), h = pixels.height(), midW = w - 2 * corner, midH = h - 2 * corner, far = side - corner;
+    const auto columns = stretchSpans(part.width(), pixels.width() - part.width());
+    const auto rows = stretchSpans(part.height(), pixels.height() - part.height());
     const QPointF origin = box.topLeft();
-    const auto piece = [&](int x, int y, int width, int height, int fromX, int fromY, int fromWidth, int fromHeight) {
-        painter.drawImage(QRectF(origin + QPointF(x, y) / dpr, QSizeF(width, height) / dpr), *slices,
-                          QRectF(fromX, fromY, fromWidth, fromHeight));
-    };
     painter.save();
     // Nearest pixel: a stretched row stays exactly the row it was.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    piece(0, 0, corner, corner, 0, 0, corner, corner);
-    piece(w - corner, 0, corner, corner, far, 0, corner, corner);
-    piece(0, h - corner, corner, corner, 0, far, corner, corner);
-    piece(w - corner, h - corner, corner, corner, far, far, corner, corner);
-    piece(corner, 0, midW, corner, corner, 0, 1, corner);
-    piece(corner, h - corner, midW, corner, corner, far, 1, corner);
-    piece(0, corner, corner, midH, 0, corner, corner, 1);
-    piece(w - corner, corner, corner, midH, far, corner, corner, 1);
-    const QRgb middle = slices->pixel(corner, corner);
-    if (qAlpha(middle) == 255) {
-        painter.fillRect(QRectF(origin + QPointF(corner, corner) / dpr, QSizeF(midW, midH) / dpr), QColor::fromRgb(middle));
-    } else {
-        piece(corner, corner, midW, midH, corner, corner, 1, 1);
+    for (const StretchSpan& r : rows) {
+        for (const StretchSpan& c : columns) {
+            if (r.length <= 0 || c.length <= 0) continue;
+            const QRectF to(origin + QPointF(c.to, r.to) / dpr, QSizeF(c.length, r.length) / dpr);
+            const QRgb one = slices->pixel(c.from, r.from);
+            // An opaque piece of one colour (the middle of an opaque box) is filled rather than blended.
+            if (c.fromLength == 1 && r.fromLength == 1 && qAlpha(one) == 255) {
+                painter.fillRect(to, QColor::fromRgb(one));
+            } else {
+                painter.drawImage(to, *slices, QRectF(c.from, r.from, c.fromLength, r.fromLength));
+            }
+        }
     }
     painter.restore();
     return true;
