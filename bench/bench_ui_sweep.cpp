@@ -18,6 +18,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/icons.h"
 #include "shell/app_shell.h"
+#include "shell/paint_ahead.h"
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
 #include "support/loop_probe.h"
@@ -67,7 +68,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || _paintedMs || !watched->isWidgetType()) return false;
+        // A page painted ahead of its showing is not on screen yet.
+        if (event->type() != QEvent::Paint || _paintedMs || !watched->isWidgetType() || nas::PaintAhead::painting()) return false;
         if (!_page && _find) _page = _find();
         if (_page) {
             auto* widget = static_cast<QWidget*>(watched);

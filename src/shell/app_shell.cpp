@@ -95,7 +95,10 @@ AppShell::AppShell(ApiSession& session, SettingsStore& settings, QWidget* parent
     }
     if (ShellStartChores::refreshSyncTray()) ShellStartChores::refreshSyncTray()();
 
-    _laterShow = new LaterPageShow(this, [this] { showPage(); });
+    _laterShow = new LaterPageShow(this, [this] {
+        showPage();
+        return visiblePage();
+    });
 
     _wide = width() >= kWideFrom;
     const ShellPlace& place = lastPlace();

@@ -5,7 +5,14 @@
 
 namespace nas {
 
-LaterPageShow::LaterPageShow(QWidget* host, std::function<void()> show)
+namespace {
+
+// What painting ahead may take of one turn: well within a frame, with room for the rest of the turn.
+constexpr std::chrono::milliseconds kAheadPerTurn{6};
+
+}  // namespace
+
+LaterPageShow::LaterPageShow(QWidget* host, std::function<QWidget*()> show)
     : QObject(host), _showLater(new QTimer(this)), _paintLater(new QTimer(this)) {
     for (QTimer* timer : {_showLater, _paintLater}) {
         timer->setSingleShot(true);
@@ -13,10 +20,14 @@ LaterPageShow::LaterPageShow(QWidget* host, std::function<void()> show)
     }
     connect(_showLater, &QTimer::timeout, this, [this, host, show = std::move(show)] {
         host->setUpdatesEnabled(false);
-        show();
+        _ahead.emplace(show());
         _paintLater->start();
     });
-    connect(_paintLater, &QTimer::timeout, this, [host] { host->setUpdatesEnabled(true); });
+    connect(_paintLater, &QTimer::timeout, this, [this, host] {
+        if (_ahead && !_ahead->step(kAheadPerTurn)) return _paintLater->start();
+        _ahead.reset();
+        host->setUpdatesEnabled(true);
+    });
 }
 
 void LaterPageShow::start() { _showLater->start(); }

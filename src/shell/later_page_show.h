@@ -1,8 +1,11 @@
 #pragma once
 
+#include "shell/paint_ahead.h"
+
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QTimer;
 class QWidget;
@@ -10,12 +13,13 @@ class QWidget;
 namespace nas {
 
 // Puts a page that was just built on screen over the next turns of the event loop instead of the turn that built
-// it: `show` runs on a later turn with the painting of `host` held (the page is shown and laid out there), and
-// `host` is painted on the turn after. Until then `host` keeps what it showed on screen. Timers rather than queued
-// calls: the event loop paints and reads input before each fires.
+// it: `show` runs on a later turn with the painting of `host` held (the page is shown and laid out there) and returns
+// the page it showed; the page is painted ahead over the turns after (see PaintAhead), a few milliseconds each, and
+// `host` is painted on the turn after that. Until then `host` keeps what it showed on screen. Timers rather than
+// queued calls: the event loop paints and reads input before each fires.
 class LaterPageShow : public QObject {
 public:
-    LaterPageShow(QWidget* host, std::function<void()> show);
+    LaterPageShow(QWidget* host, std::function<QWidget*()> show);
 
     void start();
     // Drops a show still waiting (the owner shows the page at once instead).
@@ -24,6 +28,7 @@ public:
 private:
     QTimer* _showLater;
     QTimer* _paintLater;
+    std::optional<PaintAhead> _ahead;
 };
 
 }  // namespace nas

@@ -71,7 +71,10 @@ VidiZovApp::VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session,
 
     // The built page is laid out in one turn and painted in the next; meanwhile the window keeps showing the page
     // before it.
-    _laterShow = new LaterPageShow(_content, [this] { showBuiltPage(); });
+    _laterShow = new LaterPageShow(_content, [this] {
+        showBuiltPage();
+        return _shownPage.data();
+    });
 
     connect(&settings, &AppSettings::changed, this, &VidiZovApp::rebuildFrame);
     connect(&I18nRevision::instance(), &I18nRevision::changed, this, &VidiZovApp::rebuildFrame);
