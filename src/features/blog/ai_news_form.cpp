@@ -71,12 +71,6 @@ QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 
 QWidget* AiNewsPage::_configGrid(bool wide) {
     auto* first = column({_countsCard(), _voiceCard(), _speedCard()}, 16);
-    auto* eta = ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::secondary());
-    eta->setObjectName(QStringLiteral("blogEta"));
-    _etaLabel = eta;
-    auto* second = column({_apiCard(), _planCard(), _actions()}, 16);
-    static_cast<QVBoxLayout*>(second->layout())->addSpacing(-12);
-    second->layout()->addWidget(eta);
     auto* grid = new QWidget;
     grid->setObjectName(QStringLiteral("blogConfig"));
     if (wide) {
@@ -84,17 +78,31 @@ QWidget* AiNewsPage::_configGrid(bool wide) {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(24);
         row->addWidget(first, 1, Qt::AlignTop);
-        row->addWidget(second, 1, Qt::AlignTop);
     } else {
         auto* col = new QVBoxLayout(grid);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(16);
         col->addWidget(first);
-        col->addWidget(second);
+    }
+    updateFormLabels();
+    return grid;
+}
+
+void AiNewsPage::_addConfigSecondHalf(QWidget* grid, bool wide) {
+    auto* eta = ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::secondary());
+    eta->setObjectName(QStringLiteral("blogEta"));
+    _etaLabel = eta;
+    auto* second = column({_apiCard(), _planCard(), _actions()}, 16);
+    static_cast<QVBoxLayout*>(second->layout())->addSpacing(-12);
+    second->layout()->addWidget(eta);
+    auto* layout = static_cast<QBoxLayout*>(grid->layout());
+    if (wide) {
+        layout->addWidget(second, 1, Qt::AlignTop);
+    } else {
+        layout->addWidget(second);
     }
     updateFormLabels();
     updateActions();
-    return grid;
 }
 
 QWidget* AiNewsPage::_countsCard() {

@@ -249,7 +249,7 @@ QCoro::Task<void> AiNewsPage::_load() {
         redraw(frame | models | progress);
         QTimer::singleShot(kAfterPaint, this, [this] {
             redraw(episodesPart);
-            _afterEpisodeTiles([this] { redraw(form); });
+            _afterEpisodeTiles([this] { _redrawFormOverTwoTurns(); });
         });
         if (settings.ttsAvailable) runDetached([](std::shared_ptr<const ApiClient> c) -> QCoro::Task<void> {
             try {
@@ -340,8 +340,23 @@ void AiNewsPage::redraw(unsigned parts) {
     if (parts & form) {
         parkTextFields();
         clearSlot(_configSlot);
-        addTo(_configSlot, _configGrid(_wide));
+        _formGrid = _configGrid(_wide);
+        addTo(_configSlot, _formGrid);
+        _addConfigSecondHalf(_formGrid, _wide);
     }
+}
+
+void AiNewsPage::_redrawFormOverTwoTurns() {
+    if (_loading || _error) return;
+    parkTextFields();
+    clearSlot(_configSlot);
+    QWidget* grid = _configGrid(_wide);
+    _formGrid = grid;
+    addTo(_configSlot, grid);
+    // A form built again meanwhile (a language or width change) replaced this one with a whole one.
+    QTimer::singleShot(kAfterPaint, this, [this, grid] {
+        if (_formGrid == grid) _addConfigSecondHalf(grid, _wide);
+    });
 }
 
 void AiNewsPage::moveModelCards() {

@@ -150,7 +150,11 @@ private:
     QCoro::Task<void> _openScript(BlogEpisodeItem e);
 
     // Form.
+    // The form with its first half (counts, voice, speed); the second (service, plan, actions) is added to it.
     QWidget* _configGrid(bool wide);
+    void _addConfigSecondHalf(QWidget* grid, bool wide);
+    // The form built anew, its second half on a later turn: the whole form held the event loop for more than a frame.
+    void _redrawFormOverTwoTurns();
     QWidget* _countsCard();
     QWidget* _planCard();
     QWidget* _speedCard();
@@ -254,6 +258,7 @@ private:
     bool _pageFixScheduled = false;
     QPointer<QWidget> _fillingGrid;    // the episode grid whose tiles are still coming
     std::function<void()> _afterTiles;  // what waits for its last tile
+    QPointer<QWidget> _formGrid;        // the form built last
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

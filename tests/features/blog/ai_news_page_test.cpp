@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -59,17 +60,37 @@ TEST_F(AiNewsPageTest, LoadShowsTheFirstPageThePagerAndTheMissingModelsOnTop) {
 }
 
 // A page of episodes comes a few tiles per turn, in the episodes' order, and the form only after the last tile (it
-// would otherwise stand in the middle of the list while the rest arrives).
+// would otherwise stand in the middle of the list while the rest arrives); the form's first half (the counts) comes a
+// turn before its second (the actions), both in the one form.
 TEST_F(AiNewsPageTest, EpisodeTilesComeInOrderAndTheFormAfterThem) {
     finishRunningSeed();
-    // The tiles in the grid at the moment the form's buttons are first shown.
+    // The tiles in the grid at the moment the form's first half is first shown, and the turns each half came in.
+    int turn = 0;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] { ++turn; });
+    everyTurn.start();
     int tilesWhenTheFormCame = -1;
-    FirstShowSpy formShown(QStringLiteral("blogGenerate"), [&](QWidget* shown) {
-        auto* grid = tilesWhenTheFormCame < 0 ? shown->window()->findChild<QWidget*>(QStringLiteral("blogEpisodeGrid")) : nullptr;
-        if (tilesWhenTheFormCame < 0) tilesWhenTheFormCame = grid ? grid->layout()->count() : 0;
+    int countsTurn = -1;
+    int actionsTurn = -1;
+    FirstShowSpy countsShown(QStringLiteral("blogCount_domesticGeneral"), [&](QWidget* shown) {
+        if (countsTurn >= 0) return;
+        countsTurn = turn;
+        auto* grid = shown->window()->findChild<QWidget*>(QStringLiteral("blogEpisodeGrid"));
+        tilesWhenTheFormCame = grid ? grid->layout()->count() : 0;
+    });
+    FirstShowSpy actionsShown(QStringLiteral("blogGenerate"), [&](QWidget*) {
+        if (actionsTurn < 0) actionsTurn = turn;
     });
     open();
+    ASSERT_TRUE(spinUntil([&] { return actionsTurn >= 0; }));
     EXPECT_EQ(tilesWhenTheFormCame, 20);
+    EXPECT_LT(countsTurn, actionsTurn);
+    auto* form = findVisible("blogConfig");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isAncestorOf(findVisible("blogCount_domesticGeneral")));
+    EXPECT_TRUE(form->isAncestorOf(findVisible("blogGenerate")));
+    EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("blogConfig")).size(), 1);
 
     auto* grid = findVisible("blogEpisodeGrid");
     ASSERT_NE(grid, nullptr);
