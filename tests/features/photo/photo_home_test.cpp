@@ -157,6 +157,18 @@ TEST_F(PhotoHomeTest, OnThisDayKeepsFourSlotsAndTilesWithoutItemsHaveNoCover) {
     EXPECT_EQ(navigated, QStringList{"onThisDay"});
 }
 
+// A cover that comes from the server is blurred (off the UI thread) and then shown behind the tile; a cover the
+// loader holds already is blurred at once, so that a page built again shows its tiles whole in their first frame.
+TEST_F(PhotoHomeTest, AMemoryTileBlursItsCoverBehindItWhetherTheCoverComesLaterOrIsHeld) {
+    const QString path = library([](testserver::PhotoLibrary& l) { return QString::fromStdString(l.items[0].path); });
+    host(new QWidget);
+    auto* first = new PhotoMemoryTile(context(), path, QStringLiteral("Title"), QStringLiteral("Sub"), 176, {}, window.get());
+    EXPECT_FALSE(first->hasBackdrop());
+    ASSERT_TRUE(spinUntil([&] { return first->hasBackdrop(); }));
+    auto* again = new PhotoMemoryTile(context(), path, QStringLiteral("Title"), QStringLiteral("Sub"), 176, {}, window.get());
+    EXPECT_TRUE(again->hasBackdrop());
+}
+
 // A phone's four narrow tiles wrap their year lines instead of cutting them.
 TEST_F(PhotoHomeTest, OnThisDayYearLinesShowWholeOnAPhone) {
     Json days = Json::array();
