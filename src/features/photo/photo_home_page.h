@@ -6,14 +6,16 @@
 #include "nas_core/api/models/photo_report.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
 
-class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace nas {
@@ -29,6 +31,8 @@ public:
     PhotoHomePage(PhotoContext context, bool embedded, std::function<void(const QString&)> onNavigate, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
+    // Sections below the first screen still to be added (they come over the next turns of the event loop).
+    bool filling() const;
     const std::optional<QString>& error() const { return _error; }
     const std::optional<PhotoHomeSummary>& summary() const { return _summary; }
     const std::vector<PhotoItem>& recent() const { return _recent; }
@@ -42,12 +46,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A section of the body: the widgets it adds to the column, top to bottom (none: the section has nothing to show).
+    using Section = std::vector<QWidget*> (PhotoHomePage::*)();
+
     QCoro::Task<void> load();
-    void rebuild();
-    QWidget* buildBody();
+    // Builds the body anew; `firstScreenFirst` adds the sections below the first screen over the next turns.
+    void rebuild(bool firstScreenFirst = false);
+    QWidget* buildBody(bool firstScreenFirst);
+    // Adds the sections still to come while `room` (pixels of height) is left; the rest follow on the next turn.
+    void addSections(int room);
     QWidget* sectionHeader(const char* titleKey, const char* subtitleKey, const QString& target);
+    std::vector<QWidget*> recentSection();
+    std::vector<QWidget*> onThisDaySection();
+    std::vector<QWidget*> newMemoriesSection();
+    std::vector<QWidget*> promptSection();
+    std::vector<QWidget*> librarySection();
+    std::vector<QWidget*> shotTimeSection();
+    std::vector<QWidget*> footprintPeopleSection();
     QWidget* recentStrip();
-    QWidget* libraryCard();
     QWidget* footprintCard();
     QWidget* peopleCard();
     QWidget* emptyCard();
@@ -66,6 +82,12 @@ private:
 
     QWidget* _content = nullptr;
     int _builtFor = -1;  // the side-by-side and ring arrangements the body was built for
+    int _builtWidth = 0;  // the content width the body was built for
+    static const std::array<Section, 7> kSections;
+    // The body's column while sections are still to be added to it, and the next of them.
+    QPointer<QVBoxLayout> _column;
+    std::size_t _nextSection = 0;
+    QTimer* _sectionTimer = nullptr;
 };
 
 }  // namespace nas
