@@ -22,6 +22,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
+#include "shell/later_page_show.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -65,12 +66,15 @@ PhotoHomePage::PhotoHomePage(PhotoContext context, bool embedded, std::function<
     setObjectName(QStringLiteral("photoHomePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Sections below the first screen come one a turn. A timer rather than a queued call: the event loop paints and
-    // reads input before it fires.
+    // Sections below the first screen come one a turn.
     _sectionTimer = new QTimer(this);
     _sectionTimer->setSingleShot(true);
     _sectionTimer->setInterval(1);
-    connect(_sectionTimer, &QTimer::timeout, this, [this] { addSections(1); });
+    connect(_sectionTimer, &QTimer::timeout, this, [this] {
+        addSections(1);
+        addNextSectionLater();
+    });
+    _laterShow = new LaterPageShow(this, [this] { showWaitingBody(); });
     ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
 }
@@ -126,10 +130,12 @@ const std::array<PhotoHomePage::Section, 7> PhotoHomePage::kSections = {
     &PhotoHomePage::librarySection,   &PhotoHomePage::shotTimeSection,  &PhotoHomePage::footprintPeopleSection,
 };
 
-bool PhotoHomePage::filling() const { return _column && _nextSection < kSections.size(); }
+bool PhotoHomePage::filling() const { return _waitingBody || (_column && _nextSection < kSections.size()); }
 
 void PhotoHomePage::rebuild(bool firstScreenFirst) {
-    // Sections still waiting belong to the body being replaced.
+    // A body or sections still waiting belong to what is being replaced.
+    _laterShow->stop();
+    _waitingBody.reset();
     _sectionTimer->stop();
     _column = nullptr;
     QWidget* next = nullptr;
@@ -145,7 +151,27 @@ void PhotoHomePage::rebuild(bool firstScreenFirst) {
         ui::PullToRefresh::install(area, [this] { reload(); });
         next = area;
     }
+    // Building, laying out and painting the first screen are a turn each (the loading state stays on screen till then).
+    if (firstScreenFirst && !_loading && !_error) {
+        _waitingBody.reset(next);
+        _laterShow->start();
+        return;
+    }
     ui::replaceChild(this, _content, next);
+}
+
+void PhotoHomePage::showWaitingBody() {
+    ui::replaceChild(this, _content, _waitingBody.release());
+    // Shown and laid out in this turn, painted in the next; the sections below start after that paint, not with it.
+    _content->show();
+    layout()->activate();
+    QTimer::singleShot(0, this, [this] { addNextSectionLater(); });
+}
+
+// One a turn, each after the paint of what came before. A timer rather than a queued call: the event loop paints and
+// reads input before it fires.
+void PhotoHomePage::addNextSectionLater() {
+    if (filling()) _sectionTimer->start();
 }
 
 QWidget* PhotoHomePage::textButton(const char* key, const QString& target) {
@@ -203,10 +229,7 @@ QWidget* PhotoHomePage::buildBody(bool firstScreenFirst) {
 
 void PhotoHomePage::addSections(int room) {
     while (_column && _nextSection < kSections.size()) {
-        if (room <= 0) {
-            _sectionTimer->start();
-            return;
-        }
+        if (room <= 0) return;
         const std::vector<QWidget*> widgets = (this->*kSections[_nextSection++])();
         for (QWidget* widget : widgets) {
             _column->insertWidget(_column->count() - 1, widget);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ class QTimer;
 class QVBoxLayout;
 
 namespace nas {
+
+class LaterPageShow;
 
 // The first page of the photo app: a search entry, recent photos, this day in earlier years, new memories, three
 // prompts, library figures, the shooting-time card, footprint and people. It edits nothing: every control opens
@@ -31,7 +34,8 @@ public:
     PhotoHomePage(PhotoContext context, bool embedded, std::function<void(const QString&)> onNavigate, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    // Sections below the first screen still to be added (they come over the next turns of the event loop).
+    // The body built after the answers is still to be put on screen, or sections below its first screen are still to
+    // be added (they come over the next turns of the event loop).
     bool filling() const;
     const std::optional<QString>& error() const { return _error; }
     const std::optional<PhotoHomeSummary>& summary() const { return _summary; }
@@ -50,11 +54,14 @@ private:
     using Section = std::vector<QWidget*> (PhotoHomePage::*)();
 
     QCoro::Task<void> load();
-    // Builds the body anew; `firstScreenFirst` adds the sections below the first screen over the next turns.
+    // Builds the body anew. `firstScreenFirst` builds its first screen only, puts it on screen on the next turns and
+    // adds the sections below one a turn after that.
     void rebuild(bool firstScreenFirst = false);
     QWidget* buildBody(bool firstScreenFirst);
-    // Adds the sections still to come while `room` (pixels of height) is left; the rest follow on the next turn.
+    void showWaitingBody();
+    // Adds the sections still to come while `room` (pixels of height) is left.
     void addSections(int room);
+    void addNextSectionLater();
     QWidget* sectionHeader(const char* titleKey, const char* subtitleKey, const QString& target);
     std::vector<QWidget*> recentSection();
     std::vector<QWidget*> onThisDaySection();
@@ -88,6 +95,9 @@ private:
     QPointer<QVBoxLayout> _column;
     std::size_t _nextSection = 0;
     QTimer* _sectionTimer = nullptr;
+    // A body built after the answers, shown on a later turn by `_laterShow`.
+    std::unique_ptr<QWidget> _waitingBody;
+    LaterPageShow* _laterShow = nullptr;
 };
 
 }  // namespace nas
