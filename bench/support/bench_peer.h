@@ -21,7 +21,10 @@
 #include <optional>
 #include <string>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
+
+#include <csignal>
 
 namespace nas::bench {
 inline namespace bench_peer {
@@ -78,6 +81,9 @@ struct Peer {
     bool start(const QStringList& extraArgs = {}) {
         const int port = freePort();
         base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        // The server ends with the benchmark however that ends: a benchmark that never destroys its peer, or one
+        // stopped by a time limit, left a server of a few hundred megabytes behind on every run.
+        server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         server.start(QCoreApplication::applicationDirPath() + "/../tools/testserver/testserver", QStringList{"--port", QString::number(port)} + extraArgs);
         if (!server.waitForStarted()) return false;
         nas::ApiClient anonymous(base, nas::HttpTransport::create(std::chrono::seconds(60)),

@@ -22,13 +22,18 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
+#include "shell/later_page_show.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace nas {
 namespace {
@@ -37,6 +42,8 @@ using nas::t;
 QString num(qint64 n) { return QString::number(n); }
 
 constexpr int kMargin = 20;
+constexpr int kHomeBodyTop = 16;
+constexpr int kSectionSpacing = 14;
 constexpr int kCardPadding = 16;
 const QColor kTeal(0x14, 0xB8, 0xA6);
 const QColor kOrange(0xF9, 0x73, 0x16);
@@ -59,6 +66,15 @@ PhotoHomePage::PhotoHomePage(PhotoContext context, bool embedded, std::function<
     setObjectName(QStringLiteral("photoHomePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Sections below the first screen come one a turn.
+    _sectionTimer = new QTimer(this);
+    _sectionTimer->setSingleShot(true);
+    _sectionTimer->setInterval(1);
+    connect(_sectionTimer, &QTimer::timeout, this, [this] {
+        addSections(1);
+        addNextSectionLater();
+    });
+    _laterShow = new LaterPageShow(this, [this] { showWaitingBody(); });
     ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
 }
@@ -100,7 +116,8 @@ QCoro::Task<void> PhotoHomePage::load() {
         _error = failure;
     }
     _loading = false;
-    rebuild();
+    // The list starts at the top here, so what lies below the first screen can come on the turns after.
+    rebuild(true);
 }
 
 void PhotoHomePage::resizeEvent(QResizeEvent* event) {
@@ -108,21 +125,53 @@ void PhotoHomePage::resizeEvent(QResizeEvent* event) {
     if (_summary && !_loading && !_error && arrangementOf(contentWidth()) != _builtFor) ui::rebuildKeepingScroll(this, [this] { rebuild(); });
 }
 
-void PhotoHomePage::rebuild() {
+const std::array<PhotoHomePage::Section, 7> PhotoHomePage::kSections = {
+    &PhotoHomePage::recentSection,    &PhotoHomePage::onThisDaySection, &PhotoHomePage::newMemoriesSection,    &PhotoHomePage::promptSection,
+    &PhotoHomePage::librarySection,   &PhotoHomePage::shotTimeSection,  &PhotoHomePage::footprintPeopleSection,
+};
+
+bool PhotoHomePage::filling() const { return _waitingBody || (_column && _nextSection < kSections.size()); }
+
+void PhotoHomePage::rebuild(bool firstScreenFirst) {
+    // A body or sections still waiting belong to what is being replaced.
+    _laterShow->stop();
+    _waitingBody.reset();
+    _sectionTimer->stop();
+    _column = nullptr;
     QWidget* next = nullptr;
     if (_loading) {
         next = new ui::NasLoading;
     } else if (_error) {
         next = new ui::NasErrorState(*_error, [this] { reload(); }, nas::tr(QStringLiteral("common.retry")));
     } else {
-        auto* area = photoScroll(buildBody());
+        auto* area = photoScroll(buildBody(firstScreenFirst));
         area->setObjectName(QStringLiteral("homeScroll"));
         // A short page scrolls all the same, so that the pull works on it.
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         ui::PullToRefresh::install(area, [this] { reload(); });
         next = area;
     }
+    // Building, laying out and painting the first screen are a turn each (the loading state stays on screen till then).
+    if (firstScreenFirst && !_loading && !_error) {
+        _waitingBody.reset(next);
+        _laterShow->start();
+        return;
+    }
     ui::replaceChild(this, _content, next);
+}
+
+void PhotoHomePage::showWaitingBody() {
+    ui::replaceChild(this, _content, _waitingBody.release());
+    // Shown and laid out in this turn, painted in the next; the sections below start after that paint, not with it.
+    _content->show();
+    layout()->activate();
+    QTimer::singleShot(0, this, [this] { addNextSectionLater(); });
+}
+
+// One a turn, each after the paint of what came before. A timer rather than a queued call: the event loop paints and
+// reads input before it fires.
+void PhotoHomePage::addNextSectionLater() {
+    if (filling()) _sectionTimer->start();
 }
 
 QWidget* PhotoHomePage::textButton(const char* key, const QString& target) {
@@ -146,61 +195,89 @@ QWidget* PhotoHomePage::sectionHeader(const char* titleKey, const char* subtitle
     return row;
 }
 
-QWidget* PhotoHomePage::buildBody() {
-    const int width = contentWidth();
-    _builtFor = arrangementOf(width);
-    const PhotoHomeSummary& s = *_summary;
+QWidget* PhotoHomePage::buildBody(bool firstScreenFirst) {
+    _builtWidth = contentWidth();
+    _builtFor = arrangementOf(_builtWidth);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("homeBody"));
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kMargin, 16, kMargin, 24);
-    column->setSpacing(14);
+    column->setContentsMargins(kMargin, kHomeBodyTop, kMargin, 24);
+    column->setSpacing(kSectionSpacing);
     // The wheel pull of the list refreshes, and so does this button.
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(new PhotoHomeSearchBar([this] { navigate(QStringLiteral("timeline")); }), 1);
+    auto* search = new PhotoHomeSearchBar([this] { navigate(QStringLiteral("timeline")); });
+    top->addWidget(search, 1);
     auto* refresh = new ui::NasRefreshButton([this] { reload(); });
     refresh->setObjectName(QStringLiteral("homeRefresh"));
     top->addWidget(refresh);
     column->addLayout(top);
-    if (s.library.photos == 0) {
+    if (_summary->library.photos == 0) {
         column->addWidget(emptyCard());
         column->addStretch(1);
         return body;
     }
-    if (!_recent.empty()) {
-        column->addWidget(sectionHeader("photo.home.recent", "photo.home.recentSub", QStringLiteral("timeline")));
-        column->addWidget(recentStrip());
-    }
-    if (!s.onThisDay.empty()) {
-        column->addWidget(sectionHeader("photo.home.onThisDay", "photo.home.onThisDaySub", QStringLiteral("onThisDay")));
-        std::vector<QWidget*> tiles;
-        for (size_t i = 0; i < s.onThisDay.size() && i < 4; ++i) {
-            const PhotoHomeOnThisDay& day = s.onThisDay[i];
-            const std::optional<QString> cover = day.items.empty() ? std::nullopt : std::optional<QString>(day.items.front().path);
-            auto* tile = new PhotoMemoryTile(_context, cover, countedText(QStringLiteral("photo.home.yearPhotos"), day.photoCount, {{QStringLiteral("year"), num(day.year)}}),
-                                             day.date, 240, [this] { navigate(QStringLiteral("onThisDay")); });
-            tile->setObjectName(QStringLiteral("onThisDayTile:%1").arg(i));
-            tiles.push_back(tile);
+    // The sections go above the stretch, which keeps a short list at the top while more of it is still to come.
+    column->addStretch(1);
+    _column = column;
+    _nextSection = 0;
+    // What starts within the page's height is built now, the sections below it one a turn after.
+    const int topHeight = kHomeBodyTop + std::max(search->sizeHint().height(), refresh->sizeHint().height());
+    addSections(firstScreenFirst ? height() - topHeight : std::numeric_limits<int>::max());
+    return body;
+}
+
+void PhotoHomePage::addSections(int room) {
+    while (_column && _nextSection < kSections.size()) {
+        if (room <= 0) return;
+        const std::vector<QWidget*> widgets = (this->*kSections[_nextSection++])();
+        for (QWidget* widget : widgets) {
+            _column->insertWidget(_column->count() - 1, widget);
+            widget->show();  // in this frame, not on the next turn
+            room -= kSectionSpacing + widget->sizeHint().height();
         }
-        QWidget* row = photoFourColumnRow(tiles);
-        row->setObjectName(QStringLiteral("onThisDayRow"));
-        column->addWidget(row);
     }
-    if (!_newMemories.empty()) {
-        column->addWidget(sectionHeader("photo.home.newMemories", "photo.home.newMemoriesSub", QStringLiteral("memory")));
-        std::vector<QWidget*> tiles;
-        for (const PhotoChapterPage& day : _newMemories) {
-            auto* tile = new PhotoMemoryTile(_context, day.cover.path, day.date,
-                                             countedText(QStringLiteral("photo.home.memorySub"), day.photoCount, {{QStringLiteral("place"), day.place}}),
-                                             176, [this] { navigate(QStringLiteral("memory")); });
-            tile->setObjectName(QStringLiteral("memoryTile:") + day.date);
-            tiles.push_back(tile);
-        }
-        QWidget* row = photoFourColumnRow(tiles);
-        row->setObjectName(QStringLiteral("memoryRow"));
-        column->addWidget(row);
+    _column = nullptr;
+}
+
+std::vector<QWidget*> PhotoHomePage::recentSection() {
+    if (_recent.empty()) return {};
+    return {sectionHeader("photo.home.recent", "photo.home.recentSub", QStringLiteral("timeline")), recentStrip()};
+}
+
+std::vector<QWidget*> PhotoHomePage::onThisDaySection() {
+    const std::vector<PhotoHomeOnThisDay>& days = _summary->onThisDay;
+    if (days.empty()) return {};
+    std::vector<QWidget*> tiles;
+    for (size_t i = 0; i < days.size() && i < 4; ++i) {
+        const PhotoHomeOnThisDay& day = days[i];
+        const std::optional<QString> cover = day.items.empty() ? std::nullopt : std::optional<QString>(day.items.front().path);
+        auto* tile = new PhotoMemoryTile(_context, cover, countedText(QStringLiteral("photo.home.yearPhotos"), day.photoCount, {{QStringLiteral("year"), num(day.year)}}),
+                                         day.date, 240, [this] { navigate(QStringLiteral("onThisDay")); });
+        tile->setObjectName(QStringLiteral("onThisDayTile:%1").arg(i));
+        tiles.push_back(tile);
     }
+    QWidget* row = photoFourColumnRow(tiles);
+    row->setObjectName(QStringLiteral("onThisDayRow"));
+    return {sectionHeader("photo.home.onThisDay", "photo.home.onThisDaySub", QStringLiteral("onThisDay")), row};
+}
+
+std::vector<QWidget*> PhotoHomePage::newMemoriesSection() {
+    if (_newMemories.empty()) return {};
+    std::vector<QWidget*> tiles;
+    for (const PhotoChapterPage& day : _newMemories) {
+        auto* tile = new PhotoMemoryTile(_context, day.cover.path, day.date,
+                                         countedText(QStringLiteral("photo.home.memorySub"), day.photoCount, {{QStringLiteral("place"), day.place}}), 176,
+                                         [this] { navigate(QStringLiteral("memory")); });
+        tile->setObjectName(QStringLiteral("memoryTile:") + day.date);
+        tiles.push_back(tile);
+    }
+    QWidget* row = photoFourColumnRow(tiles);
+    row->setObjectName(QStringLiteral("memoryRow"));
+    return {sectionHeader("photo.home.newMemories", "photo.home.newMemoriesSub", QStringLiteral("memory")), row};
+}
+
+std::vector<QWidget*> PhotoHomePage::promptSection() {
     const int year = QDate::currentDate().year();
     const struct {
         ui::NasIcon icon;
@@ -213,26 +290,30 @@ QWidget* PhotoHomePage::buildBody() {
         {ui::NasIcon::insights, std::nullopt, "photo.home.yearRecap", nas::tr(QStringLiteral("photo.home.yearRecapSub"), {{QStringLiteral("year"), num(year)}}), "year"},
         {ui::NasIcon::place, kOrange, "photo.home.mapTime", t("photo.home.mapTimeSub"), "footprint"},
     };
+    std::vector<QWidget*> bars;
     for (const auto& p : prompts) {
         const QString target = QLatin1String(p.target);
         auto* bar = new PhotoPromptBar(p.icon, p.accent, t(p.title), p.subtitle, [this, target] { navigate(target); });
         bar->setObjectName(QStringLiteral("prompt>") + target);
-        column->addWidget(bar);
+        bars.push_back(bar);
     }
-    column->addWidget(libraryCard());
-    auto* shot = new PhotoHomeCard(buildShotTimeContent(s.heat, QDate::currentDate(), width - 2 * kCardPadding));
-    column->addWidget(shot);
+    return bars;
+}
+
+std::vector<QWidget*> PhotoHomePage::shotTimeSection() {
+    return {new PhotoHomeCard(buildShotTimeContent(_summary->heat, QDate::currentDate(), _builtWidth - 2 * kCardPadding))};
+}
+
+std::vector<QWidget*> PhotoHomePage::footprintPeopleSection() {
     auto* pair = new QWidget;
-    const bool sideBySide = width >= kSideBySideWidth;
+    const bool sideBySide = _builtWidth >= kSideBySideWidth;
     pair->setObjectName(sideBySide ? QStringLiteral("footPeopleRow") : QStringLiteral("footPeopleColumn"));
     QBoxLayout* pairLayout = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(pair)) : new QVBoxLayout(pair);
     pairLayout->setContentsMargins(0, 0, 0, 0);
-    pairLayout->setSpacing(14);
+    pairLayout->setSpacing(kSectionSpacing);
     pairLayout->addWidget(footprintCard(), 1);
     pairLayout->addWidget(peopleCard(), 1);
-    column->addWidget(pair);
-    column->addStretch(1);
-    return body;
+    return {pair};
 }
 
 QWidget* PhotoHomePage::recentStrip() {
@@ -258,7 +339,7 @@ QWidget* PhotoHomePage::recentStrip() {
     return area;
 }
 
-QWidget* PhotoHomePage::libraryCard() {
+std::vector<QWidget*> PhotoHomePage::librarySection() {
     const PhotoHomeLibraryStat& lib = _summary->library;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("libraryCard"));
@@ -281,7 +362,7 @@ QWidget* PhotoHomePage::libraryCard() {
     figures->addWidget(figure(nas::tr(QStringLiteral("photo.home.stats.bytes"), {{QStringLiteral("bytes"), ui::formatBytes(lib.bytes)}}), "statBytes"));
     figures->addWidget(figure(countedText(QStringLiteral("photo.home.stats.videos"), lib.videos), "statVideos"));
     column->addWidget(figureRow);
-    return new PhotoHomeCard(content);
+    return {new PhotoHomeCard(content)};
 }
 
 QWidget* PhotoHomePage::footprintCard() {

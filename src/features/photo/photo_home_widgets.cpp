@@ -1,5 +1,6 @@
 #include "features/photo/photo_home_widgets.h"
 
+#include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/blur.h"
@@ -13,11 +14,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace nas {
 namespace {
 
 bool tapped(QWidget* w, QMouseEvent* event) { return event->button() == Qt::LeftButton && w->rect().contains(event->position().toPoint()); }
+
+QImage blurredBackdrop(const QImage& cover) { return ui::gaussianBlurred(cover, 26); }
 
 }  // namespace
 
@@ -31,16 +37,36 @@ PhotoMemoryTile::PhotoMemoryTile(const PhotoContext& context, const std::optiona
     _hasCover = true;
     const MediaUrls media = context.media();
     ui::NasImageLoader& loader = context.loader();
-    _backdropTicket = loader.load(QUrl(media.thumbnail(*coverPath, 240)), context.authHeaders(), 240, [this](const QImage& image) {
-        if (image.isNull()) _failed = true;
-        else _backdrop = ui::gaussianBlurred(image, 26);
-        update();
-    });
+    // A cover the loader holds already (the page was built again) is blurred at once, so that the tile's first frame
+    // is whole; one that comes later is blurred off the UI thread, since a strong blur of every tile's cover cost a
+    // frame when the covers came together.
+    const QUrl backdropUrl(media.thumbnail(*coverPath, 240));
+    if (const QImage held = loader.cached(backdropUrl, 240); !held.isNull()) {
+        _backdrop = blurredBackdrop(held);
+    } else {
+        _backdropTicket = loader.load(backdropUrl, context.authHeaders(), 240, [this](const QImage& image) {
+            if (image.isNull()) {
+                _failed = true;
+                update();
+            } else {
+                runDetached(blurBackdropOffThread(image));
+            }
+        });
+    }
     _coverTicket = loader.load(QUrl(media.thumbnail(*coverPath, 720)), context.authHeaders(), 720, [this](const QImage& image) {
         if (image.isNull()) _failed = true;
         _cover = image;
         update();
     });
+}
+
+QCoro::Task<void> PhotoMemoryTile::blurBackdropOffThread(QImage image) {
+    QPointer<PhotoMemoryTile> self(this);
+    QFuture<QImage> blurring = QtConcurrent::run(&blurredBackdrop, image);
+    QImage blurred = co_await std::move(blurring);
+    if (!self) co_return;
+    _backdrop = std::move(blurred);
+    update();
 }
 
 void PhotoMemoryTile::paintEvent(QPaintEvent*) {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -26,12 +27,15 @@ public:
                     std::function<void()> onTap, QWidget* parent = nullptr);
     const QString& title() const { return _title; }
     bool hasCover() const { return _hasCover; }
+    bool hasBackdrop() const { return !_backdrop.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QCoro::Task<void> blurBackdropOffThread(QImage image);
+
     QString _title;
     QString _subtitle;
     bool _hasCover = false;

@@ -4,16 +4,20 @@
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_home_widgets.h"
 #include "features/photo/photo_shot_time_card.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "photo_page_fixture.h"
 #include "support/painted_text.h"
 
+#include <QChildEvent>
 #include <QLabel>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace nas::test {
 namespace {
@@ -38,7 +42,7 @@ protected:
 
     PhotoHomePage* open(QSize size = QSize(1200, 900), ui::NasBrightness brightness = ui::NasBrightness::light) {
         auto* page = host(new PhotoHomePage(context(), true, [this](const QString& id) { navigated << id; }), size, brightness);
-        EXPECT_TRUE(spinUntil([&] { return !page->loading(); }));
+        EXPECT_TRUE(spinUntil([&] { return !page->loading() && !page->filling(); }));
         spinFor(30ms);
         return page;
     }
@@ -67,6 +71,77 @@ TEST_F(PhotoHomeTest, ALibraryShowsEverySectionAndLinksToItsPages) {
     for (const char* bar : {"prompt>timeline", "prompt>year", "prompt>footprint"})
         QTest::mouseClick(page->findChild<QWidget*>(QLatin1String(bar)), Qt::LeftButton);
     EXPECT_EQ(navigated, (QStringList{"timeline", "timeline", "folders", "footprint", "faces", "timeline", "year", "footprint"}));
+}
+
+// The body's sections top to bottom, each by its own name or the first name inside it.
+QStringList sectionsOf(QWidget* page) {
+    QStringList names;
+    auto* body = page->findChild<QWidget*>("homeBody");
+    if (!body) return names;
+    for (int i = 0; i < body->layout()->count(); ++i) {
+        QWidget* section = body->layout()->itemAt(i)->widget();
+        if (!section) continue;
+        QString name = section->objectName();
+        for (QWidget* inner : section->findChildren<QWidget*>()) {
+            if (!name.isEmpty()) break;
+            if (!inner->objectName().startsWith(QLatin1String("qt_"))) name = inner->objectName();
+        }
+        names << name;
+    }
+    return names;
+}
+
+// Calls `onAdded` with every child given to the watched widget, at the moment it is given.
+class ChildAddedWatch : public QObject {
+public:
+    ChildAddedWatch(QWidget* watched, std::function<void(QObject*)> onAdded) : QObject(watched), _onAdded(std::move(onAdded)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) _onAdded(static_cast<QChildEvent*>(event)->child());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QObject*)> _onAdded;
+};
+
+// Only the sections that start within the page's height are built in the turn of the answers; the others follow on
+// later turns in their order, and a rebuild while they are still coming (a language switch) leaves each section once.
+TEST_F(PhotoHomeTest, SectionsBelowTheFirstScreenFollowInOrderAndARebuildLeavesEachOnce) {
+    Json days = Json::array();
+    for (int year : {2019, 2021})
+        days.push_back({{"date", QStringLiteral("%1-05-01").arg(year).toStdString()}, {"year", year}, {"photoCount", 3}, {"items", Json::array()}});
+    for (const bool rebuildMidway : {false, true}) {
+        SCOPED_TRACE(rebuildMidway ? "rebuilt while filling" : "filled over turns");
+        serveSummary(summaryJson(10, 0, days));
+        auto* page = host(new PhotoHomePage(context(), true, {}), QSize(1000, 260));
+        QStringList firstTurn;
+        std::optional<bool> fillingAtRebuild;
+        new ChildAddedWatch(page, [&](QObject* child) {
+            if (child->objectName() != "homeScroll" || !firstTurn.isEmpty()) return;
+            firstTurn = sectionsOf(page);
+            // The next turn of the event loop, before the timer of the next section.
+            if (rebuildMidway) QMetaObject::invokeMethod(page, [&, page] {
+                    fillingAtRebuild = page->filling();
+                    I18nRevision::instance().increment();
+                }, Qt::QueuedConnection);
+        });
+        ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->filling(); }));
+        spinFor(30ms);  // a section still waiting would have come by now
+
+        QStringList all = {"viewAll>timeline", "recentStrip", "viewAll>onThisDay", "onThisDayRow"};
+        if (!page->newMemories().empty()) all << "viewAll>memory" << "memoryRow";
+        all << "prompt>timeline" << "prompt>year" << "prompt>footprint" << "libraryCard" << "shotTimeCard" << "footPeopleRow";
+        EXPECT_EQ(sectionsOf(page), all);
+        EXPECT_EQ(page->findChildren<QWidget*>("homeBody").size(), 1u);
+        ASSERT_FALSE(firstTurn.isEmpty());
+        EXPECT_LT(firstTurn.size(), all.size()) << firstTurn.join(", ").toStdString();
+        EXPECT_EQ(firstTurn, all.mid(0, firstTurn.size())) << "the first screen is the top of the list";
+        if (rebuildMidway) EXPECT_EQ(fillingAtRebuild, true);
+    }
 }
 
 TEST_F(PhotoHomeTest, VideosAloneCountAsAnEmptyLibrary) {
@@ -155,6 +230,18 @@ TEST_F(PhotoHomeTest, OnThisDayKeepsFourSlotsAndTilesWithoutItemsHaveNoCover) {
     EXPECT_EQ(page->findChild<QWidget*>("onThisDayRow")->layout()->count(), 4);
     QTest::mouseClick(tile, Qt::LeftButton);
     EXPECT_EQ(navigated, QStringList{"onThisDay"});
+}
+
+// A cover that comes from the server is blurred (off the UI thread) and then shown behind the tile; a cover the
+// loader holds already is blurred at once, so that a page built again shows its tiles whole in their first frame.
+TEST_F(PhotoHomeTest, AMemoryTileBlursItsCoverBehindItWhetherTheCoverComesLaterOrIsHeld) {
+    const QString path = library([](testserver::PhotoLibrary& l) { return QString::fromStdString(l.items[0].path); });
+    host(new QWidget);
+    auto* first = new PhotoMemoryTile(context(), path, QStringLiteral("Title"), QStringLiteral("Sub"), 176, {}, window.get());
+    EXPECT_FALSE(first->hasBackdrop());
+    ASSERT_TRUE(spinUntil([&] { return first->hasBackdrop(); }));
+    auto* again = new PhotoMemoryTile(context(), path, QStringLiteral("Title"), QStringLiteral("Sub"), 176, {}, window.get());
+    EXPECT_TRUE(again->hasBackdrop());
 }
 
 // A phone's four narrow tiles wrap their year lines instead of cutting them.
