@@ -74,7 +74,10 @@ PhotoHomePage::PhotoHomePage(PhotoContext context, bool embedded, std::function<
         addSections(1);
         addNextSectionLater();
     });
-    _laterShow = new LaterPageShow(this, [this] { showWaitingBody(); });
+    _laterShow = new LaterPageShow(this, [this] {
+        showWaitingBody();
+        return _content;
+    });
     ui::refillOnLanguageChange(this, [this] { rebuild(); });
     reload();
 }
