@@ -1,6 +1,7 @@
 #include "nas_ui/paint/box_painter.h"
 
 #include "nas_ui/paint/blur.h"
+#include "nas_ui/paint/row_bands.h"
 
 #include <QCache>
 #include <QPainter>
@@ -241,14 +242,15 @@ bool drawSlicedBox(QPainter& painter, const QRectF& box, const QSize& pixels, do
     piece(w - corner, h - corner, corner, corner, far, far, corner, corner);
     piece(corner, 0, midW, corner, corner, 0, 1, corner);
     piece(corner, h - corner, midW, corner, corner, far, 1, corner);
-    piece(0, corner, corner, midH, 0, corner, corner, 1);
-    piece(w - corner, corner, corner, midH, far, corner, corner, 1);
     const QRgb middle = slices->pixel(corner, corner);
-    if (qAlpha(middle) == 255) {
-        painter.fillRect(QRectF(origin + QPointF(corner, corner) / dpr, QSizeF(midW, midH) / dpr), QColor::fromRgb(middle));
-    } else {
-        piece(corner, corner, midW, midH, corner, corner, 1, 1);
-    }
+    const bool opaqueMiddle = qAlpha(middle) == 255;
+    if (opaqueMiddle) painter.fillRect(QRectF(origin + QPointF(corner, corner) / dpr, QSizeF(midW, midH) / dpr), QColor::fromRgb(middle));
+    // The stretched sides (and a see-through middle) in bands of rows, each the same one row stretched.
+    forRowBands(corner, midH, kUnthreadedRows, [&](int top, int rows) {
+        piece(0, top, corner, rows, 0, corner, corner, 1);
+        piece(w - corner, top, corner, rows, far, corner, corner, 1);
+        if (!opaqueMiddle) piece(corner, top, midW, rows, corner, corner, 1, 1);
+    });
     painter.restore();
     return true;
 }
