@@ -253,6 +253,9 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("BM_IdleHomeAfterAllPages", BM_IdleHomeAfterAllPages)->Unit(benchmark::kMillisecond)->Iterations(1);
     const int status = nas::bench::runBenchmarks(argc, argv);
-    delete sweep().root.data();
+    Sweep* s = &sweep();
+    delete s->root.data();
+    // The stand-in server program ends with its peer: left running, every run kept one more.
+    delete s;
     return status;
 }

@@ -210,6 +210,26 @@ TEST(Divider, OnePixelInTheThemesDividerColour) {
     EXPECT_GT(line->grab().toImage().pixelColor(line->width() / 2, 0).alpha(), 0);
     NasDivider down(Qt::Vertical);
     EXPECT_EQ(down.maximumWidth(), 1);
+
+    // A page-high line (painted in bands of rows) is one colour from its top to its bottom, on plain and doubled
+    // screens.
+    StyledWindow tall("card", NasBrightness::light, QSize(40, 700));
+    auto* column = tall.add(new NasDivider(Qt::Vertical));
+    tall.show();
+    for (const qreal dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(dpr);
+        QPixmap pixels(column->size() * dpr);
+        pixels.setDevicePixelRatio(dpr);
+        pixels.fill(Qt::transparent);
+        column->render(&pixels);
+        const QImage image = pixels.toImage();
+        ASSERT_GT(image.height(), 600);
+        const QRgb top = image.pixel(0, 0);
+        EXPECT_GT(qAlpha(top), 0);
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y) differing += image.pixel(0, y) != top;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST(StyleScope, ReplacedSpecReachesWidgetsAlreadyShown) {

@@ -22,6 +22,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -48,8 +49,13 @@ const std::vector<TabEntry>& tabEntries() {
 
 SettingsPage::SettingsPage(ApiSession& session, SettingsStore& settings, AppSettings& appearance,
                            std::chrono::milliseconds logsRefreshInterval, QWidget* parent)
-    : QWidget(parent), _session(session), _settings(settings), _appearance(appearance), _logsInterval(logsRefreshInterval) {
+    : QWidget(parent), _session(session), _settings(settings), _appearance(appearance), _staleTimer(new QTimer(this)),
+      _logsInterval(logsRefreshInterval) {
     setObjectName(QStringLiteral("settingsPage"));
+    // A timer rather than a queued call: the event loop paints and reads input before it fires.
+    _staleTimer->setSingleShot(true);
+    _staleTimer->setInterval(0);
+    connect(_staleTimer, &QTimer::timeout, this, [this] { refreshNextStaleCard(); });
     _tab = settingsInitialTab(settings.getString(kTabKey));
     _navCollapsed = settings.getBool(kCollapsedKey).value_or(false);
     _httpsPortCtrl.setText(QStringLiteral("8443"));
@@ -158,6 +164,7 @@ void SettingsPage::rebuildSection() {
         ui::discardWidget(widget);
     }
     _cards.clear();
+    _staleCards.clear();
     while (QLayoutItem* item = _sectionColumn->takeAt(0)) delete item;
     std::vector<Card> cards;
     if (_tab == QLatin1String("appearance")) {
@@ -181,6 +188,7 @@ void SettingsPage::rebuildSection() {
 bool SettingsPage::showsCard(Card card) const { return _cards.count(card) > 0; }
 
 void SettingsPage::refreshCard(Card card) {
+    _staleCards.erase(card);
     const auto it = _cards.find(card);
     if (it == _cards.end()) return;
     QWidget* next = buildCard(card);
@@ -189,6 +197,24 @@ void SettingsPage::refreshCard(Card card) {
     next->show();
     ui::discardWidget(it->second);
     it->second = next;
+}
+
+void SettingsPage::refreshCardSoon(Card card) {
+    _staleCards.insert(card);
+    if (_painted) _staleTimer->start();
+}
+
+void SettingsPage::refreshNextStaleCard() {
+    if (_staleCards.empty()) return;
+    refreshCard(*_staleCards.begin());
+    if (!_staleCards.empty()) _staleTimer->start();
+}
+
+void SettingsPage::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (_painted) return;
+    _painted = true;
+    if (!_staleCards.empty()) _staleTimer->start();
 }
 
 QWidget* SettingsPage::buildCard(Card card) {

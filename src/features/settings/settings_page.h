@@ -12,9 +12,11 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 
 class QLineEdit;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace nas {
@@ -106,6 +108,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     enum class Card { server, llm, connection, appearance, language, logs, maintenance, about };
@@ -117,12 +120,20 @@ private:
     QWidget* buildCompactFrame(QWidget* body);
     void rebuildSection();
     void refreshCard(Card card);
+    // Rebuilds `card` on a later turn of the event loop, once the page has been painted: what several answers
+    // change at once is built once, one card a turn in the page's order, never in the turn of the answer nor in
+    // the one of the page's first paint.
+    void refreshCardSoon(Card card);
+    void refreshNextStaleCard();
     QWidget* buildCard(Card card);
     bool showsCard(Card card) const;
 
     // Server, LLM and connection cards.
     QWidget* serverSection();
     QWidget* serverForm();
+    // The HTTPS port, the certificate's buttons and its line: rebuilt alone when only the certificate changes.
+    QWidget* tlsPart();
+    void refreshTlsPart();
     QWidget* llmSection();
     QWidget* connectionSection();
     void fillServerForm(const SystemSettingsResponse& answer);
@@ -159,6 +170,9 @@ private:
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _sectionColumn = nullptr;
     std::map<Card, QWidget*> _cards;
+    std::set<Card> _staleCards;
+    QTimer* _staleTimer;
+    bool _painted = false;
 
     // Server, LLM and connection.
     bool _serverLoading = true;
@@ -169,6 +183,7 @@ private:
     bool _proxyEnabled = false;
     bool _httpsEnabled = false;
     std::optional<SystemTlsInfoResponse> _tlsInfo;
+    QPointer<QWidget> _tlsPart;
     ui::NasTextController _httpPortCtrl;
     ui::NasTextController _concurrencyCtrl;
     ui::NasTextController _hostnameCtrl;

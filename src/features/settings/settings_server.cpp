@@ -61,10 +61,13 @@ QCoro::Task<QString> pickOne(QWidget* parent, const QString& group, const QStrin
 QCoro::Task<void> SettingsPage::loadServer() {
     QPointer<SettingsPage> self(this);
     const ui::LatestAnswerGuard::Ticket ticket = _serverAnswers.next();
-    _serverLoading = true;
-    _serverError.reset();
-    _serverForbidden = false;
-    refreshCard(Card::server);
+    // The card shows the loading bar already when it was built loading (as when the page opens).
+    if (!_serverLoading) {
+        _serverLoading = true;
+        _serverError.reset();
+        _serverForbidden = false;
+        refreshCard(Card::server);
+    }
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::optional<SystemSettingsResponse> answer;
     std::exception_ptr failure;
@@ -78,17 +81,17 @@ QCoro::Task<void> SettingsPage::loadServer() {
     if (!answer) {
         _serverForbidden = isForbidden(failure);
         _serverError = settingsHint(failure);
-        refreshCard(Card::server);
+        refreshCardSoon(Card::server);
         co_return;
     }
     fillServerForm(*answer);
-    refreshCard(Card::server);
-    refreshCard(Card::llm);
+    refreshCardSoon(Card::server);
+    refreshCardSoon(Card::llm);
     try {
         SystemTlsInfoResponse tls = co_await client->systemTlsInfo();
         if (!self || !_serverAnswers.isLatest(ticket)) co_return;
         _tlsInfo = std::move(tls);
-        refreshCard(Card::server);
+        refreshTlsPart();
     } catch (...) {
         // The certificate line keeps what it showed.
     }
@@ -115,6 +118,7 @@ void SettingsPage::fillServerForm(const SystemSettingsResponse& answer) {
 
 QWidget* SettingsPage::serverSection() {
     SettingsCard card = settingsCard(t("settings.server"), QStringLiteral("serverCard"));
+    _tlsPart = nullptr;
     if (_serverLoading) {
         auto* bar = new QProgressBar;
         bar->setObjectName(QStringLiteral("serverLoading"));
@@ -160,6 +164,30 @@ QWidget* SettingsPage::serverForm() {
     https->setObjectName(QStringLiteral("httpsSwitch"));
     column->addWidget(https);
 
+    _tlsPart = tlsPart();
+    column->addWidget(_tlsPart);
+
+    auto* proxy = new SettingsSwitchTile(t("settings.proxy"), t("settings.proxyHint"), _proxyEnabled, [this](bool on) { setProxyEnabled(on); });
+    proxy->setObjectName(QStringLiteral("proxySwitch"));
+    column->addWidget(proxy);
+    if (_proxyEnabled)
+        column->addWidget(settingsField(QStringLiteral("http://127.0.0.1:7890"), settingsLineEdit(_proxyCtrl, QStringLiteral("proxyField"))));
+    const QString proxyLine = _activeProxy.isEmpty() ? t("settings.proxyOff")
+                                                     : nas::tr(QStringLiteral("settings.proxyActive"), {{QStringLiteral("proxy"), _activeProxy}});
+    column->addWidget(settingsNote(proxyLine, QStringLiteral("proxyLine")));
+
+    ui::NasButton* save = settingsButton(t("common.save"), ui::NasButton::Variant::filled, ui::NasIcon::none, QStringLiteral("serverSave"),
+                                         _savingServer ? std::function<void()>() : [this] { runDetached(saveServer()); });
+    column->addWidget(save, 0, Qt::AlignLeft);
+    return form;
+}
+
+QWidget* SettingsPage::tlsPart() {
+    auto* part = new QWidget;
+    part->setObjectName(QStringLiteral("tlsPart"));
+    auto* column = new QVBoxLayout(part);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
     const bool hasCert = _tlsInfo && _tlsInfo->hasCert;
     auto* tlsRow = new ui::NasFlowLayout(8);
     tlsRow->addWidget(settingsField(t("settings.httpsPort"), numberField(_httpsPortCtrl, QStringLiteral("httpsPortField")), std::nullopt, 150));
@@ -180,20 +208,17 @@ QWidget* SettingsPage::serverForm() {
                                               {{QStringLiteral("from"), _tlsInfo->validFrom}, {QStringLiteral("to"), _tlsInfo->validTo}})
                                      : t("settings.tlsNone");
     column->addWidget(settingsNote(certLine, QStringLiteral("tlsLine")));
+    return part;
+}
 
-    auto* proxy = new SettingsSwitchTile(t("settings.proxy"), t("settings.proxyHint"), _proxyEnabled, [this](bool on) { setProxyEnabled(on); });
-    proxy->setObjectName(QStringLiteral("proxySwitch"));
-    column->addWidget(proxy);
-    if (_proxyEnabled)
-        column->addWidget(settingsField(QStringLiteral("http://127.0.0.1:7890"), settingsLineEdit(_proxyCtrl, QStringLiteral("proxyField"))));
-    const QString proxyLine = _activeProxy.isEmpty() ? t("settings.proxyOff")
-                                                     : nas::tr(QStringLiteral("settings.proxyActive"), {{QStringLiteral("proxy"), _activeProxy}});
-    column->addWidget(settingsNote(proxyLine, QStringLiteral("proxyLine")));
-
-    ui::NasButton* save = settingsButton(t("common.save"), ui::NasButton::Variant::filled, ui::NasIcon::none, QStringLiteral("serverSave"),
-                                         _savingServer ? std::function<void()>() : [this] { runDetached(saveServer()); });
-    column->addWidget(save, 0, Qt::AlignLeft);
-    return form;
+void SettingsPage::refreshTlsPart() {
+    // A form still to be built shows the certificate as it is now; without a form there is nothing to show it in.
+    if (_staleCards.count(Card::server) || !_tlsPart) return;
+    QWidget* next = tlsPart();
+    delete _tlsPart->parentWidget()->layout()->replaceWidget(_tlsPart, next);
+    next->show();
+    ui::discardWidget(_tlsPart);
+    _tlsPart = next;
 }
 
 void SettingsPage::setProxyEnabled(bool on) {
@@ -272,7 +297,7 @@ QCoro::Task<void> SettingsPage::uploadTls() {
     }
     _httpsPortCtrl.setText(QString::number(answer->port));
     _tlsInfo = std::move(answer);
-    refreshCard(Card::server);
+    refreshTlsPart();
     ui::NasSnack::showOn(host, ui::translated("settings.tlsUploaded"));
 }
 
@@ -285,7 +310,7 @@ QCoro::Task<void> SettingsPage::clearTls() {
         SystemTlsInfoResponse info = co_await client->systemTlsInfo();
         if (!self) co_return;
         _tlsInfo = std::move(info);
-        refreshCard(Card::server);
+        refreshTlsPart();
     } catch (...) {
         ui::NasSnack::showOn(host, errorMessageOf(std::current_exception()), {.error = true});
     }

@@ -1,6 +1,7 @@
 #include "nas_ui/paint/box_painter.h"
 
 #include "nas_ui/paint/blur.h"
+#include "nas_ui/paint/row_bands.h"
 
 #include <QCache>
 #include <QPainter>
@@ -255,14 +256,18 @@ bool drawSlicedBox(QPainter& painter, const QRectF& box, const QSize& pixels, do
     for (const StretchSpan& r : rows) {
         for (const StretchSpan& c : columns) {
             if (r.length <= 0 || c.length <= 0) continue;
-            const QRectF to(origin + QPointF(c.to, r.to) / dpr, QSizeF(c.length, r.length) / dpr);
             const QRgb one = slices->pixel(c.from, r.from);
             // An opaque piece of one colour (the middle of an opaque box) is filled rather than blended.
             if (c.fromLength == 1 && r.fromLength == 1 && qAlpha(one) == 255) {
-                painter.fillRect(to, QColor::fromRgb(one));
-            } else {
-                painter.drawImage(to, *slices, QRectF(c.from, r.from, c.fromLength, r.fromLength));
+                painter.fillRect(QRectF(origin + QPointF(c.to, r.to) / dpr, QSizeF(c.length, r.length) / dpr), QColor::fromRgb(one));
+                continue;
             }
+            // A piece stretched from one row is drawn in bands of rows, each the same one row stretched.
+            const int bandRows = r.fromLength == 1 ? kUnthreadedRows : r.length;
+            forRowBands(r.to, r.length, bandRows, [&](int top, int height) {
+                painter.drawImage(QRectF(origin + QPointF(c.to, top) / dpr, QSizeF(c.length, height) / dpr), *slices,
+                                  QRectF(c.from, r.from, c.fromLength, r.fromLength));
+            });
         }
     }
     painter.restore();

@@ -1,5 +1,6 @@
 #include "nas_ui/surfaces/nas_divider.h"
 
+#include "nas_ui/paint/row_bands.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -18,7 +19,13 @@ NasDivider::NasDivider(Qt::Orientation orientation, QWidget* parent) : QWidget(p
 
 QColor NasDivider::lineColor() const { return nasTheme(this).dividerColor; }
 
-void NasDivider::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), lineColor()); }
+void NasDivider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QColor color = lineColor();
+    // A see-through colour is blended row by row: a page-high line in one fill went to the thread pool.
+    const int bandRows = std::max(1, int(kUnthreadedRows / devicePixelRatioF()));
+    forRowBands(0, height(), bandRows, [&](int top, int rows) { painter.fillRect(QRect(0, top, width(), rows), color); });
+}
 
 }  // namespace nas::ui
 

@@ -197,6 +197,44 @@ TEST_F(SettingsServerTest, CertificateUploadAndRemoval) {
     EXPECT_EQ(requestsTo("POST", "/api/v1/system/tls/clear"), 1);
 }
 
+TEST_F(SettingsServerTest, AnswersThatComeBeforeThePageIsPaintedAreShownAfterItsFirstPaint) {
+    page = new SettingsPage(*session, settings.store, *appearance, std::chrono::hours(1));
+    ASSERT_TRUE(spinUntil([&] { return !page->serverLoading() && page->tlsInfo(); }));
+    spinFor(30ms);
+    EXPECT_FALSE(page->findChild<QWidget*>("serverForm")) << "nothing is built for a page not on screen";
+
+    window = hostPage(page, ui::NasBrightness::light);
+    ASSERT_TRUE(spinUntil([&] { return find("serverForm") != nullptr; }));
+    spinFor(30ms);
+    EXPECT_FALSE(find("serverLoading"));
+    EXPECT_EQ(find<QLineEdit>("httpPortField")->text(), "7788");
+    EXPECT_EQ(textOf("tlsLine"), "No certificate uploaded");
+    auto* provider = find<ui::NasDropdown>("llmProvider");
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->currentData().toString(), "openai") << "the model card shows the loaded provider too";
+}
+
+TEST_F(SettingsServerTest, ALateCertificateAnswerRebuildsOnlyTheCertificateLine) {
+    server.addKnob({.pathRegex = "/api/v1/system/tls", .method = "GET", .latencyMs = 300, .status = 200,
+                    .body = R"({"hasCert":true,"subject":"CN=late-host","validFrom":"2024-01-01","validTo":"2026-01-01","enabled":false,"port":7789})"});
+    open();
+    ASSERT_FALSE(page->tlsInfo()) << "the certificate is still on its way";
+    EXPECT_EQ(textOf("tlsLine"), "No certificate uploaded");
+    EXPECT_FALSE(find("tlsClear"));
+    const QPointer<QLineEdit> hostname = find<QLineEdit>("hostnameField");
+    ASSERT_TRUE(hostname);
+    typeInto("hostnameField", "typing");
+
+    ASSERT_TRUE(spinUntil([&] { return page->tlsInfo().has_value(); }));
+    spinFor(30ms);
+    EXPECT_EQ(textOf("tlsLine"), "Subject: CN=late-host\nValid from 2024-01-01 to 2026-01-01");
+    EXPECT_TRUE(find("tlsClear"));
+    // The rest of the form is the same, with what was being typed in it.
+    EXPECT_EQ(find<QLineEdit>("hostnameField"), hostname.data());
+    EXPECT_EQ(hostname->text(), "typing");
+    EXPECT_EQ(find<QLineEdit>("httpPortField")->text(), "7788");
+}
+
 TEST_F(SettingsServerTest, SwitchingServersNeverTakesTheTokenElsewhere) {
     testserver::TestServer other;
     ASSERT_TRUE(other.start());

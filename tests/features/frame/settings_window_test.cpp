@@ -1,0 +1,51 @@
+// The settings page in the window that start-up makes: opened from the shell, it ends on the server's loaded settings.
+#include "features/settings/settings_widgets.h"
+#include "shell/app_shell.h"
+#include "startup_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace nas::frame_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SettingsWindowTest : public AppWindowFixture {};
+
+template <class W = QWidget>
+W* shownChild(QWidget* page, const QString& name) {
+    for (W* w : page->findChildren<W*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+// The shell puts a new page on screen over later turns and holds its painting for one: the loaded form still comes,
+// in place of the loading bar, with the certificate line and the model card's loaded values.
+TEST_F(SettingsWindowTest, OpenedFromTheShellItEndsOnTheLoadedServerSettings) {
+    AppShell* shell = startSignedIn();
+    ASSERT_TRUE(shell);
+    shell->open(QStringLiteral("settings"));
+    QWidget* page = shell->pageFor(QStringLiteral("settings"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(spinUntil([&] {
+        auto* line = shownChild<QLabel>(page, QStringLiteral("tlsLine"));
+        return line && !line->text().isEmpty() && shownChild(page, QStringLiteral("llmProvider"));
+    }));
+    spinFor(50ms);
+    EXPECT_FALSE(shownChild(page, QStringLiteral("serverLoading")));
+    auto* port = shownChild<QLineEdit>(page, QStringLiteral("httpPortField"));
+    ASSERT_TRUE(port);
+    EXPECT_EQ(port->text(), QStringLiteral("7788"));
+    // The stand-in's model card is off and on OpenAI; the card before the answer showed it on.
+    auto* llm = shownChild<SettingsSwitchTile>(page, QStringLiteral("llmSwitch"));
+    ASSERT_TRUE(llm);
+    EXPECT_FALSE(llm->isOn());
+    auto* provider = shownChild<QComboBox>(page, QStringLiteral("llmProvider"));
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->currentData().toString(), QStringLiteral("openai"));
+}
+
+}  // namespace
+}  // namespace nas::frame_test
