@@ -100,4 +100,5 @@ TEST(BandedScrollBarStyleInstall, WrapsTheApplicationStyleOnce) {
     EXPECT_EQ(QApplication::style(), first);
     ASSERT_NE(dynamic_cast<BandedScrollBarStyle*>(first), nullptr);
     EXPECT_EQ(static_cast<BandedScrollBarStyle*>(first)->baseStyle()->name(), name);
+    QApplication::setStyle(QStyleFactory::create(name));  // the other tests paint with the plain style
 }
