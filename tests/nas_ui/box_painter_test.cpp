@@ -72,7 +72,7 @@ struct BoxCase {
 
 }  // namespace
 
-// Boxes of every size, small (a button) to card-sized, look as the painter's own rounded rectangle draws them: the
+// Boxes of every size, small (a button, a chip) to card-sized, look as the painter's own rounded rectangle draws them: the
 // corners, the border along each edge and the fill inside, opaque or see-through, on plain and doubled screens.
 TEST(BoxPainter, BoxesLookAsThePainterDrawsThem) {
     const BoxCase cases[] = {
@@ -83,6 +83,10 @@ TEST(BoxPainter, BoxesLookAsThePainterDrawsThem) {
         {"card filled edge to edge", {500, 300}, 20, 1, QColor(0x20, 0x80, 0x40, 200), QColor()},
         {"tall narrow panel", {140, 700}, 24, 1, QColor(0xee, 0xee, 0xf0), QColor(0x88, 0x88, 0x88)},
         {"fractional screen", {400, 240}, 10, 1.5, QColor(0xff, 0xff, 0xff, 200), QColor(0, 0, 0, 50)},
+        {"see-through chip", {74, 26}, 14, 1, QColor(0x33, 0x66, 0x99, 16), QColor()},
+        {"bordered chip, doubled screen", {91, 30}, 14, 2, QColor(0x33, 0x66, 0x99, 60), QColor(0, 0, 0, 40)},
+        {"thin tall bar", {8, 300}, 4, 1, QColor(0x80, 0x80, 0x80, 100), QColor()},
+        {"small square", {33, 33}, 10, 1, QColor(0x10, 0x90, 0x10, 120), QColor(0, 0, 0, 60)},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
