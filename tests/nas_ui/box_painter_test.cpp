@@ -125,6 +125,37 @@ QImage shadowBlurredWhole(QSize size, double dpr, const QRectF& box, double radi
     return image;
 }
 
+// A blur leaves an even colour as it is, every channel value at every width of the blur: the averages come out
+// exact, never a step darker.
+TEST(BoxPainter, BlurKeepsAnEvenColour) {
+    for (double sigma : {0.7, 3.0, 12.0, 45.0}) {
+        for (int value = 0; value < 256; ++value) {
+            QImage image(9, 5, QImage::Format_ARGB32_Premultiplied);
+            image.fill(qRgba(value, value / 2, 0, value));
+            const QImage blurred = gaussianBlurred(image, sigma);
+            ASSERT_EQ(blurred, image) << "sigma " << sigma << ", value " << value;
+        }
+    }
+}
+
+// A black mask blurred by its alpha alone is the blur of the whole mask, pixel for pixel, at every blur width.
+TEST(BoxPainter, AlphaOnlyBlurMatchesTheFullBlur) {
+    QImage mask = clearImage({61, 47}, 1);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(9.5, 12, 40, 21), 8, 8);
+        p.drawEllipse(QRectF(3, 3, 7, 7));
+    }
+    for (double sigma : {0.6, 2.5, 6.0, 12.0, 30.0}) {
+        const QImage alphaOnly = gaussianBlurred(mask.convertToFormat(QImage::Format_Alpha8), sigma);
+        ASSERT_EQ(alphaOnly.format(), QImage::Format_Alpha8);
+        EXPECT_EQ(alphaOnly.convertToFormat(QImage::Format_ARGB32_Premultiplied), gaussianBlurred(mask, sigma)) << "sigma " << sigma;
+    }
+}
+
 TEST(BoxPainter, ShadowsOfLargeBoxesMatchTheWholeBlur) {
     struct Case {
         QSizeF box;

@@ -31,7 +31,10 @@ QImage blurredBoxMask(QSize boxSize, double radius, int pad, double blur, double
         p.setBrush(Qt::black);
         p.drawRoundedRect(QRectF(pad, pad, boxSize.width(), boxSize.height()), radius, radius);
     }
-    return gaussianBlurred(mask, blur / 2);
+    // Black throughout: its alpha alone is blurred, and put back as black of that alpha.
+    QImage blurred = gaussianBlurred(mask.convertToFormat(QImage::Format_Alpha8), blur / 2);
+    blurred.setDevicePixelRatio(dpr);
+    return blurred.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // A large box's mask is its small stand-in's, stretched: a pixel's blur draws only on pixels within the blur's
