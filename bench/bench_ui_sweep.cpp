@@ -255,5 +255,6 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_IdleHomeAfterAllPages", BM_IdleHomeAfterAllPages)->Unit(benchmark::kMillisecond)->Iterations(1);
     const int status = nas::bench::runBenchmarks(argc, argv);
     delete sweep().root.data();
+    sweep().peer.stop();
     return status;
 }
