@@ -72,8 +72,9 @@ struct BoxCase {
 
 }  // namespace
 
-// Boxes of every size, small (a button) to card-sized, wide and low or tall and thin, look as the painter's own rounded rectangle draws them: the
-// corners, the border along each edge and the fill inside, opaque or see-through, on plain and doubled screens.
+// Boxes of every size, small (a button, a chip) to card-sized, wide and low or tall and thin, look as the painter's
+// own rounded rectangle draws them: the corners, the border along each edge and the fill inside, opaque or
+// see-through, on plain and doubled screens.
 TEST(BoxPainter, BoxesLookAsThePainterDrawsThem) {
     const BoxCase cases[] = {
         {"button", {96, 36}, 18, 1, QColor(0x33, 0x66, 0x99), QColor(0x10, 0x20, 0x30, 80)},
@@ -86,6 +87,10 @@ TEST(BoxPainter, BoxesLookAsThePainterDrawsThem) {
         {"opaque wide bar, doubled screen", {600, 40}, 12, 2, QColor(0x30, 0x40, 0x50), QColor(255, 255, 255, 90)},
         {"tall thin column filled edge to edge", {40, 800}, 10, 1, QColor(0x90, 0x20, 0x20, 160), QColor()},
         {"fractional screen", {400, 240}, 10, 1.5, QColor(0xff, 0xff, 0xff, 200), QColor(0, 0, 0, 50)},
+        {"see-through chip", {74, 26}, 14, 1, QColor(0x33, 0x66, 0x99, 16), QColor()},
+        {"bordered chip, doubled screen", {91, 30}, 14, 2, QColor(0x33, 0x66, 0x99, 60), QColor(0, 0, 0, 40)},
+        {"thin tall bar", {8, 300}, 4, 1, QColor(0x80, 0x80, 0x80, 100), QColor()},
+        {"small square", {33, 33}, 10, 1, QColor(0x10, 0x90, 0x10, 120), QColor(0, 0, 0, 60)},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +127,37 @@ QImage shadowBlurredWhole(QSize size, double dpr, const QRectF& box, double radi
     QPainter painter(&image);
     painter.drawImage(box.topLeft() + shadow.offset - QPointF(pad, pad), tinted);
     return image;
+}
+
+// A blur leaves an even colour as it is, every channel value at every width of the blur: the averages come out
+// exact, never a step darker.
+TEST(BoxPainter, BlurKeepsAnEvenColour) {
+    for (double sigma : {0.7, 3.0, 12.0, 45.0}) {
+        for (int value = 0; value < 256; ++value) {
+            QImage image(9, 5, QImage::Format_ARGB32_Premultiplied);
+            image.fill(qRgba(value, value / 2, 0, value));
+            const QImage blurred = gaussianBlurred(image, sigma);
+            ASSERT_EQ(blurred, image) << "sigma " << sigma << ", value " << value;
+        }
+    }
+}
+
+// A black mask blurred by its alpha alone is the blur of the whole mask, pixel for pixel, at every blur width.
+TEST(BoxPainter, AlphaOnlyBlurMatchesTheFullBlur) {
+    QImage mask = clearImage({61, 47}, 1);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(9.5, 12, 40, 21), 8, 8);
+        p.drawEllipse(QRectF(3, 3, 7, 7));
+    }
+    for (double sigma : {0.6, 2.5, 6.0, 12.0, 30.0}) {
+        const QImage alphaOnly = gaussianBlurred(mask.convertToFormat(QImage::Format_Alpha8), sigma);
+        ASSERT_EQ(alphaOnly.format(), QImage::Format_Alpha8);
+        EXPECT_EQ(alphaOnly.convertToFormat(QImage::Format_ARGB32_Premultiplied), gaussianBlurred(mask, sigma)) << "sigma " << sigma;
+    }
 }
 
 TEST(BoxPainter, ShadowsOfLargeBoxesMatchTheWholeBlur) {

@@ -18,6 +18,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
+#include "nas_ui/paint/banded_scroll_bar_style.h"
 #include "nas_ui/paint/icons.h"
 #include "shell/app_shell.h"
 #include "shell/desktop_tray.h"
@@ -139,6 +140,7 @@ int runVidizovApp(int argc, char** argv) {
         return 2;
     }
     ui::loadNasIconFont();  // a missing font is reported now rather than at the first icon
+    ui::useBandedScrollBars();
     // Closing the window only hides it while the tray is up; without a tray the last window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
     VidiZovApp* root = nullptr;

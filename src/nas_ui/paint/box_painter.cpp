@@ -32,7 +32,7 @@ QImage blurredBoxMask(QSize boxSize, double radius, int pad, double blur, double
         p.setBrush(Qt::black);
         p.drawRoundedRect(QRectF(pad, pad, boxSize.width(), boxSize.height()), radius, radius);
     }
-    return gaussianBlurred(mask, blur / 2);
+    return gaussianBlurred(std::move(mask), blur / 2);
 }
 
 // A large box's mask is its small stand-in's, stretched: a pixel's blur draws only on pixels within the blur's
@@ -62,19 +62,14 @@ std::array<StretchSpan, 3> stretchSpans(int partLength, int extra) {
             StretchSpan{middle + extra + 1, partLength - middle - 1, middle + 1, partLength - middle - 1}};
 }
 
-// The mask of a large box made whole from its small stand-in's, for positions where the pieces cannot be drawn
-// straight (see paintShadows).
-QImage stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
-    const QSize small = stretchableFrom(boxSize, radius, pad, blur, dpr);
-    if (small == boxSize) return {};
-    const QImage part = blurredBoxMask(small, radius, pad, blur, dpr);
-    QImage whole((boxSize + QSize(2 * pad, 2 * pad)) * int(dpr), QImage::Format_Alpha8);
-    whole.setDevicePixelRatio(dpr);
-    const auto columns = stretchSpans(part.width(), whole.width() - part.width());
-    for (const StretchSpan& rows : stretchSpans(part.height(), whole.height() - part.height())) {
+// Fills `image` from `part` by repeating the middle row and the middle column of `part`; the rest is copied as it is.
+template <class Pixel>
+void stretchInto(const QImage& part, QImage& image) {
+    const auto columns = stretchSpans(part.width(), image.width() - part.width());
+    for (const StretchSpan& rows : stretchSpans(part.height(), image.height() - part.height())) {
         for (int y = 0; y < rows.length; ++y) {
-            const uchar* from = part.constScanLine(rows.from + std::min(y, rows.fromLength - 1));
-            uchar* to = whole.scanLine(rows.to + y);
+            const auto* from = reinterpret_cast<const Pixel*>(part.constScanLine(rows.from + std::min(y, rows.fromLength - 1)));
+            auto* to = reinterpret_cast<Pixel*>(image.scanLine(rows.to + y));
             for (const StretchSpan& c : columns) {
                 if (c.fromLength == 1) {
                     std::fill(to + c.to, to + c.to + c.length, from[c.from]);
@@ -84,7 +79,28 @@ QImage stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, doub
             }
         }
     }
-    return whole;
+}
+
+// `part` made `whole` device pixels large by repeating its middle row and its middle column, in its own format (an
+// alpha mask or premultiplied ARGB32).
+QImage stretchedImage(const QImage& part, QSize whole) {
+    QImage image(whole, part.format());
+    image.setDevicePixelRatio(part.devicePixelRatio());
+    if (part.format() == QImage::Format_Alpha8) {
+        stretchInto<quint8>(part, image);
+    } else {
+        stretchInto<quint32>(part, image);
+    }
+    return image;
+}
+
+// The mask of a large box made whole from its small stand-in's, for positions where the pieces cannot be drawn
+// straight (see paintShadows).
+QImage stretchedBoxMask(QSize boxSize, double radius, int pad, double blur, double dpr) {
+    const QSize small = stretchableFrom(boxSize, radius, pad, blur, dpr);
+    if (small == boxSize) return {};
+    const QImage part = blurredBoxMask(small, radius, pad, blur, dpr);
+    return stretchedImage(part, (boxSize + QSize(2 * pad, 2 * pad)) * int(dpr));
 }
 
 QImage shadowMask(QSize boxSize, double radius, double blur, double dpr) {
@@ -209,9 +225,14 @@ void drawRoundedBox(QPainter& painter, const QRectF& box, double radius, const Q
     painter.restore();
 }
 
+// How far, in device pixels, a rounded box's corners (their arcs and antialiasing) reach in from each edge.
+int roundedBoxCorner(double radius, double dpr) { return int(std::ceil((radius + 1) * dpr)) + 1; }
+
 // A box drawn once into an image and copied from there: the painter's own rounded rectangle hands the edges of
 // every box to worker threads and waits for them, which costs the UI thread more than the drawing itself (a page
-// of cards spent most of its paint there). Boxes of the same size and colours (a list's cards) share one image.
+// of cards spent most of its paint there). Boxes of the same size and colours (a list's cards) share one image. A
+// box longer than its corners need is made from the image of a short one of its colours, by repeating the row or
+// column between the corners: a row of chips of as many widths draws one box.
 const QImage* cachedRoundedBox(const QSize& pixels, double dpr, double radius, const QColor& fill, const QColor& border, bool exact) {
     constexpr qint64 kMaxPixels = 1024 * 1024;
     if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kMaxPixels) return nullptr;
@@ -220,10 +241,17 @@ const QImage* cachedRoundedBox(const QSize& pixels, double dpr, double radius, c
                             .arg(pixels.width()).arg(pixels.height()).arg(dpr).arg(radius)
                             .arg(fill.isValid() ? fill.rgba() : 0u).arg(border.isValid() ? border.rgba() : 0u).arg(exact);
     if (const QImage* hit = cache.object(key)) return hit;
-    auto* image = new QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    image->setDevicePixelRatio(dpr);
-    image->fill(Qt::transparent);
-    {
+    const int side = 2 * roundedBoxCorner(radius, dpr) + 1;
+    const QSize standIn(std::min(pixels.width(), side), std::min(pixels.height(), side));
+    QImage* image = nullptr;
+    if (standIn != pixels && dpr == std::round(dpr)) {
+        const QImage* part = cachedRoundedBox(standIn, dpr, radius, fill, border, exact);
+        if (!part) return nullptr;
+        image = new QImage(stretchedImage(*part, pixels));
+    } else {
+        image = new QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image->setDevicePixelRatio(dpr);
+        image->fill(Qt::transparent);
         QPainter p(image);
         drawRoundedBox(p, QRectF(QPointF(0, 0), QSizeF(pixels) / dpr), radius, fill, border, exact);
     }
@@ -238,8 +266,7 @@ const QImage* cachedRoundedBox(const QSize& pixels, double dpr, double radius, c
 // for it), which held a page of cards up for tens of milliseconds. `pixels` is the box in device pixels.
 bool drawSlicedBox(QPainter& painter, const QRectF& box, const QSize& pixels, double dpr, double radius, const QColor& fill,
                    const QColor& border, bool exact) {
-    // The corners' arcs and their antialiasing stay within `corner` device pixels of each edge.
-    const int corner = int(std::ceil((radius + 1) * dpr)) + 1;
+    const int corner = roundedBoxCorner(radius, dpr);
     const int side = 2 * corner + 1;
     constexpr qint64 kMinPixels = 128 * 128;
     const auto partOf = [&](int length) { return length >= side + corner ? side : length; };

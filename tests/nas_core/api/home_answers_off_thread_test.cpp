@@ -1,9 +1,10 @@
-// The photo home's and the video home's large answers are read on a worker thread: what the caller gets back, a
-// record, a failed read or a refused request, is what reading them on the caller's thread gave.
+// The photo home's, the video home's and the discover catalogue's large answers are read on a worker thread: what the
+// caller gets back, a record, a failed read or a refused request, is what reading them on the caller's thread gave.
 #include "nas_core/api/api_error.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_writer.h"
+#include "nas_core/api/models/discover.h"
 #include "nas_core/api/models/photo_home.h"
 #include "nas_core/api/models/photo_report.h"
 #include "nas_core/api/models/video_items.h"
@@ -48,11 +49,25 @@ QCoro::Task<size_t> videoHomeRows(const ApiClient& client) {
     co_return home.recentAdd.size();
 }
 
+QCoro::Task<size_t> catalogueCards(const ApiClient& client) {
+    const DiscoverCatalogResponse page = co_await client.discoverCatalog("popular", "movie", 2);
+    co_return page.items.size();
+}
+
+QCoro::Task<size_t> searchCards(const ApiClient& client) {
+    const DiscoverCatalogResponse found = co_await client.discoverSearch("night", QStringLiteral("tv"));
+    co_return found.items.size();
+}
+
 TEST(HomeAnswersOffThread, ReadAsOnTheCallersThread) {
     const Case cases[] = {
         {"photo home summary", homeSummaryDays, "/api/v1/photo/home/summary", withTwoEntries(&PhotoHomeSummary::onThisDay), "onThisDay"},
         {"chapter book", chapterBookDays, "/api/v1/photo/memories/chapters?year=2025&locale=zh-CN", withTwoEntries(&PhotoChapterBook::days), "days"},
         {"video home", videoHomeRows, "/api/v1/video/home", withTwoEntries(&VideoHomeResponse::recentAdd), "recentAdd"},
+        {"discover catalogue", catalogueCards, "/api/v1/discover/catalog?kind=popular&media=movie&page=2",
+         withTwoEntries(&DiscoverCatalogResponse::items), "items"},
+        {"discover search", searchCards, "/api/v1/discover/search?q=night&media=tv&page=1", withTwoEntries(&DiscoverCatalogResponse::items),
+         "items"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,104 @@
+#include "nas_ui/paint/banded_scroll_bar_style.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+using namespace nas::ui;
+
+namespace {
+
+// Counts the passes the banded style makes over the scroll bar.
+class CountingStyle : public QProxyStyle {
+public:
+    explicit CountingStyle(int* passes) : QProxyStyle(QStyleFactory::create("Fusion")), _passes(passes) {}
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control == CC_ScrollBar) ++*_passes;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+private:
+    int* _passes;
+};
+
+QImage rendered(QScrollBar& bar, QStyle* style, double dpr) {
+    bar.setStyle(style);
+    QImage image(bar.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    bar.render(&image);
+    return image;
+}
+
+// The largest difference of a colour channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (int shift : {0, 8, 16, 24}) largest = std::max(largest, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+        }
+    }
+    return largest;
+}
+
+struct BarCase {
+    Qt::Orientation orientation;
+    QSize size;
+    int value;
+    double dpr;
+    bool banded;  // tall enough to be painted in several passes
+};
+
+class BandedScrollBars : public ::testing::TestWithParam<BarCase> {};
+
+}  // namespace
+
+// The scroll bar painted band by band has the pixels of one pass (up to rounding), the handle wherever it is; a
+// short bar, or a scale between whole device pixels, is painted in one pass.
+TEST_P(BandedScrollBars, PaintTheSamePixelsAsOnePass) {
+    const BarCase& c = GetParam();
+    QScrollBar bar(c.orientation);
+    bar.setRange(0, 1000);
+    bar.setPageStep(200);
+    bar.setValue(c.value);
+    bar.resize(c.size);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create("Fusion"));
+    int passes = 0;
+    BandedScrollBarStyle banded(new CountingStyle(&passes));
+    const QImage once = rendered(bar, plain.get(), c.dpr);
+    const QImage inBands = rendered(bar, &banded, c.dpr);
+    bar.setStyle(nullptr);
+    ASSERT_EQ(once.size(), inBands.size());
+    EXPECT_LE(largestDifference(once, inBands), 1);
+    if (c.banded) EXPECT_GT(passes, 1);
+    else EXPECT_EQ(passes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BandedScrollBars,
+                         ::testing::Values(BarCase{Qt::Vertical, {14, 600}, 500, 1.0, true},
+                                           BarCase{Qt::Vertical, {14, 601}, 1000, 2.0, true},
+                                           BarCase{Qt::Vertical, {14, 333}, 0, 1.5, false},
+                                           BarCase{Qt::Vertical, {14, 40}, 300, 1.0, false},
+                                           BarCase{Qt::Horizontal, {600, 14}, 700, 1.0, false}));
+
+// Installing twice keeps one banded style over the application's own.
+TEST(BandedScrollBarStyleInstall, WrapsTheApplicationStyleOnce) {
+    const QString name = QApplication::style()->name();
+    useBandedScrollBars();
+    QStyle* first = QApplication::style();
+    useBandedScrollBars();
+    EXPECT_EQ(QApplication::style(), first);
+    ASSERT_NE(dynamic_cast<BandedScrollBarStyle*>(first), nullptr);
+    EXPECT_EQ(static_cast<BandedScrollBarStyle*>(first)->baseStyle()->name(), name);
+    QApplication::setStyle(QStyleFactory::create(name));  // the other tests paint with the plain style
+}
