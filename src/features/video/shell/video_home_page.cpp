@@ -24,6 +24,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/layout/nas_page_stack.h"
+#include "nas_ui/layout/rows_over_turns.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
@@ -33,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -54,7 +56,9 @@ VideoHomePage::VideoHomePage(ApiSession& session, VideoNavigate onOpenLibrary, Q
     : QWidget(parent),
       _session(session),
       _onOpenLibrary(std::move(onOpenLibrary)),
-      _images(images ? *images : ui::NasImageLoader::shared()) {
+      _images(images ? *images : ui::NasImageLoader::shared()),
+      _rows(new ui::RowsOverTurns(this)) {
+    connect(_rows, &ui::RowsOverTurns::finished, this, &VideoHomePage::rowsBuilt);
     ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoHomePage"));
     _state.quietReload = true;
@@ -129,13 +133,24 @@ void VideoHomePage::resizeEvent(QResizeEvent* event) {
 
 void VideoHomePage::rebuild() {
     _builtFor = widthClass();
+    const int firstHeight = firstScreenHeight();
+    // Rows of the previous build still waiting would land in the list that goes now.
+    _rows->stop();
     const VideoBodyStates states{_state.loading, _state.error, [this] { runDetached(_load()); }, false, QString(), ui::NasIcon::movie};
-    replaceVideoBody(_column, _body, states, [this] { return buildContent(); });
+    replaceVideoBody(_column, _body, states, [this, firstHeight] { return buildContent(firstHeight); });
     syncChips();
-    if (!_state.loading && !_state.error) emit rowsBuilt();
+    if (!_state.loading && !_state.error && !_rows->filling()) emit rowsBuilt();
 }
 
-QWidget* VideoHomePage::buildContent() {
+int VideoHomePage::firstScreenHeight() const {
+    // A page not laid out yet has no height of its own: the window's stands for it.
+    int height = isVisible() ? this->height() : window()->height();
+    // A list rebuilt in place (in another language) is put back where it was scrolled to.
+    if (auto* list = qobject_cast<QScrollArea*>(_body)) height += list->verticalScrollBar()->value();
+    return height;
+}
+
+QWidget* VideoHomePage::buildContent(int firstHeight) {
     if (!_home || !videoHomeHasContent(*_home, _libraries)) {
         auto* empty = new ui::NasEmptyState(t("video.home.empty"), t("video.home.emptyHint"), ui::NasIcon::movie);
         empty->setObjectName(QStringLiteral("videoHomeEmpty"));
@@ -151,17 +166,26 @@ QWidget* VideoHomePage::buildContent() {
         line->setObjectName(QStringLiteral("videoHomeStats"));
         rows->addWidget(line);
     }
-    if (!_home->sources.empty()) rows->addWidget(sourcesRow());
-    if (!_home->recommend.empty()) rows->addWidget(recommendRow());
+    // Each row reads the answer held when it is built: every new answer (and every rebuild) stops the rows still
+    // waiting before it replaces the list.
+    std::vector<ui::RowsOverTurns::MakeRow> makeRows;
+    if (!_home->sources.empty()) makeRows.emplace_back([this] { return sourcesRow(); });
+    if (!_home->recommend.empty()) makeRows.emplace_back([this] { return recommendRow(); });
     if (!_home->recentPlay.empty()) {
-        const QHash<QString, double> progress = videoHomeProgressOf(_home->progress);
-        rows->addWidget(posterRow(t("video.home.continue"), _home->recentPlay, &progress, QStringLiteral("videoHomeContinue")));
+        makeRows.emplace_back([this] {
+            const QHash<QString, double> progress = videoHomeProgressOf(_home->progress);
+            return posterRow(t("video.home.continue"), _home->recentPlay, &progress, QStringLiteral("videoHomeContinue"));
+        });
     }
-    for (const VideoHomeLibraryRow& row : _home->recentAdd) {
-        if (row.items.empty()) continue;
-        rows->addWidget(posterRow(t("video.home.recentAdd") + QStringLiteral(" · ") + row.libraryName, row.items, nullptr,
-                                  QStringLiteral("videoHomeRecent:") + row.libraryId));
+    for (size_t i = 0; i < _home->recentAdd.size(); ++i) {
+        if (_home->recentAdd[i].items.empty()) continue;
+        makeRows.emplace_back([this, i] {
+            const VideoHomeLibraryRow& row = _home->recentAdd[i];
+            return posterRow(t("video.home.recentAdd") + QStringLiteral(" · ") + row.libraryName, row.items, nullptr,
+                             QStringLiteral("videoHomeRecent:") + row.libraryId);
+        });
     }
+    _rows->fill(rows, std::move(makeRows), firstHeight);
     rows->addStretch(1);
     ui::PullToRefresh::install(scroll, [self = QPointer<VideoHomePage>(this)] {
         if (self) runDetached(self->_load());

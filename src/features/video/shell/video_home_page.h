@@ -25,6 +25,7 @@ class ApiSession;
 namespace ui {
 class NasFloatingChips;
 class NasImageLoader;
+class RowsOverTurns;
 }  // namespace ui
 
 using VideoNavigate = std::function<void(const QString& navId)>;
@@ -66,7 +67,8 @@ public:
     QCoro::Task<void> _openAt(std::vector<VideoItem> items, int index);
 
 signals:
-    // The rows were built afresh (after an answer, or because the window changed width class).
+    // The rows were built afresh (after an answer, or because the window changed width class): the rows below the
+    // first screen are added over the turns after it is painted, and this comes once the last of them is in.
     void rowsBuilt();
 
 protected:
@@ -81,7 +83,10 @@ private:
     };
     WidthClass widthClass() const;
     void rebuild();
-    QWidget* buildContent();
+    // The list with its first screen of rows; the rest follow over later turns.
+    QWidget* buildContent(int firstHeight);
+    // How high the rows built at once must reach: the page's height, and further down as far as it was scrolled.
+    int firstScreenHeight() const;
     QWidget* posterRow(const QString& title, const std::vector<VideoItem>& items, const QHash<QString, double>* progress,
                        const QString& name);
     QWidget* recommendRow();
@@ -108,6 +113,7 @@ private:
     QWidget* _homeSlot;
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
+    ui::RowsOverTurns* _rows;
     ui::NasFloatingChips* _chips = nullptr;
     QStringList _chipLabels;
 };
