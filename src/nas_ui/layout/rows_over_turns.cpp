@@ -11,32 +11,41 @@ RowsOverTurns::RowsOverTurns(QObject* parent) : QObject(parent) {
     connect(&_turn, &QTimer::timeout, this, &RowsOverTurns::addOnThisTurn);
 }
 
-void RowsOverTurns::fill(QVBoxLayout* column, std::vector<MakeRow> make, int firstHeight) {
+void RowsOverTurns::fill(QVBoxLayout* column, std::vector<MakeRow> make, int firstHeight, FirstScreen first) {
     stop();
     _column = column;
     _make = std::move(make);
     _at = column->count();
-    int height = 0;
-    while (filling() && height < firstHeight) height += addNext() + column->spacing();
+    _firstHeight = firstHeight;
+    if (first == FirstScreen::atOnce)
+        while (!firstScreenBuilt()) addNext();
     if (filling()) _turn.start();
 }
 
 void RowsOverTurns::stop() {
+    ++_fills;
     _turn.stop();
     _make.clear();
     _next = 0;
+    _height = 0;
     _column = nullptr;
 }
 
-int RowsOverTurns::addNext() {
+void RowsOverTurns::addNext() {
     QWidget* row = _make[_next++]();
     _column->insertWidget(_at++, row);
-    return row->sizeHint().height();
+    _height += row->sizeHint().height() + _column->spacing();
 }
 
 void RowsOverTurns::addOnThisTurn() {
     if (!_column) return stop();
+    const bool firstScreenWaiting = !firstScreenBuilt();
     addNext();
+    if (firstScreenWaiting && firstScreenBuilt()) {
+        const quint64 fill = _fills;
+        emit firstScreenDone();
+        if (fill != _fills) return;  // stopped or filled anew by a receiver
+    }
     if (filling()) {
         _turn.start();
         return;

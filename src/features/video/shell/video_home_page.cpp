@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace nas {
 namespace {
@@ -58,6 +59,7 @@ VideoHomePage::VideoHomePage(ApiSession& session, VideoNavigate onOpenLibrary, Q
       _onOpenLibrary(std::move(onOpenLibrary)),
       _images(images ? *images : ui::NasImageLoader::shared()),
       _rows(new ui::RowsOverTurns(this)) {
+    connect(_rows, &ui::RowsOverTurns::firstScreenDone, this, &VideoHomePage::showBuiltFirstScreen);
     connect(_rows, &ui::RowsOverTurns::finished, this, &VideoHomePage::rowsBuilt);
     ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoHomePage"));
@@ -108,7 +110,7 @@ QCoro::Task<VideoHomeAnswers> askVideoHome(const ApiClient& client) {
 }  // namespace
 
 QCoro::Task<void> VideoHomePage::_load() {
-    return runVideoLoad<VideoHomeAnswers>(this, _session, _state, [this] { rebuild(); }, askVideoHome, [this](VideoHomeAnswers answers) {
+    return runVideoLoad<VideoHomeAnswers>(this, _session, _state, [this] { rebuildBody(true); }, askVideoHome, [this](VideoHomeAnswers answers) {
         // Without a library list the chips come from the sources.
         std::vector<VideoLibraryItem> libraries = answers.libraries ? std::move(answers.libraries->items) : std::vector<VideoLibraryItem>{};
         if (libraries.empty()) libraries = videoLibrariesFromSources(answers.home.sources);
@@ -131,26 +133,42 @@ void VideoHomePage::resizeEvent(QResizeEvent* event) {
     else placeChips();
 }
 
-void VideoHomePage::rebuild() {
+void VideoHomePage::rebuild() { rebuildBody(false); }
+
+void VideoHomePage::rebuildBody(bool firstScreenOverTurns) {
     _builtFor = widthClass();
     const int firstHeight = firstScreenHeight();
     // Rows of the previous build still waiting would land in the list that goes now.
     _rows->stop();
+    // A list whose first screen was still coming gives way to this build, and what was shown meanwhile goes now.
+    if (_shownBody) {
+        ui::discardWidget(_body);
+        _body = std::exchange(_shownBody, nullptr);
+    }
+    QWidget* previous = std::exchange(_body, nullptr);
     const VideoBodyStates states{_state.loading, _state.error, [this] { runDetached(_load()); }, false, QString(), ui::NasIcon::movie};
-    replaceVideoBody(_column, _body, states, [this, firstHeight] { return buildContent(firstHeight); });
+    replaceVideoBody(_column, _body, states, [&] { return buildContent(firstHeight, firstScreenOverTurns); });
+    if (!_rows->firstScreenBuilt()) _shownBody = previous;
+    else ui::discardWidget(previous);
     syncChips();
     if (!_state.loading && !_state.error && !_rows->filling()) emit rowsBuilt();
+}
+
+void VideoHomePage::showBuiltFirstScreen() {
+    if (!_shownBody) return;
+    ui::discardWidget(std::exchange(_shownBody, nullptr));
+    _body->show();
 }
 
 int VideoHomePage::firstScreenHeight() const {
     // A page not laid out yet has no height of its own: the window's stands for it.
     int height = isVisible() ? this->height() : window()->height();
     // A list rebuilt in place (in another language) is put back where it was scrolled to.
-    if (auto* list = qobject_cast<QScrollArea*>(_body)) height += list->verticalScrollBar()->value();
+    if (auto* list = qobject_cast<QScrollArea*>(_shownBody ? _shownBody : _body)) height += list->verticalScrollBar()->value();
     return height;
 }
 
-QWidget* VideoHomePage::buildContent(int firstHeight) {
+QWidget* VideoHomePage::buildContent(int firstHeight, bool firstScreenOverTurns) {
     if (!_home || !videoHomeHasContent(*_home, _libraries)) {
         auto* empty = new ui::NasEmptyState(t("video.home.empty"), t("video.home.emptyHint"), ui::NasIcon::movie);
         empty->setObjectName(QStringLiteral("videoHomeEmpty"));
@@ -185,7 +203,10 @@ QWidget* VideoHomePage::buildContent(int firstHeight) {
                              QStringLiteral("videoHomeRecent:") + row.libraryId);
         });
     }
-    _rows->fill(rows, std::move(makeRows), firstHeight);
+    using FirstScreen = ui::RowsOverTurns::FirstScreen;
+    _rows->fill(rows, std::move(makeRows), firstHeight, firstScreenOverTurns ? FirstScreen::overTurns : FirstScreen::atOnce);
+    // Until its first screen is in, the list stays out of sight and what was shown stays.
+    if (!_rows->firstScreenBuilt()) scroll->hide();
     rows->addStretch(1);
     ui::PullToRefresh::install(scroll, [self = QPointer<VideoHomePage>(this)] {
         if (self) runDetached(self->_load());

@@ -83,8 +83,13 @@ private:
     };
     WidthClass widthClass() const;
     void rebuild();
-    // The list with its first screen of rows; the rest follow over later turns.
-    QWidget* buildContent(int firstHeight);
+    // After an answer the rows of the first screen come one per turn too, while what was shown stays until they are
+    // all in; otherwise they are built at once.
+    void rebuildBody(bool firstScreenOverTurns);
+    // The list with its first screen of rows (hidden while they are still to come); the rest follow over later turns.
+    QWidget* buildContent(int firstHeight, bool firstScreenOverTurns);
+    // Shows the list whose first screen is now built in place of what was shown.
+    void showBuiltFirstScreen();
     // How high the rows built at once must reach: the page's height, and further down as far as it was scrolled.
     int firstScreenHeight() const;
     QWidget* posterRow(const QString& title, const std::vector<VideoItem>& items, const QHash<QString, double>* progress,
@@ -113,6 +118,8 @@ private:
     QWidget* _homeSlot;
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
+    // What stays shown while the first screen of `_body` is built; null once `_body` is shown.
+    QWidget* _shownBody = nullptr;
     ui::RowsOverTurns* _rows;
     ui::NasFloatingChips* _chips = nullptr;
     QStringList _chipLabels;
