@@ -19,9 +19,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -149,6 +151,37 @@ TEST_F(VideoHomePageTest, RowsBelowTheFirstScreenFollowInOrderAndARebuildStartsT
     for (VideoPosterCard* card : home->findChildren<VideoPosterCard*>()) EXPECT_EQ(card->width(), 120) << "a card of an older build";
     spinFor(std::chrono::milliseconds(200));
     EXPECT_EQ(builds, 2) << "the stopped build never finishes";
+}
+
+TEST_F(VideoHomePageTest, AReloadKeepsTheShownListUntilTheNewOnesFirstScreenIsIn) {
+    open(1200, true, 300);
+    const QStringList all = rowNames();
+    QPointer<QScrollArea> before = child<QScrollArea>(QStringLiteral("videoHomeList"));
+    ASSERT_NE(before, nullptr);
+    // Looked at on every turn while the new rows come: one list shown, and never one shorter than the page while
+    // rows are still to come (a blank bottom).
+    QStringList faults;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        QList<QScrollArea*> shown;
+        for (QScrollArea* list : home->findChildren<QScrollArea*>(QStringLiteral("videoHomeList")))
+            if (list->isVisible()) shown << list;
+        if (shown.size() != 1) {
+            faults << QStringLiteral("%1 lists shown").arg(shown.size());
+            return;
+        }
+        // The rows and the closing stretch.
+        const bool complete = shown.front()->widget()->layout()->count() > all.size();
+        if (!complete && shown.front()->widget()->sizeHint().height() < home->height()) faults << QStringLiteral("a short list");
+    });
+    everyTurn.start();
+    runDetached(home->_load());
+    ASSERT_TRUE(spinUntil([&] { return builds > 1; }));
+    everyTurn.stop();
+    EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+    EXPECT_TRUE(before.isNull() || !before->isVisible()) << "the old list gave way";
+    EXPECT_EQ(joined(rowNames()), joined(all));
 }
 
 TEST_F(VideoHomePageTest, TheContinueRowShowsEachItemsLatestProgress) {
