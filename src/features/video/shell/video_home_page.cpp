@@ -178,6 +178,9 @@ QWidget* VideoHomePage::buildContent(int firstHeight, bool firstScreenOverTurns)
     QScrollArea* scroll = videoScrollColumn(rows, {16, 12, 16, 16}, 16);
     scroll->setObjectName(QStringLiteral("videoHomeList"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its rows come over several turns and only ever lengthen it at the bottom: what is painted stays, and a row
+    // added out of sight repaints nothing on screen.
+    scroll->widget()->setAttribute(Qt::WA_StaticContents);
     if (_stats && _stats->items > 0) {
         auto* line = ui::makeLabel(countedText(QStringLiteral("video.stats"), _stats->items, {{QStringLiteral("duration"), ui::formatDurationMs(_stats->durationMs)}}),
                                    12, QFont::Normal, ui::NasTextColor::secondary());
