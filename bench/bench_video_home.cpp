@@ -15,7 +15,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QScrollArea>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -38,6 +42,21 @@ void paintNow(QWidget& window) {
     window.repaint();
 }
 
+// Runs `begin` and the event loop until `home` has built all its rows (those below the first screen come over later
+// turns); false when it did not within the limit.
+bool runUntilRowsBuilt(nas::VideoHomePage* home, const std::function<void()>& begin) {
+    QEventLoop loop;
+    bool built = false;
+    QObject::connect(home, &nas::VideoHomePage::rowsBuilt, &loop, [&] {
+        built = true;
+        loop.quit();
+    });
+    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
+    begin();
+    if (!built) loop.exec();
+    return built;
+}
+
 int rowsOf(const nas::VideoHomePage& home) { return int(home.findChildren<QScrollArea*>(QStringLiteral("videoHomeStrip")).size()); }
 
 void BM_HomeRowsPainted(benchmark::State& state) {
@@ -58,7 +77,7 @@ void BM_HomeRowsPainted(benchmark::State& state) {
         auto* home = new nas::VideoHomePage(*f.peer.session, {}, &window, f.loader.get());
         home->resize(1280, 800);
         home->show();
-        if (!nas::bench::waitUntil([&] { return !home->loading(); }, 30s) || home->error()) return failBench(state, "the home did not load");
+        if (!runUntilRowsBuilt(home, [] {}) || home->error()) return failBench(state, "the home did not load");
         paintNow(window);
         loadedMs += double(clock.nsecsElapsed()) / 1e6;
         stalls.merge(probe.stats());
@@ -70,8 +89,11 @@ void BM_HomeRowsPainted(benchmark::State& state) {
         // A narrower window builds every row again from the answers held (the recommendation cards change size).
         QElapsedTimer rebuild;
         rebuild.start();
-        window.resize(1000, 800);
-        home->resize(1000, 800);
+        if (!runUntilRowsBuilt(home, [&] {
+                window.resize(1000, 800);
+                home->resize(1000, 800);
+            }))
+            return failBench(state, "the narrower home was not built again");
         paintNow(window);
         const double ms = double(rebuild.nsecsElapsed()) / 1e6;
         afterAnswersMs += ms;

@@ -24,6 +24,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/layout/nas_page_stack.h"
+#include "nas_ui/layout/rows_over_turns.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
@@ -33,10 +34,12 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace nas {
 namespace {
@@ -54,7 +57,10 @@ VideoHomePage::VideoHomePage(ApiSession& session, VideoNavigate onOpenLibrary, Q
     : QWidget(parent),
       _session(session),
       _onOpenLibrary(std::move(onOpenLibrary)),
-      _images(images ? *images : ui::NasImageLoader::shared()) {
+      _images(images ? *images : ui::NasImageLoader::shared()),
+      _rows(new ui::RowsOverTurns(this)) {
+    connect(_rows, &ui::RowsOverTurns::firstScreenDone, this, &VideoHomePage::showBuiltFirstScreen);
+    connect(_rows, &ui::RowsOverTurns::finished, this, &VideoHomePage::rowsBuilt);
     ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoHomePage"));
     _state.quietReload = true;
@@ -104,7 +110,7 @@ QCoro::Task<VideoHomeAnswers> askVideoHome(const ApiClient& client) {
 }  // namespace
 
 QCoro::Task<void> VideoHomePage::_load() {
-    return runVideoLoad<VideoHomeAnswers>(this, _session, _state, [this] { rebuild(); }, askVideoHome, [this](VideoHomeAnswers answers) {
+    return runVideoLoad<VideoHomeAnswers>(this, _session, _state, [this] { rebuildBody(true); }, askVideoHome, [this](VideoHomeAnswers answers) {
         // Without a library list the chips come from the sources.
         std::vector<VideoLibraryItem> libraries = answers.libraries ? std::move(answers.libraries->items) : std::vector<VideoLibraryItem>{};
         if (libraries.empty()) libraries = videoLibrariesFromSources(answers.home.sources);
@@ -127,15 +133,42 @@ void VideoHomePage::resizeEvent(QResizeEvent* event) {
     else placeChips();
 }
 
-void VideoHomePage::rebuild() {
+void VideoHomePage::rebuild() { rebuildBody(false); }
+
+void VideoHomePage::rebuildBody(bool firstScreenOverTurns) {
     _builtFor = widthClass();
+    const int firstHeight = firstScreenHeight();
+    // Rows of the previous build still waiting would land in the list that goes now.
+    _rows->stop();
+    // A list whose first screen was still coming gives way to this build, and what was shown meanwhile goes now.
+    if (_shownBody) {
+        ui::discardWidget(_body);
+        _body = std::exchange(_shownBody, nullptr);
+    }
+    QWidget* previous = std::exchange(_body, nullptr);
     const VideoBodyStates states{_state.loading, _state.error, [this] { runDetached(_load()); }, false, QString(), ui::NasIcon::movie};
-    replaceVideoBody(_column, _body, states, [this] { return buildContent(); });
+    replaceVideoBody(_column, _body, states, [&] { return buildContent(firstHeight, firstScreenOverTurns); });
+    if (!_rows->firstScreenBuilt()) _shownBody = previous;
+    else ui::discardWidget(previous);
     syncChips();
-    if (!_state.loading && !_state.error) emit rowsBuilt();
+    if (!_state.loading && !_state.error && !_rows->filling()) emit rowsBuilt();
 }
 
-QWidget* VideoHomePage::buildContent() {
+void VideoHomePage::showBuiltFirstScreen() {
+    if (!_shownBody) return;
+    ui::discardWidget(std::exchange(_shownBody, nullptr));
+    _body->show();
+}
+
+int VideoHomePage::firstScreenHeight() const {
+    // A page not laid out yet has no height of its own: the window's stands for it.
+    int height = isVisible() ? this->height() : window()->height();
+    // A list rebuilt in place (in another language) is put back where it was scrolled to.
+    if (auto* list = qobject_cast<QScrollArea*>(_shownBody ? _shownBody : _body)) height += list->verticalScrollBar()->value();
+    return height;
+}
+
+QWidget* VideoHomePage::buildContent(int firstHeight, bool firstScreenOverTurns) {
     if (!_home || !videoHomeHasContent(*_home, _libraries)) {
         auto* empty = new ui::NasEmptyState(t("video.home.empty"), t("video.home.emptyHint"), ui::NasIcon::movie);
         empty->setObjectName(QStringLiteral("videoHomeEmpty"));
@@ -145,23 +178,38 @@ QWidget* VideoHomePage::buildContent() {
     QScrollArea* scroll = videoScrollColumn(rows, {16, 12, 16, 16}, 16);
     scroll->setObjectName(QStringLiteral("videoHomeList"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its rows come over several turns and only ever lengthen it at the bottom: what is painted stays, and a row
+    // added out of sight repaints nothing on screen.
+    scroll->widget()->setAttribute(Qt::WA_StaticContents);
     if (_stats && _stats->items > 0) {
         auto* line = ui::makeLabel(countedText(QStringLiteral("video.stats"), _stats->items, {{QStringLiteral("duration"), ui::formatDurationMs(_stats->durationMs)}}),
                                    12, QFont::Normal, ui::NasTextColor::secondary());
         line->setObjectName(QStringLiteral("videoHomeStats"));
         rows->addWidget(line);
     }
-    if (!_home->sources.empty()) rows->addWidget(sourcesRow());
-    if (!_home->recommend.empty()) rows->addWidget(recommendRow());
+    // Each row reads the answer held when it is built: every new answer (and every rebuild) stops the rows still
+    // waiting before it replaces the list.
+    std::vector<ui::RowsOverTurns::MakeRow> makeRows;
+    if (!_home->sources.empty()) makeRows.emplace_back([this] { return sourcesRow(); });
+    if (!_home->recommend.empty()) makeRows.emplace_back([this] { return recommendRow(); });
     if (!_home->recentPlay.empty()) {
-        const QHash<QString, double> progress = videoHomeProgressOf(_home->progress);
-        rows->addWidget(posterRow(t("video.home.continue"), _home->recentPlay, &progress, QStringLiteral("videoHomeContinue")));
+        makeRows.emplace_back([this] {
+            const QHash<QString, double> progress = videoHomeProgressOf(_home->progress);
+            return posterRow(t("video.home.continue"), _home->recentPlay, &progress, QStringLiteral("videoHomeContinue"));
+        });
     }
-    for (const VideoHomeLibraryRow& row : _home->recentAdd) {
-        if (row.items.empty()) continue;
-        rows->addWidget(posterRow(t("video.home.recentAdd") + QStringLiteral(" · ") + row.libraryName, row.items, nullptr,
-                                  QStringLiteral("videoHomeRecent:") + row.libraryId));
+    for (size_t i = 0; i < _home->recentAdd.size(); ++i) {
+        if (_home->recentAdd[i].items.empty()) continue;
+        makeRows.emplace_back([this, i] {
+            const VideoHomeLibraryRow& row = _home->recentAdd[i];
+            return posterRow(t("video.home.recentAdd") + QStringLiteral(" · ") + row.libraryName, row.items, nullptr,
+                             QStringLiteral("videoHomeRecent:") + row.libraryId);
+        });
     }
+    using FirstScreen = ui::RowsOverTurns::FirstScreen;
+    _rows->fill(rows, std::move(makeRows), firstHeight, firstScreenOverTurns ? FirstScreen::overTurns : FirstScreen::atOnce);
+    // Until its first screen is in, the list stays out of sight and what was shown stays.
+    if (!_rows->firstScreenBuilt()) scroll->hide();
     rows->addStretch(1);
     ui::PullToRefresh::install(scroll, [self = QPointer<VideoHomePage>(this)] {
         if (self) runDetached(self->_load());

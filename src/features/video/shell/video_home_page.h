@@ -25,6 +25,7 @@ class ApiSession;
 namespace ui {
 class NasFloatingChips;
 class NasImageLoader;
+class RowsOverTurns;
 }  // namespace ui
 
 using VideoNavigate = std::function<void(const QString& navId)>;
@@ -66,7 +67,8 @@ public:
     QCoro::Task<void> _openAt(std::vector<VideoItem> items, int index);
 
 signals:
-    // The rows were built afresh (after an answer, or because the window changed width class).
+    // The rows were built afresh (after an answer, or because the window changed width class): the rows below the
+    // first screen are added over the turns after it is painted, and this comes once the last of them is in.
     void rowsBuilt();
 
 protected:
@@ -81,7 +83,15 @@ private:
     };
     WidthClass widthClass() const;
     void rebuild();
-    QWidget* buildContent();
+    // After an answer the rows of the first screen come one per turn too, while what was shown stays until they are
+    // all in; otherwise they are built at once.
+    void rebuildBody(bool firstScreenOverTurns);
+    // The list with its first screen of rows (hidden while they are still to come); the rest follow over later turns.
+    QWidget* buildContent(int firstHeight, bool firstScreenOverTurns);
+    // Shows the list whose first screen is now built in place of what was shown.
+    void showBuiltFirstScreen();
+    // How high the rows built at once must reach: the page's height, and further down as far as it was scrolled.
+    int firstScreenHeight() const;
     QWidget* posterRow(const QString& title, const std::vector<VideoItem>& items, const QHash<QString, double>* progress,
                        const QString& name);
     QWidget* recommendRow();
@@ -108,6 +118,9 @@ private:
     QWidget* _homeSlot;
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
+    // What stays shown while the first screen of `_body` is built; null once `_body` is shown.
+    QWidget* _shownBody = nullptr;
+    ui::RowsOverTurns* _rows;
     ui::NasFloatingChips* _chips = nullptr;
     QStringList _chipLabels;
 };

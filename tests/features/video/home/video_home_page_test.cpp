@@ -19,8 +19,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -36,6 +39,8 @@ protected:
     std::unique_ptr<QWidget> window;
     VideoHomePage* home = nullptr;
     QStringList opened;
+    // How often the home said all its rows were built.
+    int builds = 0;
 
     void SetUp() override {
         SignedInPageTest::SetUp();
@@ -46,13 +51,26 @@ protected:
         window.reset();
         SignedInPageTest::TearDown();
     }
-    void open(int width = 1200, bool inShell = true) {
+    // Shows the home and waits for its first load and, unless it failed, all its rows.
+    void open(int width = 1200, bool inShell = true, int height = 800) {
         VideoNavigate navigate;
         if (inShell) navigate = [this](const QString& id) { opened << id; };
         home = new VideoHomePage(*session, navigate, nullptr, &images);
-        window = hostPage(home, ui::NasBrightness::light, QSize(width, 800));
-        ASSERT_TRUE(spinUntil([&] { return !home->loading(); }));
+        QObject::connect(home, &VideoHomePage::rowsBuilt, [this] { ++builds; });
+        window = hostPage(home, ui::NasBrightness::light, QSize(width, height));
+        ASSERT_TRUE(spinUntil([&] { return !home->loading() && (home->error() || builds > 0); }));
     }
+    // The names of the list's rows, top to bottom.
+    QStringList rowNames() const {
+        QStringList names;
+        auto* list = child<QScrollArea>(QStringLiteral("videoHomeList"));
+        if (!list) return names;
+        QLayout* rows = list->widget()->layout();
+        for (int i = 0; i < rows->count(); ++i)
+            if (QWidget* row = rows->itemAt(i)->widget()) names << row->objectName();
+        return names;
+    }
+    static std::string joined(const QStringList& names) { return names.join(QLatin1Char(' ')).toStdString(); }
     size_t asked(const char* path) const {
         size_t n = 0;
         for (const auto& request : server.requests())
@@ -105,6 +123,65 @@ TEST_F(VideoHomePageTest, TheRowsShowSourcesRecommendationsProgressAndWhatEachLi
     runTask(home->_runItemAction(cardsIn(child<QWidget>(QStringLiteral("videoHomeRecent:lib-movie"))).front()->item(), QStringLiteral("watched")));
     EXPECT_EQ(asked("/api/v1/video/watch"), 1u);
     EXPECT_EQ(asked("/api/v1/video/home"), loads + 1);
+}
+
+TEST_F(VideoHomePageTest, RowsBelowTheFirstScreenFollowInOrderAndARebuildStartsThemAfresh) {
+    // A short window: its first screen holds only the first rows.
+    open(1200, true, 300);
+    ASSERT_FALSE(home->error());
+    QStringList expected{QStringLiteral("videoHomeStats"), QStringLiteral("videoHomeSources"), QStringLiteral("videoHomeRecommend")};
+    if (!home->home()->recentPlay.empty()) expected << QStringLiteral("videoHomeContinue");
+    for (const VideoHomeLibraryRow& row : home->home()->recentAdd)
+        if (!row.items.empty()) expected << QStringLiteral("videoHomeRecent:") + row.libraryId;
+    EXPECT_EQ(joined(rowNames()), joined(expected));
+    ASSERT_EQ(builds, 1);
+
+    // Another width class builds the rows again: the first screen at once, the rest on later turns.
+    window->resize(1000, 300);
+    const QStringList firstScreen = rowNames();
+    EXPECT_LT(firstScreen.size(), expected.size());
+    EXPECT_EQ(joined(firstScreen), joined(expected.mid(0, firstScreen.size())));
+    EXPECT_EQ(builds, 1) << "not every row is in yet";
+
+    // Rebuilt again before those rows came: only the newest build's rows, each once and in order.
+    window->resize(800, 300);
+    ASSERT_TRUE(spinUntil([&] { return builds > 1; }));
+    EXPECT_EQ(joined(rowNames()), joined(expected));
+    for (const QString& name : expected) EXPECT_EQ(home->findChildren<QWidget*>(name).size(), 1) << name.toStdString();
+    for (VideoPosterCard* card : home->findChildren<VideoPosterCard*>()) EXPECT_EQ(card->width(), 120) << "a card of an older build";
+    spinFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(builds, 2) << "the stopped build never finishes";
+}
+
+TEST_F(VideoHomePageTest, AReloadKeepsTheShownListUntilTheNewOnesFirstScreenIsIn) {
+    open(1200, true, 300);
+    const QStringList all = rowNames();
+    QPointer<QScrollArea> before = child<QScrollArea>(QStringLiteral("videoHomeList"));
+    ASSERT_NE(before, nullptr);
+    // Looked at on every turn while the new rows come: one list shown, and never one shorter than the page while
+    // rows are still to come (a blank bottom).
+    QStringList faults;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        QList<QScrollArea*> shown;
+        for (QScrollArea* list : home->findChildren<QScrollArea*>(QStringLiteral("videoHomeList")))
+            if (list->isVisible()) shown << list;
+        if (shown.size() != 1) {
+            faults << QStringLiteral("%1 lists shown").arg(shown.size());
+            return;
+        }
+        // The rows and the closing stretch.
+        const bool complete = shown.front()->widget()->layout()->count() > all.size();
+        if (!complete && shown.front()->widget()->sizeHint().height() < home->height()) faults << QStringLiteral("a short list");
+    });
+    everyTurn.start();
+    runDetached(home->_load());
+    ASSERT_TRUE(spinUntil([&] { return builds > 1; }));
+    everyTurn.stop();
+    EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+    EXPECT_TRUE(before.isNull() || !before->isVisible()) << "the old list gave way";
+    EXPECT_EQ(joined(rowNames()), joined(all));
 }
 
 TEST_F(VideoHomePageTest, TheContinueRowShowsEachItemsLatestProgress) {

@@ -24,8 +24,10 @@ protected:
 TEST_F(VideoHomeScreenshots, HomeAndSeries) {
     for (const Look& look : kLooks) {
         auto* home = new VideoHomePage(*session, {}, nullptr, &images);
+        bool built = false;
+        QObject::connect(home, &VideoHomePage::rowsBuilt, [&built] { built = true; });
         auto window = hostPage(home, look.brightness, QSize(look.width, 800));
-        ASSERT_TRUE(spinUntil([&] { return !home->loading(); }));
+        ASSERT_TRUE(spinUntil([&] { return built; }));
         // The art of the first screen (the rows further down may still be on their way).
         spinUntil([&] {
             const auto cards = home->findChildren<VideoPosterCard*>();
