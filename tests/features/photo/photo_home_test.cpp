@@ -214,7 +214,7 @@ TEST_F(PhotoHomeTest, AnyFailedReadShowsTheErrorStateAndNothingElse) {
     EXPECT_FALSE(page->findChild<QWidget*>("homeBody"));
     server.clearKnobs();
     state->retryButton()->click();
-    ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error(); }));
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error() && !page->filling(); }));
     EXPECT_TRUE(page->findChild<QWidget*>("homeBody"));
 }
 
