@@ -29,6 +29,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
 #include "shell/full_window_route.h"
+#include "shell/later_page_show.h"
 #include "shell/mobile_frame.h"
 
 #include <QHBoxLayout>
@@ -58,9 +59,22 @@ VideoHomePage::VideoHomePage(ApiSession& session, VideoNavigate onOpenLibrary, Q
       _session(session),
       _onOpenLibrary(std::move(onOpenLibrary)),
       _images(images ? *images : ui::NasImageLoader::shared()),
-      _rows(new ui::RowsOverTurns(this)) {
-    connect(_rows, &ui::RowsOverTurns::firstScreenDone, this, &VideoHomePage::showBuiltFirstScreen);
-    connect(_rows, &ui::RowsOverTurns::finished, this, &VideoHomePage::rowsBuilt);
+      _rows(new ui::RowsOverTurns(this)),
+      _laterShow(new LaterPageShow(this, [this]() -> QWidget* {
+          if (!_shownBody) return nullptr;
+          showBuiltFirstScreen();
+          if (std::exchange(_rowsBuiltOnShow, false)) emit rowsBuilt();
+          return _body;
+      })) {
+    // The turn that builds the first screen's last row does not also show, lay out and paint the list.
+    connect(_rows, &ui::RowsOverTurns::firstScreenDone, _laterShow, &LaterPageShow::start);
+    connect(_rows, &ui::RowsOverTurns::finished, this, [this] {
+        if (_shownBody) {
+            _rowsBuiltOnShow = true;
+        } else {
+            emit rowsBuilt();
+        }
+    });
     ui::refillOnLanguageChange(this, [this] { rebuild(); });
     setObjectName(QStringLiteral("videoHomePage"));
     _state.quietReload = true;
@@ -138,8 +152,10 @@ void VideoHomePage::rebuild() { rebuildBody(false); }
 void VideoHomePage::rebuildBody(bool firstScreenOverTurns) {
     _builtFor = widthClass();
     const int firstHeight = firstScreenHeight();
-    // Rows of the previous build still waiting would land in the list that goes now.
+    // Rows of the previous build still waiting would land in the list that goes now, and it is not shown later.
     _rows->stop();
+    _laterShow->stop();
+    _rowsBuiltOnShow = false;
     // A list whose first screen was still coming gives way to this build, and what was shown meanwhile goes now.
     if (_shownBody) {
         ui::discardWidget(_body);

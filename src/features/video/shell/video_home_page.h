@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace nas {
 
 class ApiSession;
+class LaterPageShow;
 
 namespace ui {
 class NasFloatingChips;
@@ -121,6 +122,10 @@ private:
     // What stays shown while the first screen of `_body` is built; null once `_body` is shown.
     QWidget* _shownBody = nullptr;
     ui::RowsOverTurns* _rows;
+    // Puts a list whose first screen is built in place on the next turn, painted ahead over the turns after.
+    LaterPageShow* _laterShow;
+    // The last row came while the list was still waiting to be shown: `rowsBuilt` comes when it is.
+    bool _rowsBuiltOnShow = false;
     ui::NasFloatingChips* _chips = nullptr;
     QStringList _chipLabels;
 };

@@ -10,6 +10,7 @@
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/layout/rows_over_turns.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "support/page_fixture.h"
@@ -175,12 +176,34 @@ TEST_F(VideoHomePageTest, AReloadKeepsTheShownListUntilTheNewOnesFirstScreenIsIn
         const bool complete = shown.front()->widget()->layout()->count() > all.size();
         if (!complete && shown.front()->widget()->sizeHint().height() < home->height()) faults << QStringLiteral("a short list");
     });
+    // The new list comes on screen on a turn after the one that built the last row of its first screen (that turn
+    // does not also lay it out and paint it), and the rows are reported built only once it is shown.
+    auto newList = [&]() -> QScrollArea* {
+        for (QScrollArea* list : home->findChildren<QScrollArea*>(QStringLiteral("videoHomeList")))
+            if (list != before) return list;
+        return nullptr;
+    };
+    auto* rowsOverTurns = home->findChild<ui::RowsOverTurns*>();
+    ASSERT_NE(rowsOverTurns, nullptr);
+    int firstScreensIn = 0;
+    bool hiddenWhenItsFirstScreenWasIn = true;
+    QObject::connect(rowsOverTurns, &ui::RowsOverTurns::firstScreenDone, home, [&] {
+        ++firstScreensIn;
+        if (QScrollArea* list = newList(); !list || list->isVisible()) hiddenWhenItsFirstScreenWasIn = false;
+    });
+    bool shownWhenBuilt = false;
+    QObject::connect(home, &VideoHomePage::rowsBuilt, home, [&] {
+        if (QScrollArea* list = newList(); list && list->isVisible()) shownWhenBuilt = true;
+    });
     everyTurn.start();
     runDetached(home->_load());
     ASSERT_TRUE(spinUntil([&] { return builds > 1; }));
     everyTurn.stop();
     EXPECT_TRUE(faults.isEmpty()) << joined(faults);
     EXPECT_TRUE(before.isNull() || !before->isVisible()) << "the old list gave way";
+    EXPECT_EQ(firstScreensIn, 1);
+    EXPECT_TRUE(hiddenWhenItsFirstScreenWasIn);
+    EXPECT_TRUE(shownWhenBuilt);
     EXPECT_EQ(joined(rowNames()), joined(all));
 }
 
