@@ -24,8 +24,11 @@ LaterPageShow::LaterPageShow(QWidget* host, std::function<QWidget*()> show)
         _paintLater->start();
     });
     connect(_paintLater, &QTimer::timeout, this, [this, host] {
-        if (_ahead && !_ahead->step(kAheadPerTurn)) return _paintLater->start();
-        _ahead.reset();
+        // The paint comes on a turn of its own, not on the one that painted the last widgets ahead.
+        if (_ahead) {
+            if (_ahead->step(kAheadPerTurn)) _ahead.reset();
+            return _paintLater->start();
+        }
         host->setUpdatesEnabled(true);
     });
 }

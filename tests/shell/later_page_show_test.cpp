@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -20,23 +21,27 @@ namespace {
 // Counts its paints: those made ahead (off screen) and those made while the host's updates are on (on screen).
 class CountingBox : public QWidget {
 public:
-    explicit CountingBox(const QWidget* host) : _host(host) { setMinimumSize(200, 120); }
+    CountingBox(const QWidget* host, const int* turn) : _host(host), _turn(turn) { setMinimumSize(200, 120); }
     int ahead = 0;
     int onScreen = 0;
     int aheadAfterShown = 0;
+    int aheadTurn = -1;
+    int firstOnScreenTurn = -1;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         if (PaintAhead::painting()) {
             ++ahead;
+            aheadTurn = *_turn;
             if (onScreen > 0) ++aheadAfterShown;
         } else if (_host->updatesEnabled()) {
-            ++onScreen;
+            if (onScreen++ == 0) firstOnScreenTurn = *_turn;
         }
     }
 
 private:
     const QWidget* _host;
+    const int* _turn;
 };
 
 struct PageOfBoxes {
@@ -46,8 +51,8 @@ struct PageOfBoxes {
     CountingBox* hidden = nullptr;
 };
 
-// A page with boxes in view, one far down its scroll area and one hidden.
-PageOfBoxes pageOfBoxes(QWidget* host) {
+// A page with boxes in view, one far down its scroll area and one hidden; `turn` counts the event loop's turns.
+PageOfBoxes pageOfBoxes(QWidget* host, const int* turn) {
     PageOfBoxes made;
     made.page = new QWidget(host);
     auto* pageLayout = new QVBoxLayout(made.page);
@@ -56,13 +61,13 @@ PageOfBoxes pageOfBoxes(QWidget* host) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     for (int i = 0; i < 3; ++i) {
-        made.inView.push_back(new CountingBox(host));
+        made.inView.push_back(new CountingBox(host, turn));
         column->addWidget(made.inView.back());
     }
     column->addSpacing(4000);
-    made.belowTheFold = new CountingBox(host);
+    made.belowTheFold = new CountingBox(host, turn);
     column->addWidget(made.belowTheFold);
-    made.hidden = new CountingBox(host);
+    made.hidden = new CountingBox(host, turn);
     column->addWidget(made.hidden);
     made.hidden->hide();
     scroll->setWidget(content);
@@ -73,14 +78,16 @@ PageOfBoxes pageOfBoxes(QWidget* host) {
 
 }  // namespace
 
-// A page put on screen later is painted ahead first, every widget in view once, in turns of its own; only then does
-// the host paint again (the page's first paint on screen). Widgets out of view or hidden are not painted ahead.
+// A page put on screen later is painted ahead first, every widget in view once, in turns of its own; only then, on a
+// turn after the last of them, does the host paint again (the page's first paint on screen). Widgets out of view or
+// hidden are not painted ahead.
 TEST(LaterPageShowTest, APageIsPaintedAheadBeforeItsFirstPaintOnScreen) {
     QWidget host;
     host.resize(800, 600);
     auto* layout = new QVBoxLayout(&host);
     host.show();
-    PageOfBoxes boxes = pageOfBoxes(&host);
+    int turn = 0;
+    PageOfBoxes boxes = pageOfBoxes(&host, &turn);
     bool aheadWhileHeld = true;
     LaterPageShow later(&host, [&] {
         layout->addWidget(boxes.page);
@@ -90,6 +97,7 @@ TEST(LaterPageShowTest, APageIsPaintedAheadBeforeItsFirstPaintOnScreen) {
     QTimer everyTurn;
     everyTurn.setInterval(0);
     QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        ++turn;
         for (const CountingBox* box : boxes.inView) {
             if (box->ahead > 0 && box->onScreen == 0 && host.updatesEnabled()) aheadWhileHeld = false;
         }
@@ -105,6 +113,9 @@ TEST(LaterPageShowTest, APageIsPaintedAheadBeforeItsFirstPaintOnScreen) {
         EXPECT_EQ(box->aheadAfterShown, 0);
     }
     EXPECT_TRUE(aheadWhileHeld);
+    int lastAheadTurn = -1;
+    for (const CountingBox* box : boxes.inView) lastAheadTurn = std::max(lastAheadTurn, box->aheadTurn);
+    EXPECT_GT(boxes.inView.front()->firstOnScreenTurn, lastAheadTurn);
     EXPECT_EQ(boxes.belowTheFold->ahead, 0);
     EXPECT_EQ(boxes.hidden->ahead, 0);
     EXPECT_FALSE(PaintAhead::painting());
@@ -116,7 +127,8 @@ TEST(LaterPageShowTest, PaintingAheadGoesOneWidgetAtATimeWhenNoTimeIsLeft) {
     QWidget host;
     host.resize(800, 600);
     auto* layout = new QVBoxLayout(&host);
-    PageOfBoxes boxes = pageOfBoxes(&host);
+    const int noTurns = 0;
+    PageOfBoxes boxes = pageOfBoxes(&host, &noTurns);
     layout->addWidget(boxes.page);
     host.show();
     boxes.page->show();
