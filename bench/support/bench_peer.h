@@ -110,12 +110,10 @@ struct Peer {
         return nas::ApiClient(base, nas::HttpTransport::create(std::chrono::seconds(600)),
                               [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); });
     }
-    // Ends the stand-in server; a peer that lives to the program's end ends it so, or the server outlives the run.
-    void stop() {
+    ~Peer() {
         server.kill();
         server.waitForFinished();
     }
-    ~Peer() { stop(); }
 
     // Seconds for curl to stream `file` from disk (-T) as one chunk to the server path `serverPath` (encoded), or
     // none when curl failed: a ratio is only printed against a reference that ran.

@@ -189,8 +189,8 @@ void AppShell::showCurrent() {
     _stack->insertWidget(index, page);
     _stack->removeWidget(placeholder);
     placeholder->deleteLater();
-    // A new page on screen is built in this turn, shown and laid out in the next and painted in the one after, so
-    // that no single turn of the event loop does all three; the page before stays on screen until then.
+    // A new page on screen is built in this turn and shown on later ones (see LaterPageShow), so that no single turn
+    // of the event loop builds, lays out and paints it; the page before stays on screen until then.
     QWidget* shown = _stack->currentWidget();
     if (!isVisible() || !shown || shown == page || !shown->isVisible()) return showPage();
     _laterShow->start();

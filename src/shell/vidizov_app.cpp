@@ -69,8 +69,7 @@ VidiZovApp::VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session,
         shortcut->setContext(Qt::WindowShortcut);
     }
 
-    // The built page is laid out in one turn and painted in the next; meanwhile the window keeps showing the page
-    // before it.
+    // The built page is shown on later turns (see LaterPageShow); meanwhile the window keeps showing the page before it.
     _laterShow = new LaterPageShow(_content, [this] {
         showBuiltPage();
         return _shownPage.data();
@@ -130,8 +129,8 @@ void VidiZovApp::rebuildHome() {
     if (!page) page = new QWidget;
     _page = page;
     if (next != Home::signedIn || !_shownPage) return showBuiltPage();
-    // The signed-in page is large: it is built in this turn, laid out in a later one and painted in the one after,
-    // so that no single turn of the event loop does all three. The page before stays on screen until then.
+    // The signed-in page is large: it is built in this turn and shown on later ones (see LaterPageShow), so that no
+    // single turn of the event loop builds, lays out and paints it. The page before stays on screen until then.
     page->setParent(_content);
     page->hide();
     _laterShow->start();

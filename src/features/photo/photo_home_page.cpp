@@ -165,7 +165,8 @@ void PhotoHomePage::rebuild(bool firstScreenFirst) {
 
 void PhotoHomePage::showWaitingBody() {
     ui::replaceChild(this, _content, _waitingBody.release());
-    // Shown and laid out in this turn, painted in the next; the sections below start after that paint, not with it.
+    // Shown and laid out in this turn, painted on later ones (see LaterPageShow); the sections below start on the
+    // turns after this one.
     _content->show();
     layout()->activate();
     QTimer::singleShot(0, this, [this] { addNextSectionLater(); });

@@ -1,5 +1,7 @@
 #include "nas_ui/paint/banded_scroll_bar_style.h"
 
+#include "nas_ui/paint/row_bands.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -10,13 +12,6 @@
 
 namespace nas::ui {
 
-namespace {
-
-// The painter shares out fills of 96 device-pixel rows and more; a band stays below that.
-constexpr double kBandDeviceRows = 88;
-
-}  // namespace
-
 void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                               const QWidget* widget) const {
     // Bands are put in place pixel for pixel: a painter that only moves and scales by a whole number, drawing over
@@ -26,7 +21,7 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QSty
     const double scale = toDevice.m11();
     const bool pixelAligned = toDevice.type() <= QTransform::TxScale && scale >= 1 && scale == toDevice.m22() &&
                               whole(scale) && whole(toDevice.dx()) && whole(toDevice.dy());
-    const int band = std::max(1, int(kBandDeviceRows / std::max(1.0, scale)));
+    const int band = std::max(1, int(kUnthreadedRows / std::max(1.0, scale)));
     if (control != CC_ScrollBar || !option || !painter || !pixelAligned || option->rect.height() <= band ||
         painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
