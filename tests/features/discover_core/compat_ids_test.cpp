@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace nas::test {
 namespace {
 
@@ -37,6 +39,25 @@ TEST(CompatIds, ProbingWrapsAtTheTopSlot) {
     CompatIdTable table([](const QString&) { return 0x7fffffffu; });
     EXPECT_EQ(table.idFor("a"), 0x7fffffff);
     EXPECT_EQ(table.idFor("b"), 0);
+}
+
+TEST(CompatIds, IdsStayTheSameAsTheTableGrows) {
+    // Texts crowd into a few hundred slots, and numbers land in the middle of their runs, across several growths of
+    // the table and more than one chunk of texts.
+    CompatIdTable table([](const QString& text) { return quint32(qHash(text)) % 300u; });
+    std::vector<QString> texts;
+    for (int i = 0; i < 9000; ++i) texts.push_back(i % 4 == 0 ? QString::number(i / 4) : QStringLiteral("site-%1").arg(i));
+    std::vector<qint64> ids;
+    for (const QString& text : texts) ids.push_back(table.idFor(text));
+    EXPECT_EQ(table.size(), qsizetype(texts.size()));
+    EXPECT_EQ(std::set<qint64>(ids.begin(), ids.end()).size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(table.idFor(texts[i]), ids[i]) << texts[i].toStdString();
+        ASSERT_EQ(table.textOf(ids[i]), texts[i]);
+    }
+    EXPECT_EQ(table.size(), qsizetype(texts.size()));
+    EXPECT_EQ(table.textOf(50000), std::nullopt);
+    EXPECT_EQ(table.textOf(-1), std::nullopt);
 }
 
 TEST(CompatIds, RawAndPathIdsGiveTheTextBack) {
