@@ -1,8 +1,8 @@
 #pragma once
 
 // How late a 1 ms timer on the event loop runs while something else happens on it: the longest stall, in ms, and
-// every gap past the timer's own interval for the 99th percentile. With NAS_GAP_LOG set, each gap over a frame is
-// printed with the UI thread's page faults in it and the monotonic time it ended, to be matched with a profile taken
+// every gap past the timer's own interval for the 99th percentile. With NAS_GAP_LOG set, each gap over a frame (or
+// over NAS_GAP_LOG ms, when it holds a number) is printed with the UI thread's page faults in it and the monotonic time it ended, to be matched with a profile taken
 // on that clock (`perf record -k mono`): `perf report --time <end - gap>,<end> --tid <UI thread>` shows what the event loop did in it.
 #include "support/gap_stats.h"
 
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include <sys/resource.h>
 
@@ -27,7 +28,7 @@ public:
             const qint64 cpu = threadCpuNs();
             const long faults = threadFaults();
             _gaps.add(now - _last - kIntervalNs, cpu - _lastCpu);
-            if (now - _last > 16'000'000 && qEnvironmentVariableIsSet("NAS_GAP_LOG")) {
+            if (now - _last > _loggedGapNs) {
                 timespec ts;
                 clock_gettime(CLOCK_MONOTONIC, &ts);
                 std::fprintf(stderr, "GAP %.1f ms cpu %.1f ms faults %ld end %ld.%06ld\n", (now - _last) / 1e6, (cpu - _lastCpu) / 1e6,
@@ -52,7 +53,14 @@ private:
         return usage.ru_minflt + usage.ru_majflt;
     }
 
+    static qint64 loggedGapNs() {
+        if (!qEnvironmentVariableIsSet("NAS_GAP_LOG")) return std::numeric_limits<qint64>::max();
+        const int ms = qEnvironmentVariableIntValue("NAS_GAP_LOG");
+        return (ms > 1 ? ms : 16) * qint64(1'000'000);
+    }
+
     static constexpr qint64 kIntervalNs = 1'000'000;
+    const qint64 _loggedGapNs = loggedGapNs();
     QElapsedTimer _clock;
     QTimer _timer;
     qint64 _last = 0;

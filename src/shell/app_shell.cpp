@@ -183,12 +183,9 @@ void AppShell::showCurrent() {
     if (_opened.contains(id)) return showPage();
     _opened.insert(id);
     const int index = shellIds().indexOf(id);
-    QWidget* placeholder = _stack->widget(index);
     QWidget* page = AppPageTable::build(id, pageContext());
     page->setObjectName(page->objectName().isEmpty() ? "page:" + id : page->objectName());
-    _stack->insertWidget(index, page);
-    _stack->removeWidget(placeholder);
-    placeholder->deleteLater();
+    _stack->replacePage(index, page)->deleteLater();
     // A new page on screen is built in this turn and shown on later ones (see LaterPageShow), so that no single turn
     // of the event loop builds, lays out and paints it; the page before stays on screen until then.
     QWidget* shown = _stack->currentWidget();
@@ -277,10 +274,16 @@ void AppShell::refreshChrome() {
         static_cast<QVBoxLayout*>(_pageArea->layout())->insertWidget(0, notice);
     }
     if (!_wide) return;
+    std::vector<ui::NasNavGroup> groups = navGroups();
+    // Another page in the same column: only the highlight moves, and only the two rows it moves between repaint.
+    if (_sideNav && _sideNav->shows(groups)) {
+        _sideNav->select(id);
+        return refreshTopBar();
+    }
     auto* navHost = _frame->findChild<QWidget*>("shellNavHost");
     const bool tv = ui::TvScope::of(this);
     ui::NasSideNav::Params params;
-    params.groups = navGroups();
+    params.groups = std::move(groups);
     params.selectedId = id;
     params.onSelect = [opener = _opener](const QString& next) { (*opener)(next); };
     params.width = tv ? 168 : 84;

@@ -17,7 +17,9 @@
 #include <optional>
 #include <vector>
 
-class QStackedWidget;
+namespace nas::ui {
+class NasPageStack;
+}
 
 namespace nas {
 
@@ -94,7 +96,7 @@ private:
     QSet<QString> _opened;
     bool _wide = true;
     bool _guideScheduled = false;
-    QStackedWidget* _stack;
+    ui::NasPageStack* _stack;
     QWidget* _frame = nullptr;
     QWidget* _pageArea = nullptr;
     QWidget* _topBarHost = nullptr;

@@ -190,6 +190,14 @@ TEST(SideNav, ExpandedWithHeaderGroupsAndSelection) {
     EXPECT_EQ(selected, std::vector<QString>{"files"});
     // Selection is the caller's: the row is not highlighted until the caller passes the new id.
     EXPECT_FALSE(nav->rowFor("files")->property("selected").toBool());
+    nav->select("files");
+    EXPECT_TRUE(nav->rowFor("files")->property("selected").toBool());
+    EXPECT_FALSE(music->property("selected").toBool()) << "the highlight moved, on the same rows";
+    EXPECT_EQ(nav->rowFor("music"), music);
+    EXPECT_TRUE(nav->shows(appGroups()));
+    std::vector<NasNavGroup> renamed = appGroups();
+    renamed[0].entries[0].label = "Pictures";
+    EXPECT_FALSE(nav->shows(renamed));
 }
 
 TEST(SideNav, HeaderRulesAndCollapsedRail) {

@@ -8,6 +8,20 @@ NasPageStack::NasPageStack(QWidget* parent) : QStackedWidget(parent) {
     connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
 }
 
+QWidget* NasPageStack::replacePage(int index, QWidget* page) {
+    // A widget stacked or deleted behind the shown page still repaints the rectangle it has in the stack, which
+    // redraws the page shown (a new widget is 640x480 at the corner). Out of the stack's rectangle, nothing is
+    // redrawn; the stack sets a page's place when it shows it.
+    const auto outOfView = [](QWidget* widget) { widget->move(-widget->width() - 1, -widget->height() - 1); };
+    QWidget* old = widget(index);
+    page->hide();
+    outOfView(page);
+    insertWidget(index, page);
+    if (old && old != currentWidget()) outOfView(old);
+    removeWidget(old);
+    return old;
+}
+
 QSize NasPageStack::sizeHint() const {
     const QWidget* page = currentWidget();
     return page ? page->sizeHint().expandedTo(page->minimumSize()) : QSize();

@@ -10,6 +10,10 @@ class NasPageStack : public QStackedWidget {
 public:
     explicit NasPageStack(QWidget* parent = nullptr);
 
+    // Puts `page` in the place of the page at `index`, which goes; the page shown stays shown, and nothing of it
+    // is repainted. Returns the page that went, for the caller to delete.
+    QWidget* replacePage(int index, QWidget* page);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 };

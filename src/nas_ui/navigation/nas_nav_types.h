@@ -12,11 +12,15 @@ struct NasNavEntry {
     QString id;
     QString label;
     NasIcon icon = NasIcon::none;
+
+    bool operator==(const NasNavEntry&) const = default;
 };
 
 struct NasNavGroup {
     QString title;
     std::vector<NasNavEntry> entries;
+
+    bool operator==(const NasNavGroup&) const = default;
 };
 
 }  // namespace nas::ui

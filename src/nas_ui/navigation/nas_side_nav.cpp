@@ -70,6 +70,12 @@ public:
     }
     QColor iconColor() const { return selected_ ? nasTheme(this).colors.primary : textColor(); }
     bool isSelected() const { return selected_; }
+    void setSelected(bool selected) {
+        if (selected == selected_) return;
+        selected_ = selected;
+        setProperty("selected", selected);
+        update();
+    }
     QRectF labelRect() const { return QRectF(kTileTextInset, 0, width() - kTileTextInset - kTileTextEnd, height()); }
 
 protected:
@@ -159,7 +165,7 @@ NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), pa
                 auto callback = params_.onSelect;
                 if (callback) callback(id);
             });
-            tile->setObjectName(QStringLiteral("nav:%1/%2").arg(params_.keyScope, entry.id));
+            tile->setObjectName(rowName(entry.id));
             column->addSpacing(1);
             column->addWidget(tile);
             column->addSpacing(1);
@@ -237,8 +243,18 @@ void NasSideNav::buildHeader(QVBoxLayout* column) {
     column->addLayout(row);
 }
 
+QString NasSideNav::rowName(const QString& entryId) const { return QStringLiteral("nav:%1/%2").arg(params_.keyScope, entryId); }
+
+void NasSideNav::select(const QString& entryId) {
+    params_.selectedId = entryId;
+    const QString chosen = rowName(entryId);
+    for (QWidget* row : widget()->findChildren<QWidget*>()) {
+        if (auto* tile = dynamic_cast<NavTile*>(row)) tile->setSelected(row->objectName() == chosen);
+    }
+}
+
 QWidget* NasSideNav::rowFor(const QString& entryId) const {
-    return widget()->findChild<QWidget*>(QStringLiteral("nav:%1/%2").arg(params_.keyScope, entryId));
+    return widget()->findChild<QWidget*>(rowName(entryId));
 }
 
 QString NasSideNav::shownLabel(const QString& entryId) const {

@@ -41,6 +41,11 @@ public:
 
     explicit NasSideNav(Params params, QWidget* parent = nullptr);
 
+    // Whether the column shows exactly these groups.
+    bool shows(const std::vector<NasNavGroup>& groups) const { return params_.groups == groups; }
+    // Highlights another entry in place (none for an id it does not hold), without building the column again.
+    void select(const QString& entryId);
+
     // The row of an entry (its object name is "nav:" + keyScope + "/" + id), or null.
     QWidget* rowFor(const QString& entryId) const;
     // An entry's label as its row paints it now (elided when the row is too narrow), or empty.
@@ -60,6 +65,7 @@ private:
     void placeFooter();
     void fitWidth();
     void fitScrollBar();
+    QString rowName(const QString& entryId) const;
 
     Params params_;
     // The column's width without a scroll bar.
