@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nas {
 namespace {
 
@@ -165,6 +167,7 @@ void SettingsPage::rebuildSection() {
     }
     _cards.clear();
     _staleCards.clear();
+    fillWaitingServerAnswer();
     while (QLayoutItem* item = _sectionColumn->takeAt(0)) delete item;
     std::vector<Card> cards;
     if (_tab == QLatin1String("appearance")) {
@@ -188,7 +191,8 @@ void SettingsPage::rebuildSection() {
 bool SettingsPage::showsCard(Card card) const { return _cards.count(card) > 0; }
 
 void SettingsPage::refreshCard(Card card) {
-    _staleCards.erase(card);
+    std::erase(_staleCards, card);
+    if (card == Card::llm || card == Card::server) fillWaitingServerAnswer();
     const auto it = _cards.find(card);
     if (it == _cards.end()) return;
     QWidget* next = buildCard(card);
@@ -200,13 +204,13 @@ void SettingsPage::refreshCard(Card card) {
 }
 
 void SettingsPage::refreshCardSoon(Card card) {
-    _staleCards.insert(card);
+    if (std::ranges::find(_staleCards, card) == _staleCards.end()) _staleCards.push_back(card);
     if (_painted) _staleTimer->start();
 }
 
 void SettingsPage::refreshNextStaleCard() {
     if (_staleCards.empty()) return;
-    refreshCard(*_staleCards.begin());
+    refreshCard(_staleCards.front());
     if (!_staleCards.empty()) _staleTimer->start();
 }
 

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
-#include <set>
+#include <vector>
 
 class QLineEdit;
 class QScrollArea;
@@ -137,6 +137,7 @@ private:
     QWidget* llmSection();
     QWidget* connectionSection();
     void fillServerForm(const SystemSettingsResponse& answer);
+    void fillWaitingServerAnswer();
 
     // Appearance and language.
     QWidget* appearanceSection();
@@ -170,11 +171,14 @@ private:
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _sectionColumn = nullptr;
     std::map<Card, QWidget*> _cards;
-    std::set<Card> _staleCards;
+    std::vector<Card> _staleCards;  // in the order they are rebuilt
     QTimer* _staleTimer;
     bool _painted = false;
 
     // Server, LLM and connection.
+    // The server's answer waits here for the turn that rebuilds the model card: that card's fields follow their
+    // controllers at once, its switches and list only when it is built again.
+    std::optional<SystemSettingsResponse> _serverAnswer;
     bool _serverLoading = true;
     bool _serverForbidden = false;
     std::optional<QString> _serverError;

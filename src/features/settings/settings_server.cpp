@@ -26,6 +26,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace nas {
 namespace {
 
@@ -84,9 +87,9 @@ QCoro::Task<void> SettingsPage::loadServer() {
         refreshCardSoon(Card::server);
         co_return;
     }
-    fillServerForm(*answer);
-    refreshCardSoon(Card::server);
+    _serverAnswer = std::move(*answer);
     refreshCardSoon(Card::llm);
+    refreshCardSoon(Card::server);
     try {
         SystemTlsInfoResponse tls = co_await client->systemTlsInfo();
         if (!self || !_serverAnswers.isLatest(ticket)) co_return;
@@ -95,6 +98,10 @@ QCoro::Task<void> SettingsPage::loadServer() {
     } catch (...) {
         // The certificate line keeps what it showed.
     }
+}
+
+void SettingsPage::fillWaitingServerAnswer() {
+    if (std::optional<SystemSettingsResponse> answer = std::exchange(_serverAnswer, std::nullopt)) fillServerForm(*answer);
 }
 
 void SettingsPage::fillServerForm(const SystemSettingsResponse& answer) {
@@ -213,7 +220,7 @@ QWidget* SettingsPage::tlsPart() {
 
 void SettingsPage::refreshTlsPart() {
     // A form still to be built shows the certificate as it is now; without a form there is nothing to show it in.
-    if (_staleCards.count(Card::server) || !_tlsPart) return;
+    if (std::ranges::find(_staleCards, Card::server) != _staleCards.end() || !_tlsPart) return;
     QWidget* next = tlsPart();
     delete _tlsPart->parentWidget()->layout()->replaceWidget(_tlsPart, next);
     next->show();
@@ -230,6 +237,7 @@ void SettingsPage::setHttpsEnabled(bool on) { _httpsEnabled = on; }
 
 QCoro::Task<void> SettingsPage::saveServer() {
     QPointer<SettingsPage> self(this);
+    fillWaitingServerAnswer();
     _savingServer = true;
     refreshCard(Card::server);
     const QPointer<ui::NasSnackHost> host = snackHost();

@@ -1,9 +1,11 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 #include "nas_ui/inputs/nas_switch.h"
+#include "features/settings/settings_widgets.h"
 #include "settings_page_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace nas::test {
 namespace {
@@ -212,6 +214,35 @@ TEST_F(SettingsServerTest, AnswersThatComeBeforeThePageIsPaintedAreShownAfterIts
     auto* provider = find<ui::NasDropdown>("llmProvider");
     ASSERT_TRUE(provider);
     EXPECT_EQ(provider->currentData().toString(), "openai") << "the model card shows the loaded provider too";
+}
+
+// The model card's fields follow their controllers at once, its switches and provider list when the card is built
+// again: on no turn may the card show the loaded fields beside the switches and list of before.
+TEST_F(SettingsServerTest, TheModelCardNeverShowsHalfOfTheAnswer) {
+    server.addKnob({"/api/v1/system/settings", "GET", 150, 200,
+                    R"({"settings":{"httpPort":1,"httpsPort":2,"httpsEnabled":false,"apiConcurrency":3,"hostname":"h","welcome":"w","proxy":"",
+                        "javFallback":false,"llm":{"enabled":true,"provider":"bailian","baseUrl":"b","model":"loaded-model","apiKey":"k","webSearch":true}},
+                        "activeProxy":""})"});
+    page = new SettingsPage(*session, settings.store, *appearance, std::chrono::hours(1));
+    window = hostPage(page, ui::NasBrightness::light);
+    int mixedTurns = 0;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        auto* model = find<QLineEdit>("llmModelField");
+        auto* on = find<SettingsSwitchTile>("llmSwitch");
+        auto* search = find<SettingsSwitchTile>("llmWebSearchSwitch");
+        auto* provider = find<ui::NasDropdown>("llmProvider");
+        if (!model || !on || !search || !provider || model->text() != "loaded-model") return;
+        if (!on->isOn() || !search->isOn() || provider->currentData().toString() != "bailian") ++mixedTurns;
+    });
+    everyTurn.start();
+    ASSERT_TRUE(spinUntil([&] { return find<QLineEdit>("httpPortField") && find<QLineEdit>("httpPortField")->text() == "1"; }));
+    spinFor(30ms);
+    everyTurn.stop();
+    EXPECT_EQ(mixedTurns, 0);
+    EXPECT_EQ(find<QLineEdit>("llmModelField")->text(), "loaded-model");
+    EXPECT_TRUE(find<SettingsSwitchTile>("llmSwitch")->isOn());
 }
 
 TEST_F(SettingsServerTest, ALateCertificateAnswerRebuildsOnlyTheCertificateLine) {
