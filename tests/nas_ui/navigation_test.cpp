@@ -314,6 +314,13 @@ TEST(SideNav, TheFooterStaysWholeAtTheFootWhileTheEntriesScroll) {
     QWidget* last = nav->rowFor("e13");
     const QPoint lastBottom = last->mapTo(nav, QPoint(0, last->height()));
     EXPECT_LE(lastBottom.y(), card->geometry().top());
+
+    // Choosing an entry out of view scrolls it into view.
+    bar->setValue(0);
+    nav->select("e13");
+    QApplication::processEvents();
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LE(last->mapTo(nav, QPoint(0, last->height())).y(), nav->viewport()->geometry().bottom() + 1);
 }
 
 TEST(TopBar, ActionsInOrderWithGaps) {

@@ -251,6 +251,7 @@ void NasSideNav::select(const QString& entryId) {
     for (QWidget* row : widget()->findChildren<QWidget*>()) {
         if (auto* tile = dynamic_cast<NavTile*>(row)) tile->setSelected(row->objectName() == chosen);
     }
+    if (QWidget* row = rowFor(entryId); row && isVisible()) ensureWidgetVisible(row, 0, 8);
 }
 
 QWidget* NasSideNav::rowFor(const QString& entryId) const {

@@ -43,7 +43,8 @@ public:
 
     // Whether the column shows exactly these groups.
     bool shows(const std::vector<NasNavGroup>& groups) const { return params_.groups == groups; }
-    // Highlights another entry in place (none for an id it does not hold), without building the column again.
+    // Highlights another entry in place (none for an id it does not hold) and scrolls it into view, without building
+    // the column again.
     void select(const QString& entryId);
 
     // The row of an entry (its object name is "nav:" + keyScope + "/" + id), or null.
