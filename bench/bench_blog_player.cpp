@@ -175,8 +175,12 @@ void BM_BlogPageBuildStall(benchmark::State& state) {
     for (auto _ : state) {
         nas::bench::LoopProbe probe;
         nas::blog::AiNewsPage* page = host.open();
-        if (!nas::test::spinUntil([&] { return !page->isLoading() && page->isVisible() && host.window.updatesEnabled(); }, 10s) ||
-            page->episodes().size() != 20) {
+        // Built to the end: the form's actions are its last part.
+        const auto built = [&] {
+            auto* actions = page->findChild<QWidget*>(QStringLiteral("blogGenerate"));
+            return !page->isLoading() && actions && actions->isVisible() && host.window.updatesEnabled();
+        };
+        if (!nas::test::spinUntil(built, 10s) || page->episodes().size() != 20) {
             nas::bench::failBench(state, "the page did not load");
             return;
         }
