@@ -245,11 +245,18 @@ QCoro::Task<void> AiNewsPage::_load() {
         }
         // The episodes (a few tiles a turn) and then the form are built on turns of their own, each after the
         // paint of what came before, so that no single turn holds the event loop for the frame, twenty cards and
-        // the form together.
+        // the form together. The fallback fonts of their Chinese texts (titles, voice names) are loaded on turns
+        // of their own before them: the first load in a process alone takes most of a frame.
         redraw(frame | models | progress);
         QTimer::singleShot(kAfterPaint, this, [this] {
-            redraw(episodesPart);
-            _afterEpisodeTiles([this] { _redrawFormOverTwoTurns(); });
+            _preloadTileFonts();
+            QTimer::singleShot(kAfterPaint, this, [this] {
+                redraw(episodesPart);
+                _afterEpisodeTiles([this] {
+                    _preloadFormFonts();
+                    QTimer::singleShot(kAfterPaint, this, [this] { _redrawFormOverTwoTurns(); });
+                });
+            });
         });
         if (settings.ttsAvailable) runDetached([](std::shared_ptr<const ApiClient> c) -> QCoro::Task<void> {
             try {
