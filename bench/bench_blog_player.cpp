@@ -10,6 +10,7 @@
 #include "features/blog/blog_player.h"
 #include "features/blog/blog_player_views.h"
 #include "nas_core/api/client.h"
+#include "nas_ui/paint/icons.h"
 #include "shell/later_page_show.h"
 #include "support/bench_main.h"
 #include "support/loop_probe.h"
@@ -149,6 +150,7 @@ struct OpenWindow {
     std::unique_ptr<nas::LaterPageShow> later;
 
     OpenWindow() {
+        nas::ui::loadNasIconFont();  // as the application does at start
         stack->addWidget(new QLabel(QStringLiteral("The page before")));
         window.resize(1280, 1000);
         window.show();
