@@ -10,6 +10,7 @@
 #include "features/blog/blog_player.h"
 #include "features/blog/blog_player_views.h"
 #include "nas_core/api/client.h"
+#include "nas_ui/paint/banded_scroll_bar_style.h"
 #include "nas_ui/paint/icons.h"
 #include "shell/later_page_show.h"
 #include "support/bench_main.h"
@@ -150,7 +151,9 @@ struct OpenWindow {
     std::unique_ptr<nas::LaterPageShow> later;
 
     OpenWindow() {
-        nas::ui::loadNasIconFont();  // as the application does at start
+        // As the application's start does before any window is painted.
+        nas::ui::loadNasIconFont();
+        nas::ui::useBandedScrollBars();
         stack->addWidget(new QLabel(QStringLiteral("The page before")));
         window.resize(1280, 1000);
         window.show();
