@@ -175,8 +175,9 @@ struct OpenWindow {
 
 void BM_BlogPageBuildStall(benchmark::State& state) {
     OpenWindow host;
+    nas::bench::GapStats cold;  // the first build also makes what the page's parts draw with once for the process
     nas::bench::GapStats stalls;
-    qint64 cold = -1;  // the first build also makes what the page's parts draw with once for the process
+    bool first = true;
     for (auto _ : state) {
         nas::bench::LoopProbe probe;
         nas::blog::AiNewsPage* page = host.open();
@@ -190,12 +191,12 @@ void BM_BlogPageBuildStall(benchmark::State& state) {
             return;
         }
         nas::test::spinFor(50ms);
-        if (cold < 0) cold = probe.longestMs();
-        else stalls.merge(probe.stats());
+        (first ? cold : stalls).merge(probe.stats());
+        first = false;
         delete page;
         nas::test::spinFor(50ms);  // the page before painted again, outside the next build's measure
     }
-    state.counters["first_build_stall_ms"] = double(cold);
+    nas::bench::reportStall(state, "first_build_stall_ms", cold);
     nas::bench::reportStall(state, "later_builds_longest_stall_ms", stalls);
 }
 BENCHMARK(BM_BlogPageBuildStall)->Iterations(6)->Unit(benchmark::kMillisecond);
