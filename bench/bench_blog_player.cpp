@@ -10,6 +10,9 @@
 #include "features/blog/blog_player.h"
 #include "features/blog/blog_player_views.h"
 #include "nas_core/api/client.h"
+#include "nas_ui/paint/banded_scroll_bar_style.h"
+#include "nas_ui/paint/icons.h"
+#include "shell/later_page_show.h"
 #include "support/bench_main.h"
 #include "support/loop_probe.h"
 #include "support/signed_in_session.h"
@@ -17,6 +20,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QStackedLayout>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -137,25 +142,61 @@ void BM_BlogPositionRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BlogPositionRepaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The application's window when a page opens in it: on screen already, with the page before it painted there;
+// the new page is built in one turn and put on screen over later ones (as the shell does, see LaterPageShow).
+struct OpenWindow {
+    std::unique_ptr<BlogPlayer> player = makePlayer();
+    QWidget window;
+    QStackedLayout* stack = new QStackedLayout(&window);
+    std::unique_ptr<nas::LaterPageShow> later;
+
+    OpenWindow() {
+        // As the application's start does before any window is painted.
+        nas::ui::loadNasIconFont();
+        nas::ui::useBandedScrollBars();
+        stack->addWidget(new QLabel(QStringLiteral("The page before")));
+        window.resize(1280, 1000);
+        window.show();
+        nas::test::spinFor(100ms);
+    }
+
+    // Built in this turn, shown on later ones.
+    nas::blog::AiNewsPage* open() {
+        auto* page = new nas::blog::AiNewsPage(*stage().session, *player, stage().settings.store);
+        stack->addWidget(page);
+        later = std::make_unique<nas::LaterPageShow>(&window, [this, page] {
+            stack->setCurrentWidget(page);
+            return page;
+        });
+        later->start();
+        return page;
+    }
+};
+
 void BM_BlogPageBuildStall(benchmark::State& state) {
-    auto player = makePlayer();
+    OpenWindow host;
+    nas::bench::GapStats cold;  // the first build also makes what the page's parts draw with once for the process
     nas::bench::GapStats stalls;
-    qint64 cold = -1;  // the first build also loads fonts and styles once for the process
+    bool first = true;
     for (auto _ : state) {
         nas::bench::LoopProbe probe;
-        auto* page = new nas::blog::AiNewsPage(*stage().session, *player, stage().settings.store);
-        page->resize(1280, 1000);
-        page->show();
-        if (!nas::test::spinUntil([&] { return !page->isLoading(); }, 10s) || page->episodes().size() != 20) {
+        nas::blog::AiNewsPage* page = host.open();
+        // Built to the end: the form's actions are its last part.
+        const auto built = [&] {
+            auto* actions = page->findChild<QWidget*>(QStringLiteral("blogGenerate"));
+            return !page->isLoading() && actions && actions->isVisible() && host.window.updatesEnabled();
+        };
+        if (!nas::test::spinUntil(built, 10s) || page->episodes().size() != 20) {
             nas::bench::failBench(state, "the page did not load");
             return;
         }
         nas::test::spinFor(50ms);
-        if (cold < 0) cold = probe.longestMs();
-        else stalls.merge(probe.stats());
+        (first ? cold : stalls).merge(probe.stats());
+        first = false;
         delete page;
+        nas::test::spinFor(50ms);  // the page before painted again, outside the next build's measure
     }
-    state.counters["first_build_stall_ms"] = double(cold);
+    nas::bench::reportStall(state, "first_build_stall_ms", cold);
     nas::bench::reportStall(state, "later_builds_longest_stall_ms", stalls);
 }
 BENCHMARK(BM_BlogPageBuildStall)->Iterations(6)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/paint/font_preload.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "nas_ui/surfaces/nas_card.h"
@@ -37,8 +38,13 @@ namespace nas::blog {
 namespace {
 
 constexpr QColor kRed{0xEF, 0x44, 0x44};
-// Tiles built in one turn: twenty cards with their buttons held the event loop for a frame and more.
-constexpr int kTilesPerTurn = 6;
+// Tiles built in one turn: twenty cards with their buttons held the event loop for a frame and more, six with the
+// layout and paint they bring about still most of one.
+constexpr int kTilesPerTurn = 3;
+
+// The tiles' titles.
+constexpr int kTitleSize = 14;
+constexpr QFont::Weight kTitleWeight = QFont::DemiBold;
 
 bool following(const QString& status) { return status == QLatin1String("pending") || status == QLatin1String("running"); }
 
@@ -187,6 +193,12 @@ void AiNewsPage::_runAfterTilesIfDone() {
     if (!_fillingGrid && _afterTiles) QTimer::singleShot(kAfterPaint, this, std::exchange(_afterTiles, {}));
 }
 
+void AiNewsPage::_preloadTileFonts() {
+    QStringList titles;
+    for (const BlogEpisodeItem& e : _episodes) titles << e.title;
+    ui::preloadFont(ui::fontIn(this, kTitleSize, kTitleWeight), titles);
+}
+
 QWidget* AiNewsPage::_episodeTile(const BlogEpisodeItem& e) {
     auto* inner = new QWidget;
     auto* row = new QHBoxLayout(inner);
@@ -201,7 +213,7 @@ QWidget* AiNewsPage::_episodeTile(const BlogEpisodeItem& e) {
     row->addSpacing(16);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    auto* title = ui::makeLabel(e.title, 14, QFont::DemiBold, ui::NasTextColor::onSurface());
+    auto* title = ui::makeLabel(e.title, kTitleSize, kTitleWeight, ui::NasTextColor::onSurface());
     title->setObjectName(QStringLiteral("blogTileTitle"));
     text->addWidget(title);
     QStringList facts{ui::formatDateTimeSec(e.createdAt)};

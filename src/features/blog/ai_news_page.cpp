@@ -245,11 +245,19 @@ QCoro::Task<void> AiNewsPage::_load() {
         }
         // The episodes (a few tiles a turn) and then the form are built on turns of their own, each after the
         // paint of what came before, so that no single turn holds the event loop for the frame, twenty cards and
-        // the form together.
+        // the form together. The fonts of the titles and of the voice names are loaded on turns of their own
+        // before them: a fallback font for another script (Chinese titles in a Latin font) alone takes most of a
+        // frame the first time in a process.
         redraw(frame | models | progress);
         QTimer::singleShot(kAfterPaint, this, [this] {
-            redraw(episodesPart);
-            _afterEpisodeTiles([this] { _redrawFormOverTwoTurns(); });
+            _preloadTileFonts();
+            QTimer::singleShot(kAfterPaint, this, [this] {
+                redraw(episodesPart);
+                _afterEpisodeTiles([this] {
+                    _preloadFormFonts();
+                    QTimer::singleShot(kAfterPaint, this, [this] { _redrawFormOverTwoTurns(); });
+                });
+            });
         });
         if (settings.ttsAvailable) runDetached([](std::shared_ptr<const ApiClient> c) -> QCoro::Task<void> {
             try {

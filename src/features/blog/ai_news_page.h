@@ -143,6 +143,8 @@ private:
     void _afterEpisodeTiles(std::function<void()> next);
     void _runAfterTilesIfDone();
     QWidget* _episodeTile(const BlogEpisodeItem& e);
+    // Loads the fonts the tiles' titles are drawn in (see preloadFont).
+    void _preloadTileFonts();
     QWidget* _pager(bool compact, int page, int pages);
     QWidget* _progressCard();
     QWidget* _banner(const QString& text);
@@ -170,6 +172,8 @@ private:
 
     // Voices.
     QWidget* _voiceCard();
+    // Loads the fonts the form's voice names are drawn in (see preloadFont).
+    void _preloadFormFonts();
     void _normalizeVoice();
     void _disposePreview();
 

@@ -13,6 +13,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_dropdown.h"
+#include "nas_ui/paint/font_preload.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_card.h"
 
@@ -52,6 +53,12 @@ std::shared_ptr<VoiceFile> readVoiceFile(const QString& path, const QString& nam
 }
 
 }  // namespace
+
+void AiNewsPage::_preloadFormFonts() {
+    QStringList names;
+    for (const BlogVoiceItem& v : _voices) names << voiceLabel(v);
+    ui::preloadFont(ui::NasDropdown::textFont(this), names);
+}
 
 QWidget* AiNewsPage::_voiceCard() {
     auto* inner = new QWidget;

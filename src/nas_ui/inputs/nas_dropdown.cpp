@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/font_preload.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -29,10 +30,7 @@ NasDropdown::NasDropdown(Params params, QWidget* parent)
     setEnabled(static_cast<bool>(onChanged_));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(expanded_ ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
-    QFont f = font();
-    f.setPixelSize(14);
-    f.setWeight(QFont::Medium);
-    setFont(f);
+    setFont(textFont(this));
     const auto itemsChanged = [this] {
         sizeHint_.reset();
         updateGeometry();
@@ -60,6 +58,8 @@ void NasDropdown::setValue(const std::optional<QVariant>& value) {
     value_ = value;
     setCurrentIndex(value ? findData(*value) : -1);
 }
+
+QFont NasDropdown::textFont(const QWidget* host) { return fontIn(host, 14, QFont::Medium); }
 
 QSize NasDropdown::sizeHint() const {
     if (sizeHint_) return *sizeHint_;

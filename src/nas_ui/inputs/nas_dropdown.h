@@ -40,6 +40,9 @@ public:
 
     explicit NasDropdown(Params params, QWidget* parent = nullptr);
 
+    // The font a drop-down inside `host` shows its items in.
+    static QFont textFont(const QWidget* host);
+
     std::optional<QVariant> currentValue() const;
     void setValue(const std::optional<QVariant>& value);
     bool isDense() const { return dense_; }
