@@ -15,6 +15,7 @@ struct Reaper {
     std::condition_variable done;
     int live = 0;
     int destroying = 0;
+    int making = 0;
 };
 
 Reaper& reaper() {
@@ -25,9 +26,18 @@ Reaper& reaper() {
 
 }  // namespace
 
-void noteMpvHandleCreated() {
+void noteMpvHandleMaking() {
     std::lock_guard lock(reaper().mutex);
     ++reaper().live;
+    ++reaper().making;
+}
+
+void finishMpvHandleMaking(bool made) {
+    Reaper& r = reaper();
+    std::lock_guard lock(r.mutex);
+    --r.making;
+    if (!made) --r.live;
+    r.done.notify_all();
 }
 
 int liveMpvHandles() {
@@ -58,7 +68,7 @@ void destroyMpvHandleLater(mpv_handle* handle, std::function<void()> first) {
 bool waitForMpvHandlesDestroyed(std::chrono::milliseconds limit) {
     Reaper& r = reaper();
     std::unique_lock lock(r.mutex);
-    return r.done.wait_for(lock, limit, [&r] { return r.destroying == 0; });
+    return r.done.wait_for(lock, limit, [&r] { return r.destroying == 0 && r.making == 0; });
 }
 
 }  // namespace nas

@@ -12,11 +12,14 @@ namespace nas {
 // thread before the handle goes (what must be released before the core, such as a render context).
 void destroyMpvHandleLater(mpv_handle* handle, std::function<void()> first = {});
 
-// Handles made and not yet destroyed, in this process.
+// Handles made (or being made) and not yet destroyed, in this process.
 int liveMpvHandles();
-void noteMpvHandleCreated();
+// A handle being made on another thread: live, and waited for by waitForMpvHandlesDestroyed, until the making
+// finishes; `made` false when it ended without a handle.
+void noteMpvHandleMaking();
+void finishMpvHandleMaking(bool made);
 
-// Waits until every handle given to destroyMpvHandleLater is gone; false when `limit` passed first.
+// Waits until every handle being made is made and every one given to destroyMpvHandleLater is gone; false when `limit` passed first.
 // The program calls it before it exits.
 bool waitForMpvHandlesDestroyed(std::chrono::milliseconds limit);
 

@@ -1,5 +1,6 @@
 #include "core/player/mpv_player.h"
 
+#include "core/player/mpv_handle_maker.h"
 #include "core/player/mpv_handle_reaper.h"
 #include "core/player/mpv_track_list.h"
 #include "core/player/player_log_text.h"
@@ -112,6 +113,41 @@ mpv_node textNode(const char* text) {
     return n;
 }
 
+// The open of `target` with options of its own; its reply carries `reply`.
+void sendLoadFile(mpv_handle* handle, quint64 reply, const QByteArray& target, const std::vector<std::pair<QByteArray, QByteArray>>& fileOptions) {
+    std::vector<mpv_node> optionValues;
+    std::vector<char*> optionKeys;
+    for (const auto& [key, value] : fileOptions) {
+        optionKeys.push_back(const_cast<char*>(key.constData()));
+        optionValues.push_back(textNode(value.constData()));
+    }
+    mpv_node_list optionList{int(optionValues.size()), optionValues.data(), optionKeys.data()};
+    mpv_node optionsNode{};
+    optionsNode.format = MPV_FORMAT_NODE_MAP;
+    optionsNode.u.list = &optionList;
+
+    mpv_node values[] = {textNode("loadfile"), textNode(target.constData()), textNode("replace"), optionsNode};
+    const char* keys[] = {"name", "url", "flags", "options"};
+    mpv_node_list commandList{4, values, const_cast<char**>(keys)};
+    mpv_node command{};
+    command.format = MPV_FORMAT_NODE_MAP;
+    command.u.list = &commandList;
+    mpv_command_node_async(handle, reply, &command);
+}
+
+// Runs on a thread of its own: the engine with its fixed settings, started, with its log and properties watched.
+mpv_handle* startEngine(const std::vector<std::pair<QByteArray, QByteArray>>& settings) {
+    mpv_handle* handle = mpv_create();
+    if (!handle) return nullptr;
+    bool ok = true;
+    for (const auto& [name, value] : settings) ok = ok && mpv_set_option_string(handle, name.constData(), value.constData()) >= 0;
+    ok = ok && mpv_initialize(handle) >= 0 && mpv_request_log_messages(handle, "warn") >= 0;
+    for (const auto& p : kObserved) ok = ok && mpv_observe_property(handle, p.id, p.name, p.format) >= 0;
+    if (ok) return handle;
+    mpv_terminate_destroy(handle);
+    return nullptr;
+}
+
 }  // namespace
 
 void initPlayback() { std::setlocale(LC_NUMERIC, "C"); }
@@ -119,19 +155,8 @@ void initPlayback() { std::setlocale(LC_NUMERIC, "C"); }
 MpvPlayer::MpvPlayer(MpvPlayerOptions options, QObject* parent) : QObject(parent), _options(std::move(options)) {
     // libmpv refuses to start under a locale whose numbers are not written the C way.
     initPlayback();
-    mpv_handle* handle = mpv_create();
-    if (!handle) return;
-    noteMpvHandleCreated();
-    bool ok = true;
-    for (const auto& [name, value] : engineSettings(_options)) ok = ok && mpv_set_option_string(handle, name.constData(), value.constData()) >= 0;
-    ok = ok && mpv_initialize(handle) >= 0 && mpv_request_log_messages(handle, "warn") >= 0;
-    for (const auto& p : kObserved) ok = ok && mpv_observe_property(handle, p.id, p.name, p.format) >= 0;
-    if (!ok) {
-        destroyMpvHandleLater(handle);
-        return;
-    }
-    _handle = handle;
-    mpv_set_wakeup_callback(_handle, &MpvPlayer::wakeup, this);
+    _starting = std::make_unique<PendingMpvHandle>([settings = engineSettings(_options)] { return startEngine(settings); }, this,
+                                                   [this](mpv_handle* handle) { takeHandle(handle); });
 }
 
 MpvPlayer::~MpvPlayer() {
@@ -142,6 +167,7 @@ MpvPlayer::~MpvPlayer() {
     }
     emit closing();
     if (!_handle) {
+        _starting.reset();  // a handle made from here on is destroyed on its own
         if (_releaseBeforeDestroy) _releaseBeforeDestroy();
         return;
     }
@@ -149,6 +175,33 @@ MpvPlayer::~MpvPlayer() {
     mpv_set_wakeup_callback(_handle, nullptr, nullptr);
     destroyMpvHandleLater(_handle, std::move(_releaseBeforeDestroy));
     _handle = nullptr;
+}
+
+void MpvPlayer::takeHandle(mpv_handle* handle) {
+    _starting.reset();
+    auto unsent = std::exchange(_unsent, {});
+    QPointer<MpvPlayer> self(this);
+    if (!handle) {
+        if (!_currentSettled) {
+            const QString message = QStringLiteral("refused to open: the playback engine is not available");
+            settle(_currentOpen, {message, false});
+            emit errorOccurred(message);
+            if (!self) return;
+        }
+        emit engineStartFinished();
+        return;
+    }
+    _handle = handle;
+    mpv_set_wakeup_callback(_handle, &MpvPlayer::wakeup, this);
+    for (auto& command : unsent) command(_handle);
+    // What the engine said before it had a wake-up callback.
+    wakeup(this);
+    emit engineStartFinished();
+}
+
+void MpvPlayer::send(std::function<void(mpv_handle*)> command) {
+    if (_handle) command(_handle);
+    else if (_starting) _unsent.push_back(std::move(command));
 }
 
 void MpvPlayer::wakeup(void* self) {
@@ -196,9 +249,9 @@ quint64 MpvPlayer::open(const QString& address, MpvOpenOptions options) {
 
 quint64 MpvPlayer::beginOpen(const QString& address, const MpvOpenOptions& options, QString* refusal) {
     QString why;
-    const auto source = _handle ? checkPlayerSource(address, _options.localFolders, &why) : std::nullopt;
+    const auto source = isValid() ? checkPlayerSource(address, _options.localFolders, &why) : std::nullopt;
     if (!source) {
-        if (!_handle) why = QStringLiteral("the playback engine is not available");
+        if (!isValid()) why = QStringLiteral("the playback engine is not available");
         *refusal = QStringLiteral("refused to open: %1").arg(why);
         emit errorOccurred(*refusal);
         return 0;
@@ -223,28 +276,11 @@ quint64 MpvPlayer::beginOpen(const QString& address, const MpvOpenOptions& optio
         fileOptions.emplace_back("stream-lavf-o", QByteArray(kProtocols) + ",max_redirects=0");
         fileOptions.emplace_back("demuxer-lavf-o", QByteArray(kProtocols) + "," + kSingleFileFormats);
     }
-    std::vector<mpv_node> optionValues;
-    std::vector<char*> optionKeys;
-    for (const auto& [key, value] : fileOptions) {
-        optionKeys.push_back(const_cast<char*>(key.constData()));
-        optionValues.push_back(textNode(value.constData()));
-    }
-    mpv_node_list optionList{int(optionValues.size()), optionValues.data(), optionKeys.data()};
-    mpv_node optionsNode{};
-    optionsNode.format = MPV_FORMAT_NODE_MAP;
-    optionsNode.u.list = &optionList;
-
-    const QByteArray target = source->target.toUtf8();
-    mpv_node values[] = {textNode("loadfile"), textNode(target.constData()), textNode("replace"), optionsNode};
-    const char* keys[] = {"name", "url", "flags", "options"};
-    mpv_node_list commandList{4, values, const_cast<char**>(keys)};
-    mpv_node command{};
-    command.format = MPV_FORMAT_NODE_MAP;
-    command.u.list = &commandList;
-
     // The pause state goes first; libmpv runs requests in the order they were made.
     setFlag("pause", options.paused);
-    mpv_command_node_async(_handle, kLoadReply | id, &command);
+    send([reply = kLoadReply | id, target = source->target.toUtf8(), fileOptions = std::move(fileOptions)](mpv_handle* handle) {
+        sendLoadFile(handle, reply, target, fileOptions);
+    });
     return id;
 }
 
@@ -272,27 +308,28 @@ void MpvPlayer::settle(quint64 open, OpenOutcome outcome) {
 }
 
 void MpvPlayer::stop() {
-    if (!_handle) return;
-    const char* command[] = {"stop", nullptr};
-    mpv_command_async(_handle, 0, command);
+    send([](mpv_handle* handle) {
+        const char* command[] = {"stop", nullptr};
+        mpv_command_async(handle, 0, command);
+    });
 }
 
 void MpvPlayer::setFlag(const char* name, bool value) {
-    if (!_handle) return;
-    int flag = value ? 1 : 0;
-    mpv_set_property_async(_handle, 0, name, MPV_FORMAT_FLAG, &flag);
+    send([name, value](mpv_handle* handle) {
+        int flag = value ? 1 : 0;
+        mpv_set_property_async(handle, 0, name, MPV_FORMAT_FLAG, &flag);
+    });
 }
 
 void MpvPlayer::setDouble(const char* name, double value) {
-    if (!_handle) return;
-    mpv_set_property_async(_handle, 0, name, MPV_FORMAT_DOUBLE, &value);
+    send([name, value](mpv_handle* handle) mutable { mpv_set_property_async(handle, 0, name, MPV_FORMAT_DOUBLE, &value); });
 }
 
 void MpvPlayer::setText(const char* name, const QString& value) {
-    if (!_handle) return;
-    const QByteArray text = value.toUtf8();
-    const char* data = text.constData();
-    mpv_set_property_async(_handle, 0, name, MPV_FORMAT_STRING, &data);
+    send([name, text = value.toUtf8()](mpv_handle* handle) {
+        const char* data = text.constData();
+        mpv_set_property_async(handle, 0, name, MPV_FORMAT_STRING, &data);
+    });
 }
 
 void MpvPlayer::setPaused(bool paused) { setFlag("pause", paused); }
@@ -303,39 +340,36 @@ void MpvPlayer::setLoopFile(bool loop) { setText("loop-file", loop ? QStringLite
 void MpvPlayer::setAudioFilters(const QString& filters) { setText("af", filters); }
 
 void MpvPlayer::seek(double seconds) {
-    if (!_handle) return;
-    const QByteArray target = number(std::max(0.0, seconds));
-    const char* command[] = {"seek", target.constData(), "absolute", nullptr};
-    mpv_command_async(_handle, 0, command);
+    send([target = number(std::max(0.0, seconds))](mpv_handle* handle) {
+        const char* command[] = {"seek", target.constData(), "absolute", nullptr};
+        mpv_command_async(handle, 0, command);
+    });
 }
 
 void MpvPlayer::selectAudioTrack(qint64 id) {
-    if (!_handle) return;
-    int64_t track = id;
-    mpv_set_property_async(_handle, 0, "aid", MPV_FORMAT_INT64, &track);
+    send([track = int64_t(id)](mpv_handle* handle) mutable { mpv_set_property_async(handle, 0, "aid", MPV_FORMAT_INT64, &track); });
 }
 
 void MpvPlayer::selectSubtitleTrack(std::optional<qint64> id) {
-    if (!_handle) return;
     if (!id) return setText("sid", QStringLiteral("no"));
-    int64_t track = *id;
-    mpv_set_property_async(_handle, 0, "sid", MPV_FORMAT_INT64, &track);
+    send([track = int64_t(*id)](mpv_handle* handle) mutable { mpv_set_property_async(handle, 0, "sid", MPV_FORMAT_INT64, &track); });
 }
 
 bool MpvPlayer::addSubtitle(const QString& address, const QString& title, const QString& language) {
     QString why;
-    const auto source = _handle ? checkPlayerSource(address, _options.localFolders, &why) : std::nullopt;
+    const auto source = isValid() ? checkPlayerSource(address, _options.localFolders, &why) : std::nullopt;
     // While the open file carries the session's headers, they would go along with the subtitle's request too.
     if (source && source->network && _currentSendsHeaders && !sendsHeadersTo(QUrl(source->target)))
         why = QStringLiteral("a subtitle of another server cannot be added to a stream opened with the session's headers");
     if (!source || !why.isEmpty()) {
-        if (!_handle) why = QStringLiteral("the playback engine is not available");
+        if (!isValid()) why = QStringLiteral("the playback engine is not available");
         emit errorOccurred(QStringLiteral("refused to open: %1").arg(why));
         return false;
     }
-    const QByteArray target = source->target.toUtf8(), name = title.toUtf8(), lang = language.toUtf8();
-    const char* command[] = {"sub-add", target.constData(), "select", name.constData(), lang.constData(), nullptr};
-    mpv_command_async(_handle, 0, command);
+    send([target = source->target.toUtf8(), name = title.toUtf8(), lang = language.toUtf8()](mpv_handle* handle) {
+        const char* command[] = {"sub-add", target.constData(), "select", name.constData(), lang.constData(), nullptr};
+        mpv_command_async(handle, 0, command);
+    });
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -24,9 +25,12 @@ class QPromise;
 
 namespace nas {
 
+class PendingMpvHandle;
+
 // One libmpv player. Several can exist at once, each with its own handle. Everything runs on the thread that
 // made it (the UI thread): libmpv's events are drained there and come out as signals, commands never wait for
-// the engine, and the handle is destroyed on a thread of its own.
+// the engine, and the handle is made and destroyed on threads of their own. Commands given while the engine
+// starts are kept and sent in their order once it has started.
 //
 // The engine is locked down: no configuration files, scripts, key bindings or terminal; network access only over
 // http(s); local files only from the folders given in the options. Addresses never appear in the texts it emits.
@@ -38,8 +42,10 @@ public:
     MpvPlayer(const MpvPlayer&) = delete;
     MpvPlayer& operator=(const MpvPlayer&) = delete;
 
-    // False when libmpv could not be started; such a player refuses every open.
-    bool isValid() const { return _handle != nullptr; }
+    // False when libmpv could not be started; such a player refuses every open. True while it starts.
+    bool isValid() const { return _handle != nullptr || _starting != nullptr; }
+    // Whether the engine is still being started (engineStartFinished comes once it is, or once it failed).
+    bool isStarting() const { return _starting != nullptr; }
     const MpvPlayerOptions& options() const { return _options; }
 
     // Request headers (the session's authorisation) for addresses of `origin` only (same scheme, host and port).
@@ -91,7 +97,7 @@ public:
     bool hasNoAudioOutput() const { return _noAudioOutput; }
 
     // For MpvVideoSurface: a render context over this player (made with videoOutput "libmpv"). The surface frees
-    // it when `closing` is emitted.
+    // it when `closing` is emitted. Fails while the engine starts: wait for engineStartFinished.
     int createRenderContext(mpv_render_context** context, mpv_render_param* params);
     // `release` runs on the thread that destroys the engine, just before it does.
     // Several run in the order they were given.
@@ -121,6 +127,8 @@ signals:
     void audioOutputMissing();
     // Emitted first in the destructor, while the handle still exists.
     void closing();
+    // The engine has started (isValid()) or could not be started (!isValid()).
+    void engineStartFinished();
 
 private:
     struct OpenOutcome {
@@ -130,6 +138,9 @@ private:
     };
 
     quint64 beginOpen(const QString& address, const MpvOpenOptions& options, QString* refusal);
+    void takeHandle(mpv_handle* handle);
+    // Runs `command` with the handle now, or once the engine has started; never when it could not be started.
+    void send(std::function<void(mpv_handle*)> command);
     static void wakeup(void* self);
     void drainEvents();
     // False when the player was deleted by a slot while the event was handled.
@@ -146,6 +157,8 @@ private:
 
     MpvPlayerOptions _options;
     mpv_handle* _handle = nullptr;
+    std::unique_ptr<PendingMpvHandle> _starting;
+    std::vector<std::function<void(mpv_handle*)>> _unsent;  // commands given while the engine starts
     std::function<void()> _releaseBeforeDestroy;
     std::atomic<bool> _drainQueued{false};
 

@@ -112,6 +112,10 @@ void MpvThreadedVideoSurface::showEvent(QShowEvent* event) {
 void MpvThreadedVideoSurface::start() {
     _started = true;
     if (!_player) return;
+    if (_player->isStarting()) {
+        connect(_player, &MpvPlayer::engineStartFinished, this, &MpvThreadedVideoSurface::start, Qt::SingleShotConnection);
+        return;
+    }
     auto renderer = std::make_shared<ThreadedPictureRenderer>();
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},

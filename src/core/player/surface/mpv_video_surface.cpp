@@ -27,6 +27,15 @@ MpvVideoSurface::~MpvVideoSurface() { releaseContext(); }
 
 void MpvVideoSurface::initializeGL() {
     if (!_player || _context) return;
+    if (_player->isStarting()) {
+        connect(_player, &MpvPlayer::engineStartFinished, this, [this] {
+            makeCurrent();
+            initializeGL();
+            doneCurrent();
+            update();
+        }, Qt::SingleShotConnection);
+        return;
+    }
     mpv_opengl_init_params gl{&procAddress, nullptr};
     int advanced = 0;
     mpv_render_param params[] = {
