@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace nas {
 
@@ -42,9 +43,19 @@ PendingMpvHandle::PendingMpvHandle(std::function<mpv_handle*()> make, QObject* r
             if (shared->abandoned) {
                 destroyMpvHandleLater(handle);
             } else {
-                // Posted while the owner cannot be destroyed: once queued, the call goes with the receiver's events.
+                // Posted while the owner cannot be destroyed: once queued, the call goes with the receiver's events,
+                // and it hands nothing over once the owner has given up (the handle is then destroyed with `handed`).
                 auto handed = std::make_shared<HandedHandle>(handle);
-                QMetaObject::invokeMethod(shared->receiver, [handed, made = shared->made] { made(handed->take()); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    shared->receiver,
+                    [handed, shared] {
+                        {
+                            std::lock_guard lock(shared->mutex);
+                            if (shared->abandoned) return;
+                        }
+                        shared->made(handed->take());
+                    },
+                    Qt::QueuedConnection);
             }
         }
         // Last: a wait for every handle to be gone now sees this one as destroying, or as made and live.
