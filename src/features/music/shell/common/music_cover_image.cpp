@@ -2,16 +2,49 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QThreadPool>
+
+#include <mutex>
 
 namespace nas::music {
 
+namespace {
+
+struct DecodedPictures {
+    std::mutex mutex;
+    QHash<QString, QImage> images;  // guarded by `mutex`
+};
+
+DecodedPictures& decodedPictures() {
+    static DecodedPictures pictures;
+    return pictures;
+}
+
+}  // namespace
+
 QImage musicPackagedPicture(const QString& name) {
-    static QHash<QString, QImage> decoded;
-    const auto it = decoded.constFind(name);
-    if (it != decoded.constEnd()) return *it;
+    DecodedPictures& decoded = decodedPictures();
+    {
+        std::lock_guard lock(decoded.mutex);
+        if (const auto it = decoded.images.constFind(name); it != decoded.images.constEnd()) return *it;
+    }
     const QImage image(QStringLiteral(":/assets/music/") + name);
-    decoded.insert(name, image);
+    std::lock_guard lock(decoded.mutex);
+    decoded.images.insert(name, image);
     return image;
+}
+
+void decodeMusicPackagedPicturesAhead(QStringList names) {
+    {
+        DecodedPictures& decoded = decodedPictures();
+        std::lock_guard lock(decoded.mutex);
+        names.removeDuplicates();
+        names.removeIf([&decoded](const QString& name) { return decoded.images.contains(name); });
+    }
+    if (names.isEmpty()) return;
+    QThreadPool::globalInstance()->start([names] {
+        for (const QString& name : names) musicPackagedPicture(name);
+    });
 }
 
 void paintMusicDefaultCover(QPainter& painter, const QRectF& box) {

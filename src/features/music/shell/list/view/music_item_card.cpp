@@ -45,9 +45,7 @@ QString MusicItemCard::badgeLabel(const MusicListItem& item) {
 
 QString MusicItemCard::coverPath(const MusicListItem& item) { return PlayListCoverGrid::coverPathOf(item); }
 
-QString MusicItemCard::fallbackCoverAsset(const MusicListItem& item) {
-    return QStringLiteral("musicCover/") + PlayListCoverGrid::fallbackNameOf(item) + QStringLiteral(".jpg");
-}
+QString MusicItemCard::fallbackCoverAsset(const MusicListItem& item) { return PlayListCoverGrid::fallbackPictureOf(item); }
 
 QString MusicItemCard::systemFilePath(const MusicListItem& item) {
     const QString full = item.fullPath.trimmed();

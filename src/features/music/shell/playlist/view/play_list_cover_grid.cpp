@@ -13,11 +13,18 @@
 
 namespace nas::music {
 
+namespace {
+
+const QString kDefaultCover = QStringLiteral("icons/default_cover.jpg");
+
+}  // namespace
+
 PlayListCoverGrid::PlayListCoverGrid(std::vector<MusicListItem> previews, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("playListCoverGrid"));
     const std::size_t count = std::min<std::size_t>(previews.size(), kMaxTiles);
     _tiles.reserve(count);
     for (std::size_t i = 0; i < count; ++i) _tiles.push_back({std::move(previews[i]), {}, nullptr});
+    decodeMusicPackagedPicturesAhead(fallbackPictures());
     QPointer<PlayListCoverGrid> self(this);
     for (std::size_t i = 0; i < _tiles.size(); ++i) {
         const QString url = coverUrlOf(_tiles[i].entry);
@@ -31,6 +38,18 @@ PlayListCoverGrid::PlayListCoverGrid(std::vector<MusicListItem> previews, QWidge
 }
 
 PlayListCoverGrid::~PlayListCoverGrid() = default;
+
+QString PlayListCoverGrid::fallbackPictureOf(const MusicListItem& entry) {
+    return QStringLiteral("musicCover/") + fallbackNameOf(entry) + QStringLiteral(".jpg");
+}
+
+// What a tile paints until (or unless) its cover comes: each tile's genre picture, or the default cover.
+QStringList PlayListCoverGrid::fallbackPictures() const {
+    QStringList names;
+    for (const Tile& tile : _tiles) names << fallbackPictureOf(tile.entry);
+    if (_tiles.empty()) names << kDefaultCover;
+    return names;
+}
 
 QString PlayListCoverGrid::coverPathOf(const MusicListItem& entry) {
     if (entry.showType.trimmed().toLower() == QLatin1String("series")) return entry.firstFilePath.trimmed();
@@ -77,7 +96,7 @@ void PlayListCoverGrid::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(0, height() - _shade, width(), _shade), shade);
     };
     if (_tiles.empty()) {
-        paintFallback(rect(), QStringLiteral("icons/default_cover.jpg"));
+        paintFallback(rect(), kDefaultCover);
         paintShade();
         return;
     }
@@ -87,7 +106,7 @@ void PlayListCoverGrid::paintEvent(QPaintEvent*) {
         const QRectF box(double(i) * (width + gap), 0, width, height());
         const Tile& tile = _tiles[i];
         if (tile.image.isNull()) {
-            paintFallback(box, QStringLiteral("musicCover/") + fallbackNameOf(tile.entry) + QStringLiteral(".jpg"));
+            paintFallback(box, fallbackPictureOf(tile.entry));
             continue;
         }
         paintCoverFit(painter, tile.image, box);

@@ -3,6 +3,7 @@
 #include "features/music/shell/compat/music_list_item.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -34,11 +35,15 @@ public:
     // The fallback picture's name for a preview: one of six per known genre, else one of twenty "other" ones,
     // the same for the same id every time.
     static QString fallbackNameOf(const MusicListItem& entry);
+    // That picture's packaged path ("musicCover/<name>.jpg").
+    static QString fallbackPictureOf(const MusicListItem& entry);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QStringList fallbackPictures() const;
+
     struct Tile {
         MusicListItem entry;
         QImage image;
