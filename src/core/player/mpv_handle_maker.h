@@ -20,9 +20,8 @@ public:
     PendingMpvHandle(const PendingMpvHandle&) = delete;
     PendingMpvHandle& operator=(const PendingMpvHandle&) = delete;
 
-    struct Shared;
-
 private:
+    struct Shared;
     std::shared_ptr<Shared> _shared;
 };
 

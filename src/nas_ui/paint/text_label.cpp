@@ -1,6 +1,7 @@
 #include "nas_ui/paint/text_label.h"
 
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/font_preload.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -48,10 +49,7 @@ void keepLinesWhole(QLabel* label) {
 NasElidedLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, NasTextColor color,
                           QWidget* parent) {
     auto* label = new NasElidedLabel(text, std::move(color), parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
+    label->setFont(fontIn(label, pixelSize, weight));
     return label;
 }
 
