@@ -61,7 +61,8 @@ TEST_F(MusicDockTest, HiddenWithoutACurrentSongAndShowsTheSongOnceOneIsPlaying) 
     ASSERT_TRUE(dock->hasEntry());
     EXPECT_GT(dock->sizeHint().height(), 0);
     EXPECT_EQ(dock->leftArea()->title()->text(), songs[1].filename.trimmed());
-    EXPECT_TRUE(dock->leftArea()->disc()->spinning());
+    // The disc starts on the turn after the dock comes on screen.
+    EXPECT_TRUE(spinUntil([&] { return dock->leftArea()->disc()->spinning(); }));
     EXPECT_EQ(dock->seekBar()->total()->text(), QStringLiteral("03:20"));
     EXPECT_EQ(dock->controls()->playPause()->toolTip(), music::text("pause"));
     clickCentre(dock->leftArea()->disc());
