@@ -10,10 +10,9 @@
 #include "features/blog/blog_player.h"
 #include "features/blog/blog_player_views.h"
 #include "nas_core/api/client.h"
-#include "nas_ui/paint/banded_scroll_bar_style.h"
-#include "nas_ui/paint/icons.h"
 #include "shell/later_page_show.h"
 #include "support/bench_main.h"
+#include "support/program_start.h"
 #include "support/loop_probe.h"
 #include "support/signed_in_session.h"
 #include "testserver/data/news_podcast.h"
@@ -151,9 +150,7 @@ struct OpenWindow {
     std::unique_ptr<nas::LaterPageShow> later;
 
     OpenWindow() {
-        // As the application's start does before any window is painted.
-        nas::ui::loadNasIconFont();
-        nas::ui::useBandedScrollBars();
+        nas::bench::prepareAsTheProgramStarts();
         stack->addWidget(new QLabel(QStringLiteral("The page before")));
         window.resize(1280, 1000);
         window.show();

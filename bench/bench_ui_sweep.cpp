@@ -16,11 +16,10 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
-#include "nas_ui/paint/banded_scroll_bar_style.h"
-#include "nas_ui/paint/icons.h"
 #include "shell/app_shell.h"
 #include "shell/paint_ahead.h"
 #include "support/bench_main.h"
+#include "support/program_start.h"
 #include "support/bench_peer.h"
 #include "support/loop_probe.h"
 #include "support/run_task.h"
@@ -243,10 +242,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VidiZovOs"));
-    // As the program's own start does: the icon font is loaded and the scroll bars painted in bands before any
-    // window is painted.
-    nas::ui::loadNasIconFont();
-    nas::ui::useBandedScrollBars();
+    nas::bench::prepareAsTheProgramStarts();
     // The page table is filled by start-up; the rows are the shell's own list of pages, home first.
     nas::registerFeaturePages();
     for (const QString& id : nas::AppShell::shellIds()) {

@@ -23,6 +23,7 @@
 #include "nas_core/i18n.h"
 #include "shell/full_window_route.h"
 #include "support/bench_main.h"
+#include "support/program_start.h"
 #include "support/bench_peer.h"
 #include "support/loop_probe.h"
 #include "support/run_task.h"
@@ -378,6 +379,7 @@ int main(int argc, char** argv) {
     // A real display when there is one (Xvfb), for the OpenGL picture; offscreen otherwise.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     QApplication app(argc, argv);
+    nas::bench::prepareAsTheProgramStarts();
     const int status = nas::bench::runBenchmarks(argc, argv);
     nas::waitForMpvHandlesDestroyed(30s);
     return status;

@@ -1,10 +1,11 @@
-// The display's OpenGL is probed on later turns: a surface asked for before the answer is a black holder that takes
+// The display's OpenGL is probed off the UI thread's turn and answered on the UI thread: a surface asked for before the answer is a black holder that takes
 // the surface the answer calls for, askers gone by then are skipped, and once known the answer comes at once.
 #include "core/player/player_fixture.h"
 #include "core/player/surface/mpv_threaded_video_surface.h"
 #include "core/player/surface/mpv_video_surface.h"
 #include "core/player/surface/video_surface_choice.h"
 
+#include <QThread>
 #include <QWidget>
 
 #include <optional>
@@ -27,7 +28,11 @@ TEST_F(VideoSurfaceChoiceTest, ASurfaceAskedForBeforeTheAnswerIsPlacedOnceItCome
         QObject gone;
         whenOpenGlKnown(&gone, [&](bool) { ++goneAsked; });
     }
-    whenOpenGlKnown(&page, [&](bool answer) { software = answer; });
+    bool toldOnTheUiThread = false;
+    whenOpenGlKnown(&page, [&](bool answer) {
+        software = answer;
+        toldOnTheUiThread = QThread::currentThread() == page.thread();
+    });
     if (software) GTEST_SKIP() << "the display's OpenGL was probed before this test";
 
     QWidget* holder = makeVideoSurface(player, &page);
@@ -39,6 +44,7 @@ TEST_F(VideoSurfaceChoiceTest, ASurfaceAskedForBeforeTheAnswerIsPlacedOnceItCome
     EXPECT_EQ(framesDrawnBy(holder), 0);
 
     ASSERT_TRUE(waitFor([&] { return software.has_value(); }));
+    EXPECT_TRUE(toldOnTheUiThread);
     EXPECT_EQ(goneAsked, 0) << "an asker gone before the answer is not told";
     QWidget* surface = *software ? static_cast<QWidget*>(holder->findChild<MpvThreadedVideoSurface*>())
                                  : static_cast<QWidget*>(holder->findChild<MpvVideoSurface*>());

@@ -6,11 +6,13 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -29,8 +31,33 @@ bool isSoftwareRenderer(const QByteArray& name) {
     return renderer.isEmpty();
 }
 
-// The UI thread's record of the probe. Making the first context loads the driver and making it current allocates
-// its buffers: each is a turn of its own, and neither shares one with what asked.
+void makeSurfaceFor(QOffscreenSurface& surface, const QOpenGLContext& context) {
+    surface.setFormat(context.format());
+    surface.create();
+}
+
+// Whether the renderer behind a made context draws on the processor; true too where it cannot be made current.
+bool drawsInSoftware(QOpenGLContext& context, QOffscreenSurface& surface) {
+    if (!context.makeCurrent(&surface)) return true;
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray renderer(name ? name : "");
+    context.doneCurrent();
+    return isSoftwareRenderer(renderer);
+}
+
+// The whole probe on the calling thread.
+bool probeSoftware() {
+    QOpenGLContext context;
+    if (!context.create()) return true;
+    QOffscreenSurface surface;
+    makeSurfaceFor(surface, context);
+    return drawsInSoftware(context, surface);
+}
+
+// The UI thread's record of the probe. Making the first context loads the driver (tens of milliseconds) and the first
+// offscreen surface can take a tenth of a second more. Where the platform's offscreen surfaces are buffers of the
+// display (X11), the whole probe runs on a worker; elsewhere an offscreen surface is a hidden window, which only the
+// UI thread may make, and the probe takes turns of its own there, none shared with what asked.
 struct OpenGlProbe {
     std::optional<bool> software;
     std::unique_ptr<QOpenGLContext> context;
@@ -40,6 +67,7 @@ struct OpenGlProbe {
     QPointer<QTimer> turn;  // the application's
 
     void start() {
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) return probeOnWorker();
         if (!turn) {
             turn = new QTimer(QCoreApplication::instance());
             turn->setSingleShot(true);
@@ -49,22 +77,23 @@ struct OpenGlProbe {
         turn->start();
     }
 
+    void probeOnWorker() {
+        // The pool is waited for when the application ends, so the display outlives the probe.
+        QThreadPool::globalInstance()->start([this] {
+            const bool isSoftware = probeSoftware();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [this, isSoftware] { answer(isSoftware); }, Qt::QueuedConnection);
+        });
+    }
+
     void create() {
         context = std::make_unique<QOpenGLContext>();
         if (!context->create()) return answer(true);
         surface = std::make_unique<QOffscreenSurface>();
-        surface->setFormat(context->format());
-        surface->create();
+        makeSurfaceFor(*surface, *context);
         turn->start();
     }
 
-    void query() {
-        if (!context->makeCurrent(surface.get())) return answer(true);
-        const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
-        const QByteArray renderer(name ? name : "");
-        context->doneCurrent();
-        answer(isSoftwareRenderer(renderer));
-    }
+    void query() { answer(drawsInSoftware(*context, *surface)); }
 
     void answer(bool isSoftware) {
         software = isSoftware;

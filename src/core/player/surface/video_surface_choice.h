@@ -11,8 +11,8 @@ class MpvPlayer;
 
 // Tells `answer` whether this display's OpenGL draws on the processor (llvmpipe and the like) or is missing: drawing
 // video frames with it on the UI thread would hold the window for tens of milliseconds per frame. Probed once per
-// process, on later turns of the event loop (making the first context loads the driver, tens of milliseconds);
-// `answer` runs at once when the answer is known, never once `context` is gone.
+// process, off the UI thread's current turn (making the first context loads the driver, tens of milliseconds);
+// `answer` runs on the UI thread, at once when the answer is known, never once `context` is gone.
 void whenOpenGlKnown(QObject* context, std::function<void(bool software)> answer);
 
 // The picture surface for a player made with videoOutput "libmpv": OpenGL when the display has it in hardware,
