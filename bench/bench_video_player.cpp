@@ -1,6 +1,7 @@
 // The video player page against the stand-in server on loopback:
 // - the first frame drawn after the page is opened (direct file and transcode session; OpenGL, so run it under
 //   xvfb-run -a), median and worst of 20;
+// - the longest event-loop stall of the process's first open over the video home, as the application opens it;
 // - the longest event-loop stall while the page takes 20 seeks, a quality switch, 5 far seeks that start new
 //   sessions, and closes;
 // - moving to the next playlist entry: the first engine is paused before the second opens, and gone after;
@@ -20,15 +21,18 @@
 #include "features/video/player/player_page.h"
 #include "features/video/player/player_page_state.h"
 #include "features/video/player_stand_in_args.h"
+#include "features/video/shell/video_home_page.h"
+#include "nas_ui/images/nas_image_loader.h"
 #include "nas_core/i18n.h"
 #include "shell/full_window_route.h"
 #include "support/bench_main.h"
-#include "support/program_start.h"
 #include "support/bench_peer.h"
 #include "support/loop_probe.h"
+#include "support/program_start.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
 #include "testserver/data/media_clips.h"
+#include "testserver/data/video_home_sources.h"
 #include "testserver/test_server.h"
 
 #include <QApplication>
@@ -200,6 +204,41 @@ void BM_LoopStallsWhileSeekingSwitchingAndClosing(benchmark::State& state, bool 
     }
 }
 
+// The process's first open of the player with its picture, the way the application opens it: over the video home,
+// which was loaded and painted before, in a route of the window. The stall is the player's own, not that of the
+// process's first page (its fonts and styles). Run it alone, first in its process.
+void BM_FirstOpenOverTheVideoHome(benchmark::State& state) {
+    if (!prepared(state)) return;
+    Stage& s = stage();
+    {
+        std::lock_guard lock(s.server.state().mutex);
+        testserver::addVideoHomeSources(s.server.state());
+    }
+    nas::ui::NasImageLoader images([&s] { return nas::ui::NasImageLoader::Session{QUrl(s.session->baseUrl()), s.session->authHeaders()}; },
+                                   nas::ui::NasImageLoader::Options{});
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    auto* home = new nas::VideoHomePage(*s.session, {}, &window, &images);
+    home->setGeometry(window.rect());
+    bool built = false;
+    QObject::connect(home, &nas::VideoHomePage::rowsBuilt, [&] { built = true; });
+    home->show();
+    if (!waitUntil([&] { return built; }, 30s)) return nas::bench::failBench(state, "the video home did not load");
+    QElapsedTimer settle;
+    settle.start();
+    waitUntil([&] { return settle.elapsed() > 1000; }, 2s);  // its pictures come in and are painted
+    for (auto _ : state) {
+        auto probe = std::make_unique<nas::bench::LoopProbe>();
+        auto* page = new nas::PlayerPage(s.directArgs(QStringLiteral("m8")), s.environment(true));
+        nas::FullWindowRoute::open(home, page);
+        if (!waitUntil([&] { return playing(*page); }, 30s)) return nas::bench::failBench(state, "the direct stream did not play");
+        nextPhase(state, "open_ms", probe);
+        delete page;
+        nas::waitForMpvHandlesDestroyed(30s);
+    }
+}
+
 // The longest stalls (and p99) while a surface opens the film, takes 20 seeks and closes, and the frames it showed.
 template <class Surface>
 void BM_SurfaceStalls(benchmark::State& state) {
@@ -364,6 +403,7 @@ void BM_PeakMemoryOfTenMinutes(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_FirstOpenOverTheVideoHome)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FirstFrame, direct_mp4, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_FirstFrame, session_stream, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_LoopStallsWhileSeekingSwitchingAndClosing, picture, true)->Unit(benchmark::kMillisecond)->Iterations(1);

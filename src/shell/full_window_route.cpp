@@ -21,6 +21,8 @@ FullWindowRoute::FullWindowRoute(QWidget* window, QWidget* page, std::optional<Q
     : QWidget(window), _page(page), _returnFocus(QApplication::focusWidget()), _appId(std::move(appId)) {
     setObjectName("fullWindowRoute");
     setFocusPolicy(Qt::StrongFocus);
+    // It paints all of itself (see paintEvent): the window beneath is not painted under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

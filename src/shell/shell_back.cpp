@@ -128,6 +128,14 @@ void SubPageScope::setChild(QWidget* child) {
     }
     _child = child;
     if (_child) layout()->addWidget(_child);
+    followChildOpacity();
+}
+
+void SubPageScope::followChildOpacity() {
+    const auto paintsAllOfItself = [](const QWidget& w) {
+        return w.testAttribute(Qt::WA_OpaquePaintEvent) || (w.autoFillBackground() && w.palette().brush(w.backgroundRole()).isOpaque());
+    };
+    setAttribute(Qt::WA_OpaquePaintEvent, _child && paintsAllOfItself(*_child));
 }
 
 void SubPageScope::setActive(bool active) {

@@ -83,6 +83,9 @@ public:
     void setOnBack(ShellBack::Handler onBack) { _onBack = std::move(onBack); }
     void setChild(QWidget* child);
     QWidget* child() const { return _child; }
+    // The scope is opaque while its child paints all of itself (the child fills it: the layout has no margins), so
+    // that nothing beneath is painted under it. Read when the child is set; again here where its opacity changes.
+    void followChildOpacity();
     bool isRegistered() const { return bool(_token); }
     // Re-reads the enclosing scope (done on its own when the widget is moved to another parent).
     void resolveScope();

@@ -2,6 +2,7 @@
 #include "support/run_task.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -175,6 +176,34 @@ TEST(FullWindowRoute, OutsideEveryAppEscapeStillCloses) {
     QTest::keyClick(route, Qt::Key_Escape);
     flushDeletions();
     EXPECT_TRUE(route.isNull());
+}
+
+// The window beneath a route is covered: neither opening the route nor what changes on its page paints it again.
+TEST(FullWindowRoute, NothingBeneathIsPaintedWhileItIsOpen) {
+    struct PaintCounting : QWidget {
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    AppWindow app("route-paints");
+    auto* beneath = new PaintCounting;
+    app.content->layout()->addWidget(beneath);
+    QTRY_VERIFY(beneath->paints > 0);
+    QTest::qWait(50);
+    const int before = beneath->paints;
+
+    QWidget* page = detailPage("film");
+    auto* label = new QLabel(QStringLiteral("Harbor Lights"), page);
+    page->layout()->addWidget(label);
+    QPointer<FullWindowRoute> route = openFullWindowPage(app.field, page);
+    QTRY_VERIFY(label->isVisible());
+    QTest::qWait(50);
+    label->setText(QStringLiteral("Harbor Lights, part two"));
+    page->update();
+    QTest::qWait(50);
+    EXPECT_EQ(beneath->paints, before);
+
+    route->dismiss();
+    QTRY_VERIFY(beneath->paints > before);  // shown again
 }
 
 }  // namespace

@@ -451,6 +451,31 @@ TEST_F(MusicStageTest, ABackActionClosesTheStageOnlyWhileItShowsASong) {
     EXPECT_EQ(closes, 3);
 }
 
+// Without a song the area shows through the stage; with one the stage covers it, and the turning record paints
+// nothing of the area beneath.
+TEST_F(MusicStageTest, WhileItShowsASongNothingBeneathIsPainted) {
+    struct PaintCounting : QWidget {
+        using QWidget::QWidget;
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    QWidget* stage = nullptr;
+    auto host = stageWindow(stage);
+    auto* beneath = new PaintCounting(host.get());
+    beneath->setGeometry(host->rect());
+    beneath->lower();
+    beneath->show();
+    ASSERT_TRUE(spinUntil([&] { return beneath->paints > 0; })) << "shown through the stage without a song";
+    play(0);
+    ASSERT_TRUE(spinUntil([&] { return sheetOf(stage)->discBlock()->disc()->turning(); }));
+    spinFor(50ms);
+    const int before = beneath->paints;
+    const double turn = sheetOf(stage)->discBlock()->disc()->turn();
+    ASSERT_TRUE(spinUntil([&] { return sheetOf(stage)->discBlock()->disc()->turn() != turn; }));
+    spinFor(100ms);
+    EXPECT_EQ(beneath->paints, before);
+}
+
 TEST_F(MusicStageTest, ANarrowStageFitsTheRecordAndItsActionsWithTheLyricsBelow) {
     QWidget* stage = nullptr;
     auto host = stageWindow(stage, QSize(420, 800));

@@ -107,6 +107,8 @@ void MusicPlayCtrlFullScreenSheet::_sync() {
     const bool had = _entry.has_value();
     _entry = _service ? currentMusicEntry(*_service) : std::nullopt;
     _content->setVisible(_entry.has_value());
+    // With a song the stage paints all of itself (see paintEvent); without one the area shows through.
+    setAttribute(Qt::WA_OpaquePaintEvent, _entry.has_value());
     if (had != _entry.has_value()) emit entryShownChanged(_entry.has_value());
     update();
     if (!_entry) return;
@@ -221,6 +223,7 @@ QWidget* makeMusicStage(MusicPlayServiceController& service, std::function<void(
     auto* scope = new SubPageScope(sheet, sheet->hasEntry(), close);
     scope->setObjectName(QStringLiteral("musicStageScope"));
     QObject::connect(sheet, &MusicPlayCtrlFullScreenSheet::entryShownChanged, scope, &SubPageScope::setActive);
+    QObject::connect(sheet, &MusicPlayCtrlFullScreenSheet::entryShownChanged, scope, &SubPageScope::followChildOpacity);
     return scope;
 }
 
