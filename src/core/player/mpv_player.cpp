@@ -179,9 +179,9 @@ MpvPlayer::~MpvPlayer() {
 
 void MpvPlayer::takeHandle(mpv_handle* handle) {
     _starting.reset();
-    auto unsent = std::exchange(_unsent, {});
     QPointer<MpvPlayer> self(this);
     if (!handle) {
+        _unsent.clear();
         if (!_currentSettled) {
             const QString message = QStringLiteral("refused to open: the playback engine is not available");
             settle(_currentOpen, {message, false});
@@ -193,15 +193,30 @@ void MpvPlayer::takeHandle(mpv_handle* handle) {
     }
     _handle = handle;
     mpv_set_wakeup_callback(_handle, &MpvPlayer::wakeup, this);
-    for (auto& command : unsent) command(_handle);
+    sendUnsent();
     // What the engine said before it had a wake-up callback.
     wakeup(this);
     emit engineStartFinished();
 }
 
 void MpvPlayer::send(std::function<void(mpv_handle*)> command) {
-    if (_handle) command(_handle);
-    else if (_starting) _unsent.push_back(std::move(command));
+    if (_handle && _commandHolds == 0) command(_handle);
+    else if (_handle || _starting) _unsent.push_back(std::move(command));
+}
+
+void MpvPlayer::sendUnsent() {
+    if (!_handle || _commandHolds > 0) return;
+    for (auto& command : std::exchange(_unsent, {})) command(_handle);
+}
+
+std::unique_ptr<MpvCommandHold> MpvPlayer::holdCommands() { return std::unique_ptr<MpvCommandHold>(new MpvCommandHold(this)); }
+
+MpvCommandHold::MpvCommandHold(MpvPlayer* player) : _player(player) { ++player->_commandHolds; }
+
+MpvCommandHold::~MpvCommandHold() {
+    if (!_player) return;
+    --_player->_commandHolds;
+    _player->sendUnsent();
 }
 
 void MpvPlayer::wakeup(void* self) {

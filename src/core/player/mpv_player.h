@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
@@ -25,12 +26,26 @@ class QPromise;
 
 namespace nas {
 
+class MpvPlayer;
 class PendingMpvHandle;
+
+// Ends a hold on a player's commands (see MpvPlayer::holdCommands); it may outlive the player.
+class MpvCommandHold {
+public:
+    ~MpvCommandHold();
+    MpvCommandHold(const MpvCommandHold&) = delete;
+    MpvCommandHold& operator=(const MpvCommandHold&) = delete;
+
+private:
+    friend class MpvPlayer;
+    explicit MpvCommandHold(MpvPlayer* player);
+    QPointer<MpvPlayer> _player;
+};
 
 // One libmpv player. Several can exist at once, each with its own handle. Everything runs on the thread that
 // made it (the UI thread): libmpv's events are drained there and come out as signals, commands never wait for
 // the engine, and the handle is made and destroyed on threads of their own. Commands given while the engine
-// starts are kept and sent in their order once it has started.
+// starts, or while a picture surface holds them (see holdCommands), are kept and sent in their order after.
 //
 // The engine is locked down: no configuration files, scripts, key bindings or terminal; network access only over
 // http(s); local files only from the folders given in the options. Addresses never appear in the texts it emits.
@@ -96,6 +111,10 @@ public:
     // its picture plays on without sound. Cleared by the next open.
     bool hasNoAudioOutput() const { return _noAudioOutput; }
 
+    // Keeps every command (opens among them) until the hold ends. A picture surface holds them until it has given
+    // the engine its render context: the "libmpv" video output fails a file opened before that.
+    std::unique_ptr<MpvCommandHold> holdCommands();
+
     // For MpvVideoSurface: a render context over this player (made with videoOutput "libmpv"). The surface frees
     // it when `closing` is emitted. Fails while the engine starts: wait for engineStartFinished.
     int createRenderContext(mpv_render_context** context, mpv_render_param* params);
@@ -131,6 +150,7 @@ signals:
     void engineStartFinished();
 
 private:
+    friend class MpvCommandHold;
     struct OpenOutcome {
         QString error;
         bool replaced = false;
@@ -139,8 +159,10 @@ private:
 
     quint64 beginOpen(const QString& address, const MpvOpenOptions& options, QString* refusal);
     void takeHandle(mpv_handle* handle);
-    // Runs `command` with the handle now, or once the engine has started; never when it could not be started.
+    // Runs `command` with the handle now, or once the engine has started and nothing holds commands; never when the
+    // engine could not be started.
     void send(std::function<void(mpv_handle*)> command);
+    void sendUnsent();
     static void wakeup(void* self);
     void drainEvents();
     // False when the player was deleted by a slot while the event was handled.
@@ -158,7 +180,8 @@ private:
     MpvPlayerOptions _options;
     mpv_handle* _handle = nullptr;
     std::unique_ptr<PendingMpvHandle> _starting;
-    std::vector<std::function<void(mpv_handle*)>> _unsent;  // commands given while the engine starts
+    std::vector<std::function<void(mpv_handle*)>> _unsent;  // commands given while the engine starts or they are held
+    int _commandHolds = 0;
     std::function<void()> _releaseBeforeDestroy;
     std::atomic<bool> _drainQueued{false};
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QOpenGLContext>
 
+#include <optional>
 #include <set>
 #include <type_traits>
 
@@ -80,6 +81,22 @@ protected:
         // Every engine is gone, its render context freed first.
         EXPECT_TRUE(waitForMpvHandlesDestroyed(std::chrono::seconds(20)));
     }
+
+    // The engine's "libmpv" output fails a file opened before it has a render context: a file opened before the
+    // surface is shown waits for it, and then plays with its picture.
+    void aFileWaitsForTheSurfacesRenderContext() {
+        MpvPlayer* player = this->makePlayer(this->surfaceOptions());
+        Surface surface(player);
+        surface.resize(160, 90);
+        std::optional<QString> error;
+        QObject::connect(player, &MpvPlayer::errorOccurred, player, [&](const QString& message) { error = message; });
+        ASSERT_NE(player->open(this->videoUrl()), 0u);
+        spinFor(std::chrono::milliseconds(300));
+        EXPECT_FALSE(player->isLoaded()) << "opened before the surface had its render context";
+        surface.show();
+        ASSERT_TRUE(this->waitFor([&] { return surface.framesDrawn() >= 1; })) << "no frames drawn";
+        EXPECT_FALSE(error.has_value()) << error.value_or(QString()).toStdString();
+    }
 };
 
 // The OpenGL surface's name is the one the Xvfb run of this program selects.
@@ -90,6 +107,8 @@ TEST_F(MpvVideoSurfaceTest, DrawsTheFramesOfThePlayer) { drawsTheFramesOfThePlay
 TEST_F(MpvVideoSurfaceTest, EitherSideMayCloseFirst) { eitherSideMayCloseFirst(); }
 TEST_F(MpvThreadedVideoSurfaceTest, DrawsTheFramesOfThePlayer) { drawsTheFramesOfThePlayer(); }
 TEST_F(MpvThreadedVideoSurfaceTest, EitherSideMayCloseFirst) { eitherSideMayCloseFirst(); }
+TEST_F(MpvVideoSurfaceTest, AFileWaitsForTheSurfacesRenderContext) { aFileWaitsForTheSurfacesRenderContext(); }
+TEST_F(MpvThreadedVideoSurfaceTest, AFileWaitsForTheSurfacesRenderContext) { aFileWaitsForTheSurfacesRenderContext(); }
 
 }  // namespace
 }  // namespace nas::test

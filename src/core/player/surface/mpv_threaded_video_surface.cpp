@@ -98,6 +98,8 @@ struct ThreadedPictureRenderer {
 
 MpvThreadedVideoSurface::MpvThreadedVideoSurface(MpvPlayer* player, QWidget* parent) : QWidget(parent), _player(player) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Files wait for the render context, made once the surface is first shown.
+    if (player) _hold = player->holdCommands();
     // The context must go before the player's handle does.
     if (player) connect(player, &MpvPlayer::closing, this, &MpvThreadedVideoSurface::releaseRenderer, Qt::DirectConnection);
 }
@@ -121,7 +123,9 @@ void MpvThreadedVideoSurface::start() {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (_player->createRenderContext(&renderer->context, params) < 0) {
+    const bool made = _player->createRenderContext(&renderer->context, params) >= 0;
+    _hold.reset();
+    if (!made) {
         emit unavailable();
         return;
     }

@@ -8,6 +8,7 @@
 
 namespace nas {
 
+class MpvCommandHold;
 class MpvPlayer;
 struct ThreadedPictureRenderer;
 
@@ -39,6 +40,7 @@ private:
     void releaseRenderer();
 
     QPointer<MpvPlayer> _player;
+    std::unique_ptr<MpvCommandHold> _hold;  // until the engine has the render context
     std::shared_ptr<ThreadedPictureRenderer> _renderer;
     QImage _shown;
     bool _started = false;

@@ -19,6 +19,8 @@ void* procAddress(void*, const char* name) {
 }  // namespace
 
 MpvVideoSurface::MpvVideoSurface(MpvPlayer* player, QWidget* parent) : QOpenGLWidget(parent), _player(player) {
+    // Files wait for the render context, made once the surface is first shown.
+    if (player) _hold = player->holdCommands();
     // The context must go before the player's handle does.
     if (player) connect(player, &MpvPlayer::closing, this, &MpvVideoSurface::releaseContext, Qt::DirectConnection);
 }
@@ -44,7 +46,9 @@ void MpvVideoSurface::initializeGL() {
         {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (_player->createRenderContext(&_context, params) < 0) {
+    const bool made = _player->createRenderContext(&_context, params) >= 0;
+    _hold.reset();
+    if (!made) {
         _context = nullptr;
         emit unavailable();
         return;

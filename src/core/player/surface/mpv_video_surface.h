@@ -4,11 +4,13 @@
 #include <QPointer>
 
 #include <atomic>
+#include <memory>
 
 struct mpv_render_context;
 
 namespace nas {
 
+class MpvCommandHold;
 class MpvPlayer;
 
 // Shows the video of an MpvPlayer made with videoOutput "libmpv": libmpv draws each frame into this widget's
@@ -36,6 +38,7 @@ private:
     void releaseContext();
 
     QPointer<MpvPlayer> _player;
+    std::unique_ptr<MpvCommandHold> _hold;  // until the engine has the render context
     mpv_render_context* _context = nullptr;
     std::atomic<bool> _updateQueued{false};
     int _framesDrawn = 0;

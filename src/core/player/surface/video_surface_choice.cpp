@@ -123,10 +123,13 @@ public:
     VideoSurfaceHolder(MpvPlayer* player, QWidget* parent) : QWidget(parent), _player(player) {
         setObjectName(QLatin1String(kName));
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // Files wait for the surface, which holds them in turn until it has the engine's render context.
+        if (player) _hold = player->holdCommands();
         whenOpenGlKnown(this, [this](bool software) {
             _surface = surfaceFor(software, _player, this);
             _surface->setGeometry(rect());
             _surface->show();
+            _hold.reset();
         });
     }
     QWidget* surface() const { return _surface; }
@@ -139,6 +142,7 @@ protected:
 
 private:
     QPointer<MpvPlayer> _player;
+    std::unique_ptr<MpvCommandHold> _hold;
     QWidget* _surface = nullptr;
 };
 

@@ -36,20 +36,18 @@ PlayerIconButton::PlayerIconButton(ui::NasIcon icon, const QString& tooltip, QWi
     setMinimumSize(36, 36);
     setIconSize(QSize(glyph, glyph));
     ui::setPlainToolTip(this, tooltip);
-    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    refresh();
 }
 
 void PlayerIconButton::setGlyph(ui::NasIcon icon) {
     if (icon == _icon) return;
     _icon = icon;
-    refresh();
+    update();
 }
 
 void PlayerIconButton::setActive(bool active) {
     if (active == _active) return;
     _active = active;
-    refresh();
+    update();
 }
 
 void PlayerIconButton::setBacked(bool backed) {
@@ -59,19 +57,24 @@ void PlayerIconButton::setBacked(bool backed) {
     update();
 }
 
-void PlayerIconButton::paintEvent(QPaintEvent* event) {
+QSize PlayerIconButton::sizeHint() const { return QSize(_size + kGlyphMargin, _size + kGlyphMargin); }
+QSize PlayerIconButton::minimumSizeHint() const { return sizeHint(); }
+
+// Only the glyph (on its disc when backed): no frame, no hover or pressed shade. The glyph is painted from the
+// icons' shared cache, so that a page of these buttons makes no picture of its own for each.
+void PlayerIconButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
     if (_backed) {
-        QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 115));
         const int diameter = std::min(width(), height());
         painter.drawEllipse(QRectF((width() - diameter) / 2.0, (height() - diameter) / 2.0, diameter, diameter));
     }
-    QToolButton::paintEvent(event);
+    if (!isEnabled()) painter.setOpacity(0.38);
+    const QRect glyph((width() - _size) / 2, (height() - _size) / 2, _size, _size);
+    ui::paintIcon(painter, _icon, glyph, _active ? palette().color(QPalette::Highlight) : kWhite);
 }
-
-void PlayerIconButton::refresh() { setIcon(ui::nasQIcon(_icon, _active ? palette().color(QPalette::Highlight) : kWhite, _size)); }
 
 void paintLoadedTrack(QPainter& painter, const QRectF& track, std::optional<double> loadedX, double thumbX) {
     if (!(track.left() < track.right()) || !(track.top() < track.bottom())) return;

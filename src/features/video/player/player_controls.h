@@ -29,12 +29,14 @@ public:
     // a bright frame too.
     void setBacked(bool backed);
     bool backed() const { return _backed; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void refresh();
+    static constexpr int kGlyphMargin = 3;
     ui::NasIcon _icon;
     int _size;
     bool _active = false;
