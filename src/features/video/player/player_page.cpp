@@ -15,6 +15,7 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/paint/font_preload.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
@@ -39,17 +40,52 @@ using ui::NasIcon;
 
 using nas::t;
 
-// White text of the overlays, with an optional backing box. One rule: a sheet that mixes bare declarations with
-// rule blocks is not read at all, which left the text bare over the picture.
-QLabel* whiteLabel(QWidget* parent, int px, int alpha = 255, int weight = 400, const QString& box = QStringLiteral("background: transparent;")) {
+// Text of the overlays in `colour`, `px` pixels high: its colour and font are its own, with no style sheet to read.
+QLabel* overlayLabel(QWidget* parent, int px, const QColor& colour, int weight = 400) {
     auto* label = new QLabel(parent);
     ui::usePlainText(label);
-    label->setStyleSheet(QStringLiteral("QLabel { color: rgba(255,255,255,%1); font-size: %2px; font-weight: %3; %4 }")
-                             .arg(alpha)
-                             .arg(px)
-                             .arg(weight)
-                             .arg(box));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setFont(ui::fontIn(label, px, QFont::Weight(weight)));
     return label;
+}
+
+QLabel* whiteLabel(QWidget* parent, int px, int alpha = 255, int weight = 400) { return overlayLabel(parent, px, QColor(255, 255, 255, alpha), weight); }
+
+// White text on a box of its own (a rule block: a sheet that mixes bare declarations with rule blocks is not read
+// at all, which left the text bare over the picture).
+QLabel* boxedLabel(QWidget* parent, int px, int weight, const QString& box) {
+    auto* label = new QLabel(parent);
+    ui::usePlainText(label);
+    label->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: %1px; font-weight: %2; %3 }").arg(px).arg(weight).arg(box));
+    return label;
+}
+
+// A dark panel under the overlays' text, drawn by the panel alone (a style sheet would reach every child).
+class DarkPanel : public QWidget {
+public:
+    DarkPanel(int alpha, int radius, QWidget* parent) : QWidget(parent), _fill(0, 0, 0, alpha), _radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, _radius > 0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_fill);
+        p.drawRoundedRect(QRectF(rect()), _radius, _radius);
+    }
+
+private:
+    QColor _fill;
+    int _radius;
+};
+
+// A white outlined pill button over the picture.
+QPushButton* outlinedButton(QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,150); border-radius: 16px; padding: 6px 16px; background: transparent; }"));
+    return button;
 }
 
 // A bar over a dark gradient that fades towards the picture.
@@ -72,7 +108,7 @@ private:
 
 // A dark rounded card (status card, badges, the centre box).
 QLabel* darkCard(QWidget* parent, int px, int weight) {
-    auto* label = whiteLabel(parent, px, 255, weight, QStringLiteral("background: rgba(0,0,0,170); border-radius: 8px; padding: 6px 12px;"));
+    auto* label = boxedLabel(parent, px, weight, QStringLiteral("background: rgba(0,0,0,170); border-radius: 8px; padding: 6px 12px;"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -161,15 +197,14 @@ void PlayerPage::build() {
     connect(_gestures, &PlayerGestureArea::dragEnded, this, &PlayerPage::seekDragEnd);
     connect(_gestures, &PlayerGestureArea::hovered, this, &PlayerPage::poke);
 
-    _subtitle = whiteLabel(this, 20, 255, 500, QStringLiteral("background: rgba(0,0,0,140); border-radius: 4px; padding: 4px 10px;"));
+    _subtitle = boxedLabel(this, 20, 500, QStringLiteral("background: rgba(0,0,0,140); border-radius: 4px; padding: 4px 10px;"));
     _subtitle->setObjectName(QStringLiteral("playerSubtitle"));
     _subtitle->setAlignment(Qt::AlignCenter);
     _subtitle->setWordWrap(true);
     _subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // Preparing: the first session is being made.
-    _preparing = new QWidget(this);
-    _preparing->setStyleSheet(QStringLiteral("background: rgba(0,0,0,209);"));
+    _preparing = new DarkPanel(209, 0, this);
     {
         auto* column = new QVBoxLayout(_preparing);
         column->setAlignment(Qt::AlignCenter);
@@ -182,14 +217,12 @@ void PlayerPage::build() {
         _preparingHint->setAlignment(Qt::AlignCenter);
         _preparingHint->setWordWrap(true);
         column->addWidget(_preparingHint, 0, Qt::AlignHCenter);
-        auto* original = new QPushButton(_preparing);
+        auto* original = outlinedButton(_preparing);
         ui::keepText(original, ui::translated("player.tryOriginal"));
-        original->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,150); border-radius: 16px; padding: 6px 16px; background: transparent; }"));
         connect(original, &QPushButton::clicked, this, [this] { _state->tryOriginal(); });
         column->addWidget(original, 0, Qt::AlignHCenter);
     }
-    _statusCard = new QWidget(this);
-    _statusCard->setStyleSheet(QStringLiteral("background: rgba(0,0,0,170); border-radius: 8px;"));
+    _statusCard = new DarkPanel(170, 8, this);
     {
         auto* row = new QHBoxLayout(_statusCard);
         row->setContentsMargins(10, 6, 12, 6);
@@ -248,7 +281,6 @@ void PlayerPage::build() {
         controls->addLayout(left);
 
         auto* strip = new QWidget();
-        strip->setStyleSheet(QStringLiteral("background: transparent;"));
         auto* right = new QHBoxLayout(strip);
         right->setContentsMargins(0, 0, 0, 0);
         right->setSpacing(0);
@@ -282,7 +314,9 @@ void PlayerPage::build() {
         _rightScroll->setFrameShape(QFrame::NoFrame);
         _rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _rightScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        _rightScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        // Clear over the bar's shade: neither the view nor the strip fills its background.
+        _rightScroll->viewport()->setAutoFillBackground(false);
+        strip->setAutoFillBackground(false);
         _rightScroll->setFixedHeight(40);
         controls->addWidget(_rightScroll, 1);
         column->addLayout(controls);
@@ -323,8 +357,7 @@ void PlayerPage::build() {
         auto* column = new QVBoxLayout(_errorLayer);
         column->setAlignment(Qt::AlignCenter);
         column->setSpacing(10);
-        auto* heading = whiteLabel(_errorLayer, 16);
-        heading->setStyleSheet(QStringLiteral("color: #ef5350; font-size: 16px; background: transparent;"));
+        auto* heading = overlayLabel(_errorLayer, 16, QColor(0xef, 0x53, 0x50));
         ui::keepText(heading, ui::translated("ui.video.h891441"));
         column->addWidget(heading, 0, Qt::AlignHCenter);
         _errorText = whiteLabel(_errorLayer, 12, 179);
@@ -332,9 +365,8 @@ void PlayerPage::build() {
         _errorText->setWordWrap(true);
         _errorText->setMaximumWidth(560);
         column->addWidget(_errorText, 0, Qt::AlignHCenter);
-        auto* back = new QPushButton(_errorLayer);
+        auto* back = outlinedButton(_errorLayer);
         ui::keepText(back, ui::translated("common.back"));
-        back->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,150); border-radius: 16px; padding: 6px 16px; background: transparent; }"));
         connect(back, &QPushButton::clicked, this, [this] { FullWindowRoute::closeRouteOf(this); });
         column->addWidget(back, 0, Qt::AlignHCenter);
         auto* hint = whiteLabel(_errorLayer, 12, 138);
