@@ -73,6 +73,29 @@ TEST(Snack, DismissingShowsTheNextAtOnce) {
     EXPECT_FALSE(host->isShowing());
 }
 
+// A snack repaints only the part of the window it is drawn over: the page above it is not painted again while the
+// snack fades in, and the snack is seen where it is drawn.
+TEST(Snack, ItsFadeRepaintsOnlyWhereItIsDrawn) {
+    struct PaintCounting : QWidget {
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    StyledWindow w("aurora", NasBrightness::dark, {480, 360});
+    NasSnackHost* host = NasSnackHost::install(w.window.get());
+    auto* top = w.add(new PaintCounting);
+    auto* bottom = w.add(new PaintCounting);
+    w.show();
+    ASSERT_TRUE(nas::test::spinUntil([&] { return top->paints > 0 && bottom->paints > 0; }));
+    QTest::qWait(50);
+    const int topBefore = top->paints, bottomBefore = bottom->paints;
+    NasSnack::showOn(host, "Saved", {.error = false, .icon = false, .duration = 2000ms});
+    QTest::qWait(400);  // longer than the fade
+    EXPECT_EQ(top->paints, topBefore);
+    EXPECT_GT(bottom->paints, bottomBefore) << "the page under the snack is painted beneath it";
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_TRUE(host->mask().contains(QPoint(w.window->width() / 2, w.window->height() - 30)));
+}
+
 TEST(Snack, WithoutHostNothingHappens) {
     QWidget orphan;
     NasSnack::show(&orphan, "nobody listens");

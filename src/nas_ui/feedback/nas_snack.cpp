@@ -95,8 +95,17 @@ bool NasSnackHost::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+const std::vector<NasShadow> kSnackShadow = {{QColor(0, 0, 0, 60), {0, 4}, 12}};
+constexpr double kSnackRise = 12;  // the snack slides up this far as it fades in
+}  // namespace
+
 void NasSnackHost::place() {
     if (QWidget* window = parentWidget()) setGeometry(window->rect());
+    // The host covers the window only where a snack is drawn: a frame of its fade repaints that much of the window,
+    // not all of it, and the rest of the window is never under the host.
+    const QRectF drawn = snackRect().adjusted(0, 0, 0, kSnackRise) + shadowMargins(kSnackShadow);
+    setMask(QRegion(drawn.toAlignedRect().adjusted(-1, -1, 1, 1)));
 }
 
 QRectF NasSnackHost::snackRect() const {
@@ -110,8 +119,8 @@ void NasSnackHost::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(fade_->value());
-    const QRectF box = snackRect().translated(0, 12 * (1 - fade_->value()));
-    paintShadows(painter, box, theme.snackRadius, {{QColor(0, 0, 0, 60), {0, 4}, 12}});
+    const QRectF box = snackRect().translated(0, kSnackRise * (1 - fade_->value()));
+    paintShadows(painter, box, theme.snackRadius, kSnackShadow);
     paintRoundedBox(painter, box, theme.snackRadius, currentBackground(), Qt::transparent);
     QRectF textArea = box.adjusted(16, 0, -16, 0);
     const QColor textColor = current_->options.error ? QColor(Qt::white) : theme.colors.snackForeground();
