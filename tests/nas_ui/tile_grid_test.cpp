@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace nas::ui {
 namespace {
@@ -218,14 +219,14 @@ TEST_F(TileGridTest, APictureCutForACellThatScrolledAwayIsDropped) {
 
     // The workers are held busy: the cuts asked for now wait until the cells have scrolled away.
     QThreadPool* workers = QThreadPool::globalInstance();
-    QSemaphore release;
+    auto release = std::make_shared<QSemaphore>();
     const int busy = workers->maxThreadCount();
-    for (int i = 0; i < busy; ++i) workers->start([&release] { release.acquire(); });
+    for (int i = 0; i < busy; ++i) workers->start([release] { release->acquire(); });
     pictures->radius = 4;
     grid->setDelegate(pictures);
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
     const int held = grid->heldThumbnails();
-    release.release(busy);
+    release->release(busy);
     ASSERT_TRUE(spinUntil([&] { return allInViewLoaded(); }));
     nas::test::spinFor(30ms);
     EXPECT_EQ(grid->heldThumbnails(), held) << "no cell out of view was held again for its picture";
