@@ -8,6 +8,7 @@
 #include "features/photo/library/photo_timeline_model.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/images/cover_tile.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
@@ -152,11 +153,13 @@ void BM_TimelineRepaintScreenWithThumbnails(benchmark::State& state) {
     GridHost host;
     host.model.replace(makeItems(42));
     nas::PhotoTileDelegate delegate(host.grid, &host.model);
-    std::vector<QImage> thumbs;
+    std::vector<QImage> thumbs, pictures;
     for (int i = 0; i < 42; ++i) {
         QImage image(320, 240, QImage::Format_RGB32);
         image.fill(QColor::fromHsv(i * 8 % 360, 120, 200));
         thumbs.push_back(image);
+        // Cut to the cell as the grid does on a worker.
+        pictures.push_back(nas::ui::coverTile(image, QSizeF(178.5, 178.5).toSize(), delegate.pictureRadius(), 1));
     }
     QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -168,6 +171,7 @@ void BM_TimelineRepaintScreenWithThumbnails(benchmark::State& state) {
             cell.row = i;
             cell.rect = QRectF(8 + (i % 7) * 181.5, 4 + (i / 7) * 181.5, 178.5, 178.5);
             cell.image = &thumbs[std::size_t(i)];
+            cell.picture = &pictures[std::size_t(i)];
             painter.save();
             delegate.paint(painter, host.model.index(i, 0), cell);
             painter.restore();

@@ -7,10 +7,16 @@
 #include "ui_fixture.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSemaphore>
 #include <QStringListModel>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
 
 namespace nas::ui {
 namespace {
@@ -50,15 +56,30 @@ struct RecordingDelegate : NasTileDelegate {
     }
 };
 
-std::string png() {
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
+std::string pngOf(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes.toStdString();
 }
+
+std::string png() {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return pngOf(image);
+}
+
+// Paints cut pictures (with corners of `radius`, none when negative) and remembers which one each cell got.
+struct PictureDelegate : RecordingDelegate {
+    double radius = 4;
+    mutable std::map<int, qint64> paintedPicture;  // row -> cache key of the picture painted, 0 for none
+    void paint(QPainter& painter, const QModelIndex& index, const NasTileCell& cell) const override {
+        RecordingDelegate::paint(painter, index, cell);
+        paintedPicture[index.row()] = cell.picture ? cell.picture->cacheKey() : 0;
+    }
+    double pictureRadius() const override { return radius; }
+};
 
 class TileGridTest : public ::testing::Test {
 protected:
@@ -68,19 +89,20 @@ protected:
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     NasTileGrid* grid = nullptr;
     std::unique_ptr<TileModel> model;
+    double edge = 40;
 
     void SetUp() override { ASSERT_TRUE(server.start()); }
 
-    // Ten columns of 40 x 40 cells, 2 px apart, inside 5 px of padding, after `lead` rows of 30 px.
+    // Ten columns of `edge` x `edge` cells, 2 px apart, inside 5 px of padding, after `lead` rows of 30 px.
     void make(int rows, int lead = 0) {
         model = std::make_unique<TileModel>(rows, lead, server.baseUrl());
         grid = window.add(new NasTileGrid(loader));
         grid->setDelegate(delegate);
-        grid->setMetrics([lead](int) {
+        grid->setMetrics([this, lead](int) {
             NasTileMetrics m;
             m.columns = 10;
-            m.cellWidth = 40;
-            m.cellHeight = 40;
+            m.cellWidth = edge;
+            m.cellHeight = edge;
             m.spacing = 2;
             m.padding = QMargins(5, 5, 5, 5);
             m.leadingRows = lead;
@@ -91,6 +113,12 @@ protected:
         window.column->setContentsMargins(0, 0, 0, 0);
         window.show();
         nas::test::spinFor(30ms);
+    }
+    bool allInViewLoaded() const {
+        const auto [first, last] = grid->visibleRows();
+        for (int row = first; row <= last; ++row)
+            if (!grid->thumbnailLoaded(row)) return false;
+        return last >= first;
     }
     int thumbRequests() {
         int n = 0;
@@ -148,6 +176,61 @@ TEST_F(TileGridTest, LoadsOfCellsThatScrollAwayAreDropped) {
     EXPECT_LE(loader.networkRequests(), 2 * NasImageLoader::Options{}.maxConcurrent) << "requests started for cells out of view";
     ASSERT_TRUE(spinUntil([&] { return grid->thumbnailLoaded(4999); }));
     EXPECT_FALSE(grid->thumbnailLoaded(0));
+}
+
+TEST_F(TileGridTest, ThumbnailsAreCutToTheirCellsAndCutAgainWhenTheCellsResize) {
+    // Twice as wide as high, green at both ends: covering a square cell crops the ends away.
+    QImage wide(128, 64, QImage::Format_RGB32);
+    wide.fill(Qt::green);
+    QPainter(&wide).fillRect(32, 0, 64, 64, Qt::red);
+    server.addKnob({.pathRegex = "/tile/.*", .status = 200, .body = pngOf(wide), .contentType = "image/png"});
+    auto pictures = std::make_shared<PictureDelegate>();
+    delegate = pictures;
+    make(30);
+    ASSERT_TRUE(spinUntil([&] { return allInViewLoaded(); }));
+    const double ratio = grid->devicePixelRatioF();
+    const QImage cut = grid->cellPicture(0);
+    ASSERT_EQ(cut.size(), (QSizeF(40, 40) * ratio).toSize());
+    const int middle = cut.height() / 2;
+    EXPECT_EQ(cut.pixelColor(1, middle), QColor(Qt::red)) << "the left end is cropped away";
+    EXPECT_EQ(cut.pixelColor(cut.width() - 2, middle), QColor(Qt::red)) << "the right end is cropped away";
+    EXPECT_LT(cut.pixelColor(0, 0).alpha(), 255) << "the corners are rounded";
+    grid->viewport()->repaint();
+    EXPECT_EQ(pictures->paintedPicture[0], cut.cacheKey()) << "the cell paints the cut picture";
+
+    edge = 60;
+    grid->updateLayout();
+    grid->viewport()->repaint();
+    EXPECT_EQ(pictures->paintedPicture[0], cut.cacheKey()) << "the old picture stays until the new one is cut";
+    ASSERT_TRUE(spinUntil([&] { return grid->cellPicture(0).size() == (QSizeF(60, 60) * ratio).toSize(); }));
+    grid->viewport()->repaint();
+    EXPECT_EQ(pictures->paintedPicture[0], grid->cellPicture(0).cacheKey());
+    EXPECT_NE(pictures->paintedPicture[0], cut.cacheKey());
+}
+
+TEST_F(TileGridTest, APictureCutForACellThatScrolledAwayIsDropped) {
+    server.addKnob({.pathRegex = "/tile/.*", .status = 200, .body = png(), .contentType = "image/png"});
+    auto pictures = std::make_shared<PictureDelegate>();
+    pictures->radius = -1;
+    delegate = pictures;
+    make(5000);
+    ASSERT_TRUE(spinUntil([&] { return allInViewLoaded(); }));
+    const int lastAtTop = grid->visibleRows().second;
+
+    // The workers are held busy: the cuts asked for now wait until the cells have scrolled away.
+    QThreadPool* workers = QThreadPool::globalInstance();
+    auto release = std::make_shared<QSemaphore>();
+    const int busy = workers->maxThreadCount();
+    for (int i = 0; i < busy; ++i) workers->start([release] { release->acquire(); });
+    pictures->radius = 4;
+    grid->setDelegate(pictures);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    const int held = grid->heldThumbnails();
+    release->release(busy);
+    ASSERT_TRUE(spinUntil([&] { return allInViewLoaded(); }));
+    nas::test::spinFor(30ms);
+    EXPECT_EQ(grid->heldThumbnails(), held) << "no cell out of view was held again for its picture";
+    for (int row = 0; row <= lastAtTop; ++row) EXPECT_TRUE(grid->cellPicture(row).isNull()) << row;
 }
 
 TEST_F(TileGridTest, RowsAddedAtTheEndKeepTheLoadedCells) {

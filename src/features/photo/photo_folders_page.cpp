@@ -53,12 +53,15 @@ using nas::t;
 
 constexpr double kLeadingRow = 48;
 constexpr double kSpacing = 4;
+constexpr double kTileRadius = 6;
 const QMargins kGridPadding(12, 8, 12, 12);
 
 // Paints folder rows, the caption and file tiles of a folder listing.
 class FolderTileDelegate : public ui::NasTileDelegate {
 public:
     FolderTileDelegate(QWidget* host, PhotoFolderModel* model) : _host(host), _model(model) {}
+
+    double pictureRadius() const override { return kTileRadius; }
 
     void paint(QPainter& painter, const QModelIndex& /*index*/, const ui::NasTileCell& cell) const override {
         if (!_host) return;
@@ -92,24 +95,19 @@ public:
                              countedText(QStringLiteral("photo.folders.here"), _model->fileCount()));
             return;
         }
-        QPainterPath clip;
-        clip.addRoundedRect(cell.rect, 6, 6);
-        painter.setClipPath(clip);
-        painter.fillRect(cell.rect, QColor(0x16, 0x1C, 0x22));
-        if (cell.image) {
-            const QSizeF size = QSizeF(cell.image->size()).scaled(cell.rect.size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(QRectF(cell.rect.center().x() - size.width() / 2, cell.rect.center().y() - size.height() / 2, size.width(), size.height()),
-                              *cell.image);
-        } else if (cell.failed) {
-            ui::paintIcon(painter, ui::NasIcon::image, QRectF(cell.rect.center().x() - 16, cell.rect.center().y() - 16, 32, 32), QColor(0x9B, 0xA6, 0xB2));
+        QPainterPath shape;
+        shape.addRoundedRect(cell.rect, kTileRadius, kTileRadius);
+        if (!ui::paintCellPicture(painter, cell)) {
+            painter.fillPath(shape, QColor(0x16, 0x1C, 0x22));
+            if (cell.failed)
+                ui::paintIcon(painter, ui::NasIcon::image, QRectF(cell.rect.center().x() - 16, cell.rect.center().y() - 16, 32, 32), QColor(0x9B, 0xA6, 0xB2));
         }
         if (_model->isSelected(_model->fileAt(cell.row).id)) {
-            painter.fillRect(cell.rect, QColor(0, 0, 0, 110));
-            painter.setClipping(false);
+            painter.fillPath(shape, QColor(0, 0, 0, 110));
             ui::paintRoundedBox(painter, cell.rect.adjusted(1, 1, -1, -1), 6, Qt::transparent, c.primary);
             ui::paintIcon(painter, ui::NasIcon::checkCircleFilled, QRectF(cell.rect.center().x() - 16, cell.rect.center().y() - 16, 32, 32), c.primary);
         } else if (cell.hovered) {
-            painter.fillRect(cell.rect, QColor(255, 255, 255, 24));
+            painter.fillPath(shape, QColor(255, 255, 255, 24));
         }
     }
 

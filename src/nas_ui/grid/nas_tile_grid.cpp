@@ -1,18 +1,39 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 
+#include "nas_ui/images/cover_tile.h"
 #include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/paint/banded_image.h"
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
+#include <QFutureWatcher>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <vector>
 #include <cmath>
 
 namespace nas::ui {
+
+QRectF cellPictureRect(const QRectF& cell, double ratio) {
+    const QSize pixels = (cell.size() * ratio).toSize();
+    return QRectF(std::round(cell.left() * ratio) / ratio, std::round(cell.top() * ratio) / ratio, pixels.width() / ratio, pixels.height() / ratio);
+}
+
+bool paintCellPicture(QPainter& painter, const NasTileCell& cell) {
+    if (!cell.picture) return false;
+    const double ratio = painter.device()->devicePixelRatioF();
+    if (cell.picture->size() == (cell.rect.size() * ratio).toSize()) {
+        // On whole device pixels the picture is copied, not resampled.
+        drawImageInBands(painter, cellPictureRect(cell.rect, ratio).topLeft(), *cell.picture);
+    } else {
+        painter.drawImage(cell.rect, *cell.picture);
+    }
+    return true;
+}
 
 NasTileGrid::NasTileGrid(NasImageLoader& loader, QWidget* parent) : QAbstractScrollArea(parent), _loader(loader) {
     setFrameShape(QFrame::NoFrame);
@@ -64,6 +85,7 @@ void NasTileGrid::setModel(QAbstractItemModel* model) {
 
 void NasTileGrid::setDelegate(std::shared_ptr<NasTileDelegate> delegate) {
     _delegate = std::move(delegate);
+    cutPictures();
     viewport()->update();
 }
 
@@ -179,7 +201,42 @@ int NasTileGrid::rowAt(const QPoint& viewportPos) const {
 
 bool NasTileGrid::thumbnailLoaded(int row) const {
     const auto it = _thumbs.find(row);
-    return it != _thumbs.end() && !it->second.image.isNull();
+    return it != _thumbs.end() && !it->second.image.isNull() && (picturePixels().isEmpty() || !it->second.picture.isNull());
+}
+
+QImage NasTileGrid::cellPicture(int row) const {
+    const auto it = _thumbs.find(row);
+    return it == _thumbs.end() ? QImage() : it->second.picture;
+}
+
+QSize NasTileGrid::picturePixels() const {
+    if (!_delegate || _delegate->pictureRadius() < 0) return {};
+    const NasTileMetrics m = metrics();
+    return (QSizeF(m.cellWidth, m.cellHeight) * devicePixelRatioF()).toSize();
+}
+
+void NasTileGrid::cutPictures() {
+    const QSize pixels = picturePixels();
+    if (pixels.isEmpty()) return;
+    const double ratio = devicePixelRatioF();
+    const double radius = _delegate->pictureRadius() * ratio;
+    for (auto& [row, thumb] : _thumbs) {
+        if (thumb.image.isNull() || thumb.cutting || thumb.picture.size() == pixels) continue;
+        thumb.cutting = true;
+        auto* watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, row = row, order = thumb.order] {
+            watcher->deleteLater();
+            const auto it = _thumbs.find(row);
+            // The cell left the view or holds another load now: the picture is not wanted any more.
+            if (it == _thumbs.end() || it->second.order != order) return;
+            it->second.cutting = false;
+            it->second.picture = watcher->result();
+            viewport()->update();
+            // The cells may have changed size while it was cut.
+            cutPictures();
+        });
+        watcher->setFuture(QtConcurrent::run(coverTile, thumb.image, pixels, radius, ratio));
+    }
 }
 
 void NasTileGrid::relayout() {
@@ -191,6 +248,7 @@ void NasTileGrid::relayout() {
     bar->setPageStep(viewport()->height());
     placeEdgeWidgets();
     syncThumbnails();
+    cutPictures();
     viewport()->update();
 }
 
@@ -239,6 +297,7 @@ void NasTileGrid::syncThumbnails() {
             if (it == _thumbs.end() || it->second.url != url) return;
             it->second.image = image;
             it->second.failed = image.isNull();
+            cutPictures();
             viewport()->update();
         });
     }
@@ -260,6 +319,7 @@ void NasTileGrid::paintEvent(QPaintEvent* event) {
         cell.hovered = row == _hovered;
         if (const auto it = _thumbs.find(row); it != _thumbs.end()) {
             cell.image = it->second.image.isNull() ? nullptr : &it->second.image;
+            cell.picture = it->second.picture.isNull() ? nullptr : &it->second.picture;
             cell.failed = it->second.failed;
         }
         painter.save();

@@ -41,7 +41,11 @@ struct NasTileCell {
     bool leading = false;
     bool hovered = false;
     const QImage* image = nullptr;  // the thumbnail once it is there
-    bool failed = false;            // the thumbnail could not be loaded (or there is none)
+    // For a delegate that asks for them (NasTileDelegate::pictureRadius): the thumbnail cut to the cell, made
+    // off the UI thread; null until it is made. After a change of the cell size it is the one made for the old
+    // size until the new one is there (paintCellPicture draws it scaled meanwhile).
+    const QImage* picture = nullptr;
+    bool failed = false;  // the thumbnail could not be loaded (or there is none)
 };
 
 // Paints the cells of one grid.
@@ -49,7 +53,18 @@ class NasTileDelegate {
 public:
     virtual ~NasTileDelegate() = default;
     virtual void paint(QPainter& painter, const QModelIndex& index, const NasTileCell& cell) const = 0;
+    // At zero or more, the delegate paints NasTileCell::picture: the grid cuts each thumbnail to cover its cell,
+    // with corners rounded by this radius, on a worker thread when it arrives and again when the cells change
+    // size, so that a paint copies pixels instead of resampling them. Negative: it paints NasTileCell::image
+    // itself.
+    virtual double pictureRadius() const { return -1; }
 };
+
+// A cell's rectangle moved onto whole device pixels, at the size the cut pictures are made for.
+QRectF cellPictureRect(const QRectF& cell, double ratio);
+// Draws `cell.picture` at the cell's rectangle: copied at whole pixels when it was made for the cell's size, scaled
+// into it when it is one made for an earlier size. False when there is no picture.
+bool paintCellPicture(QPainter& painter, const NasTileCell& cell);
 
 // A virtualised grid over a list model for large collections (photo timelines, folders of thousands of files):
 // cells are placed by arithmetic, only the cells in view are painted, thumbnails are loaded through the image
@@ -84,7 +99,10 @@ public:
     double contentHeight() const;
     // Thumbnail loads held for cells in view (loading or loaded).
     int heldThumbnails() const { return int(_thumbs.size()); }
+    // The cell's thumbnail is there and, for a delegate that paints cut pictures, its picture too.
     bool thumbnailLoaded(int row) const;
+    // The picture cut for the cell (see NasTileCell::picture), or a null image.
+    QImage cellPicture(int row) const;
 
 signals:
     void tapped(int row);
@@ -106,7 +124,9 @@ private:
         QImage image;
         bool failed = false;
         std::shared_ptr<NasImageTicket> ticket;
-        quint64 order = 0;  // when the load was asked for
+        quint64 order = 0;  // when the load was asked for; also tells this hold from a later one of the same row
+        QImage picture;     // the image cut to the cell (see NasTileCell::picture)
+        bool cutting = false;  // a cut is running on a worker
     };
 
     void relayout();
@@ -114,6 +134,11 @@ private:
     int edgeHeight(const QWidget* edge) const;
     void resetThumbnails();
     void syncThumbnails();
+    // The size in device pixels of the pictures the delegate asks for, or an empty size when it asks for none.
+    QSize picturePixels() const;
+    // Starts cutting the pictures of the held thumbnails that have none of the current size, one cut per
+    // thumbnail at a time.
+    void cutPictures();
     int rowCount() const;
 
     NasImageLoader& _loader;

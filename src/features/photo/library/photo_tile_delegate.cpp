@@ -5,20 +5,19 @@
 #include "features/photo/shared/photo_media.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
+#include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QDateTime>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace nas {
 namespace {
 
 const QColor kBadgeFill(0, 0, 0, 130);
 const QColor kTileBase(0x16, 0x1C, 0x22);
-constexpr double kRadius = 6;
 
 // A small white text (with an optional leading icon) on a dark, half-transparent box; `anchor` is the corner
 // the badge sits in.
@@ -57,10 +56,10 @@ ui::NasTileMetrics photoSquareTiles(int width, int columns, QMargins padding, do
     return m;
 }
 
-const QPixmap& PhotoTileDelegate::composedTile(const PhotoItem& item, const QImage& image, QSize size, double dpr) const {
-    const QString key = QStringLiteral("%1:%2@%3x%4@%5").arg(item.id).arg(image.cacheKey()).arg(size.width()).arg(size.height()).arg(dpr);
-    if (const QPixmap* hit = _composed.object(key)) return *hit;
-    QPixmap tile((QSizeF(size) * dpr).toSize());
+const QImage& PhotoTileDelegate::composedTile(const PhotoItem& item, const QImage& picture, QSize pixels, double dpr) const {
+    const QString key = QStringLiteral("%1:%2@%3x%4@%5").arg(item.id).arg(picture.cacheKey()).arg(pixels.width()).arg(pixels.height()).arg(dpr);
+    if (const QImage* hit = _composed.object(key)) return *hit;
+    QImage tile(pixels, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
     {
         QPainter p(&tile);
@@ -68,15 +67,11 @@ const QPixmap& PhotoTileDelegate::composedTile(const PhotoItem& item, const QIma
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setFont(_host->font());
-        const QRectF box(QPointF(0, 0), QSizeF(size));
-        QPainterPath clip;
-        clip.addRoundedRect(box, kRadius, kRadius);
-        p.setClipPath(clip);
-        p.fillRect(box, kTileBase);
-        // Scaled to cover the square, centred.
-        const QSizeF cover = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF((box.width() - cover.width()) / 2, (box.height() - cover.height()) / 2, cover.width(), cover.height()), image);
-        p.setClipping(false);
+        const QRectF box(QPointF(0, 0), QSizeF(pixels) / dpr);
+        // The picture is already cut to the cell with rounded corners: at the cell's size it is copied, one made
+        // for an earlier size is scaled until the new one is there.
+        if (picture.size() == pixels) ui::drawImageInBands(p, QPointF(0, 0), picture);
+        else p.drawImage(box, picture);
         paintItemBadges(p, box, item);
     }
     tile.setDevicePixelRatio(dpr);
@@ -86,7 +81,7 @@ const QPixmap& PhotoTileDelegate::composedTile(const PhotoItem& item, const QIma
         _uncached = std::move(tile);
         return _uncached;
     }
-    auto* stored = new QPixmap(std::move(tile));
+    auto* stored = new QImage(std::move(tile));
     _composed.insert(key, stored, cost);
     return *stored;
 }
@@ -115,14 +110,15 @@ void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const
     }
     if (index.row() >= _model->visibleCount()) return;
     const PhotoItem& item = _model->visibleAt(index.row());
-    // Whole pixels: the composed picture is then copied, not resampled.
-    const QRectF r = QRectF(cell.rect.toRect());
-    if (cell.image) {
-        painter.drawPixmap(r.topLeft(), composedTile(item, *cell.image, r.size().toSize(), painter.device()->devicePixelRatioF()));
+    // Whole device pixels: the composed picture is then copied, not resampled.
+    const double dpr = painter.device()->devicePixelRatioF();
+    const QRectF r = ui::cellPictureRect(cell.rect, dpr);
+    if (cell.picture) {
+        ui::drawImageInBands(painter, r.topLeft(), composedTile(item, *cell.picture, (r.size() * dpr).toSize(), dpr));
     } else {
         ui::paintRoundedBox(painter, r, kRadius, kTileBase, Qt::transparent);
     }
-    if (!cell.image) {
+    if (!cell.picture) {
         if (cell.failed) ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF(r.center().x() - 14, r.center().y() - 14, 28, 28), QColor(0x9B, 0xA6, 0xB2));
         paintItemBadges(painter, r, item);
     }

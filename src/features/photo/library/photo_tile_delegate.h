@@ -3,7 +3,7 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 
 #include <QCache>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +26,7 @@ public:
         : _host(host), _model(model), _showFavorite(showFavorite) {}
 
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override;
+    double pictureRadius() const override { return kRadius; }
     // Marks the tile for which `isCover` holds with the cover badge in its top-left corner.
     void setCoverBadge(std::function<bool(const PhotoItem&)> isCover) { _isCover = std::move(isCover); }
     // Composed tiles held, and their bytes (at most kComposedBytes).
@@ -36,10 +37,12 @@ public:
     static QRectF favoriteButtonRect(const QRectF& cell);
 
 private:
-    // The thumbnail scaled to cover a cell of `size` with rounded corners and the item's badges (video, live,
-    // date): drawn once per picture and size, so that painting a screen again only copies pixels (clipping,
-    // resampling and laying out text for every cell on every paint made scrolling stall).
-    const QPixmap& composedTile(const PhotoItem& item, const QImage& image, QSize size, double dpr) const;
+    static constexpr double kRadius = 6;
+
+    // The thumbnail's picture cut to the cell (see ui::NasTileCell::picture) with the item's badges (video, live,
+    // date): drawn once per picture and size, so that painting a screen again only copies pixels (laying out text
+    // for every cell on every paint made scrolling stall).
+    const QImage& composedTile(const PhotoItem& item, const QImage& picture, QSize pixels, double dpr) const;
     void paintItemBadges(QPainter& painter, const QRectF& r, const PhotoItem& item) const;
 
     QPointer<QWidget> _host;
@@ -47,8 +50,8 @@ private:
     bool _showFavorite;
     std::function<bool(const PhotoItem&)> _isCover;
     // About two screens of cells; the grid keeps pictures only for the cells in view anyway.
-    mutable QCache<QString, QPixmap> _composed{kComposedBytes};
-    mutable QPixmap _uncached;
+    mutable QCache<QString, QImage> _composed{kComposedBytes};
+    mutable QImage _uncached;
 };
 
 }  // namespace nas

@@ -25,8 +25,4 @@ struct VideoHeldPicture {
     QSize preparedFor;
 };
 
-// `source` scaled to cover `pixels` and cropped to it, with corners rounded by `radius` pixels; the result is
-// marked with the display's pixel ratio. Safe on any thread.
-QImage videoCoverTile(const QImage& source, QSize pixels, double radius, double ratio);
-
 }  // namespace nas

@@ -5,6 +5,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/images/cover_tile.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/nas_theme.h"
@@ -222,7 +223,7 @@ void VideoMediaCanvas::ensureTiles() {
                 if (held.url == url && held.preparedFor == pixels) held.prepared = tile;
             viewport()->update();
         });
-        watcher->setFuture(QtConcurrent::run(videoCoverTile, thumb.image, pixels, kRadius * ratio, ratio));
+        watcher->setFuture(QtConcurrent::run(ui::coverTile, thumb.image, pixels, kRadius * ratio, ratio));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/images/cover_tile.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/plain_text.h"
@@ -238,7 +239,7 @@ void VideoMediaViewerPage::preparePictures() {
                 if (held.url == url && held.preparedFor == pixels) held.prepared = watcher->result();
             update();
         });
-        watcher->setFuture(QtConcurrent::run(videoCoverTile, picture.image, pixels, 0.0, ratio));
+        watcher->setFuture(QtConcurrent::run(ui::coverTile, picture.image, pixels, 0.0, ratio));
     }
 }
 

@@ -25,6 +25,7 @@ TEST_F(PhotoTileDelegateTest, ComposedTilesAreReusedAndStayWithinTheirBytes) {
         ui::NasTileCell cell;
         cell.rect = QRectF(10, 10, edge, edge);
         cell.image = &thumb;
+        cell.picture = &thumb;
         delegate.paint(painter, model.index(0, 0), cell);
     };
     QImage first(320, 240, QImage::Format_RGB32);

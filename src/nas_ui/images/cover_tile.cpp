@@ -1,13 +1,13 @@
-#include "features/video/folders/video_held_picture.h"
+#include "nas_ui/images/cover_tile.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 
-namespace nas {
+namespace nas::ui {
 
-QImage videoCoverTile(const QImage& source, QSize pixels, double radius, double ratio) {
+QImage coverTile(const QImage& source, QSize pixels, double radius, double ratio) {
     QImage tile(pixels, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
     if (!source.isNull() && !pixels.isEmpty()) {
@@ -29,4 +29,4 @@ QImage videoCoverTile(const QImage& source, QSize pixels, double radius, double 
     return tile;
 }
 
-}  // namespace nas
+}  // namespace nas::ui
