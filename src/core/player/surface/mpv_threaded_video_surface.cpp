@@ -1,6 +1,7 @@
 #include "core/player/surface/mpv_threaded_video_surface.h"
 
 #include "core/player/mpv_player.h"
+#include "nas_ui/paint/banded_image.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -143,6 +144,7 @@ void MpvThreadedVideoSurface::takeFrame() {
         std::lock_guard lock(_renderer->mutex);
         if (_renderer->latest.isNull()) return;
         _shown = std::move(_renderer->latest);
+        _shown.setDevicePixelRatio(devicePixelRatioF());  // drawn pixel for pixel
         _renderer->latest = QImage();
     }
     ++_framesDrawn;
@@ -163,7 +165,13 @@ void MpvThreadedVideoSurface::paintEvent(QPaintEvent*) {
         return;
     }
     const QSize target = size() * devicePixelRatioF();
-    if (_shown.size() != target) painter.fillRect(rect(), Qt::black);  // a frame of the former size, until the next
+    if (_shown.size() == target) {
+        // Copied on this thread in bands: a whole frame in one copy would wait for Qt's thread pool, which may be
+        // busy decoding pictures.
+        ui::drawImageInBands(painter, QPointF(0, 0), _shown);
+        return;
+    }
+    painter.fillRect(rect(), Qt::black);  // a frame of the former size, until the next
     const QSize drawn = _shown.size().scaled(size(), Qt::KeepAspectRatio);
     painter.drawImage(QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn), _shown);
 }
