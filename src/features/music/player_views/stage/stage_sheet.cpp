@@ -14,6 +14,7 @@
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/theme/style_scope.h"
@@ -149,7 +150,7 @@ QCoro::Task<void> MusicPlayCtrlFullScreenSheet::_blurCover(QImage cover, QString
     // A newer cover took over meanwhile.
     if (!alive || key != _backdropKey) co_return;
     _backdrop = std::move(blurred);
-    _scaledBackdrop = QPixmap();
+    _scaledBackdrop = QImage();
     ++_blurs;
     update();
     emit backdropReady();
@@ -208,11 +209,13 @@ void MusicPlayCtrlFullScreenSheet::paintEvent(QPaintEvent*) {
         compose.setOpacity(1);
         compose.fillRect(layer.rect(), ui::withOpacity(Qt::black, 0.15));
         compose.end();
-        _scaledBackdrop = QPixmap::fromImage(layer);
-        _scaledBackdrop.setDevicePixelRatio(devicePixelRatioF());
+        layer.setDevicePixelRatio(devicePixelRatioF());
+        _scaledBackdrop = std::move(layer);
     }
     if (!_backdrop.isNull()) {
-        painter.drawPixmap(0, 0, _scaledBackdrop);
+        // In row bands on this thread: each frame of the disc copies the part under it, and one tall copy would wait
+        // for Qt's thread pool, which may be busy decoding pictures.
+        ui::drawImageInBands(painter, QPointF(0, 0), _scaledBackdrop);
         return;
     }
     painter.fillRect(rect(), ui::withOpacity(Qt::black, 0.15));

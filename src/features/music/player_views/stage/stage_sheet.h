@@ -4,7 +4,6 @@
 
 #include <QBoxLayout>
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -80,7 +79,7 @@ private:
     MusicFavoriteToggle* _favorite;
     MusicCoverPicture* _cover;
     QImage _backdrop;
-    QPixmap _scaledBackdrop;
+    QImage _scaledBackdrop;
     QString _backdropKey;
     int _blurs = 0;
 };
