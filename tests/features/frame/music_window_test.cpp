@@ -1,24 +1,42 @@
 // The music area's dialogs and toasts in the real root window, started the way `main` starts it.
 #include "features/feature_pages.h"
+#include "features/music/player_views/dock/player_dock.h"
+#include "features/music/shell/list/controller/music_list_controller.h"
+#include "features/music/shell/list/view/music_list_footer.h"
+#include "features/music/shell/list/view/music_list_grid.h"
+#include "features/music/shell/list/view/music_list_page.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/music_shell_view.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "shell/app_page_table.h"
 #include "shell/app_shell.h"
 #include "music_window_fixture.h"
+#include "shell/app_nav_shell.h"
+#include "support/language_switch.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+
+#include <sstream>
 
 namespace nas::frame_test {
 namespace {
 
 class MusicWindowTest : public MusicWindowFixture {
 protected:
+    void TearDown() override {
+        MusicWindowFixture::TearDown();
+        I18n::instance().reset();
+    }
+
     // A widget of that name under `scope` once it is shown, or null.
     template <class W>
     static W* shownIn(QWidget* scope, const QString& name) {
@@ -57,6 +75,90 @@ TEST_F(MusicWindowTest, CreatingAPlaylistAsksAndAnswersInTheRealWindow) {
     auto* toast = shownIn<QWidget>(root.get(), QStringLiteral("musicToast"));
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->findChild<QLabel*>(QStringLiteral("musicToastText"))->text(), music::text("operation_failed"));
+}
+
+// Where a page's pager lies against the dock under it: the pager must show whole, above the dock and inside the page.
+std::string pagerFault(const music::MusicShellPage& layers, const music::MusicListFooter& footer) {
+    const QRect pager(footer.mapTo(&layers, QPoint()), footer.size());
+    const QRect page = layers.page()->geometry();
+    const QRect dock = layers.dock()->geometry();
+    const int dockNeeds = layers.dock()->sizeHint().height();
+    if (pager.height() >= footer.sizeHint().height() && page.contains(pager) && pager.bottom() < dock.top() && dock.height() >= dockNeeds)
+        return {};
+    std::ostringstream out;
+    out << "pager " << pager.x() << "," << pager.y() << " " << pager.width() << "x" << pager.height() << " (needs "
+        << footer.sizeHint().height() << "), page bottom " << page.bottom() << ", dock top " << dock.top() << " height "
+        << dock.height() << " (needs " << dockNeeds << ")";
+    return out.str();
+}
+
+// With a song playing, the songs page is built again at each window size (so at a narrow one the dock takes its
+// two rows after the page was placed): its pager stays whole above the dock, in both languages.
+TEST_F(MusicWindowTest, ThePagerOfTheSongsPageStaysAboveTheDockAtEveryWindowSize) {
+    auto* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    QWidget* window = root->window();
+    window->resize(1200, 800);
+    shell->open(QStringLiteral("music"));
+    auto* musicView = dynamic_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
+    ASSERT_TRUE(musicView);
+    // The shown page of that id, with its layers (the dock, the detail).
+    const auto shownLayers = [&](const QString& pageId) -> music::MusicShellPage* {
+        for (QWidget* layers : musicView->findChildren<QWidget*>(QStringLiteral("shell-music-page-") + pageId))
+            if (layers->isVisible()) return dynamic_cast<music::MusicShellPage*>(layers);
+        return nullptr;
+    };
+    const auto songsLayers = [&] { return shownLayers(QStringLiteral("songs")); };
+    // What the navigation replaced is gone afterwards, as after a turn of the event loop.
+    const auto selectPage = [&](const QString& pageId) {
+        musicView->nav()->select(pageId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto songsPage = [&] {
+        return dynamic_cast<music::MusicListPage*>(songsLayers()->page()->findChild<QWidget*>(QStringLiteral("musicSongsView")));
+    };
+    const auto pagerShown = [&] {
+        auto* layers = songsLayers();
+        if (!layers) return false;
+        auto* list = songsPage();
+        return !list->controller().loading() && list->footer()->nextButton()->isVisible();
+    };
+    selectPage(QStringLiteral("songs"));
+    ASSERT_TRUE(spinUntil(pagerShown));
+    ASSERT_GT(songsPage()->controller().totalPages(), 1);
+    songsPage()->grid()->openItem(songsPage()->controller().rows().at(2));
+    ASSERT_TRUE(spinUntil([&] { return songsLayers()->dock() && songsLayers()->dock()->height() > 0; }));
+
+    for (const bool chinese : {false, true}) {
+        if (chinese) test::useChinese();
+        for (const QSize size : {QSize(420, 800), QSize(360, 600), QSize(600, 700), QSize(1400, 600), QSize(1200, 800)}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << (chinese ? " zh-CN" : " en-US"));
+            window->resize(size);
+            const QPointer<QWidget> before = songsLayers();
+            selectPage(QStringLiteral("favorites"));
+            ASSERT_TRUE(spinUntil([&] { return shownLayers(QStringLiteral("favorites")) && !songsLayers(); }));
+            selectPage(QStringLiteral("songs"));
+            ASSERT_TRUE(spinUntil([&] { return pagerShown() && songsLayers() != before.data(); }));
+            auto* layers = songsLayers();
+            ASSERT_TRUE(layers->dock());
+            auto* dock = dynamic_cast<music::MusicPlayCtrlBottomBar*>(layers->dock());
+            EXPECT_EQ(dock->isNarrow(), layers->width() < music::MusicPlayCtrlBottomBar::kNarrowBelow) << layers->width() << " px";
+            // Settled once the dock has taken its form and its moved parts have shown.
+            spinUntil([&] { return pagerFault(*layers, *songsPage()->footer()).empty(); });
+            EXPECT_EQ(pagerFault(*layers, *songsPage()->footer()), "");
+            const QWidget* next = songsPage()->footer()->nextButton();
+            const QRect nextRect(next->mapTo(layers, QPoint()), next->size());
+            EXPECT_LT(nextRect.bottom(), layers->dock()->geometry().top());
+            EXPECT_TRUE(layers->page()->geometry().contains(nextRect));
+            if (size.width() == 420) {
+                const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+                QDir().mkpath(dir);
+                const QString path =
+                    dir + QStringLiteral("/music_window_songs_pager_420_%1.png").arg(chinese ? QStringLiteral("zh") : QStringLiteral("en"));
+                EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {

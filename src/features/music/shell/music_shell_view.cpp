@@ -85,6 +85,14 @@ bool MusicShellPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool MusicShellPage::event(QEvent* event) {
+    // The dock's height can change after it was placed without its size changing: on a narrow page it moves its
+    // parts to two rows, and the moved parts count only once they show again, on a later turn. Its new size hint
+    // comes here as a layout request, since this page places its layers itself.
+    if (event->type() == QEvent::LayoutRequest) place();
+    return QWidget::event(event);
+}
+
 void MusicShellPage::place() {
     _backdrop->setGeometry(rect());
     // The page and its details end above the dock, so that nothing at their foot (a pager, the last rows) hides under it.
