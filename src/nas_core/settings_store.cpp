@@ -48,6 +48,7 @@ QString SettingsStore::filePath() const {
 }
 
 std::optional<QString> SettingsStore::readAll() const {
+    finishWrites();  // the file as this store left it
     QFile file(filePath());
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
     return QString::fromUtf8(file.readAll());

@@ -69,6 +69,13 @@ TEST(SettingsStore, CreatesMissingDirectoriesAndLeavesNoTemporaryFiles) {
     EXPECT_EQ(QDir(dir.filePath("a/b")).entryList(QDir::Files), QStringList{"settings.json"});
 }
 
+TEST(SettingsStore, ReadingTheFileSeesEveryWriteIssuedBefore) {
+    TempSettings s;
+    s.loadFrom("{}");
+    for (int i = 0; i < 5; ++i) s.store.setString("n", Json(i));  // none awaited
+    EXPECT_EQ(s.store.readAll(), QString(R"({"n":4})"));
+}
+
 TEST(SettingsStore, StoreThatGoesFinishesTheWritesStillUnderWay) {
     QTemporaryDir dir;
     const QString path = dir.filePath("settings.json");
