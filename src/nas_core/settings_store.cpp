@@ -8,15 +8,37 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace nas {
+
+namespace {
+
+void replaceFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+        file.commit();
+    }
+}
+
+}  // namespace
 
 SettingsStore& SettingsStore::instance() {
     static SettingsStore store;
     return store;
 }
 
-SettingsStore::SettingsStore(QString filePath) : _filePath(std::move(filePath)) {}
+SettingsStore::SettingsStore(QString filePath) : _filePath(std::move(filePath)), _writer(std::make_unique<QThreadPool>()) {
+    _writer->setMaxThreadCount(1);
+}
+
+SettingsStore::~SettingsStore() { finishWrites(); }
+
+void SettingsStore::finishWrites() const { _writer->waitForDone(); }
 
 QString SettingsStore::filePath() const {
     if (_filePath.isEmpty()) {
@@ -26,21 +48,17 @@ QString SettingsStore::filePath() const {
 }
 
 std::optional<QString> SettingsStore::readAll() const {
+    finishWrites();  // the file as this store left it
     QFile file(filePath());
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
     return QString::fromUtf8(file.readAll());
 }
 
 QCoro::Task<void> SettingsStore::writeAll(QString text) {
-    // Synchronous on purpose: the file is small, and writing here keeps writes in the order they were issued.
-    const QString path = filePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(text.toUtf8());
-        file.commit();
-    }
-    co_return;
+    // The commit syncs the file to disk, which takes from a millisecond to a tenth of a second and more while the
+    // disk is busy: never on the caller's thread. The store's single writer thread keeps the writes in order.
+    QFuture<void> written = QtConcurrent::run(_writer.get(), [path = filePath(), bytes = text.toUtf8()] { replaceFile(path, bytes); });
+    co_await written;
 }
 
 QCoro::Task<void> SettingsStore::load() {

@@ -5,13 +5,17 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 namespace nas {
 
 // The persistent client settings: one JSON object kept in memory and written whole to "settings.json" in the
 // application-support directory after every change. Reads are synchronous; each write replaces the file
-// atomically (temporary file + rename) and writes run in the order they were issued.
+// atomically (temporary file + rename) on a thread of the store's own, so the caller never waits for the disk;
+// writes land in the order they were issued, and a store that goes finishes the ones still under way first.
 class SettingsStore {
 public:
     // The process-wide store over the real application-support directory.
@@ -19,6 +23,9 @@ public:
 
     // A store over an explicit file (tests); an empty path means the application-support directory.
     explicit SettingsStore(QString filePath = {});
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Replaces the map with the file's object when the file holds one; a missing or malformed file is ignored.
     QCoro::Task<void> load();
@@ -41,13 +48,14 @@ public:
     // Backend.
     std::optional<QString> readAll() const;
     QCoro::Task<void> writeAll(QString text);
+    // Blocks until every write issued so far is in the file.
+    void finishWrites() const;
 
 private:
-    void flush();
-
     Json _map = Json::object();
     bool _loaded = false;
     mutable QString _filePath;
+    std::unique_ptr<QThreadPool> _writer;  // one thread, so that writes keep their order
 };
 
 }  // namespace nas

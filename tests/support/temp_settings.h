@@ -20,7 +20,9 @@ struct TempSettings {
         file.open(QIODevice::WriteOnly);
         file.write(content);
     }
+    // What the store has written so far.
     QByteArray fileContent() const {
+        store.finishWrites();
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

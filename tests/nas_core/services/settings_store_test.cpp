@@ -62,10 +62,31 @@ TEST(SettingsStore, CreatesMissingDirectoriesAndLeavesNoTemporaryFiles) {
     SettingsStore store(path);
     runTask(store.load());
     for (int i = 0; i < 5; ++i) store.setString("n", Json(i));  // not awaited: each write still lands, in order
+    store.finishWrites();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), R"({"n":4})");
     EXPECT_EQ(QDir(dir.filePath("a/b")).entryList(QDir::Files), QStringList{"settings.json"});
+}
+
+TEST(SettingsStore, ReadingTheFileSeesEveryWriteIssuedBefore) {
+    TempSettings s;
+    s.loadFrom("{}");
+    for (int i = 0; i < 5; ++i) s.store.setString("n", Json(i));  // none awaited
+    EXPECT_EQ(s.store.readAll(), QString(R"({"n":4})"));
+}
+
+TEST(SettingsStore, StoreThatGoesFinishesTheWritesStillUnderWay) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.json");
+    {
+        SettingsStore store(path);
+        runTask(store.load());
+        for (int i = 0; i < 20; ++i) store.setString(QString("k%1").arg(i % 4), Json(i));  // none awaited
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), R"({"k0":16,"k1":17,"k2":18,"k3":19})");
 }
 
 TEST(SettingsStore, ValueWithoutJsonFormIsRefusedBeforeTheMapChanges) {
