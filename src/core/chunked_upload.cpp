@@ -1,6 +1,7 @@
 #include "core/chunked_upload.h"
 
 #include "core/sent_chunk_ledger.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/api/client.h"
 
 #include <QFileInfo>
@@ -149,7 +150,7 @@ QCoro::Task<bool> ChunkedUpload::sendChunks() {
 QCoro::Task<void> ChunkedUpload::merge() {
     // The time first, then the content: an edit after this moment changes the fingerprint.
     const OpenFileStat stat = statOpen(_file);
-    QFuture<std::optional<std::size_t>> reading = QtConcurrent::run(&fingerprintNow, int(_file.handle()), _sentRanges);
+    QFuture<std::optional<std::size_t>> reading = QtConcurrent::run(nas::backgroundWork(), &fingerprintNow, int(_file.handle()), _sentRanges);
     const std::optional<std::size_t> now = co_await reading;
     if (stat.size != _size || !now || *now != _fingerprint)
         throw UploadFileError(QStringLiteral("%1 changed while it was being sent; not merged").arg(_options.localPath));

@@ -9,7 +9,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
 namespace nas {
@@ -56,9 +55,11 @@ std::optional<QString> SettingsStore::readAll() const {
 
 QCoro::Task<void> SettingsStore::writeAll(QString text) {
     // The commit syncs the file to disk, which takes from a millisecond to a tenth of a second and more while the
-    // disk is busy: never on the caller's thread. The store's single writer thread keeps the writes in order.
-    QFuture<void> written = QtConcurrent::run(_writer.get(), [path = filePath(), bytes = text.toUtf8()] { replaceFile(path, bytes); });
-    co_await written;
+    // disk is busy: never on the caller's thread, and the caller is not resumed after it either (whatever it works
+    // on, this store among them, may be gone by then). The store's single writer thread keeps the writes in order;
+    // reading the file and the store's end wait for them.
+    _writer->start([path = filePath(), bytes = text.toUtf8()] { replaceFile(path, bytes); });
+    co_return;
 }
 
 QCoro::Task<void> SettingsStore::load() {

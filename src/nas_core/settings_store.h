@@ -14,8 +14,9 @@ namespace nas {
 
 // The persistent client settings: one JSON object kept in memory and written whole to "settings.json" in the
 // application-support directory after every change. Reads are synchronous; each write replaces the file
-// atomically (temporary file + rename) on a thread of the store's own, so the caller never waits for the disk;
-// writes land in the order they were issued, and a store that goes finishes the ones still under way first.
+// atomically (temporary file + rename) on a thread of the store's own: a change completes at once and never waits
+// for the disk; writes land in the order they were issued, and reading the file or a store that goes finishes the
+// ones still under way first.
 class SettingsStore {
 public:
     // The process-wide store over the real application-support directory.

@@ -1,5 +1,6 @@
 // The virtualised tile grid: cells placed by arithmetic, painting and thumbnails only for what is in view, and
 // thumbnail loads given up when their cells scroll away.
+#include "nas_core/api/background_work.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "support/run_task.h"
@@ -218,7 +219,7 @@ TEST_F(TileGridTest, APictureCutForACellThatScrolledAwayIsDropped) {
     const int lastAtTop = grid->visibleRows().second;
 
     // The workers are held busy: the cuts asked for now wait until the cells have scrolled away.
-    QThreadPool* workers = QThreadPool::globalInstance();
+    QThreadPool* workers = nas::backgroundWork();
     auto release = std::make_shared<QSemaphore>();
     const int busy = workers->maxThreadCount();
     for (int i = 0; i < busy; ++i) workers->start([release] { release->acquire(); });

@@ -2,6 +2,7 @@
 
 #include "core/log_redaction.h"
 #include "core/terminal/terminal_data_frame.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
@@ -97,7 +98,7 @@ TerminalSocket::~TerminalSocket() {
 }
 
 void TerminalSocket::preloadTls() {
-    QThreadPool::globalInstance()->start([] { QSslConfiguration::defaultConfiguration(); });
+    nas::backgroundWork()->start([] { QSslConfiguration::defaultConfiguration(); });
 }
 
 TerminalSocket* TerminalSocket::open(const QString& baseUrl, const std::optional<QString>& token, QObject* parent) {

@@ -5,6 +5,7 @@
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_format.h"
 #include "core/player/simple_audio_player.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/url_join.h"
 #include "nas_core/detached_task.h"
@@ -125,7 +126,7 @@ QCoro::Task<void> AiNewsPage::_uploadVoice() {
         const QFileInfo info(picked.front());
         if (info.size() > kMaxVoiceFileBytes) throw std::runtime_error(nas::tr("blog.voice.tooLarge", {{"size", QStringLiteral("50 MB")}}).toStdString());
         const QString path = info.absoluteFilePath();
-        QFuture<std::shared_ptr<VoiceFile>> reading = QtConcurrent::run(&readVoiceFile, path, voiceUploadName(info.fileName()));
+        QFuture<std::shared_ptr<VoiceFile>> reading = QtConcurrent::run(nas::backgroundWork(), &readVoiceFile, path, voiceUploadName(info.fileName()));
         const std::shared_ptr<VoiceFile> file = co_await reading;
         if (!file->error.isEmpty()) throw std::runtime_error(file->error.toStdString());
         // The client takes its own copy at once and writes it out and frees it on a worker; ours goes now, so that

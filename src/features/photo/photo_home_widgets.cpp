@@ -1,5 +1,6 @@
 #include "features/photo/photo_home_widgets.h"
 
+#include "nas_core/api/background_work.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/images/nas_image_loader.h"
@@ -62,7 +63,7 @@ PhotoMemoryTile::PhotoMemoryTile(const PhotoContext& context, const std::optiona
 
 QCoro::Task<void> PhotoMemoryTile::blurBackdropOffThread(QImage image) {
     QPointer<PhotoMemoryTile> self(this);
-    QFuture<QImage> blurring = QtConcurrent::run(&blurredBackdrop, image);
+    QFuture<QImage> blurring = QtConcurrent::run(nas::backgroundWork(), &blurredBackdrop, image);
     QImage blurred = co_await std::move(blurring);
     if (!self) co_return;
     _backdrop = std::move(blurred);

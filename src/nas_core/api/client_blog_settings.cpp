@@ -1,4 +1,5 @@
 #include "nas_core/api/client.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/models/blog.h"
 
@@ -29,7 +30,7 @@ QCoro::Task<BlogVoiceUploadResponse> ApiClient::blogVoiceUpload(const BlogVoiceU
         return json;
     };
     // Named, not temporaries of the co_await expressions: GCC mishandles such temporaries across the suspension.
-    QFuture<QByteArray> encoding = QtConcurrent::run(std::move(encode));
+    QFuture<QByteArray> encoding = QtConcurrent::run(nas::backgroundWork(), std::move(encode));
     const QUrl uri = _uri(QStringLiteral("/api/v1/blog/voices/upload"));
     const TransportPtr sender = transport();
     QCoro::Task<Headers> heading = _headers(true);

@@ -1,5 +1,6 @@
 #include "nas_ui/grid/nas_tile_grid.h"
 
+#include "nas_core/api/background_work.h"
 #include "nas_ui/images/cover_tile.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/banded_image.h"
@@ -235,7 +236,7 @@ void NasTileGrid::cutPictures() {
             // The cells may have changed size while it was cut.
             cutPictures();
         });
-        watcher->setFuture(QtConcurrent::run(coverTile, thumb.image, pixels, radius, ratio));
+        watcher->setFuture(QtConcurrent::run(nas::backgroundWork(), coverTile, thumb.image, pixels, radius, ratio));
     }
 }
 

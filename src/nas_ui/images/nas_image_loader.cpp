@@ -215,7 +215,7 @@ void NasImageLoader::finishNetwork(const std::shared_ptr<Job>& job, QNetworkRepl
         if (!image.isNull()) cache_.insert(job->key, new QImage(image), image.sizeInBytes());
         deliver(job->key, image);
     });
-    watcher->setFuture(QtConcurrent::run(decode, bytes, job->decodeWidth, options_.maxDecodePixels, options_.decodeAllocationLimitMb));
+    watcher->setFuture(QtConcurrent::run(nas::backgroundWork(), decode, bytes, job->decodeWidth, options_.maxDecodePixels, options_.decodeAllocationLimitMb));
 }
 
 void NasImageLoader::deliver(const QString& key, const QImage& image) {
@@ -247,3 +247,4 @@ void NasImageLoader::drop(const QString& key, quint64 waiterId) {
 }  // namespace nas::ui
 
 #include "moc_nas_image_loader.cpp"
+#include "nas_core/api/background_work.h"

@@ -3,6 +3,7 @@
 #include "core/player/mpv_player.h"
 #include "core/player/surface/mpv_threaded_video_surface.h"
 #include "core/player/surface/mpv_video_surface.h"
+#include "nas_core/api/background_work.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -79,7 +80,7 @@ struct OpenGlProbe {
 
     void probeOnWorker() {
         // The pool is waited for when the application ends, so the display outlives the probe.
-        QThreadPool::globalInstance()->start([this] {
+        backgroundWork()->start([this] {
             const bool isSoftware = probeSoftware();
             QMetaObject::invokeMethod(QCoreApplication::instance(), [this, isSoftware] { answer(isSoftware); }, Qt::QueuedConnection);
         });

@@ -1,6 +1,7 @@
 #include "features/photo/backup/photo_backup_album_picker.h"
 
 #include "core/display_labels.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/counted_text.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -100,7 +101,7 @@ QCoro::Task<void> PhotoBackupAlbumPicker::loadCover(DeviceAlbum album) {
     const std::shared_ptr<PhotoAlbumService> service = _service;
     const std::optional<QString> file = co_await service->albumCover(album.id);
     if (!self || !file) co_return;
-    QFuture<QImage> decoding = QtConcurrent::run(&coverOf, *file);
+    QFuture<QImage> decoding = QtConcurrent::run(nas::backgroundWork(), &coverOf, *file);
     const QImage cover = co_await decoding;
     if (!self || cover.isNull()) co_return;
     _covers.insert(album.id, cover);

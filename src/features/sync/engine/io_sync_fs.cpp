@@ -1,6 +1,7 @@
 #include "features/sync/engine/io_sync_fs.h"
 
 #include "features/sync/engine/sync_scan.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/i18n.h"
 
 #include <QDir>
@@ -42,14 +43,14 @@ void failWhenMissing(const QString& root) {
 QCoro::Task<std::vector<SyncLocalEntry>> IoSyncFs::scan(QString root, QStringList exclude, SyncFilterConfig filterConfig,
                                                         QStringList include) const {
     failWhenMissing(root);
-    QFuture<ScanOutcome> future = QtConcurrent::run(&scanOutcome, root, exclude, filterConfig, include);
+    QFuture<ScanOutcome> future = QtConcurrent::run(nas::backgroundWork(), &scanOutcome, root, exclude, filterConfig, include);
     ScanOutcome outcome = co_await future;
     if (outcome.index() == 1) throw std::get<1>(outcome);
     co_return std::move(std::get<0>(outcome));
 }
 
 QCoro::Task<int> IoSyncFs::removeTemporaries(QString root) const {
-    QFuture<int> removing = QtConcurrent::run(&removeTemporaryFiles, root);
+    QFuture<int> removing = QtConcurrent::run(nas::backgroundWork(), &removeTemporaryFiles, root);
     const int removed = co_await removing;
     co_return removed;
 }

@@ -7,6 +7,7 @@
 #include "features/video/detail/video_play_actions.h"
 #include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/list/video_person_list.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/api/models/video_series.h"
@@ -394,7 +395,7 @@ void VideoDetailPage::loadBackdrop() {
 QCoro::Task<void> VideoDetailPage::blurBackdrop(QImage image) {
     QPointer<VideoDetailPage> self(this);
     // The blur is the costly part of the page: it runs off the UI thread, once.
-    QFuture<QImage> blurring = QtConcurrent::run([image] { return ui::gaussianBlurred(image, kBackdropSigma); });
+    QFuture<QImage> blurring = QtConcurrent::run(nas::backgroundWork(), [image] { return ui::gaussianBlurred(image, kBackdropSigma); });
     QImage blurred = co_await std::move(blurring);
     if (!self) co_return;
     _backdrop = std::move(blurred);

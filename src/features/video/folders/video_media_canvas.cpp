@@ -1,6 +1,7 @@
 #include "features/video/folders/video_media_canvas.h"
 
 #include "features/video/cards/video_card_facts.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_long_press.h"
@@ -223,7 +224,7 @@ void VideoMediaCanvas::ensureTiles() {
                 if (held.url == url && held.preparedFor == pixels) held.prepared = tile;
             viewport()->update();
         });
-        watcher->setFuture(QtConcurrent::run(ui::coverTile, thumb.image, pixels, kRadius * ratio, ratio));
+        watcher->setFuture(QtConcurrent::run(nas::backgroundWork(), ui::coverTile, thumb.image, pixels, kRadius * ratio, ratio));
     }
 }
 

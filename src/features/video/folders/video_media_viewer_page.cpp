@@ -6,6 +6,7 @@
 #include "features/video/cards/video_card_facts.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/video_item_actions/video_item_actions.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_series.h"
 #include "nas_core/detached_task.h"
@@ -239,7 +240,7 @@ void VideoMediaViewerPage::preparePictures() {
                 if (held.url == url && held.preparedFor == pixels) held.prepared = watcher->result();
             update();
         });
-        watcher->setFuture(QtConcurrent::run(ui::coverTile, picture.image, pixels, 0.0, ratio));
+        watcher->setFuture(QtConcurrent::run(nas::backgroundWork(), ui::coverTile, picture.image, pixels, 0.0, ratio));
     }
 }
 

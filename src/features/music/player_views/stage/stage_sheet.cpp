@@ -12,6 +12,7 @@
 #include "features/music/shell/common/music_list_rules.h"
 #include "features/music/shell/compat/ui/custom_colors.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/paint/banded_image.h"
@@ -145,7 +146,7 @@ void MusicPlayCtrlFullScreenSheet::_syncPosition() {
 QCoro::Task<void> MusicPlayCtrlFullScreenSheet::_blurCover(QImage cover, QString key) {
     _backdropKey = key;
     const QPointer<MusicPlayCtrlFullScreenSheet> alive = this;
-    QFuture<QImage> blurring = QtConcurrent::run(&musicStageBackdrop, cover);
+    QFuture<QImage> blurring = QtConcurrent::run(nas::backgroundWork(), &musicStageBackdrop, cover);
     QImage blurred = co_await blurring;
     // A newer cover took over meanwhile.
     if (!alive || key != _backdropKey) co_return;

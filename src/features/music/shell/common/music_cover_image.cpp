@@ -1,4 +1,5 @@
 #include "features/music/shell/common/music_cover_image.h"
+#include "nas_core/api/background_work.h"
 
 #include <QHash>
 #include <QPainter>
@@ -42,7 +43,7 @@ void decodeMusicPackagedPicturesAhead(QStringList names) {
         names.removeIf([&decoded](const QString& name) { return decoded.images.contains(name); });
     }
     if (names.isEmpty()) return;
-    QThreadPool::globalInstance()->start([names] {
+    nas::backgroundWork()->start([names] {
         for (const QString& name : names) musicPackagedPicture(name);
     });
 }

@@ -1,4 +1,5 @@
 #include "features/photo/backup/engine/backup_digest.h"
+#include "nas_core/api/background_work.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -22,7 +23,7 @@ std::optional<QString> digestOfFile(const QString& path) {
 }  // namespace
 
 QCoro::Task<std::optional<QString>> md5OfFile(QString path) {
-    QFuture<std::optional<QString>> reading = QtConcurrent::run(&digestOfFile, path);
+    QFuture<std::optional<QString>> reading = QtConcurrent::run(nas::backgroundWork(), &digestOfFile, path);
     co_return co_await reading;
 }
 

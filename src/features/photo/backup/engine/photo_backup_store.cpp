@@ -1,4 +1,5 @@
 #include "features/photo/backup/engine/photo_backup_store.h"
+#include "nas_core/api/background_work.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -166,7 +167,7 @@ void PhotoBackupStore::appendFileRecord(const BackupFileRecord& record) {
 
 QCoro::Task<std::vector<BackupFileRecord>> PhotoBackupStore::fileRecords(QString runId) {
     // The list comes back through a shared pointer: copying a large list out of the future would stall the loop.
-    QFuture<std::shared_ptr<std::vector<BackupFileRecord>>> reading = QtConcurrent::run(
+    QFuture<std::shared_ptr<std::vector<BackupFileRecord>>> reading = QtConcurrent::run(nas::backgroundWork(), 
         [](QString path, QString id) { return std::make_shared<std::vector<BackupFileRecord>>(readFileRecords(path, id)); },
         _io.pathOf(kFiles), runId);
     const std::shared_ptr<std::vector<BackupFileRecord>> records = co_await reading;
@@ -175,7 +176,7 @@ QCoro::Task<std::vector<BackupFileRecord>> PhotoBackupStore::fileRecords(QString
 
 QCoro::Task<const QSet<QString>*> PhotoBackupStore::loadHandled() {
     if (!_handledLoaded) {
-        if (!_handledLoading) _handledLoading = QtConcurrent::run(&readHandled, _io.pathOf(kHandled));
+        if (!_handledLoading) _handledLoading = QtConcurrent::run(nas::backgroundWork(), &readHandled, _io.pathOf(kHandled));
         QFuture<QSet<QString>> loading = *_handledLoading;
         QSet<QString> read = co_await loading;
         if (!_handledLoaded) {
@@ -198,7 +199,7 @@ QCoro::Task<void> PhotoBackupStore::markHandled(QString id, BackupFileStatus sta
 
 QCoro::Task<void> PhotoBackupStore::ensureHashes() {
     if (_hashesLoaded) co_return;
-    if (!_hashesLoading) _hashesLoading = QtConcurrent::run(&readHashes, _io.pathOf(kHashes));
+    if (!_hashesLoading) _hashesLoading = QtConcurrent::run(nas::backgroundWork(), &readHashes, _io.pathOf(kHashes));
     QFuture<QHash<QString, QString>> loading = *_hashesLoading;
     QHash<QString, QString> read = co_await loading;
     if (!_hashesLoaded) {

@@ -1,6 +1,7 @@
 #include "features/photo/memories/annual/photo_annual_export_io.h"
 
 #include "core/platform/native_dialogs.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/api/errors.h"
 
 #include <QBuffer>
@@ -10,7 +11,7 @@
 namespace nas {
 
 QFuture<QByteArray> encodePngOffThread(QImage image) {
-    return QtConcurrent::run([image = std::move(image)]() mutable {
+    return QtConcurrent::run(nas::backgroundWork(), [image = std::move(image)]() mutable {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

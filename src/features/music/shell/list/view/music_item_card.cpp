@@ -5,6 +5,7 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/wave_spinner.h"
 #include "features/music/shell/playlist/view/play_list_cover_grid.h"
+#include "nas_core/api/background_work.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/color_scheme.h"
 
@@ -77,7 +78,7 @@ public:
         if (_loading.isValid() || _merged) return;
         const QString folder = QStringLiteral(":/assets/music/musicCover/");
         const QStringList names = QDir(folder).entryList(QDir::Files);
-        _loading = QtConcurrent::run([folder, names] {
+        _loading = QtConcurrent::run(nas::backgroundWork(), [folder, names] {
             QHash<QString, QImage> decoded;
             for (const QString& name : names) decoded.insert(QStringLiteral("musicCover/") + name, QImage(folder + name));
             return decoded;

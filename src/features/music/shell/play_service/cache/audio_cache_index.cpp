@@ -2,6 +2,7 @@
 
 #include "features/music/shell/compat/cache_manager.h"
 #include "features/music/shell/compat/json_reader.h"
+#include "nas_core/api/background_work.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -136,7 +137,7 @@ QCoro::Task<void> AudioCacheIndex::restore() {
     if (!dir) co_return;
     const qint64 staleBefore = _clock() - std::chrono::duration_cast<std::chrono::milliseconds>(kStalePartAge).count();
     const QString folder = *dir;
-    QFuture<std::vector<FolderFile>> scanning = QtConcurrent::run([folder, staleBefore] { return scanFolder(folder, staleBefore); });
+    QFuture<std::vector<FolderFile>> scanning = QtConcurrent::run(nas::backgroundWork(), [folder, staleBefore] { return scanFolder(folder, staleBefore); });
     const std::vector<FolderFile> files = co_await scanning;
     bool changed = false;
     for (const FolderFile& f : files) {
