@@ -234,6 +234,24 @@ TEST_F(TileGridTest, APictureCutForACellThatScrolledAwayIsDropped) {
     for (int row = 0; row <= lastAtTop; ++row) EXPECT_TRUE(grid->cellPicture(row).isNull()) << row;
 }
 
+// Pictures are decoded and cut on the program's own pool: with every thread of Qt's global pool busy (the pool the
+// raster engine draws large images with), the thumbnails still come in.
+TEST_F(TileGridTest, ThumbnailsComeInWhileQtsGlobalPoolIsBusy) {
+    server.addKnob({.pathRegex = "/tile/.*", .status = 200, .body = png(), .contentType = "image/png"});
+    auto pictures = std::make_shared<PictureDelegate>();
+    pictures->radius = 4;
+    delegate = pictures;
+    QThreadPool* global = QThreadPool::globalInstance();
+    auto release = std::make_shared<QSemaphore>();
+    const int busy = global->maxThreadCount();
+    for (int i = 0; i < busy; ++i) global->start([release] { release->acquire(); });
+    make(30);
+    const bool loaded = spinUntil([&] { return allInViewLoaded(); });
+    release->release(busy);
+    global->waitForDone();
+    EXPECT_TRUE(loaded);
+}
+
 TEST_F(TileGridTest, RowsAddedAtTheEndKeepTheLoadedCells) {
     server.addKnob({.pathRegex = "/tile/.*", .status = 200, .body = png(), .contentType = "image/png"});
     make(30);
