@@ -2,8 +2,9 @@
 
 // How late a 1 ms timer on the event loop runs while something else happens on it: the longest stall, in ms, and
 // every gap past the timer's own interval for the 99th percentile. With NAS_GAP_LOG set, each gap over a frame (or
-// over NAS_GAP_LOG ms, when it holds a number) is printed with the UI thread's page faults in it and the monotonic time it ended, to be matched with a profile taken
-// on that clock (`perf record -k mono`): `perf report --time <end - gap>,<end> --tid <UI thread>` shows what the event loop did in it.
+// over NAS_GAP_LOG ms, when it holds a number) is printed with the UI thread's page faults in it and the monotonic
+// time it ended, to be matched with a profile taken on that clock (`perf record -k mono`):
+// `perf report --time <end - gap>,<end> --tid <UI thread>` shows what the event loop did in it.
 #include "support/gap_stats.h"
 
 #include <QElapsedTimer>

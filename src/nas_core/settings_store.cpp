@@ -9,7 +9,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <qcoro/qcorofuture.h>
 
 namespace nas {
 

@@ -19,6 +19,8 @@ constexpr char kSnackHostProperty[] = "nasSnackHost";
 constexpr int kSnackHeight = 48;
 constexpr int kSnackMargin = 16;
 constexpr int kSnackMaxWidth = 560;
+constexpr double kSnackRise = 12;  // the snack slides up this far as it fades in
+const std::vector<NasShadow> kSnackShadow = {{QColor(0, 0, 0, 60), {0, 4}, 12}};
 }  // namespace
 
 NasSnackHost::NasSnackHost(QWidget* window) : QWidget(window), fade_(new NasTween(this)) {
@@ -94,11 +96,6 @@ bool NasSnackHost::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
-
-namespace {
-const std::vector<NasShadow> kSnackShadow = {{QColor(0, 0, 0, 60), {0, 4}, 12}};
-constexpr double kSnackRise = 12;  // the snack slides up this far as it fades in
-}  // namespace
 
 void NasSnackHost::place() {
     if (QWidget* window = parentWidget()) setGeometry(window->rect());

@@ -34,7 +34,6 @@ PlayerIconButton::PlayerIconButton(ui::NasIcon icon, const QString& tooltip, QWi
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setMinimumSize(36, 36);
-    setIconSize(QSize(glyph, glyph));
     ui::setPlainToolTip(this, tooltip);
 }
 

@@ -1,4 +1,5 @@
 #include "features/music/shell/common/music_cover_image.h"
+
 #include "nas_core/api/background_work.h"
 
 #include <QHash>
