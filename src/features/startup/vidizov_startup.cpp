@@ -5,6 +5,7 @@
 #include "core/audio_background.h"
 #include "core/client_logger.h"
 #include "core/player/mpv_handle_reaper.h"
+#include "core/platform/read_ahead.h"
 #include "core/player/mpv_player.h"
 #include "core/terminal/terminal_socket.h"
 #include "features/feature_pages.h"
@@ -15,10 +16,12 @@
 #include "features/photo/library/photo_page.h"
 #include "features/sync/engine/sync_tray_bridge.h"
 #include "features/sync/sync_page.h"
+#include "nas_core/api/background_work.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/paint/banded_scroll_bar_style.h"
+#include "nas_ui/paint/font_files.h"
 #include "nas_ui/paint/icons.h"
 #include "shell/app_shell.h"
 #include "shell/desktop_tray.h"
@@ -27,6 +30,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QPointer>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -35,6 +39,16 @@ namespace nas {
 
 namespace {
 
+// Has the program's code and the files of its fonts read into the system's file cache while the window starts, so
+// that the first open of each page does not wait on the disk for its code and glyphs on the UI thread (on a machine
+// that has just started, or one that drops files from its cache that were not used for a while).
+void readProgramFilesAhead() {
+    const QString family = QApplication::font().family();
+    backgroundWork()->start([family] {
+        readAhead(loadedCodeSpans());
+        readAhead(wholeFiles(ui::fontFilesFor(family, {QStringLiteral("en"), QStringLiteral("zh-cn")})));
+    });
+}
 
 // Runs one start-up step; a failure is written to the debug output and start-up goes on.
 QCoro::Task<bool> step(const char* name, std::function<QCoro::Task<void>()> body) {
@@ -78,7 +92,10 @@ StartupServices StartupServices::process() {
         co_return;
     };
     services.activateBackgroundAudio = [] { return audioBackground().activate(tr(QStringLiteral("audio.channelName"))); };
-    services.preloadInBackground = [] { TerminalSocket::preloadTls(); };
+    services.preloadInBackground = [] {
+        readProgramFilesAhead();
+        TerminalSocket::preloadTls();
+    };
     services.tray = &DesktopTray::instance();
     services.syncTray = &syncTrayBridge();
     services.pages.signIn = [] { return new LoginPage(LoginServices{ApiSession::instance(), SettingsStore::instance()}); };
