@@ -18,7 +18,8 @@ NasCoverImage::NasCoverImage(Params params, NasImageLoader* loader, QWidget* par
     : QWidget(parent),
       params_(std::move(params)),
       loader_(loader ? loader : &NasImageLoader::shared()),
-      spinner_(new NasSpinner(18, 2, this)) {
+      spinner_(new NasSpinner(18, 2, this)),
+      cut_(this, params_.fit == Fit::cover ? PictureCut::Fit::cover : PictureCut::Fit::contain) {
     spinner_->hide();
     if (!params_.url || params_.url->isEmpty()) return;
     setState(State::loading);
@@ -26,6 +27,7 @@ NasCoverImage::NasCoverImage(Params params, NasImageLoader* loader, QWidget* par
     ticket_ = loader_->load(QUrl(*params_.url), params_.headers, params_.cacheWidth.value_or(0),
                             [this](const QImage& image) {
                                 image_ = image;
+                                cut_.setSource(image);
                                 setState(image.isNull() ? State::placeholder : State::loaded);
                             });
 }
@@ -55,16 +57,10 @@ void NasCoverImage::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), params_.radius, params_.radius);
     painter.setClipPath(clip);
-    if (state_ == State::loaded) {
-        const QSizeF target = QSizeF(image_.size()).scaled(
-            size(), params_.fit == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-        const QRectF place((width() - target.width()) / 2, (height() - target.height()) / 2, target.width(),
-                           target.height());
-        painter.drawImage(place, image_);
-        return;
-    }
+    // A loaded picture shows once its copy at this size is made (a moment after it comes).
+    if (state_ == State::loaded && cut_.paint(painter, QRectF(rect()))) return;
     painter.fillRect(rect(), kBox);
-    if (state_ == State::loading) return;
+    if (state_ != State::placeholder) return;
     const QString letter = placeholderLetter();
     if (!letter.isEmpty()) {
         QFont f = font();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_ui/images/picture_cut.h"
 #include "nas_ui/paint/icons.h"
 
 #include <QImage>
@@ -54,6 +55,7 @@ private:
     std::shared_ptr<NasImageTicket> ticket_;
     NasSpinner* spinner_;
     QImage image_;
+    PictureCut cut_;
     State state_ = State::placeholder;
 };
 

@@ -5,6 +5,7 @@
 #include "features/video/cards/video_card_facts.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/images/nas_image_loader.h"
+#include "nas_ui/images/picture_cut.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -156,9 +157,13 @@ void paintArt(QPainter& painter, const QRectF& area, const QImage* art, bool con
     if (art && !art->isNull()) {
         const QSizeF drawn = QSizeF(art->size()).scaled(area.size(), contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
         const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        QImage fitted = scaledArt(*art, (drawn * ratio).toSize());
+        const QSize pixels = (drawn * ratio).toSize();
+        // Art already cut to the area (a card widget's) is copied as it is: rounding may leave it a pixel off.
+        const bool cut = std::abs(art->width() - pixels.width()) <= 1 && std::abs(art->height() - pixels.height()) <= 1;
+        QImage fitted = cut ? *art : scaledArt(*art, pixels);
         fitted.setDevicePixelRatio(ratio);
-        painter.drawImage(QPointF(area.center().x() - drawn.width() / 2, area.center().y() - drawn.height() / 2), fitted);
+        const QSizeF shown = QSizeF(fitted.size()) / ratio;
+        painter.drawImage(QPointF(area.center().x() - shown.width() / 2, area.center().y() - shown.height() / 2), fitted);
         return;
     }
     // The cover view's placeholder: the first letter of the title, else an image icon.
@@ -306,7 +311,8 @@ VideoPosterCard::VideoPosterCard(ApiSession& session, VideoItem item, double wid
       _inputs(inputs),
       _onTap(std::move(onTap)),
       _onMore(std::move(onMore)),
-      _width(width) {
+      _width(width),
+      _art(this, _inputs.fanart ? ui::PictureCut::Fit::contain : ui::PictureCut::Fit::cover) {
     _inputs.hasMore = bool(_onMore);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -316,7 +322,7 @@ VideoPosterCard::VideoPosterCard(ApiSession& session, VideoItem item, double wid
     QPointer<VideoPosterCard> self(this);
     _ticket = images.load(QUrl(_artUrl), videoArtHeaders(session.token()), videoPosterCardDecodeWidth(width), [self](const QImage& image) {
         if (!self) return;
-        self->_art = image;
+        self->_art.setSource(image);
         self->update();
     });
 }
@@ -325,11 +331,14 @@ VideoPosterCard::~VideoPosterCard() = default;
 
 QSize VideoPosterCard::sizeHint() const { return size(); }
 
+bool VideoPosterCard::hasArt() const { return _art.ready(cardLayout().art.size(), devicePixelRatioF()); }
+
 VideoPosterCardLayout VideoPosterCard::cardLayout() const { return layoutVideoPosterCard(QRectF(rect()), _item, _inputs, font()); }
 
 void VideoPosterCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintVideoPosterCard(painter, QRectF(rect()), _item, _inputs, &_art, underMouse(), ui::nasTheme(this).colors, font());
+    const QImage* art = _art.fitted(cardLayout().art.size(), devicePixelRatioF());
+    paintVideoPosterCard(painter, QRectF(rect()), _item, _inputs, art, underMouse(), ui::nasTheme(this).colors, font());
 }
 
 // The press is taken so that the release comes back here (the card is one tap target).
@@ -362,7 +371,7 @@ bool VideoPosterCard::event(QEvent* event) {
 
 VideoHeroCard::VideoHeroCard(ApiSession& session, VideoItem item, double width, std::function<void()> onTap,
                              std::function<void()> onMore, ui::NasImageLoader* loader, QWidget* parent)
-    : QWidget(parent), _item(std::move(item)), _onTap(std::move(onTap)), _onMore(std::move(onMore)) {
+    : QWidget(parent), _item(std::move(item)), _onTap(std::move(onTap)), _onMore(std::move(onMore)), _art(this) {
     setCursor(Qt::PointingHandCursor);
     setFixedWidth(int(std::lround(width)));
     const int decode = videoPosterCardDecodeWidth(width);
@@ -371,7 +380,7 @@ VideoHeroCard::VideoHeroCard(ApiSession& session, VideoItem item, double width, 
     QPointer<VideoHeroCard> self(this);
     _ticket = images.load(QUrl(_artUrl), videoArtHeaders(session.token()), decode, [self](const QImage& image) {
         if (!self) return;
-        self->_art = image;
+        self->_art.setSource(image);
         self->update();
     });
 }
@@ -389,7 +398,7 @@ void VideoHeroCard::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(area, 8, 8);
     painter.setClipPath(clip);
-    paintArt(painter, area, &_art, false, titleOf(_item), colors, font());
+    paintArt(painter, area, _art.fitted(area.size(), devicePixelRatioF()), false, titleOf(_item), colors, font());
     QLinearGradient foot(area.topLeft(), area.bottomLeft());
     foot.setColorAt(0, Qt::transparent);
     foot.setColorAt(0.55, QColor(0, 0, 0, int(0.15 * 255)));

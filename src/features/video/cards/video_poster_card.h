@@ -5,6 +5,7 @@
 // widget paints itself with it, and the virtualised grids paint their cells with it.
 
 #include "nas_core/api/models/video_items.h"
+#include "nas_ui/images/picture_cut.h"
 
 #include <QColor>
 #include <QImage>
@@ -85,7 +86,8 @@ public:
     const VideoPosterCardInputs& inputs() const { return _inputs; }
     // The art address the card asked for.
     const QString& artUrl() const { return _artUrl; }
-    bool hasArt() const { return !_art.isNull(); }
+    // Whether the art has come and is ready to show at the card's size.
+    bool hasArt() const;
     VideoPosterCardLayout cardLayout() const;
     QSize sizeHint() const override;
 
@@ -102,7 +104,7 @@ private:
     std::function<void()> _onMore;
     double _width;
     QString _artUrl;
-    QImage _art;
+    ui::PictureCut _art;
     std::shared_ptr<ui::NasImageTicket> _ticket;
 };
 
@@ -129,7 +131,7 @@ private:
     std::function<void()> _onTap;
     std::function<void()> _onMore;
     QString _artUrl;
-    QImage _art;
+    ui::PictureCut _art;
     std::shared_ptr<ui::NasImageTicket> _ticket;
 };
 
