@@ -7,10 +7,13 @@
 
 namespace nas::ui {
 
-void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image) {
+void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image) { drawImageInBands(painter, at, image, image.rect()); }
+
+void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image, const QRect& source) {
     const double ratio = image.devicePixelRatio();
-    forRowBands(0, image.height(), kUnthreadedRows, [&](int top, int rows) {
-        painter.drawImage(QPointF(at.x(), at.y() + top / ratio), image, QRectF(0, top, image.width(), rows));
+    const QRect part = source & image.rect();
+    forRowBands(part.top(), part.height(), kUnthreadedRows, [&](int top, int rows) {
+        painter.drawImage(QPointF(at.x(), at.y() + (top - source.top()) / ratio), image, QRectF(part.left(), top, part.width(), rows));
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRect>
 
 class QImage;
 class QPainter;
@@ -8,8 +9,9 @@ class QPainter;
 namespace nas::ui {
 
 // Draws `image` unscaled with its top-left at `at`, in bands of rows few enough that Qt's raster engine blends
-// them on the painting thread (see kUnthreadedRows) instead of waiting for its thread pool, which is often busy
-// decoding pictures just then.
+// them on the painting thread (see kUnthreadedRows) instead of waking the threads of its pool and waiting for them.
 void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image);
+// The same for the part `source` of `image` (in the image's pixels), its top-left at `at`.
+void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image, const QRect& source);
 
 }  // namespace nas::ui

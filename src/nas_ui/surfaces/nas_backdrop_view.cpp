@@ -1,5 +1,6 @@
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 
+#include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -67,8 +68,10 @@ const QImage& NasBackdropView::blurred(double sigma) {
 void NasBackdropView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QImage& image = backdrop();
-    painter.drawImage(event->rect(), image, QRectF(event->rect().topLeft() * image.devicePixelRatio(),
-                                                   QSizeF(event->rect().size()) * image.devicePixelRatio()));
+    const double ratio = image.devicePixelRatio();
+    const QRect area = event->rect();
+    const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+    drawImageInBands(painter, QPointF(pixels.topLeft()) / ratio, image, pixels);
 }
 
 }  // namespace nas::ui
