@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/blur.h"
+#include "nas_ui/paint/row_bands.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPaintEvent>
@@ -29,12 +30,19 @@ const QImage& NasBackdropView::backdrop() {
     if (backdrop_.size() != pixels || backdropSpec_ != spec.get()) {
         // The backdrop is smooth gradients only: painted at a quarter of the size and scaled up, it looks the same
         // for a fraction of the work (the window's first paint, and every step of a resize, paints it again).
+        // The reduced copy is painted in bands of rows: small enough for this thread alone, where Qt's raster engine
+        // would hand each gradient fill to its pool's threads and wait for them.
         constexpr int kReduce = 4;
         QImage reduced((pixels / kReduce).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
         {
             QPainter painter(&reduced);
-            painter.scale(double(reduced.width()) / std::max(1, width()), double(reduced.height()) / std::max(1, height()));
-            spec->background.paint(painter, QRectF(rect()));
+            forRowBands(0, reduced.height(), kUnthreadedRows, [&](int top, int rows) {
+                painter.save();
+                painter.setClipRect(QRect(0, top, reduced.width(), rows));
+                painter.scale(double(reduced.width()) / std::max(1, width()), double(reduced.height()) / std::max(1, height()));
+                spec->background.paint(painter, QRectF(rect()));
+                painter.restore();
+            });
         }
         // Drawn up bilinearly: far cheaper than the smooth scaling of QImage::scaled.
         backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
