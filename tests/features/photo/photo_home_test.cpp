@@ -189,18 +189,25 @@ TEST_F(PhotoHomeTest, DaysWithoutPhotosStandOutFromTheCardInBothThemes) {
     for (const ui::NasBrightness brightness : {ui::NasBrightness::dark, ui::NasBrightness::light}) {
         serveSummary(summaryJson(10, 0));  // no day has photos
         PhotoHomePage* page = open(QSize(1200, 900), brightness);
-        auto* matrix = page->findChild<HeatMatrix*>();
-        ASSERT_TRUE(matrix);
-        QWidget* card = matrix->parentWidget();
-        while (card && !qobject_cast<PhotoHomeCard*>(card)) card = card->parentWidget();
-        ASSERT_TRUE(card);
-        const QImage shot = card->grab().toImage();
-        const qreal ratio = shot.devicePixelRatio();
-        const auto at = [&](QPoint p) { return shot.pixelColor((QPointF(matrix->mapTo(card, p)) * ratio).toPoint()); };
-        const QColor day = at(QPoint(HeatMatrix::kCell / 2, HeatMatrix::kCell / 2));
-        const QColor gap = at(QPoint(HeatMatrix::kCell + 1, HeatMatrix::kCell / 2));
-        const int difference = std::max({std::abs(day.red() - gap.red()), std::abs(day.green() - gap.green()), std::abs(day.blue() - gap.blue())});
-        EXPECT_GE(difference, 12) << "day " << day.name().toStdString() << " on card " << gap.name().toStdString();
+        ASSERT_TRUE(page->findChild<HeatMatrix*>());
+        // Read from the card as shown once its last section is laid out (on a busy machine, a turn or more after it
+        // is added), from the matrix on show.
+        QColor day, gap;
+        const auto distinct = [&] {
+            HeatMatrix* matrix = nullptr;
+            for (HeatMatrix* candidate : page->findChildren<HeatMatrix*>())
+                if (candidate->isVisibleTo(page)) matrix = candidate;
+            QWidget* card = matrix ? matrix->parentWidget() : nullptr;
+            while (card && !qobject_cast<PhotoHomeCard*>(card)) card = card->parentWidget();
+            if (!card) return false;
+            const QImage shot = card->grab().toImage();
+            const qreal ratio = shot.devicePixelRatio();
+            const auto at = [&](QPoint p) { return shot.pixelColor((QPointF(matrix->mapTo(card, p)) * ratio).toPoint()); };
+            day = at(QPoint(HeatMatrix::kCell / 2, HeatMatrix::kCell / 2));
+            gap = at(QPoint(HeatMatrix::kCell + 1, HeatMatrix::kCell / 2));
+            return std::max({std::abs(day.red() - gap.red()), std::abs(day.green() - gap.green()), std::abs(day.blue() - gap.blue())}) >= 12;
+        };
+        EXPECT_TRUE(spinUntil(distinct, 3s)) << "day " << day.name().toStdString() << " on card " << gap.name().toStdString();
     }
 }
 
