@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nas::discover {
@@ -90,6 +91,10 @@ void DiscoverTab::setHeaderFactory(HeaderFactory factory) { headerFactory() = st
 DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWidget(parent), _controller(&controller) {
     setObjectName("discoverTab");
     setAutoFillBackground(true);  // the grid's viewport paints only its cards
+    _redrawLater = new QTimer(this);
+    _redrawLater->setSingleShot(true);
+    _redrawLater->setInterval(0);
+    connect(_redrawLater, &QTimer::timeout, this, &DiscoverTab::redraw);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -133,7 +138,7 @@ DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWid
                             controller.totalPages.signal(), controller.catalogCode.signal(), controller.catalogItems.signal(),
                             controller.catalogLoading.signal(), controller.mediaKeyword.signal(), controller.mediaResults.signal(),
                             controller.mediaSearching.signal(), controller.ratingProvider.signal(), controller.subscriptions.signal()})
-        connect(s, &ChangeSignal::changed, this, &DiscoverTab::redraw);
+        connect(s, &ChangeSignal::changed, _redrawLater, qOverload<>(&QTimer::start));
     connect(controller.loading.signal(), &ChangeSignal::changed, this, &DiscoverTab::tellFailedLoad);
     redraw();
 }

@@ -15,6 +15,8 @@
 
 class QLabel;
 
+class QTimer;
+
 namespace nas::discover {
 
 class DiscoverGridModel;
@@ -82,6 +84,10 @@ private:
     QLabel* _footerText;
     Shown _shown = Shown::Loading;
     QPointer<ui::NasMenuPopup> _cardMenu;
+    // The controller's changes come in bursts (an answer sets the rows, the counts and the page): they are shown
+    // once, on a turn of their own after the one that handled the answer, so that handling it and laying out and
+    // painting what it brought do not hold the window in one go.
+    QTimer* _redrawLater;
 };
 
 }  // namespace nas::discover

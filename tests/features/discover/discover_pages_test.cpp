@@ -52,14 +52,16 @@ TEST_F(DiscoverPagesTest, TabSwitch) {
     }
 }
 
+// The tab shows the controller's changes on a turn after them, all of a burst at once.
 TEST_F(DiscoverPagesTest, ModesEmptyTextsAndFooter) {
     DiscoverTab tab(controller);
     controller.loading.set(true);
-    EXPECT_EQ(tab.shown(), DiscoverTab::Shown::Loading);
+    EXPECT_TRUE(spinUntil([&] { return tab.shown() == DiscoverTab::Shown::Loading; }));
 
     controller.items.set(rows(20));
     controller.totalPages.set(5);
-    EXPECT_EQ(tab.shown(), DiscoverTab::Shown::Grid);  // rows stay on show while more pages load
+    EXPECT_TRUE(spinUntil([&] { return tab.shown() == DiscoverTab::Shown::Grid; }));  // rows stay on show while more pages load
+    EXPECT_EQ(tab.model()->rowCount(), 20);
     EXPECT_TRUE(tab.footerVisible());
     EXPECT_EQ(tab.footerText(), "");
     controller.loading.set(false);
@@ -68,7 +70,7 @@ TEST_F(DiscoverPagesTest, ModesEmptyTextsAndFooter) {
 
     controller.mediaKeyword.set("quiet");
     EXPECT_EQ(tab.mode(), DiscoverTab::Mode::Keyword);
-    EXPECT_EQ(tab.shown(), DiscoverTab::Shown::Empty);
+    EXPECT_TRUE(spinUntil([&] { return tab.shown() == DiscoverTab::Shown::Empty; }));
     EXPECT_EQ(tab.emptyText(), dtr("discover_media_search_empty"));
     EXPECT_FALSE(tab.footerVisible());
 
@@ -77,7 +79,7 @@ TEST_F(DiscoverPagesTest, ModesEmptyTextsAndFooter) {
     EXPECT_EQ(tab.emptyText(), dtr("discover_catalog_empty"));
     controller.catalogItems.set(rows(3, 50));
     EXPECT_EQ(tab.shownRows().size(), 3u);
-    EXPECT_EQ(tab.model()->rowCount(), 3);
+    EXPECT_TRUE(spinUntil([&] { return tab.model()->rowCount() == 3; }));
     EXPECT_FALSE(tab.footerVisible());
 
     controller.catalogCode.set("");
