@@ -136,7 +136,8 @@ DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWid
     connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &DiscoverTab::onScrolled);
     for (ChangeSignal* s : {controller.items.signal(), controller.loading.signal(), controller.browseError.signal(), controller.page.signal(),
                             controller.totalPages.signal(), controller.catalogCode.signal(), controller.catalogItems.signal(),
-                            controller.catalogLoading.signal(), controller.mediaKeyword.signal(), controller.mediaResults.signal(),
+                            controller.catalogLoading.signal(), controller.catalogError.signal(), controller.mediaKeyword.signal(),
+                            controller.mediaResults.signal(), controller.mediaSearchError.signal(),
                             controller.mediaSearching.signal(), controller.ratingProvider.signal(), controller.subscriptions.signal()})
         connect(s, &ChangeSignal::changed, _redrawLater, qOverload<>(&QTimer::start));
     connect(controller.loading.signal(), &ChangeSignal::changed, this, &DiscoverTab::tellFailedLoad);
@@ -174,11 +175,12 @@ const Json& DiscoverTab::shownRows() const {
 }
 
 QString DiscoverTab::emptyText() const {
+    const auto failed = [](const QString& error) { return nas::tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), error}}); };
     switch (mode()) {
     case Mode::Catalog:
-        return dtr("discover_catalog_empty");
+        return _controller->catalogError().isEmpty() ? dtr("discover_catalog_empty") : failed(_controller->catalogError());
     case Mode::Keyword:
-        return dtr("discover_media_search_empty");
+        return _controller->mediaSearchError().isEmpty() ? dtr("discover_media_search_empty") : failed(_controller->mediaSearchError());
     case Mode::Browse:
         break;
     }

@@ -74,9 +74,15 @@ TEST_F(DiscoverPagesTest, ModesEmptyTextsAndFooter) {
     EXPECT_EQ(tab.emptyText(), dtr("discover_media_search_empty"));
     EXPECT_FALSE(tab.footerVisible());
 
+    controller.mediaSearchError.set("search unavailable");  // a search that got no answer says so
+    EXPECT_EQ(tab.emptyText(), nas::tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), QStringLiteral("search unavailable")}}));
+
     controller.catalogCode.set("today");  // a catalogue wins over a keyword
     EXPECT_EQ(tab.mode(), DiscoverTab::Mode::Catalog);
     EXPECT_EQ(tab.emptyText(), dtr("discover_catalog_empty"));
+    controller.catalogError.set("catalogue unavailable");
+    EXPECT_EQ(tab.emptyText(), nas::tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), QStringLiteral("catalogue unavailable")}}));
+    controller.catalogError.set(QString());
     controller.catalogItems.set(rows(3, 50));
     EXPECT_EQ(tab.shownRows().size(), 3u);
     EXPECT_TRUE(spinUntil([&] { return tab.model()->rowCount() == 3; }));

@@ -74,6 +74,28 @@ TEST_F(DiscoverControllerTest, ALoadThatGetsNoAnswerKeepsTheListAndTellsWhy) {
     EXPECT_TRUE(controller.browseError().isEmpty());
 }
 
+// A catalogue or a keyword search that gets no answer says why: an empty list is not the answer.
+TEST_F(DiscoverControllerTest, ACatalogueOrSearchThatGetsNoAnswerTellsWhy) {
+    fake.server->fail("GET /api/v1/discover/catalog", 503, "catalogue unavailable");
+    controller.openCatalog("today");
+    EXPECT_TRUE(spinUntil([&] { return !controller.catalogLoading() && !controller.catalogError().isEmpty(); }));
+    EXPECT_TRUE(controller.catalogError().contains("catalogue unavailable")) << controller.catalogError().toStdString();
+    EXPECT_TRUE(controller.catalogItems().empty());
+    fake.server->on("GET /api/v1/discover/catalog", [](const DiscoverCall&) { return DiscoverAnswer{200, cataloguePage(1, 3, 1, 1), 0}; });
+    runTask(controller.loadCatalog());
+    EXPECT_TRUE(controller.catalogError().isEmpty());
+    EXPECT_EQ(controller.catalogItems().size(), 3u);
+
+    fake.server->fail("GET /api/v1/discover/search", 503, "search unavailable");
+    runTask(controller.searchMediaKeyword("quiet"));
+    EXPECT_TRUE(controller.mediaSearchError().contains("search unavailable")) << controller.mediaSearchError().toStdString();
+    EXPECT_TRUE(controller.mediaResults().empty());
+    fake.server->on("GET /api/v1/discover/search", [](const DiscoverCall&) { return DiscoverAnswer{200, cataloguePage(1, 2, 1, 1), 0}; });
+    runTask(controller.searchMediaKeyword("quiet"));
+    EXPECT_TRUE(controller.mediaSearchError().isEmpty());
+    EXPECT_EQ(controller.mediaResults().size(), 2u);
+}
+
 TEST_F(DiscoverControllerTest, BrowseBodyCarriesTheFilters) {
     answerBrowse([](qint64) { return 1; }, 1);
     controller.country.set("west");

@@ -349,6 +349,7 @@ QCoro::Task<void> DiscoverController::loadCatalog() {
         const ApiResponse answer = co_await service->getCatalogs(_catalogTypeOf(code));
         if (!self) co_return;
         if (ticket != _catalogTicket) co_return;  // another catalogue was asked for meanwhile
+        catalogError.set(answer.success && answer.data ? QString() : answer.message);
         if (!answer.success || !answer.data) {
             catalogItems.set(Json::array());
         } else {
@@ -363,13 +364,23 @@ QCoro::Task<void> DiscoverController::loadCatalog() {
     if (!self) co_return;
     if (ticket != _catalogTicket) co_return;
     if (fast.success && fast.data) {
+        catalogError.set(QString());
         catalogItems.set(listOf(*fast.data, "items"));
         _takeProvider(fast.data);
     }
     catalogLoading.set(false);
     const ApiResponse full = co_await service->getDoubanCatalog(mediaType(), code);
     if (!self) co_return;
-    if (ticket != _catalogTicket || !full.success || !full.data) co_return;
+    if (ticket != _catalogTicket) co_return;
+    // Neither answer came: the list shown is not this catalogue's.
+    if (!full.success || !full.data) {
+        if (!fast.success || !fast.data) {
+            catalogItems.set(Json::array());
+            catalogError.set(full.message);
+        }
+        co_return;
+    }
+    catalogError.set(QString());
     catalogItems.set(listOf(*full.data, "items"));
     _takeProvider(full.data);
 }
@@ -440,6 +451,7 @@ QCoro::Task<void> DiscoverController::searchMediaKeyword(QString keyword) {
     const ApiResponse answer = co_await service->searchMedia(trimmed);
     if (!self) co_return;
     if (ticket != _mediaSearchTicket) co_return;  // a newer keyword owns the results
+    mediaSearchError.set(answer.success && answer.data ? QString() : answer.message);
     if (answer.success && answer.data) {
         mediaResults.set(listOf(*answer.data, "items"));
         _takeProvider(answer.data);

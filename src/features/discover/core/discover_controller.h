@@ -64,9 +64,12 @@ public:
     Observable<QString> catalogCode;
     Observable<Json> catalogItems{Json::array()};
     Observable<bool> catalogLoading{false};
+    // Why the last catalogue load or keyword search got no answer, empty after one that did.
+    Observable<QString> catalogError;
     Observable<QString> mediaKeyword;
     Observable<Json> mediaResults{Json::array()};
     Observable<bool> mediaSearching{false};
+    Observable<QString> mediaSearchError;
     Observable<Json> subscriptions{Json::array()};
     Observable<Json> ledger{Json::array()};
 
