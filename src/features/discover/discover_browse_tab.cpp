@@ -114,7 +114,11 @@ DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWid
     _loading = new ui::NasLoading(std::nullopt, below);
     _loading->setMinimumHeight(kStateHeight);
     belowColumn->addWidget(_loading);
+    // Both texts may carry the server's reason for a failure: plain text, wrapped in a narrow window.
     _empty = new QLabel(below);
+    _empty->setTextFormat(Qt::PlainText);
+    _empty->setWordWrap(true);
+    _empty->setContentsMargins(16, 0, 16, 0);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setObjectName("discoverEmpty");
     _empty->setMinimumHeight(kStateHeight);
@@ -125,8 +129,12 @@ DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWid
     footerRow->setContentsMargins(0, 0, 0, 0);
     _footerSpinner = new ui::NasSpinner(20, 2.5, _footer);
     _footerText = new QLabel(dtr("discover_no_more"), _footer);
+    _footerText->setTextFormat(Qt::PlainText);
+    _footerText->setWordWrap(true);
+    _footerText->setContentsMargins(16, 0, 16, 0);
+    _footerText->setAlignment(Qt::AlignCenter);
     footerRow->addWidget(_footerSpinner, 0, Qt::AlignHCenter);
-    footerRow->addWidget(_footerText, 0, Qt::AlignHCenter);
+    footerRow->addWidget(_footerText);
     belowColumn->addWidget(_footer);
     _grid->setEdgeWidgets(_header, below);
 

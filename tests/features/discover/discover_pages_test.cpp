@@ -13,6 +13,7 @@
 #include "support/page_fixture.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -92,6 +93,23 @@ TEST_F(DiscoverPagesTest, ModesEmptyTextsAndFooter) {
     controller.mediaKeyword.set("");
     controller.items.set(Json::array());
     EXPECT_EQ(tab.emptyText(), dtr("discover_no_more"));
+}
+
+// A failure's reason comes from the server: it shows as plain text and wraps in a narrow window.
+TEST_F(DiscoverPagesTest, AFailuresReasonShowsAsPlainTextThatWraps) {
+    I18n::instance().setLoader(loadLocaleAsset);
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
+    const auto english = qScopeGuard([] { I18n::instance().reset(); });
+    DiscoverTab tab(controller);
+    tab.resize(420, 800);
+    tab.show();
+    controller.catalogCode.set("today");
+    controller.catalogError.set("<b>TransportError</b>: cannot connect to http://127.0.0.1:7841/api/v1/discover/catalog: Connection refused");
+    auto* empty = tab.findChild<QLabel*>("discoverEmpty");
+    ASSERT_TRUE(empty);
+    ASSERT_TRUE(spinUntil([&] { return !empty->isHidden() && empty->text().contains("<b>"); })) << empty->text().toStdString();
+    EXPECT_EQ(empty->textFormat(), Qt::PlainText);
+    EXPECT_LE(empty->minimumSizeHint().width(), 420) << "the reason would be cut off";
 }
 
 TEST_F(DiscoverPagesTest, CatalogueBarNamesTheCatalogue) {
