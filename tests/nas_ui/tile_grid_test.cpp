@@ -80,6 +80,9 @@ struct PictureDelegate : RecordingDelegate {
         paintedPicture[index.row()] = cell.picture ? cell.picture->cacheKey() : 0;
     }
     double pictureRadius() const override { return radius; }
+    // The part of the cell the picture covers: all of it, or less a caption at its foot.
+    double caption = 0;
+    QRectF pictureRect(const QRectF& cell) const override { return cell.adjusted(0, 0, 0, -caption); }
 };
 
 class TileGridTest : public ::testing::Test {
@@ -207,6 +210,17 @@ TEST_F(TileGridTest, ThumbnailsAreCutToTheirCellsAndCutAgainWhenTheCellsResize) 
     grid->viewport()->repaint();
     EXPECT_EQ(pictures->paintedPicture[0], grid->cellPicture(0).cacheKey());
     EXPECT_NE(pictures->paintedPicture[0], cut.cacheKey());
+}
+
+// A card with a caption under its picture gets its picture cut to the picture's part of the cell.
+TEST_F(TileGridTest, APictureIsCutToThePartOfTheCellItCovers) {
+    server.addKnob({.pathRegex = "/tile/.*", .status = 200, .body = png(), .contentType = "image/png"});
+    auto pictures = std::make_shared<PictureDelegate>();
+    pictures->caption = 12;
+    delegate = pictures;
+    make(30);
+    ASSERT_TRUE(spinUntil([&] { return allInViewLoaded(); }));
+    EXPECT_EQ(grid->cellPicture(0).size(), (QSizeF(40, 28) * grid->devicePixelRatioF()).toSize());
 }
 
 TEST_F(TileGridTest, APictureCutForACellThatScrolledAwayIsDropped) {

@@ -85,6 +85,10 @@ QRect BrowseCard::starRect(const QRect& cell, bool compact) {
     return QRect(poster.right() - size - 4, poster.bottom() - size - 4, size, size);
 }
 
+double BrowseCard::pictureRadius() const { return kPosterRadius; }
+
+QRectF BrowseCard::pictureRect(const QRectF& cell) const { return cell.adjusted(0, 0, 0, -metricsFor(_compact).textBlock); }
+
 void BrowseCard::paint(QPainter& p, const QModelIndex& index, const ui::NasTileCell& tile) const {
     const auto* model = qobject_cast<const DiscoverGridModel*>(index.model());
     if (!model) return;
@@ -94,7 +98,9 @@ void BrowseCard::paint(QPainter& p, const QModelIndex& index, const ui::NasTileC
     const QRect cell = tile.rect.toRect();
     const QRect poster = posterRect(cell, _compact);
     p.setRenderHint(QPainter::Antialiasing);
-    if (tile.image) {
+    if (ui::paintCellPicture(p, tile, pictureRect(tile.rect))) {
+        // The poster cut to its area and rounded on a worker.
+    } else if (tile.image) {
         QPainterPath clip;
         clip.addRoundedRect(poster, kPosterRadius, kPosterRadius);
         // Cover fit, drawn scaled from the decoded poster (never rescaled into a copy per paint).

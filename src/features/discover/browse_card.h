@@ -23,6 +23,9 @@ public:
 
     BrowseCard(QWidget* view, bool compact) : _view(view), _compact(compact) {}
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override;
+    // The grid cuts each poster to the poster area, rounded, off the UI thread.
+    double pictureRadius() const override;
+    QRectF pictureRect(const QRectF& cell) const override;
 
     // The picture area and the star button of a card occupying `cell`.
     static QRect posterRect(const QRect& cell, bool compact = false);

@@ -24,14 +24,16 @@ QRectF cellPictureRect(const QRectF& cell, double ratio) {
     return QRectF(std::round(cell.left() * ratio) / ratio, std::round(cell.top() * ratio) / ratio, pixels.width() / ratio, pixels.height() / ratio);
 }
 
-bool paintCellPicture(QPainter& painter, const NasTileCell& cell) {
+bool paintCellPicture(QPainter& painter, const NasTileCell& cell) { return paintCellPicture(painter, cell, cell.rect); }
+
+bool paintCellPicture(QPainter& painter, const NasTileCell& cell, const QRectF& area) {
     if (!cell.picture) return false;
     const double ratio = painter.device()->devicePixelRatioF();
-    if (cell.picture->size() == (cell.rect.size() * ratio).toSize()) {
+    if (cell.picture->size() == (area.size() * ratio).toSize()) {
         // On whole device pixels the picture is copied, not resampled.
-        drawImageInBands(painter, cellPictureRect(cell.rect, ratio).topLeft(), *cell.picture);
+        drawImageInBands(painter, cellPictureRect(area, ratio).topLeft(), *cell.picture);
     } else {
-        painter.drawImage(cell.rect, *cell.picture);
+        painter.drawImage(area, *cell.picture);
     }
     return true;
 }
@@ -213,7 +215,7 @@ QImage NasTileGrid::cellPicture(int row) const {
 QSize NasTileGrid::picturePixels() const {
     if (!_delegate || _delegate->pictureRadius() < 0) return {};
     const NasTileMetrics m = metrics();
-    return (QSizeF(m.cellWidth, m.cellHeight) * devicePixelRatioF()).toSize();
+    return (_delegate->pictureRect(QRectF(0, 0, m.cellWidth, m.cellHeight)).size() * devicePixelRatioF()).toSize();
 }
 
 void NasTileGrid::cutPictures() {

@@ -58,6 +58,8 @@ public:
     // size, so that a paint copies pixels instead of resampling them. Negative: it paints NasTileCell::image
     // itself.
     virtual double pictureRadius() const { return -1; }
+    // The part of a cell that picture covers (a card with a caption under its picture covers less than the cell).
+    virtual QRectF pictureRect(const QRectF& cell) const { return cell; }
 };
 
 // A cell's rectangle moved onto whole device pixels, at the size the cut pictures are made for.
@@ -65,6 +67,8 @@ QRectF cellPictureRect(const QRectF& cell, double ratio);
 // Draws `cell.picture` at the cell's rectangle: copied at whole pixels when it was made for the cell's size, scaled
 // into it when it is one made for an earlier size. False when there is no picture.
 bool paintCellPicture(QPainter& painter, const NasTileCell& cell);
+// The same, at `area` of the cell (the delegate's pictureRect).
+bool paintCellPicture(QPainter& painter, const NasTileCell& cell, const QRectF& area);
 
 // A virtualised grid over a list model for large collections (photo timelines, folders of thousands of files):
 // cells are placed by arithmetic, only the cells in view are painted, thumbnails are loaded through the image
