@@ -31,6 +31,9 @@ namespace {
 constexpr int kLoadAheadPx = 300;
 constexpr int kStateHeight = 240;  // the room of the first load's spinner and of the empty text
 
+// What the tab says of a load that got no answer, with the reason.
+QString loadFailedText(const QString& error) { return nas::tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), error}}); }
+
 DiscoverTab::HeaderFactory& headerFactory() {
     static DiscoverTab::HeaderFactory factory;
     return factory;
@@ -183,12 +186,11 @@ const Json& DiscoverTab::shownRows() const {
 }
 
 QString DiscoverTab::emptyText() const {
-    const auto failed = [](const QString& error) { return nas::tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), error}}); };
     switch (mode()) {
     case Mode::Catalog:
-        return _controller->catalogError().isEmpty() ? dtr("discover_catalog_empty") : failed(_controller->catalogError());
+        return _controller->catalogError().isEmpty() ? dtr("discover_catalog_empty") : loadFailedText(_controller->catalogError());
     case Mode::Keyword:
-        return _controller->mediaSearchError().isEmpty() ? dtr("discover_media_search_empty") : failed(_controller->mediaSearchError());
+        return _controller->mediaSearchError().isEmpty() ? dtr("discover_media_search_empty") : loadFailedText(_controller->mediaSearchError());
     case Mode::Browse:
         break;
     }
@@ -197,7 +199,7 @@ QString DiscoverTab::emptyText() const {
 
 std::optional<QString> DiscoverTab::browseFailure() const {
     if (!_controller || mode() != Mode::Browse || _controller->browseError().isEmpty()) return std::nullopt;
-    return nas::tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), _controller->browseError()}});
+    return loadFailedText(_controller->browseError());
 }
 
 bool DiscoverTab::footerVisible() const { return mode() == Mode::Browse && !shownRows().empty(); }

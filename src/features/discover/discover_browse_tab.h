@@ -14,7 +14,6 @@
 #include <functional>
 
 class QLabel;
-
 class QTimer;
 
 namespace nas::discover {

@@ -26,7 +26,6 @@ NasCoverImage::NasCoverImage(Params params, NasImageLoader* loader, QWidget* par
     // The callback may run at once (cache hit); the ticket cancels the load if this view goes first.
     ticket_ = loader_->load(QUrl(*params_.url), params_.headers, params_.cacheWidth.value_or(0),
                             [this](const QImage& image) {
-                                image_ = image;
                                 cut_.setSource(image);
                                 setState(image.isNull() ? State::placeholder : State::loaded);
                             });

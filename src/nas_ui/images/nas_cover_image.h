@@ -39,7 +39,7 @@ public:
     ~NasCoverImage() override;
 
     State state() const { return state_; }
-    const QImage& image() const { return image_; }
+    const QImage& image() const { return cut_.source(); }
     // The placeholder's letter, or empty when it shows the icon.
     QString placeholderLetter() const;
 
@@ -54,7 +54,6 @@ private:
     NasImageLoader* loader_;
     std::shared_ptr<NasImageTicket> ticket_;
     NasSpinner* spinner_;
-    QImage image_;
     PictureCut cut_;
     State state_ = State::placeholder;
 };

@@ -53,9 +53,10 @@ bool PictureCut::paint(QPainter& painter, const QRectF& area) {
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QImage* picture = fitted(area.size(), ratio);
     if (!picture) return false;
-    const QSizeF size = pixelsFor(area.size(), ratio) / ratio;
+    const QSize pixels = pixelsFor(area.size(), ratio);
+    const QSizeF size = QSizeF(pixels) / ratio;
     const QRectF place(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(), size.height());
-    if (picture->size() == pixelsFor(area.size(), ratio)) painter.drawImage(place.topLeft(), *picture);
+    if (picture->size() == pixels) painter.drawImage(place.topLeft(), *picture);
     else painter.drawImage(place, *picture);
     return true;
 }
