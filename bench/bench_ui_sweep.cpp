@@ -5,6 +5,8 @@
 // a minute of idle CPU and the memory of the whole client. A page that shows an error (an error state or an error
 // snack) fails the run.
 //
+// `repaint_ms` is what painting the whole window once more costs with the page shown (a warm paint, into an image).
+//
 // Run it under Xvfb (DISPLAY set) for the platform the user has; offscreen otherwise.
 //   NAS_SWEEP_SETTLE_MS  how long each page is watched after its first paint (default 3000)
 //   NAS_SWEEP_IDLE_S     idle seconds measured per page (default 10) and, times six, on the last row
@@ -32,6 +34,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -159,6 +162,23 @@ struct PageFigures {
     nas::bench::GapStats gaps;
 };
 
+// What painting the whole window again costs once the page is shown and everything on it has been painted once: the
+// mean of a few paints into an image of the window's size.
+double wholeWindowRepaintMs(QWidget* window) {
+    QImage image(window->size() * window->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(window->devicePixelRatioF());
+    const auto paintOnce = [&] {
+        QPainter painter(&image);
+        window->render(&painter);
+    };
+    paintOnce();
+    constexpr int kPaints = 10;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kPaints; ++i) paintOnce();
+    return double(clock.nsecsElapsed()) / 1e6 / kPaints;
+}
+
 void reportIdle(benchmark::State& state, std::chrono::seconds idle) {
     const double cpuBefore = nas::bench::processCpuSeconds();
     QElapsedTimer wall;
@@ -210,6 +230,8 @@ void BM_OpenPage(benchmark::State& state, const QString& id) {
         waitUntil([] { return false; }, settle);
         state.counters["first_paint_ms"] = *paint.firstPaintMs();
         nas::bench::reportStall(state, "stall_ms", probe.stats());
+        // After the stall is read: the paints below hold the event loop on purpose.
+        state.counters["repaint_ms"] = wholeWindowRepaintMs(s.root);
         if (!checkNoError(state, page)) return;
     }
     reportIdle(state, std::chrono::seconds(sweepSetting("NAS_SWEEP_IDLE_S", 10)));

@@ -7,9 +7,14 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
+#include <QPalette>
+
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace nas::ui;
 
@@ -101,4 +106,45 @@ TEST(BandedScrollBarStyleInstall, WrapsTheApplicationStyleOnce) {
     ASSERT_NE(dynamic_cast<BandedScrollBarStyle*>(first), nullptr);
     EXPECT_EQ(static_cast<BandedScrollBarStyle*>(first)->baseStyle()->name(), name);
     QApplication::setStyle(QStyleFactory::create(name));  // the other tests paint with the plain style
+}
+
+// A bar painted again as it was is copied from the first drawing; one that shows something else (the handle moved,
+// the pointer over it, another palette) is drawn anew, and each looks as the plain style draws it.
+TEST(BandedScrollBarStyleKeep, ABarPaintedAgainUnchangedIsCopiedAndAChangedOneDrawnAnew) {
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 1000);
+    bar.setPageStep(200);
+    bar.setValue(300);
+    bar.resize(14, 600);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create("Fusion"));
+    int passes = 0;
+    BandedScrollBarStyle banded(new CountingStyle(&passes));
+    const auto drawnAsPlain = [&] {
+        const QImage once = rendered(bar, plain.get(), 1.0);
+        const QImage kept = rendered(bar, &banded, 1.0);
+        return once.size() == kept.size() && largestDifference(once, kept) <= 1;
+    };
+
+    EXPECT_TRUE(drawnAsPlain());
+    const int firstDrawing = passes;
+    EXPECT_GT(firstDrawing, 1);
+    EXPECT_TRUE(drawnAsPlain());
+    EXPECT_EQ(passes, firstDrawing) << "unchanged: copied";
+
+    const auto changes = std::vector<std::pair<const char*, std::function<void()>>>{
+        {"handle moved", [&] { bar.setValue(700); }},
+        {"other palette", [&] {
+             QPalette palette = bar.palette();
+             palette.setColor(QPalette::Button, QColor(200, 30, 30));
+             bar.setPalette(palette);
+         }},
+        {"disabled", [&] { bar.setEnabled(false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        const int before = passes;
+        EXPECT_TRUE(drawnAsPlain()) << what;
+        EXPECT_GT(passes, before) << what << ": drawn anew";
+    }
+    bar.setStyle(nullptr);
 }

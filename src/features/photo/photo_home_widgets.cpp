@@ -19,12 +19,23 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include <cmath>
+
 namespace nas {
 namespace {
 
 bool tapped(QWidget* w, QMouseEvent* event) { return event->button() == Qt::LeftButton && w->rect().contains(event->position().toPoint()); }
 
 QImage blurredBackdrop(const QImage& cover) { return ui::gaussianBlurred(cover, 26); }
+
+// The picture as its worker fitted it; until the first fitting is done (a picture the loader held, shown in the tile's
+// first frame), scaled as it paints.
+void paintPicture(QPainter& painter, ui::PictureCut& picture, const QRectF& area, Qt::AspectRatioMode mode) {
+    const QImage& source = picture.source();
+    if (source.isNull() || picture.paint(painter, area)) return;
+    const QSizeF size = QSizeF(source.size()).scaled(area.size(), mode);
+    painter.drawImage(QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(), size.height()), source);
+}
 
 }  // namespace
 
@@ -43,7 +54,7 @@ PhotoMemoryTile::PhotoMemoryTile(const PhotoContext& context, const std::optiona
     // frame when the covers came together.
     const QUrl backdropUrl(media.thumbnail(*coverPath, 240));
     if (const QImage held = loader.cached(backdropUrl, 240); !held.isNull()) {
-        _backdrop = blurredBackdrop(held);
+        _backdrop.setSource(blurredBackdrop(held));
     } else {
         _backdropTicket = loader.load(backdropUrl, context.authHeaders(), 240, [this](const QImage& image) {
             if (image.isNull()) {
@@ -56,7 +67,7 @@ PhotoMemoryTile::PhotoMemoryTile(const PhotoContext& context, const std::optiona
     }
     _coverTicket = loader.load(QUrl(media.thumbnail(*coverPath, 720)), context.authHeaders(), 720, [this](const QImage& image) {
         if (image.isNull()) _failed = true;
-        _cover = image;
+        _cover.setSource(image);
         update();
     });
 }
@@ -66,7 +77,7 @@ QCoro::Task<void> PhotoMemoryTile::blurBackdropOffThread(QImage image) {
     QFuture<QImage> blurring = QtConcurrent::run(nas::backgroundWork(), &blurredBackdrop, image);
     QImage blurred = co_await std::move(blurring);
     if (!self) co_return;
-    _backdrop = std::move(blurred);
+    _backdrop.setSource(blurred);
     update();
 }
 
@@ -79,20 +90,18 @@ void PhotoMemoryTile::paintEvent(QPaintEvent*) {
     clip.addRoundedRect(QRectF(rect()), 14, 14);
     painter.setClipPath(clip);
     painter.fillRect(rect(), c.surfaceContainerHighestOrSurface());
-    if (!_backdrop.isNull()) {
-        const QSizeF size = QSizeF(_backdrop.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height()), _backdrop);
-    }
-    if (!_cover.isNull()) {
-        const QSizeF size = QSizeF(_cover.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height()), _cover);
+    paintPicture(painter, _backdrop, QRectF(rect()), Qt::KeepAspectRatioByExpanding);
+    if (!_cover.source().isNull()) {
+        paintPicture(painter, _cover, QRectF(rect()), Qt::KeepAspectRatio);
     } else if (_hasCover && _failed) {
         ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF((width() - 32) / 2.0, (height() - 32) / 2.0 - 16, 32, 32), c.onSurfaceVariantOrOnSurface());
     }
+    // The shade is clear above 40 % of the height: only the part below it is filled.
+    const double shadeTop = std::floor(height() * 0.4);
     QLinearGradient shade(0, height() * 0.4, 0, height());
     shade.setColorAt(0, QColor(0, 0, 0, 0));
     shade.setColorAt(1, QColor(0, 0, 0, 170));
-    painter.fillRect(rect(), shade);
+    painter.fillRect(QRectF(0, shadeTop, width(), height() - shadeTop), shade);
     QFont titleFont = font();
     titleFont.setPixelSize(15);
     titleFont.setWeight(QFont::Bold);

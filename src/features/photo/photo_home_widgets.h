@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/photo/shared/photo_context.h"
+#include "nas_ui/images/picture_cut.h"
 #include "nas_ui/paint/icons.h"
 
 #include <QColor>
@@ -27,7 +28,7 @@ public:
                     std::function<void()> onTap, QWidget* parent = nullptr);
     const QString& title() const { return _title; }
     bool hasCover() const { return _hasCover; }
-    bool hasBackdrop() const { return !_backdrop.isNull(); }
+    bool hasBackdrop() const { return !_backdrop.source().isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,8 +41,9 @@ private:
     QString _subtitle;
     bool _hasCover = false;
     bool _failed = false;
-    QImage _backdrop;
-    QImage _cover;
+    // Fitted to the tile on a worker: the backdrop fills it, the cover is shown whole.
+    ui::PictureCut _backdrop{this, ui::PictureCut::Fit::cover};
+    ui::PictureCut _cover{this, ui::PictureCut::Fit::contain};
     std::shared_ptr<ui::NasImageTicket> _backdropTicket;
     std::shared_ptr<ui::NasImageTicket> _coverTicket;
     std::function<void()> _onTap;

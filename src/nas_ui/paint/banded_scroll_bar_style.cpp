@@ -3,14 +3,29 @@
 #include "nas_ui/paint/row_bands.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QPainter>
-#include <QStyleOptionComplex>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace nas::ui {
+
+namespace {
+
+// Everything in a scroll bar's option that the style draws from, with the painter's hints and the pixel ratio.
+QByteArray drawnBarKey(const QStyleOptionSlider& bar, const QPainter& painter, int dpr) {
+    const std::array<qint64, 16> fields{bar.rect.width(),     bar.rect.height(),     dpr,
+                                        bar.orientation,      qint64(bar.state),     qint64(bar.subControls),
+                                        qint64(bar.activeSubControls), bar.minimum,  bar.maximum,
+                                        bar.sliderPosition,   bar.sliderValue,       bar.pageStep,
+                                        bar.upsideDown,       bar.direction,         bar.palette.cacheKey(),
+                                        qint64(painter.renderHints())};
+    return QByteArray(reinterpret_cast<const char*>(fields.data()), qsizetype(sizeof(fields)));
+}
+
+}  // namespace
 
 void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                               const QWidget* widget) const {
@@ -21,30 +36,42 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QSty
     const double scale = toDevice.m11();
     const bool pixelAligned = toDevice.type() <= QTransform::TxScale && scale >= 1 && scale == toDevice.m22() &&
                               whole(scale) && whole(toDevice.dx()) && whole(toDevice.dy());
-    const int band = std::max(1, int(kUnthreadedRows / std::max(1.0, scale)));
-    if (control != CC_ScrollBar || !option || !painter || !pixelAligned || option->rect.height() <= band ||
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !bar || !painter || !pixelAligned || bar->rect.isEmpty() ||
         painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
     const int dpr = int(scale);
-    // Each band is drawn whole into an image of its own rows, then put over the painter's own: the style sets clips
-    // of its own while it draws, so a clip on the painter could not hold it inside the band.
-    const QRect bar = option->rect;
-    for (int top = bar.top(); top <= bar.bottom(); top += band) {
-        const QRect rows(bar.left(), top, bar.width(), std::min(band, bar.bottom() + 1 - top));
-        QImage image(rows.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        {
-            QPainter bandPainter(&image);
-            bandPainter.setRenderHints(painter->renderHints());
-            bandPainter.setFont(painter->font());
-            bandPainter.translate(-rows.topLeft());
-            QProxyStyle::drawComplexControl(control, option, &bandPainter, widget);
-        }
-        painter->drawImage(rows.topLeft(), image);
+    const QByteArray key = drawnBarKey(*bar, *painter, dpr);
+    if (const QImage* drawn = _drawn.object(key)) {
+        painter->drawImage(bar->rect.topLeft(), *drawn);
+        return;
     }
+    auto* drawn = new QImage(drawnInBands(option, painter, widget, dpr));
+    painter->drawImage(bar->rect.topLeft(), *drawn);
+    _drawn.insert(key, drawn, drawn->sizeInBytes());
+}
+
+QImage BandedScrollBarStyle::drawnInBands(const QStyleOptionComplex* option, const QPainter* painter, const QWidget* widget, int dpr) const {
+    const QRect bar = option->rect;
+    QImage drawn(bar.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    // Each band paints into its own rows of the image: the style sets clips of its own while it draws, so a clip on
+    // one painter could not hold it inside the band.
+    const int band = std::max(1, kUnthreadedRows / dpr);
+    forRowBands(bar.top(), bar.height(), band, [&](int top, int rows) {
+        QImage rowsOfDrawn(drawn.bits() + qsizetype(top - bar.top()) * dpr * drawn.bytesPerLine(), drawn.width(), rows * dpr,
+                           drawn.bytesPerLine(), drawn.format());
+        rowsOfDrawn.setDevicePixelRatio(dpr);
+        QPainter bandPainter(&rowsOfDrawn);
+        bandPainter.setRenderHints(painter->renderHints());
+        bandPainter.setFont(painter->font());
+        bandPainter.translate(-QPoint(bar.left(), top));
+        QProxyStyle::drawComplexControl(CC_ScrollBar, option, &bandPainter, widget);
+    });
+    drawn.setDevicePixelRatio(dpr);
+    return drawn;
 }
 
 void useBandedScrollBars() {

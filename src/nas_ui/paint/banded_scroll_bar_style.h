@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCache>
+#include <QImage>
 #include <QProxyStyle>
 
 namespace nas::ui {
@@ -7,14 +9,23 @@ namespace nas::ui {
 // The application's style with its scroll bars painted in bands a few dozen pixel rows high. The painter hands a fill
 // of many rows (a tall scroll bar's groove and handle) to the shared worker threads and waits for them; waking them
 // cost the UI thread milliseconds per scroll bar, far more than the fill. A band is filled on the UI thread at once.
-// Each band is the whole scroll bar drawn into an image of the band's rows and put in place, so the pixels are those
-// of one pass (up to rounding in the last bit where translucent parts are put over each other).
+// Each band is the whole scroll bar drawn into the band's rows of one image, so the pixels are those of one pass (up
+// to rounding in the last bit where translucent parts are put over each other).
+// A drawn bar is kept by what it shows: one painted again unchanged (a page painted ahead and then on screen, a
+// picture arriving under it) is copied, where drawing it anew costs the style about half a millisecond.
 class BandedScrollBarStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+
+private:
+    QImage drawnInBands(const QStyleOptionComplex* option, const QPainter* painter, const QWidget* widget, int dpr) const;
+
+    // Bytes of drawn bars kept: a few dozen tall bars.
+    static constexpr qsizetype kKeptBytes = 4 * 1024 * 1024;
+    mutable QCache<QByteArray, QImage> _drawn{kKeptBytes};
 };
 
 // Puts the application's current style inside a BandedScrollBarStyle, once; before the first window is shown.

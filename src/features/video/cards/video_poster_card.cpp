@@ -418,13 +418,14 @@ void VideoHeroCard::paintEvent(QPaintEvent*) {
     if (!overview.isEmpty()) {
         const QFont font = sized(this->font(), 11, QFont::Normal);
         const QFontMetricsF metrics(font);
-        const double height = std::min(metrics.lineSpacing() * 2, metrics.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, overview).height());
+        const double wrapped = metrics.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, overview).height();
+        const double height = std::min(metrics.lineSpacing() * 2, wrapped);
         const QRectF box(left, bottom - height, textWidth, height);
         painter.setFont(font);
         painter.setPen(QColor(255, 255, 255, int(0.72 * 255)));
         QString shown = overview;
         // Two lines at most, the second ending in an ellipsis when cut.
-        if (metrics.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, overview).height() > height + 0.5)
+        if (wrapped > height + 0.5)
             shown = metrics.elidedText(overview, Qt::ElideRight, textWidth * 2 - metrics.averageCharWidth() * 2);
         painter.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignBottom, shown);
         bottom = box.top() - 4;
