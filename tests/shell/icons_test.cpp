@@ -110,5 +110,28 @@ TEST(Icons, KeptCopiesLookAsTheOutlineFilled) {
     }
 }
 
+// A box between device pixels (an icon centred in an odd height) gets the kept copy on the nearest whole pixel: the
+// pixels of the icon drawn there, not a blurred fill across two pixels.
+TEST(Icons, ABoxBetweenPixelsIsDrawnOnTheNearestWholePixel) {
+    struct Case {
+        QPointF at;
+        QPointF nearest;
+        double dpr;
+    };
+    const Case cases[] = {{{4.5, 7.25}, {5, 7}, 1.0}, {{3.25, 6.0}, {3.5, 6.0}, 2.0}, {{-0.4, 2.6}, {0, 3}, 1.0}};
+    for (const Case& c : cases) {
+        const auto drawnAt = [&](QPointF at) {
+            QImage image(QSize(64, 64) * c.dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.dpr);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            ui::paintIcon(painter, NasIcon::storage, QRectF(at, QSizeF(24, 24)), QColor(0x12, 0x34, 0x56));
+            painter.end();
+            return image;
+        };
+        EXPECT_EQ(drawnAt(c.at), drawnAt(c.nearest)) << c.at.x() << "," << c.at.y() << " at " << c.dpr;
+    }
+}
+
 }  // namespace
 }  // namespace nas

@@ -106,16 +106,18 @@ void paintIcon(QPainter& painter, NasIcon icon, const QRectF& box, const QColor&
     if (path.isEmpty()) return;
     const double side = std::min(box.width(), box.height());
     const QPointF topLeft(box.center().x() - side / 2, box.center().y() - side / 2);
-    // The copy only where it lands on whole device pixels (moved by whole pixels, never scaled or turned) and is
-    // blended as the fill would be.
+    // The copy where the painter only moves (never scales or turns), the icon is a whole number of device pixels
+    // and it is blended as the fill would be. A box that falls between device pixels (one centred in an odd height)
+    // is moved onto the nearest: less than half a pixel, and the icon is as sharp as anywhere else.
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QTransform& transform = painter.worldTransform();
     const QPointF origin = transform.map(topLeft) * dpr;
     const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
     if (transform.type() <= QTransform::TxTranslate && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-        whole(origin.x()) && whole(origin.y()) && whole(side * dpr)) {
+        whole(side * dpr)) {
         if (const QImage* image = cachedIcon(icon, path, int(std::round(side * dpr)), dpr, color)) {
-            painter.drawImage(topLeft, *image);
+            const QPointF snap(std::round(origin.x()) - origin.x(), std::round(origin.y()) - origin.y());
+            painter.drawImage(topLeft + snap / dpr, *image);
             return;
         }
     }

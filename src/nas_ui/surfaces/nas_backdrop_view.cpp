@@ -52,6 +52,9 @@ const QImage& NasBackdropView::backdrop() {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(QRect(QPoint(0, 0), pixels), reduced);
         }
+        // Every backdrop starts from an opaque base: marked opaque, the copy to the screen is a plain copy of rows
+        // instead of a blend of every pixel.
+        backdrop_.reinterpretAsFormat(QImage::Format_RGB32);
         backdrop_.setDevicePixelRatio(dpr);
         backdropSpec_ = spec.get();
         blurred_.clear();
