@@ -5,12 +5,12 @@
 #include "features/discover/discover_grid.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -20,23 +20,6 @@ namespace {
 
 constexpr QRgb kAmber = 0xFFFFC107;
 constexpr int kPosterRadius = 8;
-
-// `text` on at most `maxLines` lines of `width`, the last one cut with an ellipsis.
-QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines) {
-    QStringList lines;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    const QFontMetrics metrics(font);
-    for (int i = 0; i < maxLines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        if (i == maxLines - 1) lines << metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
-        else lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
-}
 
 QFont pixelFont(const QWidget* view, double px, bool semiBold) {
     QFont f = view->font();
@@ -144,7 +127,7 @@ void BrowseCard::paint(QPainter& p, const QModelIndex& index, const ui::NasTileC
     int y = poster.bottom() + 5;
     p.setFont(titleFont);
     p.setPen(colors.onSurface);
-    for (const QString& line : wrappedLines(rowText(row, "title"), titleFont, textWidth, m.titleLines)) {
+    for (const QString& line : ui::elidedLines(rowText(row, "title"), titleFont, textWidth, m.titleLines)) {
         p.drawText(QRect(cell.left() + 2, y, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }

@@ -6,6 +6,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -112,9 +113,9 @@ void PhotoMemoryTile::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(255, 255, 255, 220));
     painter.setFont(subFont);
     const QRectF subBox(text.left(), text.bottom() - subHeight, text.width(), subHeight);
-    // At most two lines, the last one cut.
-    const QString sub = QFontMetrics(subFont).elidedText(_subtitle, Qt::ElideRight, int(text.width()) * 2 - 24);
-    painter.drawText(subBox, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, sub);
+    // At most two lines, each cut where it does not fit (a date in a narrow tile).
+    const QString sub = ui::elidedLines(_subtitle, subFont, int(text.width()), 2).join(QLatin1Char('\n'));
+    painter.drawText(subBox, Qt::AlignLeft | Qt::AlignBottom, sub);
     painter.setFont(titleFont);
     painter.setPen(Qt::white);
     // The title wraps onto as many lines as a narrow tile needs, growing upwards from the subtitle.

@@ -11,6 +11,8 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace nas::ui {
@@ -83,8 +85,10 @@ namespace {
 const QImage* cachedIcon(NasIcon icon, const QPainterPath& path, int pixels, double dpr, const QColor& color) {
     constexpr int kMaxSide = 256;
     if (pixels <= 0 || pixels > kMaxSide) return nullptr;
-    static QCache<QString, QImage> cache(4 * 1024 * 1024);  // bytes
-    const QString key = QStringLiteral("%1/%2/%3/%4").arg(quint32(icon)).arg(pixels).arg(dpr).arg(color.rgba());
+    static QCache<QByteArray, QImage> cache(4 * 1024 * 1024);  // bytes
+    // The key is made on every paint of every icon: its fields' bytes, with no formatting.
+    const std::array<quint64, 4> fields{quint64(icon), quint64(pixels), std::bit_cast<quint64>(dpr), color.rgba64()};
+    const QByteArray key(reinterpret_cast<const char*>(fields.data()), qsizetype(sizeof(fields)));
     if (const QImage* hit = cache.object(key)) return hit;
     auto* image = new QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image->setDevicePixelRatio(dpr);

@@ -12,6 +12,7 @@
 
 #include <QChildEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -251,7 +252,8 @@ TEST_F(PhotoHomeTest, AMemoryTileBlursItsCoverBehindItWhetherTheCoverComesLaterO
     EXPECT_TRUE(again->hasBackdrop());
 }
 
-// A phone's four narrow tiles wrap their year lines instead of cutting them.
+// A phone's four narrow tiles wrap their year lines instead of cutting them; the date under a year line, wider than
+// such a tile, ends in an ellipsis instead of being clipped at the tile's edge.
 TEST_F(PhotoHomeTest, OnThisDayYearLinesShowWholeOnAPhone) {
     Json days = Json::array();
     for (int year : {2016, 2019, 2021, 2023})
@@ -260,7 +262,10 @@ TEST_F(PhotoHomeTest, OnThisDayYearLinesShowWholeOnAPhone) {
     PhotoHomePage* page = open(QSize(420, 800));
     auto* row = page->findChild<QWidget*>("onThisDayRow");
     ASSERT_TRUE(row);
-    EXPECT_EQ(cutTexts(row), QStringList());
+    for (const QString& cut : cutTexts(row)) {
+        const QString kept = cut.left(cut.indexOf(QChar(0x2026)));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^20[0-9-]*$")).match(kept).hasMatch()) << "only a date is cut: " << cut.toStdString();
+    }
     for (int i = 0; i < 4; ++i) {
         auto* tile = page->findChild<PhotoMemoryTile*>(QStringLiteral("onThisDayTile:%1").arg(i));
         ASSERT_TRUE(tile);
@@ -268,6 +273,13 @@ TEST_F(PhotoHomeTest, OnThisDayYearLinesShowWholeOnAPhone) {
         tile->render(&painted);
         const QString shown = painted.texts().join(QLatin1Char(' ')).simplified();
         EXPECT_TRUE(shown.contains(tile->title().simplified())) << tile->title().toStdString() << " shows as: " << shown.toStdString();
+        // The date's line fits between the tile's insets.
+        QFont dateFont = tile->font();
+        dateFont.setPixelSize(12);
+        for (const QString& text : painted.texts()) {
+            if (text.startsWith(QStringLiteral("20")) && !text.contains(QLatin1Char(' ')))
+                EXPECT_LE(QFontMetrics(dateFont).horizontalAdvance(text), tile->width() - 24) << text.toStdString();
+        }
     }
 }
 

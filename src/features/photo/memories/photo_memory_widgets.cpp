@@ -7,6 +7,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/layout/nas_flow_layout.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
@@ -16,7 +17,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -25,23 +25,6 @@ namespace {
 using nas::t;
 
 QString photoCountText(qint64 count) { return countedText(QStringLiteral("photo.memory.photoCount"), count); }
-
-// `text` cut to `lines` lines of `width` pixels, the last one ending in an ellipsis when something was cut.
-QString elideLines(const QString& text, const QFont& font, int width, int lines) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QStringList kept;
-    for (int i = 0; i < lines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        const QString part = text.mid(line.textStart(), line.textLength());
-        const bool last = i == lines - 1 && line.textStart() + line.textLength() < text.size();
-        kept << (last ? QFontMetrics(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width) : part.trimmed());
-    }
-    layout.endLayout();
-    return kept.join(QLatin1Char('\n'));
-}
 
 // A cover with fixed size that lets clicks through to its card, or a plain box when there is no path.
 QWidget* coverOf(const PhotoContext& context, const QString& path, QSize size, double radius, ui::NasIcon fallback) {
@@ -238,7 +221,7 @@ _MemoryCard::_MemoryCard(const PhotoContext& context, const PhotoMemoryItem& ite
 
     QFont noteFont = font();
     noteFont.setPixelSize(13);
-    auto* note = new QLabel(elideLines(item.note, noteFont, kWidth - 24 - 20, 3));
+    auto* note = new QLabel(ui::elidedLines(item.note, noteFont, kWidth - 24 - 20, 3).join(QLatin1Char('\n')));
     note->setObjectName(QStringLiteral("memoryNote"));
     note->setTextFormat(Qt::PlainText);
     note->setFont(noteFont);
