@@ -6,6 +6,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/images/picture_cut.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -417,17 +418,13 @@ void VideoHeroCard::paintEvent(QPaintEvent*) {
     const QString overview = _item.overview.value_or(QString());
     if (!overview.isEmpty()) {
         const QFont font = sized(this->font(), 11, QFont::Normal);
-        const QFontMetricsF metrics(font);
-        const double wrapped = metrics.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, overview).height();
-        const double height = std::min(metrics.lineSpacing() * 2, wrapped);
+        // Two lines at most, the second ending in an ellipsis when cut.
+        const QStringList lines = ui::elidedLines(overview, font, int(textWidth), 2);
+        const double height = QFontMetricsF(font).lineSpacing() * lines.size();
         const QRectF box(left, bottom - height, textWidth, height);
         painter.setFont(font);
         painter.setPen(QColor(255, 255, 255, int(0.72 * 255)));
-        QString shown = overview;
-        // Two lines at most, the second ending in an ellipsis when cut.
-        if (wrapped > height + 0.5)
-            shown = metrics.elidedText(overview, Qt::ElideRight, textWidth * 2 - metrics.averageCharWidth() * 2);
-        painter.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignBottom, shown);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom, lines.join(QLatin1Char('\n')));
         bottom = box.top() - 4;
     }
     painter.setFont(sized(font(), 11, QFont::Normal));

@@ -4,6 +4,7 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/theme/style_scope.h"
 #include "features/video/player_page_fixture.h"
+#include "support/painted_text.h"
 
 #include <QPainter>
 #include <QTest>
@@ -133,6 +134,38 @@ TEST_F(VideoPosterCardTest, TheHeroCardRunsMoreFromItsCornerAndOpensOtherwise) {
     QTest::mouseClick(hero, Qt::LeftButton, {}, QPoint(200, 150));
     EXPECT_EQ(mores, 1);
     EXPECT_EQ(taps, 1);
+}
+
+// A long overview shows on two lines at most over the hero card's foot, each within the card's text width: a word
+// wider than the card (a long link) is cut with an ellipsis rather than running over the edge.
+TEST_F(VideoPosterCardTest, TheHeroOverviewKeepsToTwoLinesWithinTheCard) {
+    struct Case {
+        const char* what;
+        QString overview;
+    };
+    const QString words = QStringLiteral("A lantern maker crosses the harbour at night to find the ship that took her brother, "
+                                         "and the town she leaves behind starts to forget them both.");
+    for (const Case& c : {Case{"many words", words}, Case{"one long word", QString(60, QLatin1Char('w'))}}) {
+        VideoItem item = film();
+        item.overview = c.overview;
+        auto* hero = new VideoHeroCard(*session, item, 240, {}, {}, &images, window.get());
+        hero->setFixedSize(240, 160);
+        hero->show();
+        PaintedTextRecorder painted(hero->size());
+        hero->render(&painted);
+        QFont overviewFont = hero->font();
+        overviewFont.setPixelSize(11);
+        const QFontMetrics metrics(overviewFont);
+        int overviewLines = 0;
+        for (const QString& text : painted.texts()) {
+            if (!c.overview.contains(text.left(8))) continue;  // the title and the summary line
+            ++overviewLines;
+            EXPECT_LE(metrics.horizontalAdvance(text), hero->width() - 24) << c.what << ": " << text.toStdString();
+        }
+        EXPECT_GE(overviewLines, 1) << c.what;
+        EXPECT_LE(overviewLines, 2) << c.what;
+        delete hero;
+    }
 }
 
 }  // namespace
