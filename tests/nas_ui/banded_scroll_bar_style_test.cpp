@@ -1,10 +1,12 @@
 #include "nas_ui/paint/banded_scroll_bar_style.h"
+#include "nas_ui/paint/paint_start.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <QPalette>
@@ -147,4 +149,14 @@ TEST(BandedScrollBarStyleKeep, ABarPaintedAgainUnchangedIsCopiedAndAChangedOneDr
         EXPECT_GT(passes, before) << what << ": drawn anew";
     }
     bar.setStyle(nullptr);
+}
+
+// Before the first paint the program paints its scroll bars in bands and keeps the painter's worker threads between
+// paints.
+TEST(PrepareForFirstPaint, BandsTheScrollBarsAndKeepsThePaintersWorkers) {
+    const QString name = QApplication::style()->name();
+    nas::ui::prepareForFirstPaint();
+    EXPECT_NE(dynamic_cast<BandedScrollBarStyle*>(QApplication::style()), nullptr);
+    EXPECT_EQ(QThreadPool::globalInstance()->expiryTimeout(), -1);
+    QApplication::setStyle(QStyleFactory::create(name));  // the other tests paint with the plain style
 }

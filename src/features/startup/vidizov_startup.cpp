@@ -20,9 +20,8 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
-#include "nas_ui/paint/banded_scroll_bar_style.h"
 #include "nas_ui/paint/font_files.h"
-#include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/paint_start.h"
 #include "shell/app_shell.h"
 #include "shell/desktop_tray.h"
 
@@ -156,8 +155,7 @@ int runVidizovApp(int argc, char** argv) {
         std::fprintf(stderr, "%s\n\n%s", launch.error.toLocal8Bit().constData(), usage.constData());
         return 2;
     }
-    ui::loadNasIconFont();  // a missing font is reported now rather than at the first icon
-    ui::useBandedScrollBars();
+    ui::prepareForFirstPaint();
     // Closing the window only hides it while the tray is up; without a tray the last window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
     VidiZovApp* root = nullptr;
