@@ -6,8 +6,8 @@
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/box_painter.h"
-#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QUrl>
