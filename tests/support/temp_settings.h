@@ -16,6 +16,8 @@ struct TempSettings {
     SettingsStore store{path};
 
     void writeFile(const QByteArray& content) const {
+        // A write the store still has under way would land over this content.
+        store.finishWrites();
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(content);
