@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -23,6 +24,10 @@ namespace nas {
 namespace {
 
 QPointer<VidiZovApp> gRootView;
+
+// The signed-in page is prepared this long after the spinner or the sign-in page is put in place: well after their
+// first paint, well before anyone has typed a password.
+constexpr std::chrono::milliseconds kPrepareSignedInAfter{200};
 
 ui::NasBrightness brightnessOf(ThemeMode mode) {
     switch (mode) {
@@ -128,6 +133,11 @@ void VidiZovApp::rebuildHome() {
     if (next == Home::signedIn && _pages.signedIn) page = _pages.signedIn(_mode);
     if (!page) page = new QWidget;
     _page = page;
+    if (next != Home::signedIn && !_signedInPrepared && _pages.prepareSignedIn) {
+        // After the page that shows meanwhile has been painted.
+        _signedInPrepared = true;
+        QTimer::singleShot(kPrepareSignedInAfter, this, [this] { _pages.prepareSignedIn(this, _mode); });
+    }
     if (next != Home::signedIn || !_shownPage) return showBuiltPage();
     // The signed-in page is large: it is built in this turn and shown on later ones (see LaterPageShow), so that no
     // single turn of the event loop builds, lays out and paints it. The page before stays on screen until then.

@@ -24,6 +24,9 @@ class NasBackdropView;
 struct RootPages {
     std::function<QWidget*()> signIn;
     std::function<QWidget*(AppLaunchMode)> signedIn;
+    // Makes ahead what the signed-in page's first build would make on the UI thread in the turn that lays it out
+    // (the fonts of its texts): called once, on a turn of its own, while the spinner or the sign-in page is shown.
+    std::function<void(QWidget* host, AppLaunchMode)> prepareSignedIn;
 };
 
 // The root view: the window frame (title, theme, style and TV scopes, text scale) around one home page: a spinner
@@ -69,6 +72,7 @@ private:
     Home _home = Home::spinner;
     bool _homeBuilt = false;
     bool _awaitingRestore = false;
+    bool _signedInPrepared = false;
 };
 
 // The root view's window, to parent dialogs opened from code that has no widget of its own; null before the

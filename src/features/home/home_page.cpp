@@ -8,6 +8,7 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/paint/font_preload.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/language_change.h"
@@ -64,6 +65,17 @@ HomePage::HomePage(ApiSession& session, SettingsStore& settings, std::function<v
     // now, they would be laid out for a width the page never has and built again.
     ui::onLanguageChange(this, [this] { scheduleRefresh(true); });
     refresh();
+}
+
+void HomePage::preloadFonts(const QWidget* host) {
+    const QStringList titles{nas::tr("home.apps"), nas::tr("home.systemStatus"), nas::tr("home.disks")};
+    const QString figures = QStringLiteral("0123456789 %./ GB TB");
+    ui::preloadFont(ui::fontIn(host, 26, QFont::Bold), {nas::tr("home.greeting")});
+    ui::preloadFont(ui::fontIn(host, 16, QFont::DemiBold), titles);
+    ui::preloadFont(ui::fontIn(host, 13, QFont::Medium), titles);
+    ui::preloadFont(ui::fontIn(host, 13, QFont::Normal), titles);
+    ui::preloadFont(ui::fontIn(host, 18, QFont::Bold), {figures});
+    ui::preloadFont(ui::fontIn(host, 12, QFont::Normal), {nas::tr("home.noDisks"), figures});
 }
 
 QString HomePage::greeting() const {

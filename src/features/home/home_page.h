@@ -32,6 +32,10 @@ public:
     HomePage(ApiSession& session, SettingsStore& settings, std::function<void(const QString&)> openApp,
              std::chrono::milliseconds refreshInterval = kRefreshInterval, QWidget* parent = nullptr);
 
+    // Makes the fonts of the page's texts in `host`'s font (see ui::preloadFont): the page's first build otherwise
+    // makes each of them in the turn that lays it out.
+    static void preloadFonts(const QWidget* host);
+
     bool loading() const { return _loading; }
     // A status request is under way; timer ticks meanwhile send nothing.
     bool refreshing() const { return _polls->isPolling(); }

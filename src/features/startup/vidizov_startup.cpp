@@ -9,6 +9,7 @@
 #include "core/player/mpv_player.h"
 #include "core/terminal/terminal_socket.h"
 #include "features/feature_pages.h"
+#include "features/home/home_page.h"
 #include "features/login/login_page.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/standalone/music_page.h"
@@ -99,6 +100,9 @@ StartupServices StartupServices::process() {
     services.syncTray = &syncTrayBridge();
     services.pages.signIn = [] { return new LoginPage(LoginServices{ApiSession::instance(), SettingsStore::instance()}); };
     services.pages.signedIn = signedInPage;
+    services.pages.prepareSignedIn = [](QWidget* host, AppLaunchMode mode) {
+        if (mode == AppLaunchMode::full) HomePage::preloadFonts(host);
+    };
     return services;
 }
 
