@@ -1,6 +1,8 @@
 // Upload of one large file (512 MiB; TRANSFER_BENCH_MIB changes it) through the transfer manager, with a server
 // session and 4 MiB chunks, to the stand-in server on loopback: throughput and the manager's peak memory, which
-// stays near a few chunks because the file is read one chunk at a time.
+// stays near a few chunks because the file is read one chunk at a time. TRANSFER_BENCH_FRESH=1 uploads the file right
+// after writing it (then it is read twice).
+#include "core/file_identity.h"
 #include "features/transfer/transfer_manager.h"
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -36,6 +39,9 @@ void BM_TransferUpload(benchmark::State& state) {
         QByteArray block(4 << 20, 't');
         for (qint64 written = 0; written < size; written += block.size()) file.write(block.constData(), std::min<qint64>(block.size(), size - written));
     }
+    // A file changed moments before its upload is read a second time before the merge (its change time cannot
+    // prove it unchanged yet); the files users upload are older than that.
+    if (!qEnvironmentVariableIsSet("TRANSFER_BENCH_FRESH")) std::this_thread::sleep_for(std::chrono::milliseconds(nas::kIdentitySettledMs));
     const auto client = std::make_shared<const nas::ApiClient>(peer.client());
     nas::TransferManager manager([client] { return client; });
     const double mib = double(size) / (1 << 20);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/file_identity.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/models/files.h"
 
@@ -7,9 +8,12 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace nas {
 
@@ -46,16 +50,25 @@ struct ChunkedUploadOptions {
     std::function<void(qint64 bytes)> onProgress;
     // What was sent of unfinished uploads; none: the application's shared one.
     SentChunkLedger* ledger = nullptr;
+    // Chunks the server holds are skipped when this client's latest upload to the path sent them as the file holds
+    // them now. Only for a caller that proves the stored file's content after the merge: someone else may have
+    // replaced a held chunk since. Off: every chunk is sent.
+    bool resumeHeldChunks = false;
+    // run() sends the file even when the server holds one of the same size at the path (its content may differ).
+    bool sendOverSameSize = false;
+    // A file changed this recently when the upload began is read again before the merge (see FileIdentity).
+    std::chrono::milliseconds settledAfter{kIdentitySettledMs};
 };
 
 enum class ChunkedUploadOutcome { Merged, AlreadyOnServer, Stopped };
 
-// One file sent by the server's chunked upload protocol: check (what the server holds), the missing chunks one
-// after another, merge. The file is opened once and read one chunk at a time, so memory stays near one chunk
-// whatever the file's size. A chunk the server holds is skipped only when the ledger proves it holds the file's
-// bytes as they are now (an earlier upload of this client sent exactly them); any other chunk is sent again. A
-// fingerprint of every byte sent or skipped is compared with the file once the last chunk is out: a file edited
-// meanwhile is never merged as a mix of two versions, even when the edit kept its size and time.
+// One file sent by the server's chunked upload protocol: check (what the server holds), the chunks one after
+// another, merge. The file is opened once and each chunk read once into one of two buffers that are reused, so
+// memory stays near two chunks whatever the file's size. Each chunk is hashed once, for the ledger and for the
+// final comparison. Before the merge the open file must be as it was when the upload began (size, modification
+// and change time, inode): an edit meanwhile changes the change time, which no tool can set back, so a file edited
+// meanwhile is never merged as a mix of two versions, even when the edit kept its size and modification time. A
+// file changed just before the upload began is read again instead and compared chunk by chunk.
 //
 // Either await run(), or the steps in order (check, sendChunks, merge) to act between them.
 class ChunkedUpload {
@@ -72,7 +85,8 @@ public:
     QCoro::Task<ChunkedUploadOutcome> run();
 
     // Opens the file and asks the server what it holds. Raises UploadFileError when the file cannot be read and
-    // UploadProtocolError for a chunk size out of range.
+    // UploadProtocolError for a chunk size out of range. The chunk layout is known afterwards also when the
+    // server holds a file of the same size.
     QCoro::Task<void> check();
     // Sends the chunks the server does not hold; false when stopRequested ended the upload early.
     QCoro::Task<bool> sendChunks();
@@ -105,9 +119,17 @@ private:
     SentChunkLedger& ledger() const;
     QString ledgerKey() const;
 
-    // Over the bytes sent or proven held, chunk by chunk in index order.
-    std::size_t _fingerprint = 0;
-    std::vector<std::pair<qint64, qint64>> _sentRanges;
+    // The open file as the upload found it.
+    std::optional<FileIdentity> identityNow();
+    std::optional<FileIdentity> _opened;
+    // The change time was too recent to prove anything: the chunks are read again before the merge.
+    bool _readAgain = true;
+
+    // The digest of every chunk sent or skipped, by index.
+    std::vector<QByteArray> _digests;
+    // Two, so that one is free while the transport still holds the other.
+    std::array<QByteArray, 2> _buffers;
+    QByteArray& freeBuffer();
 };
 
 }  // namespace nas

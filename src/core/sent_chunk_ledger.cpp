@@ -3,32 +3,45 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <xxhash.h>
 
 namespace nas {
 namespace {
 
 const QByteArray kForgotten = QByteArrayLiteral("-");
+const QByteArray kLayout = QByteArrayLiteral("layout");
+constexpr qsizetype kDigestBytes = 16;
 
-// Lines "<index> <hex digest>" or "<index> -"; the last line of an index wins. A torn last line is passed over.
-QHash<qint64, QByteArray> readRecords(const QString& path) {
-    QHash<qint64, QByteArray> out;
+// A first line "layout <size>/<chunk size>/<count>", then lines "<index> <hex digest>" or "<index> -"; the last
+// line of an index wins. A torn last line is passed over, and so is a file without its layout line.
+SentChunkLedger::Record readRecord(const QString& path) {
+    SentChunkLedger::Record out;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return out;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
         if (parts.size() != 2) continue;
+        if (parts[0] == kLayout) {
+            out.layout = parts[1];
+            out.digests.clear();
+            continue;
+        }
         bool ok = false;
         const qint64 index = parts[0].toLongLong(&ok);
-        if (!ok || index < 0) continue;
+        if (!ok || index < 0 || out.layout.isEmpty()) continue;
         if (parts[1] == kForgotten) {
-            out.remove(index);
-        } else if (parts[1].size() == 64) {
-            out.insert(index, QByteArray::fromHex(parts[1]));
+            out.digests.remove(index);
+        } else if (parts[1].size() == 2 * kDigestBytes) {
+            out.digests.insert(index, QByteArray::fromHex(parts[1]));
         }
     }
     return out;
 }
+
+QByteArray digestLine(qint64 index, const QByteArray& digest) { return QByteArray::number(index) + ' ' + digest.toHex(); }
 
 }  // namespace
 
@@ -42,11 +55,18 @@ SentChunkLedger& SentChunkLedger::shared() {
     return ledger;
 }
 
-QString SentChunkLedger::keyOf(const QString& server, const QString& serverPath, qint64 size, qint64 chunkSize, qint64 count) {
-    return QStringLiteral("%1\n%2\n%3\n%4\n%5").arg(server, serverPath).arg(size).arg(chunkSize).arg(count);
+QString SentChunkLedger::keyOf(const QString& server, const QString& serverPath) { return server + u'\n' + serverPath; }
+
+QByteArray SentChunkLedger::layoutOf(qint64 size, qint64 chunkSize, qint64 count) {
+    return QByteArray::number(size) + '/' + QByteArray::number(chunkSize) + '/' + QByteArray::number(count);
 }
 
-QByteArray SentChunkLedger::digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+QByteArray SentChunkLedger::digestOf(const char* data, qint64 size) {
+    const XXH128_hash_t hash = XXH3_128bits(data, std::size_t(size));
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, hash);
+    return QByteArray(reinterpret_cast<const char*>(canonical.digest), kDigestBytes);
+}
 
 QString SentChunkLedger::fileOf(const QString& key) const {
     if (_directory.isEmpty()) return {};
@@ -54,16 +74,15 @@ QString SentChunkLedger::fileOf(const QString& key) const {
     return _directory + u'/' + QString::fromLatin1(name);
 }
 
-QHash<qint64, QByteArray>& SentChunkLedger::loaded(const QString& key) {
+SentChunkLedger::Record& SentChunkLedger::loaded(const QString& key) {
     auto it = _records.find(key);
-    if (it == _records.end()) it = _records.insert(key, readRecords(fileOf(key)));
+    if (it == _records.end()) it = _records.insert(key, readRecord(fileOf(key)));
     return *it;
 }
 
 void SentChunkLedger::append(const QString& key, const QByteArray& line) {
     const QString path = fileOf(key);
     if (path.isEmpty()) return;
-    QDir().mkpath(_directory);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     // A line of its own even after a torn one.
@@ -72,22 +91,39 @@ void SentChunkLedger::append(const QString& key, const QByteArray& line) {
     file.write("\n");
 }
 
+void SentChunkLedger::rewrite(const QString& key, const Record& record) {
+    const QString path = fileOf(key);
+    if (path.isEmpty()) return;
+    QDir().mkpath(_directory);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(kLayout + ' ' + record.layout + '\n');
+    for (auto it = record.digests.constBegin(); it != record.digests.constEnd(); ++it) file.write(digestLine(it.key(), it.value()) + '\n');
+    file.commit();
+}
+
+void SentChunkLedger::begin(const QString& key, const QByteArray& layout) {
+    Record& record = loaded(key);
+    if (record.layout == layout) return;
+    record = Record{layout, {}};
+    rewrite(key, record);
+}
+
 std::optional<QByteArray> SentChunkLedger::digest(const QString& key, qint64 index) {
-    const QHash<qint64, QByteArray>& records = loaded(key);
-    const auto it = records.constFind(index);
-    if (it == records.constEnd()) return std::nullopt;
+    const Record& record = loaded(key);
+    const auto it = record.digests.constFind(index);
+    if (it == record.digests.constEnd()) return std::nullopt;
     return *it;
 }
 
 void SentChunkLedger::forget(const QString& key, qint64 index) {
-    QHash<qint64, QByteArray>& records = loaded(key);
-    if (!records.remove(index)) return;
+    if (!loaded(key).digests.remove(index)) return;
     append(key, QByteArray::number(index) + ' ' + kForgotten);
 }
 
 void SentChunkLedger::record(const QString& key, qint64 index, const QByteArray& digest) {
-    loaded(key).insert(index, digest);
-    append(key, QByteArray::number(index) + ' ' + digest.toHex());
+    loaded(key).digests.insert(index, digest);
+    append(key, digestLine(index, digest));
 }
 
 void SentChunkLedger::clear(const QString& key) {

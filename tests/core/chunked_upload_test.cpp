@@ -92,23 +92,31 @@ TEST_F(ChunkedUploadTest, ChunkLayoutFollowsTheServerAndTheEmptyFileRule) {
     EXPECT_EQ(upload(options(localFile(""))), ChunkedUploadOutcome::AlreadyOnServer);
 }
 
-// Held chunks are skipped only when this client sent exactly the bytes the file holds there now; the server's list
-// alone proves nothing about their content.
+// Held chunks are skipped only when this client's latest upload to the path sent exactly the bytes the file holds
+// there now; the server's list alone proves nothing about their content.
 TEST_F(ChunkedUploadTest, HeldChunksAreSkippedOnlyWhenProvenToMatchTheFile) {
     struct Case {
         const char* name;
         // Held on the server before the upload that is checked, by an earlier upload stopped after two chunks of
         // `first` (empty: chunks put there by someone else).
         QByteArray first;
+        // An upload to the same path stopped after its first chunk, between the two (empty: none).
+        QByteArray between;
         bool restart;  // the client restarted in between (a new ledger over the same folder)
+        bool resume;   // the caller proves the stored content afterwards and lets held chunks count
         QByteArray now;
         std::vector<std::string> sentIndexes;
     } cases[] = {
-        {"chunks of unknown origin are sent again", "", false, "0123456789", {"0", "1", "2"}},
-        {"a stopped upload resumes", "0123456789", false, "0123456789", {"2"}},
-        {"a stopped upload resumes after a restart", "0123456789", true, "0123456789", {"2"}},
-        {"a same-size edit sends the edited chunks again", "0123456789", false, "0123ZYXWVU", {"1", "2"}},
-        {"a same-size edit after a restart", "0123456789", true, "ZYXW456789", {"0", "2"}},
+        {"chunks of unknown origin are sent again", "", "", false, true, "0123456789", {"0", "1", "2"}},
+        {"a stopped upload resumes", "0123456789", "", false, true, "0123456789", {"2"}},
+        {"a stopped upload resumes after a restart", "0123456789", "", true, true, "0123456789", {"2"}},
+        {"a same-size edit sends the edited chunks again", "0123456789", "", false, true, "0123ZYXWVU", {"1", "2"}},
+        {"a same-size edit after a restart", "0123456789", "", true, true, "ZYXW456789", {"0", "2"}},
+        // Edit and undo across runs: the longer edit's chunk 0 is what the server holds now.
+        {"an upload of another size in between replaces the record", "0123456789", "NEW!0123456789", false, true, "0123456789",
+         {"0", "1", "2"}},
+        {"the same after a restart", "0123456789", "NEW!0123456789", true, true, "0123456789", {"0", "1", "2"}},
+        {"without a proof afterwards every chunk goes", "0123456789", "", false, false, "0123456789", {"0", "1", "2"}},
     };
     tree().chunkSize = 4;
     for (const Case& c : cases) {
@@ -118,16 +126,21 @@ TEST_F(ChunkedUploadTest, HeldChunksAreSkippedOnlyWhenProvenToMatchTheFile) {
         if (tree().find("/home/admin/up.bin")) tree().remove("/home/admin/up.bin");
         if (c.first.isEmpty()) {
             tree().chunks["/home/admin/up.bin"][0] = "0123";
-            tree().chunks["/home/admin/up.bin"][2] = "XY";
-        } else {
-            ChunkedUploadOptions o = options(localFile(c.first));
-            int asked = 0;
-            o.stopRequested = [&] { return ++asked == 3; };
-            ASSERT_EQ(upload(o), ChunkedUploadOutcome::Stopped);
+            tree().chunks["/home/admin/up.bin"][2] = "89";
         }
+        const auto stopped = [&](const QByteArray& content, int chunks) {
+            ChunkedUploadOptions o = options(localFile(content));
+            o.resumeHeldChunks = true;
+            int asked = 0;
+            o.stopRequested = [&asked, chunks] { return ++asked == chunks + 1; };
+            ASSERT_EQ(upload(o), ChunkedUploadOutcome::Stopped);
+        };
+        if (!c.first.isEmpty()) stopped(c.first, 2);
+        if (!c.between.isEmpty()) stopped(c.between, 1);
         if (c.restart) ledger = std::make_unique<SentChunkLedger>(ledgerDir.path());
         server.clearRequests();
         ChunkedUploadOptions o = options(localFile(c.now));
+        o.resumeHeldChunks = c.resume;
         qint64 progress = 0;
         o.onProgress = [&](qint64 bytes) { progress += bytes; };
         EXPECT_EQ(upload(o), ChunkedUploadOutcome::Merged);
@@ -136,6 +149,40 @@ TEST_F(ChunkedUploadTest, HeldChunksAreSkippedOnlyWhenProvenToMatchTheFile) {
         EXPECT_EQ(sent, c.sentIndexes);
         EXPECT_EQ(progress, 10);
         EXPECT_EQ(stored("/home/admin/up.bin"), c.now.toStdString());
+    }
+}
+
+// An edit during the upload that keeps the size and puts the modification time back is caught: by the change time
+// of a file that had settled when the upload began, by reading the file again otherwise.
+TEST_F(ChunkedUploadTest, AnEditThatKeepsSizeAndTimeIsNeverMerged) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds settledAfter;
+    } cases[] = {{"the change time tells", std::chrono::milliseconds(0)}, {"the file is read again", std::chrono::hours(1)}};
+    tree().chunkSize = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        const QString local = localFile("0123456789");
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(1650000000, Qt::UTC);
+        const auto setTime = [&] {
+            QFile file(local);
+            file.open(QIODevice::ReadWrite);
+            file.setFileTime(time, QFileDevice::FileModificationTime);
+        };
+        setTime();
+        ChunkedUploadOptions o = options(local);
+        o.settledAfter = c.settledAfter;
+        int asked = 0;
+        o.stopRequested = [&] {
+            if (++asked == 2) {
+                localFile("0123ZYXWVU");
+                setTime();
+            }
+            return false;
+        };
+        EXPECT_THROW(upload(o), UploadFileError);
+        for (const auto& r : server.requests()) EXPECT_NE(r.target.rfind("/api/v1/files/merge", 0), 0u);
     }
 }
 
