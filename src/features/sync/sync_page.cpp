@@ -52,14 +52,22 @@ DialogTexts otherDeviceTexts(const QString& device) {
     };
 }
 
+// Names every deletion of the run, on both sides when it deletes on both.
 DialogTexts massDeletionTexts(const SyncTask& task, const SyncMassDeletion& held) {
-    const QString where = held.local ? task.localDir : QStringLiteral("NAS: ") + task.remoteDir;
-    return [held, where] {
-        const TrParams folder = {{QStringLiteral("folder"), where}};
-        return ui::NasConfirmDialog::Texts{nas::tr("sync.massDelete.title"),
-                                           held.message() + QStringLiteral("\n\n") +
-                                               countedText(QStringLiteral("sync.massDelete.confirmBody"), held.count, folder),
-                                           countedText(QStringLiteral("sync.massDelete.confirm"), held.count), nas::tr("common.cancel")};
+    const QString localFolder = task.localDir;
+    const QString serverFolder = QStringLiteral("NAS: ") + task.remoteDir;
+    return [held, localFolder, serverFolder] {
+        const qint64 count = held.local.count + held.remote.count;
+        QString question;
+        if (held.local.count > 0 && held.remote.count > 0) {
+            question = nas::tr(QStringLiteral("sync.massDelete.confirmBodyBoth"), {{QStringLiteral("local"), held.local.count}, {QStringLiteral("folder"), localFolder},
+                                                                                   {QStringLiteral("remote"), held.remote.count}, {QStringLiteral("remoteFolder"), serverFolder}});
+        } else {
+            const TrParams folder = {{QStringLiteral("folder"), held.local.count > 0 ? localFolder : serverFolder}};
+            question = countedText(QStringLiteral("sync.massDelete.confirmBody"), count, folder);
+        }
+        return ui::NasConfirmDialog::Texts{nas::tr("sync.massDelete.title"), held.message() + QStringLiteral("\n\n") + question,
+                                           countedText(QStringLiteral("sync.massDelete.confirm"), count), nas::tr("common.cancel")};
     };
 }
 

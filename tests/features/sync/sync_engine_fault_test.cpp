@@ -64,6 +64,7 @@ public:
     std::map<std::string, std::vector<std::string>> versions;
 
     void knob(testserver::RouteKnob k) { server.addKnob(std::move(k)); }
+    void clearRequests() { server.clearRequests(); }
     bool requested(const std::string& prefix) { return !requestsTo(prefix).empty(); }
 
     // Starts the run, does `meanwhile` once a request to `prefix` went out, and waits for the end.
@@ -76,6 +77,51 @@ public:
 };
 
 Json actionWithout(const char* kind) { return Json{{"kind", kind}, {"size", 5}, {"remoteSize", 5}}; }
+
+const std::string kDoc = "0123456789ABCDEFGHIJ";
+const std::string kDocEdited = "NEW!0123456789ABCDEFGHIJ";
+
+// The held chunks of doc.txt on the server.
+std::map<std::int64_t, std::string>& heldChunks(SyncEngineFaults& f) { return f.tree().chunks[std::string(test::SyncEngineTest::kRemoteDir) + "/doc.txt"]; }
+
+// doc.txt in chunks of 4, uploaded by the plan; the server may hold `allowed` of it afterwards.
+SyncTask arrangeDoc(SyncEngineFaults& f, const std::string& content, std::vector<std::string> allowed) {
+    f.tree().chunkSize = 4;
+    f.local.write("doc.txt", QByteArray::fromStdString(content), 1650000000000);
+    f.versions["doc.txt"] = std::move(allowed);
+    f.scriptPlan(Json::array({SyncEngineFaults::action("upload", "doc.txt", qint64(content.size()))}));
+    f.knob({.pathRegex = "/api/v1/files/chunk", .latencyMs = 100});
+    return f.makeTask();
+}
+
+// The check of a case whose one upload must end stored whole as `content`.
+std::function<void(SyncEngineFaults&, const SyncRunResult&)> uploadedAs(std::string path, std::string content) {
+    return [path, content](SyncEngineFaults& f, const SyncRunResult& result) {
+        EXPECT_EQ(result.up, 1) << result.errors.join("\n").toStdString();
+        EXPECT_EQ(f.remote(path), content);
+    };
+}
+
+// A remote deletion whose answer confirms nothing.
+FaultCase deleteAnswerCase(const char* name, const char* body) {
+    return {name,
+            [body](SyncEngineFaults& f) {
+                f.local.write("a.txt", "x");
+                f.seedRemote("gone.txt", "g");
+                f.scriptPlan(Json::array({SyncEngineFaults::action("deleteRemote", "gone.txt")}));
+                f.knob({.pathRegex = "/api/v1/sync/deleteRemote", .method = "POST", .status = 200, .body = body});
+                return f.makeTask();
+            },
+            [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+            [](SyncEngineFaults& f, const SyncRunResult& result) {
+                EXPECT_FALSE(result.ok);
+                EXPECT_EQ(result.del, 0);
+                ASSERT_EQ(result.errors.size(), 1);
+                EXPECT_TRUE(result.errors[0].startsWith("deleteRemote: ")) << result.errors[0].toStdString();
+                EXPECT_EQ(f.lastReport()["status"], "failed");
+            },
+            true};
+}
 
 const FaultCase kFaults[] = {
     {"FolderSwappedForALinkDuringADownload",
@@ -131,10 +177,7 @@ const FaultCase kFaults[] = {
          return f.makeTask();
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
-     [](SyncEngineFaults& f, const SyncRunResult& result) {
-         EXPECT_EQ(result.up, 1) << result.errors.join("\n").toStdString();
-         EXPECT_EQ(f.remote("doc.txt"), "ZYXWVUTSRQPONMLKJIHG");
-     }},
+     uploadedAs("doc.txt", "ZYXWVUTSRQPONMLKJIHG")},
 
     {"PlanDeletingMostOfTheFolder",
      [](SyncEngineFaults& f) {
@@ -146,7 +189,7 @@ const FaultCase kFaults[] = {
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
      [](SyncEngineFaults&, const SyncRunResult& result) {
-         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = true, .count = 24, .total = 25}));
+         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = {24, 25}, .remote = {0, 1}}));
          EXPECT_EQ(result.del, 0);
      },
      true},
@@ -165,7 +208,7 @@ const FaultCase kFaults[] = {
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
      [](SyncEngineFaults& f, const SyncRunResult& result) {
-         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = false, .count = 24, .total = 25}));
+         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = {0, 1}, .remote = {24, 25}}));
          EXPECT_EQ(result.del, 0);
          EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
          EXPECT_EQ(f.remote("r0.txt"), "server copy");
@@ -355,6 +398,136 @@ const FaultCase kFaults[] = {
          EXPECT_EQ(f.lastReport()["status"], "failed");
      },
      true},
+
+    // Run 1 is refused (the file changed while it was sent), run 2 sends the longer edit and the user undoes it
+    // during the upload (refused), run 3 must store the file as it is, not the edit's first chunk over it.
+    {"EditThenUndoAcrossRuns",
+     [](SyncEngineFaults& f) { return arrangeDoc(f, kDoc, {kDoc}); },
+     [](SyncEngineFaults& f, const SyncTask& task) {
+         const SyncRunResult first = f.runInterrupted(task, "/api/v1/files/chunk", [&] { f.local.write("doc.txt", QByteArray::fromStdString(kDocEdited)); });
+         EXPECT_EQ(first.up, 0);
+         f.clearRequests();
+         const SyncRunResult second = f.runInterrupted(task, "/api/v1/files/chunk", [&] { f.local.write("doc.txt", QByteArray::fromStdString(kDoc)); });
+         EXPECT_EQ(second.up, 0);
+         EXPECT_FALSE(heldChunks(f).empty());
+         return f.run(task);
+     },
+     uploadedAs("doc.txt", kDoc)},
+
+    // The file grew, that upload was cut, the file was put back.
+    {"GrowCutRestore",
+     [](SyncEngineFaults& f) { return arrangeDoc(f, kDocEdited, {kDoc, kDocEdited}); },
+     [](SyncEngineFaults& f, const SyncTask& task) {
+         const SyncRunResult cut = f.runInterrupted(task, "/api/v1/files/chunk", [&] { f.engine->cancel(task.id); });
+         EXPECT_EQ(cut.up, 0);
+         f.local.write("doc.txt", QByteArray::fromStdString(kDoc), 1650000000000);
+         return f.run(task);
+     },
+     uploadedAs("doc.txt", kDoc)},
+
+    // A cut upload's chunk is replaced on the server (another client's upload to the same path) while the local
+    // file stays as it was.
+    {"HeldChunkReplacedByAnotherClient",
+     [](SyncEngineFaults& f) { return arrangeDoc(f, kDoc, {kDoc}); },
+     [](SyncEngineFaults& f, const SyncTask& task) {
+         auto running = f.engine->run(task);
+         EXPECT_TRUE(spinUntil([&] { return f.requestsTo("/api/v1/files/chunk").size() >= 3; }));
+         f.engine->cancel(task.id);
+         EXPECT_FALSE(test::runTask(std::move(running), std::chrono::seconds(30)).ok);
+         heldChunks(f)[1] = "zzzz";
+         return f.run(task);
+     },
+     uploadedAs("doc.txt", kDoc)},
+
+    // After a completed sync the file is edited at the same size: the plan uploads it although the server holds a
+    // file of that size.
+    {"SameSizeEditAfterACompletedSync",
+     [](SyncEngineFaults& f) {
+         f.seedRemote("pet.txt", "cat");
+         f.local.write("pet.txt", "dog", 1700000000000);
+         f.versions["pet.txt"] = {"dog"};
+         f.scriptPlan(Json::array({SyncEngineFaults::action("upload", "pet.txt", 3, 1600000000000)}));
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     uploadedAs("pet.txt", "dog")},
+
+    // 40 of 50 synced files deleted here while 200 new ones are added: the server side loses 40 of its 50.
+    {"DeletesHiddenByUploads",
+     [](SyncEngineFaults& f) {
+         Json actions = Json::array();
+         for (int i = 0; i < 50; ++i) f.seedRemote("s" + std::to_string(i) + ".txt", "synced");
+         for (int i = 40; i < 50; ++i) f.local.write(QString("s%1.txt").arg(i), "synced");
+         for (int i = 0; i < 40; ++i) actions.push_back(SyncEngineFaults::action("deleteRemote", "s" + std::to_string(i) + ".txt"));
+         for (int i = 0; i < 200; ++i) {
+             f.local.write(QString("n%1.txt").arg(i), "new");
+             Json upload = SyncEngineFaults::action("upload", "n" + std::to_string(i) + ".txt", 3);
+             upload["remoteSize"] = 0;  // new here: no server copy
+             actions.push_back(upload);
+         }
+         f.scriptPlan(actions);
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = {0, 210}, .remote = {40, 50}}));
+         EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
+         EXPECT_TRUE(f.requestsTo("/api/v1/files/chunk").empty());
+         EXPECT_EQ(f.remote("s0.txt"), "synced");
+     },
+     true},
+
+    // Many deletions on both sides: one confirmation names both, and a confirmation of one side runs nothing.
+    {"BothSideDeletes",
+     [](SyncEngineFaults& f) {
+         Json actions = Json::array();
+         for (int i = 0; i < 30; ++i) f.local.write(QString("l%1.txt").arg(i), "here");
+         for (int i = 0; i < 15; ++i) actions.push_back(SyncEngineFaults::action("deleteLocal", "l" + std::to_string(i) + ".txt"));
+         for (int i = 0; i < 30; ++i) {
+             f.seedRemote("r" + std::to_string(i) + ".txt", "there");
+             actions.push_back(SyncEngineFaults::action("deleteRemote", "r" + std::to_string(i) + ".txt"));
+         }
+         f.scriptPlan(actions);
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) {
+         const SyncRunResult held = f.run(task);
+         EXPECT_EQ(held.massDeletion, (SyncMassDeletion{.local = {15, 30}, .remote = {30, 45}}));
+         // What the user confirmed when only the local side was shown.
+         return f.run(task, {.confirmedMassDeletion = SyncMassDeletion{.local = {15, 30}}});
+     },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = {15, 30}, .remote = {30, 45}}));
+         EXPECT_EQ(result.del, 0);
+         EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
+         EXPECT_EQ(f.remote("r0.txt"), "there");
+     },
+     true},
+
+    // A NUL in a plan path would act on the file named by the part before it.
+    {"PlanPathsWithControlCharacters",
+     [](SyncEngineFaults& f) {
+         f.local.write("a", "a local file");
+         f.seedRemote("x", "server");
+         f.scriptPlan(Json::array({SyncEngineFaults::action("upload", std::string("a\0b", 3), 12), SyncEngineFaults::action("deleteRemote", std::string("x\0y", 3)),
+                                   SyncEngineFaults::action("deleteLocal", "a\nb")}));
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_FALSE(result.ok);
+         EXPECT_EQ(result.errors.size(), 3);
+         for (const QString& line : result.errors) EXPECT_TRUE(line.endsWith("a control character in the path")) << line.toStdString();
+         EXPECT_EQ(result.up + result.down + result.del, 0);
+         EXPECT_TRUE(f.requestsTo("/api/v1/files/check").empty());
+         EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
+         EXPECT_EQ(f.remote("x"), "server");
+     },
+     true},
+
+    deleteAnswerCase("RemoteDeleteAnsweredWithAPage", "<html><body>Sign in to the proxy</body></html>"),
+    deleteAnswerCase("RemoteDeleteAnsweredWithNothing", ""),
+    deleteAnswerCase("RemoteDeleteAnsweredNotOk", R"({"ok":false})"),
 };
 
 TEST_P(SyncEngineFaults, LeavesNothingOutsideTheFolderAndNoMixedOrPartialFiles) {

@@ -85,12 +85,13 @@ TEST_F(SyncEngineRun, EachActionKindIsAppliedAndReported) {
     EXPECT_EQ(takeFromTrash(local.path("gone-local.txt")), 1);
 }
 
-TEST_F(SyncEngineRun, UploadSkipsWhatTheServerHoldsAndResumesHeldChunks) {
+// Nothing proves what the server's chunks or a file of the same size hold: a file the plan uploads is sent whole,
+// also after a cancelled run left some of its chunks there.
+TEST_F(SyncEngineRun, UploadSendsThePlansFilesWhole) {
     tree().chunkSize = 4;
     local.write("same.txt", "abcd");
     local.write("big.txt", "0123456789");
     seedRemote("same.txt", "abcd");
-    const std::string bigPath = std::string(kRemoteDir) + "/big.txt";
     const SyncTask task = makeTask();
     // A run cancelled after two chunks of big.txt leaves them on the server.
     scriptPlan(Json::array({action("upload", "big.txt", 10)}));
@@ -106,15 +107,15 @@ TEST_F(SyncEngineRun, UploadSkipsWhatTheServerHoldsAndResumesHeldChunks) {
 
     const SyncRunResult result = run(task);
     EXPECT_TRUE(result.ok) << result.errors.join("\n").toStdString();
-    EXPECT_EQ(result.skip, 1);
-    EXPECT_EQ(result.up, 1);
-    const auto chunks = requestsTo("/api/v1/files/chunk");
-    ASSERT_EQ(chunks.size(), 1u);
-    EXPECT_NE(chunks[0].target.find("index=2"), std::string::npos);
+    EXPECT_EQ(result.skip, 0);
+    EXPECT_EQ(result.up, 2);
+    std::vector<std::string> sent;
+    for (const auto& chunk : requestsTo("/api/v1/files/chunk")) sent.push_back(chunk.target.substr(chunk.target.find("index="), 7));
+    EXPECT_EQ(sent, (std::vector<std::string>{"index=0", "index=0", "index=1", "index=2"}));
     EXPECT_EQ(remote("big.txt"), "0123456789");
-    EXPECT_EQ(requestsTo("/api/v1/files/merge").size(), 1u);
-    EXPECT_EQ(lines(lastReport()["applied"]), QStringList{"big.txt upload ok"});
-    EXPECT_EQ(engine->progressOf(task.id)->bytesDone, 10);
+    EXPECT_EQ(requestsTo("/api/v1/files/merge").size(), 2u);
+    EXPECT_EQ(lines(lastReport()["applied"]), (QStringList{"same.txt upload ok", "big.txt upload ok"}));
+    EXPECT_EQ(engine->progressOf(task.id)->bytesDone, 14);
 }
 
 TEST_F(SyncEngineRun, FailuresAreCollectedPerAction) {

@@ -236,7 +236,9 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
         EXPECT_EQ(requestsTo("/api/v1/sync/deleteRemote").empty(), c.held || local);
         if (c.held) {
             ASSERT_TRUE(result.error);
-            const SyncMassDeletion expected{.local = local, .count = c.actions, .total = local ? c.localFiles : c.localFiles + c.actions};
+            // Each side against what it held before the run; a side that deletes nothing is named with its total.
+            const SyncMassDeletion expected = local ? SyncMassDeletion{.local = {c.actions, c.localFiles}, .remote = {0, c.localFiles - c.actions}}
+                                                    : SyncMassDeletion{.local = {0, c.localFiles}, .remote = {c.actions, c.localFiles + c.actions}};
             EXPECT_EQ(result.massDeletion, expected);
             EXPECT_EQ(*result.error, expected.message());
             EXPECT_FALSE(result.error->contains('{'));
@@ -250,13 +252,16 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
         EXPECT_EQ(takeFromTrash(folder.root() + "/"), local ? c.actions : 0);  // deleted by the confirmed or unguarded run
     }
     // A part of the folder is named as such; the whole folder keeps its own text.
-    EXPECT_EQ((SyncMassDeletion{.local = true, .count = 24, .total = 25}).message(), tr("sync.massDelete.localShare", {{"count", 24}, {"total", 25}}));
-    EXPECT_EQ((SyncMassDeletion{.local = true, .count = 20, .total = 20}).message(), tr("sync.massDelete.local", {{"count", 20}}));
-    EXPECT_EQ((SyncMassDeletion{.local = false, .count = 24, .total = 25}).message(), tr("sync.massDelete.remoteShare", {{"count", 24}, {"total", 25}}));
-    EXPECT_EQ((SyncMassDeletion{.local = false, .count = 20, .total = 20}).message(), tr("sync.massDelete.remote", {{"count", 20}}));
+    EXPECT_EQ((SyncMassDeletion{.local = {24, 25}}).message(), tr("sync.massDelete.localShare", {{"count", 24}, {"total", 25}}));
+    EXPECT_EQ((SyncMassDeletion{.local = {20, 20}}).message(), tr("sync.massDelete.local", {{"count", 20}}));
+    EXPECT_EQ((SyncMassDeletion{.remote = {24, 25}}).message(), tr("sync.massDelete.remoteShare", {{"count", 24}, {"total", 25}}));
+    EXPECT_EQ((SyncMassDeletion{.remote = {20, 20}}).message(), tr("sync.massDelete.remote", {{"count", 20}}));
+    // Deletions on both sides are named together.
+    EXPECT_EQ((SyncMassDeletion{.local = {15, 30}, .remote = {30, 60}}).message(),
+              tr("sync.massDelete.both", {{"local", 15}, {"localTotal", 30}, {"remote", 30}, {"remoteTotal", 60}}));
 }
 
-TEST_F(SyncEngineSafety, AConfirmedMassDeletionAllowsNoMoreFilesThanConfirmedOnThatSide) {
+TEST_F(SyncEngineSafety, AConfirmedMassDeletionAllowsNoMoreFilesThanConfirmedOnEachSide) {
     test::LocalTree folder;  // empty: the plan only deletes on the server
     SyncTask task = makeTask();
     task.localDir = folder.root();
@@ -268,15 +273,15 @@ TEST_F(SyncEngineSafety, AConfirmedMassDeletionAllowsNoMoreFilesThanConfirmedOnT
     }
     scriptPlan(actions);
     const SyncRunResult held = run(task);
-    ASSERT_EQ(held.massDeletion, (SyncMassDeletion{.local = false, .count = 25, .total = 25}));
+    ASSERT_EQ(held.massDeletion, (SyncMassDeletion{.remote = {25, 25}}));
     struct Case {
         const char* name;
         SyncMassDeletion confirmed;
         bool runs;
     } cases[] = {
-        {"fewer files confirmed", {.local = false, .count = 24}, false},
-        {"the other side confirmed", {.local = true, .count = 25}, false},
-        {"the same deletion confirmed", {.local = false, .count = 25}, true},
+        {"fewer files confirmed", {.remote = {24, 25}}, false},
+        {"the other side confirmed", {.local = {25, 25}}, false},
+        {"the same deletion confirmed", {.remote = {25, 25}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

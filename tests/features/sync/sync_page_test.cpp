@@ -270,6 +270,34 @@ TEST_F(SyncPageFlows, AHeldMassDeletionRunsOnceAfterTheUserConfirmsCountAndFolde
     EXPECT_EQ(test::takeFromTrash(local.root() + "/"), 20);
 }
 
+// A plan that deletes many files on both sides asks once and names both; the one confirmation runs both.
+TEST_F(SyncPageFlows, AHeldDeletionOnBothSidesNamesBothInOneConfirmation) {
+    Json actions = Json::array();
+    for (int i = 0; i < 30; ++i) local.write(QString("l%1.txt").arg(i), "here");
+    for (int i = 0; i < 15; ++i) actions.push_back({{"kind", "deleteLocal"}, {"path", "l" + std::to_string(i) + ".txt"}});
+    for (int i = 0; i < 30; ++i) {
+        seedRemote("r" + std::to_string(i) + ".txt", "there");
+        actions.push_back({{"kind", "deleteRemote"}, {"path", "r" + std::to_string(i) + ".txt"}});
+    }
+    addTask();
+    server.addKnob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .status = 200,
+                    .body = Json{{"actions", actions}, {"stats", {{"bytes", 0}}}}.dump()});
+    openPage();
+
+    click(child(card(), "syncRunButton"));
+    ui::NasConfirmDialog* ask = confirmation();
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(dialogText(ask).contains(tr("sync.massDelete.both", {{"local", 15}, {"localTotal", 30}, {"remote", 30}, {"remoteTotal", 45}})));
+    EXPECT_TRUE(dialogText(ask).contains(tr("sync.massDelete.confirmBodyBoth", {{"local", 15}, {"folder", local.root()}, {"remote", 30},
+                                                                               {"remoteFolder", QStringLiteral("NAS: ") + kRemoteDir}})));
+    EXPECT_EQ(ask->confirmButton()->text(), tr("sync.massDelete.confirm", {{"count", 45}}));
+    ask->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !remote("r29.txt").has_value() && !local.exists("l14.txt"); }));
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(local.exists("l15.txt"));
+    EXPECT_EQ(test::takeFromTrash(local.root() + "/"), 15);
+}
+
 TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {
     local.write("a.txt", "a");
     const SyncTask task = addTask();

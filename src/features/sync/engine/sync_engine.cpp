@@ -222,7 +222,8 @@ QCoro::Task<bool> SyncEngine::upload(SyncRunState& run, const SyncPlanAction& ac
 }
 
 // Chunks go out without a transfer session; the server's chunk size is used as given (at least 1 byte), and the
-// merge carries the time of the file that was read.
+// merge carries the time of the file that was read. Nothing proves what the server's held chunks or a file of the
+// same size hold, so the file the plan names is sent whole.
 ChunkedUploadOptions SyncEngine::uploadOptions(SyncRunState& run, const SyncPlanAction& action, const QString& local) {
     const QString taskId = run.task.id;
     const QString rel = action.path;
@@ -231,6 +232,7 @@ ChunkedUploadOptions SyncEngine::uploadOptions(SyncRunState& run, const SyncPlan
     options.serverPath = run.serverPath(action);
     options.fallbackChunkSize = 1;
     options.sendModificationTime = true;
+    options.sendOverSameSize = true;
     options.stopRequested = [this, taskId] { return _cancelRequested.contains(taskId); };
     options.onProgress = [this, &run, rel](qint64 bytes) {
         run.bytesDone = saturatingAdd(run.bytesDone, bytes);
@@ -277,7 +279,7 @@ QCoro::Task<void> SyncEngine::deleteRemote(SyncRunState& run) {
     std::exception_ptr failure;
     Json answer;
     try {
-        answer = co_await run.client().syncDeleteRemote(run.deleteRemoteBody());
+        answer = co_await deleteRemoteFiles(run.client(), run.deleteRemoteBody());
     } catch (...) {
         failure = std::current_exception();
     }

@@ -13,22 +13,33 @@ namespace nas {
 namespace {
 
 const QString kPlanPath = QStringLiteral("/api/v1/sync/plan");
+const QString kDeleteRemotePath = QStringLiteral("/api/v1/sync/deleteRemote");
 const QString kPost = QStringLiteral("POST");
 
-Json planObject(const ApiResponse& response) {
+Json answerObject(const ApiResponse& response, const QString& what) {
     Json answer = ApiClient::_decode(response);
-    if (!answer.is_object()) throw FormatError(QStringLiteral("the server's sync plan could not be read"));
+    if (!answer.is_object()) throw FormatError(QStringLiteral("%1 could not be read").arg(what));
     return answer;
+}
+
+// The generic call reads an answer that is not a JSON object (a proxy's page, an empty answer, a list) as an empty
+// object: here it fails with FormatError.
+QCoro::Task<Json> postForObject(const ApiClient& client, QString path, Json body, QString what) {
+    const QUrl uri = client._uri(path);
+    std::optional<QByteArray> bytes = writeJsonBytes(body);
+    Headers headers = co_await client._headers(true);
+    const ApiResponse response = co_await client.transport()->send(kPost, uri, std::move(headers), std::move(bytes));
+    co_return answerObject(response, what);
 }
 
 }  // namespace
 
 QCoro::Task<Json> fetchSyncPlan(const ApiClient& client, Json body) {
-    const QUrl uri = client._uri(kPlanPath);
-    std::optional<QByteArray> bytes = writeJsonBytes(body);
-    Headers headers = co_await client._headers(true);
-    const ApiResponse response = co_await client.transport()->send(kPost, uri, std::move(headers), std::move(bytes));
-    co_return planObject(response);
+    return postForObject(client, kPlanPath, std::move(body), QStringLiteral("the server's sync plan"));
+}
+
+QCoro::Task<Json> deleteRemoteFiles(const ApiClient& client, Json body) {
+    return postForObject(client, kDeleteRemotePath, std::move(body), QStringLiteral("the server's answer to the deletion"));
 }
 
 std::vector<SyncPlanAction> readPlanActions(const Json& plan) {
@@ -48,6 +59,8 @@ qint64 readPlanBytes(const Json& plan) {
 }
 
 qint64 readRemovedCount(const Json& answer) {
+    const auto ok = answer.find("ok");
+    if (ok != answer.end() && *ok != Json(true)) throw Error(QStringLiteral("the server did not delete the files"));
     const qint64 removed = lenient::optionalInteger(answer, "removed").value_or(0);
     if (removed < 0) throw RecordTypeError(QStringLiteral("removed: a negative count"));
     return removed;
@@ -67,22 +80,26 @@ bool needsConfirming(qsizetype deleting, qsizetype total, qsizetype minimum) {
 
 std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
                                           const std::vector<SyncPlanAction>& actions, qsizetype minimum) {
-    QSet<QString> deletedLocal, deletedRemote, serverFiles;
+    QSet<QString> deletedLocal, deletedRemote, notOnServer, onlyOnServer;
     for (const SyncPlanAction& a : actions) {
         if (a.malformed) continue;  // never carried out
         if (a.kind == u"deleteLocal") deletedLocal.insert(a.path);
         if (a.kind == u"deleteRemote") deletedRemote.insert(a.path);
-        if (a.kind == u"deleteRemote" || a.kind == u"download") serverFiles.insert(a.path);
+        if (a.kind == u"deleteRemote" || a.kind == u"download") onlyOnServer.insert(a.path);
+        // Gone from the server, or new here (an upload that names no server copy): the server lacks them.
+        if (a.kind == u"deleteLocal" || (a.kind == u"upload" && a.remoteSize == 0 && a.remoteMtimeMs == 0)) notOnServer.insert(a.path);
     }
+    // Each side against the files it held before the run: here the scanned files; on the server the scanned files
+    // it also holds, and those only it holds.
+    QSet<QString> serverFiles = onlyOnServer;
+    for (const SyncLocalEntry& e : scanned)
+        if (!notOnServer.contains(e.path)) serverFiles.insert(e.path);
     const qsizetype localCount = qsizetype(scanned.size());
-    const qsizetype deleting = std::count_if(scanned.begin(), scanned.end(), [&](const SyncLocalEntry& e) { return deletedLocal.contains(e.path); });
-    if (needsConfirming(deleting, localCount, minimum)) return SyncMassDeletion{.local = true, .count = deleting, .total = localCount};
-    // The server's folder as far as the run knows it: a synced folder holds the scanned files on both sides, plus
-    // those it is asked to delete there and those it sends.
-    for (const SyncLocalEntry& e : scanned) serverFiles.insert(e.path);
-    const qsizetype remoteDeleting = deletedRemote.size();
-    const qsizetype serverCount = serverFiles.size();
-    if (needsConfirming(remoteDeleting, serverCount, minimum)) return SyncMassDeletion{.local = false, .count = remoteDeleting, .total = serverCount};
+    const qsizetype localDeleting = std::count_if(scanned.begin(), scanned.end(), [&](const SyncLocalEntry& e) { return deletedLocal.contains(e.path); });
+    const SyncMassDeletion deletion{.local = {.count = localDeleting, .total = localCount},
+                                    .remote = {.count = deletedRemote.size(), .total = serverFiles.size()}};
+    if (needsConfirming(deletion.local.count, deletion.local.total, minimum) || needsConfirming(deletion.remote.count, deletion.remote.total, minimum))
+        return deletion;
     return std::nullopt;
 }
 

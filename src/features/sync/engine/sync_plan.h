@@ -21,7 +21,11 @@ QCoro::Task<Json> fetchSyncPlan(const ApiClient& client, Json body);
 std::vector<SyncPlanAction> readPlanActions(const Json& plan);
 // "stats"."bytes" as an integer; 0 when missing.
 qint64 readPlanBytes(const Json& plan);
-// "removed" of a remote-delete answer; 0 when absent. Raises RecordTypeError for a negative count.
+// Asks the server to delete files of the task's server folder; an answer that is not a JSON object fails with
+// FormatError.
+QCoro::Task<Json> deleteRemoteFiles(const ApiClient& client, Json body);
+// "removed" of a remote-delete answer; 0 when absent. Raises RecordTypeError for a negative count and Error for an
+// "ok" that is not true.
 qint64 readRemovedCount(const Json& answer);
 
 // More local deletions than this, when they are also more than a quarter of the scanned files, need confirming.
@@ -29,8 +33,9 @@ inline constexpr qsizetype kMassDeletionShareFiles = 10;
 
 // Why a plan must not be applied without the user's confirmation: on either side it would delete every file of a
 // folder that holds at least `minimum` files, or more than kMassDeletionShareFiles files that are more than a
-// quarter of the folder's (locally the scanned files; on the server those the run knows of there). The local side
-// is named first. None when the plan is fine.
+// quarter of the folder's. Each side is judged against the files it held before the run (locally the scanned
+// files; on the server those the plan shows it holds, never the files the run is about to send), and the held
+// deletion names both sides. None when the plan is fine.
 std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
                                           const std::vector<SyncPlanAction>& actions, qsizetype minimum);
 

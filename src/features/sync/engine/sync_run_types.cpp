@@ -16,10 +16,14 @@ double SyncProgress::percent() const {
 }
 
 QString SyncMassDeletion::message() const {
-    if (!local && count >= total) return countedText(QStringLiteral("sync.massDelete.remote"), count);
-    if (!local) return tr(QStringLiteral("sync.massDelete.remoteShare"), {{QStringLiteral("count"), count}, {QStringLiteral("total"), total}});
-    if (count < total) return tr(QStringLiteral("sync.massDelete.localShare"), {{QStringLiteral("count"), count}, {QStringLiteral("total"), total}});
-    return countedText(QStringLiteral("sync.massDelete.local"), count);
+    if (local.count > 0 && remote.count > 0)
+        return tr(QStringLiteral("sync.massDelete.both"), {{QStringLiteral("local"), local.count}, {QStringLiteral("localTotal"), local.total},
+                                                          {QStringLiteral("remote"), remote.count}, {QStringLiteral("remoteTotal"), remote.total}});
+    const bool onServer = local.count == 0;
+    const SyncSideDeletion& side = onServer ? remote : local;
+    if (side.count >= side.total) return countedText(onServer ? QStringLiteral("sync.massDelete.remote") : QStringLiteral("sync.massDelete.local"), side.count);
+    return tr(onServer ? QStringLiteral("sync.massDelete.remoteShare") : QStringLiteral("sync.massDelete.localShare"),
+              {{QStringLiteral("count"), side.count}, {QStringLiteral("total"), side.total}});
 }
 
 SyncFolderNotChosen::SyncFolderNotChosen(QString folder)
@@ -34,6 +38,12 @@ SyncRunResult SyncRunResult::alreadyRunning() {
 namespace {
 
 bool isSaneTime(qint64 ms) { return ms >= -kLatestSyncTimeMs && ms <= kLatestSyncTimeMs; }
+
+// A NUL ends the name at the system call (the action would touch another file), a line break splits log and
+// report lines.
+bool hasControlCharacter(const QString& path) {
+    return std::any_of(path.begin(), path.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 
 }  // namespace
 
@@ -51,6 +61,7 @@ SyncPlanAction SyncPlanAction::fromJson(const Json& map) {
     a.remoteMtimeMs = lenient::optionalInteger(map, "remoteMtimeMs").value_or(0);
     if (!hasPath) a.malformed = QStringLiteral("malformed plan action: no path");
     else if (!textPath) a.malformed = QStringLiteral("malformed plan action: the path is not text");
+    else if (hasControlCharacter(a.path)) a.malformed = QStringLiteral("malformed plan action: a control character in the path");
     else if (a.size < 0 || a.remoteSize < 0) a.malformed = QStringLiteral("malformed plan action: negative size");
     else if (!isSaneTime(a.mtimeMs) || !isSaneTime(a.remoteMtimeMs)) a.malformed = QStringLiteral("malformed plan action: time out of range");
     return a;

@@ -25,18 +25,26 @@ struct SyncProgress {
     bool operator==(const SyncProgress&) const = default;
 };
 
-// A plan held back because it would delete too much: every file of a large folder or a large share of them, on
-// this computer or on the server.
-struct SyncMassDeletion {
-    bool local = true;  // the local folder; else the server folder
+// The deletions of a plan on one side, and the files that side held before the run.
+struct SyncSideDeletion {
     qint64 count = 0;
-    qint64 total = 0;  // the files of that folder: scanned here, or known on the server
+    qint64 total = 0;
+    bool operator==(const SyncSideDeletion&) const = default;
+};
 
-    // The translated refusal ("sync.massDelete.local", "sync.massDelete.localShare", "sync.massDelete.remote" when
-    // the server folder loses every file, else "sync.massDelete.remoteShare").
+// A plan held back because it would delete too much on one side at least: every file of a large folder or a large
+// share of them, on this computer or on the server. Both sides' deletions are named, so that a confirmation covers
+// everything the run deletes.
+struct SyncMassDeletion {
+    SyncSideDeletion local;
+    SyncSideDeletion remote;
+
+    // The translated refusal: one side's ("sync.massDelete.local", "sync.massDelete.localShare",
+    // "sync.massDelete.remote" when the server folder loses every file, else "sync.massDelete.remoteShare"), or
+    // "sync.massDelete.both".
     QString message() const;
-    // Whether a user who confirmed this deletion also confirmed `other` (same side, no more files).
-    bool covers(const SyncMassDeletion& other) const { return local == other.local && other.count <= count; }
+    // Whether a user who confirmed this deletion also confirmed `other` (no more files on either side).
+    bool covers(const SyncMassDeletion& other) const { return other.local.count <= local.count && other.remote.count <= remote.count; }
     bool operator==(const SyncMassDeletion&) const = default;
 };
 
