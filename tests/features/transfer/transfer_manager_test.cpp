@@ -141,40 +141,61 @@ TEST_F(TransferTest, PauseResumeAndCancelActOnTheUploadAndItsSession) {
     EXPECT_LT(sentBeforeResume, 20);
     EXPECT_EQ(requestCount("/api/v1/files/merge"), 0);
 
+    const auto chunksOf = [&](const QString& id) {
+        const auto sids = chunkSids(server.requests());
+        return std::count(sids.begin(), sids.end(), id.toStdString());
+    };
+    const auto keptBefore = chunksOf(keep);
     runTask(manager->resume(keep));
     waitIdle();
     EXPECT_EQ(serverFile("/home/ann/keep.bin"), contentOf(local.filePath("keep.bin")));
     EXPECT_FALSE(serverFile("/home/ann/drop.bin"));
-    // The resumed upload continued its session and sent only the chunks the server lacked.
+    // The resumed upload continued its session and sent the whole file again: nothing proves what the chunks held
+    // on the server hold by now.
     EXPECT_EQ(sessionState(keep), "done");
     EXPECT_EQ(manager->task(keep)->sessionId, keep);
-    int keepChunks = 0;
-    for (const std::string& sid : chunkSids(server.requests())) keepChunks += QString::fromStdString(sid) == keep;
-    EXPECT_EQ(keepChunks, 10);
+    EXPECT_EQ(chunksOf(keep) - keptBefore, 10);
     runTask(manager->refresh());
     EXPECT_EQ(manager->sessions().size(), 2u);
 }
 
-// The server's held chunks of a paused upload are of the file as it was: an edit before the resume (same size) is
-// sent whole where it differs, and the server stores the file as it is now, never a mix.
-TEST_F(TransferTest, AFileEditedWhilePausedIsStoredAsItIsNow) {
+// While an upload is paused the file is edited at the same size, or another client sends its own chunk for the
+// same path: the server stores the file as it is here when the upload ends, never a mix.
+TEST_F(TransferTest, WhatChangedWhilePausedNeverEndsInAMix) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file, const std::string& serverPath)> meanwhile;
+    } cases[] = {
+        {"edited.bin",
+         [](const QString& file, const std::string&) {
+             QFile edited(file);
+             ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             edited.write(QByteArray(40, 'Z'));
+         }},
+        {"shared.bin",  // another client's chunk
+         [this](const QString&, const std::string& serverPath) {
+             onServer([&](testserver::ServerState& s) { return s.slot<testserver::FileTree>().chunks[serverPath][1] = "zzzz"; });
+         }},
+    };
     setChunkSize(4);
-    slowChunks(60);
-    const QString path = localFile("edit.bin", 40);
-    runTask(manager->addFiles({path}, QStringLiteral("/home/ann")));
-    ASSERT_TRUE(spinUntil([&] { return requestCount("/api/v1/files/chunk") >= 3 && !keyOf("edit.bin").startsWith("draft:"); }));
-    const QString key = keyOf(QStringLiteral("edit.bin"));
-    runTask(manager->pause(key));
-    ASSERT_TRUE(spinUntil([&] { return manager->activeUploads() == 0; }));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray(40, 'Z'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        slowChunks(60);
+        server.clearRequests();
+        const QString name = QString::fromLatin1(c.name);
+        const std::string serverPath = "/home/ann/" + std::string(c.name);
+        const QString path = localFile(name, 40);
+        runTask(manager->addFiles({path}, QStringLiteral("/home/ann")));
+        ASSERT_TRUE(spinUntil([&] { return requestCount("/api/v1/files/chunk") >= 3 && !keyOf(name).startsWith("draft:"); }));
+        const QString key = keyOf(name);
+        runTask(manager->pause(key));
+        ASSERT_TRUE(spinUntil([&] { return manager->activeUploads() == 0; }));
+        c.meanwhile(path, serverPath);
+        server.clearKnobs();
+        runTask(manager->resume(key));
+        waitIdle();
+        EXPECT_EQ(serverFile(serverPath), contentOf(path));
     }
-    server.clearKnobs();
-    runTask(manager->resume(key));
-    waitIdle();
-    EXPECT_EQ(serverFile("/home/ann/edit.bin"), QByteArray(40, 'Z'));
 }
 
 TEST_F(TransferTest, FailedChunkFailsTheUploadUntilRetry) {
