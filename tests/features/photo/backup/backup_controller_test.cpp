@@ -39,8 +39,8 @@ TEST_F(BackupControllerTest, OneAutomaticRunPerSignIn) {
     EXPECT_EQ(controller->listRuns().front().trigger, BackupTrigger::autoStart);
 }
 
-// The automatic run of a sign-in starts before the library list arrives: it waits for it and backs up into the same
-// library as the manual run; when the list cannot be had it backs up nowhere rather than into another folder.
+// The automatic run of a sign-in starts before the library list arrives: it backs up into the folder the first run
+// recorded with the task, whether the list comes late or not at all, never into another folder.
 TEST_F(BackupControllerTest, TheAutomaticRunWaitsForTheLibraryListAndNeverChangesTheTarget) {
     struct Case {
         const char* name;
@@ -48,7 +48,7 @@ TEST_F(BackupControllerTest, TheAutomaticRunWaitsForTheLibraryListAndNeverChange
         bool backedUp;
     } cases[] = {
         {"list arrives late", {.pathRegex = "/api/v1/photo/libraries", .method = "GET", .latencyMs = 400}, true},
-        {"list fails", {.pathRegex = "/api/v1/photo/libraries", .method = "GET", .status = 500, .body = R"({"error":"down"})"}, false},
+        {"list fails", {.pathRegex = "/api/v1/photo/libraries", .method = "GET", .status = 500, .body = R"({"error":"down"})"}, true},
     };
     addFile("A/a.jpg", 2000, 'a');
     start();
@@ -66,12 +66,9 @@ TEST_F(BackupControllerTest, TheAutomaticRunWaitsForTheLibraryListAndNeverChange
         ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/libraries") > 0 && !controller->busy(); }));
         waitIdle();
         EXPECT_EQ(serverFile(target(name)).has_value(), c.backedUp);
+        EXPECT_EQ(controller->task()->targetDir, "/photos/family");
         for (const auto& r : server.requests())
             EXPECT_EQ((r.target + r.body).find("photo-backup"), std::string::npos) << "backed up into another folder: " << r.target;
-        if (!c.backedUp) {
-            EXPECT_EQ(controller->runtime().phase, BackupPhase::error);
-            EXPECT_EQ(controller->runtime().message, "photo.backup.targetUnknown");
-        }
     }
     server.clearKnobs();
 }
@@ -129,7 +126,7 @@ TEST_F(BackupControllerTest, LosingWifiPausesARunUnlessCellularIsAllowed) {
     ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/chunk") >= 1; }));
     // Settings other than switching on or off and cellular use are refused during a run.
     runTask(controller->setTargetDir("/elsewhere"));
-    EXPECT_TRUE(controller->task()->targetDir.isEmpty());
+    EXPECT_EQ(controller->task()->targetDir, "/photos/family");  // recorded when the run chose it
     network->set({ConnectionKind::mobile});
     EXPECT_EQ(controller->runtime().phase, BackupPhase::paused);
     EXPECT_EQ(controller->runtime().message, "photo.backup.pausedMobile");

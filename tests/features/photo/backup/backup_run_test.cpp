@@ -357,3 +357,94 @@ TEST_F(BackupRunTest, AFileChangedDuringTheUploadIsNotMerged) {
     EXPECT_EQ(controller->runtime().failed, 1);
     EXPECT_FALSE(serverFile(target("e.jpg")).has_value());
 }
+
+// A run stopped after some chunks; then another client replaces a held chunk at the same path. The next run skips
+// the held chunks this client sent, the merge stores a mix, the content check finds no such photo and the photo
+// is sent again whole.
+TEST_F(BackupRunTest, AMixOfHeldChunksFailsTheContentProofAndThePhotoIsSentWhole) {
+    const QString f = addFile("M/mix.jpg", 5000, 'm');
+    const QByteArray bytes = bytesOf(f);
+    {
+        std::lock_guard lock(server.state().mutex);
+        tree().chunkSize = 1000;
+    }
+    start();
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 100});
+    auto running = controller->setEnabled(true);
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/files/chunk") >= 2; }));
+    controller->cancelTask();
+    waitIdle();
+    ASSERT_EQ(requestsTo("/api/v1/files/merge"), 0);
+    server.clearKnobs();
+    {
+        std::lock_guard lock(server.state().mutex);
+        tree().chunks[target("mix.jpg")][0] = std::string(1000, 'z');
+    }
+    server.clearRequests();
+    runAndWait();
+    EXPECT_EQ(controller->runtime().uploaded, 1);
+    EXPECT_EQ(controller->runtime().phase, BackupPhase::done);
+    EXPECT_EQ(serverFile(target("mix.jpg")), bytes.toStdString());
+    EXPECT_EQ(requestsTo("/api/v1/files/merge"), 2);  // the mix, then the whole photo over it
+}
+
+// The process died after a photo's merge and before its handled line; the user then edited the photo keeping its
+// size and modification time. The edit is a new photo to the backup: never counted as backed up by an old digest.
+TEST_F(BackupRunTest, APhotoEditedAfterACrashWithSizeAndTimeKeptIsBackedUp) {
+    const QString f = addFile("C/crash.jpg", 4000, 'c');
+    const QByteArray original = bytesOf(f);
+    start();
+    enableAndWait();
+    ASSERT_EQ(controller->runtime().uploaded, 1);
+    runTask(controller->setEnabled(false));
+    controller.reset();
+    ASSERT_TRUE(QFile::remove(QDir(PhotoBackupStore::directoryFor(dataDir.path(), session->baseUrl(), kUser)).filePath("handled.jsonl")));
+    const QString edited = addFile("C/crash.jpg", 4000, 'e');  // the same size and time
+    ASSERT_NE(bytesOf(edited), original);
+    start();
+    enableAndWait();
+    EXPECT_EQ(controller->runtime().uploaded, 1);
+    EXPECT_EQ(controller->runtime().skipped, 0);
+    EXPECT_EQ(serverFile(target("crash.jpg")), original.toStdString());
+    EXPECT_EQ(serverFile(target("crash (1).jpg")), bytesOf(edited).toStdString());
+}
+
+// The backup folder is chosen once, from the library list of the first run, and recorded with the task: a later
+// list in another order does not move the backup, and an empty list stops the run with a reason.
+TEST_F(BackupRunTest, TheBackupFolderIsRecordedWithTheTaskWhenFirstChosen) {
+    struct Case {
+        const char* name;
+        const char* libraries;  // the list the server answers with (none: its own)
+        int status;
+        BackupPhase phase;
+        const char* message;
+        const char* folder;  // where the photo lands; empty: nowhere
+    } cases[] = {
+        {"no list", R"({"error":"down"})", 500, BackupPhase::error, "photo.backup.targetUnknown", ""},
+        {"an empty list", R"({"items":[]})", 200, BackupPhase::error, "photo.backup.noLibrary", ""},
+        {"the server's list", nullptr, 200, BackupPhase::done, "", "/photos/family"},
+        {"the list in another order",
+         R"({"items":[{"id":"l9","name":"Other","path":"/photos/other","items":0,"createdAt":1700000000,"lastScanAt":null},
+                     {"id":"l1","name":"Family","path":"/photos/family","items":0,"createdAt":1700000000,"lastScanAt":null}]})",
+         200, BackupPhase::done, "", "/photos/family"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearKnobs();
+        if (c.libraries)
+            server.addKnob({.pathRegex = "^/api/v1/photo/libraries$", .method = "GET", .status = c.status, .body = c.libraries});
+        const QString name = QStringLiteral("d%1.jpg").arg(++n);
+        addFile("D/" + name, 3000 + n, char('d' + n));
+        if (controller) runTask(controller->setEnabled(false));
+        controller.reset();
+        controller = std::make_unique<backup::PhotoBackupController>(*session, environment());
+        runTask(controller->init());
+        enableAndWait();
+        EXPECT_EQ(controller->runtime().phase, c.phase);
+        EXPECT_EQ(controller->runtime().message, c.message);
+        EXPECT_EQ(controller->task()->targetDir, c.folder);
+        if (*c.folder) EXPECT_TRUE(serverFile(std::string(c.folder) + "/MobilePhoto/desk/2024/" + name.toStdString()));
+    }
+    EXPECT_FALSE(serverFile("/photo-backup/MobilePhoto/desk/2024/d1.jpg"));
+}

@@ -22,6 +22,7 @@ const QString kManualCancel = QStringLiteral("photo.backup.manualCancel");
 const QString kPermissionMissing = QStringLiteral("photo.backup.permissionMissing");
 const QString kNeedLogin = QStringLiteral("photo.backup.needLogin");
 const QString kTargetUnknown = QStringLiteral("photo.backup.targetUnknown");
+const QString kNoLibrary = QStringLiteral("photo.backup.noLibrary");
 
 }  // namespace
 
@@ -385,9 +386,14 @@ QCoro::Task<bool> PhotoBackupController::ensureTargetKnown() {
     const QString chosen = _task ? _task->targetDir.trimmed() : QString();
     if (!chosen.isEmpty() && !isLegacyTarget(chosen)) co_return true;
     if (!_librariesLoaded) co_await loadLibraries();
-    if (_librariesLoaded) co_return true;
+    if (_librariesLoaded && !_libraries.empty() && _task) {
+        // Recorded with the task: a later list in another order never moves the backup to another folder.
+        const QString first = _libraries.front().path;
+        saveIfIdle([&](BackupTask& t) { t.targetDir = first; });
+        co_return true;
+    }
     _runtime.phase = BackupPhase::error;
-    _runtime.message = kTargetUnknown;
+    _runtime.message = _librariesLoaded ? kNoLibrary : kTargetUnknown;
     notifyListeners();
     co_return false;
 }

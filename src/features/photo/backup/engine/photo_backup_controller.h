@@ -126,8 +126,9 @@ private:
     void pauseForNetwork();
     void maybeResume();
     bool networkAllows() const;
-    // A run without a chosen target goes to the first library: it waits for the list, and does not start when
-    // the list cannot be had (it would silently back up elsewhere). False when the run must not start.
+    // A run without a chosen target goes to the first library, which is recorded with the task: it waits for the
+    // list, and does not start when the list cannot be had or is empty (it would silently back up elsewhere).
+    // False when the run must not start.
     QCoro::Task<bool> ensureTargetKnown();
     void enableWakeLock();
     void disableWakeLock();
@@ -139,6 +140,9 @@ private:
     QCoro::Task<std::optional<Materialized>> materialize(const Entry& entry);
     QCoro::Task<QString> safeMd5(RunContext& ctx, const Materialized& item);
     QCoro::Task<void> uploadWorker(const BackupTask& task, RunContext& ctx, Materialized item);
+    // Whether the server holds the item's content (the content check by size and MD5; the file at `path` read back
+    // when the check gives no answer): a merge of held chunks proves nothing, someone else may have replaced one.
+    QCoro::Task<bool> provenStored(RunContext& ctx, Materialized& item, QString path);
     QCoro::Task<void> record(RunContext& ctx, const Materialized& item, BackupFileStatus status, QString error);
     using PoolWork = std::function<QCoro::Task<void>(std::size_t)>;
     // Runs `work` for positions 0..count-1 on up to `workers` concurrent tasks that share one next position; a

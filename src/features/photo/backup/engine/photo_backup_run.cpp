@@ -1,6 +1,7 @@
 // A backup run: the album scan, batches with de-duplication by size and content, and the uploads.
 #include "core/api_session.h"
 #include "core/chunked_upload.h"
+#include "core/file_identity.h"
 #include "core/display_labels.h"
 #include "features/photo/backup/engine/backup_digest.h"
 #include "features/photo/backup/engine/photo_backup_controller.h"
@@ -14,6 +15,7 @@
 #include "nas_core/i18n.h"
 #include "nas_media/media_urls.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
 #include <qcoro/qcorofuture.h>
@@ -37,7 +39,8 @@ struct PhotoBackupController::Materialized {
     QString file;
     qint64 size = 0;
     QString hashKey;
-    qint64 modifiedMs = 0;
+    // The file as it was found; a cached digest counts only while it is unchanged.
+    FileIdentity identity;
     QString digest;  // lower-case, or empty when not computed
 };
 
@@ -97,17 +100,27 @@ QCoro::Task<std::optional<CheckAnswer>> checkContent(std::shared_ptr<const ApiCl
 
 enum class UploadOutcome { uploaded, skipped, stopped };
 
+// The server holds something else than the photo at its path even after the photo was sent whole.
+class UnprovenUpload : public UploadProtocolError {
+public:
+    using UploadProtocolError::UploadProtocolError;
+};
+
 QString folderOf(const QString& path) { return path.left(path.lastIndexOf(u'/')); }
 QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
-ChunkedUploadOptions uploadOptions(const QString& local, const QString& server, std::function<bool()> stop) {
+// Held chunks are resumed: every merged photo is proven by its content afterwards.
+ChunkedUploadOptions uploadOptions(const QString& local, const QString& server, std::function<bool()> stop, bool resume) {
     ChunkedUploadOptions options;
     options.localPath = local;
     options.serverPath = server;
     options.fallbackChunkSize = PhotoBackupController::kDefaultChunkSize;
     options.stopRequested = std::move(stop);
+    options.resumeHeldChunks = resume;
     return options;
 }
+
+std::vector<std::pair<qint64, QString>> oneItem(qint64 size, const QString& digest) { return {{size, digest}}; }
 
 }  // namespace
 
@@ -281,8 +294,10 @@ QCoro::Task<std::optional<PhotoBackupController::Materialized>> PhotoBackupContr
         if (!file) co_return std::nullopt;
         if (entry.isLivePart && looksLikeImage(*file)) co_return std::nullopt;
         const QFileInfo info(*file);
-        const qint64 size = info.size();
-        if (!info.isFile() || size < 1 || (entry.isLivePart && size < kSmallestClip)) co_return std::nullopt;
+        const std::optional<FileIdentity> identity = identityOfPath(*file);
+        if (!identity || !info.isFile()) co_return std::nullopt;
+        const qint64 size = identity->size;
+        if (size < 1 || (entry.isLivePart && size < kSmallestClip)) co_return std::nullopt;
         Materialized item;
         item.uniqueId = entry.uniqueId;
         item.displayName = entry.displayName;
@@ -290,8 +305,9 @@ QCoro::Task<std::optional<PhotoBackupController::Materialized>> PhotoBackupContr
         item.takenAtMs = entry.takenAtMs;
         item.file = *file;
         item.size = size;
-        item.modifiedMs = info.lastModified().toMSecsSinceEpoch();
-        item.hashKey = QStringLiteral("%1|%2|%3").arg(entry.uniqueId).arg(size).arg(item.modifiedMs);
+        item.identity = *identity;
+        // The change time and inode make an edit that kept the size and the modification time a new key.
+        item.hashKey = entry.uniqueId + u'|' + identity->key();
         co_return item;
     } catch (const std::exception&) {
         co_return std::nullopt;
@@ -305,8 +321,11 @@ QCoro::Task<QString> PhotoBackupController::safeMd5(RunContext& ctx, const Mater
         QString digest = _md5Memo.value(item.hashKey);
         if (digest.isEmpty()) {
             const std::optional<QString> computed = co_await md5OfFile(item.file);
-            if (!computed) co_return QString();
+            // A file that changed while it was read has no digest yet.
+            if (!computed || identityOfPath(item.file) != item.identity) co_return QString();
             digest = *computed;
+            // Kept for later only when the file's identity can prove it unchanged.
+            if (item.identity.changedWithin(QDateTime::currentMSecsSinceEpoch(), kIdentitySettledMs)) co_return digest;
             if (_md5Memo.size() > kMd5MemoCap) _md5Memo.clear();
             _md5Memo.insert(item.hashKey, digest);
         }
@@ -315,6 +334,17 @@ QCoro::Task<QString> PhotoBackupController::safeMd5(RunContext& ctx, const Mater
     } catch (const std::exception&) {
         co_return QString();
     }
+}
+
+QCoro::Task<bool> PhotoBackupController::provenStored(RunContext& ctx, Materialized& item, QString path) {
+    if (item.digest.isEmpty()) item.digest = co_await safeMd5(ctx, item);
+    if (item.digest.isEmpty()) co_return false;
+    const std::optional<CheckAnswer> answer = co_await checkContent(ctx.client, oneItem(item.size, item.digest));
+    if (answer) co_return answer->matched.contains(item.digest);
+    // No answer: the stored file itself, read back.
+    const QUrl url(MediaUrls(ctx.baseUrl).file(path));
+    const std::optional<QString> remote = co_await _remoteDigest->md5Of(url, ctx.headers);
+    co_return remote == item.digest;
 }
 
 QCoro::Task<void> PhotoBackupController::processBatch(const BackupTask& task, RunContext& ctx, std::vector<Entry> batch) {
@@ -387,6 +417,17 @@ QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, Ru
 
     // The path this item holds in the run; a retry goes back to it (the server may hold chunks there).
     QString mine;
+    // Sends what the server lacks and merges; false when the run stopped first.
+    auto sendAndMerge = [&](ChunkedUpload& upload, const QString& path) -> QCoro::Task<bool> {
+        const bool sent = co_await upload.sendChunks();
+        if (!sent || _stopRequested) co_return false;
+        // A file changed since it was found is not merged (the next run takes it up as it is then).
+        if (identityOfPath(item.file) != item.identity)
+            throw UploadFileError(QStringLiteral("%1 changed while it was being backed up").arg(item.displayName));
+        co_await upload.merge();
+        if (!upload.mergeAnswer().ok) throw UploadProtocolError(QStringLiteral("the server did not confirm %1").arg(path));
+        co_return true;
+    };
     // One attempt: find the path for this content (the wanted name, or "name (n).ext" when another file holds it),
     // then send what the server does not hold yet and merge.
     auto attempt = [&]() -> QCoro::Task<UploadOutcome> {
@@ -408,7 +449,7 @@ QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, Ru
                 ctx.folderNames.insert(folder, names);
             }
             const std::optional<QSet<QString>> names = ctx.folderNames.value(folder);
-            const ChunkedUploadOptions options = uploadOptions(item.file, path, [this] { return _stopRequested; });
+            const ChunkedUploadOptions options = uploadOptions(item.file, path, [this] { return _stopRequested; }, true);
             ChunkedUpload upload(ctx.client, options);
             co_await upload.check();
             if (upload.checkAnswer().exists) {
@@ -423,24 +464,29 @@ QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, Ru
             if (names && names->contains(nameOf(path))) continue;
             if (upload.chunkCount() > kMaxChunkCount)
                 throw UploadProtocolError(QStringLiteral("%1 would need %2 chunks").arg(item.displayName).arg(upload.chunkCount()));
-            const bool sent = co_await upload.sendChunks();
-            if (!sent || _stopRequested) co_return UploadOutcome::stopped;
-            // A file changed since it was found is not merged (the next run takes it up as it is then).
-            const QFileInfo now(item.file);
-            if (now.size() != item.size || now.lastModified().toMSecsSinceEpoch() != item.modifiedMs)
-                throw UploadFileError(QStringLiteral("%1 changed while it was being backed up").arg(item.displayName));
-            co_await upload.merge();
-            if (!upload.mergeAnswer().ok) throw UploadProtocolError(QStringLiteral("the server did not confirm %1").arg(path));
+            if (!co_await sendAndMerge(upload, path)) co_return UploadOutcome::stopped;
             if (names && ctx.folderNames[folder]) ctx.folderNames[folder]->insert(nameOf(path));
-            co_return UploadOutcome::uploaded;
+            if (co_await provenStored(ctx, item, path)) co_return UploadOutcome::uploaded;
+            // A held chunk was not what this client sent: the whole photo again, over the mix.
+            const ChunkedUploadOptions whole = uploadOptions(item.file, path, [this] { return _stopRequested; }, false);
+            ChunkedUpload again(ctx.client, whole);
+            co_await again.check();
+            if (!co_await sendAndMerge(again, path)) co_return UploadOutcome::stopped;
+            if (co_await provenStored(ctx, item, path)) co_return UploadOutcome::uploaded;
+            throw UnprovenUpload(QStringLiteral("the server does not hold %1 as it was sent").arg(path));
         }
     };
 
     for (int attemptNo = 1;; ++attemptNo) {
         std::optional<UploadOutcome> outcome;
         QString failure;
+        bool final = false;
         try {
             outcome = co_await attempt();
+        } catch (const UnprovenUpload& e) {
+            // Another attempt would find the path taken and go to a numbered name beside what is stored there.
+            failure = errorMessageOf(e);
+            final = true;
         } catch (const std::exception& e) {
             failure = errorMessageOf(e);
         }
@@ -450,7 +496,7 @@ QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, Ru
             co_await record(ctx, item, outcome == UploadOutcome::uploaded ? BackupFileStatus::success : BackupFileStatus::skipped, QString());
             co_return;
         }
-        if (attemptNo >= kUploadAttempts || _stopRequested) {
+        if (final || attemptNo >= kUploadAttempts || _stopRequested) {
             co_await record(ctx, item, BackupFileStatus::error, failure);
             co_return;
         }
