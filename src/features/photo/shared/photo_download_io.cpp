@@ -12,7 +12,6 @@
 #include <QNetworkReply>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotimer.h>
 
 #include <filesystem>
 #include <memory>
@@ -22,6 +21,20 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 constexpr qint64 kBlock = 256 * 1024;
+
+// The download loop's wake-up, fired a turn after the reply moved. Awaited instead of the timer's own signal: that
+// one carries a private argument, which the coroutine adapter binds as a null reference.
+class WakeTimer : public QTimer {
+    Q_OBJECT
+public:
+    WakeTimer() {
+        setSingleShot(true);
+        setInterval(0);
+        connect(this, &QTimer::timeout, this, &WakeTimer::rang);
+    }
+signals:
+    void rang();
+};
 
 // The file the body streams into. It exists only while this is open and holds the file: names that are taken
 // are skipped, never reused, and the file is removed unless it was moved into place.
@@ -108,9 +121,7 @@ QCoro::Task<std::optional<QString>> PhotoDownload::save(QWidget* parent, const A
 QCoro::Task<void> PhotoDownload::download(QUrl url, QUrl origin, QMap<QString, QString> headers, QString target, Options options) {
     const QUrl start = url;
     QNetworkAccessManager client;
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setInterval(0);
+    WakeTimer wake;
     QTimer stall;
     stall.setSingleShot(true);
     bool stalled = false;
@@ -157,7 +168,7 @@ QCoro::Task<void> PhotoDownload::download(QUrl url, QUrl origin, QMap<QString, Q
                 continue;
             }
             if (r->isFinished()) break;
-            co_await qCoro(&wake, &QTimer::timeout);
+            co_await qCoro(&wake, &WakeTimer::rang);
         }
         QObject::disconnect(&stall, nullptr, r, nullptr);
         if (stalled) throw Error(QStringLiteral("download stalled: nothing arrived for %1 s").arg(secondsText(options.stallTimeout)));
@@ -182,3 +193,5 @@ QCoro::Task<void> PhotoDownload::download(QUrl url, QUrl origin, QMap<QString, Q
 }
 
 }  // namespace nas
+
+#include "photo_download_io.moc"
