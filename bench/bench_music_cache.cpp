@@ -110,9 +110,10 @@ void BM_MusicCacheDownload(benchmark::State& state) {
         state.SetIterationTime(ours);
         worstRatio = worstRatio > 0 ? std::min(worstRatio, *curl / ours) : *curl / ours;
         state.counters["speed_vs_curl"] = worstRatio;
+        state.counters["curl_MBps"] = 100.0 / *curl;
         state.counters["peak_growth_mib"] = double(growth) / (1 << 20);
-        std::printf("100 MB download: %.0f MiB/s, %.2f of curl's speed (curl %.2f s, ours %.2f s), peak memory +%.1f MiB\n",
-                    100.0 / ours, *curl / ours, *curl, ours, double(growth) / (1 << 20));
+        std::printf("100 MB download: %.0f MiB/s, curl %.0f MiB/s, %.2f of curl's speed (curl %.2f s, ours %.2f s), peak memory +%.1f MiB\n",
+                    100.0 / ours, 100.0 / *curl, *curl / ours, *curl, ours, double(growth) / (1 << 20));
     }
     nas::bench::reportStall(state, "longest_stall_ms", stalls);
 }

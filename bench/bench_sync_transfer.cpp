@@ -100,11 +100,13 @@ void BM_SyncTransfer(benchmark::State& state) {
         state.counters["download_MBps"] = mib / downSeconds;
         state.counters["upload_vs_curl"] = upSeconds / *curlUp;
         state.counters["download_vs_curl"] = downSeconds / *curlDown;
+        state.counters["curl_upload_MBps"] = mib / *curlUp;
+        state.counters["curl_download_MBps"] = mib / *curlDown;
         state.counters["upload_peak_MiB"] = double(upPeak) / (1 << 20);
         state.counters["download_peak_MiB"] = double(downPeak) / (1 << 20);
-        std::printf("upload %.0f MiB/s (%.2fx curl), peak +%.1f MiB; download %.0f MiB/s (%.2fx curl), peak +%.1f MiB\n",
-                    mib / upSeconds, upSeconds / *curlUp, double(upPeak) / (1 << 20), mib / downSeconds, downSeconds / *curlDown,
-                    double(downPeak) / (1 << 20));
+        std::printf("upload %.0f MiB/s, curl %.0f MiB/s (%.2fx curl), peak +%.1f MiB; download %.0f MiB/s, curl %.0f MiB/s (%.2fx curl), peak +%.1f MiB\n",
+                    mib / upSeconds, mib / *curlUp, upSeconds / *curlUp, double(upPeak) / (1 << 20), mib / downSeconds, mib / *curlDown,
+                    downSeconds / *curlDown, double(downPeak) / (1 << 20));
     }
 }
 BENCHMARK(BM_SyncTransfer)->Unit(benchmark::kSecond)->Iterations(1);

@@ -75,10 +75,11 @@ void BM_TransferUpload(benchmark::State& state) {
         }
         state.counters["upload_MBps"] = mib / elapsed;
         state.counters["upload_vs_curl"] = elapsed / *curl;
+        state.counters["curl_upload_MBps"] = mib / *curl;
         state.counters["upload_peak_MiB"] = double(peak) / (1 << 20);
         state.counters["upload_client_cpu_s"] = cpu;
-        std::printf("transfer upload %.0f MiB/s (%.2fx curl's time), %.2f s of client CPU, peak +%.1f MiB for a %.0f MiB file\n",
-                    mib / elapsed, elapsed / *curl, cpu, double(peak) / (1 << 20), mib);
+        std::printf("transfer upload %.0f MiB/s, curl %.0f MiB/s (%.2fx curl's time), %.2f s of client CPU, peak +%.1f MiB for a %.0f MiB file\n",
+                    mib / elapsed, mib / *curl, elapsed / *curl, cpu, double(peak) / (1 << 20), mib);
     }
 }
 BENCHMARK(BM_TransferUpload)->Unit(benchmark::kSecond)->Iterations(1);

@@ -84,7 +84,7 @@ struct Peer {
         // The server ends with the benchmark however that ends: a benchmark that never destroys its peer, or one
         // stopped by a time limit, left a server of a few hundred megabytes behind on every run.
         server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        server.start(QCoreApplication::applicationDirPath() + "/../tools/testserver/testserver", QStringList{"--port", QString::number(port)} + extraArgs);
+        server.start(QCoreApplication::applicationDirPath() + "/../tools/testserver/testserver_bench", QStringList{"--port", QString::number(port)} + extraArgs);
         if (!server.waitForStarted()) return false;
         nas::ApiClient anonymous(base, nas::HttpTransport::create(std::chrono::seconds(60)),
                                  []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });

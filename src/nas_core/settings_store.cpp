@@ -2,41 +2,24 @@
 
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
+#include "nas_core/whole_file_writer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 namespace nas {
-
-namespace {
-
-void replaceFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-        file.commit();
-    }
-}
-
-}  // namespace
 
 SettingsStore& SettingsStore::instance() {
     static SettingsStore store;
     return store;
 }
 
-SettingsStore::SettingsStore(QString filePath) : _filePath(std::move(filePath)), _writer(std::make_unique<QThreadPool>()) {
-    _writer->setMaxThreadCount(1);
-}
+SettingsStore::SettingsStore(QString filePath) : _filePath(std::move(filePath)), _file(std::make_unique<WholeFileWriter>()) {}
 
-SettingsStore::~SettingsStore() { finishWrites(); }
+SettingsStore::~SettingsStore() = default;
 
-void SettingsStore::finishWrites() const { _writer->waitForDone(); }
+void SettingsStore::finishWrites() const { _file->finish(); }
 
 QString SettingsStore::filePath() const {
     if (_filePath.isEmpty()) {
@@ -52,14 +35,7 @@ std::optional<QString> SettingsStore::readAll() const {
     return QString::fromUtf8(file.readAll());
 }
 
-QCoro::Task<void> SettingsStore::writeAll(QString text) {
-    // The commit syncs the file to disk, which takes from a millisecond to a tenth of a second and more while the
-    // disk is busy: never on the caller's thread, and the caller is not resumed after it either (whatever it works
-    // on, this store among them, may be gone by then). The store's single writer thread keeps the writes in order;
-    // reading the file and the store's end wait for them.
-    _writer->start([path = filePath(), bytes = text.toUtf8()] { replaceFile(path, bytes); });
-    co_return;
-}
+QCoro::Task<void> SettingsStore::writeAll(QString text) { co_await _file->write(filePath(), text.toUtf8()); }
 
 QCoro::Task<void> SettingsStore::load() {
     if (auto text = readAll(); text && !text->isEmpty()) {

@@ -8,15 +8,16 @@
 #include <memory>
 #include <optional>
 
-class QThreadPool;
-
 namespace nas {
+
+class WholeFileWriter;
 
 // The persistent client settings: one JSON object kept in memory and written whole to "settings.json" in the
 // application-support directory after every change. Reads are synchronous; each write replaces the file
-// atomically (temporary file + rename) on a thread of the store's own: a change completes at once and never waits
-// for the disk; writes land in the order they were issued, and reading the file or a store that goes finishes the
-// ones still under way first.
+// atomically (temporary file + rename) on a thread of the store's own, so the UI thread never waits for the disk.
+// An awaited change completes, on the store's thread, once the file holds it: a process killed after that keeps it.
+// Writes land in the order they were issued; reading the file or a store that goes finishes the ones still under
+// way first, and a caller still waiting when the store goes is never resumed.
 class SettingsStore {
 public:
     // The process-wide store over the real application-support directory.
@@ -56,7 +57,7 @@ private:
     Json _map = Json::object();
     bool _loaded = false;
     mutable QString _filePath;
-    std::unique_ptr<QThreadPool> _writer;  // one thread, so that writes keep their order
+    std::unique_ptr<WholeFileWriter> _file;
 };
 
 }  // namespace nas

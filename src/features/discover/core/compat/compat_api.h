@@ -42,8 +42,9 @@ public:
 
     // ---- plain values ----
     static QString _text(const Json& value);  // the text of null is ""
-    static Json _asMap(const Json& value);
-    static Json _itemsOf(const Json& value);
+    // The value itself, or an empty object (array) when it is none: read in place, never copied.
+    static const Json& _asMap(const Json& value);
+    static const Json& _itemsOf(const Json& value);
     static qint64 _int(const Json& value, qint64 fallback);
     static QString _str(const Json& value, const QString& fallback = QString());
     static std::optional<qint64> _intOrNull(const Json& value);

@@ -4,9 +4,11 @@
 #include "nas_core/api/models/discover.h"
 #include "nas_core/api/models/pt.h"
 
-#include <QDateTime>
-
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
 
 namespace nas::discover {
 
@@ -34,15 +36,14 @@ Json textArray(const LazyList<QString>& list) {
 // The latest instant QDateTime shows with a four-digit year.
 constexpr qint64 kLastShownMs = 253402300799999;
 
-}  // namespace
-
-QString CompatApi::_snakeKey(const QString& key) {
-    QString out;
+// camelCase to snake_case on the key's UTF-8 bytes (no byte of a longer character is an ASCII capital).
+std::string snakeKey(std::string_view key) {
+    std::string out;
     out.reserve(key.size() + 4);
-    for (const QChar c : key) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            out += QLatin1Char('_');
-            out += c.toLower();
+    for (const char c : key) {
+        if (c >= 'A' && c <= 'Z') {
+            out += '_';
+            out += char(c - 'A' + 'a');
         } else {
             out += c;
         }
@@ -50,22 +51,39 @@ QString CompatApi::_snakeKey(const QString& key) {
     return out;
 }
 
-Json CompatApi::_snake(const Json& map) {
+// An empty object with room for `keys` keys: rows get many, and growing the object key by key moves every key each time.
+Json objectWithRoomFor(std::size_t keys) {
     Json out = Json::object();
-    if (!map.is_object()) return out;
-    for (const auto& [key, value] : map.items()) out[_snakeKey(QString::fromStdString(key)).toStdString()] = value;
+    out.get_ref<Json::object_t&>().reserve(keys);
     return out;
 }
 
+// The map under the snake_case forms of its keys, with room for `extraKeys` more.
+Json snakeWithRoom(const Json& map, std::size_t extraKeys) {
+    if (!map.is_object()) return Json::object();
+    Json out = objectWithRoomFor(map.size() + extraKeys);
+    for (const auto& [key, value] : map.items()) out[snakeKey(key)] = value;
+    return out;
+}
+
+}  // namespace
+
+QString CompatApi::_snakeKey(const QString& key) { return QString::fromStdString(snakeKey(key.toStdString())); }
+
+Json CompatApi::_snake(const Json& map) { return snakeWithRoom(map, 0); }
+
 Json CompatApi::_withSnakeKeys(const Json& row) {
-    Json out = _snake(row);
+    // Room for both forms of every key, and for the ids a list row gets.
+    Json out = snakeWithRoom(row, row.size() + 2);
     for (const auto& [key, value] : row.items()) out[key] = value;
     return out;
 }
 
 Json CompatApi::_ensureItems(const Json& answer) {
+    const Json& items = _itemsOf(answer);
     Json rows = Json::array();
-    for (const auto& raw : _itemsOf(answer)) {
+    rows.get_ref<Json::array_t&>().reserve(items.size());
+    for (const auto& raw : items) {
         Json out = _withSnakeKeys(_asMap(raw));
         Json source;
         for (const char* key : {"id", "guid", "feedId", "torrentId"}) {
@@ -91,8 +109,10 @@ Json CompatApi::reshapedList(const Json& answer, Json (*reshape)(Json)) {
 }
 
 Json CompatApi::_listResponse(const Json& answer, std::optional<qint64> page, std::optional<qint64> totalPages) {
+    const Json& rows = _itemsOf(answer);
     Json items = Json::array();
-    for (const auto& row : _itemsOf(answer)) items.push_back(_card(_asMap(row)));
+    items.get_ref<Json::array_t&>().reserve(rows.size());
+    for (const auto& row : rows) items.push_back(_card(_asMap(row)));
     const auto count = items.size();
     Json out = Json::object();
     out["items"] = std::move(items);
@@ -106,7 +126,8 @@ Json CompatApi::_listResponse(const Json& answer, std::optional<qint64> page, st
 }
 
 Json CompatApi::_card(const Json& m) {
-    Json out = _snake(m);
+    constexpr std::size_t kCardKeys = 26;  // the keys set below, beyond the row's own
+    Json out = snakeWithRoom(m, kCardKeys);
     const Json title = valueOr(m, "title");
     const Json date = yearDate(valueOr(m, "year"));
     out["id"] = valueOr(m, "id");
@@ -243,15 +264,15 @@ QString CompatApi::_fmtTime(const Json& value) {
     qint64 ms = number;
     if (number < 100000000000LL) ms = number * 1000;
     if (ms > kLastShownMs) return QString();
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
-    const QDate day = local.date();
-    const QTime time = local.time();
-    return QStringLiteral("%1-%2-%3 %4:%5")
-        .arg(day.year())
-        .arg(day.month(), 2, 10, QLatin1Char('0'))
-        .arg(day.day(), 2, 10, QLatin1Char('0'))
-        .arg(time.hour(), 2, 10, QLatin1Char('0'))
-        .arg(time.minute(), 2, 10, QLatin1Char('0'));
+    // The C library's local time in the zone it last read: Qt's local time reads the zone again for every
+    // conversion (a file status call each), which was most of the cost of a list of a few thousand rows.
+    const std::time_t seconds = std::time_t(ms / 1000);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return QString();
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min);
+    return QString::fromLatin1(text);
 }
 
 QString CompatApi::_normPath(const QString& path) {

@@ -53,14 +53,18 @@ QString CompatApi::_text(const Json& value) {
     return lenient::jsonText(value);
 }
 
-Json CompatApi::_asMap(const Json& value) { return value.is_object() ? value : Json::object(); }
+const Json& CompatApi::_asMap(const Json& value) {
+    static const Json none = Json::object();
+    return value.is_object() ? value : none;
+}
 
-Json CompatApi::_itemsOf(const Json& value) {
+const Json& CompatApi::_itemsOf(const Json& value) {
+    static const Json none = Json::array();
     if (value.is_object()) {
         const auto it = value.find("items");
         if (it != value.end() && it->is_array()) return *it;
     }
-    return Json::array();
+    return none;
 }
 
 qint64 CompatApi::_int(const Json& value, qint64 fallback) {
