@@ -87,7 +87,13 @@ TEST(SystemEndToEnd, TlsCacheDatabaseAndMaintenance) {
     const Json monitor = runTask(live.clientFor(QStringLiteral("bob")).systemMonitor());
     EXPECT_GE(monitor.at("cpu").at("cores").get<int>(), 1);
     EXPECT_GT(monitor.at("mem").at("total").get<qint64>(), monitor.at("mem").at("used").get<qint64>());
-    EXPECT_TRUE(monitor.at("disk").contains("free"));
+    EXPECT_TRUE(monitor.at("disk").contains("free"));  // the data disk, for the monitor
+    ASSERT_TRUE(monitor.at("disks").is_array());         // every disk, for the home page
+    EXPECT_EQ(monitor.at("disks").size(), 2u);
+    for (const Json& disk : monitor.at("disks")) {
+        EXPECT_TRUE(disk.at("mount").is_string());
+        EXPECT_EQ(disk.at("total").get<qint64>(), disk.at("used").get<qint64>() + disk.at("free").get<qint64>());
+    }
     EXPECT_EQ(statusOf(live.clientFor(QStringLiteral("bob")).systemRestart()), 403);
 }
 

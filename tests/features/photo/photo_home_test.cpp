@@ -9,6 +9,8 @@
 #include "nas_ui/surfaces/nas_card.h"
 #include "photo_page_fixture.h"
 #include "support/painted_text.h"
+#include "testserver/data/photo_event_days.h"
+#include "testserver/routes/photo_ai_state.h"
 
 #include <QChildEvent>
 #include <QLabel>
@@ -238,6 +240,23 @@ TEST_F(PhotoHomeTest, OnThisDayKeepsFourSlotsAndTilesWithoutItemsHaveNoCover) {
     EXPECT_EQ(page->findChild<QWidget*>("onThisDayRow")->layout()->count(), 4);
     QTest::mouseClick(tile, Qt::LeftButton);
     EXPECT_EQ(navigated, QStringList{"onThisDay"});
+}
+
+// The stand-in's home answers on-this-day for the day it was told is today, as its on-this-day page does: the tiles
+// name the day that their page opens.
+TEST_F(PhotoHomeTest, OnThisDayTilesAreOfTheStandInsToday) {
+    library([](testserver::PhotoLibrary& lib) { testserver::addPhotoEventDays(lib, 2021); });
+    {
+        std::lock_guard lock(server.state().mutex);
+        testserver::photo_ai::photoAi(server.state()).today = "2026-07-20";
+    }
+    PhotoHomePage* page = open();
+    ASSERT_TRUE(page->summary());
+    ASSERT_FALSE(page->summary()->onThisDay.empty());
+    for (const auto& day : page->summary()->onThisDay) {
+        EXPECT_TRUE(day.date.endsWith(QLatin1String("-07-20"))) << day.date.toStdString();
+        EXPECT_LT(day.year, 2026) << "earlier years only";
+    }
 }
 
 // A cover that comes from the server is blurred (off the UI thread) and then shown behind the tile; a cover the

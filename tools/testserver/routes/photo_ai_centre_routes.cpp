@@ -1,6 +1,7 @@
 // AI centre: module switches, progress and queue, scan and reset, model files, the assistant's model endpoint,
 // MCP access and the assistant itself.
 #include "accounts_book.h"
+#include "photo_ai_ask_rules.h"
 #include "photo_ai_state.h"
 #include "testserver/tokens.h"
 
@@ -179,21 +180,15 @@ TESTSERVER_ROUTES(photo_ai_centre) {
         c.json({{"token", ai.mcpToken}});
     }, Access::Admin);
 
-    // Without a model the assistant answers questions about scenes by rule and reports "no_model" otherwise.
+    // Without a model the assistant answers a few kinds of question by rule and reports "no_model" otherwise.
     router.post("/api/v1/photo/ai/ask", [](RouteContext& c) {
         const auto& ai = photoAi(c.state);
         const std::string question = requiredText(c, c.body(), "question");
         if (question.empty()) c.fail(400, "BAD_REQUEST", "question is empty");
-        for (const auto& e : library(c.state).items)
-            for (const auto& scene : e.scenes)
-                if (question.find(scene) != std::string::npos) {
-                    const auto& items = library(c.state).items;
-                    const auto n = std::count_if(items.begin(), items.end(), [&](const PhotoEntry& p) {
-                        return std::find(p.scenes.begin(), p.scenes.end(), scene) != p.scenes.end();
-                    });
-                    c.json({{"mode", "rule"}, {"answer", std::to_string(n) + " photos show " + scene}, {"reason", ""}});
-                    return;
-                }
+        if (const auto answer = ruleAnswer(ai, library(c.state), question)) {
+            c.json({{"mode", "rule"}, {"answer", *answer}, {"reason", ""}});
+            return;
+        }
         if (ai.modelEnabled && !ai.modelKey.empty()) {
             c.json({{"mode", "llm"}, {"answer", "The library holds " + std::to_string(library(c.state).items.size()) + " items."}, {"reason", ""}});
             return;

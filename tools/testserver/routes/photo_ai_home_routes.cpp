@@ -47,11 +47,11 @@ TESTSERVER_ROUTES(photo_ai_home) {
         }
         const auto pending = std::count_if(ai.faces.begin(), ai.faces.end(), [](const StandInFace& f) { return f.clusterId.empty(); });
 
-        const int month = monthOf(now), day = dayOfMonth(now);
+        const QDate today = photoToday(ai);
         Json onThisDay = Json::array();
         for (const auto& [date, items] : days) {
             const auto* first = items.front();
-            if (monthOf(first->takenAt) != month || dayOfMonth(first->takenAt) != day || yearOf(first->takenAt) == yearOf(now)) continue;
+            if (monthOf(first->takenAt) != today.month() || dayOfMonth(first->takenAt) != today.day() || yearOf(first->takenAt) == today.year()) continue;
             Json list = Json::array();
             for (const auto* e : items) list.push_back(PhotoLibrary::itemJson(*e));
             onThisDay.push_back({{"date", date}, {"year", yearOf(first->takenAt)}, {"photoCount", std::int64_t(items.size())}, {"items", list}});

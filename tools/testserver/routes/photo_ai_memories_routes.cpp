@@ -88,8 +88,7 @@ TESTSERVER_ROUTES(photo_ai_memories) {
     router.post("/api/v1/photo/memories/restore", [](RouteContext& c) { transition(c, "ignored", "candidate", false); });
 
     router.get("/api/v1/photo/on-this-day", [](RouteContext& c) {
-        const std::string& fixed = photoAi(c.state).today;
-        const QDate today = fixed.empty() ? QDate::currentDate() : QDate::fromString(QString::fromStdString(fixed), Qt::ISODate);
+        const QDate today = photoToday(photoAi(c.state));
         const auto month = c.queryInt("month", today.month()), day = c.queryInt("day", today.day());
         const auto perYear = c.queryInt("perYear", 120);
         if (month < 1 || month > 12 || day < 1 || day > 31 || perYear < 1) c.fail(400, "BAD_QUERY", "month, day or perYear out of range");

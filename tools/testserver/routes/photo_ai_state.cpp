@@ -1,4 +1,5 @@
 #include "photo_ai_state.h"
+#include "testserver/tokens.h"
 
 #include <QDateTime>
 
@@ -67,6 +68,11 @@ std::string dayOf(std::int64_t seconds) { return utc(seconds).toString(QStringLi
 int yearOf(std::int64_t seconds) { return utc(seconds).date().year(); }
 int monthOf(std::int64_t seconds) { return utc(seconds).date().month(); }
 int dayOfMonth(std::int64_t seconds) { return utc(seconds).date().day(); }
+
+QDate photoToday(const PhotoAiState& ai) {
+    if (ai.today.empty()) return utc(nowSeconds()).date();
+    return QDate::fromString(QString::fromStdString(ai.today), Qt::ISODate);
+}
 
 std::vector<std::string> activitiesOf(const PhotoEntry& e) {
     static const std::map<std::string, std::string> kActivity = {

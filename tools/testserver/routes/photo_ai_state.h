@@ -6,6 +6,8 @@
 #include "testserver/data/photo_library.h"
 #include "testserver/router.h"
 
+#include <QDate>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -95,6 +97,8 @@ std::string dayOf(std::int64_t seconds);
 int yearOf(std::int64_t seconds);
 int monthOf(std::int64_t seconds);
 int dayOfMonth(std::int64_t seconds);
+// The day on-this-day answers for: the fixed day of the state, else today's UTC date.
+QDate photoToday(const PhotoAiState& ai);
 
 std::vector<std::string> activitiesOf(const PhotoEntry& e);
 std::string geohash(double latitude, double longitude, int precision);

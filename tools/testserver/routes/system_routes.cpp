@@ -100,7 +100,7 @@ Json monitorJson(RouteContext& c) {
         perCore.push_back(v);
         sum += v;
     }
-    const std::int64_t memTotal = 16LL << 30, diskTotal = 4LL << 40;
+    const std::int64_t memTotal = 16LL << 30, diskTotal = 4LL << 40, systemTotal = 256LL << 30, systemUsed = 41LL << 30;
     const auto memUsed = std::int64_t(double(memTotal) * (0.35 + 0.2 * wave(60, 1)));
     const auto diskUsed = std::int64_t(double(diskTotal) * 0.42) + c.state.slot<SystemBook>().cacheBytes;
     return {{"cpu", {{"usagePercent", std::round(sum / cores * 10) / 10}, {"cores", cores},
@@ -110,6 +110,9 @@ Json monitorJson(RouteContext& c) {
             {"gpu", knobs.gpu},
             {"mem", {{"used", memUsed}, {"total", memTotal}, {"free", memTotal - memUsed}}},
             {"disk", {{"used", diskUsed}, {"total", diskTotal}, {"free", diskTotal - diskUsed}}},
+            // The monitor reads the data disk ("disk"); the home page lists every mounted disk ("disks").
+            {"disks", Json::array({{{"mount", "/"}, {"used", systemUsed}, {"total", systemTotal}, {"free", systemTotal - systemUsed}},
+                                   {{"mount", "/data"}, {"used", diskUsed}, {"total", diskTotal}, {"free", diskTotal - diskUsed}}})},
             {"uptimeSec", (nowMillis() - c.state.slot<SystemBook>().startedMs) / 1000},
             {"platform", QSysInfo::prettyProductName().toStdString()},
             {"arch", QSysInfo::currentCpuArchitecture().toStdString()}};

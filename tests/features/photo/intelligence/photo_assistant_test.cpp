@@ -3,11 +3,13 @@
 #include "features/photo/intelligence/photo_assistant_page.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "../photo_page_fixture.h"
+#include "support/language_switch.h"
 #include "support/painted_text.h"
 #include "support/wrapped_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace nas::test {
 namespace {
@@ -94,6 +96,21 @@ TEST_F(PhotoAssistantTest, AnExampleChipAsksItsOwnText) {
     EXPECT_EQ(lastBody("/api/v1/photo/ai/ask")["question"], "How many beach photos do I have?");
     EXPECT_TRUE(page->questionField()->text().isEmpty()) << "the chip's text is not copied into the field";
     ASSERT_TRUE(spinUntil([&] { return !page->asking(); }));
+}
+
+// Without a model, the stand-in's rules answer every example, in the language it was asked in.
+TEST_F(PhotoAssistantTest, EveryExampleChipGetsAnAnswerInEitherLanguage) {
+    for (const bool chinese : {false, true}) {
+        if (chinese) useChinese();
+        PhotoAssistantPage* page = open();
+        for (const char* chip : {"example:q1", "example:q2", "example:q3", "example:q4"}) {
+            page->findChild<QAbstractButton*>(chip)->click();
+            ASSERT_TRUE(spinUntil([&] { return !page->asking() && page->findChild<QWidget*>("askAnswer"); })) << chip;
+            const QString answer = page->findChild<QWidget*>("askAnswer")->findChild<QLabel*>("answerText")->text();
+            EXPECT_FALSE(answer.isEmpty()) << chip;
+            EXPECT_EQ(answer.contains(QRegularExpression(QStringLiteral("\\p{Han}"))), chinese) << chip << " " << answer.toStdString();
+        }
+    }
 }
 
 // On a phone the hint under the assistant's title wraps instead of ending in an ellipsis.
