@@ -11,6 +11,7 @@
 // chapter books, on this day and time contrast then have content); --photo-today is the day on-this-day answers for.
 // --pt-download-ms MS sets how long a tracker download takes (minutes by default); --pt-results COUNT makes a
 // tracker search answer COUNT candidates and COUNT excluded ones.
+// --video-link-seconds SECONDS is how long a video stream or transcode session link stays valid (an hour by default).
 //
 // The given port is the terminal front: WebSocket requests for the web terminal go to a fake shell, every other
 // connection passes through to the HTTP server, which listens on a port of its own choosing on the same host.
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     long long ptDownloadMs = -1;
     int ptResults = 0;
     long long largeVideoLibrary = 0;
+    long long videoLinkSeconds = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--host")) options.host = argv[i + 1];
         else if (!std::strcmp(argv[i], "--port")) port = std::stoi(argv[i + 1]);
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--pt-download-ms")) ptDownloadMs = std::stoll(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--pt-results")) ptResults = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--large-video-library")) largeVideoLibrary = std::stoll(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--video-link-seconds")) videoLinkSeconds = std::stoll(argv[i + 1]);
     }
     if (!testserver::isLoopbackHost(options.host)) {
         std::fprintf(stderr, "testserver: refusing to listen on %s (loopback addresses only)\n", options.host.c_str());
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
     if (eventDaysFrom > 0) testserver::addPhotoEventDays(server.state().slot<testserver::PhotoLibrary>(), eventDaysFrom);
     testserver::addVideoPictureLibrary(server.state().slot<testserver::VideoLibrary>());
     if (largeVideoLibrary > 0) testserver::addVideoLargeLibrary(server.state(), largeVideoLibrary);
+    if (videoLinkSeconds > 0) server.state().slot<testserver::VideoLibrary>().linkSeconds = videoLinkSeconds;
     testserver::addVideoHomeSources(server.state());
     testserver::addSizedMusicPlaylists(server.state());
     if (!photoToday.empty()) testserver::photo_ai::photoAi(server.state()).today = photoToday;

@@ -114,7 +114,13 @@ void TestServer::stop() {
 }
 
 void TestServer::install() {
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        dispatch(req, res);
+        // The HTTP library cuts every answer to the request's Range, an error's body too, and answers 416 when the
+        // range starts past that body: a refused stream read from the middle would say 416 instead of its status.
+        // An answer outside 2xx goes whole. (The request is the library's own, not a constant: clearing is safe.)
+        if (res.status < 200 || res.status > 299) const_cast<httplib::Request&>(req).ranges.clear();
+    };
     _server->Get(".*", handler);
     _server->Post(".*", handler);
     _server->Put(".*", handler);

@@ -4,6 +4,7 @@
 #include "core/platform/native_dialogs.h"
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_format.h"
+#include "core/player/playback_error_text.h"
 #include "core/player/simple_audio_player.h"
 #include "nas_core/api/background_work.h"
 #include "nas_core/api/client.h"
@@ -33,6 +34,11 @@ namespace {
 
 // A recording for a voice is a few seconds of speech; anything far larger is a wrong pick.
 constexpr qint64 kMaxVoiceFileBytes = 50LL * 1024 * 1024;
+
+// The snack of a preview that cannot play, with why in the language on screen.
+ui::TextSource previewFailure(ui::TextSource why) {
+    return [why = std::move(why)] { return nas::tr(QStringLiteral("blog.voice.previewFailed"), {{QStringLiteral("error"), why()}}); };
+}
 
 QStringList audioPatterns() {
     return {QStringLiteral("*.wav"), QStringLiteral("*.mp3"), QStringLiteral("*.m4a"), QStringLiteral("*.flac"), QStringLiteral("*.ogg")};
@@ -158,7 +164,14 @@ QCoro::Task<void> AiNewsPage::_preview() {
         const BlogPreviewResponse answer = co_await client->blogPreview(body);
         const QString address = joinServerUrl(base, answer.url);
         if (!self) co_return;
-        if (!_previewPlayer) _previewPlayer = _previewFactory();
+        if (!_previewPlayer) {
+            _previewPlayer = _previewFactory();
+            // The sample can open and still not play (no sound output): said like a failed open.
+            connect(_previewPlayer.get(), &SimpleAudioPlayer::errorOccurred, this, [this, host](const QString& message) {
+                // A failed open is told once, where it is awaited.
+                if (!_previewing) ui::NasSnack::showOn(host, previewFailure(playbackFailure(message)), {.error = true});
+            });
+        }
         QPointer<SimpleAudioPlayer> backend(_previewPlayer.get());
         AudioFocus::Stop stopper = [backend]() -> QCoro::Task<void> {
             if (backend) backend->pause();
@@ -171,9 +184,9 @@ QCoro::Task<void> AiNewsPage::_preview() {
         _previewing = false;
         redraw(form);
     } catch (...) {
-        const QString text = errorMessageOf(std::current_exception());
+        ui::TextSource why = playbackFailure(std::current_exception());
         if (!self) co_return;
-        ui::NasSnack::showOn(host, ui::translated("blog.voice.previewFailed", {{"error", text}}), {.error = true});
+        ui::NasSnack::showOn(host, previewFailure(std::move(why)), {.error = true});
         _previewing = false;
         redraw(form);
     }

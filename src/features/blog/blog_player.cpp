@@ -3,7 +3,7 @@
 #include "core/api_session.h"
 #include "core/audio_background.h"
 #include "core/audio_focus.h"
-#include "core/display_labels.h"
+#include "core/player/playback_error_text.h"
 #include "core/queue_removal.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/errors.h"
@@ -25,20 +25,6 @@ bool playable(const BlogEpisodeItem& e) { return e.status == QLatin1String("done
 int findId(const std::vector<BlogEpisodeItem>& list, const QString& id) {
     const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.id == id; });
     return it == list.end() ? -1 : int(it - list.begin());
-}
-
-// What the player tells when an episode cannot play: the server's and the network's answers in words, the sound
-// engine's own text only in the log.
-QString playbackFailureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error&) {
-        return errorMessageOf(failure);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "[blog player] cannot play:" << e.what();
-    } catch (...) {
-    }
-    return nas::tr(QStringLiteral("player.playFailed"));
 }
 
 }  // namespace
@@ -228,6 +214,7 @@ QCoro::Task<void> BlogPlayer::_load() {
     co_await takeFocus();
     if (!self || generation != _loadGeneration) co_return;
     _error.reset();
+    _soundMissing = false;
     _loading = true;
     _positionMs = 0;
     _durationMs = std::llround(std::max(0.0, storedSeconds)) * 1000;
@@ -251,7 +238,7 @@ QCoro::Task<void> BlogPlayer::_load() {
         notify();
     } catch (...) {
         if (!self || generation != _loadGeneration) co_return;
-        _error = playbackFailureText(std::current_exception());
+        _error = playbackFailure(std::current_exception());
         _loading = false;
         notify();
     }
@@ -280,14 +267,17 @@ SimpleAudioPlayer& BlogPlayer::_ensure() {
         if (_needsOpen || _loading) return;
         runNext();
     });
+    // The engine says why (no sound output, a refused or broken stream); the player tells it in words. Once the
+    // engine found no sound output, that is why the episode ends, whatever the words of its end.
     connect(b, &SimpleAudioPlayer::errorOccurred, this, [this](const QString& message) {
-        qDebug().noquote() << "[blog player] playback error:" << message;
-        _error = nas::tr(QStringLiteral("player.playFailed"));
+        std::function<QString()> why = playbackFailure(message);
+        if (!_soundMissing) _error = std::move(why);
         _loading = false;
         notify();
     });
     connect(b, &SimpleAudioPlayer::audioOutputMissing, this, [this] {
-        _error = nas::tr(QStringLiteral("blog.player.noAudioOutput"));
+        _soundMissing = true;
+        _error = [] { return nas::tr(QStringLiteral("player.noSoundOutput")); };
         notify();
     });
     return *_backend;

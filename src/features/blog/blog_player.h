@@ -43,7 +43,8 @@ public:
     qint64 durationMs() const { return _durationMs; }
     bool playing() const { return _playing; }
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    // Why the current episode cannot play, in the language on screen now.
+    std::optional<QString> error() const { return _error ? std::optional<QString>((*_error)()) : std::nullopt; }
     double rate() const { return _rate; }
     bool hasBackend() const { return _backend != nullptr; }
 
@@ -93,7 +94,8 @@ private:
     qint64 _durationMs = 0;
     bool _playing = false;
     bool _loading = false;
-    std::optional<QString> _error;
+    std::optional<std::function<QString()>> _error;  // read afresh at each call: the language may change meanwhile
+    bool _soundMissing = false;  // the engine found no sound output for the episode being opened
     double _rate = 1.0;
     quint64 _loadGeneration = 0;  // only the newest load opens audio
     bool _needsOpen = true;        // nothing is open in the backend (never opened, stopped, failed)

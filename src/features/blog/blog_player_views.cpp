@@ -12,6 +12,7 @@
 #include "nas_ui/mobile/nas_mobile_app_bar.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -109,21 +110,22 @@ BlogPlayerBar::BlogPlayerBar(BlogPlayer& player, std::function<void()> openPlaye
     _title->setObjectName(QStringLiteral("blogBarTitle"));
     _times = ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::secondary());
     _times->setObjectName(QStringLiteral("blogBarTimes"));
-    text->addWidget(_title);
-    text->addWidget(_times);
-    row->addLayout(text, 2);
-    // Beside the title and times, never over them: a long message is cut, its tool tip has it whole.
+    // The error is a line of its own under the title and the times, as wide as they are. A message longer than
+    // that is cut; its tool tip has it whole.
     _error = ui::makeLabel({}, 12, QFont::Normal, kRed);
     _error->setObjectName(QStringLiteral("blogBarError"));
     _error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addSpacing(8);
-    row->addWidget(_error, 1);
+    text->addWidget(_title);
+    text->addWidget(_times);
+    text->addWidget(_error);
+    row->addLayout(text, 1);
     auto* queue = iconButton(ui::NasIcon::queueMusic, "blog.queue.title", [this] { runDetached(showBlogQueueSheet(this, _player)); });
     queue->setObjectName(QStringLiteral("blogBarQueue"));
     row->addWidget(queue);
     column->addLayout(row);
     connect(&player, &BlogPlayer::changed, this, &BlogPlayerBar::redraw);
     connect(&player, &BlogPlayer::positionMoved, this, &BlogPlayerBar::redrawTimes);
+    ui::onLanguageChange(this, [this] { redraw(); });
     redraw();
 }
 
@@ -134,9 +136,10 @@ void BlogPlayerBar::redraw() {
     setVisible(e != nullptr);
     if (!e) return;
     _title->setText(e->title);
-    _error->setVisible(_player.error().has_value());
-    _error->setText(_player.error().value_or(QString()));
-    ui::setPlainToolTip(_error, _player.error().value_or(QString()));
+    const std::optional<QString> error = _player.error();
+    _error->setVisible(error.has_value());
+    _error->setText(error.value_or(QString()));
+    ui::setPlainToolTip(_error, error.value_or(QString()));
     redrawTimes();
 }
 
@@ -252,6 +255,7 @@ BlogPlayerPage::BlogPlayerPage(BlogPlayer& player, std::function<void()> onBack,
     connect(&player, &BlogPlayer::changed, this, &BlogPlayerPage::redraw);
     connect(&player, &BlogPlayer::positionMoved, this, &BlogPlayerPage::redrawTimes);
     connect(&player, &BlogPlayer::changed, this, [this, stack] { stack->setCurrentIndex(_player.episode() ? 1 : 0); });
+    ui::onLanguageChange(this, [this] { redraw(); });
     stack->setCurrentIndex(player.episode() ? 1 : 0);
     redraw();
 }
@@ -273,8 +277,9 @@ void BlogPlayerPage::redraw() {
                         .join(QStringLiteral(" · ")));
     _speed->setText(speedLabel(_player.rate()));
     _queueCount->setText(positionOf(_player));
-    _error->setVisible(_player.error().has_value());
-    _error->setText(_player.error().value_or(QString()));
+    const std::optional<QString> error = _player.error();
+    _error->setVisible(error.has_value());
+    _error->setText(error.value_or(QString()));
     redrawTimes();
 }
 

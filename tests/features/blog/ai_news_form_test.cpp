@@ -111,6 +111,26 @@ TEST_F(AiNewsPageTest, APreviewPausesTheEpisodePlayer) {
     EXPECT_EQ(backend->pauses, 1);
 }
 
+TEST_F(AiNewsPageTest, APreviewThatCannotPlaySaysWhy) {
+    finishRunningSeed();
+    open();
+    runTask(page->_preview());
+    ASSERT_NE(previewBackend, nullptr);
+    // The sample opened, then the engine found no sound output and ended it.
+    emit previewBackend->errorOccurred(QStringLiteral("audio output initialization failed: cplayer: Could not open/initialize audio device -> no sound."));
+    ASSERT_TRUE(nas::test::spinUntil([&] { return snack() == nas::tr(QStringLiteral("blog.voice.previewFailed"), {{QStringLiteral("error"), nas::tr(QStringLiteral("player.noSoundOutput"))}}); },
+                          5s))
+        << snack().toStdString();
+    // A sample that cannot even be opened is told once, in words.
+    ui::NasSnackHost::of(page)->dismissCurrent();
+    previewBackend->failOpens = true;
+    runTask(page->_preview());
+    ASSERT_TRUE(nas::test::spinUntil([&] { return snack() == nas::tr(QStringLiteral("blog.voice.previewFailed"), {{QStringLiteral("error"), nas::tr(QStringLiteral("player.cannotPlay"))}}); },
+                          5s))
+        << snack().toStdString();
+    EXPECT_EQ(ui::NasSnackHost::of(page)->queued(), 0);
+}
+
 TEST_F(AiNewsPageTest, SpeechModelInstallMovesItsCardDownAndReloadsTheSettings) {
     finishRunningSeed();
     open();

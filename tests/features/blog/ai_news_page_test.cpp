@@ -223,8 +223,10 @@ TEST_F(AiNewsPageTest, APlayerErrorLeavesTheBarsTitleAndTimesInView) {
         ASSERT_TRUE(part) << name;
         EXPECT_GE(part->width(), bar->width() / 6) << name;
     }
-    EXPECT_GT(findVisible("blogBarTitle")->width(), findVisible("blogBarError")->width());
-    EXPECT_EQ(textOf(findVisible("blogBarError")), nas::tr("player.playFailed"));
+    // The error has the text column's whole width, not a share of it beside the title.
+    EXPECT_EQ(findVisible("blogBarError")->width(), findVisible("blogBarTitle")->width());
+    EXPECT_GE(findVisible("blogBarError")->width(), bar->width() / 2);
+    EXPECT_EQ(textOf(findVisible("blogBarError")), nas::tr("error.server", {{QStringLiteral("status"), QStringLiteral("503")}}));
 }
 
 TEST_F(AiNewsPageTest, NoPollWhileThePageIsHiddenAndAnImmediateOneWhenShown) {

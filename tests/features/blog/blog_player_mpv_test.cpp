@@ -1,6 +1,7 @@
 #include "core/audio_focus.h"
 #include "core/player/mpv_player.h"
 #include "features/blog/blog_player.h"
+#include "support/no_sound_device.h"
 #include "support/page_fixture.h"
 #include "testserver/data/news_podcast.h"
 
@@ -63,6 +64,25 @@ TEST_F(BlogPlayerMpvTest, StopThenPlayOpensTheEpisodeAgainAndAnotherOwnerPausesI
     EXPECT_TRUE(spinUntil([&] { return !player->playing(); }));
     EXPECT_EQ(player->episode()->id, page[2].id);
     AudioFocus::instance().release(&stops);
+}
+
+TEST_F(BlogPlayerMpvTest, WithoutASoundOutputOrAServerThePlayerSaysWhyInTheLanguageOnScreen) {
+    {
+        nas::test::NoSoundDevice noDevice;
+        player = std::make_unique<BlogPlayer>([] { return makeMpvAudioPlayer(QStringLiteral("alsa")); });
+        player->setAudioAddress(sessionAudioAddress(*session));
+        runTask(player->play(page[0], page));
+        ASSERT_TRUE(spinUntil([&] { return player->error().has_value(); }, 15s));
+    }
+    EXPECT_EQ(*player->error(), nas::tr(QStringLiteral("player.noSoundOutput")));
+    runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+    EXPECT_EQ(*player->error(), nas::tr(QStringLiteral("player.noSoundOutput"))) << "the reason is kept, not its words";
+
+    // The server gone: the episode's address cannot be asked for.
+    server.stop();
+    runTask(player->jumpTo(1));
+    ASSERT_TRUE(spinUntil([&] { return player->error().has_value() && !player->loading(); }, 15s));
+    EXPECT_EQ(*player->error(), nas::tr(QStringLiteral("error.cannotConnect")));
 }
 
 }  // namespace

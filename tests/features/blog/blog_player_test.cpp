@@ -204,10 +204,17 @@ TEST_F(BlogPlayerTest, EngineTroubleIsToldInWordsNeverInTheEnginesOwnText) {
         {"an open that fails", [this] {
              backend->failOpens = true;
              runTask(player.next());
-         }, "player.playFailed"},
-        {"an error while playing", [this, &raw] { emit backend->errorOccurred(raw); }, "player.playFailed"},
-        {"no sound output", [this] { emit backend->audioOutputMissing(); }, "blog.player.noAudioOutput"},
+         }, "player.cannotPlay"},
+        {"a broken stream", [this] { emit backend->errorOccurred(QStringLiteral("tcp: Connection reset by peer")); }, "error.connectionLost"},
+        {"a sound server that refuses", [this, &raw] { emit backend->errorOccurred(raw); }, "player.noSoundOutput"},
+        // The end that follows a missing sound output keeps its reason, whatever the engine's words for it.
+        {"no sound output", [this] {
+             emit backend->audioOutputMissing();
+             emit backend->errorOccurred(QStringLiteral("no audio or video data played"));
+         }, "player.noSoundOutput"},
     };
+    I18n::instance().setLoader(loadLocaleAsset);
+    runTask(I18n::instance().load(QStringLiteral("en-US")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         queueOf({"A", "B"}, 0);
@@ -215,8 +222,15 @@ TEST_F(BlogPlayerTest, EngineTroubleIsToldInWordsNeverInTheEnginesOwnText) {
         c.trouble();
         ASSERT_TRUE(player.error().has_value());
         EXPECT_EQ(*player.error(), nas::tr(QLatin1String(c.shownKey)));
+        // The reason is kept, not its words: they follow the language.
+        runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+        EXPECT_EQ(*player.error(), nas::tr(QLatin1String(c.shownKey)));
+        runTask(I18n::instance().load(QStringLiteral("en-US")));
+        EXPECT_EQ(*player.error(), nas::tr(QLatin1String(c.shownKey)));
+        EXPECT_NE(*player.error(), QLatin1String(c.shownKey)) << "a translated text";
         backend->failOpens = false;
     }
+    I18n::instance().reset();
 }
 
 }  // namespace

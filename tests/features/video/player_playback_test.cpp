@@ -3,6 +3,7 @@
 
 #include "core/quality_presets.h"
 #include "support/no_sound_device.h"
+#include "testserver/tokens.h"
 
 namespace nas::test {
 namespace {
@@ -65,12 +66,12 @@ TEST_F(PlayerPlayback, AnExpiredStreamIsRenewedAtThePositionAtMostThreeTimes) {
 
     // The engine reports that the signed url expired: a fresh one is asked for and opened where playback was.
     emit s.player()->errorOccurred(QStringLiteral("http: HTTP error 403 Forbidden"));
-    ASSERT_TRUE(waitFor([&] { return s.renewCount() == 1 && !s.error() && s.player()->position() > 39; }));
+    ASSERT_TRUE(waitFor([&] { return s.renewCount() == 1 && !s.renewing() && !s.error() && s.player()->position() > 39; }));
     EXPECT_EQ(requestsTo("GET", "/api/v1/video/stream-url").size(), asked + 1);
 
     for (int renewal = 2; renewal <= 3; ++renewal) {
         emit s.player()->errorOccurred(QStringLiteral("http: HTTP error 403 Forbidden"));
-        ASSERT_TRUE(waitFor([&] { return s.renewCount() == renewal && !s.error(); })) << renewal;
+        ASSERT_TRUE(waitFor([&] { return s.renewCount() == renewal && !s.renewing() && !s.error(); })) << renewal;
     }
     // The fourth stays on screen.
     emit s.player()->errorOccurred(QStringLiteral("http: HTTP error 403 Forbidden"));
@@ -96,6 +97,85 @@ TEST_F(PlayerPlayback, AnExpiredStreamIsRenewedByItsStatusInEveryLanguage) {
         EXPECT_EQ(requestsTo("GET", "/api/v1/video/stream-url").size(), asked + 1);
         EXPECT_TRUE(page->state().url().contains(QStringLiteral("sig="))) << "the renewed address";
         EXPECT_FALSE(page->state().url().contains(QStringLiteral("exp=1&")));
+        delete page;
+    }
+}
+
+// The stand-in's links live two seconds here and the demuxer holds a few seconds of the film, so that a far seek
+// reads the file again with a link that has expired.
+class PlayerShortLinks : public PlayerPageTest {
+protected:
+    void SetUp() override {
+        PlayerPageTest::SetUp();
+        std::lock_guard lock(server.state().mutex);
+        server.state().slot<testserver::VideoLibrary>().linkSeconds = 2;
+    }
+    PlayerPage* openSmallCache(PlayerPageArgs args) {
+        PlayerEnvironment env = environment();
+        env.engine.demuxerCacheBytes = 256 * 1024;
+        env.engine.demuxerBackBytes = 64 * 1024;
+        auto* page = new PlayerPage(std::move(args), env, window.get());
+        page->setGeometry(QRect(QPoint(0, 0), window->size()));
+        page->show();
+        return page;
+    }
+    // Whether the stand-in refuses `url` by now (its expiry, in seconds, has passed).
+    static bool expired(const QString& url) {
+        return QUrlQuery(QUrl(url).query()).queryItemValue(QStringLiteral("exp")).toLongLong() < testserver::nowSeconds();
+    }
+    static bool playsNear(const PlayerPageState& s, double from, double to) {
+        const MpvPlayer* p = s.player();
+        return !s.error() && p->isLoaded() && !p->isPaused() && !p->isEofReached() && p->position() > from && p->position() < to;
+    }
+};
+
+TEST_F(PlayerShortLinks, PlaybackGoesOnAtThePositionAfterAPausePastExpiryAndAFarSeek) {
+    PlayerPage* page = openSmallCache(directArgs(QStringLiteral("m8")));
+    PlayerPageState& s = page->state();
+    ASSERT_TRUE(waitFor([&] { return playing(page); })) << s.error().value_or(QString()).toStdString();
+    s.player()->pause();
+    ASSERT_TRUE(waitFor([&] { return s.player()->isPaused() && expired(s.url()); }));
+    const double pausedAt = s.player()->position();
+    s.player()->play();
+    ASSERT_TRUE(waitFor([&] { return playsNear(s, pausedAt + 1, pausedAt + 20); })) << s.error().value_or(QString()).toStdString();
+
+    ASSERT_TRUE(waitFor([&] { return expired(s.url()); }));
+    const int renewedBefore = s.renewCount();
+    runTask(s.seekTo(80000));
+    // The refused read is no end of the film: a fresh link is opened where the seek aimed.
+    ASSERT_TRUE(waitFor([&] { return s.renewCount() > renewedBefore && playsNear(s, 80.5, 100); }))
+        << s.error().value_or(QString()).toStdString() << " at " << s.player()->position();
+    EXPECT_EQ(s.directUrl(), s.url());
+}
+
+TEST_F(PlayerShortLinks, BackToTheOriginalQualityAfterExpiryRenewsTheDirectLink) {
+    PlayerPage* page = openSmallCache(directArgs(QStringLiteral("m8")));
+    PlayerPageState& s = page->state();
+    ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    runTask(s.switchQuality(QStringLiteral("480p_1m")));
+    ASSERT_TRUE(waitFor([&] { return s.transcoding() && playing(page) && !s.switching(); })) << s.error().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitFor([&] { return expired(s.directUrl()); }));
+    const QString stale = s.directUrl();
+    const qint64 at = s.absPositionMs();
+    runTask(s.switchQuality(QStringLiteral("original")));
+    ASSERT_TRUE(waitFor([&] { return !s.transcoding() && s.renewCount() == 1 && playsNear(s, at / 1000.0 - 1, at / 1000.0 + 20); }))
+        << s.error().value_or(QString()).toStdString();
+    EXPECT_NE(s.directUrl(), stale);
+}
+
+TEST_F(PlayerShortLinks, AStreamTheServerNoLongerServesSaysWhyInTheInterfaceLanguage) {
+    for (const char* locale : {"zh-CN", "en-US"}) {
+        SCOPED_TRACE(locale);
+        runTask(I18n::instance().load(QString::fromLatin1(locale)));
+        server.clearKnobs();
+        PlayerPage* page = openSmallCache(directArgs(QStringLiteral("m8")));
+        PlayerPageState& s = page->state();
+        ASSERT_TRUE(waitFor([&] { return playing(page); }));
+        server.addKnob({.pathRegex = "/api/v1/video/stream", .status = 404, .body = R"({"code":"NOT_FOUND"})"});
+        runTask(s.seekTo(80000));
+        ASSERT_TRUE(waitFor([&] { return s.error().has_value(); }));
+        EXPECT_EQ(*s.error(), tr(QStringLiteral("error.refused"), {{QStringLiteral("status"), QStringLiteral("404")}}));
+        EXPECT_EQ(s.renewCount(), 0);
         delete page;
     }
 }
@@ -149,7 +229,7 @@ TEST_F(PlayerPlayback, HarmlessErrorsReopenAtTheLastPositionTwiceAndTheThirdIsSh
     }
     emit s.player()->errorOccurred(cut);
     ASSERT_TRUE(waitFor([&] { return s.error().has_value(); }));
-    EXPECT_EQ(*s.error(), cut);
+    EXPECT_EQ(*s.error(), tr(QStringLiteral("error.connectionLost"))) << "in words, not the engine's";
 }
 
 TEST_F(PlayerPlayback, OnlyHttpAddressesReachTheEngine) {

@@ -56,6 +56,8 @@ public:
 
     // Tests fix how far every session has been transcoded (none: it grows with the clock).
     std::optional<std::int64_t> frozenTranscodedMs;
+    // How long a stream or session link stays valid (tests and `--video-link-seconds` shorten it to try renewals).
+    std::int64_t linkSeconds = 3600;
 
     static constexpr std::int64_t kFilmMs = 120000;     // length of the film clip
     static constexpr std::int64_t kFilmSegmentMs = 6000;  // its transcode segments

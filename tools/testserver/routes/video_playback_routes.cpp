@@ -13,7 +13,6 @@ using namespace video;
 
 constexpr std::int64_t kTranscodeSpeed = 4;  // milliseconds of video per millisecond of clock
 constexpr std::int64_t kSegmentMs = VideoLibrary::kFilmSegmentMs;
-constexpr std::int64_t kLinkLifetime = 3600;
 
 std::int64_t durationOf(const Json& item) { return item["durationMs"].is_number_integer() ? item["durationMs"].get<std::int64_t>() : 60000; }
 
@@ -32,7 +31,7 @@ Json sessionJson(RouteContext& c, VideoSession& s) {
               {"subtitle", s.subtitle ? Json(*s.subtitle) : Json(nullptr)}, {"status", status}, {"segments", transcoded / kSegmentMs},
               {"transcodedMs", s.startedMs + transcoded}, {"leadMs", std::max<std::int64_t>(0, s.startedMs + transcoded - s.lastPos)},
               {"startedMs", s.startedMs}, {"error", item ? Json(nullptr) : Json("the item is gone")},
-              {"url", signedLink(sessionPath(s), kLinkLifetime)}, {"createdAt", s.createdAt}, {"updatedAt", nowMillis()}};
+              {"url", signedLink(sessionPath(s), library(c).linkSeconds)}, {"createdAt", s.createdAt}, {"updatedAt", nowMillis()}};
     if (s.audioIndex) j["audioIndex"] = *s.audioIndex;
     j["hdrToSdr"] = item && (*item)["hdr10"].get<bool>();
     return j;
@@ -72,7 +71,7 @@ std::string sessionPlaylist(RouteContext& c, VideoSession& s) {
         const double seconds = std::min<std::int64_t>(kSegmentMs, total - i * kSegmentMs) / 1000.0;
         char length[32];
         std::snprintf(length, sizeof length, "%.3f", seconds);
-        playlist += "#EXTINF:" + std::string(length) + ",\n" + signedLink(dir + "seg-" + std::to_string(i) + ".ts", kLinkLifetime) + "\n";
+        playlist += "#EXTINF:" + std::string(length) + ",\n" + signedLink(dir + "seg-" + std::to_string(i) + ".ts", library(c).linkSeconds) + "\n";
     }
     if (done) playlist += "#EXT-X-ENDLIST\n";
     return playlist;
@@ -101,14 +100,15 @@ std::string vttTime(std::int64_t ms) {
 TESTSERVER_ROUTES(video_playback) {
     router.get("/api/v1/video/stream-url", [](RouteContext& c) {
         const Json& item = itemOf(c, c.query("id"));
-        const std::int64_t expires = nowSeconds() + 3600;
+        const std::int64_t lifetime = library(c).linkSeconds;
+        const std::int64_t expires = nowSeconds() + lifetime;
         const std::string id = item["id"];
         const bool needTranscode = item["videoCodec"] == "hevc" || item["audioCodec"] == "eac3";
         Json reasons = Json::array();
         if (item["videoCodec"] == "hevc") reasons.push_back("video codec hevc");
         if (item["audioCodec"] == "eac3") reasons.push_back("audio codec eac3");
         c.json({{"url", "/api/v1/video/stream?id=" + id + "&exp=" + std::to_string(expires) + "&sig=" + library(c).streamSignature(id, expires)},
-                {"expiresInSec", 3600},
+                {"expiresInSec", lifetime},
                 {"compat", {{"needTranscode", needTranscode}, {"videoCodec", item["videoCodec"]}, {"audioCodec", item["audioCodec"]},
                             {"width", item["width"]}, {"height", item["height"]}, {"reasons", reasons}}}});
     });
@@ -140,7 +140,7 @@ TESTSERVER_ROUTES(video_playback) {
         s.createdAt = nowMillis();
         s.id = "ps-" + std::to_string(++library(c).sessionCounter);
         library(c).sessions[s.id] = s;
-        Json answer = {{"id", s.id}, {"url", signedLink(sessionPath(s), kLinkLifetime)}};
+        Json answer = {{"id", s.id}, {"url", signedLink(sessionPath(s), library(c).linkSeconds)}};
         if (s.startedMs > 0) answer["startedMs"] = s.startedMs;
         c.json(answer);
     });

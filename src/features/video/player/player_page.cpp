@@ -354,22 +354,29 @@ void PlayerPage::build() {
 
     _errorLayer = new QWidget(this);
     {
-        auto* column = new QVBoxLayout(_errorLayer);
-        column->setAlignment(Qt::AlignCenter);
+        auto* centre = new QVBoxLayout(_errorLayer);
+        centre->setAlignment(Qt::AlignCenter);
+        // The words lie on a dark box: the picture that stopped behind them may be bright.
+        auto* box = new DarkPanel(200, 12, _errorLayer);
+        box->setObjectName(QStringLiteral("playerErrorBox"));
+        centre->addWidget(box, 0, Qt::AlignCenter);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(24, 20, 24, 20);
         column->setSpacing(10);
-        auto* heading = overlayLabel(_errorLayer, 16, QColor(0xef, 0x53, 0x50));
+        auto* heading = overlayLabel(box, 16, QColor(0xef, 0x53, 0x50));
         ui::keepText(heading, ui::translated("ui.video.h891441"));
         column->addWidget(heading, 0, Qt::AlignHCenter);
-        _errorText = whiteLabel(_errorLayer, 12, 179);
+        _errorText = whiteLabel(box, 12, 179);
+        _errorText->setObjectName(QStringLiteral("playerErrorText"));
         _errorText->setAlignment(Qt::AlignCenter);
         _errorText->setWordWrap(true);
         _errorText->setMaximumWidth(560);
         column->addWidget(_errorText, 0, Qt::AlignHCenter);
-        auto* back = outlinedButton(_errorLayer);
+        auto* back = outlinedButton(box);
         ui::keepText(back, ui::translated("common.back"));
         connect(back, &QPushButton::clicked, this, [this] { FullWindowRoute::closeRouteOf(this); });
         column->addWidget(back, 0, Qt::AlignHCenter);
-        auto* hint = whiteLabel(_errorLayer, 12, 138);
+        auto* hint = whiteLabel(box, 12, 138);
         ui::keepText(hint, ui::translated("ui.video.h4ad584"));
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
@@ -414,7 +421,8 @@ void PlayerPage::refresh() {
     if (status) {
         _statusText->setText(t(_state->jumping() ? "player.seekingTarget" : "player.switching"));
         _statusCard->adjustSize();
-        _statusCard->move(width() - _statusCard->width() - 16, 16);
+        // Below the top bar while it shows, clear of its buttons.
+        _statusCard->move(width() - _statusCard->width() - 16, (bars ? _topBar->sizeHint().height() : 0) + 16);
     }
     _topBar->setVisible(bars);
     _bottomBar->setVisible(bars);

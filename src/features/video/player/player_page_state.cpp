@@ -1,5 +1,5 @@
 #include "features/video/player/player_page_state.h"
-#include "features/video/player/stream_status_probe.h"
+#include "core/player/stream_status_probe.h"
 
 #include "core/api_session.h"
 #include "core/audio_focus.h"
@@ -8,6 +8,7 @@
 #include "core/player/mpv_player.h"
 #include "core/player/player_audio_focus.h"
 #include "core/player/player_log_text.h"
+#include "core/player/playback_error_text.h"
 #include "core/quality_presets.h"
 #include "features/video/player/playable_url.h"
 #include "nas_core/api/json/lenient_json.h"
@@ -16,6 +17,7 @@
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 
+#include <QDebug>
 #include <qcoro/qcorotimer.h>
 
 #include <chrono>
@@ -38,6 +40,9 @@ std::optional<double> storedReal(const SettingsStore& store, const char* key) {
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
+
+// A film that plays to its end stops within a frame or two of its length; a stream cut short stops far from it.
+constexpr qint64 kCutStreamMarginMs = 3000;
 
 }  // namespace
 
@@ -86,8 +91,11 @@ PlayerPageState::PlayerPageState(PlayerPageArgs args, PlayerEnvironment env, QOb
     connect(_player.get(), &MpvPlayer::errorOccurred, this, &PlayerPageState::onEngineError);
     connect(_player.get(), &MpvPlayer::audioOutputMissing, this, &PlayerPageState::onAudioOutputMissing);
     connect(_player.get(), &MpvPlayer::positionChanged, this, [this](double seconds) {
-        if (seconds > 0) _lastStreamMs = qint64(seconds * 1000);
+        if (seconds <= 0) return;
+        _priorStreamMs = _lastStreamMs;
+        _lastStreamMs = qint64(seconds * 1000);
     });
+    connect(_player.get(), &MpvPlayer::eofReachedChanged, this, &PlayerPageState::onEndReached);
 }
 
 PlayerPageState::~PlayerPageState() {
@@ -132,10 +140,6 @@ QString PlayerPageState::resolve(const QString& serverUrl, const char*) const {
     return *url;
 }
 
-void PlayerPageState::setError(const QString& text) {
-    setError([text] { return text; });
-}
-
 void PlayerPageState::setError(ui::TextSource text) {
     if (_closed) return;
     _error = std::move(text);
@@ -145,9 +149,32 @@ void PlayerPageState::setError(ui::TextSource text) {
 void PlayerPageState::onEngineError(const QString& text) {
     // A failed open is handled by the open itself.
     if (_closed || _loadsInFlight > 0) return;
-    if (_isBenignPlaybackError(text)) return _retryAfterBenignError(text);
-    setError(text);
-    runDetached(_renewIfTokenExpired(httpStatusInEngineText(text)));
+    if (_isBenignPlaybackError(text)) return _retryAfterBenignError(text, _lastStreamMs);
+    runDetached(_failed(playbackFailure(text), httpStatusInEngineText(text), _lastStreamMs, _generation));
+}
+
+void PlayerPageState::onEndReached(bool reached) {
+    if (!reached || _closed || _transcoding || _loadsInFlight > 0) return;
+    // The engine reports the position it jumped to at the cut before it reports the end: the one before is where
+    // playback was (or where a seek was aimed).
+    const qint64 resumeMs = _priorStreamMs, lengthMs = timelineDurationMs();
+    if (lengthMs <= 0 || lengthMs - resumeMs < kCutStreamMarginMs) return;
+    runDetached(_recoverCutStream(resumeMs, _generation));
+}
+
+QCoro::Task<void> PlayerPageState::_recoverCutStream(qint64 resumeMs, quint64 generation) {
+    QPointer<PlayerPageState> self(this);
+    QCoro::Task<int> probing = streamStatusOf(_url, ApiSession::kTimeout);
+    const int status = co_await std::move(probing);
+    if (!self || !current(generation)) co_return;
+    qWarning().noquote() << "[player] the stream stopped at" << resumeMs << "ms of" << timelineDurationMs() << "ms; the server answers it with" << status;
+    // The server still serves the address: the network cut the stream, which is opened again where it was.
+    if (status >= 200 && status < 300) {
+        _retryAfterBenignError(QStringLiteral("connection reset before the end"), resumeMs);
+        co_return;
+    }
+    QCoro::Task<void> handled = _failed(streamAnswerFailure(status), status, resumeMs, generation);
+    co_await std::move(handled);
 }
 
 bool PlayerPageState::noAudioOutput() const { return _player->hasNoAudioOutput(); }
@@ -196,8 +223,8 @@ QCoro::Task<void> PlayerPageState::_openUrl(QString url, std::optional<qint64> s
             co_await std::move(again);
             co_return;
         }
-        setError(errorMessageOf(failure));
-        runDetached(_renewIfTokenExpired(httpStatus));
+        QCoro::Task<void> handled = _failed(playbackFailure(failure), httpStatus, seekToMs.value_or(0), generation);
+        co_await std::move(handled);
         co_return;
     }
     // Subtitles are drawn by the page; the engine's own output stays off.
@@ -229,46 +256,53 @@ bool PlayerPageState::_isBenignPlaybackError(const QString& text) const {
     return _transcoding && any({"failed to open", "failed to recognize", "no video or audio streams", "timed out", "404"});
 }
 
-void PlayerPageState::_retryAfterBenignError(const QString& text) {
+void PlayerPageState::_retryAfterBenignError(const QString& text, qint64 resumeMs) {
     if (_benignRetries >= 2) {
-        setError(text);
-        runDetached(_renewIfTokenExpired(httpStatusInEngineText(text)));
+        runDetached(_failed(playbackFailure(text), httpStatusInEngineText(text), resumeMs, _generation));
         return;
     }
     ++_benignRetries;
     if (_url.isEmpty()) return;
-    runDetached(_benignReopen(nextGeneration()));
+    runDetached(_benignReopen(resumeMs, nextGeneration()));
 }
 
-QCoro::Task<void> PlayerPageState::_benignReopen(quint64 generation) {
+QCoro::Task<void> PlayerPageState::_benignReopen(qint64 resumeMs, quint64 generation) {
     QPointer<PlayerPageState> self(this);
     co_await sleep(_env.timings.benignRetryDelay);
     if (!self || !current(generation)) co_return;
     const bool playing = _player->isLoaded() && !_player->isPaused() && !_player->isCoreIdle();
     if (playing) co_return;
     // Back where the stream was, not at its beginning.
-    QCoro::Task<void> open = _openUrl(_url, _lastStreamMs, 0, false, generation);
+    QCoro::Task<void> open = _openUrl(_url, resumeMs, 0, false, generation);
     co_await std::move(open);
 }
 
-QCoro::Task<void> PlayerPageState::_renewIfTokenExpired(int httpStatus) {
-    if (_args.itemId.isEmpty() || _transcoding || _renewing || _renewCount >= 3 || _closed) co_return;
+QCoro::Task<void> PlayerPageState::_failed(ui::TextSource shown, int httpStatus, qint64 resumeMs, quint64 generation) {
     QPointer<PlayerPageState> self(this);
-    if (httpStatus == 0 && !_url.isEmpty()) {
+    if (httpStatus == 0 && _canRenew() && !_url.isEmpty()) {
         // The engine named no status: the server is asked what it answers the address with.
         _renewing = true;
-        const quint64 asked = _generation;
         QCoro::Task<int> probing = streamStatusOf(_url, ApiSession::kTimeout);
         httpStatus = co_await std::move(probing);
         if (!self) co_return;
         _renewing = false;
-        if (_closed || _generation != asked) co_return;
+        if (httpStatus == 0 || httpStatus >= 400) shown = streamAnswerFailure(httpStatus);
     }
-    if (httpStatus != 401 && httpStatus != 403) co_return;
+    if (!current(generation)) co_return;
+    if ((httpStatus == 401 || httpStatus == 403) && _canRenew()) {
+        QCoro::Task<void> renewal = _renew(resumeMs);
+        co_await std::move(renewal);
+        co_return;
+    }
+    setError(std::move(shown));
+}
+
+QCoro::Task<void> PlayerPageState::_renew(qint64 resumeMs) {
+    QPointer<PlayerPageState> self(this);
     const quint64 generation = nextGeneration();
     _renewing = true;
     ++_renewCount;
-    const qint64 position = _lastStreamMs;
+    std::exception_ptr failure;
     try {
         auto client = _env.session->clientPtr();
         QCoro::Task<VideoStreamUrlResponse> ask = client->videoStreamUrl(_args.itemId);
@@ -276,13 +310,15 @@ QCoro::Task<void> PlayerPageState::_renewIfTokenExpired(int httpStatus) {
         if (self && current(generation)) {
             const QString url = resolve(answer.url, "renewal");
             _directUrl = url;
-            QCoro::Task<void> open = _openUrl(url, position, 0, true, generation);
+            QCoro::Task<void> open = _openUrl(url, resumeMs, 0, true, generation);
             co_await std::move(open);
         }
     } catch (...) {
-        // The error view keeps the old text.
+        failure = std::current_exception();
     }
-    if (self) _renewing = false;
+    if (!self) co_return;
+    _renewing = false;
+    if (failure && current(generation)) setError(ui::translated("player.renewFailed", {{QStringLiteral("error"), errorMessageOf(failure)}}));
 }
 
 void PlayerPageState::_loadUiPrefs() {

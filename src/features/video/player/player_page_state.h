@@ -60,6 +60,8 @@ public:
     qint64 startMs() const { return _startMs; }
     qint64 transcodedMs() const { return _transcodedMs; }
     int renewCount() const { return _renewCount; }
+    // A fresh address is being asked for or opened.
+    bool renewing() const { return _renewing; }
     // The picture plays without sound: the engine found no working sound output.
     bool noAudioOutput() const;
     int sourceHeight() const { return _srcHeight; }
@@ -141,20 +143,27 @@ private:
     quint64 nextGeneration() { return ++_generation; }
     QCoro::Task<void> sleep(std::chrono::milliseconds wait);
     QString resolve(const QString& serverUrl, const char* what) const;  // throws PlayerUrlRefused
-    void setError(const QString& text);
     void setError(ui::TextSource text);
     void onEngineError(const QString& text);
+    // The direct stream stopped at its end long before the film's: the server refused to go on or went away.
+    void onEndReached(bool reached);
 
     // A session stream the server has only just begun may not be readable yet: it is tried this many more times.
     static constexpr int kFreshSessionRetries = 3;
     QCoro::Task<void> _openUrl(QString url, std::optional<qint64> seekToMs, int retries, bool resetBenignRetries, quint64 generation);
     QCoro::Task<void> _prepareCompatible(quint64 generation);
-    // Asks for a fresh signed address when the server refused the stream (401 or 403).
-    QCoro::Task<void> _renewIfTokenExpired(int httpStatus);
+    // What a failed open or the engine's error leads to: in direct play a stream the server refuses (401 or 403;
+    // asked when the status is not known) is renewed and opened again at `resumeMs`; otherwise, or when no renewal
+    // can be had, `shown` is the error. Nothing is shown when a newer open than `generation` took over meanwhile.
+    QCoro::Task<void> _failed(ui::TextSource shown, int httpStatus, qint64 resumeMs, quint64 generation);
+    bool _canRenew() const { return !_args.itemId.isEmpty() && !_transcoding && !_renewing && _renewCount < 3 && !_closed; }
+    // Asks for a fresh signed address and opens it at `resumeMs`; says why when none can be had.
+    QCoro::Task<void> _renew(qint64 resumeMs);
+    QCoro::Task<void> _recoverCutStream(qint64 resumeMs, quint64 generation);
     void onAudioOutputMissing();
     bool _isBenignPlaybackError(const QString& text) const;
-    void _retryAfterBenignError(const QString& text);
-    QCoro::Task<void> _benignReopen(quint64 generation);
+    void _retryAfterBenignError(const QString& text, qint64 resumeMs);
+    QCoro::Task<void> _benignReopen(qint64 resumeMs, quint64 generation);
     // Creates a session and answers its stream url; none when a newer open took over meanwhile.
     QCoro::Task<std::optional<QString>> _ensureTranscode(QString presetId, QString codecId, qint64 startMs, quint64 generation);
     // Creates a session from `startMs` with the current preset and codec and plays it; false when a newer open took
@@ -178,6 +187,7 @@ private:
     quint64 _generation = 0;
     int _loadsInFlight = 0;
     qint64 _lastStreamMs = 0;  // the engine's last reported position in the open stream
+    qint64 _priorStreamMs = 0;  // the one before: where playback was when a cut stream jumped to its end
 
     std::optional<ui::TextSource> _error;
     QString _url;

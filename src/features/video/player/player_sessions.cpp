@@ -203,7 +203,7 @@ QCoro::Task<void> PlayerPageState::_prepareCompatible(quint64 generation) {
     }
     if (!failure || !self || !current(generation)) co_return;
     _preparing = false;
-    setError(nas::tr(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}));
+    setError(ui::translated(QStringLiteral("player.switchFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}));
 }
 
 void PlayerPageState::tryOriginal() {
@@ -236,8 +236,10 @@ QCoro::Task<void> PlayerPageState::switchQuality(QString presetId, std::optional
             url = co_await std::move(create);
         }
         if (url && self && current(generation)) {
+            // Back on the direct stream the page is in direct play before it opens: an address that expired
+            // meanwhile is renewed like any other refusal of it.
+            _transcoding = !direct;
             if (direct) _startMs = 0;
-            else _transcoding = true;
             // The direct stream is sought back to the position; a new session already starts there.
             std::optional<qint64> seekTo;
             if (direct) seekTo = position;

@@ -1,4 +1,4 @@
-#include "features/video/player/stream_status_probe.h"
+#include "core/player/stream_status_probe.h"
 
 #include "core/http_transport.h"
 
