@@ -8,6 +8,7 @@
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/format/layout_mode.h"
 #include "nas_ui/layout/nas_page_stack.h"
 #include "nas_ui/navigation/nas_capability_notice.h"
@@ -336,11 +337,13 @@ bool AppShell::handleSystemBack() {
 
 void AppShell::openAccountDialog() {
     if (_accountDialog) return;
-    auto* dialog = new QDialog(this);
+    auto* dialog = new ui::NasDialogFrame(this, QString());
     dialog->setObjectName("accountDialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString name = _session.userName().value_or(QString());
     auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(12);
     column->addWidget(new ShellAvatar(avatarLetter(name), 64), 0, Qt::AlignHCenter);
     column->addWidget(ui::makeLabel(name.isEmpty() ? QStringLiteral("\u2014") : name, 16, QFont::Bold,
                                     ui::NasTextColor::onSurface()),
@@ -364,19 +367,15 @@ void AppShell::openAccountDialog() {
 
 void AppShell::showGuide() {
     if (_settings.getBool("guide.seen.v1") == true || _guideDialog) return;
-    auto* dialog = new QDialog(this);
+    auto* dialog = new ui::NasTitledDialog(ui::translated("guide.title"), this);
     dialog->setObjectName("guideDialog");
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    ui::keepWindowTitle(dialog, ui::translated("guide.title"));
-    auto* column = new QVBoxLayout(dialog);
-    column->addWidget(ui::kept(ui::makeLabel(QString(), 18, QFont::Bold, ui::NasTextColor::onSurface()), ui::translated("guide.title")));
     auto* body = ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("guide.body"));
     body->setWrapping(true);
-    column->addWidget(body);
+    dialog->setBody(body);
     auto* ok = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [dialog] { dialog->accept(); }),
                         ui::translated("guide.ok"));
     ok->setObjectName("guideOk");
-    column->addWidget(ok, 0, Qt::AlignRight);
+    dialog->actions()->addWidget(ok);
     SettingsStore* settings = &_settings;
     connect(dialog, &QDialog::finished, this, [settings] { runDetached(settings->setBool("guide.seen.v1", true)); });
     _guideDialog = dialog;

@@ -5,6 +5,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_date_dialog.h"
+#include "nas_ui/feedback/nas_dialog_scroll.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 
@@ -181,6 +182,89 @@ TEST(TitledDialog, ATallerBodyWhileShownKeepsTheDialogOnItsScreen) {
     dialog->setBody(tall);
     EXPECT_TRUE(room.contains(dialog->frameGeometry())) << "the actions stay reachable";
     dialog->reject();
+}
+
+// A body of a given least and wished size (a form with a fixed field, a list that wants room).
+QWidget* sizedBody(QSize least, QSize wished) {
+    struct Body : QWidget {
+        QSize least, wished;
+        QSize sizeHint() const override { return wished; }
+        QSize minimumSizeHint() const override { return least; }
+    };
+    auto* body = new Body;
+    body->least = least;
+    body->wished = wished;
+    body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    return body;
+}
+
+std::string outside(const QDialog& dialog, const QRect& room) {
+    if (room.contains(dialog.frameGeometry())) return {};
+    const QRect f = dialog.frameGeometry();
+    return QStringLiteral("%1,%2 %3x%4 outside %5,%6 %7x%8")
+        .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height())
+        .toStdString();
+}
+
+// Whatever its body asks for, a dialog takes a size within its window and its screen, at least its least width where
+// the window has it, and stays there when its body grows while shown or its window narrows.
+TEST(DialogFrame, KeepsWithinItsWindowAndScreenAtEverySize) {
+    const struct Case {
+        const char* name;
+        QSize window;
+        QSize least, wished;
+    } cases[] = {
+        {"a wide form in a phone-wide window", {420, 560}, {200, 120}, {568, 300}},
+        {"a short question", {700, 560}, {120, 40}, {180, 40}},
+        {"a tall list", {700, 560}, {200, 80}, {400, 2000}},
+        {"a wide window", {780, 580}, {200, 80}, {500, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StyledWindow w("aurora", NasBrightness::dark, c.window);
+        w.show();
+        auto* dialog = new NasTitledDialog("Question", w.window.get());
+        dialog->setBody(sizedBody(c.least, c.wished));
+        dialog->open();
+        const QRect room = NasDialogFrame::roomFor(w.window.get());
+        EXPECT_EQ(outside(*dialog, room), "");
+        const int width = dialog->frameGeometry().width();  // with its frame, where the platform draws one
+        EXPECT_LE(width, c.window.width());
+        EXPECT_GE(width, std::min(NasDialogFrame::kLeastWidth, room.width()));
+        EXPECT_GE(width, std::min(c.wished.width(), room.width()));
+
+        // Content that arrives later (a loaded text) makes it grow, within the same room.
+        dialog->setBody(sizedBody(c.least, c.wished + QSize(0, 900)));
+        EXPECT_EQ(outside(*dialog, room), "");
+        auto* grown = static_cast<QWidget*>(dialog->body());
+        grown->setMinimumHeight(c.least.height() + 40);  // grows by its layout, with no new body
+        spinUntil([&] { return false; }, 50ms);
+        EXPECT_EQ(outside(*dialog, NasDialogFrame::roomFor(w.window.get())), "");
+
+        // A window that gets narrower takes the dialog along.
+        w.window->resize(c.window.width() * 3 / 4, c.window.height());
+        spinUntil([&] { return false; }, 50ms);
+        EXPECT_LE(dialog->width(), w.window->width());
+        EXPECT_EQ(outside(*dialog, NasDialogFrame::roomFor(w.window.get())), "");
+        dialog->reject();
+    }
+}
+
+// A scrolling body asks for all of its content, so that only what its window cannot hold scrolls, and never for less
+// than its content's least width, which it cannot scroll to.
+TEST(DialogScroll, AsksForItsWholeContentAndItsLeastWidth) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    for (int i = 0; i < 20; ++i) column->addWidget(new QLabel(QStringLiteral("Field %1").arg(i)));
+    auto* wide = new QWidget;
+    wide->setMinimumWidth(300);
+    column->addWidget(wide);
+    NasDialogScroll scroll(content);
+    EXPECT_GE(scroll.sizeHint().height(), content->sizeHint().height());
+    EXPECT_GE(scroll.minimumSizeHint().width(), 300);
+    EXPECT_LT(scroll.minimumSizeHint().height(), content->sizeHint().height());
+    scroll.setWantedWidth(560);
+    EXPECT_EQ(scroll.sizeHint().width(), 560);
 }
 
 TEST(DateDialog, GivesThePickedDayOrNoneWhenCancelled) {

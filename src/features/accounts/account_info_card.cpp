@@ -121,7 +121,10 @@ AccountInfoCard::AccountInfoCard(const Json& user, Actions actions, QWidget* par
                                      std::move(actions.toggleDisabled));
     toggle->setObjectName("cardToggleDisabled");
     // The actions sit close together so that the card still fits the detail pane of the narrowest two-pane window.
-    auto* trailing = new QHBoxLayout;
+    _actions = new QWidget;
+    _actions->setObjectName("cardActions");
+    auto* trailing = new QHBoxLayout(_actions);
+    trailing->setContentsMargins(0, 0, 0, 0);
     trailing->setSpacing(0);
     trailing->addWidget(toggle, 0, Qt::AlignTop);
     trailing->addWidget(cardIcon(ui::NasIcon::edit, "accounts.edit", "cardEdit", std::move(actions.edit)), 0, Qt::AlignTop);
@@ -129,11 +132,26 @@ AccountInfoCard::AccountInfoCard(const Json& user, Actions actions, QWidget* par
     auto* refresh = new ui::NasRefreshButton(std::move(actions.refresh));
     refresh->setObjectName("cardRefresh");
     trailing->addWidget(refresh, 0, Qt::AlignTop);
-    row->addLayout(trailing);
+    _row = row;
+    _column = column;
+    row->addWidget(_actions, 0, Qt::AlignTop);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 8);
     outer->addWidget(new ui::NasCard(content));
+}
+
+void AccountInfoCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeActions(width() < kActionsBelowWidth);
+}
+
+void AccountInfoCard::placeActions(bool below) {
+    if (below == _actionsBelow) return;
+    _actionsBelow = below;
+    (below ? _row : _column)->removeWidget(_actions);
+    if (below) _column->addWidget(_actions, 0, Qt::AlignLeft);
+    else _row->addWidget(_actions, 0, Qt::AlignTop);
 }
 
 }  // namespace nas

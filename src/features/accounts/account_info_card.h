@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QBoxLayout;
+
 #include <functional>
 
 namespace nas {
@@ -31,15 +33,29 @@ private:
 };
 
 // The selected user's card: avatar, name with status chips, scope chips, the line of phone, remark and last
-// sign-in, and the actions (enable or disable, edit, delete, refresh).
+// sign-in, and the actions (enable or disable, edit, delete, refresh). In a narrow card the actions go below the
+// texts, so that the name keeps the card's width.
 class AccountInfoCard : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
         std::function<void()> toggleDisabled, edit, remove, refresh;
     };
+    static constexpr int kActionsBelowWidth = 600;
 
     AccountInfoCard(const Json& user, Actions actions, QWidget* parent = nullptr);
+    bool actionsBelow() const { return _actionsBelow; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeActions(bool below);
+
+    QBoxLayout* _row;
+    QBoxLayout* _column;
+    QWidget* _actions;
+    bool _actionsBelow = false;
 };
 
 }  // namespace nas

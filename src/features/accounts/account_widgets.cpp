@@ -130,7 +130,7 @@ LabelledField labelledField(const QString& caption, const QString& initial, cons
 ui::NasTitledDialog* accountsDialog(QWidget* parent, ui::TextSource title, QWidget* body, ui::TextSource confirmLabel,
                                     std::optional<int> width) {
     auto* dialog = new ui::NasTitledDialog(std::move(title), parent);
-    if (width) body->setFixedWidth(*width);
+    if (width) body->setFixedWidth(ui::NasTitledDialog::bodyWidthFor(parent, *width));
     dialog->setBody(body);
     auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }),
                             ui::translated("common.cancel"));

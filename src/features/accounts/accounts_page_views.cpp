@@ -201,13 +201,15 @@ void AccountsPage::refreshList() {
 
 void AccountsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if ((window()->width() >= kTwoPaneWidth) != _twoPane) applyLayout();
+    const bool ownBar = window()->width() < AppShell::kWideFrom;
+    if ((window()->width() >= kTwoPaneWidth) != _twoPane || ownBar == _appBar->isHidden()) applyLayout();
 }
 
 void AccountsPage::applyLayout() {
     _twoPane = window()->width() >= kTwoPaneWidth;
     const bool detailShown = _selectedId.has_value();
-    _appBar->setVisible(!_twoPane);
+    // The page's own bar (title and home) only where the shell shows none of its own.
+    _appBar->setVisible(window()->width() < AppShell::kWideFrom);
     if (_twoPane) {
         _listPane->setFixedWidth(kListWidth);
     } else {

@@ -51,7 +51,7 @@ IpRulesDialog::IpRulesDialog(ApiSession& session, std::vector<Json> rules, std::
         row->addWidget(_count);
     }
     auto* body = new QWidget;
-    body->setFixedSize(460, 380);
+    body->setFixedSize(bodySizeFor(parent, QSize(460, 380)));
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     setBody(body);

@@ -20,7 +20,6 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -174,20 +173,21 @@ QCoro::Task<void> TokensTab::_showSecret(QString token) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* value = new QLabel;
-    ui::usePlainText(value);
-    value->setText(token);
+    // A field of the dialog's width that holds the whole token selected, ready to copy: a token has no place to
+    // break a line, so a label would run past the dialog's edge.
+    auto* value = new QLineEdit(token);
     value->setObjectName("tokenSecret");
-    value->setWordWrap(true);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    value->setReadOnly(true);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(14);
     value->setFont(mono);
+    value->setCursorPosition(0);
+    value->selectAll();
     column->addWidget(value);
     ui::NasElidedLabel* hint = ui::makeLabel(t("accounts.tokens.secretHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
     hint->setWrapping(true);
     column->addWidget(hint);
-    body->setFixedWidth(480);
+    body->setFixedWidth(ui::NasTitledDialog::bodyWidthFor(this, 480));
 
     auto* dialog = new ui::NasTitledDialog(t("accounts.tokens.secretTitle"), this);
     dialog->setObjectName("tokenSecretDialog");
@@ -202,6 +202,7 @@ QCoro::Task<void> TokensTab::_showSecret(QString token) {
     close->setObjectName("dialogConfirm");
     dialog->actions()->addWidget(copy);
     dialog->actions()->addWidget(close);
+    value->setFocus();
     co_await ui::awaitNasDialog(dialog);
 }
 

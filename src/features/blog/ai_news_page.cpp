@@ -413,7 +413,8 @@ void AiNewsPage::resizeEvent(QResizeEvent* event) {
         const int side = width >= 1024 ? 32 : 24;
         _column->setContentsMargins(side, 24, side, 24);
     }
-    const bool narrow = window()->width() < 600;
+    // The page's own width: beside the app's navigation column a desktop window leaves it a phone's width.
+    const bool narrow = width < 600;
     if (wide == _wide && narrow == _narrow) return;
     const unsigned parts = wide != _wide ? episodesPart | form : episodesPart;
     _wide = wide;

@@ -258,7 +258,7 @@ private:
     QVBoxLayout* _configSlot = nullptr;
     BlogPlayerBar* _playerBar = nullptr;
     bool _wide = false;
-    bool _narrow = false;  // the window is narrower than 600: tiles show a menu
+    bool _narrow = false;  // the page is narrower than 600: tiles show a menu
     bool _pageFixScheduled = false;
     QPointer<QWidget> _fillingGrid;    // the episode grid whose tiles are still coming
     std::function<void()> _afterTiles;  // what waits for its last tile

@@ -60,6 +60,7 @@ protected:
 
 BlogQueueSheet::BlogQueueSheet(BlogPlayer& player, QWidget* parent) : ui::NasDialogFrame(parent, ui::translated("blog.queue.title")), _player(player) {
     setObjectName(QStringLiteral("blogQueueSheet"));
+    keepOwnPlacement();
     setAttribute(Qt::WA_DeleteOnClose);
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(16, 12, 16, 8);

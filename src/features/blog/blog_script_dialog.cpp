@@ -7,16 +7,14 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/feedback/nas_dialog_scroll.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_divider.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace nas::blog {
@@ -118,17 +116,9 @@ void BlogScriptDialog::rebuild() {
         }
     }
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    const QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
-    const int hostWidth = host ? host->width() : 800;
-    const QScreen* screen = host && host->screen() ? host->screen() : QGuiApplication::primaryScreen();
-    const int screenHeight = screen ? screen->availableGeometry().height() : 800;
-    scroll->setFixedWidth(std::min(680, std::max(200, hostWidth - 80)));
-    scroll->setMaximumHeight(int(screenHeight * 0.72));
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), scroll->maximumHeight()));
+    // As tall as the text, as far as the window lets it: the dialog keeps itself within its window.
+    auto* scroll = new ui::NasDialogScroll(content);
+    scroll->setWantedWidth(680);
     setBody(scroll);
 }
 

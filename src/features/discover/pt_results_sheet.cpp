@@ -32,6 +32,7 @@ PtResultsSheet::PtResultsSheet(DiscoverController& controller, QWidget* window)
     : NasDialogFrame(window, discoverText(QStringLiteral("discover_pt_results"))), _controller(&controller) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("ptResultsSheet");
+    keepOwnPlacement();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     auto* scroll = new QScrollArea(this);

@@ -132,7 +132,7 @@ FilesSearchResultsDialog::FilesSearchResultsDialog(const QString& term, const st
         content = scroll;
     }
     content->setObjectName("filesSearchContent");
-    content->setFixedSize(520, 360);
+    content->setFixedSize(bodySizeFor(parent, QSize(520, 360)));
     column->addWidget(content);
     QHBoxLayout* buttons = buttonRow();
     auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { accept(); }),

@@ -2,7 +2,6 @@
 
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
-#include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/kept_text.h"
 
@@ -12,9 +11,9 @@
 namespace nas {
 
 ServerPickerDialog::ServerPickerDialog(std::vector<DiscoveredServer> servers, QWidget* parent)
-    : QDialog(parent), _servers(std::move(servers)) {
-    ui::keepWindowTitle(this, ui::translated("login.pickServer"));
+    : ui::NasDialogFrame(parent, ui::translated("login.pickServer")), _servers(std::move(servers)) {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
     auto* list = new QListWidget(this);
     for (const DiscoveredServer& server : _servers) {
         auto* item = new QListWidgetItem(server.label() + QLatin1Char('\n') + server.url, list);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/lan_discovery.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 
-#include <QDialog>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -11,7 +11,7 @@
 namespace nas {
 
 // Lets the user choose one of the servers that a network scan found.
-class ServerPickerDialog : public QDialog {
+class ServerPickerDialog : public ui::NasDialogFrame {
     Q_OBJECT
 public:
     ServerPickerDialog(std::vector<DiscoveredServer> servers, QWidget* parent = nullptr);

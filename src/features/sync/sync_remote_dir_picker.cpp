@@ -128,7 +128,7 @@ SyncRemoteDirDialog::SyncRemoteDirDialog(ClientSource client, QString initial, Q
     outer->addWidget(syncDivider(this));
 
     auto* bodyBox = new QWidget;
-    bodyBox->setFixedSize(460, 320);
+    bodyBox->setFixedSize(bodySizeFor(parent, QSize(460, 320)));
     _bodySlot = new QVBoxLayout(bodyBox);
     _bodySlot->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(bodyBox);

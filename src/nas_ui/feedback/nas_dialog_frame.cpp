@@ -2,10 +2,16 @@
 
 #include "nas_ui/theme/style_scope.h"
 
+#include <QGuiApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QShowEvent>
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace nas::ui {
@@ -27,6 +33,109 @@ NasDialogFrame::NasDialogFrame(QWidget* parent, TextSource title) : NasDialogFra
 void NasDialogFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), nasTheme(this).dialog.color);
+}
+
+namespace {
+
+constexpr int kWindowMargin = 12;  // kept free between a dialog and its window's edges, where there is room for it
+constexpr int kLeastRoomHeight = 240;
+constexpr int kBodySideMargins = 48;         // a dialog's own margins on either side of its body
+constexpr int kTitleAndActionsHeight = 150;  // the heading, the action row and the margins and spaces around them
+constexpr int kLeastBodyWidth = 200;
+constexpr int kLeastBodyHeight = 160;
+
+// `inner` moved the least that puts it inside `outer` (its top left edge when it is larger).
+QRect clampedInto(QRect inner, const QRect& outer) {
+    inner.moveLeft(std::clamp(inner.left(), outer.left(), std::max(outer.left(), outer.right() + 1 - inner.width())));
+    inner.moveTop(std::clamp(inner.top(), outer.top(), std::max(outer.top(), outer.bottom() + 1 - inner.height())));
+    return inner;
+}
+
+}  // namespace
+
+QRect NasDialogFrame::roomFor(const QWidget* parent) {
+    const QWidget* window = parent ? parent->window() : nullptr;
+    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    QRect room = screen ? screen->availableGeometry() : QRect();
+    if (window) {
+        // A window not on screen yet has a size but no place of its own.
+        const QRect area = window->isVisible() || room.isNull() ? window->geometry() : QRect(room.topLeft(), window->size());
+        const QRect over = room.isNull() ? area : room.intersected(area);
+        if (!over.isEmpty()) room = over;
+    }
+    if (room.width() > kLeastWidth + 2 * kWindowMargin) room.adjust(kWindowMargin, 0, -kWindowMargin, 0);
+    if (room.height() > kLeastRoomHeight + 2 * kWindowMargin) room.adjust(0, kWindowMargin, 0, -kWindowMargin);
+    return room;
+}
+
+int NasDialogFrame::bodyWidthFor(const QWidget* context, int wanted) { return bodySizeFor(context, QSize(wanted, 0)).width(); }
+
+QSize NasDialogFrame::bodySizeFor(const QWidget* context, QSize wanted) {
+    if (!context || !context->window()) return wanted;
+    const QRect room = roomFor(context);
+    return {std::clamp(room.width() - kBodySideMargins, std::min(kLeastBodyWidth, wanted.width()), wanted.width()),
+            std::clamp(room.height() - kTitleAndActionsHeight, std::min(kLeastBodyHeight, wanted.height()), wanted.height())};
+}
+
+void NasDialogFrame::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);  // centres it over its window
+    if (event->spontaneous()) return;
+    if (QWidget* window = parentWidget() ? parentWidget()->window() : nullptr; window != _window) {
+        if (_window) _window->removeEventFilter(this);
+        _window = window;
+        if (window) window->installEventFilter(this);
+    }
+    fitToRoom(Fit::shown);
+}
+
+bool NasDialogFrame::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // The layout has taken its new content by now (it sees the event first): a body that arrived or grew while
+    // shown may want more room than the dialog has, or reach past the screen's edge.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) fitToRoom(Fit::grown);
+    return handled;
+}
+
+bool NasDialogFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window && event->type() == QEvent::Resize && isVisible()) fitToRoom(Fit::roomChanged);
+    return QDialog::eventFilter(watched, event);
+}
+
+void NasDialogFrame::refit() {
+    if (!isVisible()) return;
+    if (QLayout* column = layout()) column->activate();
+    fitToRoom(Fit::grown);
+}
+
+QSize NasDialogFrame::wantedSize(int width) const {
+    const QLayout* column = layout();
+    const int height = column && column->hasHeightForWidth() ? column->totalHeightForWidth(width) : sizeHint().height();
+    return {width, height};
+}
+
+void NasDialogFrame::fitToRoom(Fit fit) {
+    if (_fitting || _ownPlacement) return;
+    const QScopedValueRollback guard(_fitting, true);
+    // The room holds the window's frame too (a title bar and borders where a window manager draws them).
+    const QSize frameExtra = frameGeometry().size() - size();
+    const QRect room = roomFor(parentWidget()).adjusted(0, 0, -frameExtra.width(), -frameExtra.height());
+    if (room.isEmpty()) return;
+    // A size given before it was shown is kept; otherwise it asks for what its content wants. Once shown it never
+    // shrinks below the size it has (a list that replaces a small spinner would be squeezed into the spinner's
+    // size) unless its window gets smaller.
+    const bool given = fit == Fit::shown && testAttribute(Qt::WA_Resized);
+    const int wanted = given ? width() : fit == Fit::shown ? sizeHint().width() : std::max(width(), sizeHint().width());
+    const int w = std::clamp(wanted, std::min(kLeastWidth, room.width()), room.width());
+    const int wantedHeight = given ? height() : fit == Fit::shown ? wantedSize(w).height() : std::max(height(), wantedSize(w).height());
+    const int h = std::min(wantedHeight, room.height());
+    resize(QSize(w, h).expandedTo(minimumSize()));
+
+    const QRect frame = frameGeometry();
+    const QRect frameRoom = room.adjusted(0, 0, frameExtra.width(), frameExtra.height());
+    QRect placed = frame;
+    if (fit == Fit::shown) placed.moveCenter(frameRoom.center());
+    placed = clampedInto(placed, frameRoom);
+    move(pos() + placed.topLeft() - frame.topLeft());
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "nas_ui/scope/kept_text.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -10,7 +11,9 @@
 
 namespace nas::ui {
 
-// A window-modal dialog drawn in the theme of the window it opens over.
+// A window-modal dialog drawn in the theme of the window it opens over. It is never wider or taller than that
+// window or its screen, and not narrower than a least width that holds a line of text and two buttons: it takes its
+// size and place when shown, again when its content grows, and follows its window when that changes size.
 class NasDialogFrame : public QDialog {
     Q_OBJECT
 public:
@@ -18,8 +21,35 @@ public:
     // A translated window title, read again when the interface language changes while the dialog is open.
     NasDialogFrame(QWidget* parent, TextSource title);
 
+    // Where a dialog over `parent` may be: the part of the screen its window covers, less a margin, or the screen
+    // without a window.
+    static QRect roomFor(const QWidget* parent);
+    // For a sheet that places itself along an edge of its window: the frame leaves its size and place to it.
+    void keepOwnPlacement() { _ownPlacement = true; }
+    static constexpr int kLeastWidth = 360;
+
+    // The width for a body that wants `wanted` pixels: less in a narrow window, so that the dialog with its margins
+    // fits the window of `context` (down to a least width that still holds a field).
+    static int bodyWidthFor(const QWidget* context, int wanted);
+    // The same for both sides: less in a small window, so that the dialog with its title and actions fits it.
+    static QSize bodySizeFor(const QWidget* context, QSize wanted);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Takes the size its content now asks for (never less than it has) and stays within its room, at once.
+    void refit();
+
+private:
+    enum class Fit { shown, grown, roomChanged };
+    void fitToRoom(Fit fit);
+    QSize wantedSize(int width) const;
+
+    QPointer<QWidget> _window;
+    bool _fitting = false;
+    bool _ownPlacement = false;
 };
 
 // Opens `dialog` and waits until it closes: its result code, or none when it is gone (its window went away).

@@ -3,18 +3,13 @@
 #include "nas_ui/paint/text_label.h"
 
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace nas::ui {
 
 namespace {
 
-constexpr int kSideMargin = 24;   // the dialog's own, on either side of its body
-constexpr int kWindowMargin = 12;  // kept free between the dialog and the window's edges
-constexpr int kLeastBodyWidth = 200;
+constexpr int kSideMargin = 24;  // the dialog's own, on either side of its body
 
 }  // namespace
 
@@ -53,28 +48,7 @@ void NasTitledDialog::setBody(QWidget* body) {
     _body = body;
     _column->insertWidget(1, body, 1);
     // A body that arrives while the dialog is shown (text loaded later) may make it taller than the room below it.
-    if (isVisible()) keepOnScreen();
-}
-
-int NasTitledDialog::bodyWidthFor(const QWidget* context, int wanted) {
-    const QWidget* window = context ? context->window() : nullptr;
-    if (!window) return wanted;
-    const int room = window->width() - 2 * (kSideMargin + kWindowMargin);
-    return std::clamp(room, std::min(kLeastBodyWidth, wanted), wanted);
-}
-
-void NasTitledDialog::keepOnScreen() {
-    // Grows to a larger body; never shrinks below the size the dialog was given (a list that replaces a small
-    // spinner would otherwise be squeezed into the spinner's size).
-    const QScreen* shownOn = screen();
-    const QSize grown = size().expandedTo(sizeHint());
-    resize(shownOn ? grown.boundedTo(shownOn->availableGeometry().size()) : grown);
-    if (!shownOn) return;
-    const QRect room = shownOn->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int left = std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
-    const int top = std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
-    move(pos() + QPoint(left - frame.left(), top - frame.top()));
+    refit();
 }
 
 }  // namespace nas::ui

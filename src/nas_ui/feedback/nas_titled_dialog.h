@@ -28,12 +28,7 @@ public:
     QWidget* body() const { return _body; }
     QHBoxLayout* actions() const { return _actions; }
 
-    // The width for a body that wants `wanted` pixels: less in a narrow window, so that the dialog with its margins
-    // fits the window of `context` (down to a least width that still holds a field).
-    static int bodyWidthFor(const QWidget* context, int wanted);
-
 private:
-    void keepOnScreen();
 
     QLabel* _heading;
     QVBoxLayout* _column;

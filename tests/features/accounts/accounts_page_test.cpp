@@ -6,6 +6,7 @@
 #include "features/accounts/user_list_model.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/mobile/nas_mobile_app_bar.h"
+#include "shell/app_shell.h"
 
 #include <QCheckBox>
 #include <QListView>
@@ -167,9 +168,12 @@ TEST_F(AccountsPageTest, LayoutsAtTheTwoPaneWidth) {
     window->resize(759, 700);
     ASSERT_TRUE(spinUntil([&] { return !page->isTwoPane(); }));
     spinFor(30ms);
-    EXPECT_TRUE(window->findChild<ui::NasMobileAppBar*>("accountsAppBar")->isVisible());
+    // The shell shows its own bar with a way home down to its narrow layout; the page's bar is only for below it.
+    EXPECT_FALSE(window->findChild<ui::NasMobileAppBar*>("accountsAppBar")->isVisible());
     EXPECT_FALSE(window->findChild<QWidget*>("accountsListPane")->isVisible());  // the detail alone, with a way back
     EXPECT_TRUE(window->findChild<QWidget*>("accountsBack")->isVisible());
+    window->resize(AppShell::kWideFrom - 1, 700);
+    ASSERT_TRUE(spinUntil([&] { return window->findChild<ui::NasMobileAppBar*>("accountsAppBar")->isVisible(); }));
     click(window.get(), "accountsBack");
     EXPECT_FALSE(page->selectedId());
     EXPECT_TRUE(window->findChild<QWidget*>("accountsListPane")->isVisible());
@@ -273,6 +277,35 @@ TEST_F(AccountsPageTest, AnotherFailureMentioningTheNumberShowsItsOwnMessage) {
     ASSERT_TRUE(page->usersError());
     EXPECT_NE(*page->usersError(), nas::tr("ui.accounts.hcaaca9"));
     EXPECT_TRUE(page->usersError()->contains("error 403 in the user index")) << page->usersError()->toStdString();
+}
+
+// The user's name shows whole on the card of a narrow detail, in either language: the actions go below the texts
+// there instead of leaving the name a few pixels ("…" for a four-letter name at a phone width).
+TEST_F(AccountsPageTest, TheCardShowsTheWholeNameInANarrowDetail) {
+    addUser("tavi");
+    addUser("juniperwood");
+    I18n::instance().setLoader(loadLocaleAsset);
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        runTask(I18n::instance().load(QLatin1String(locale)));
+        open(QSize(420, 800));
+        for (const int width : {420, 568, 700, 1100}) {
+            window->resize(width, 800);
+            for (const char* name : {"tavi", "juniperwood"}) {
+                SCOPED_TRACE(testing::Message() << locale << " " << width << " px " << name);
+                select(QLatin1String(name));
+                spinFor(30ms);
+                auto* card = window->findChild<AccountInfoCard*>();
+                ASSERT_TRUE(card);
+                auto* label = card->findChild<QLabel*>("cardName");
+                ASSERT_TRUE(label);
+                EXPECT_EQ(label->text(), QLatin1String(name));
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << "card " << card->width() << " px";
+                for (QWidget* action : card->findChild<QWidget*>("cardActions")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    EXPECT_TRUE(card->rect().contains(QRect(action->mapTo(card, QPoint()), action->size()))) << action->objectName().toStdString();
+            }
+        }
+        window.reset();
+    }
 }
 
 TEST_F(AccountsPageTest, CardShowsStatusScopesAndInfoLine) {

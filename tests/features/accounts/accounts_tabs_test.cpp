@@ -167,8 +167,13 @@ TEST_F(AccountsTabsTest, TokensAreCreatedShownOnceAndRevoked) {
     EXPECT_EQ(lastBodyTo("/api/v1/accounts/tokens"),
               Json::parse(QStringLiteral(R"({"uid":"%1","name":"backup script","scopes":["files:read","photo:write"],"expiresInDays":7})")
                               .arg(idOf("bea")).toStdString()));
-    const QString value = secret->findChild<QLabel*>("tokenSecret")->text();
+    auto* field = secret->findChild<QLineEdit*>("tokenSecret");
+    const QString value = field->text();
     EXPECT_TRUE(value.endsWith(".api"));
+    // The whole token stays within the dialog, selected for copying (a label held it on one line past the edge).
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_EQ(field->selectedText(), value);
+    EXPECT_LE(field->mapTo(secret, QPoint(field->width(), 0)).x(), secret->width());
     click(secret, "tokenCopy");
     EXPECT_EQ(dialogs->clipboard, QStringList{value});
     EXPECT_TRUE(secret->isVisible());  // copying leaves it open

@@ -114,6 +114,22 @@ TEST_F(AiNewsPageTest, ANarrowWindowPagesWithoutNumbers) {
     EXPECT_EQ(findVisible("blogTileDelete"), nullptr);
 }
 
+// Beside the app's navigation column a 700 px window leaves the page a phone's width: the tiles take the narrow form
+// (a menu for their actions) by the page's width, not the window's, so that their buttons stay inside them.
+TEST_F(AiNewsPageTest, ANarrowPageInAWideWindowShowsTheNarrowTiles) {
+    finishRunningSeed();
+    open(QSize(1200, 900));
+    EXPECT_EQ(findVisible("blogTileMore"), nullptr);
+    page->setFixedWidth(440);
+    ASSERT_TRUE(nas::test::spinUntil([&] { return findVisible("blogTileMore") != nullptr; }));
+    EXPECT_EQ(findVisible("blogTileDelete"), nullptr);
+    EXPECT_LE(page->minimumSizeHint().width(), 440);
+    for (QWidget* more : page->findChildren<QWidget*>("blogTileMore")) {
+        if (!more->isVisible()) continue;
+        EXPECT_LE(more->mapTo(page, QPoint(more->width(), 0)).x(), page->width());
+    }
+}
+
 TEST_F(AiNewsPageTest, AnswersForAnOlderPageNeverReplaceTheSelectedOne) {
     finishRunningSeed();
     open();

@@ -172,6 +172,48 @@ TEST_F(PtTabTest, SearchResultsFailedSitesAndExcluded) {
     EXPECT_EQ(tab->results()->model()->rowCount(), 3);
 }
 
+// The download button holds its whole label in either language, and the counts, the link and the button keep apart
+// on a card of any width (a fixed button cut "Download" to "Downloa"; a narrow card drew the link over the counts).
+TEST_F(PtTabTest, ResultCardActionsKeepTheirLabelAndKeepApartAtEveryWidth) {
+    Json answer = previewAnswer(2, 0);
+    answer["items"][1]["seeders"] = 12345;
+    answer["items"][1]["leechers"] = 67890;
+    fake.server->on("POST /api/v1/pt/downloads/preview", answer);
+    runTask(controller.runSearch(QString("quiet")));
+    PtResultGrid* grid = tab->results();
+    I18n::instance().setLoader(loadLocaleAsset);
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        runTask(I18n::instance().load(QLatin1String(locale)));
+        for (const int width : {260, 420, 700, 1200}) {
+            SCOPED_TRACE(testing::Message() << locale << " " << width << " px");
+            tab->resize(width, 900);
+            spinFor(milliseconds(20));
+            for (int row = 0; row < 2; ++row) {
+                const Json& result = controller.ptResults()[size_t(row)];
+                const QRect card = grid->cardRect(row);
+                const PtResultCard::ActionLine actions = PtResultCard::actionLine(grid, card, result);
+                QFont font = grid->font();
+                font.setPointSizeF(9);
+                font.setWeight(QFont::DemiBold);
+                const QFontMetrics metrics(font);
+                const int countsEnd = card.left() + 12 + 2 * 15 + 2 * 10 + metrics.horizontalAdvance(QString::number(PtResultCard::countOf(result, "seeders"))) +
+                                      metrics.horizontalAdvance(QString::number(PtResultCard::countOf(result, "leechers")));
+                EXPECT_GE(actions.download.left(), countsEnd) << "row " << row;
+                if (width >= 420) EXPECT_FALSE(actions.link.isEmpty());
+                if (!actions.link.isEmpty()) {
+                    EXPECT_GE(actions.link.left(), countsEnd) << "row " << row;
+                    EXPECT_LT(actions.link.right(), actions.download.left());
+                }
+                EXPECT_GE(card.width(), std::min(PtResultGrid::kMinCardWidth, width - 48)) << "row " << row;
+                EXPECT_TRUE(card.contains(actions.download));
+                if (width >= 420) EXPECT_TRUE(actions.labelShown) << "row " << row;
+                if (actions.labelShown) EXPECT_GE(actions.download.width() - 30 - 8, metrics.horizontalAdvance(dtr("download")));
+            }
+        }
+    }
+    I18n::instance().reset();
+}
+
 TEST_F(PtTabTest, ResultCardDownloadsOnceAndOpensOnlyWebLinks) {
     fake.server->on("POST /api/v1/pt/downloads/preview", previewAnswer(2, 0));
     runTask(controller.runSearch(QString("quiet")));
@@ -182,8 +224,9 @@ TEST_F(PtTabTest, ResultCardDownloadsOnceAndOpensOnlyWebLinks) {
 
     fake.server->on("POST /api/v1/pt/downloads/submit", Json{{"ok", true}}, 60);
     const QRect card = grid->cardRect(0);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, PtResultCard::downloadRect(card).center());
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, PtResultCard::downloadRect(card).center());  // while sending
+    const PtResultCard::ActionLine actions = PtResultCard::actionLine(grid, card, controller.ptResults()[0]);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, actions.download.center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, actions.download.center());  // while sending
     EXPECT_TRUE(grid->submissions()->isSending(500));
     ASSERT_TRUE(spinUntil([&] { return grid->submissions()->isSubmitted(500); }));
     grid->download(0);  // and after
@@ -201,7 +244,7 @@ TEST_F(PtTabTest, ResultCardDownloadsOnceAndOpensOnlyWebLinks) {
     EXPECT_FALSE(grid->submissions()->isSubmitted(501)) << "a failed send can be tried again";
     I18n::instance().reset();
 
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, PtResultCard::linkRect(card).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, actions.link.center());
     ASSERT_EQ(dialogs->openedUrls.size(), 1);
     EXPECT_EQ(dialogs->openedUrls[0].toString(), "https://tracker-b.example/details.php?id=1");
     EXPECT_FALSE(grid->openLink(1)) << "a script address is never opened";

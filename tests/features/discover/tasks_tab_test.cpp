@@ -9,6 +9,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/paint/lines_label.h"
 #include "support/page_fixture.h"
 
 #include <QApplication>
@@ -70,6 +71,34 @@ TEST_F(TasksTabTest, ListedTasksStatusTextsAndSubtitles) {
               dtr("discover_file_name") + ": a.mkv\n" + dtr("discover_download_time") + ": 2026-03-04 05:06:07");
     EXPECT_EQ(tab->taskList()->findChildren<QWidget*>("favItemCard").size(), 3);
     EXPECT_EQ(tab->downloadedList()->findChildren<QWidget*>("favItemCard").size(), 1);
+}
+
+// At a phone width the cards go one to a row, and their title and subtitle lines end in an ellipsis inside the card
+// when they do not fit ("movie · Erroi" and a status cut to "unkr" were clipped mid-word; a third title line ran
+// under the next text).
+TEST_F(TasksTabTest, CardTextsKeepToTheirLinesInsideTheCardAtEveryWidth) {
+    for (const int width : {420, 900}) {
+        SCOPED_TRACE(testing::Message() << width << " px");
+        window->resize(width, 900);
+        tab->resize(width, 900);
+        spinFor(milliseconds(30));
+        const QList<QWidget*> cards = tab->taskList()->findChildren<QWidget*>("favItemCard") + tab->downloadedList()->findChildren<QWidget*>("favItemCard");
+        ASSERT_EQ(cards.size(), 4);
+        const int columns = width < TasksTab::kTwoColumnsFrom ? 1 : 2;
+        EXPECT_EQ(tab->cardColumns(), columns);
+        for (QWidget* card : cards) {
+            for (const auto* text : card->findChildren<ui::NasLinesLabel*>()) {
+                const QRect at(text->mapTo(card, QPoint()), text->size());
+                EXPECT_TRUE(card->rect().contains(at)) << text->text().toStdString();
+                const QStringList lines = text->shownLines();
+                ASSERT_FALSE(lines.isEmpty());
+                for (const QString& line : lines) EXPECT_LE(text->fontMetrics().horizontalAdvance(line), text->width()) << line.toStdString();
+                const QString shown = lines.join(QLatin1Char(' ')).simplified();
+                if (shown != QString(text->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified())
+                    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << "cut without an ellipsis: " << shown.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(TasksTabTest, TaskActionsAndDeleteChoices) {

@@ -16,9 +16,14 @@ public:
     PtResultCard(QWidget* view, const CandidateSubmissions& submissions) : _view(view), _submissions(submissions) {}
     void paint(QPainter& painter, const QModelIndex& index, const ui::NasTileCell& cell) const override;
 
-    // Where the link and the download button of a card in `cell` are.
-    static QRect linkRect(const QRect& cell);
-    static QRect downloadRect(const QRect& cell);
+    // Where the parts of the bottom line of a card in `cell` are: the counts from the left, the link and the download
+    // button from the right. The button is as wide as its label in the current language; where the counts would
+    // reach the link it shows only its icon, and where they would still reach it the link is left out (empty).
+    struct ActionLine {
+        QRect link, download;
+        bool labelShown = true;
+    };
+    static ActionLine actionLine(const QWidget* view, const QRect& cell, const Json& row);
     // The seeder and leecher counts of a result (whole numbers, 0 when missing).
     static qint64 countOf(const Json& row, const char* key);
 
@@ -31,6 +36,7 @@ class PtResultGrid : public ui::NasTileGrid {
     Q_OBJECT
 public:
     static constexpr int kMaxCardWidth = 380;
+    static constexpr int kMinCardWidth = 320;
     static constexpr int kCardHeight = 134;  // and 8 px below
     static constexpr int kGap = 10;
 

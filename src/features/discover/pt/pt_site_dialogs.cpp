@@ -5,6 +5,7 @@
 #include "features/discover/header/discover_chips.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_dialog_scroll.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/scope/child_slot.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace nas::discover {
@@ -76,10 +76,6 @@ AddSiteDialog::AddSiteDialog(DiscoverController& controller, QWidget* parent)
     : NasTitledDialog(discoverText(QStringLiteral("discover_pt_add_site")), parent), _controller(&controller) {
     setObjectName("addSiteDialog");
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setMinimumWidth(kFormWidth);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     auto* form = new QFormLayout;
@@ -121,7 +117,9 @@ AddSiteDialog::AddSiteDialog(DiscoverController& controller, QWidget* parent)
     switchRow("discover_site_rate_limit", &_rateLimit);
     switchRow("discover_site_proxy", &_proxy);
     switchRow("discover_site_browser", &_browser);
-    scroll->setWidget(content);
+    // Every field in view as far as the window's height allows; only the rest scrolls.
+    auto* scroll = new ui::NasDialogScroll(content);
+    scroll->setWantedWidth(kFormWidth);
     setBody(scroll);
 
     actions()->addWidget(ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }),
@@ -201,7 +199,7 @@ SetTokenDialog::SetTokenDialog(DiscoverController& controller, Json site, QWidge
     _token = new QLineEdit;
     makeSecret(_token);
     ui::keepPlaceholder(_token, discoverText(QStringLiteral("discover_site_token_hint")));
-    _token->setMinimumWidth(360);
+    _token->setMinimumWidth(bodyWidthFor(parent, 360));
     setBody(_token);
     actions()->addWidget(ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { reject(); }),
                                   discoverText(QStringLiteral("cancel"))));

@@ -185,7 +185,7 @@ AddFeedDialog::AddFeedDialog(DiscoverController& controller, QWidget* parent)
     setObjectName("addFeedDialog");
     setAttribute(Qt::WA_DeleteOnClose);
     auto* body = new QWidget;
-    body->setMinimumWidth(420);
+    body->setMinimumWidth(bodyWidthFor(parent, 420));
     auto* column = new QVBoxLayout(body);
     auto* form = new QFormLayout;
     _url = new QLineEdit;

@@ -15,6 +15,7 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/paint/lines_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,17 +38,18 @@ QWidget* favItemCard(const Json& row, bool downloaded, const QString& statusText
     line->addWidget(coverThumb(row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* title = discoverLabel(rowText(row, "title"));
+    // Both cut to their lines with an ellipsis: the card's height is fixed.
+    auto* title = new ui::NasLinesLabel(rowText(row, "title"), 2);
+    title->setObjectName("favItemTitle");
     QFont f = title->font();
     f.setWeight(QFont::DemiBold);
     title->setFont(f);
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     texts->addWidget(title);
-    auto* subtitle = discoverLabel(TasksTab::cardSubtitle(row, downloaded, statusText), 9);
+    auto* subtitle = new ui::NasLinesLabel(TasksTab::cardSubtitle(row, downloaded, statusText), downloaded ? 2 : 1);
     subtitle->setObjectName("favItemSubtitle");
-    subtitle->setWordWrap(downloaded);
-    subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * (downloaded ? 2 : 1) + 2);
+    f = subtitle->font();
+    f.setPointSizeF(9);
+    subtitle->setFont(f);
     texts->addWidget(subtitle);
     texts->addStretch(1);
     line->addLayout(texts, 1);
@@ -190,7 +192,8 @@ void TasksTab::rebuildTasks() {
         auto* more = new ui::NasIconButton(ui::NasIcon::moreVert, {.box = 28, .iconSize = 18, .radius = 14, .iconColor = std::nullopt},
                                            dtr("discover_task_action"), {});
         more->setOnPressed([this, task, more] { showTaskMenu(task, more->mapToGlobal(QPoint(0, more->height()))); });
-        grid->addWidget(favItemCard(task, false, taskStatusText(rowText(task, "status")), more, 120), int(i / 2), int(i % 2));
+        const int columns = cardColumns();
+        grid->addWidget(favItemCard(task, false, taskStatusText(rowText(task, "status")), more, 120), int(i) / columns, int(i) % columns);
     }
 }
 
@@ -226,7 +229,7 @@ QCoro::Task<void> TasksTab::confirmDelete(Json task) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* text = keptDiscoverLabel("discover_task_delete_confirm");
     text->setWordWrap(true);
-    text->setMinimumWidth(360);
+    text->setMinimumWidth(ui::NasTitledDialog::bodyWidthFor(this, 360));
     dialog->setBody(text);
     dialog->actions()->addWidget(keptDiscoverButton("cancel", ui::NasButton::Variant::text, [dialog] { dialog->done(int(TaskDeleteChoice::Cancel)); }));
     if (hasMedia) {
@@ -268,7 +271,19 @@ void TasksTab::rebuildDownloaded() {
         grid->addWidget(discoverLabel(dtr("discover_fav_empty"), 9), 0, 0);
         return;
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) grid->addWidget(favItemCard(rows[i], true, QString(), nullptr, 104), int(i / 2), int(i % 2));
+    const int columns = cardColumns();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        grid->addWidget(favItemCard(rows[i], true, QString(), nullptr, 104), int(i) / columns, int(i) % columns);
+}
+
+int TasksTab::cardColumns() const { return width() >= kTwoColumnsFrom ? 2 : 1; }
+
+void TasksTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (cardColumns() == _builtColumns) return;
+    _builtColumns = cardColumns();
+    rebuildTasks();
+    rebuildDownloaded();
 }
 
 }  // namespace nas::discover

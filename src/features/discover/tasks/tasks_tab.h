@@ -36,11 +36,18 @@ public:
     // A waiting favourite as its card shows it: the media id as the card's id, marked as favourite.
     static Json waitingCardRow(const Json& favorite);
 
+    // The task and downloaded cards go two to a row from this width, one below it.
+    static constexpr int kTwoColumnsFrom = 640;
+    int cardColumns() const;
+
     // The task menu (pause, resume, retry, delete) and its choice.
     ui::NasMenuPopup* showTaskMenu(const Json& task, const QPoint& globalPos);
     QCoro::Task<void> chooseTaskAction(Json task, QString action);
     // Asks how to delete a task, then deletes it; "to favourite" is offered only for a task with a media id.
     QCoro::Task<void> confirmDelete(Json task);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuildTasks();
@@ -53,6 +60,7 @@ private:
     QWidget* _tasks;
     QLabel* _waitingEmpty;
     QWidget* _downloaded;
+    int _builtColumns = 0;
 };
 
 // What the delete confirmation answers.

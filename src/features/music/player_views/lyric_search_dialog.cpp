@@ -13,6 +13,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/feedback/nas_dialog_scroll.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/plain_text.h"
@@ -26,8 +27,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QTimer>
 
 namespace nas::music {
@@ -54,6 +55,22 @@ QLabel* matchBadge(const QColor& onSurface) {
                              .arg(ui::withOpacity(onSurface, 0.6).name(QColor::HexArgb)));
     return badge;
 }
+
+// A result row: a click anywhere on it picks it, as its button does.
+class ResultRow : public QWidget {
+public:
+    explicit ResultRow(std::function<void()> onClick) : _onClick(std::move(onClick)) { setCursor(Qt::PointingHandCursor); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onClick) _onClick();
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
+private:
+    std::function<void()> _onClick;
+};
 
 }  // namespace
 
@@ -113,13 +130,9 @@ LyricSearchPanel::LyricSearchPanel(Params params, QWidget* parent) : QWidget(par
     _status->setObjectName(QStringLiteral("musicLyricSearchStatus"));
     _statusColumn = new QVBoxLayout(_status);
     _statusColumn->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new ui::NasDialogScroll(_status);
     scroll->setMinimumHeight(240);
     scroll->setMaximumHeight(420);
-    scroll->setWidget(_status);
     column->addWidget(scroll);
     _rebuildStatus();
     // The first search runs once the dialog is up, if it still is.
@@ -211,7 +224,10 @@ void LyricSearchPanel::_rebuildStatus() {
 QWidget* LyricSearchPanel::_rowFor(int row) {
     const LyricSearchItem& item = _results[size_t(row)];
     const QColor onSurface = ui::nasTheme(this).colors.onSurface;
-    auto* box = new QWidget;
+    const bool busy = _busyItem == row;
+    auto* box = new ResultRow([this, row, busy] {
+        if (!busy) runDetached(pick(row));
+    });
     box->setObjectName(QStringLiteral("musicLyricResult%1").arg(row));
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(10, 6, 10, 6);
@@ -237,7 +253,7 @@ QWidget* LyricSearchPanel::_rowFor(int row) {
     ui::setPlainToolTip(previewLabel, item.lrc.trimmed());
     texts->addWidget(previewLabel);
     line->addLayout(texts, 1);
-    if (_busyItem == row) {
+    if (busy) {
         auto* ring = new ui::NasSpinner(16, 2);
         ring->setObjectName(QStringLiteral("musicLyricResultBusy"));
         auto* holder = new QWidget;
@@ -267,8 +283,9 @@ QCoro::Task<std::optional<QString>> MusicPlayCtrlFullScreenLyricSearchDialog::sh
         if (QDialog* dialog = *holder) dialog->done(QDialog::Accepted);
     };
     auto* panel = new LyricSearchPanel(std::move(params));
-    panel->setMinimumWidth(ui::NasTitledDialog::bodyWidthFor(musicHostWindow(), 500));
-    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(panel, textOf("music_search_lyric"), {}, QSize(780, 16777215));
+    // Between 540 and 780 wide with the dialog's margins, as far as the window allows.
+    panel->setMinimumWidth(ui::NasTitledDialog::bodyWidthFor(musicHostWindow(), 492));
+    ui::NasTitledDialog* dialog = DialogUtil::createAlertDialog(panel, textOf("music_search_lyric"), {}, 732);
     *holder = dialog;
     dialog->setObjectName(QStringLiteral("musicLyricSearchDialog"));
     auto* close = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::close, {}, QString(), closeDialogWith(holder, QDialog::Rejected)), ui::translated("common.close"));

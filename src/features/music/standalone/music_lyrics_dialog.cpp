@@ -101,7 +101,7 @@ void MusicLyricsDialog::showContent() {
         scroll->setWidget(list);
         content = scroll;
     }
-    content->setFixedSize(520, 420);
+    content->setFixedSize(bodySizeFor(parentWidget(), QSize(520, 420)));
     setBody(content);
 }
 

@@ -202,6 +202,7 @@ void MusicQueueList::paintEvent(QPaintEvent* event) {
 MusicQueueSheet::MusicQueueSheet(MusicPlaybackService& service, QWidget* parent)
     : ui::NasDialogFrame(parent, ui::translated("music.queue.title")), _service(service) {
     setObjectName(QStringLiteral("musicQueueSheet"));
+    keepOwnPlacement();
     setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 8);

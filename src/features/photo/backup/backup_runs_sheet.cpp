@@ -73,7 +73,7 @@ void BackupRunsSheet::fill() {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumSize(480, 380);
+    scroll->setMinimumSize(bodySizeFor(parentWidget(), QSize(480, 380)));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -139,7 +139,7 @@ BackupRunFilesDialog::BackupRunFilesDialog(const backup::BackupRun& run, std::ve
         list->setModel(new RunFilesModel(std::move(records), list));
         area = list;
     }
-    area->setFixedSize(560, 420);
+    area->setFixedSize(bodySizeFor(parent, QSize(560, 420)));
     setBody(area);
     actions()->addWidget(ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] { accept(); }), ui::translated("common.close")));
 }

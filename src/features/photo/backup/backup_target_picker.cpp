@@ -74,7 +74,7 @@ QCoro::Task<void> BackupTargetPicker::browse() {
 
 void BackupTargetPicker::fill() {
     auto* content = new QWidget;
-    content->setMinimumSize(460, 380);
+    content->setMinimumSize(bodySizeFor(parentWidget(), QSize(460, 380)));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     ui::NasElidedLabel* hint = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("photo.backup.pickSourceHint"));

@@ -136,7 +136,7 @@ void PhotoBackupAlbumPicker::submit() {
 void PhotoBackupAlbumPicker::fill() {
     const bool usable = !_loading && _error.isEmpty() && !_albums.empty();
     auto* content = new QWidget;
-    content->setMinimumSize(520, 460);
+    content->setMinimumSize(bodySizeFor(parentWidget(), QSize(520, 460)));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     auto* toggle = new ui::NasButton(allSelected() ? t("photo.backup.unselectAll") : t("photo.backup.selectAll"),

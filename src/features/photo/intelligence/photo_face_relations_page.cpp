@@ -234,7 +234,7 @@ QCoro::Task<void> PhotoFaceRelationsPage::_openPerson(RelationNode node) {
         grid->setObjectName(QStringLiteral("relationPersonGrid"));
         body = grid;
     }
-    body->setFixedSize(640, 420);
+    body->setFixedSize(ui::NasTitledDialog::bodySizeFor(this, QSize(640, 420)));
     dialog->setBody(body);
     auto* close = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }), ui::translated("common.close"));
     close->setObjectName(QStringLiteral("relationPersonClose"));

@@ -200,7 +200,7 @@ QCoro::Task<std::optional<PhotoFaceClusterItem>> PhotoSmartPage::pickTarget(QStr
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);
-    scroll->setMinimumSize(360, std::min(420, int(targets.size()) * 40 + 8));
+    scroll->setMinimumSize(ui::NasTitledDialog::bodySizeFor(this, QSize(360, std::min(420, int(targets.size()) * 40 + 8))));
     dialog->setBody(scroll);
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     if (!code || *code < 1 || *code > int(targets.size())) co_return std::nullopt;
@@ -325,7 +325,7 @@ QCoro::Task<void> PhotoSmartPage::_manageFaces(PhotoFaceClusterItem cluster) {
     model->setTiles(std::move(tiles));
     ui::NasTileGrid* grid = makeSmartTileGrid(_context.loader(), _context.authHeaders(), model, SmartTileLook::avatar, 96, 1.0);
     grid->setObjectName(QStringLiteral("faceManagerGrid"));
-    grid->setFixedSize(520, 420);
+    grid->setFixedSize(ui::NasTitledDialog::bodySizeFor(this, QSize(520, 420)));
     // Holding a face (or its right click) closes the manager and offers to move that face.
     auto chosen = std::make_shared<std::optional<PhotoFaceItem>>();
     QPointer<ui::NasTitledDialog> guard(dialog);

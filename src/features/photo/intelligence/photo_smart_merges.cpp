@@ -75,7 +75,7 @@ QCoro::Task<void> PhotoSmartPage::_openMergeCandidates() {
     QPointer<QWidget> open(dialog);
 
     auto* body = new QWidget;
-    body->setFixedSize(560, 460);
+    body->setFixedSize(ui::NasTitledDialog::bodySizeFor(this, QSize(560, 460)));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     auto* chips = new QHBoxLayout;

@@ -190,7 +190,7 @@ QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) 
     auto* dialog = new ui::NasTitledDialog(t(rule ? "photo.smartRule.edit" : "photo.smartRule.new"), this);
     dialog->setObjectName(QStringLiteral("ruleEditor"));
     auto* form = new QWidget;
-    form->setFixedWidth(440);
+    form->setFixedWidth(ui::NasTitledDialog::bodyWidthFor(this, 440));
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -282,7 +282,7 @@ QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(form);
-    scroll->setMinimumWidth(460);
+    scroll->setMinimumWidth(ui::NasTitledDialog::bodyWidthFor(this, 460));
     dialog->setBody(scroll);
     auto result = std::make_shared<SmartRuleDraft::Result>();
     auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [dialog] { dialog->reject(); }), ui::translated("common.cancel"));

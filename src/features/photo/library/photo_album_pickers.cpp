@@ -51,6 +51,7 @@ template <class Item>
 QCoro::Task<std::optional<Item>> pickFrom(QWidget* context, const char* titleKey, const char* emptyKey, QSize area, QSize cell, std::vector<Item> items,
                                           std::function<QWidget*(const Item&, int index, std::function<void()> onTap)> tileOf) {
     auto* dialog = new ui::NasTitledDialog(t(titleKey), context);
+    area = ui::NasTitledDialog::bodySizeFor(context, area);
     auto* box = new QWidget;
     box->setFixedSize(area);
     auto* outer = new QVBoxLayout(box);

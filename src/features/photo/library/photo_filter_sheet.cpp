@@ -19,7 +19,6 @@
 #include <QScrollArea>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -140,9 +139,8 @@ QCoro::Task<void> PhotoFilterSheet::pickPlace() {
 }
 
 void PhotoFilterSheet::rebuild() {
-    const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1280, 800);
     auto* box = new QWidget;
-    box->setFixedSize(std::clamp(screen.width() - 48, 240, 520), std::clamp(screen.height() - 200, 260, 440));
+    box->setFixedSize(bodySizeFor(parentWidget(), QSize(520, 440)));
     auto* outer = new QVBoxLayout(box);
     outer->setContentsMargins(0, 0, 0, 0);
     if (_loading) {

@@ -264,6 +264,7 @@ ClusterSheet* openClusterSheet(QWidget* page, PhotoContext context, ClusterSheet
     QWidget* window = page->window();
     auto* sheet = new ClusterSheet(window, context, std::move(cluster));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->keepOwnPlacement();
     const QRect area = window->geometry();
     const int height = int(area.height() * 0.72);
     sheet->resize(area.width(), height);

@@ -23,7 +23,7 @@ GpsPickerDialog::GpsPickerDialog(QWidget* parent, PhotoContext context, LatLng s
     : ui::NasTitledDialog(ui::translated(QStringLiteral("photo.geo.visionConfirmTitle")), parent), _context(context), _gcj(gcj), _point(start) {
     setObjectName(QStringLiteral("gpsPickerDialog"));
     auto* body = new QWidget;
-    body->setFixedSize(560, 420);
+    body->setFixedSize(bodySizeFor(parent, QSize(560, 420)));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     _map = map_pins::proxyMap(_context, map_tiles::toDisplay(start, _gcj), 13, _ownLoader);

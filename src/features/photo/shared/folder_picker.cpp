@@ -38,7 +38,7 @@ FolderPickerDialog::FolderPickerDialog(ApiSession& session, Params params, QWidg
     outer->addWidget(title);
 
     auto* content = new QWidget;
-    content->setFixedSize(560, 440);
+    content->setFixedSize(bodySizeFor(parent, QSize(560, 440)));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);

@@ -34,6 +34,7 @@ QLabel* valueLabel(const QString& text) {
 PhotoInfoSheet::PhotoInfoSheet(QWidget* parent, std::optional<std::vector<PhotoInfoRow>> rows, const QString& failure)
     : NasDialogFrame(parent, ui::translated(QStringLiteral("photo.info.title"))) {
     setObjectName(QStringLiteral("photoInfoSheet"));
+    keepOwnPlacement();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);

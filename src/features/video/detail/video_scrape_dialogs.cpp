@@ -56,7 +56,7 @@ VideoTmdbMatchDialog::VideoTmdbMatchDialog(ApiSession& session, VideoItem item, 
     : ui::NasTitledDialog(t("video.scrape.searchTitle"), parent), _session(session), _item(std::move(item)) {
     setObjectName(QStringLiteral("videoTmdbDialog"));
     auto* body = new QWidget;
-    body->setFixedSize(560, 460);
+    body->setFixedSize(bodySizeFor(parent, QSize(560, 460)));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

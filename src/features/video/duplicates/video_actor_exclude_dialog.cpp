@@ -88,7 +88,7 @@ ActorExcludeDialog::ActorExcludeDialog(ApiSession& session, ExcludedActors initi
     column->addLayout(title);
 
     auto* content = new QWidget;
-    content->setFixedSize(440, 460);
+    content->setFixedSize(bodySizeFor(parent, QSize(440, 460)));
     auto* inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(8);

@@ -123,7 +123,7 @@ void VideoJpFilterSheet::redraw() {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setMinimumSize(460, 360);
+    scroll->setMinimumSize(bodySizeFor(parentWidget(), QSize(460, 360)));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setSpacing(6);

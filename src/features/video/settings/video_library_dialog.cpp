@@ -62,7 +62,7 @@ VideoLibraryDialog::VideoLibraryDialog(QWidget* parent, std::optional<VideoLibra
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setMinimumSize(520, 420);
+    scroll->setMinimumSize(bodySizeFor(parent, QSize(520, 420)));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setSpacing(12);

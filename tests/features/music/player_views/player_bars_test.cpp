@@ -73,7 +73,7 @@ TEST_F(MusicDockTest, HiddenWithoutACurrentSongAndShowsTheSongOnceOneIsPlaying) 
 TEST_F(MusicDockTest, TheSongsPartKeepsItsShareWithoutAnArtistOrAHeart) {
     window->resize(1200, 700);
     dock->setGeometry(0, 540, 1200, 100);
-    std::vector<int> widths;
+    std::vector<int> widths, titleWidths, discLefts;
     for (const auto& change : std::vector<std::function<void(MusicListItem&)>>{
              [](MusicListItem&) {},
              [](MusicListItem& e) { e.artist.clear(); },
@@ -88,9 +88,16 @@ TEST_F(MusicDockTest, TheSongsPartKeepsItsShareWithoutAnArtistOrAHeart) {
         play(list, 0);
         QCoreApplication::processEvents();
         widths.push_back(dock->leftArea()->width());
+        titleWidths.push_back(dock->leftArea()->title()->width());
+        discLefts.push_back(dock->leftArea()->disc()->x());
     }
     EXPECT_EQ(widths[1], widths[0]);
     EXPECT_EQ(widths[2], widths[0]);
+    // The title column fills the rest of the part whatever line is under the title; the disc stays where it is.
+    EXPECT_EQ(titleWidths[1], titleWidths[0]);
+    EXPECT_EQ(titleWidths[2], titleWidths[0]);
+    EXPECT_EQ(discLefts[1], discLefts[0]);
+    EXPECT_EQ(discLefts[2], discLefts[0]);
     EXPECT_GE(widths[0], (1200 - 24 - 24) * 3 / 11 - 2);
 }
 

@@ -69,6 +69,8 @@ MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> o
     line->addWidget(_percent);
     line->addSpacing(8);
     line->addWidget(_subtitle, 1);
+    // The line keeps the column's full width when a track has no subtitle (the label is then hidden).
+    line->addStretch(0);
     column->addLayout(line);
     column->addStretch(1);
     row->addLayout(column, 1);

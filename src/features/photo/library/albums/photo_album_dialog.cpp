@@ -13,6 +13,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_pressable.h"
+#include "nas_ui/feedback/nas_dialog_scroll.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/plain_text.h"
@@ -36,7 +37,6 @@ namespace {
 using nas::t;
 const QString kDot = QStringLiteral(" · ");
 constexpr int kDescriptionLimit = 200;
-constexpr int kMaxBodyHeight = 560;
 
 QString kindOf(const PhotoAlbumRule& rule) { return rule.kind ? lenient::jsonText(*rule.kind) : QString(); }
 
@@ -136,7 +136,6 @@ PhotoAlbumDialog::PhotoAlbumDialog(QWidget* parent, PhotoContext photos, std::ve
         _rules = album->rules;
     }
     auto* form = new QWidget;
-    form->setFixedWidth(500);
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(8);
@@ -171,8 +170,9 @@ PhotoAlbumDialog::PhotoAlbumDialog(QWidget* parent, PhotoContext photos, std::ve
     new ui::NasFlowLayout(6, _rulesHost);
     column->addWidget(_rulesHost);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // The buttons go on as many lines as a narrow window needs.
+    auto* buttonRow = new QWidget;
+    auto* buttons = new ui::NasFlowLayout(8, buttonRow);
     QPointer<PhotoAlbumDialog> self(this);
     const auto addButton = [&](ui::NasIcon icon, const char* key, const char* name, std::function<void()> run) {
         auto* b = new ui::NasButton(t(key), ui::NasButton::Variant::outlined, std::move(run));
@@ -190,17 +190,13 @@ PhotoAlbumDialog::PhotoAlbumDialog(QWidget* parent, PhotoContext photos, std::ve
     addButton(ui::NasIcon::event, "photo.album.addDate", "albumAddDate", [self] {
         if (self) runDetached(self->_addDate());
     });
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
     column->addStretch(1);
     _faceButton->setEnabled(false);
     _sceneButton->setEnabled(false);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
-    scroll->setMinimumWidth(520);
+    auto* scroll = new ui::NasDialogScroll(form);
+    scroll->setWantedWidth(520);
     _scroll = scroll;
     setBody(scroll);
 
@@ -274,12 +270,8 @@ void PhotoAlbumDialog::syncRules() {
         flow->addWidget(chip);
     }
     _rulesHost->setVisible(!_rules.empty());
-    // The body grows with the chips up to a height that fits a laptop screen, then scrolls.
-    _rulesHost->layout()->activate();
-    QWidget* form = _scroll->widget();
-    const int wanted = std::max(form->sizeHint().height(), form->layout()->totalHeightForWidth(form->width()));
-    _scroll->setMinimumHeight(std::min(kMaxBodyHeight, wanted + 40));
-    adjustSize();
+    // The body grows with the chips up to the height its window has, then scrolls.
+    _scroll->updateGeometry();
 }
 
 void PhotoAlbumDialog::removeRule(int index) {
@@ -420,9 +412,8 @@ QCoro::Task<std::optional<QString>> showAlbumPicker(QWidget* context, std::vecto
     createRow->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("photo.album.createNew")), 1);
     entry(create, QLatin1String(kAlbumPickerCreate), QStringLiteral("pickAlbumCreate"));
     column->addStretch(1);
-    QScrollArea* scroll = photoScroll(list);
-    scroll->setFixedWidth(380);
-    scroll->setMinimumHeight(std::min(420, list->sizeHint().height() + 4));
+    auto* scroll = new ui::NasDialogScroll(list);
+    scroll->setWantedWidth(380);
     dialog->setBody(scroll);
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);
     if (!code || *code != QDialog::Accepted) co_return std::nullopt;

@@ -4,12 +4,12 @@
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/feedback/nas_dialog_scroll.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/paint/text_label.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace nas::music {
@@ -78,20 +78,12 @@ void DialogUtil::dismissLoading() {
 QDialog* DialogUtil::loadingDialog() { return loading(); }
 
 ui::NasTitledDialog* DialogUtil::createAlertDialog(QWidget* content, ui::TextSource title, const QList<QWidget*>& actions,
-                                                   std::optional<QSize> maximumSize) {
+                                                   std::optional<int> wantedWidth) {
     auto* dialog = new ui::NasTitledDialog(std::move(title), musicHostWindow());
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    auto* scroll = new ui::NasDialogScroll(content);
+    if (wantedWidth) scroll->setWantedWidth(*wantedWidth);
     dialog->setBody(scroll);
     for (QWidget* action : actions) dialog->actions()->addWidget(action);
-    dialog->setMinimumWidth(360);
-    if (maximumSize) dialog->setMaximumSize(*maximumSize);
     return dialog;
 }
 

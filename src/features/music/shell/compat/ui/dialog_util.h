@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QSize>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -36,9 +35,10 @@ public:
                                                ui::TextSource cancelText, std::function<void()> onConfirm = {});
     // An empty message shows none; no button text: "OK".
     static QCoro::Task<void> showInfoDialog(ui::TextSource title, ui::TextSource message, ui::TextSource buttonText = {});
-    // Builds (does not show) a titled dialog with `content` as its scrolling body and the given action buttons.
+    // Builds (does not show) a titled dialog with `content` as its scrolling body and the given action buttons; the
+    // body asks for `wantedWidth` when given (less in a narrow window), else for its content's width.
     static ui::NasTitledDialog* createAlertDialog(QWidget* content, ui::TextSource title, const QList<QWidget*>& actions = {},
-                                                  std::optional<QSize> maximumSize = std::nullopt);
+                                                  std::optional<int> wantedWidth = std::nullopt);
 };
 
 // The phone-width test of the music views: below 600 logical pixels.

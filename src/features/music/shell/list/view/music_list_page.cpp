@@ -206,6 +206,7 @@ QWidget* MusicListPage::openSourceSheet() {
     QWidget* host = window();
     auto* sheet = new ui::NasDialogFrame(host, text("source"));
     sheet->setObjectName(QStringLiteral("musicSourceSheet"));
+    sheet->keepOwnPlacement();
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(sheet);
