@@ -1,5 +1,6 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/mobile/nas_mobile_app_bar.h"
+#include "nas_ui/mobile/nas_tab_bar.h"
 #include "nas_ui/navigation/nas_side_nav.h"
 #include "shell/app_nav_shell.h"
 #include "shell/shell_back.h"
@@ -152,6 +153,34 @@ TEST_F(AppNavShellTest, MorePageItemKeepsTheMoreTabAndBackReturnsToTheList) {
     ASSERT_NE(shell->scaffold()->appBar()->leadingButton(), nullptr);
     shell->scaffold()->appBar()->leadingButton()->click();
     EXPECT_TRUE(shell->isMorePageShowing());
+}
+
+// An entry without a tab of its own highlights the more page's tab, however it was reached (its menu entry in a
+// wide window, then narrowed; or chosen right after another tab's entry), and its page shows, not the more list.
+TEST_F(AppNavShellTest, AnEntryWithoutATabHighlightsTheMoreTabNotTheTabVisitedLast) {
+    struct Case {
+        const char* app;
+        const char* before;
+        const char* entry;
+    };
+    for (const Case& c : {Case{"music", "history", "artists"}, Case{"video", "history", "duplicates"}}) {
+        SCOPED_TRACE(c.entry);
+        for (const int width : {kWide, kNarrow}) {
+            auto shell = make(c.app, c.before, width);
+            shell->select(c.entry);
+            shell->resize(kNarrow, 700);
+            spinFor(20ms);
+            EXPECT_EQ(shell->currentTab(), kMoreTab);
+            EXPECT_FALSE(shell->isMorePageShowing());
+            EXPECT_EQ(shell->key(), c.entry);
+            ASSERT_TRUE(shell->scaffold() && shell->scaffold()->tabBar());
+            const int more = int(appNavSpec(c.app).compactTabs.indexOf(kMoreTab));
+            EXPECT_EQ(shell->scaffold()->tabBar()->selectedIndex(), more);
+            // A tab's own entry takes its tab again.
+            shell->select(c.before);
+            EXPECT_EQ(shell->currentTab(), c.before);
+        }
+    }
 }
 
 TEST_F(AppNavShellTest, WithoutTabsThereIsNoTabBarAndNoMorePage) {
