@@ -38,6 +38,7 @@ AppNavShell::AppNavShell(Params params, QWidget* parent)
       _bulk(new ui::NasBulkController(this)),
       _menuItem(_p.initial) {
     _currentTab = tabOf(_p.initial);
+    if (_currentTab == kMoreTab) _moreItem = _p.initial;
     ShellBackScope::install(this, _p.appId);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,11 +97,22 @@ bool AppNavShell::tabMatches(const AppNavSpec& spec, const QString& tab, const Q
     return false;
 }
 
+bool AppNavShell::isMenuEntry(const QString& itemId) const {
+    for (const NavSectionSpec& section : _spec.sections) {
+        for (const NavItemSpec& item : section.items) {
+            if (item.isDynamic() ? item.idPrefix && itemId.startsWith(*item.idPrefix) : item.id == itemId) return true;
+        }
+    }
+    return false;
+}
+
 QString AppNavShell::tabOf(const QString& itemId) const {
     if (_spec.compactTabs.isEmpty()) return QString();
     for (const QString& tab : _spec.compactTabs) {
         if (tab != kMoreTab && tabMatches(_spec, tab, itemId)) return tab;
     }
+    // An entry of the menu that no tab covers is listed on the more page: that page's tab, not the tab visited last.
+    if (_spec.compactTabs.contains(kMoreTab) && isMenuEntry(itemId)) return kMoreTab;
     if (!_currentTab.isEmpty()) return _currentTab;
     return _spec.compactTabs.first();
 }
@@ -142,6 +154,7 @@ void AppNavShell::resolveFirstDependencies() {
     if (first == _spec.compactTabs.end()) return;
     _currentTab = *first;
     _menuItem = *first;
+    _moreItem.reset();
     if (_p.selection) _p.selection->setQuietly(*first);
     else _ownItem = *first;
 }
@@ -160,6 +173,7 @@ void AppNavShell::setKey(const QString& itemId) {
 
 void AppNavShell::select(const QString& itemId) {
     const QString tab = tabOf(itemId);
+    if (tab == kMoreTab) return selectFromMore(itemId);
     _bulk->hide();
     _menuItem = itemId;
     if (!tab.isEmpty()) _currentTab = tab;
@@ -206,6 +220,7 @@ void AppNavShell::onSelectionChanged(const QString& itemId) {
     if (!_moreItem) {
         const QString tab = tabOf(itemId);
         if (!tab.isEmpty()) _currentTab = tab;
+        if (tab == kMoreTab) _moreItem = itemId;
     }
     rebuild();
 }
@@ -252,7 +267,6 @@ QWidget* AppNavShell::buildWideBody() {
     params.onSelect = [this](const QString& id) { select(id); };
     params.width = collapsed() ? 56 : 128;
     params.fitLabels = true;
-    params.scrollBar = true;
     params.collapsed = collapsed();
     params.title = title();
     params.onToggleCollapsed = [this] { toggleCollapsed(); };

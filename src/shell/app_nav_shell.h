@@ -73,7 +73,8 @@ public:
     std::vector<ui::NasNavGroup> moreGroups() const;
     QString tabLabel(const QString& tabId) const;
     static bool tabMatches(const AppNavSpec& spec, const QString& tab, const QString& itemId);
-    // The tab highlighted for an item: empty without tabs; else the first matching tab, the current one or the first.
+    // The tab highlighted for an item: empty without tabs; else the first matching tab, the more page's for another
+    // entry of the menu, the current one (a page's own sub-item) or the first.
     QString tabOf(const QString& itemId) const;
 
 protected:
@@ -82,6 +83,8 @@ protected:
 
 private:
     bool compact() const;
+    // Whether the item is an entry of the menu (a static one or one loaded from the server).
+    bool isMenuEntry(const QString& itemId) const;
     void resolveFirstDependencies();
     void setKey(const QString& itemId);
     void onSelectionChanged(const QString& itemId);

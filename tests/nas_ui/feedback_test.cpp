@@ -8,6 +8,7 @@
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/mobile/nas_tab_bar.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 
@@ -94,6 +95,31 @@ TEST(Snack, ItsFadeRepaintsOnlyWhereItIsDrawn) {
     EXPECT_GT(bottom->paints, bottomBefore) << "the page under the snack is painted beneath it";
     EXPECT_TRUE(host->isVisible());
     EXPECT_TRUE(host->mask().contains(QPoint(w.window->width() / 2, w.window->height() - 30)));
+}
+
+// A snack shows above a tab bar or selection bar at the window's foot, also one that comes while it shows, and
+// back at the foot once the bar is gone.
+TEST(Snack, ShowsAboveTheBarsAtTheWindowsFoot) {
+    StyledWindow w("aurora", NasBrightness::dark, {420, 600});
+    w.column->setContentsMargins(0, 0, 0, 0);  // the bar at the window's very foot, as in the compact frame
+    NasSnackHost* host = NasSnackHost::install(w.window.get());
+    auto* page = w.add(new QWidget);
+    page->setMinimumHeight(200);
+    auto* bar = new NasBottomTabBar({{"a", "Songs", NasIcon::musicNote}, {"b", "More", NasIcon::moreHoriz}}, "a", nullptr);
+    bar->hide();
+    w.add(bar);
+    w.show();
+    NasSnack::showOn(host, "Saved", {.error = false, .icon = false, .duration = 5000ms});
+    const auto snackBottom = [&] {
+        const QRect drawn = host->mask().boundingRect();
+        return drawn.bottom();
+    };
+    const int alone = snackBottom();
+    bar->show();
+    ASSERT_TRUE(nas::test::spinUntil([&] { return snackBottom() < alone; }));
+    EXPECT_EQ(alone - snackBottom(), bar->height()) << "the snack rises by the tab bar's height";
+    bar->hide();
+    EXPECT_TRUE(nas::test::spinUntil([&] { return snackBottom() == alone; }));
 }
 
 TEST(Snack, WithoutHostNothingHappens) {

@@ -1,5 +1,6 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/mobile/nas_mobile_app_bar.h"
+#include "nas_ui/mobile/nas_tab_bar.h"
 #include "nas_ui/navigation/nas_side_nav.h"
 #include "shell/app_nav_shell.h"
 #include "shell/shell_back.h"
@@ -154,6 +155,34 @@ TEST_F(AppNavShellTest, MorePageItemKeepsTheMoreTabAndBackReturnsToTheList) {
     EXPECT_TRUE(shell->isMorePageShowing());
 }
 
+// An entry without a tab of its own highlights the more page's tab, however it was reached (its menu entry in a
+// wide window, then narrowed; or chosen right after another tab's entry), and its page shows, not the more list.
+TEST_F(AppNavShellTest, AnEntryWithoutATabHighlightsTheMoreTabNotTheTabVisitedLast) {
+    struct Case {
+        const char* app;
+        const char* before;
+        const char* entry;
+    };
+    for (const Case& c : {Case{"music", "history", "artists"}, Case{"video", "history", "duplicates"}}) {
+        SCOPED_TRACE(c.entry);
+        for (const int width : {kWide, kNarrow}) {
+            auto shell = make(c.app, c.before, width);
+            shell->select(c.entry);
+            shell->resize(kNarrow, 700);
+            spinFor(20ms);
+            EXPECT_EQ(shell->currentTab(), kMoreTab);
+            EXPECT_FALSE(shell->isMorePageShowing());
+            EXPECT_EQ(shell->key(), c.entry);
+            ASSERT_TRUE(shell->scaffold() && shell->scaffold()->tabBar());
+            const int more = int(appNavSpec(c.app).compactTabs.indexOf(kMoreTab));
+            EXPECT_EQ(shell->scaffold()->tabBar()->selectedIndex(), more);
+            // A tab's own entry takes its tab again.
+            shell->select(c.before);
+            EXPECT_EQ(shell->currentTab(), c.before);
+        }
+    }
+}
+
 TEST_F(AppNavShellTest, WithoutTabsThereIsNoTabBarAndNoMorePage) {
     auto shell = make("blog", "aiNews", kNarrow);
     EXPECT_EQ(shell->tabOf("aiNews"), "");
@@ -201,8 +230,8 @@ std::vector<QWidget*> navRows(const ui::NasSideNav* nav) {
     return rows;
 }
 
-// The column is on screen at its final height.
-bool shown(const ui::NasSideNav* nav) { return nav && nav->isVisible() && nav->verticalScrollBar()->isVisible(); }
+// The column is on screen at its final height (shorter than its entries).
+bool shown(const ui::NasSideNav* nav) { return nav && nav->isVisible() && nav->verticalScrollBar()->maximum() > 0; }
 
 bool rowInView(const ui::NasSideNav* nav, const QString& id) {
     const QWidget* row = nav->rowFor(id);
@@ -216,7 +245,7 @@ TEST_F(AppNavShellTest, ChoosingAnEntryBelowTheFoldKeepsTheScrollAndTheChoiceInV
     auto shell = make("photo", "home", kWide, &selection);
     shell->resize(kWide, 320);
     ASSERT_TRUE(test::spinUntil([&] { return shown(shell->sideNav()); }));
-    EXPECT_TRUE(shell->sideNav()->verticalScrollBar()->isVisible()) << "a column taller than the window can be scrolled";
+    EXPECT_FALSE(shell->sideNav()->verticalScrollBar()->isVisible()) << "a column taller than the window scrolls without a bar";
 
     // The last entry, reached by scrolling down, stays in view once chosen.
     QScrollBar* bar = shell->sideNav()->verticalScrollBar();

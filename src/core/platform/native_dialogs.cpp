@@ -42,38 +42,68 @@ QString suggestedFileName(const QString& name) {
     return file;
 }
 
-QCoro::Task<QStringList> DesktopNativeDialogs::pickFiles(QWidget* parent, OpenFileOptions options) {
-    // The dialog runs its own event loop; a parent deleted meanwhile must not be used afterwards.
-    QPointer<QWidget> owner(parent);
-    const QString filter = fileDialogFilter(options.filters);
-    QStringList files;
-    if (options.single) {
-        const QString file = QFileDialog::getOpenFileName(owner, options.title, QString(), filter);
-        if (!file.isEmpty()) files << file;
-    } else {
-        files = QFileDialog::getOpenFileNames(owner, options.title, QString(), filter);
+QString startFolderPath(StartFolder folder) {
+    QStandardPaths::StandardLocation kind = QStandardPaths::DownloadLocation;
+    switch (folder) {
+    case StartFolder::pictures: kind = QStandardPaths::PicturesLocation; break;
+    case StartFolder::music: kind = QStandardPaths::MusicLocation; break;
+    case StartFolder::downloads: break;
     }
+    const QString path = QStandardPaths::writableLocation(kind);
+    return !path.isEmpty() && QDir(path).exists() ? path : QDir::homePath();
+}
+
+std::unique_ptr<QFileDialog> DesktopNativeDialogs::openDialog(QWidget* parent, const OpenFileOptions& options) {
+    auto dialog = std::make_unique<QFileDialog>(parent, options.title, startFolderPath(options.startIn), fileDialogFilter(options.filters));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(options.single ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> DesktopNativeDialogs::saveDialog(QWidget* parent, const SaveFileOptions& options) {
+    auto dialog = std::make_unique<QFileDialog>(parent, options.title, startFolderPath(options.startIn), fileDialogFilter(options.filters));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (const QString name = suggestedFileName(options.suggestedName); !name.isEmpty()) dialog->selectFile(name);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> DesktopNativeDialogs::directoryDialog(QWidget* parent, const QString& confirmText) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), startFolderPath(StartFolder::downloads));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    if (!confirmText.isEmpty()) dialog->setLabelText(QFileDialog::Accept, confirmText);
+    return dialog;
+}
+
+namespace {
+
+// The files chosen in the dialog, run modally; none when cancelled. Its parent may go (and take the dialog with it)
+// while the dialog runs its own event loop.
+QStringList runChooser(std::unique_ptr<QFileDialog> made) {
+    const QPointer<QFileDialog> dialog = made.release();
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const QStringList files = dialog && accepted ? dialog->selectedFiles() : QStringList();
+    delete dialog.data();
+    return files;
+}
+
+}  // namespace
+
+QCoro::Task<QStringList> DesktopNativeDialogs::pickFiles(QWidget* parent, OpenFileOptions options) {
+    QStringList files = runChooser(openDialog(parent, options));
+    if (options.single) files = files.mid(0, 1);
     co_return files;
 }
 
 QCoro::Task<std::optional<QString>> DesktopNativeDialogs::pickSaveFile(QWidget* parent, SaveFileOptions options) {
-    QPointer<QWidget> owner(parent);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name = suggestedFileName(options.suggestedName);
-    const QString start = name.isEmpty() ? folder : QDir(folder).filePath(name);
-    const QString chosen = QFileDialog::getSaveFileName(owner, options.title, start, fileDialogFilter(options.filters));
-    co_return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+    const QStringList chosen = runChooser(saveDialog(parent, options));
+    co_return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen.first());
 }
 
 QCoro::Task<std::optional<QString>> DesktopNativeDialogs::pickDirectory(QWidget* parent, QString confirmText) {
-    QPointer<QWidget> owner(parent);
-    QFileDialog dialog(owner);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    if (!confirmText.isEmpty()) dialog.setLabelText(QFileDialog::Accept, confirmText);
-    std::optional<QString> chosen;
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().first();
-    co_return chosen;
+    const QStringList chosen = runChooser(directoryDialog(parent, confirmText));
+    co_return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen.first());
 }
 
 bool DesktopNativeDialogs::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }

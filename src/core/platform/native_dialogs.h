@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace nas {
@@ -21,17 +22,25 @@ struct FileTypeFilter {
     QStringList patterns;
 };
 
+// The user's folder a file dialog opens in, as fits what is chosen.
+enum class StartFolder { downloads, pictures, music };
+
 struct OpenFileOptions {
     QString title;
     QList<FileTypeFilter> filters;  // none: every file
     bool single = false;            // at most one file
+    StartFolder startIn = StartFolder::downloads;
 };
 
 struct SaveFileOptions {
     QString title;
     QString suggestedName;  // a file name; any folder part is dropped
     QList<FileTypeFilter> filters;
+    StartFolder startIn = StartFolder::downloads;
 };
+
+// The folder of `folder` on this machine; the home folder when the user has none of that kind.
+QString startFolderPath(StartFolder folder);
 
 // The filter text of Qt's file dialogs: "Images (*.jpg *.png);;Text (*.txt)"; empty for no filters.
 QString fileDialogFilter(const QList<FileTypeFilter>& filters);
@@ -48,6 +57,7 @@ public:
     // A local path to write to, or none when the user cancels.
     virtual QCoro::Task<std::optional<QString>> pickSaveFile(QWidget* parent, SaveFileOptions options) = 0;
     // A local folder, or none when the user cancels or the chooser fails. `confirmText` labels the accept button.
+    // The chooser opens in the user's downloads folder.
     virtual QCoro::Task<std::optional<QString>> pickDirectory(QWidget* parent, QString confirmText) = 0;
     // Opens an address in the system's web browser; false when that failed.
     virtual bool openUrl(const QUrl& url) = 0;
@@ -62,6 +72,11 @@ void setNativeDialogs(std::shared_ptr<NativeDialogs> dialogs);
 // Qt's file dialogs, QDesktopServices and the system clipboard.
 class DesktopNativeDialogs : public NativeDialogs {
 public:
+    // The file dialog each chooser runs, set up but not shown.
+    static std::unique_ptr<QFileDialog> openDialog(QWidget* parent, const OpenFileOptions& options);
+    static std::unique_ptr<QFileDialog> saveDialog(QWidget* parent, const SaveFileOptions& options);
+    static std::unique_ptr<QFileDialog> directoryDialog(QWidget* parent, const QString& confirmText);
+
     QCoro::Task<QStringList> pickFiles(QWidget* parent, OpenFileOptions options) override;
     QCoro::Task<std::optional<QString>> pickSaveFile(QWidget* parent, SaveFileOptions options) override;
     QCoro::Task<std::optional<QString>> pickDirectory(QWidget* parent, QString confirmText) override;

@@ -127,6 +127,7 @@ QCoro::Task<void> AiNewsPage::_uploadVoice() {
         options.title = nas::tr("blog.voice.upload");
         options.filters.append(FileTypeFilter{QStringLiteral("audio"), audioPatterns()});
         options.single = true;
+        options.startIn = StartFolder::music;
         const QStringList picked = co_await nativeDialogs().pickFiles(this, std::move(options));
         if (picked.isEmpty()) co_return;
         const QFileInfo info(picked.front());

@@ -264,7 +264,7 @@ QCoro::Task<void> PhotoSourcePage::uploadPhotos() {
     }
     const QString target = _libraries.front().id;
     QPointer<PhotoSourcePage> self(this);
-    OpenFileOptions options;
+    const OpenFileOptions options{.startIn = StartFolder::pictures};
     const QStringList files = co_await nativeDialogs().pickFiles(this, options);
     if (!self || files.isEmpty()) co_return;
     _busy = true;

@@ -5,6 +5,7 @@
 #include "core/audio_background.h"
 #include "core/client_logger.h"
 #include "core/platform/read_ahead.h"
+#include "core/qt_own_texts.h"
 #include "core/player/mpv_handle_reaper.h"
 #include "core/player/mpv_player.h"
 #include "core/terminal/terminal_socket.h"
@@ -111,6 +112,7 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     ApiSession& session = *services.session;
     co_await step("settings", [&appearance] { return appearance.load(); });
     co_await step("translation", services.initTranslation);
+    followLanguageWithQtTexts();
     // The window comes before anything that may wait on the server: it shows the spinner until the restore ends.
     auto* root = new VidiZovApp(mode, services.pages, session, appearance, /*awaitingRestore=*/true);
     QPointer<VidiZovApp> guard(root);

@@ -16,11 +16,35 @@ namespace nas::ui {
 
 namespace {
 constexpr char kSnackHostProperty[] = "nasSnackHost";
+constexpr char kKeepAboveProperty[] = "nasSnackKeepsAbove";
 constexpr int kSnackHeight = 48;
 constexpr int kSnackMargin = 16;
 constexpr int kSnackMaxWidth = 560;
 constexpr double kSnackRise = 12;  // the snack slides up this far as it fades in
 const std::vector<NasShadow> kSnackShadow = {{QColor(0, 0, 0, 60), {0, 4}, 12}};
+
+// Places the snack of a foot bar's window again when the bar comes, goes or moves.
+class FootBarWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (auto* host = NasSnackHost::of(static_cast<QWidget*>(watched)); host && host->isShowing())
+                QMetaObject::invokeMethod(host, [host = QPointer<NasSnackHost>(host)] {
+                    if (host) host->footBarsChanged();
+                }, Qt::QueuedConnection);
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
 }  // namespace
 
 NasSnackHost::NasSnackHost(QWidget* window) : QWidget(window), fade_(new NasTween(this)) {
@@ -43,6 +67,11 @@ NasSnackHost::NasSnackHost(QWidget* window) : QWidget(window), fade_(new NasTwee
 NasSnackHost* NasSnackHost::install(QWidget* window) {
     if (auto* existing = attachedScope<NasSnackHost>(window, kSnackHostProperty)) return existing;
     return new NasSnackHost(window);
+}
+
+void NasSnackHost::keepAbove(QWidget* bar) {
+    bar->setProperty(kKeepAboveProperty, true);
+    bar->installEventFilter(new FootBarWatch(bar));
 }
 
 NasSnackHost* NasSnackHost::of(const QWidget* widget) { return nearestScope<NasSnackHost>(widget, kSnackHostProperty); }
@@ -97,8 +126,28 @@ bool NasSnackHost::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void NasSnackHost::footBarsChanged() {
+    if (footBarsHeight() == footInset_) return;
+    place();
+    update();
+}
+
+int NasSnackHost::footBarsHeight() const {
+    QWidget* window = parentWidget();
+    if (!window) return 0;
+    int inset = 0;
+    for (QWidget* bar : window->findChildren<QWidget*>()) {
+        if (!bar->property(kKeepAboveProperty).toBool() || !bar->isVisible()) continue;
+        const QRect at(bar->mapTo(window, QPoint(0, 0)), bar->size());
+        // Only a bar that reaches the window's foot: one inside a page higher up is not in the snack's way.
+        if (at.bottom() >= window->height() - 2 && at.top() > 0) inset = std::max(inset, window->height() - at.top());
+    }
+    return inset;
+}
+
 void NasSnackHost::place() {
     if (QWidget* window = parentWidget()) setGeometry(window->rect());
+    footInset_ = footBarsHeight();
     // The host covers the window only where a snack is drawn: a frame of its fade repaints that much of the window,
     // not all of it, and the rest of the window is never under the host.
     const QRectF drawn = snackRect().adjusted(0, 0, 0, kSnackRise) + shadowMargins(kSnackShadow);
@@ -107,7 +156,7 @@ void NasSnackHost::place() {
 
 QRectF NasSnackHost::snackRect() const {
     const double width = std::min<double>(kSnackMaxWidth, this->width() - 2 * kSnackMargin);
-    return {(this->width() - width) / 2, double(height() - kSnackMargin - kSnackHeight), width, double(kSnackHeight)};
+    return {(this->width() - width) / 2, double(height() - footInset_ - kSnackMargin - kSnackHeight), width, double(kSnackHeight)};
 }
 
 void NasSnackHost::paintEvent(QPaintEvent*) {

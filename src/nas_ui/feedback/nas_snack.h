@@ -31,6 +31,11 @@ public:
 
     // Installs a host over `window` (the root view and every full-window page do); the existing one when there is one.
     static NasSnackHost* install(QWidget* window);
+    // A bar that stands at its window's foot (tab bar, selection bar): snacks show above it while it is shown there,
+    // so that they never cover its entries.
+    static void keepAbove(QWidget* bar);
+    // Places the snack on show again, above the foot bars as they stand now.
+    void footBarsChanged();
     // The nearest host above `widget`, or null.
     static NasSnackHost* of(const QWidget* widget);
 
@@ -60,12 +65,15 @@ private:
     explicit NasSnackHost(QWidget* window);
     void showNext();
     void place();
+    // The height of the bars at the window's foot that snacks keep above.
+    int footBarsHeight() const;
     QRectF snackRect() const;
 
     std::deque<Snack> queue_;
     std::optional<Snack> current_;
     QTimer hideTimer_;
     NasTween* fade_;
+    int footInset_ = 0;
 };
 
 struct NasSnack {

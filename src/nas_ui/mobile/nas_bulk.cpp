@@ -2,6 +2,7 @@
 
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/widget_scope.h"
 #include "nas_ui/theme/style_scope.h"
@@ -49,6 +50,7 @@ NasBulkController* NasBulkScope::maybeOf(const QWidget* widget) {
 
 NasBulkBar::NasBulkBar(NasBulkSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec)) {
     setFixedHeight(56);
+    NasSnackHost::keepAbove(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 4, 0);
     row->setSpacing(0);

@@ -1,5 +1,6 @@
 #include "nas_ui/mobile/nas_tab_bar.h"
 
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QMouseEvent>
@@ -24,6 +25,7 @@ NasBottomTabBar::NasBottomTabBar(std::vector<NasTabItem> tabs, const QString& cu
       selected_(selectedIndex(tabs_, currentId, aliases, activeTab)) {
     setFixedHeight(64);
     setCursor(Qt::PointingHandCursor);
+    NasSnackHost::keepAbove(this);
 }
 
 bool NasBottomTabBar::matches(const QString& tabId, const QString& currentId, const NasTabAliases& aliases) {

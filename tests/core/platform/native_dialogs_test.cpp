@@ -1,6 +1,9 @@
 #include "core/platform/native_dialogs.h"
 #include "support/run_task.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace nas {
@@ -44,6 +47,37 @@ TEST(FakeNativeDialogs, AnswersInTurnAndRecordsEveryChooser) {
     EXPECT_EQ(dialogs.fileRequests[1].filters.front().patterns, QStringList{"*.jpg"});
     ASSERT_EQ(dialogs.saveRequests.size(), 2u);
     EXPECT_EQ(dialogs.saveRequests[0].suggestedName, "year.png");
+}
+
+// The file choosers open in the user's folder that fits what is chosen (pictures, music, downloads), never in the
+// program's working folder; the home folder where the user has no such folder.
+TEST(DesktopNativeDialogs, ChoosersOpenInTheUsersFolderThatFits) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+    const QString pictures = home.path() + "/Pictures", music = home.path() + "/Music", downloads = home.path() + "/Downloads";
+    for (const QString& folder : {pictures, music, downloads}) ASSERT_TRUE(QDir().mkpath(folder));
+    const auto folderOf = [](const std::unique_ptr<QFileDialog>& dialog) { return QDir(dialog->directory()).canonicalPath(); };
+    const auto canonical = [](const QString& path) { return QDir(path).canonicalPath(); };
+
+    EXPECT_EQ(folderOf(DesktopNativeDialogs::openDialog(nullptr, {.title = "Photos", .startIn = StartFolder::pictures})), canonical(pictures));
+    EXPECT_EQ(folderOf(DesktopNativeDialogs::openDialog(nullptr, {.title = "Voice", .single = true, .startIn = StartFolder::music})), canonical(music));
+    EXPECT_EQ(folderOf(DesktopNativeDialogs::openDialog(nullptr, {.title = "Upload"})), canonical(downloads));
+    const auto save = DesktopNativeDialogs::saveDialog(nullptr, {.title = "Save", .suggestedName = "../year.png", .startIn = StartFolder::pictures});
+    EXPECT_EQ(folderOf(save), canonical(pictures));
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(folderOf(DesktopNativeDialogs::directoryDialog(nullptr, "Choose")), canonical(downloads));
+    EXPECT_EQ(DesktopNativeDialogs::openDialog(nullptr, {.single = true})->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(DesktopNativeDialogs::openDialog(nullptr, {})->fileMode(), QFileDialog::ExistingFiles);
+
+    // No music folder: the home folder.
+    ASSERT_TRUE(QDir(music).removeRecursively());
+    EXPECT_EQ(folderOf(DesktopNativeDialogs::openDialog(nullptr, {.startIn = StartFolder::music})), canonical(home.path()));
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 }  // namespace

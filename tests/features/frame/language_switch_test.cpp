@@ -8,6 +8,10 @@
 #include "testserver/data/news_podcast.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 
 namespace nas::frame_test {
 namespace {
@@ -57,6 +61,35 @@ TEST_F(LanguageSwitchTest, EveryOpenAppShowsEnglishRightAfterTheSwitch) {
         const QStringList old = chineseShownWith(shell, app);
         EXPECT_TRUE(old.isEmpty()) << app.toStdString() << ": " << old.join(QStringLiteral(" | ")).toStdString();
     }
+}
+
+// Qt's own texts (the standard buttons of its dialogs, a text field's menu) are in the interface's language from the
+// start, and follow a switch while the window runs, both ways.
+TEST_F(LanguageSwitchTest, QtsOwnTextsFollowTheInterfaceLanguage) {
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    const auto cancel = [&] { return buttons.button(QDialogButtonBox::Cancel)->text(); };
+    const auto menuTexts = [&] {
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) texts << action->text();
+        return texts.join(u'|');
+    };
+    ASSERT_EQ(I18n::instance().locale(), "zh-CN");
+    EXPECT_EQ(cancel(), QStringLiteral("取消"));
+    EXPECT_TRUE(test::holdsChinese(menuTexts())) << menuTexts().toStdString();
+
+    runTask(setLocale(QStringLiteral("en-US"), settings.store));
+    spinFor(20ms);
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(test::holdsChinese(menuTexts())) << menuTexts().toStdString();
+
+    runTask(setLocale(QStringLiteral("zh-CN"), settings.store));
+    spinFor(20ms);
+    EXPECT_EQ(cancel(), QStringLiteral("取消"));
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ QCoro::Task<std::optional<QString>> PhotoDownload::save(QWidget* parent, const A
     const QMap<QString, QString> headers = session.authHeaders();
     SaveFileOptions dialog;
     dialog.suggestedName = safeFileName(suggestedName);
+    dialog.startIn = StartFolder::pictures;
     const std::optional<QString> target = co_await nativeDialogs().pickSaveFile(parent, dialog);
     if (!target || target->isEmpty()) co_return std::nullopt;
     co_await download(std::move(url), origin, headers, *target, options);

@@ -35,6 +35,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
 QCoro::Task<std::optional<QString>> saveAnnualReportPng(QWidget* parent, QByteArray bytes, QString suggestedName) {
     SaveFileOptions options;
     options.suggestedName = suggestedName;
+    options.startIn = StartFolder::pictures;
     const std::optional<QString> path = co_await nativeDialogs().pickSaveFile(parent, options);
     if (!path) co_return std::nullopt;
     writeFileAtomically(*path, bytes);
