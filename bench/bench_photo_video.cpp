@@ -1,6 +1,5 @@
 // The photo video page: from opening the page to the first video frame drawn, playing a photo library video from
 // the stand-in server on loopback. The picture needs OpenGL: run under xvfb-run.
-#include "core/audio_focus.h"
 #include "core/player/mpv_handle_reaper.h"
 #include "core/player/surface/video_surface_choice.h"
 #include "features/photo/shared/photo_video_page.h"
@@ -34,14 +33,13 @@ void BM_PhotoVideoFirstFrame(benchmark::State& state) {
             }
     }
     const nas::PhotoContext context(*peer.session);
-    nas::AudioFocus focus;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         nas::PhotoVideoPage::Options options;
         options.player.audioOutput = QStringLiteral("null");
         QWidget window;
-        auto* page = new nas::PhotoVideoPage(context, {context.media().file(path), QStringLiteral("clip.mp4"), std::nullopt}, options, focus, &window);
+        auto* page = new nas::PhotoVideoPage(context, {context.media().file(path), QStringLiteral("clip.mp4"), std::nullopt}, options, &window);
         page->resize(960, 540);
         window.resize(960, 540);
         window.show();

@@ -13,6 +13,7 @@
 #include "features/home/home_page.h"
 #include "features/login/login_page.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
+#include "features/music/standalone/music_mini_player_bar.h"
 #include "features/music/standalone/music_page.h"
 #include "features/music/standalone/music_playback_service.h"
 #include "features/photo/library/photo_page.h"
@@ -63,13 +64,26 @@ QCoro::Task<bool> step(const char* name, std::function<QCoro::Task<void>()> body
     co_return !failure;
 }
 
+// The music launch mode's window: the standalone page with the player's mini bar at its foot, as the shell's frames
+// carry it, so that a song can be paused and its player opened again after the player page was left.
+QWidget* musicLaunchFrame() {
+    auto* frame = new QWidget;
+    frame->setObjectName(QStringLiteral("musicLaunchFrame"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new music::MusicPage({ApiSession::instance(), music::MusicPlaybackService::instance()}), 1);
+    column->addWidget(new music::MiniPlayerBar(music::MusicPlaybackService::instance()));
+    return frame;
+}
+
 }  // namespace
 
 QWidget* signedInPage(AppLaunchMode mode) {
     if (mode == AppLaunchMode::full) return new AppShell(ApiSession::instance(), SettingsStore::instance());
     if (mode == AppLaunchMode::sync) return new SyncPage(SyncPageServices::process(ApiSession::instance(), SettingsStore::instance()));
     if (mode == AppLaunchMode::photo) return new PhotoPage(PhotoContext(ApiSession::instance()), SettingsStore::instance());
-    if (mode == AppLaunchMode::music) return new music::MusicPage({ApiSession::instance(), music::MusicPlaybackService::instance()});
+    if (mode == AppLaunchMode::music) return musicLaunchFrame();
     // The single-feature launch modes get their pages with their feature areas.
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);

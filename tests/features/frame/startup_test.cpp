@@ -223,7 +223,11 @@ TEST_F(StartupTest, TvModeScalesTextAndLaunchModeSetsTheTitle) {
 
 TEST_F(StartupTest, MusicLaunchModeShowsTheStandalonePageAndTheShellGetsItsMiniBar) {
     std::unique_ptr<QWidget> page(signedInPage(AppLaunchMode::music));
-    EXPECT_TRUE(qobject_cast<music::MusicPage*>(page.get()));
+    EXPECT_TRUE(page->findChild<music::MusicPage*>());
+    // The launch mode's window has no shell: it carries the bar itself.
+    auto* ownBar = page->findChild<music::MiniPlayerBar*>();
+    ASSERT_TRUE(ownBar);
+    EXPECT_TRUE(ownBar->isHidden());
     page.reset();
 
     registerFeaturePages();

@@ -5,6 +5,7 @@
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "support/page_fixture.h"
 
 #include <QDialog>
@@ -61,6 +62,25 @@ TEST_P(MusicKitTest, ToastShowsPlainTextAndGoes) {
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(spinUntil([] { return ToastUtil::current() == nullptr; }));
     ToastUtil::setDuration(ToastUtil::kDuration);
+}
+
+TEST_P(MusicKitTest, ToastStaysAsLongAsTheKitsSnacksAndAboveThePagesFootBars) {
+    EXPECT_EQ(ToastUtil::kDuration, ui::NasSnackHost::kDefaultDuration);
+    // A pager standing where a toast would otherwise show.
+    auto* pager = new QWidget(window.get());
+    pager->setGeometry(0, window->height() - 150, window->width(), 48);
+    pager->show();
+    ToastUtil::keepClear(pager);
+    ToastUtil::show(QStringLiteral("Cannot reach the server"));
+    QWidget* toast = ToastUtil::current();
+    ASSERT_TRUE(toast);
+    EXPECT_LE(toast->geometry().bottom(), pager->geometry().top()) << "over the pager";
+    EXPECT_FALSE(toast->geometry().intersects(pager->geometry()));
+    // Once the bar goes, the toast keeps its usual place.
+    pager->hide();
+    ToastUtil::show(QStringLiteral("Cannot reach the server"));
+    EXPECT_EQ(ToastUtil::current()->geometry().bottom() + 1, window->height() - 96);
+    delete pager;
 }
 
 TEST_P(MusicKitTest, LoadingDialogClosesOnlyByItsOwner) {

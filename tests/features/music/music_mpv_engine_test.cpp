@@ -193,5 +193,24 @@ TEST_F(MusicNoSoundOutputTest, EachTryIsToldOnceInPlainWordsInTheLanguageOfTheMo
     EXPECT_FALSE(service->isPlaying());
 }
 
+TEST_F(MusicNoSoundOutputTest, WithTheServerGoneATapAndPlayAreEachToldWhy) {
+    const auto songs = runTask(music::MusicListApiService::instance()->listPaged(1, 4)).items;
+    ASSERT_GE(songs.size(), 2u);
+    service->core();
+    ASSERT_TRUE(engine);
+    int failures = 0;
+    QObject::connect(service.get(), &music::MusicPlayServiceController::playbackFailed, [&] { ++failures; });
+    server.stop();
+    runTask(service->playFromList(songs, songs[0]));
+    ASSERT_TRUE(spinUntil([&] { return failures == 1; }));
+    EXPECT_EQ(toastText(), tr(QStringLiteral("error.cannotConnect")));
+    music::ToastUtil::show(QString());
+    // Play tries again, and says so again.
+    runTask(service->play());
+    ASSERT_TRUE(spinUntil([&] { return failures == 2; }));
+    EXPECT_EQ(toastText(), tr(QStringLiteral("error.cannotConnect")));
+    EXPECT_FALSE(service->isPlaying());
+}
+
 }  // namespace
 }  // namespace nas::test

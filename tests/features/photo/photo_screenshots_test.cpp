@@ -1,6 +1,5 @@
 // Screenshots of the photo pages in the light and the dark theme, into "<test program dir>/screenshots". The
 // video page draws with OpenGL: its screenshot runs under Xvfb (a CTest entry of its own) and is skipped elsewhere.
-#include "core/audio_focus.h"
 #include "core/player/mpv_handle_reaper.h"
 #include "features/photo/photo_folders_page.h"
 #include "features/photo/photo_home_page.h"
@@ -120,9 +119,8 @@ TEST_F(PhotoScreenshots, VideoPageUnderOpenGL) {
     for (const auto& [theme, brightness] : kThemes) {
         PhotoVideoPage::Options options;
         options.player.audioOutput = "null";
-        AudioFocus focus;
         auto* page = host(new PhotoVideoPage(context(), {context().media().file(path), QStringLiteral("VID_2031.mp4"), QStringLiteral("0:04  ·  1280×720")},
-                                             options, focus),
+                                             options),
                           QSize(960, 600), brightness);
         ASSERT_TRUE(spinUntil([&] { return page->position() > 0.5; }, 30s));
         page->toggle();

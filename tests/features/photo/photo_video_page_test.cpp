@@ -16,8 +16,6 @@ constexpr auto kPlayerWait = 30s;
 
 class PhotoVideoPageTest : public PhotoPageTest {
 protected:
-    AudioFocus focus;
-
     void SetUp() override {
         ASSERT_NE(testserver::mediaClip("video.mp4"), nullptr) << "no media clips in " << testserver::mediaClipDir();
         PhotoPageTest::SetUp();
@@ -40,7 +38,7 @@ protected:
         options.player.videoOutput = "null";
         options.player.audioOutput = "null";
         options.surface = false;
-        return host(new PhotoVideoPage(context(), {url, QStringLiteral("clip.mp4"), std::move(subtitle)}, options, focus));
+        return host(new PhotoVideoPage(context(), {url, QStringLiteral("clip.mp4"), std::move(subtitle)}, options));
     }
 };
 
@@ -53,7 +51,6 @@ TEST_F(PhotoVideoPageTest, PlaysPausesSeeksAndStepsBack) {
     EXPECT_FALSE(page->buffering());
     EXPECT_GT(page->duration(), 1.0);
     EXPECT_FALSE(page->findChild<QWidget*>("videoBigPlay")->isVisible());
-    EXPECT_TRUE(focus.holds(page->player()));
 
     QTest::keyClick(page, Qt::Key_Space);
     ASSERT_TRUE(spinUntil([&] { return !page->playing(); }, kPlayerWait));
@@ -68,21 +65,38 @@ TEST_F(PhotoVideoPageTest, PlaysPausesSeeksAndStepsBack) {
     ASSERT_TRUE(spinUntil([&] { return page->playing(); }, kPlayerWait));
 }
 
-TEST_F(PhotoVideoPageTest, AnotherPlayerTakingTheFocusPausesIt) {
+TEST_F(PhotoVideoPageTest, AVideoThatEndedPlaysAgainFromTheStartWithEitherPlayButton) {
     PhotoVideoPage* page = open(videoUrl());
-    ASSERT_TRUE(spinUntil([&] { return page->playing(); }, kPlayerWait));
-    int otherStopped = 0;
+    ASSERT_TRUE(spinUntil([&] { return page->playing() && page->duration() > 1.0; }, kPlayerWait));
+    for (const char* button : {"videoToggle", "videoBigPlay"}) {
+        SCOPED_TRACE(button);
+        page->seekToShare(0.9);
+        ASSERT_TRUE(spinUntil([&] { return page->player()->isEofReached() && !page->playing(); }, kPlayerWait));
+        ASSERT_TRUE(spinUntil([&] { return page->findChild<QWidget*>(button)->isVisible(); }, kPlayerWait));
+        click(page, button);
+        ASSERT_TRUE(spinUntil([&] { return page->playing() && page->position() > 0.05 && page->position() < page->duration() * 0.8; }, kPlayerWait))
+            << page->position();
+    }
+}
+
+TEST_F(PhotoVideoPageTest, PlayingLeavesTheAudioFocusWithWhoeverHoldsIt) {
+    AudioFocus& focus = AudioFocus::instance();
+    int musicStopped = 0;
     const int music = 0;
-    AudioFocus::Stop stop = [&otherStopped]() -> QCoro::Task<void> {
-        ++otherStopped;
+    AudioFocus::Stop stop = [&musicStopped]() -> QCoro::Task<void> {
+        ++musicStopped;
         co_return;
     };
     runTask(focus.request(&music, stop));
-    EXPECT_TRUE(spinUntil([&] { return !page->playing(); }, kPlayerWait));
-    // Playing again takes the focus back and stops the other owner.
+    PhotoVideoPage* page = open(videoUrl());
+    ASSERT_TRUE(spinUntil([&] { return page->playing(); }, kPlayerWait));
+    page->toggle();
+    ASSERT_TRUE(spinUntil([&] { return !page->playing(); }, kPlayerWait));
     page->toggle();
     ASSERT_TRUE(spinUntil([&] { return page->playing(); }, kPlayerWait));
-    EXPECT_EQ(otherStopped, 1);
+    EXPECT_EQ(musicStopped, 0);
+    EXPECT_TRUE(focus.holds(&music));
+    focus.release(&music);
 }
 
 TEST_F(PhotoVideoPageTest, AnUndecodableAddressShowsTheErrorViewWhileAudioErrorsAreIgnored) {
@@ -99,7 +113,11 @@ TEST_F(PhotoVideoPageTest, AnUndecodableAddressShowsTheErrorViewWhileAudioErrors
     ASSERT_TRUE(spinUntil([&] { return broken->error().has_value(); }, kPlayerWait));
     auto* text = broken->findChild<QLabel*>("videoErrorText");
     ASSERT_TRUE(text);
-    EXPECT_TRUE(text->text().startsWith("Playback failed: "));
+    // In words of the interface, never the engine's; and in the language chosen later.
+    EXPECT_EQ(text->text(), tr(QStringLiteral("photo.video.failed"), {{QStringLiteral("error"), tr(QStringLiteral("player.notMedia"))}}));
+    runTask(setLocale(QStringLiteral("zh-CN"), settings.store));
+    EXPECT_EQ(text->text(), tr(QStringLiteral("photo.video.failed"), {{QStringLiteral("error"), tr(QStringLiteral("player.notMedia"))}}));
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("播放失败")));
     EXPECT_FALSE(broken->findChild<QWidget*>("videoBigPlay")->isVisible());
 }
 

@@ -1,5 +1,6 @@
 #include "features/music/playback/playback_controller.h"
 
+#include "core/player/playback_error_text.h"
 #include "nas_core/detached_task.h"
 
 #include <QPointer>
@@ -83,6 +84,15 @@ void PlaybackController::onError(const PlaybackError& error) {
     if (error.benign) return;
     _stallTimer.stop();
     setState(PlaybackFailed{});
+    runDetached(_tellFailure(error.message, _openedUri, _openGeneration));
+}
+
+QCoro::Task<void> PlaybackController::_tellFailure(QString engineText, QString uri, quint64 generation) {
+    QPointer<PlaybackController> self(this);
+    // Where the engine cannot say why (a server that is gone), the server is asked.
+    QCoro::Task<std::function<QString()>> explaining = streamFailure(engineText, uri);
+    const std::function<QString()> why = co_await std::move(explaining);
+    if (self && generation == _openGeneration) emit failed(why);
 }
 
 // ---- opening ----
@@ -113,6 +123,7 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
         }
         if (!self || _openGeneration != generation) co_return;
         const QString uri = resolved.value_or(track.uri);
+        _openedUri = uri;
         _engine->setLoop(_queue.loop());
         _engine->setVolume(_volume);
         _engine->setRate(1.0);
@@ -133,7 +144,11 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
         if (const auto* p = std::get_if<PlaybackPaused>(&_state); p && p->track.id == track.id) co_return;
         setState(PlaybackReady{track, start, track.duration.value_or(Micros(0)), Micros(0)});
     } catch (...) {
-        if (self && _openGeneration == generation) setState(PlaybackFailed{});
+        if (!self || _openGeneration != generation) co_return;
+        // The engine's error, when there was one, has told it already.
+        const bool told = std::holds_alternative<PlaybackFailed>(_state);
+        setState(PlaybackFailed{});
+        if (!told) emit failed(playbackFailure(std::current_exception()));
     }
 }
 

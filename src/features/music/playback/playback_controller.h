@@ -58,11 +58,14 @@ public:
 
 signals:
     void changed();
+    // The current track cannot play; `why` gives the reason in the language of the moment.
+    void failed(const std::function<QString()>& why);
 
 private:
     QCoro::Task<void> _openCurrent(bool forceReload);
     QCoro::Task<void> _handleEnd();
     void _recoverStall();
+    QCoro::Task<void> _tellFailure(QString engineText, QString uri, quint64 generation);
     void setState(PlaybackState state);
 
     void onPlaying(bool playing);
@@ -80,6 +83,7 @@ private:
     LoadMore _loadMore;
     quint64 _openGeneration = 0;
     std::optional<QString> _loadedUri;
+    QString _openedUri;  // what the engine was last asked to open
     Micros _resumePosition{0};
     QTimer _stallTimer;
     double _volume = 1.0;

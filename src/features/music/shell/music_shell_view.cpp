@@ -66,6 +66,7 @@ void MusicShellPage::syncLayers() {
             if (auto live = controller.lock()) live->openFullPlayer();
         });
         if (_dock) {
+            ToastUtil::keepClear(_dock);
             _dock->setParent(this);
             // The dock grows from nothing when a song starts: the page then ends above it.
             _dock->installEventFilter(this);
@@ -140,8 +141,16 @@ MusicShellView::MusicShellView(Params params, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_nav);
     connect(_ctrl.get(), &MusicMainController::fullPlayerOpenChanged, this, &MusicShellView::syncStage);
-    // The engine's own words for it are never shown: the plain notice, in the language of the moment.
-    connect(&player, &MusicPlayServiceController::audioOutputMissing, this, [] { ToastUtil::show(nas::t("music.noAudioOutput")); });
+    // The engine's own words are never shown: the plain notice, in the language of the moment. Without a sound
+    // output the song's open then fails too, and the notice says why already.
+    auto soundMissing = std::make_shared<bool>(false);
+    connect(&player, &MusicPlayServiceController::audioOutputMissing, this, [soundMissing] {
+        *soundMissing = true;
+        ToastUtil::show(nas::t("music.noAudioOutput"));
+    });
+    connect(&player, &MusicPlayServiceController::playbackFailed, this, [soundMissing](const std::function<QString()>& why) {
+        if (!std::exchange(*soundMissing, false)) ToastUtil::show(why());
+    });
     syncStage();
     _nav->buildPageAhead();
 }

@@ -3,7 +3,7 @@
 #include "core/api_session.h"
 #include "core/audio_background.h"
 #include "core/audio_focus.h"
-#include "core/display_labels.h"
+#include "core/player/playback_error_text.h"
 #include "core/queue_removal.h"
 #include "features/music/standalone/music_cache.h"
 #include "features/music/standalone/music_equalizer.h"
@@ -61,7 +61,7 @@ const MusicTrack* MusicPlaybackService::track() const {
 std::optional<QString> MusicPlaybackService::error() const {
     // Without a sound output the track's open ends in the engine's own words for it: the plain notice is told.
     if (_noAudioOutput) return nas::t("music.noAudioOutput");
-    return _error;
+    return _error ? std::optional<QString>((*_error)()) : std::nullopt;
 }
 
 bool MusicPlaybackService::bilingual() const {
@@ -104,7 +104,7 @@ SimpleAudioPlayer& MusicPlaybackService::player() {
     });
     connect(p, &SimpleAudioPlayer::completed, this, [this] { runDetached(_onCompleted()); });
     connect(p, &SimpleAudioPlayer::errorOccurred, this, [this](const QString& message) {
-        _error = message;
+        _error = playbackFailure(message);
         notify();
     });
     connect(p, &SimpleAudioPlayer::audioOutputMissing, this, [this] {
@@ -176,7 +176,7 @@ QCoro::Task<void> MusicPlaybackService::_load(int i) {
         audioBackground().publish(track.title);
     } catch (...) {
         if (outdated()) co_return;
-        _error = nas::tr("ui.music.040", {{"error", errorMessageOf(std::current_exception())}});
+        _error = [why = playbackFailure(std::current_exception())] { return nas::tr("ui.music.040", {{"error", why()}}); };
         notify();
     }
     if (outdated()) co_return;

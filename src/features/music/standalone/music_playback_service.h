@@ -113,7 +113,7 @@ private:
     qint64 _positionMs = 0;
     qint64 _durationMs = 0;
     bool _playing = false;
-    std::optional<QString> _error;
+    std::optional<std::function<QString()>> _error;  // read afresh: the language may change while it shows
     bool _noAudioOutput = false;  // the current load found no sound output
     std::optional<MusicLyricsResponse> _lyrics;
     bool _lyricsLoading = false;

@@ -1,16 +1,15 @@
 #include "features/photo/shared/photo_video_page.h"
 
 #include "core/api_session.h"
-#include "core/audio_focus.h"
 #include "core/player/mpv_player.h"
-#include "core/player/player_audio_focus.h"
+#include "core/player/playback_error_text.h"
 #include "core/player/surface/video_surface_choice.h"
 #include "features/photo/shared/photo_widgets.h"
-#include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "shell/full_window_route.h"
 
 #include <QGraphicsOpacityEffect>
@@ -112,15 +111,14 @@ PhotoVideoPage::Options& PhotoVideoPage::defaultOptions() {
 }
 
 PhotoVideoPage::PhotoVideoPage(PhotoContext context, Params params, QWidget* parent)
-    : PhotoVideoPage(context, std::move(params), defaultOptions(), AudioFocus::instance(), parent) {}
+    : PhotoVideoPage(context, std::move(params), defaultOptions(), parent) {}
 
-PhotoVideoPage::PhotoVideoPage(PhotoContext context, Params params, Options options, AudioFocus& focus, QWidget* parent)
+PhotoVideoPage::PhotoVideoPage(PhotoContext context, Params params, Options options, QWidget* parent)
     : QWidget(parent), _context(context), _params(std::move(params)), _options(std::move(options)) {
     setObjectName(QStringLiteral("photoVideoPage"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     _player = std::make_unique<MpvPlayer>(_options.player);
-    _focus = std::make_unique<PlayerAudioFocus>(_player.get(), focus);
     // The bearer header goes with addresses of the session's own server only.
     _player->setSessionHeaders(QUrl(_context.session->baseUrl()), _context.authHeaders());
 
@@ -152,11 +150,10 @@ PhotoVideoPage::PhotoVideoPage(PhotoContext context, Params params, Options opti
     });
     refresh();
     // Opens once the page has been drawn.
-    QTimer::singleShot(0, this, [this] { runDetached(start()); });
+    QTimer::singleShot(0, this, [this] { _player->open(_params.url); });
 }
 
 PhotoVideoPage::~PhotoVideoPage() {
-    _focus.reset();
     delete _surface.data();
     _player.reset();
 }
@@ -203,23 +200,11 @@ void PhotoVideoPage::buildOverlay() {
     column->addLayout(bottom);
 }
 
-QCoro::Task<void> PhotoVideoPage::start() {
-    QPointer<PhotoVideoPage> self(this);
-    co_await _focus->request();
-    if (!self) co_return;
-    _player->open(_params.url);
-}
-
-QCoro::Task<void> PhotoVideoPage::play() {
-    QPointer<PhotoVideoPage> self(this);
-    co_await _focus->request();
-    if (self) _player->play();
-}
-
 void PhotoVideoPage::onError(const QString& message) {
     // Audio output trouble leaves the picture playing.
     if (message.isEmpty() || message.contains(QLatin1String("audio"))) return;
     _error = message;
+    _errorWords = playbackFailure(message);
     refresh();
 }
 
@@ -231,7 +216,9 @@ void PhotoVideoPage::toggle() {
         _player->pause();
         return;
     }
-    runDetached(play());
+    // At the end the engine holds the last frame paused: playing on from there would end again at once.
+    if (_player->isEofReached()) _player->seek(0);
+    _player->play();
 }
 
 void PhotoVideoPage::replayTenSeconds() { _player->seek(std::max(0.0, _position - 10)); }
@@ -266,8 +253,8 @@ void PhotoVideoPage::refresh() {
         auto* column = new QVBoxLayout(_errorView);
         column->addStretch(1);
         column->addWidget(new PhotoIcon(ui::NasIcon::errorOutline, 48, QColor(255, 255, 255, 200)), 0, Qt::AlignHCenter);
-        ui::NasElidedLabel* text =
-            ui::makeLabel(nas::tr(QStringLiteral("photo.video.failed"), {{QStringLiteral("error"), *_error}}), 14, QFont::Normal, QColor(Qt::white));
+        ui::NasElidedLabel* text = ui::makeLabel({}, 14, QFont::Normal, QColor(Qt::white));
+        ui::keepText(text, [words = _errorWords] { return nas::tr(QStringLiteral("photo.video.failed"), {{QStringLiteral("error"), words()}}); });
         text->setObjectName(QStringLiteral("videoErrorText"));
         text->setAlignment(Qt::AlignHCenter);
         text->setWrapping(true);

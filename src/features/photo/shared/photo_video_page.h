@@ -4,20 +4,17 @@
 #include "features/photo/shared/photo_context.h"
 
 #include <QPointer>
-#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace nas {
 
-class AudioFocus;
 class MpvPlayer;
-class PlayerAudioFocus;
 class PhotoVideoSlider;
 
 namespace ui {
@@ -28,8 +25,8 @@ class NasElidedLabel;
 
 // Plays one server video or the motion clip of one live photo, full screen, with its own controls: play and
 // pause, a seek bar, ten seconds back, the times, title and subtitle, and close. The session's authorisation goes
-// to the player only for addresses of the session's server. It takes the audio focus before it plays, so music
-// pauses for it and it pauses for music.
+// to the player only for addresses of the session's server. It leaves the audio focus alone: music or a podcast
+// that plays meanwhile plays on.
 class PhotoVideoPage : public QWidget {
     Q_OBJECT
 public:
@@ -51,7 +48,7 @@ public:
     static Options& defaultOptions();
 
     PhotoVideoPage(PhotoContext context, Params params, QWidget* parent = nullptr);
-    PhotoVideoPage(PhotoContext context, Params params, Options options, AudioFocus& focus, QWidget* parent = nullptr);
+    PhotoVideoPage(PhotoContext context, Params params, Options options, QWidget* parent = nullptr);
     ~PhotoVideoPage() override;
 
     MpvPlayer* player() const { return _player.get(); }
@@ -79,8 +76,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QCoro::Task<void> start();
-    QCoro::Task<void> play();
     void onError(const QString& message);
     void refresh();
     void layoutLayers();
@@ -90,13 +85,13 @@ private:
     Params _params;
     Options _options;
     std::unique_ptr<MpvPlayer> _player;
-    std::unique_ptr<PlayerAudioFocus> _focus;
     QPointer<QWidget> _surface;
     bool _playing = false;
     double _position = 0;
     double _duration = 0;
     bool _buffering = true;
-    std::optional<QString> _error;
+    std::optional<QString> _error;  // the engine's text
+    std::function<QString()> _errorWords;  // what the error view says of it, in the language on screen
     bool _controlsVisible = true;
 
     QWidget* _errorView = nullptr;

@@ -14,9 +14,11 @@ namespace nas::music {
 namespace {
 
 std::chrono::milliseconds g_duration = ToastUtil::kDuration;
+constexpr const char* kToastKeepsClear = "musicToastKeepsClear";
+constexpr int kToastGap = 12;
 
-// A band across the window whose bottom edge stands 96 pixels above the window's; the message box is centred
-// in it. It never takes the mouse.
+// A band across the window whose bottom edge stands 96 pixels above the window's, or higher, above the control bars
+// at the foot of the page on show (see keepClear); the message box is centred in it. It never takes the mouse.
 class ToastBand : public QWidget {
 public:
     ToastBand(QWidget* window, const QString& message) : QWidget(window) {
@@ -66,7 +68,11 @@ private:
     void place() {
         QWidget* window = parentWidget();
         const int height = std::max(_label->sizeHint().height(), _label->heightForWidth(_label->maximumWidth()));
-        setGeometry(0, window->height() - 96 - height, window->width(), height);
+        int bottom = window->height() - 96;
+        for (const QWidget* bar : window->findChildren<QWidget*>())
+            if (bar->property(kToastKeepsClear).toBool() && bar->isVisible() && bar->height() > 0)
+                bottom = std::min(bottom, bar->mapTo(window, QPoint(0, 0)).y() - kToastGap);
+        setGeometry(0, std::max(kToastGap, bottom - height), window->width(), height);
         raise();
     }
 
@@ -96,6 +102,8 @@ void removeCurrent() {
 }  // namespace
 
 void ToastUtil::setDuration(std::chrono::milliseconds duration) { g_duration = duration; }
+
+void ToastUtil::keepClear(QWidget* bar) { bar->setProperty(kToastKeepsClear, true); }
 
 QWidget* ToastUtil::current() { return nas::music::current().band; }
 

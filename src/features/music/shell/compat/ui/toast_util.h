@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_ui/feedback/nas_snack.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -8,15 +10,18 @@
 
 namespace nas::music {
 
-// A short message over the host window for 2 seconds; a new toast replaces the one shown.
+// A short message over the host window for as long as the kit's snacks show (long enough to read it); a new toast
+// replaces the one shown.
 class ToastUtil {
 public:
-    static constexpr std::chrono::milliseconds kDuration{2000};
+    static constexpr std::chrono::milliseconds kDuration = ui::NasSnackHost::kDefaultDuration;
 
     static void show(const QString& message);
     // The toast on screen, or null (tests).
     static QWidget* current();
     static void setDuration(std::chrono::milliseconds duration);  // tests
+    // Marks a control bar at the foot of a page (a pager, the dock): toasts show above it, never over it.
+    static void keepClear(QWidget* bar);
 };
 
 }  // namespace nas::music

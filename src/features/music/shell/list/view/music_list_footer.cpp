@@ -1,6 +1,7 @@
 #include "features/music/shell/list/view/music_list_footer.h"
 
 #include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
@@ -17,6 +18,7 @@ namespace nas::music {
 
 MusicListFooter::MusicListFooter(MusicListController& controller, QWidget* parent) : QWidget(parent), _controller(controller) {
     setObjectName(QStringLiteral("musicListFooter"));
+    ToastUtil::keepClear(this);
     _stack = new QStackedLayout(this);
     _stack->setContentsMargins(0, 8, 0, 8);
     _progress = new QWidget;

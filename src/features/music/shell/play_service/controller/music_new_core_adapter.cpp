@@ -10,6 +10,7 @@ _MusicNewCoreAdapter::_MusicNewCoreAdapter(MusicPlayServiceController& service, 
     _core->setLoadMore([&service] { return service._loadMore(); });
     QObject::connect(_core.get(), &PlaybackController::changed, &service, [&service] { service._mirrorCore(); });
     QObject::connect(engine, &PlaybackEngine::audioOutputMissing, &service, &MusicPlayServiceController::audioOutputMissing);
+    QObject::connect(_core.get(), &PlaybackController::failed, &service, &MusicPlayServiceController::playbackFailed);
 }
 
 Track _MusicNewCoreAdapter::trackOf(const MusicListItem& item) {

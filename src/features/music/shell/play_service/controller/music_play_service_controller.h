@@ -112,6 +112,9 @@ signals:
     void cacheDownloadChanged();
     // A song could not be played: no sound output works (no sound device, a broken audio server). Once per open.
     void audioOutputMissing();
+    // The current song cannot play (the server is gone, the stream is refused...): `why` says so in the language
+    // of the moment.
+    void playbackFailed(const std::function<QString()>& why);
 
 private:
     friend class _MusicNewCoreAdapter;
