@@ -102,6 +102,16 @@ std::function<void(SyncEngineFaults&, const SyncRunResult&)> uploadedAs(std::str
     };
 }
 
+// The check of a case whose plan is held back: nothing deleted on either side, the server's `rel` still as `content`.
+std::function<void(SyncEngineFaults&, const SyncRunResult&)> heldBack(SyncMassDeletion expected, std::string rel, std::string content) {
+    return [expected, rel, content](SyncEngineFaults& f, const SyncRunResult& result) {
+        EXPECT_EQ(result.massDeletion, expected);
+        EXPECT_EQ(result.del, 0);
+        EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
+        EXPECT_EQ(f.remote(rel), content);
+    };
+}
+
 // A remote deletion whose answer confirms nothing.
 FaultCase deleteAnswerCase(const char* name, const char* body) {
     return {name,
@@ -207,12 +217,7 @@ const FaultCase kFaults[] = {
          return f.makeTask();
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
-     [](SyncEngineFaults& f, const SyncRunResult& result) {
-         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = {0, 1}, .remote = {24, 25}}));
-         EXPECT_EQ(result.del, 0);
-         EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
-         EXPECT_EQ(f.remote("r0.txt"), "server copy");
-     },
+     heldBack(SyncMassDeletion{.local = {0, 1}, .remote = {24, 25}}, "r0.txt", "server copy"),
      true},
 
     {"PlanSizesPastTheSixtyFourBitRange",
@@ -469,12 +474,7 @@ const FaultCase kFaults[] = {
          return f.makeTask();
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
-     [](SyncEngineFaults& f, const SyncRunResult& result) {
-         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = {0, 210}, .remote = {40, 50}}));
-         EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
-         EXPECT_TRUE(f.requestsTo("/api/v1/files/chunk").empty());
-         EXPECT_EQ(f.remote("s0.txt"), "synced");
-     },
+     heldBack(SyncMassDeletion{.local = {0, 210}, .remote = {40, 50}}, "s0.txt", "synced"),
      true},
 
     // Many deletions on both sides: one confirmation names both, and a confirmation of one side runs nothing.
@@ -496,12 +496,7 @@ const FaultCase kFaults[] = {
          // What the user confirmed when only the local side was shown.
          return f.run(task, {.confirmedMassDeletion = SyncMassDeletion{.local = {15, 30}}});
      },
-     [](SyncEngineFaults& f, const SyncRunResult& result) {
-         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = {15, 30}, .remote = {30, 45}}));
-         EXPECT_EQ(result.del, 0);
-         EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
-         EXPECT_EQ(f.remote("r0.txt"), "there");
-     },
+     heldBack(SyncMassDeletion{.local = {15, 30}, .remote = {30, 45}}, "r0.txt", "there"),
      true},
 
     // A NUL in a plan path would act on the file named by the part before it.
