@@ -13,6 +13,7 @@
 #include "music_fixture.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 #include "testserver/data/music_compat_playlists.h"
 #include "testserver/data/music_playlist_sizes.h"
 
@@ -64,7 +65,10 @@ TEST_F(MusicPlaylistPickerTest, ATappedPlaylistIsTheAnswerAndClosingAnswersNone)
     PlayListListView* view = pickerView();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->selectionMode());
-    EXPECT_EQ(view->window()->size(), music::playListPickerSize(window->size()));
+    // The size it asks for, as far as the room the kit's dialog frame gives it on the window's screen allows.
+    const QWidget* dialog = view->window();
+    const QSize room = ui::NasDialogFrame::roomFor(window.get()).size() - (dialog->frameGeometry().size() - dialog->size());
+    EXPECT_EQ(dialog->size(), music::playListPickerSize(window->size()).boundedTo(room));
     EXPECT_FALSE(view->topBar());
     ASSERT_TRUE(view->selectBar());
     EXPECT_TRUE(view->selectBar()->isVisible());
