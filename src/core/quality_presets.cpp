@@ -1,5 +1,7 @@
 #include "core/quality_presets.h"
 
+#include "nas_core/i18n.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,7 @@ bool fitsSource(const PlayQualityPreset& p, int sourceHeight) { return double(p.
 
 const std::vector<PlayQualityPreset>& playQualityPresets() {
     static const std::vector<PlayQualityPreset> table = {
-        {"original", QString::fromUtf8("原画"), 0, 0, true, 0, 0},
+        {"original", QString(), 0, 0, true, 0, 0},  // named in the interface's language by labelFor
         {"2160p_15m", "4K", 2160, 15000, false, 9000, 7000},
         {"1440p_10m", "2K", 1440, 10000, false, 6000, 4800},
         {"1440p_8m", "2K", 1440, 8000, false, 4800, 3800},
@@ -67,7 +69,7 @@ QString mbpsText(int kbps) {
 }
 
 QString PlayQualityPreset::labelFor(const QString& codecId) const {
-    if (passthrough) return label;
+    if (passthrough) return tr(QStringLiteral("video.quality.original"));
     const int rate = bitrateFor(codecId);
     return rate > 0 ? label + QLatin1Char(' ') + mbpsText(rate) + QStringLiteral("Mbps") : label;
 }

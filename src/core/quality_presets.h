@@ -19,7 +19,8 @@ struct PlayQualityPreset {
 
     // The rate for a codec id; an unknown codec gets the H.264 rate.
     int bitrateFor(const QString& codecId) const;
-    // "1080P 1.8Mbps"; the passthrough entry and zero rates show the label alone.
+    // "1080P 1.8Mbps"; zero rates show the label alone; the passthrough entry is "Original quality" in the
+    // interface's language at the time of the call.
     QString labelFor(const QString& codecId) const;
 };
 

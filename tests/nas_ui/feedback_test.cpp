@@ -1,4 +1,5 @@
 #include "support/run_task.h"
+#include "support/text_contrast.h"
 #include "ui_fixture.h"
 
 #include "nas_core/i18n.h"
@@ -11,6 +12,7 @@
 #include "nas_ui/mobile/nas_tab_bar.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/surfaces/nas_section_header.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -150,6 +152,28 @@ TEST(States, EmptyErrorAndLoadingParts) {
     EXPECT_NE(withCaption.findChild<NasSpinner*>(), nullptr);
     EXPECT_EQ(withCaption.findChildren<QLabel*>().size(), 1);
     EXPECT_TRUE(NasLoading().findChildren<QLabel*>().isEmpty());
+}
+
+// The texts of the empty, error and loading views, and of a section header, read against the background of either
+// scheme.
+TEST(States, TextsReadInBothSchemes) {
+    for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+        StyledWindow window("aurora", brightness, {480, 700});
+        window.add(new NasEmptyState("Nothing here", QString("Add files to start"), NasIcon::inbox));
+        window.add(new NasErrorState("Load failed", {}, "Retry"));
+        window.add(new NasLoading(QString("Loading photos")));
+        window.add(new NasSectionHeader("Albums", QString("12 items")));
+        window.show();
+        const QImage shot = window.window->grab().toImage();
+        int checked = 0;
+        for (QLabel* label : window.window->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || label->text() == "Retry") continue;
+            const QRect area(label->mapTo(window.window.get(), QPoint(0, 0)), label->size());
+            EXPECT_GE(nas::test::inkContrastIn(shot, area), 4.5) << label->text().toStdString() << (brightness == NasBrightness::light ? " light" : " dark");
+            ++checked;
+        }
+        EXPECT_EQ(checked, 6);
+    }
 }
 
 // The message of an error state is as tall as its wrapped lines need at whatever width it gets, in English and in

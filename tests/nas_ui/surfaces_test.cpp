@@ -189,7 +189,7 @@ TEST(SectionHeader, SubtitleOnlyWhenGiven) {
     EXPECT_EQ(plain.subtitleLabel(), nullptr);
     ASSERT_NE(both.subtitleLabel(), nullptr);
     EXPECT_EQ(both.titleLabel()->font().pixelSize(), 16);
-    EXPECT_EQ(qobject_cast<NasElidedLabel*>(both.subtitleLabel())->textColor(), argb(0xFF9BA6B2));
+    EXPECT_EQ(qobject_cast<NasElidedLabel*>(both.subtitleLabel())->textColor(), nasTextSecondary(&both)) << "the theme's role, not a fixed colour";
 }
 
 TEST(TextColor, RolesFollowTheWindowsTheme) {

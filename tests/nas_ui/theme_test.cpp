@@ -1,11 +1,14 @@
+#include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/theme/color_schemes.h"
 #include "nas_ui/theme/nas_theme.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/skins.h"
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/theme/style_spec.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -124,6 +127,51 @@ TEST(StyleScope, NearestScopeFallbackAndIdentityNotification) {
     scope->setSpec(nasStyleSpec(NasUiStyle::card, NasBrightness::dark, dark.colors));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(root.palette().color(QPalette::WindowText), argb(0xFFF5F7FA));
+}
+
+// A colour copied out of the theme into a style sheet or palette is copied again when the window's scheme changes,
+// also for a widget made outside the window and hidden at the time; and only then.
+TEST(SchemeFollow, CopiesAgainOnASwitchOfScheme) {
+    const auto styled = [](NasBrightness brightness, const char* scheme) { return NasTheme::styled(brightness, std::nullopt, scheme, "windows11", "aurora"); };
+    QWidget root;
+    NasStyleScope::install(&root, styled(NasBrightness::dark, "shadBlue"), nullptr);
+    auto* label = new QLabel(QStringLiteral("Row title"));
+    int copies = 0;
+    followScheme(label, [label, &copies] {
+        ++copies;
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(nasTheme(label).colors.onSurface.name()));
+    });
+    QCheckBox* box = makeNasCheckBox(QString());
+    label->setParent(&root);
+    box->setParent(&root);
+    const auto textOf = [&] { return nasTheme(&root).colors.onSurface.name(); };
+    EXPECT_EQ(label->styleSheet(), QStringLiteral("color: %1;").arg(textOf()));
+    EXPECT_EQ(box->palette().color(QPalette::WindowText), nasTheme(&root).colors.onSurface);
+    const int afterJoining = copies;
+
+    NasStyleScope::install(&root, styled(NasBrightness::light, "shadBlue"), nullptr);
+    EXPECT_EQ(label->styleSheet(), QStringLiteral("color: %1;").arg(textOf()));
+    EXPECT_EQ(box->palette().color(QPalette::WindowText), nasTheme(&root).colors.onSurface);
+    EXPECT_EQ(copies, afterJoining + 1);
+    NasStyleScope::install(&root, styled(NasBrightness::light, "shadBlue"), nullptr);  // the same colours again
+    EXPECT_EQ(copies, afterJoining + 1);
+    NasStyleScope::install(&root, styled(NasBrightness::light, "rose"), nullptr);
+    EXPECT_EQ(copies, afterJoining + 2);
+    EXPECT_GE(box->minimumSize().height(), 24);
+    EXPECT_GE(box->minimumSize().width(), 24);
+}
+
+// An ink that does not read on a background is stepped towards black or white until it does; one that reads stays.
+TEST(ColorMath, ReadableOnStepsAnInkUntilItReads) {
+    const struct {
+        QColor ink, background;
+    } cases[] = {{argb(0xFFEF4444), Qt::white}, {argb(0xFF7F1D1D), argb(0xFF121417)}, {argb(0xFF9BA6B2), argb(0xFFF5F7FA)}};
+    for (const auto& c : cases) {
+        const QColor shown = readableOn(c.ink, c.background);
+        EXPECT_GE(contrastRatio(shown, c.background), 4.5) << c.ink.name().toStdString();
+        EXPECT_EQ(readableOn(shown, c.background), shown) << "a readable ink is kept";
+    }
+    EXPECT_DOUBLE_EQ(contrastRatio(Qt::black, Qt::white), 21.0);
 }
 
 TEST(Backdrop, EachStylePaintsItsBaseAndGlow) {

@@ -78,7 +78,7 @@ QWidget* PolicyTabView::content(const PolicyState& state, bool canSave, const Ac
     column->setContentsMargins(24, 16, 24, 16);
     column->setSpacing(8);
     column->addWidget(heading("accounts.policy.apps"));
-    QCheckBox* restrict = ui::makeNasCheckBox(t("accounts.policy.restrict"), ui::nasTheme(this).colors);
+    QCheckBox* restrict = ui::makeNasCheckBox(t("accounts.policy.restrict"));
     restrict->setObjectName("policyRestrict");
     restrict->setChecked(state.restrictApps);
     connect(restrict, &QCheckBox::clicked, this, [set = actions.setRestrict](bool on) { set(on); });

@@ -30,8 +30,7 @@ ui::NasButton* quickAction(const char* key, const char* name, std::function<void
 
 }  // namespace
 
-ScopePicker::ScopePicker(const QStringList& start, std::function<void(const QStringList&)> onChanged, int listHeight,
-                         const QWidget* themeSource, QWidget* parent)
+ScopePicker::ScopePicker(const QStringList& start, std::function<void(const QStringList&)> onChanged, int listHeight, QWidget* parent)
     : QWidget(parent), _selection(start), _onChanged(std::move(onChanged)) {
     setObjectName("scopePicker");
     auto* column = new QVBoxLayout(this);
@@ -60,7 +59,7 @@ ScopePicker::ScopePicker(const QStringList& start, std::function<void(const QStr
     auto* rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(0, 0, 0, 0);
     rowColumn->setSpacing(0);
-    for (const QString& domain : scopeDomains()) rowColumn->addWidget(buildDomainRow(domain, themeSource));
+    for (const QString& domain : scopeDomains()) rowColumn->addWidget(buildDomainRow(domain));
     rowColumn->addStretch(1);
     _list->setWidget(rows);
     _list->viewport()->setAutoFillBackground(false);
@@ -68,7 +67,7 @@ ScopePicker::ScopePicker(const QStringList& start, std::function<void(const QStr
     column->addWidget(area);
 
     column->addWidget(accountsDivider());
-    column->addWidget(buildWildcardRow(themeSource));
+    column->addWidget(buildWildcardRow());
     refresh();
 }
 
@@ -86,13 +85,13 @@ QWidget* ScopePicker::buildHeader() {
     return header;
 }
 
-QWidget* ScopePicker::buildCell(const QString& scope, const QString& label, const QWidget* themeSource) {
+QWidget* ScopePicker::buildCell(const QString& scope, const QString& label) {
     auto* cell = new TapRow([this, scope] { toggle(scope, !_selection.has(scope)); });
     cell->setFixedWidth(74);
     auto* row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    QCheckBox* box = ui::makeNasCheckBox(QString(), ui::nasTheme(themeSource).colors);
+    QCheckBox* box = ui::makeNasCheckBox(QString());
     box->setObjectName(QStringLiteral("scope:") + scope);
     connect(box, &QCheckBox::clicked, this, [this, scope](bool on) { toggle(scope, on); });
     _boxes[scope] = box;
@@ -101,7 +100,7 @@ QWidget* ScopePicker::buildCell(const QString& scope, const QString& label, cons
     return cell;
 }
 
-QWidget* ScopePicker::buildDomainRow(const QString& domain, const QWidget* themeSource) {
+QWidget* ScopePicker::buildDomainRow(const QString& domain) {
     auto* rowWidget = new TapRow([this, domain] { toggle(scopeRead(domain), !_selection.has(scopeRead(domain))); });
     rowWidget->setObjectName(QStringLiteral("scopeRow:") + domain);
     rowWidget->setFixedHeight(38);
@@ -112,19 +111,19 @@ QWidget* ScopePicker::buildDomainRow(const QString& domain, const QWidget* theme
     name->setObjectName(QStringLiteral("scopeLabel:") + domain);
     _domainLabels[domain] = name;
     row->addWidget(name, 1);
-    row->addWidget(buildCell(scopeRead(domain), nas::tr("accounts.scope.read"), themeSource));
-    row->addWidget(buildCell(scopeWrite(domain), nas::tr("accounts.scope.write"), themeSource));
+    row->addWidget(buildCell(scopeRead(domain), nas::tr("accounts.scope.read")));
+    row->addWidget(buildCell(scopeWrite(domain), nas::tr("accounts.scope.write")));
     return rowWidget;
 }
 
-QWidget* ScopePicker::buildWildcardRow(const QWidget* themeSource) {
+QWidget* ScopePicker::buildWildcardRow() {
     auto* rowWidget = new TapRow([this] { toggleWildcard(!_selection.wildcard()); });
     rowWidget->setObjectName("scopeWildcardRow");
     rowWidget->setFixedHeight(42);
     auto* row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(4, 0, 0, 0);
     row->setSpacing(8);
-    QCheckBox* box = ui::makeNasCheckBox(QString(), ui::nasTheme(themeSource).colors);
+    QCheckBox* box = ui::makeNasCheckBox(QString());
     box->setObjectName("scope:*");
     connect(box, &QCheckBox::clicked, this, [this](bool on) { toggleWildcard(on); });
     _boxes[kWildcard] = box;

@@ -22,10 +22,8 @@ class NasElidedLabel;
 class ScopePicker : public QWidget {
     Q_OBJECT
 public:
-    // `listHeight` is the height of the area that holds the domain rows; `themeSource` gives the check boxes their
-    // colours before the picker joins its window.
-    ScopePicker(const QStringList& start, std::function<void(const QStringList&)> onChanged, int listHeight,
-                const QWidget* themeSource, QWidget* parent = nullptr);
+    // `listHeight` is the height of the area that holds the domain rows.
+    ScopePicker(const QStringList& start, std::function<void(const QStringList&)> onChanged, int listHeight, QWidget* parent = nullptr);
 
     const ScopeSelection& selection() const { return _selection; }
     // The picker's controls, by scope ("files:read") or "*" for the wildcard.
@@ -39,9 +37,9 @@ public:
 
 private:
     QWidget* buildHeader();
-    QWidget* buildDomainRow(const QString& domain, const QWidget* themeSource);
-    QWidget* buildCell(const QString& scope, const QString& label, const QWidget* themeSource);
-    QWidget* buildWildcardRow(const QWidget* themeSource);
+    QWidget* buildDomainRow(const QString& domain);
+    QWidget* buildCell(const QString& scope, const QString& label);
+    QWidget* buildWildcardRow();
     void emitAndRefresh();
     void refresh();
 

@@ -42,7 +42,7 @@ Json userUpdateBody(const Json& id, const UserFormValues& values) {
     return body;
 }
 
-UserForm::UserForm(const Json* user, const QWidget* themeSource, QWidget* parent) : QWidget(parent) {
+UserForm::UserForm(const Json* user, QWidget* parent) : QWidget(parent) {
     setObjectName("userForm");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -69,7 +69,7 @@ UserForm::UserForm(const Json* user, const QWidget* themeSource, QWidget* parent
     }
     column->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("accounts.scope.title")));
     _scopes = user ? normalizeScopes(accountTextList(*user, "scopes")) : QStringList{QStringLiteral("files:read")};
-    _picker = new ScopePicker(_scopes, [this](const QStringList& scopes) { _scopes = scopes; }, 300, themeSource);
+    _picker = new ScopePicker(_scopes, [this](const QStringList& scopes) { _scopes = scopes; }, 300);
     column->addWidget(_picker);
 }
 
@@ -78,7 +78,7 @@ UserFormValues UserForm::values() const {
 }
 
 QCoro::Task<void> runUserForm(QWidget* parent, std::optional<Json> user, UserFormSubmit submit) {
-    auto* form = new UserForm(user ? &*user : nullptr, parent);
+    auto* form = new UserForm(user ? &*user : nullptr);
     ui::NasTitledDialog* dialog = accountsDialog(parent, ui::translated(user ? "accounts.editTitle" : "ui.accounts.001"), form,
                                                  ui::translated(user ? "common.save" : "common.create"), UserForm::kWidth);
     dialog->setObjectName(user ? "userEditDialog" : "userCreateDialog");

@@ -35,7 +35,7 @@ class UserForm : public QWidget {
 public:
     static constexpr int kWidth = 460;
 
-    UserForm(const Json* user, const QWidget* themeSource, QWidget* parent = nullptr);
+    UserForm(const Json* user, QWidget* parent = nullptr);
 
     UserFormValues values() const;
     QLineEdit* nameField() const { return _name; }

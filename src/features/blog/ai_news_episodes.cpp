@@ -21,6 +21,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "nas_ui/surfaces/nas_card.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QGridLayout>
@@ -304,9 +305,10 @@ QWidget* AiNewsPage::_pager(bool compact, int page, int pages) {
         } else if (entry == page) {
             auto* current = new QLabel(QString::number(entry + 1));
             current->setObjectName(QStringLiteral("blogPagerCurrent"));
-            const auto& c = ui::nasTheme(this).colors;
-            current->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 10px 12px; }")
-                                       .arg(c.onPrimary.name(), c.primary.name()));
+            ui::followSchemeSheet(current, [](const ui::NasTheme& theme) {
+                return QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 10px 12px; }")
+                    .arg(theme.colors.onPrimary.name(), theme.colors.primary.name());
+            });
             row->addWidget(current);
         } else {
             auto* button = small(new ui::NasButton(QString::number(entry + 1), ui::NasButton::Variant::outlined,

@@ -10,6 +10,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/language_change.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -109,7 +110,7 @@ void PtResultsSheet::rebuild() {
         auto* detail = new QLabel(detailLine(r));
         ui::usePlainText(detail);
         detail->setObjectName("ptResultDetail");
-        detail->setStyleSheet(QStringLiteral("color: %1").arg(ui::nasTextSecondary(this).name()));
+        ui::followTextColor(detail, ui::NasTextColor::secondary());
         texts->addWidget(name);
         texts->addWidget(detail);
         line->addLayout(texts, 1);
@@ -138,7 +139,7 @@ void PtResultsSheet::submitRow(int row) {
 
 void PtResultsSheet::showOutcome(bool success, const QString& text) {
     _status->setText(text);
-    _status->setStyleSheet(success ? QString() : QStringLiteral("color: %1").arg(ui::nasDanger(this).name()));
+    ui::followTextColor(_status, success ? ui::NasTextColor::onSurface() : ui::NasTextColor::danger());
     _status->show();
 }
 

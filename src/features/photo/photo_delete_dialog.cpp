@@ -32,7 +32,7 @@ QCoro::Task<std::optional<bool>> confirmPhotoDelete(QWidget* context, qsizetype 
                                              QFont::Normal, ui::NasTextColor::onSurface());
     text->setWrapping(true);
     column->addWidget(text);
-    QCheckBox* toTrash = ui::makeNasCheckBox(t("photo.delete.toTrash"), ui::nasTheme(context).colors);
+    QCheckBox* toTrash = ui::makeNasCheckBox(t("photo.delete.toTrash"));
     toTrash->setObjectName(QStringLiteral("deleteToTrash"));
     column->addWidget(toTrash);
     column->addWidget(ui::makeLabel(t("photo.delete.permanentHint"), 11, QFont::Normal, ui::NasTextColor::secondary()));

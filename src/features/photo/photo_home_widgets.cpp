@@ -11,6 +11,7 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QUrl>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nas {
@@ -211,18 +213,39 @@ void PhotoHomeSearchBar::mouseReleaseEvent(QMouseEvent* event) {
     if (tapped(this, event) && _onTap) _onTap();
 }
 
-QWidget* photoFourColumnRow(const std::vector<QWidget*>& tiles) {
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
+PhotoTileRow::PhotoTileRow(const std::vector<QWidget*>& tiles, QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(kSpacing);
     for (size_t i = 0; i < 4; ++i) {
         QWidget* slot = i < tiles.size() ? tiles[i] : new QWidget;
-        line->addWidget(slot, 1, Qt::AlignTop);
+        slot->setParent(this);
+        _slots.push_back(slot);
     }
     for (size_t i = 4; i < tiles.size(); ++i) delete tiles[i];
-    return row;
+    _tiles = int(std::min<size_t>(tiles.size(), 4));
+    arrange(4);
 }
+
+void PhotoTileRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange(width() >= 4 * kNarrowestTile + 3 * kSpacing ? 4 : 2);
+}
+
+void PhotoTileRow::arrange(int columns) {
+    if (columns == _columns) return;
+    _columns = columns;
+    auto* grid = static_cast<QGridLayout*>(layout());
+    for (QWidget* slot : _slots) grid->removeWidget(slot);
+    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, c < columns ? 1 : 0);
+    for (int i = 0; i < int(_slots.size()); ++i) grid->addWidget(_slots[size_t(i)], i / columns, i % columns, Qt::AlignTop);
+    // Two by two, a second row of empty slots alone takes no room.
+    const bool emptyRow = columns == 2 && _tiles <= 2;
+    _slots[2]->setVisible(!emptyRow);
+    _slots[3]->setVisible(!emptyRow);
+}
+
+QWidget* photoFourColumnRow(const std::vector<QWidget*>& tiles) { return new PhotoTileRow(tiles); }
 
 }  // namespace nas
 

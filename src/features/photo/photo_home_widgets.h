@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace nas {
 
@@ -92,7 +93,28 @@ private:
     std::function<void()> _onTap;
 };
 
-// Four equal slots, tops aligned; slots without a tile stay empty and tiles after the fourth are left out.
+// Four equal slots, tops aligned; slots without a tile stay empty and tiles after the fourth are left out. Where
+// four would be narrower than a tile's title and date need (a phone), the slots stand two by two.
+class PhotoTileRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSpacing = 12;
+    static constexpr int kNarrowestTile = 150;
+
+    explicit PhotoTileRow(const std::vector<QWidget*>& tiles, QWidget* parent = nullptr);
+    int columns() const { return _columns; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrange(int columns);
+
+    std::vector<QWidget*> _slots;
+    int _tiles = 0;  // the slots that hold a tile, first
+    int _columns = 0;
+};
+
 QWidget* photoFourColumnRow(const std::vector<QWidget*>& tiles);
 
 }  // namespace nas

@@ -340,7 +340,7 @@ QWidget* PhotoTrashPage::batchCard(const PhotoTrashBatch& batch) {
                 auto* h = new QHBoxLayout(line);
                 h->setContentsMargins(0, 0, 0, 0);
                 h->setSpacing(10);
-                QCheckBox* tick = ui::makeNasCheckBox(QString(), ui::nasTheme(this).colors);
+                QCheckBox* tick = ui::makeNasCheckBox(QString());
                 tick->setObjectName(QStringLiteral("tick"));
                 tick->setChecked(_selected.contains(item.id));
                 const QString id = item.id;

@@ -105,7 +105,7 @@ QWidget* SettingsPage::appearanceSection() {
     skinRow->setSpacing(8);
     skinRow->addWidget(settingsCaption(t("ui.settings.009")));
     std::vector<ui::NasDropdownItem> skins;
-    for (const ui::NasSkin& skin : ui::NasSkins::all()) skins.push_back({skin.id, skin.label});
+    for (const ui::NasSkin& skin : ui::NasSkins::all()) skins.push_back({skin.id, nas::tr(QStringLiteral("settings.skin.") + skin.id)});
     auto* skin = new ui::NasDropdown({.value = QVariant(appearance.skin()), .items = skins, .onChanged = [&appearance](const QVariant& v) {
                                           if (v.isValid() && !v.toString().isEmpty()) runDetached(appearance.setSkin(v.toString()));
                                       }});

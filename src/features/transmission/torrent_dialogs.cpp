@@ -6,6 +6,7 @@
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -39,7 +40,7 @@ ui::NasConfirmDialog* openRemovalQuestion(QWidget* context, const std::shared_pt
                                            nas::tr(QStringLiteral("common.confirm")), nas::tr(QStringLiteral("common.cancel"))};
     };
     ui::NasConfirmDialog* dialog = ui::NasConfirmDialog::open(context, texts);
-    QCheckBox* box = ui::makeNasCheckBox(QString(), ui::nasTheme(context).colors);
+    QCheckBox* box = ui::makeNasCheckBox(QString());
     box->setObjectName(QStringLiteral("removeFilesCheck"));
     ui::keepText(box, ui::translated(QStringLiteral("transmission.removeFiles")));
     QObject::connect(box, &QCheckBox::toggled, box, [deleteData](bool on) { *deleteData = on; });
@@ -81,9 +82,10 @@ TorrentRemovalProgress::TorrentRemovalProgress(QWidget* window) : QWidget(window
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setFixedHeight(6);
-    const QColor track = ui::nasTheme(window).colors.surfaceContainerHighestOrSurface();
-    bar->setStyleSheet(QStringLiteral("QProgressBar{border:none;border-radius:3px;background:%1}QProgressBar::chunk{border-radius:3px;background:%2}")
-                           .arg(track.name(QColor::HexArgb), ui::nasTheme(window).colors.primary.name(QColor::HexArgb)));
+    ui::followSchemeSheet(bar, [](const ui::NasTheme& theme) {
+        return QStringLiteral("QProgressBar{border:none;border-radius:3px;background:%1}QProgressBar::chunk{border-radius:3px;background:%2}")
+            .arg(theme.colors.surfaceContainerHighestOrSurface().name(QColor::HexArgb), theme.colors.primary.name(QColor::HexArgb));
+    });
     column->addWidget(bar);
     panel_->adjustSize();
     centre();

@@ -77,7 +77,7 @@ QWidget* TorrentRow::buildLeading(const TorrentItem& torrent, const Context& con
     auto* layout = new QHBoxLayout(leading);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    check_ = ui::makeNasCheckBox(QString(), context.colors);
+    check_ = ui::makeNasCheckBox(QString());
     check_->setObjectName(QStringLiteral("torrentCheck:") + torrent.hash);
     check_->setChecked(selected_);
     connect(check_, &QCheckBox::clicked, this, [this] { actions_.toggleSelected(); });

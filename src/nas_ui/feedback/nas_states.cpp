@@ -27,8 +27,9 @@ QVBoxLayout* centredColumn(QWidget* owner, int padding) {
     return column;
 }
 
-NasElidedLabel* centredText(const QString& text, int pixelSize, const QColor& color) {
-    NasElidedLabel* label = makeLabel(text, pixelSize, QFont::Normal, color);
+// Texts take the theme's colour roles when painting: a fixed colour reads on one scheme's background only.
+NasElidedLabel* centredText(const QString& text, int pixelSize, NasTextColor color) {
+    NasElidedLabel* label = makeLabel(text, pixelSize, QFont::Normal, std::move(color));
     label->setAlignment(Qt::AlignHCenter);
     label->setWrapping(true);
     return label;
@@ -42,10 +43,10 @@ NasEmptyState::NasEmptyState(const QString& message, const std::optional<QString
     QVBoxLayout* column = centredColumn(this, 24);
     column->addWidget(new NasIconView(icon, 48, kMuted), 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    column->addWidget(centredText(message, 18, argb(0xFFF5F7FA)));
+    column->addWidget(centredText(message, 18, NasTextColor::onSurface()));
     if (detail) {
         column->addSpacing(4);
-        detail_ = centredText(*detail, 12, kMuted);
+        detail_ = centredText(*detail, 12, NasTextColor::secondary());
         column->addWidget(detail_);
     }
 }
@@ -57,7 +58,7 @@ NasErrorState::NasErrorState(const QString& message, std::function<void()> onRet
     const QColor red = argb(0xFFEF4444);
     column->addWidget(new NasIconView(NasIcon::errorOutline, 40, red), 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    column->addWidget(centredText(message, 14, red));
+    column->addWidget(centredText(message, 14, NasTextColor::danger()));
     column->addSpacing(16);
     retry_ = new NasButton(retryLabel, NasButton::Variant::filled, std::move(onRetry));
     column->addWidget(retry_, 0, Qt::AlignHCenter);
@@ -68,7 +69,7 @@ NasLoading::NasLoading(const std::optional<QString>& caption, QWidget* parent) :
     column->addWidget(new NasSpinner(36, 4), 0, Qt::AlignHCenter);
     if (caption) {
         column->addSpacing(16);
-        column->addWidget(centredText(*caption, 12, kMuted));
+        column->addWidget(centredText(*caption, 12, NasTextColor::secondary()));
     }
 }
 

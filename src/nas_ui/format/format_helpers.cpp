@@ -1,6 +1,7 @@
 #include "nas_ui/format/format_helpers.h"
 
 #include "nas_core/api/errors.h"
+#include "nas_core/i18n.h"
 
 #include <QDateTime>
 
@@ -55,5 +56,13 @@ QString formatDateTimeSec(qint64 seconds) {
 }
 
 QString formatDateSec(qint64 seconds) { return dateText(localInstant(seconds).date()); }
+
+QLocale interfaceLocale() { return QLocale(QString(I18n::instance().locale()).replace(QLatin1Char('-'), QLatin1Char('_'))); }
+
+QString formatLongDate(const QDate& date) { return interfaceLocale().toString(date, tr(QStringLiteral("format.longDate"))); }
+
+QString formatYearMonth(int year, int month) {
+    return interfaceLocale().toString(QDate(year, month, 1), tr(QStringLiteral("format.yearMonth")));
+}
 
 }  // namespace nas::ui

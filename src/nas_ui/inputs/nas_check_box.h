@@ -1,12 +1,11 @@
 #pragma once
 
-#include "nas_ui/theme/color_scheme.h"
-
 #include <QCheckBox>
 
 namespace nas::ui {
 
-// A stock check box in the theme's colours, built before it joins the styled window.
-QCheckBox* makeNasCheckBox(const QString& text, const NasColorScheme& colors);
+// A stock check box in the colours of the theme it is shown in, following a switch of scheme; at least 24 px each
+// way, so that a box without a text is still a target a finger finds.
+QCheckBox* makeNasCheckBox(const QString& text);
 
 }  // namespace nas::ui

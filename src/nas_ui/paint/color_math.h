@@ -2,6 +2,9 @@
 
 #include <QColor>
 
+#include <algorithm>
+#include <cmath>
+
 namespace nas::ui {
 
 // `color` with its alpha replaced by `opacity` (0..1), as design tables give "colour at x %".
@@ -27,6 +30,25 @@ inline QColor lerpColor(const QColor& from, const QColor& to, double t) {
     auto mix = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
     return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
                             mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
+// WCAG contrast between two opaque colours: 1 (the same) to 21 (black on white).
+inline double contrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `ink` as it is when it reads on `background` at `ratio`, else stepped towards black (on a light background) or
+// white (on a dark one) until it does: a theme's accent colours are made for fills, not always for text.
+inline QColor readableOn(const QColor& ink, const QColor& background, double ratio = 4.5) {
+    const QColor end = contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+    QColor shown = ink;
+    for (int step = 1; step <= 20 && contrastRatio(shown, background) < ratio; ++step) shown = lerpColor(ink, end, step / 20.0);
+    return shown;
 }
 
 }  // namespace nas::ui

@@ -14,7 +14,7 @@ QColor NasTextColor::resolve(const QWidget* widget) const {
     const NasColorScheme& c = nasTheme(widget).colors;
     switch (role_) {
     case Role::secondary: return c.onSurfaceVariantOrOnSurface();
-    case Role::danger: return nasDanger(widget);
+    case Role::danger: return readableOn(nasDanger(widget), c.surface);
     case Role::onSurface: break;
     }
     return c.onSurface;

@@ -1,6 +1,5 @@
 #include "nas_ui/surfaces/nas_section_header.h"
 
-#include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 
 #include <QVBoxLayout>
@@ -12,10 +11,11 @@ NasSectionHeader::NasSectionHeader(const QString& title, const std::optional<QSt
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 8);
     column->setSpacing(0);
-    title_ = makeLabel(title, 16, QFont::DemiBold, argb(0xFFF5F7FA));
+    // The theme's text roles: a fixed light colour reads on the dark scheme only.
+    title_ = makeLabel(title, 16, QFont::DemiBold, NasTextColor::onSurface());
     column->addWidget(title_);
     if (subtitle) {
-        subtitle_ = makeLabel(*subtitle, 12, QFont::Normal, argb(0xFF9BA6B2));
+        subtitle_ = makeLabel(*subtitle, 12, QFont::Normal, NasTextColor::secondary());
         column->addWidget(subtitle_);
     }
 }

@@ -7,7 +7,7 @@ const std::vector<NasSkin>& NasSkins::all() {
         {"windows11", "Windows 11", 8, NasDensity::standard, 1},
         {"macos", "macOS", 12, NasDensity::comfortable, 0},
         {"material3", "Material 3", 16, NasDensity::standard, 2},
-        {"compact", "紧凑", 4, NasDensity::compact, 0},
+        {"compact", "Compact", 4, NasDensity::compact, 0},
     };
     return skins;
 }

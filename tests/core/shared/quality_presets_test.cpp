@@ -1,5 +1,7 @@
 #include "core/play_preferences.h"
 #include "core/quality_presets.h"
+#include "nas_core/i18n.h"
+#include "support/run_task.h"
 #include "support/temp_settings.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,6 @@ TEST(QualityPresets, ClampKeepsTheRankOnTheLadder) {
 
 TEST(QualityPresets, RatesAndLabels) {
     EXPECT_EQ(playQualityPresetOf("720p_2m")->bitrateFor("vp9"), 2000);
-    EXPECT_EQ(playQualityPresetOf("original")->labelFor("av1"), QString::fromUtf8("原画"));
     EXPECT_EQ(playQualityPresetOf("720p_1m")->labelFor("av1"), "720P 0.5Mbps");
     EXPECT_EQ(playQualityPresetOf("1080p_3m")->labelFor("h265"), "1080P 1.8Mbps");
     EXPECT_EQ(playQualityPresetOf("2160p_15m")->labelFor("h264"), "4K 15Mbps");
@@ -55,6 +56,18 @@ TEST(QualityPresets, RatesAndLabels) {
     EXPECT_EQ(sourceKbpsOf(1000, 0), 0);
     EXPECT_FALSE(playQualityPresetOf("1080P_3M"));  // ids are case-sensitive
     EXPECT_EQ(playableCodecs().size(), 3u);
+}
+
+// The passthrough entry is named in the language in force when it is asked for, not in the one the table was made in.
+TEST(QualityPresets, PassthroughIsNamedInTheInterfaceLanguage) {
+    I18n::instance().setLoader(loadLocaleAsset);
+    const std::pair<const char*, QString> cases[] = {{"en-US", QStringLiteral("Original quality")}, {"zh-CN", QString::fromUtf8("原画")},
+                                                     {"en-US", QStringLiteral("Original quality")}};
+    for (const auto& [locale, name] : cases) {
+        test::runTask(I18n::instance().load(QString::fromLatin1(locale)));
+        EXPECT_EQ(playQualityPresetOf("original")->labelFor("av1"), name) << locale;
+    }
+    I18n::instance().reset();
 }
 
 TEST(PlayPreferences, StoredChoicesWithFallbacks) {

@@ -238,6 +238,7 @@ TEST_F(PhotoHomeTest, OnThisDayKeepsFourSlotsAndTilesWithoutItemsHaveNoCover) {
     EXPECT_FALSE(tile->hasCover());
     EXPECT_EQ(tile->title(), "2023 · 3 photos");
     EXPECT_EQ(page->findChild<QWidget*>("onThisDayRow")->layout()->count(), 4);
+    EXPECT_EQ(page->findChild<PhotoTileRow*>("onThisDayRow")->columns(), 4) << "one row in a wide window";
     QTest::mouseClick(tile, Qt::LeftButton);
     EXPECT_EQ(navigated, QStringList{"onThisDay"});
 }
@@ -271,27 +272,30 @@ TEST_F(PhotoHomeTest, AMemoryTileBlursItsCoverBehindItWhetherTheCoverComesLaterO
     EXPECT_TRUE(again->hasBackdrop());
 }
 
-// A phone's four narrow tiles wrap their year lines instead of cutting them; the date under a year line, wider than
-// such a tile, ends in an ellipsis instead of being clipped at the tile's edge.
+// On a phone the four tiles stand two by two, so that each shows its year line on two lines at most and its date
+// whole; a wide window keeps them in one row.
 TEST_F(PhotoHomeTest, OnThisDayYearLinesShowWholeOnAPhone) {
     Json days = Json::array();
     for (int year : {2016, 2019, 2021, 2023})
         days.push_back({{"date", QStringLiteral("%1-05-01").arg(year).toStdString()}, {"year", year}, {"photoCount", 1234}, {"items", Json::array()}});
     serveSummary(summaryJson(10, 0, days));
     PhotoHomePage* page = open(QSize(420, 800));
-    auto* row = page->findChild<QWidget*>("onThisDayRow");
+    auto* row = page->findChild<PhotoTileRow*>("onThisDayRow");
     ASSERT_TRUE(row);
-    for (const QString& cut : cutTexts(row)) {
-        const QString kept = cut.left(cut.indexOf(QChar(0x2026)));
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^20[0-9-]*$")).match(kept).hasMatch()) << "only a date is cut: " << cut.toStdString();
-    }
+    EXPECT_EQ(row->columns(), 2);
+    EXPECT_EQ(cutTexts(row), QStringList());
     for (int i = 0; i < 4; ++i) {
         auto* tile = page->findChild<PhotoMemoryTile*>(QStringLiteral("onThisDayTile:%1").arg(i));
         ASSERT_TRUE(tile);
+        EXPECT_GE(tile->width(), PhotoTileRow::kNarrowestTile);
         PaintedTextRecorder painted(tile->size());
         tile->render(&painted);
-        const QString shown = painted.texts().join(QLatin1Char(' ')).simplified();
-        EXPECT_TRUE(shown.contains(tile->title().simplified())) << tile->title().toStdString() << " shows as: " << shown.toStdString();
+        // The title whole, on two lines at most; the date beside it whole.
+        QStringList titleLines = painted.texts();
+        const QString date = QStringLiteral("%1-05-01").arg(tile->title().left(4));
+        EXPECT_EQ(titleLines.removeAll(date), 1) << painted.texts().join(" | ").toStdString();
+        EXPECT_LE(titleLines.size(), 2) << painted.texts().join(" | ").toStdString();
+        EXPECT_EQ(titleLines.join(QLatin1Char(' ')).simplified(), tile->title().simplified());
         // The date's line fits between the tile's insets.
         QFont dateFont = tile->font();
         dateFont.setPixelSize(12);

@@ -72,7 +72,7 @@ TEST_F(SettingsAppearanceTest, EveryChoiceAppliesAndIsStoredAtOnce) {
     auto* skin = find<ui::NasDropdown>("skinDropdown");
     QStringList skins;
     for (int i = 0; i < skin->count(); ++i) skins << skin->itemText(i);
-    EXPECT_EQ(skins, (QStringList{"Windows 11", "macOS", "Material 3", QString::fromUtf8("紧凑")}));
+    EXPECT_EQ(skins, (QStringList{"Windows 11", "macOS", "Material 3", "Compact"})) << "named in the interface's language";
     emit skin->activated(skin->findData("macos"));
     spinFor(30ms);
     EXPECT_EQ(stored("theme.skin"), "macos");

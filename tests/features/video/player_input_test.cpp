@@ -156,7 +156,7 @@ TEST_F(PlayerInput, MenusMarkTheCurrentChoices) {
     std::vector<QString> rows;
     for (const auto& r : quality) rows.push_back(r.divider ? QStringLiteral("-") : r.label);
     EXPECT_EQ(rows, (std::vector<QString>{tr(QStringLiteral("player.qualityHint"), {{QStringLiteral("preset"), QStringLiteral("480P 1Mbps")}}),
-                                          QStringLiteral("原画"), QStringLiteral("480P 1Mbps"), QStringLiteral("-"), QStringLiteral("H.264 / AVC"),
+                                          tr(QStringLiteral("video.quality.original")), QStringLiteral("480P 1Mbps"), QStringLiteral("-"), QStringLiteral("H.264 / AVC"),
                                           QStringLiteral("H.265 / HEVC"), QStringLiteral("AV1")}));
     EXPECT_FALSE(quality[0].run);
 

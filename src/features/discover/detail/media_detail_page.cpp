@@ -16,6 +16,7 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 
@@ -44,18 +45,19 @@ QString joined(const Json& list) {
     return parts.join(QStringLiteral(" / "));
 }
 
-QLabel* textLabel(const QString& text, double points, QColor color = {}, bool bold = false) {
+// `color` fixed and invalid: the label's own palette.
+QLabel* textLabel(const QString& text, double points, ui::NasTextColor color = QColor(), bool bold = false) {
     auto* label = new QLabel(text);
     ui::usePlainText(label);
     QFont f = label->font();
     if (points > 0) f.setPointSizeF(points);
     if (bold) f.setWeight(QFont::Bold);
     label->setFont(f);
-    if (color.isValid()) label->setStyleSheet(QStringLiteral("color: %1").arg(color.name(QColor::HexArgb)));
+    if (color.resolve(label).isValid()) ui::followTextColor(label, std::move(color));
     return label;
 }
 
-QLabel* sectionTitle(const char* key) { return textLabel(dtr(key), 12, {}, true); }
+QLabel* sectionTitle(const char* key) { return textLabel(dtr(key), 12, QColor(), true); }
 
 // The dark gradient over the header picture, so that the white texts stay readable.
 class HeaderShade : public QWidget {
@@ -83,7 +85,7 @@ MediaDetailPage::MediaDetailPage(DiscoverController& controller, QString mediaTy
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 6, 12, 6);
     bar->addWidget(new ui::NasIconButton(ui::NasIcon::arrowBack, {}, QString(), [this] { FullWindowRoute::closeRouteOf(this); }));
-    _title = textLabel(rowText(_item, "title"), 0, {}, true);
+    _title = textLabel(rowText(_item, "title"), 0, QColor(), true);
     bar->addWidget(_title, 1);
     column->addLayout(bar);
     auto* scroll = new QScrollArea(this);
@@ -226,7 +228,7 @@ QWidget* MediaDetailPage::buildHeader() {
     row->setContentsMargins(16, 16, 16, 16);
     auto* texts = new QVBoxLayout;
     texts->addStretch(1);
-    auto* title = textLabel(rowText(map, "title"), 18, Qt::white, true);
+    auto* title = textLabel(rowText(map, "title"), 18, QColor(Qt::white), true);
     title->setWordWrap(true);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
     texts->addWidget(title);
@@ -236,7 +238,7 @@ QWidget* MediaDetailPage::buildHeader() {
     if (const QString runtime = runtimeText(map, _mediaType == QLatin1String("tv")); !runtime.isEmpty()) facts->addWidget(textLabel(runtime, 10, soft));
     if (const Json& vote = rowValue(map, "vote_average"); vote.is_number() && vote.get<double>() > 0) {
         const double score = vote.get<double>();
-        auto* pill = textLabel(QStringLiteral("★ ") + QString::number(score, 'f', 1), 9, Qt::white);
+        auto* pill = textLabel(QStringLiteral("★ ") + QString::number(score, 'f', 1), 9, QColor(Qt::white));
         pill->setObjectName("detailScore");
         pill->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 4px; padding: 1px 5px;")
                                 .arg(QColor::fromRgba(ratingColor(score)).name()));
@@ -311,7 +313,7 @@ QWidget* MediaDetailPage::buildInfo() {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(sectionTitle("discover_detail_info"));
-    const QColor keyColor = ui::nasTextSecondary(this);
+    const ui::NasTextColor keyColor = ui::NasTextColor::secondary();
     for (const auto& [key, value] : infoRows(shown())) {
         auto* row = new QHBoxLayout;
         auto* keyLabel = textLabel(dtr(key), 9, keyColor);
@@ -349,7 +351,7 @@ QWidget* MediaDetailPage::buildCast() {
     auto* row = new QHBoxLayout(people);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    const QColor dim = ui::nasTextSecondary(this);
+    const ui::NasTextColor dim = ui::NasTextColor::secondary();
     for (const Json& person : cast) {
         auto* entry = new QWidget;
         entry->setFixedWidth(84);

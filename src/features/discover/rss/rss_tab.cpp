@@ -10,6 +10,7 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFormLayout>
@@ -202,7 +203,7 @@ AddFeedDialog::AddFeedDialog(DiscoverController& controller, QWidget* parent)
         if (_savePath.isEmpty()) _pathLabel->setText(text);
     });
     _pathLabel->setObjectName("feedSavePath");
-    _pathLabel->setStyleSheet(QStringLiteral("color: %1").arg(ui::nasTextSecondary(this).name()));
+    ui::followTextColor(_pathLabel, ui::NasTextColor::secondary());
     pathRow->addWidget(_pathLabel, 1);
     pathRow->addWidget(keptDiscoverButton("discover_rss_pick_dir", ui::NasButton::Variant::text, [this] { runDetached(pickFolder()); }));
     column->addLayout(pathRow);
@@ -223,7 +224,7 @@ QCoro::Task<void> AddFeedDialog::pickFolder() {
     const std::optional<QString> chosen = co_await chooseServerFolder(this);
     if (!self || !chosen || !isVisible()) co_return;
     _savePath = *chosen;
-    _pathLabel->setStyleSheet(QString());
+    ui::followTextColor(_pathLabel, ui::NasTextColor::onSurface());
     _pathLabel->setText(_pathLabel->fontMetrics().elidedText(_savePath, Qt::ElideMiddle, 320));
 }
 

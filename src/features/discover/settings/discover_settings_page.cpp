@@ -11,6 +11,7 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/layout/nas_flow_layout.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QComboBox>
@@ -263,7 +264,7 @@ void DiscoverSettingsPage::showTokenHint() {
     const Json& settings = _controller->discoverSettings();
     const bool set = settings.is_object() && settings.value("token_configured", Json(false)) == Json(true);
     _tokenHint->setText(dtr(set ? "discover_settings_token_set" : "discover_settings_token_unset"));
-    _tokenHint->setStyleSheet(QStringLiteral("color: %1").arg((set ? kGood : kBad).name()));
+    ui::followTextColor(_tokenHint, set ? kGood : kBad);
     const QString proxy = rowText(settings, "proxy_effective");
     _proxyLine->setText(dtr("discover_settings_proxy_now") + QStringLiteral(": ") + (proxy.isEmpty() ? QStringLiteral("-") : proxy));
 }
@@ -385,8 +386,9 @@ void DiscoverSettingsPage::setRunning(QAbstractButton* button, ui::NasSpinner* s
 
 void DiscoverSettingsPage::showCheck(QLabel* label, const CheckLine& line) {
     label->setText(line.text);
-    const QColor color = line.tone == CheckLine::Tone::Good ? kGood : line.tone == CheckLine::Tone::Bad ? kBad : ui::nasTextSecondary(this);
-    label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    ui::followTextColor(label, line.tone == CheckLine::Tone::Good ? ui::NasTextColor(kGood)
+                               : line.tone == CheckLine::Tone::Bad ? ui::NasTextColor(kBad)
+                                                                    : ui::NasTextColor::secondary());
 }
 
 QCoro::Task<void> DiscoverSettingsPage::runTest() {

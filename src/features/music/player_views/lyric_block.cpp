@@ -96,13 +96,12 @@ void MusicPlayCtrlFullScreenLyricBlock::_loadLyric(const QString& text) {
 }
 
 void MusicPlayCtrlFullScreenLyricBlock::_syncTexts() {
-    const QColor onSurface = ui::nasTheme(this).colors.onSurface;
     _title->setText(_values.fileName.trimmed());
     const auto meta = [&](QLabel* label, const char* key, const QString& value) {
         const QString v = value.trimmed();
         label->setVisible(!v.isEmpty());
         label->setText(musicText(key) + QStringLiteral(": ") + v);
-        styleMusicLabel(label, 14, ui::withOpacity(onSurface, 0.65));
+        styleMusicLabel(label, 14, 0.65);
     };
     meta(_album, "music_label_album", _values.album);
     meta(_artist, "music_label_singer", _values.artist);
@@ -127,7 +126,7 @@ void MusicPlayCtrlFullScreenLyricBlock::_buildPane() {
         column->setSpacing(10);
         auto* notice = ui::kept(new QLabel, textOf("music_no_lyric"));
         notice->setObjectName(QStringLiteral("musicLyricNoticeText"));
-        styleMusicLabel(notice, 16, ui::withOpacity(onSurface, 0.75));
+        styleMusicLabel(notice, 16, 0.75);
         auto* again = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::outlined,
                                         [this] { runDetached(_showLyricSearchDialog()); }), textOf("music_search_lyric"));
         again->setObjectName(QStringLiteral("musicLyricNoticeSearch"));

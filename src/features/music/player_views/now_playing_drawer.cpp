@@ -14,6 +14,7 @@
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -147,9 +148,7 @@ MusicPlayCtrlFullScreenPlaylistDrawer::MusicPlayCtrlFullScreenPlaylistDrawer(Kin
     _panel = new QWidget(this);
     _panel->setObjectName(QStringLiteral("musicNowPlayingPanel"));
     _panel->setAutoFillBackground(true);
-    QPalette palette = _panel->palette();
-    palette.setColor(QPalette::Window, ui::nasTheme(context).colors.surface);
-    _panel->setPalette(palette);
+    ui::followPaletteColor(_panel, QPalette::Window, [](const ui::NasTheme& theme) { return theme.colors.surface; });
     auto* column = new QVBoxLayout(_panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

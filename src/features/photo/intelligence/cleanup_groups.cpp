@@ -1,10 +1,21 @@
 #include "features/photo/intelligence/cleanup_groups.h"
 
+#include "nas_core/i18n.h"
+
 #include <QSet>
 
 #include <algorithm>
 
 namespace nas {
+
+QString cleanupKindLabel(const QString& kind) {
+    const QString k = kind.trimmed().toLower();
+    if (k == QLatin1String("duplicate")) return t("ui.photo.h5d432d");
+    if (k == QLatin1String("nameduplicate")) return t("ui.photo.h2644db");
+    if (k == QLatin1String("similar")) return t("ui.photo.h93fa35");
+    return kind;
+}
+
 namespace {
 
 void readSet(const JsonObject& set, std::vector<PhotoCleanupGroup>& out, int& skipped) {

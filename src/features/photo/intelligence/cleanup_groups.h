@@ -23,6 +23,10 @@ struct CleanupGroups {
     const PhotoCleanupGroup* find(const QString& key) const;
 };
 
+// The name of a group's or a batch's kind ("duplicate", "nameDuplicate", "similar") in the interface's language at the time of the
+// call; a kind this client does not know as the server wrote it.
+QString cleanupKindLabel(const QString& kind);
+
 // Which groups the user cleans and the photo kept in each, in the order the groups were chosen; and the request
 // that follows from it, refused (with the key of a message) when it could remove a photo the user keeps.
 class CleanupChoices {

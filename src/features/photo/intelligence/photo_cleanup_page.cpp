@@ -37,14 +37,6 @@ namespace {
 
 using nas::t;
 
-QString kindLabel(const QString& kind) {
-    const QString k = kind.trimmed().toLower();
-    const bool zh = I18n::instance().locale().startsWith(QLatin1String("zh"));
-    if (k == QLatin1String("duplicate")) return zh ? QStringLiteral("重复照片") : kind;
-    if (k == QLatin1String("similar")) return zh ? QStringLiteral("相似照片") : kind;
-    return kind;
-}
-
 }  // namespace
 
 // What a group card shows that changes with the choices.
@@ -419,7 +411,7 @@ QWidget* PhotoCleanupPage::buildList() {
             const bool undone = batch.undoneAt.has_value();
             line->addWidget(new PhotoIcon(undone ? ui::NasIcon::undo : ui::NasIcon::history, 20));
             auto* texts = new QVBoxLayout;
-            texts->addWidget(ui::makeLabel(kindLabel(batch.kind) + QStringLiteral(" · ") + batch.summary, 14, QFont::Normal, ui::NasTextColor::onSurface()));
+            texts->addWidget(ui::makeLabel(cleanupKindLabel(batch.kind) + QStringLiteral(" · ") + batch.summary, 14, QFont::Normal, ui::NasTextColor::onSurface()));
             texts->addWidget(ui::makeLabel(t(undone ? "ui.photo.020" : "ui.photo.019"), 12, QFont::Normal, ui::NasTextColor::secondary()));
             line->addLayout(texts, 1);
             if (!undone) {
@@ -502,7 +494,7 @@ QWidget* PhotoCleanupPage::groupCard(const PhotoCleanupGroup& group) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* head = new QHBoxLayout;
-    QCheckBox* tick = ui::makeNasCheckBox(QString(), ui::nasTheme(this).colors);
+    QCheckBox* tick = ui::makeNasCheckBox(QString());
     tick->setObjectName(QStringLiteral("groupTick"));
     tick->setChecked(_choices.isSelected(group.key));
     const QString key = group.key;

@@ -162,7 +162,7 @@ QWidget* PhotoDuplicateInsightPage::buildPage() {
                 ui::makeLabel(QString::number(g->count) + QStringLiteral(" · ") + ui::formatBytes(g->wastedBytes), 14, QFont::Normal, ui::NasTextColor::onSurface());
             title->setObjectName(QStringLiteral("topGroupTitle"));
             texts->addWidget(title);
-            texts->addWidget(ui::makeLabel(g->kind, 11, QFont::Normal, ui::NasTextColor::secondary()));
+            texts->addWidget(ui::makeLabel(cleanupKindLabel(g->kind), 11, QFont::Normal, ui::NasTextColor::secondary()));
             line->addLayout(texts, 1);
             list->addWidget(row);
         }

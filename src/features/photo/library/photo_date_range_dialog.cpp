@@ -4,6 +4,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_pressable.h"
+#include "nas_ui/format/format_helpers.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
@@ -96,12 +97,12 @@ QWidget* PhotoDateRangeDialog::monthGrid(QDate month) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(ui::makeLabel(QStringLiteral("%1 年 %2 月").arg(month.year()).arg(month.month()), 14, QFont::DemiBold, ui::NasTextColor::onSurface()));
+    column->addWidget(ui::makeLabel(ui::formatYearMonth(month.year(), month.month()), 14, QFont::DemiBold, ui::NasTextColor::onSurface()));
     auto* grid = new QGridLayout;
     grid->setSpacing(2);
-    const char* const weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
+    const QLocale locale = ui::interfaceLocale();
     for (int i = 0; i < 7; ++i) {
-        auto* name = ui::makeLabel(QString::fromUtf8(weekdays[i]), 11, QFont::Normal, ui::NasTextColor::secondary());
+        auto* name = ui::makeLabel(locale.dayName(i + 1, QLocale::NarrowFormat), 11, QFont::Normal, ui::NasTextColor::secondary());
         name->setAlignment(Qt::AlignCenter);
         grid->addWidget(name, 0, i);
     }
@@ -166,7 +167,8 @@ void PhotoDateRangeDialog::rebuild() {
     nav->addWidget(years);
     auto* months = new QComboBox;
     months->setObjectName(QStringLiteral("dateMonth"));
-    for (int m = 1; m <= 12; ++m) months->addItem(QStringLiteral("%1 月").arg(m), m);
+    const QLocale locale = ui::interfaceLocale();
+    for (int m = 1; m <= 12; ++m) months->addItem(locale.monthName(m, QLocale::ShortFormat), m);
     months->setCurrentIndex(_choice.leftMonth().month() - 1);
     connect(months, &QComboBox::activated, this, [this](int index) {
         _choice.setLeftMonth(_choice.leftMonth().year(), index + 1);

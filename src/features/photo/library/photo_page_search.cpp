@@ -10,6 +10,7 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -184,9 +185,7 @@ QWidget* PhotoPage::hybridInfoBar() const {
         label(countedText(QStringLiteral("photo.hybrid.total"), _hybridTotal), "hybridTotal");
     if (_hybridDegraded) {
         QLabel* reason = label(_hybridReason.isEmpty() ? nas::tr(QStringLiteral("photo.hybrid.degraded")) : _hybridReason, "hybridDegraded");
-        QPalette palette = reason->palette();
-        palette.setColor(QPalette::WindowText, ui::nasTheme(this).colors.error);
-        reason->setPalette(palette);
+        ui::followPaletteColor(reason, QPalette::WindowText, [](const ui::NasTheme& theme) { return theme.colors.error; });
     }
     layout->addStretch(1);
     return bar;

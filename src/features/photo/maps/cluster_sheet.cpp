@@ -15,6 +15,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/nas_theme.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 
@@ -112,7 +113,9 @@ ClusterSheet::ClusterSheet(QWidget* parent, PhotoContext context, Cluster cluste
     column->setContentsMargins(16, 12, 16, 12);
     auto* handle = new QWidget;
     handle->setFixedSize(36, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(ui::nasTextSecondary(this).name()));
+    ui::followSchemeSheet(handle, [](const ui::NasTheme& theme) {
+        return QStringLiteral("background: %1; border-radius: 2px;").arg(theme.colors.onSurfaceVariantOrOnSurface().name());
+    });
     column->addWidget(handle, 0, Qt::AlignHCenter);
 
     auto* head = new QHBoxLayout;

@@ -20,6 +20,7 @@
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/nas_theme.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QLabel>
@@ -28,12 +29,14 @@
 namespace nas {
 namespace {
 
-QLabel* overlayLabel(QWidget* parent, const char* name, const QString& style) {
+// The texts over the map sit on a dark box of their own: the tiles under them may be of any colour.
+const QString kOverMapBox = QStringLiteral("background: rgba(0,0,0,150); color: white; font-size: 12px; padding: 4px 8px; border-radius: 6px;");
+
+QLabel* overlayLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     ui::usePlainText(label);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setStyleSheet(style);
     label->hide();
     return label;
 }
@@ -97,13 +100,16 @@ void FootprintMapPage::showMap() {
     _journeyButton->show();  // made after the page is on screen
     _journeySpinner = new ui::NasSpinner(18, 2.5, this);
     _journeySpinner->hide();
-    _journeySummary = overlayLabel(this, "footprintJourneySummary", QStringLiteral("font-size: 11px; color: %1;").arg(ui::nasTextSecondary(this).name()));
-    const auto& colors = ui::nasTheme(this).colors;
-    const QColor errorBack = colors.error;
-    const QColor errorText = colors.onError.isValid() ? colors.onError : QColor(Qt::white);
-    _errorStrip = overlayLabel(this, "footprintError", QStringLiteral("background: %1; color: %2; padding: 8px 12px;").arg(errorBack.name(QColor::HexArgb), errorText.name()));
+    _journeySummary = overlayLabel(this, "footprintJourneySummary");
+    _journeySummary->setStyleSheet(kOverMapBox);
+    _errorStrip = overlayLabel(this, "footprintError");
+    ui::followSchemeSheet(_errorStrip, [](const ui::NasTheme& theme) {
+        const QColor text = theme.colors.onError.isValid() ? theme.colors.onError : QColor(Qt::white);
+        return QStringLiteral("background: %1; color: %2; padding: 8px 12px;").arg(theme.colors.error.name(QColor::HexArgb), text.name());
+    });
     _errorStrip->setWordWrap(true);
-    _summary = overlayLabel(this, "footprintSummary", QStringLiteral("background: rgba(0,0,0,140); color: white; font-size: 11px; padding: 4px 8px; border-radius: 6px;"));
+    _summary = overlayLabel(this, "footprintSummary");
+    _summary->setStyleSheet(kOverMapBox);
     refreshOverlays();
     ui::onLanguageChange(this, [this] { refreshOverlays(); });
 }

@@ -1,6 +1,7 @@
 #include "features/photo/maps/map_page_parts.h"
 
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -10,7 +11,7 @@
 
 namespace nas::map_parts {
 
-QLabel* label(QWidget* host, const QString& text, int px, bool secondary, int weight, const char* name) {
+QLabel* label(QWidget* /*host*/, const QString& text, int px, bool secondary, int weight, const char* name) {
     auto* out = new QLabel(text);
     if (name) out->setObjectName(QLatin1String(name));
     ui::usePlainText(out);
@@ -18,7 +19,7 @@ QLabel* label(QWidget* host, const QString& text, int px, bool secondary, int we
     if (px > 0) f.setPixelSize(px);
     f.setWeight(QFont::Weight(weight));
     out->setFont(f);
-    if (secondary) out->setStyleSheet(QStringLiteral("color: %1;").arg(ui::nasTextSecondary(host).name()));
+    if (secondary) ui::followTextColor(out, ui::NasTextColor::secondary());
     return out;
 }
 

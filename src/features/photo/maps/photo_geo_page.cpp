@@ -26,6 +26,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/nas_theme.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 
@@ -463,7 +464,6 @@ QWidget* PhotoGeoPage::referenceCard() {
     QHBoxLayout* layout;
     column->addWidget(map_parts::tileStrip(layout, 104));
     QPointer<PhotoGeoPage> self(this);
-    const QColor primary = ui::nasTheme(this).colors.primary;
     for (const auto& reference : _references) {
         auto* tile = new TapTile([self, reference] { if (self) self->pickReference(reference); });
         tile->setObjectName(QStringLiteral("geoReference:") + reference.id);
@@ -472,7 +472,7 @@ QWidget* PhotoGeoPage::referenceCard() {
         tile->setProperty("chosen", chosen);
         if (chosen) {
             tile->setAttribute(Qt::WA_StyledBackground);
-            tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(primary.name()));
+            ui::followSchemeSheet(tile, [](const ui::NasTheme& theme) { return QStringLiteral("background: %1; border-radius: 6px;").arg(theme.colors.primary.name()); });
         }
         auto* image = new ui::NasCoverImage({.url = _context.media().thumbnail(reference.path, 320), .headers = _context.authHeaders(), .cacheWidth = 200},
                                             &_context.loader(), tile);

@@ -7,8 +7,10 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/layout/nas_flow_layout.h"
+#include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 
@@ -192,9 +194,7 @@ _MemoryCard::_MemoryCard(const PhotoContext& context, const PhotoMemoryItem& ite
         cover->setFixedSize(coverSize);
         cover->setAttribute(Qt::WA_StyledBackground);
         cover->setAutoFillBackground(true);
-        QPalette palette = cover->palette();
-        palette.setColor(QPalette::Window, ui::nasTheme(this).colors.surfaceContainerHighestOrSurface());
-        cover->setPalette(palette);
+        ui::followPaletteColor(cover, QPalette::Window, [](const ui::NasTheme& theme) { return theme.colors.surfaceContainerHighestOrSurface(); });
     } else {
         cover = coverOf(context, item.coverPath, coverSize, 0, ui::NasIcon::image);
     }
@@ -228,11 +228,7 @@ _MemoryCard::_MemoryCard(const PhotoContext& context, const PhotoMemoryItem& ite
     note->setMinimumHeight(QFontMetrics(noteFont).height() + 16);
     note->setContentsMargins(10, 8, 10, 8);
     note->setAutoFillBackground(true);
-    QPalette notePalette = note->palette();
-    QColor tint = ui::nasTheme(this).colors.primary;
-    tint.setAlphaF(0.08);
-    notePalette.setColor(QPalette::Window, tint);
-    note->setPalette(notePalette);
+    ui::followPaletteColor(note, QPalette::Window, [](const ui::NasTheme& theme) { return ui::withOpacity(theme.colors.primary, 0.08); });
     text->addWidget(note);
 
     const QStringList tags = tagsOf(item);

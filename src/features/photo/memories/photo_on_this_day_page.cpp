@@ -9,6 +9,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/format/format_helpers.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
 #include "shell/mobile_frame.h"
@@ -33,15 +34,8 @@ PhotoOnThisDayPage::PhotoOnThisDayPage(PhotoContext context, bool /*embedded*/, 
 }
 
 QString PhotoOnThisDayPage::_titleOf(const PhotoOnThisDayYear& year) {
-    const QStringList parts = year.date.split(QLatin1Char('-'));
-    if (parts.size() != 3) return year.date;
-    const auto number = [](const QString& part) {
-        bool ok = false;
-        const int value = part.toInt(&ok);
-        return ok ? value : 0;
-    };
-    return parts[0] + QStringLiteral("年") + QString::number(number(parts[1])) + QStringLiteral("月") + QString::number(number(parts[2])) +
-           QStringLiteral("日");
+    const QDate date = QDate::fromString(year.date, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? ui::formatLongDate(date) : year.date;
 }
 
 void PhotoOnThisDayPage::reload() {

@@ -33,7 +33,8 @@ public:
     // The grid of the year blocks while they are shown.
     PhotoSectionGrid* grid() const { return _grid; }
 
-    // A year block's title: "2019年3月5日" for the date 2019-03-05; a date without three parts as it stands.
+    // A year block's title: the date written out in the interface's language ("5 March 2019", "2019年3月5日");
+    // a text that is no date as it stands.
     static QString _titleOf(const PhotoOnThisDayYear& year);
 
     void reload();

@@ -160,7 +160,7 @@ void FolderPickerDialog::render() {
             line->addWidget(new PhotoIcon(ui::NasIcon::folder, 20, ui::NasTextColor::secondary()));
             line->addWidget(ui::makeLabel(dir.name, 13, QFont::Normal, ui::NasTextColor::onSurface()), 1);
             if (_p.multi) {
-                QCheckBox* tick = ui::makeNasCheckBox(QString(), ui::nasTheme(this).colors);
+                QCheckBox* tick = ui::makeNasCheckBox(QString());
                 tick->setObjectName(QStringLiteral("pickerTick:") + dir.path);
                 tick->setChecked(_ticked.contains(dir.path));
                 const QString path = dir.path;

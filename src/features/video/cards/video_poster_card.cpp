@@ -81,14 +81,13 @@ QFont flagFontOf(const QFont& base) { return sized(base, 9, QFont::Bold); }
 
 double flagWidth(const QString& flag, const QFont& base) { return QFontMetricsF(flagFontOf(base)).horizontalAdvance(flag) + 10; }
 
-// The top corners of a film's art: the watched badge on the left, the chips and flags on the right (on a line of
-// their own below the badge when they would run over it), and below them the heart and the "more" button.
+// The top corners of a film's art: the watched badge on the left, the chips and flags on the right (below the badge
+// when they would run over it), and below them the heart and the "more" button.
 struct CornerLayout {
-    std::vector<VideoCornerBadges::Chip> chips;
-    QStringList flags;   // those that fit in the art's width
-    QPointF rowStart;    // top left of the chip row
-    double rowWidth = 0;
-    double rowHeight = 0;  // 0: no row
+    std::vector<VideoCornerBadges::Chip> chips;  // those that fit in the art's width
+    QPointF chipStart;                            // top left of the chips
+    std::vector<std::pair<QString, QRectF>> flags;
+    QRectF row;            // all of the corner's chips and flags; empty: none
     double heartTop = 0;   // the heart, on the left
     double moreTop = 0;    // the "more" button, on the right
 };
@@ -100,27 +99,43 @@ CornerLayout cornerLayoutOf(const QRectF& area, const VideoItem& item, const QFo
     const QSizeF badge = VideoWatchedBadge::badgeSize(item.watched, base);
     const double belowBadge = area.top() + kInset + badge.height() + 4;
     corner.heartTop = std::max(area.top() + kBelowCorner, belowBadge);
-    corner.chips = VideoCornerBadges::chipsOf(cornerFlags(item));
-    corner.flags = extraFlags(item);
-    auto rowWidth = [&] {
-        double width = VideoCornerBadges::chipsSize(corner.chips, 0.95, base).width();
-        for (const QString& flag : corner.flags) width += (width > 0 ? 3 : 0) + flagWidth(flag, base);
-        return width;
-    };
-    // A narrow card drops flags first, then the last chips: nothing is drawn off the art.
+    // A narrow card drops its last chips rather than draw off the art; its flags go on a line of their own below the
+    // chips instead of being left out, and only what fits on neither line is.
     const double room = std::max(0.0, area.width() - 2 * kInset);
-    while (!corner.flags.isEmpty() && rowWidth() > room) corner.flags.removeLast();
-    while (!corner.chips.empty() && rowWidth() > room) corner.chips.pop_back();
-    if (corner.chips.empty() && corner.flags.isEmpty()) return corner;
+    corner.chips = VideoCornerBadges::chipsOf(cornerFlags(item));
+    while (!corner.chips.empty() && VideoCornerBadges::chipsSize(corner.chips, 0.95, base).width() > room) corner.chips.pop_back();
     const QSizeF chipRow = VideoCornerBadges::chipsSize(corner.chips, 0.95, base);
-    const double width = rowWidth();
-    const double start = std::max(area.left() + kInset, area.right() - kInset - width);
-    const bool besideBadge = start >= area.left() + kInset + badge.width() + 4;
-    const double top = besideBadge ? area.top() + kInset : belowBadge;
-    corner.rowStart = QPointF(start, top);
-    corner.rowWidth = width;
-    corner.rowHeight = std::max(14.0, chipRow.height());
-    corner.moreTop = std::max(area.top() + kBelowCorner, top + corner.rowHeight + 4);
+    std::vector<std::pair<double, QStringList>> lines{{chipRow.width(), {}}};  // each line's width and flags
+    for (const QString& flag : extraFlags(item)) {
+        const double width = flagWidth(flag, base);
+        if (width > room) continue;
+        auto& [used, flags] = lines.back();
+        if (used + (used > 0 ? 3 : 0) + width <= room) {
+            used += (used > 0 ? 3 : 0) + width;
+            flags << flag;
+        } else if (lines.size() < 2) {
+            lines.push_back({width, {flag}});
+        }
+    }
+    if (corner.chips.empty() && lines.front().first <= 0 && lines.size() == 1) return corner;
+    const double lineHeight = std::max(14.0, chipRow.height());
+    double widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, line.first);
+    const bool besideBadge = area.right() - kInset - widest >= area.left() + kInset + badge.width() + 4;
+    double top = besideBadge ? area.top() + kInset : belowBadge;
+    corner.chipStart = QPointF(area.right() - kInset - lines.front().first, top);
+    for (const auto& [width, flags] : lines) {
+        double x = area.right() - kInset - width;
+        if (&flags == &lines.front().second && !corner.chips.empty()) x += chipRow.width() + 3;
+        for (const QString& flag : flags) {
+            const QRectF box(x, top, flagWidth(flag, base), lineHeight);
+            corner.flags.push_back({flag, box});
+            x = box.right() + 3;
+        }
+        top += lineHeight + 3;
+    }
+    corner.row = QRectF(area.right() - kInset - widest, corner.chipStart.y(), widest, top - 3 - corner.chipStart.y());
+    corner.moreTop = std::max(area.top() + kBelowCorner, corner.row.bottom() + 4);
     if (!besideBadge) corner.heartTop = corner.moreTop;
     return corner;
 }
@@ -202,9 +217,17 @@ VideoPosterCardLayout layoutVideoPosterCard(const QRectF& rect, const VideoItem&
     layout.title = QRectF(rect.left(), layout.art.bottom() + 4, rect.width(), 16);
     layout.meta = QRectF(rect.left(), layout.title.bottom() + 1, rect.width(), 15);
     const CornerLayout corner = cornerLayoutOf(layout.art, item, base);
-    if (corner.rowHeight > 0) layout.cornerRow = QRectF(corner.rowStart, QSizeF(corner.rowWidth, corner.rowHeight));
-    if (item.favorite) layout.heart = QRectF(layout.art.left() + kInset, corner.heartTop, kHeartButton, kHeartButton);
+    if (!corner.row.isEmpty()) layout.cornerRow = corner.row;
+    for (const auto& flag : corner.flags) layout.cornerFlags << flag.first;
     if (inputs.hasMore && !inputs.selectMode) layout.more = QRectF(layout.art.right() - kInset - kMoreButton, corner.moreTop, kMoreButton, kMoreButton);
+    if (item.favorite) {
+        double top = corner.heartTop;
+        // Side by side on a card too narrow for both with room between them, the heart goes under the button.
+        constexpr double kBetween = 6;
+        if (layout.more && layout.art.width() < 2 * kInset + kHeartButton + kBetween + kMoreButton && layout.more->bottom() + 4 + kHeartButton <= layout.art.bottom())
+            top = std::max(top, layout.more->bottom() + 4);
+        layout.heart = QRectF(layout.art.left() + kInset, top, kHeartButton, kHeartButton);
+    }
     double x = layout.art.left() + 8;
     for (Pill& pill : pillsOf(item)) {
         const QRectF box(x, layout.art.bottom() - 8 - kPillHeight, pillWidth(pill, base), kPillHeight);
@@ -250,21 +273,14 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
     const CornerLayout corner = cornerLayoutOf(area, item, base);
     if (!isPicture(item)) {
         VideoWatchedBadge::paintBadge(painter, area.topLeft() + QPointF(kInset, kInset), item.watched, base);
-        if (corner.rowHeight > 0) {
-            const double top = corner.rowStart.y();
-            const double start = corner.rowStart.x();
-            double x = start + VideoCornerBadges::paintChips(painter, corner.rowStart, corner.chips, 0.95, base).width();
-            painter.setFont(flagFontOf(base));
-            for (const QString& flag : corner.flags) {
-                if (x > start) x += 3;
-                const QRectF box(x, top, flagWidth(flag, base), corner.rowHeight);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(0, 0, 0, int(0.86 * 255)));
-                painter.drawRoundedRect(box, 6, 6);
-                painter.setPen(Qt::white);
-                painter.drawText(box, Qt::AlignCenter, flag);
-                x = box.right();
-            }
+        VideoCornerBadges::paintChips(painter, corner.chipStart, corner.chips, 0.95, base);
+        painter.setFont(flagFontOf(base));
+        for (const auto& [flag, box] : corner.flags) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, int(0.86 * 255)));
+            painter.drawRoundedRect(box, 6, 6);
+            painter.setPen(Qt::white);
+            painter.drawText(box, Qt::AlignCenter, flag);
         }
     }
     if (layout.more) paintCircleButton(painter, *layout.more, ui::NasIcon::moreHoriz, 16, colors.onSurface, colors);

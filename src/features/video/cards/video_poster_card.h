@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRectF>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -52,6 +53,7 @@ struct VideoPosterCardLayout {
     std::optional<QRectF> more;      // the "more" button
     std::optional<QRectF> heart;     // the favourite mark, below the watched badge
     std::optional<QRectF> cornerRow; // the chips and flags of the top right corner
+    QStringList cornerFlags;         // the flags shown there ("DV", "Atmos")
     std::optional<QRectF> rankPill;  // the pill whose tooltip tells the three ranks
     std::vector<VideoPosterPill> pills;
 };

@@ -21,6 +21,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -214,7 +215,6 @@ void ActorExcludeDialog::syncChecks() {
 
 void ActorExcludeDialog::redrawBody() {
     if (_body) ui::discardWidget(_body);
-    const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
     if (_loading) {
         _body = new ui::NasLoading;
     } else if (_error) {
@@ -224,7 +224,7 @@ void ActorExcludeDialog::redrawBody() {
         failed->setObjectName(QStringLiteral("actorError"));
         failed->setAlignment(Qt::AlignCenter);
         failed->setWordWrap(true);
-        failed->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ui::nasDanger(this).name()));
+        ui::followTextColor(failed, ui::NasTextColor::danger(), QStringLiteral("font-size: 13px;"));
         _body = failed;
     } else if (_options.empty()) {
         auto* empty = ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.dup.actorEmpty"));
@@ -243,7 +243,7 @@ void ActorExcludeDialog::redrawBody() {
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 4, 0, 4);
             line->setSpacing(8);
-            QCheckBox* box = ui::makeNasCheckBox(QString(), colors);
+            QCheckBox* box = ui::makeNasCheckBox(QString());
             box->setChecked(holds(_chosen, option.key));
             box->setProperty("actorKey", option.key);
             connect(box, &QCheckBox::toggled, this, [self, option] {

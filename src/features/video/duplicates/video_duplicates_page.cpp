@@ -31,6 +31,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/scroll_keeper.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCheckBox>
@@ -55,17 +56,16 @@ QCoro::Task<std::optional<bool>> confirmDuplicateDelete(QWidget* context, qsizet
     auto* text = ui::makeLabel(tn("video.dup.deleteConfirm", "count", count), 14, QFont::Normal, ui::NasTextColor::onSurface());
     text->setWrapping(true);
     column->addWidget(text);
-    QCheckBox* toTrash = ui::makeNasCheckBox(t("video.dup.toTrash"), ui::nasTheme(context).colors);
+    QCheckBox* toTrash = ui::makeNasCheckBox(t("video.dup.toTrash"));
     toTrash->setObjectName(QStringLiteral("dupToTrash"));
     toTrash->setChecked(true);
     column->addWidget(toTrash);
     auto* hint = new QLabel;
     hint->setObjectName(QStringLiteral("dupTrashHint"));
     hint->setWordWrap(true);
-    const auto showHint = [hint, context](bool ticked) {
+    const auto showHint = [hint](bool ticked) {
         hint->setText(t(ticked ? "video.dup.toTrashHint" : "video.dup.permanentHint"));
-        const ui::NasColorScheme& colors = ui::nasTheme(context).colors;
-        hint->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg((ticked ? colors.onSurfaceVariantOrOnSurface() : colors.error).name()));
+        ui::followTextColor(hint, ticked ? ui::NasTextColor::secondary() : ui::NasTextColor::danger(), QStringLiteral("font-size: 12px;"));
     };
     showHint(true);
     QObject::connect(toTrash, &QCheckBox::toggled, hint, showHint);

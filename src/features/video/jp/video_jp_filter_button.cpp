@@ -12,6 +12,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -182,7 +183,8 @@ VideoJpFilterButton::VideoJpFilterButton(ApiSession& session, Params params, QWi
     _button = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::filterList, {.box = 34, .iconSize = 19, .radius = 17}, QString(),
                                     [this] { runDetached(_openSheet()); }), ui::translated("video.list.filter"));
     layout->addWidget(_button);
-    restyle();
+    // The tint is copied from the theme: copied again after a switch of scheme.
+    ui::followScheme(this, [this] { restyle(); });
     // Fetched once at creation, so that the sheet opens with the facets at hand.
     runDetached([](QPointer<VideoJpFilterButton> self) -> QCoro::Task<void> {
         if (!self) co_return;

@@ -4,15 +4,15 @@
 #include "core/quality_presets.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
-#include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/inputs/nas_dropdown.h"
+#include "nas_ui/inputs/nas_switch.h"
 #include "nas_ui/paint/icons.h"
-#include "nas_ui/paint/plain_text.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -26,11 +26,10 @@ constexpr int kLeadChoices[] = {0, 1, 3, 5, 10, 20};
 
 using nas::t;
 
-QLabel* textLabel(const QString& text, int px, const QColor& colour, int weight = 400) {
-    auto* label = new QLabel(text);
-    ui::usePlainText(label);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;").arg(colour.name(QColor::HexArgb)).arg(px).arg(weight));
+// The colour is a role read when painting, so that the texts follow a switch of scheme.
+QLabel* textLabel(const QString& text, int px, ui::NasTextColor colour, QFont::Weight weight = QFont::Normal) {
+    ui::NasElidedLabel* label = ui::makeLabel(text, px, weight, std::move(colour));
+    label->setWrapping(true);
     return label;
 }
 
@@ -130,21 +129,21 @@ void VideoClientSettingsPage::showEvent(QShowEvent* event) {
 void VideoClientSettingsPage::rebuild() {
     // Rebuilt after a choice: later, so that the control that reported it is not deleted inside its own signal.
     ui::discardLayoutItems(_column);
-    const QColor secondary = ui::nasTextSecondary(this);
-    const QColor primary = ui::nasTheme(this).colors.onSurface;
+    const ui::NasTextColor secondary = ui::NasTextColor::secondary();
+    const ui::NasTextColor primary = ui::NasTextColor::onSurface();
 
     auto* note = new QWidget();
     auto* noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel();
-    icon->setPixmap(ui::nasQIcon(ui::NasIcon::devices, secondary, 16).pixmap(16, 16));
+    ui::followScheme(icon, [icon] { icon->setPixmap(ui::nasQIcon(ui::NasIcon::devices, ui::nasTextSecondary(icon), 16).pixmap(16, 16)); });
     noteRow->addWidget(icon);
     noteRow->addWidget(textLabel(t("video.client.localOnly"), 12, secondary), 1);
     _column->addWidget(note);
 
     auto section = [&](const char* key) {
         _column->addSpacing(24);
-        _column->addWidget(textLabel(t(key), 12, secondary, 600));
+        _column->addWidget(textLabel(t(key), 12, secondary, QFont::DemiBold));
         _column->addSpacing(4);
     };
     auto setting = [&](const QString& title, const QString& hint, QWidget* control) {
@@ -152,7 +151,7 @@ void VideoClientSettingsPage::rebuild() {
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 6, 0, 6);
         auto* text = new QVBoxLayout();
-        text->addWidget(textLabel(title, 14, primary, 500));
+        text->addWidget(textLabel(title, 14, primary, QFont::Medium));
         text->addWidget(textLabel(hint, 12, secondary));
         h->addLayout(text, 1);
         h->addSpacing(8);
@@ -182,10 +181,7 @@ void VideoClientSettingsPage::rebuild() {
 
     section("video.client.group.audio");
     auto toggle = [&](const char* title, const char* hint, bool on, void (VideoClientSettingsPage::*set)(bool)) {
-        auto* box = ui::makeNasCheckBox(QString(), ui::nasTheme(this).colors);
-        box->setChecked(on);
-        connect(box, &QCheckBox::toggled, this, [this, set](bool value) { (this->*set)(value); });
-        setting(t(title), t(hint), box);
+        setting(t(title), t(hint), new ui::NasSwitch(on, [this, set](bool value) { (this->*set)(value); }));
     };
     toggle("video.client.audioNormalize", "video.client.audioNormalizeHint", _normalize, &VideoClientSettingsPage::setNormalize);
     toggle("video.client.downmix", "video.client.downmixHint", _downmix, &VideoClientSettingsPage::setDownmix);

@@ -7,9 +7,11 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
+#include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_card.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -149,11 +151,7 @@ QWidget* _statsBlock(const std::optional<Json>& stats, bool recounting, const st
     }
     const Json& snapshot = *stats;
     block->setAutoFillBackground(true);
-    QPalette tint = block->palette();
-    QColor background = ui::nasTheme(block).colors.primary;
-    background.setAlphaF(0.06);
-    tint.setColor(QPalette::Window, background);
-    block->setPalette(tint);
+    ui::followPaletteColor(block, QPalette::Window, [](const ui::NasTheme& theme) { return ui::withOpacity(theme.colors.primary, 0.06); });
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(8);
     auto* head = new QHBoxLayout;

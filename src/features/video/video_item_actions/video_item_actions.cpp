@@ -142,8 +142,7 @@ QCoro::Task<std::optional<bool>> confirmVideoDelete(QWidget* context) {
     auto* question = ui::makeLabel(nas::tr(QStringLiteral("video.delete.confirm"), {{QStringLiteral("count"), QStringLiteral("1")}}), 14,
                                    QFont::Normal, ui::NasTextColor::onSurface());
     column->addWidget(question);
-    const ui::NasTheme& theme = ui::nasTheme(context);
-    QCheckBox* toTrash = ui::makeNasCheckBox(t("video.dup.toTrash"), theme.colors);
+    QCheckBox* toTrash = ui::makeNasCheckBox(t("video.dup.toTrash"));
     toTrash->setObjectName(QStringLiteral("videoDeleteToTrash"));
     column->addWidget(toTrash);
     column->addWidget(ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.dup.toTrashHint")));

@@ -42,6 +42,24 @@ TEST(CleanupGroupsTest, GroupsAreReadInOrderAndBadOnesAreCounted) {
     EXPECT_TRUE(CleanupGroups::read(PhotoCleanupPreviewResponse{}).all().empty());
 }
 
+// Kinds are named in the interface's language at the time of asking, never as the server's raw word.
+TEST(CleanupGroupsTest, KindsAreNamedInTheInterfaceLanguage) {
+    struct Case {
+        const char* kind;
+        const char* english;
+        const char* chinese;
+    };
+    I18n::instance().setLoader(loadLocaleAsset);
+    for (const Case& c : {Case{"duplicate", "Duplicates", "重复照片"}, Case{" Similar", "Look-alikes", "相似照片"},
+                          Case{"nameDuplicate", "Same name", "同名照片"}, Case{"blurry", "blurry", "blurry"}}) {
+        runTask(I18n::instance().load(QStringLiteral("en-US")));
+        EXPECT_EQ(cleanupKindLabel(QString::fromUtf8(c.kind)), QString::fromUtf8(c.english)) << c.kind;
+        runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+        EXPECT_EQ(cleanupKindLabel(QString::fromUtf8(c.kind)), QString::fromUtf8(c.chinese)) << c.kind;
+    }
+    I18n::instance().reset();
+}
+
 TEST(CleanupGroupsTest, ChoicesKeepTheirOrderAndMakeTheRequest) {
     const CleanupGroups groups = CleanupGroups::read(preview());
     const PhotoCleanupGroup& first = *groups.find("md5:1");

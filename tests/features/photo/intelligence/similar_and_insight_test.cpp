@@ -120,6 +120,12 @@ TEST_F(DuplicateInsightTest, TheFiveMostWastefulGroupsAcrossSetsAndTheWayOn) {
     EXPECT_EQ(page->findChild<QLabel*>("insightSimilar")->text(), "3");
     EXPECT_EQ(page->wastedBytes(), 235);
     EXPECT_EQ(requestsTo("/api/v1/files/thumb"), 0) << "groups whose first photo has no path ask for no image";
+    // Each row names its kind in the interface's language, not with the server's word for it.
+    QStringList kinds;
+    for (QWidget* row : page->findChildren<QWidget*>("topGroup"))
+        for (QLabel* label : row->findChildren<QLabel*>())
+            if (label->objectName() != QLatin1String("topGroupTitle")) kinds << label->text();
+    EXPECT_EQ(kinds, QStringList(5, QStringLiteral("Duplicates")));
     page->findChild<QAbstractButton*>("goCleanup")->click();
     EXPECT_EQ(selected, QStringList{"cleanup"});
 }

@@ -86,6 +86,7 @@ TEST_F(PhotoDateRangeDialogTest, OkIsOffUntilADayIsTappedAndCancelReturnsNothing
     runDetached(ask());
     PhotoDateRangeDialog* dialog = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (dialog = openDialog<PhotoDateRangeDialog>()) != nullptr; }));
+    EXPECT_EQ(chineseShown(dialog), QStringList()) << "month and day names in English";
     EXPECT_FALSE(dialog->findChild<QWidget*>(QStringLiteral("dateOk"))->isEnabled());
     const QDate today = QDate::currentDate();
     auto* day = dialog->findChild<QAbstractButton*>(QStringLiteral("day:") + today.toString(Qt::ISODate));

@@ -9,6 +9,7 @@
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_scope.h"
 #include "../photo_page_fixture.h"
+#include "support/text_contrast.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "shell/full_window_route.h"
 
@@ -183,6 +184,9 @@ TEST_F(FootprintMapTest, JourneyOverlayOnOffEmptyAndFailed) {
     auto* summary = page->findChild<QLabel*>("footprintJourneySummary");
     EXPECT_TRUE(summary->isVisible());
     EXPECT_TRUE(summary->text().endsWith(" km"));
+    // It reads over whatever the tiles under it show, in the light scheme as in the dark: it has a box of its own.
+    EXPECT_GE(inkContrastIn(page->grab().toImage(), summary->geometry()), 4.5);
+    EXPECT_GE(summary->font().pixelSize(), 12);
     EXPECT_EQ(requestsMatching("/api/v1/photo/map/journey").back().target, "/api/v1/photo/map/journey?gapHours=12&maxPoints=600");
 
     pressJourney(page);

@@ -7,6 +7,7 @@
 #include "features/photo/shared/photo_viewer_page.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "scoped_time_zone.h"
+#include "support/language_switch.h"
 #include "testserver/data/photo_event_days.h"
 #include "testserver/routes/photo_ai_state.h"
 
@@ -45,17 +46,25 @@ TEST(OnThisDayTexts, DateBadgesShowWholeWhenTheyFitAndElideOnlyWhenNot) {
     }
 }
 
-TEST(OnThisDayTexts, YearTitlesReadTheDateParts) {
+// The date is written out in the interface's language; a text that is no date stands as it is.
+TEST(OnThisDayTexts, YearTitlesAreTheDateInTheInterfaceLanguage) {
     struct Case {
         const char* date;
-        const char* title;
+        const char* english;
+        const char* chinese;
     };
-    for (const Case& c : {Case{"2019-03-05", "2019年3月5日"}, Case{"2019-12-31", "2019年12月31日"}, Case{"2019-xx-05", "2019年0月5日"},
-                          Case{"2019/03/05", "2019/03/05"}, Case{"2019-03", "2019-03"}, Case{"", ""}, Case{"2019-03-05-1", "2019-03-05-1"}}) {
+    I18n::instance().setLoader(loadLocaleAsset);
+    for (const Case& c : {Case{"2019-03-05", "5 March 2019", "2019年3月5日"}, Case{"2019-12-31", "31 December 2019", "2019年12月31日"},
+                          Case{"2019-xx-05", "2019-xx-05", "2019-xx-05"}, Case{"2019/03/05", "2019/03/05", "2019/03/05"},
+                          Case{"2019-03", "2019-03", "2019-03"}, Case{"", "", ""}, Case{"2019-03-05-1", "2019-03-05-1", "2019-03-05-1"}}) {
         PhotoOnThisDayYear year;
         year.date = QString::fromUtf8(c.date);
-        EXPECT_EQ(PhotoOnThisDayPage::_titleOf(year), QString::fromUtf8(c.title)) << c.date;
+        runTask(I18n::instance().load(QStringLiteral("en-US")));
+        EXPECT_EQ(PhotoOnThisDayPage::_titleOf(year), QString::fromUtf8(c.english)) << c.date;
+        runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+        EXPECT_EQ(PhotoOnThisDayPage::_titleOf(year), QString::fromUtf8(c.chinese)) << c.date;
     }
+    I18n::instance().reset();
 }
 
 // A photo item as the server writes it.
@@ -86,7 +95,7 @@ TEST_F(PhotoOnThisDayTest, ShowsTheServersDayYearByYear) {
     PhotoSectionGrid* grid = page->grid();
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->columns(), 6);
-    EXPECT_EQ(grid->sections()[0].title, QStringLiteral("2025年7月20日"));
+    EXPECT_EQ(grid->sections()[0].title, QStringLiteral("20 July 2025"));
     EXPECT_EQ(grid->sections()[0].trailing, QStringLiteral("%1 items").arg(page->years()[0].photoCount));
     EXPECT_EQ(grid->sections()[0].tiles.size(), page->years()[0].items.size());
     EXPECT_EQ(grid->sections()[0].tiles[0].caption, "07-20");
@@ -99,7 +108,26 @@ TEST_F(PhotoOnThisDayTest, ShowsTheServersDayYearByYear) {
     ASSERT_TRUE(spinUntil([&] { return (viewer = window->findChild<PhotoViewerPage*>()) != nullptr; }));
     EXPECT_EQ(viewer->index(), 2);
     EXPECT_EQ(viewer->items().size(), page->years()[1].items.size());
-    EXPECT_EQ(viewer->titleText(), QStringLiteral("2024年7月20日"));
+    EXPECT_EQ(viewer->titleText(), QStringLiteral("20 July 2024"));
+}
+
+// Switched to Chinese while shown, the year titles are written again in Chinese, and back.
+TEST_F(PhotoOnThisDayTest, YearTitlesFollowASwitchOfLanguage) {
+    library([](testserver::PhotoLibrary& lib) { testserver::addPhotoEventDays(lib, 2021); });
+    {
+        std::lock_guard lock(server.state().mutex);
+        testserver::photo_ai::photoAi(server.state()).today = "2026-07-20";
+    }
+    PhotoOnThisDayPage* page = open();
+    ASSERT_TRUE(page->grid());
+    EXPECT_EQ(page->grid()->sections()[0].title, QStringLiteral("20 July 2025"));
+    runTask(setLocale(QStringLiteral("zh-CN"), settings.store));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(page->grid());
+    EXPECT_EQ(page->grid()->sections()[0].title, QString::fromUtf8("2025年7月20日"));
+    switchToEnglish(settings.store);
+    ASSERT_TRUE(page->grid());
+    EXPECT_EQ(page->grid()->sections()[0].title, QStringLiteral("20 July 2025"));
 }
 
 TEST_F(PhotoOnThisDayTest, TheServersCountStandsBesideAtMost120Tiles) {

@@ -67,8 +67,9 @@ TEST_F(VideoPosterCardTest, CornerChipsStayOnTheArtAndClearOfTheHeartAndMoreButt
     item.is4k = true;
     item.dolbyVision = true;
     item.dolbyAtmos = true;
-    // From a wide card down to a poster at 70 % of a narrow grid's size.
-    for (double width : {220.0, 160.0, 120.0, 84.0}) {
+    // From a wide card down to a poster at 70 % of a phone's grid (five columns in 420 px: 74 px, less beside a
+    // scroll bar).
+    for (double width : {220.0, 160.0, 120.0, 84.0, 74.0, 66.0}) {
         SCOPED_TRACE(width);
         const QRectF rect(0, 0, width, videoPosterCardHeight(item, false, width));
         const VideoPosterCardLayout layout = layoutVideoPosterCard(rect, item, {.hasMore = true}, window->font());
@@ -77,7 +78,11 @@ TEST_F(VideoPosterCardTest, CornerChipsStayOnTheArtAndClearOfTheHeartAndMoreButt
         EXPECT_LE(layout.cornerRow->right(), layout.art.right());
         EXPECT_FALSE(layout.cornerRow->intersects(*layout.heart));
         EXPECT_FALSE(layout.cornerRow->intersects(*layout.more));
-        EXPECT_FALSE(layout.heart->intersects(*layout.more));
+        EXPECT_FALSE(layout.heart->adjusted(-3, -3, 3, 3).intersects(*layout.more)) << "the heart keeps clear of the more button";
+        EXPECT_TRUE(layout.art.contains(*layout.heart));
+        EXPECT_TRUE(layout.art.contains(*layout.more));
+        EXPECT_EQ(layout.cornerFlags.value(0), "DV") << "flags move to a line of their own rather than go";
+        if (width >= 120) EXPECT_EQ(layout.cornerFlags, (QStringList{"DV", "Atmos"}));
     }
 }
 

@@ -25,9 +25,9 @@ namespace {
 
 }  // namespace
 
-QLabel* makeMusicBarLabel(QWidget* context, double opacity) {
+QLabel* makeMusicBarLabel(QWidget* /*context*/, double opacity) {
     auto* label = new QLabel;
-    styleMusicLabel(label, 12, ui::withOpacity(ui::nasTheme(context).colors.onSurface, opacity));
+    styleMusicLabel(label, 12, opacity);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return label;
 }

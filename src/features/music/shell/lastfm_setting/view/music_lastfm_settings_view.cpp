@@ -15,6 +15,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFontDatabase>
@@ -65,13 +66,14 @@ QLabel* badge() {
 }
 
 void setBadge(QLabel* label, const QString& value, bool active) {
-    const ui::NasColorScheme& colors = ui::nasTheme(label).colors;
-    QColor back = active ? colors.primary : colors.onSurface;
-    back.setAlphaF(active ? 0.12 : 0.06);
-    const QColor fore = active ? colors.primary : colors.onSurfaceVariantOrOnSurface();
     label->setText(value);
-    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 9px; font-size: 11px; }")
-                             .arg(back.name(QColor::HexArgb), fore.name(QColor::HexArgb)));
+    ui::followSchemeSheet(label, [active](const ui::NasTheme& theme) {
+        const ui::NasColorScheme& colors = theme.colors;
+        QColor back = active ? colors.primary : colors.onSurface;
+        back.setAlphaF(active ? 0.12 : 0.06);
+        const QColor fore = active ? colors.primary : colors.onSurfaceVariantOrOnSurface();
+        return QStringLiteral("QLabel { background: %1; color: %2; border-radius: 9px; font-size: 11px; }").arg(back.name(QColor::HexArgb), fore.name(QColor::HexArgb));
+    });
 }
 
 QHBoxLayout* headed(const char* titleKey, QLabel* badgeLabel) {
@@ -250,8 +252,9 @@ QWidget* MusicLastfmSettingsView::_callbackBlock() {
     // A long address wraps anywhere rather than widening the page.
     _callback->setWordWrap(true);
     _callback->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _callback->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; }")
-                                 .arg(ui::nasTheme(this).colors.outlineVariantResolved().name(QColor::HexArgb)));
+    ui::followSchemeSheet(_callback, [](const ui::NasTheme& theme) {
+        return QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; }").arg(theme.colors.outlineVariantResolved().name(QColor::HexArgb));
+    });
     row->addWidget(_callback, 1);
     auto* copy = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] {
         nativeDialogs().setClipboardText(_callbackUrl());
@@ -290,7 +293,9 @@ void MusicLastfmSettingsView::refresh() {
     _testIcon->setIcon(c.testOk() ? ui::NasIcon::checkCircle : ui::NasIcon::errorOutline);
     _testIcon->setColor(tone);
     _testMessage->setText(c.testMessage());
-    _testMessage->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(tone.name(QColor::HexArgb)));
+    ui::followSchemeSheet(_testMessage, [ok = c.testOk()](const ui::NasTheme& theme) {
+        return QStringLiteral("QLabel { color: %1; }").arg((ok ? theme.colors.primary : theme.colors.error).name(QColor::HexArgb));
+    });
 
     const bool pending = !config.linked && !c.pendingToken().isEmpty();
     _link->setVisible(!config.linked);

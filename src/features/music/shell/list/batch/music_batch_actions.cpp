@@ -63,7 +63,7 @@ QCoro::Task<std::optional<bool>> confirmMusicDeletion(QStringList paths) {
     question->setWrapping(true);
     question->setObjectName(QStringLiteral("musicDeleteQuestion"));
     column->addWidget(question);
-    QCheckBox* recycle = ui::kept(ui::makeNasCheckBox(QString(), ui::nasTheme(window).colors), textOf("put_in_recycle_bin"));
+    QCheckBox* recycle = ui::kept(ui::makeNasCheckBox(QString()), textOf("put_in_recycle_bin"));
     recycle->setObjectName(QStringLiteral("musicDeleteRecycle"));
     recycle->setChecked(true);
     column->addWidget(recycle);
