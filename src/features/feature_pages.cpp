@@ -6,6 +6,7 @@
 #include "features/blog/blog_player.h"
 #include "features/blog/blog_shell_page.h"
 #include "features/discover/discover_shell_view.h"
+#include "features/feature_dialogs.h"
 #include "features/files/files_page.h"
 #include "features/home/home_page.h"
 #include "features/monitor/monitor_page.h"
@@ -53,6 +54,7 @@ void registerFeaturePages() {
     AppPageTable::setFactory("settings", [](const AppPageContext& c) -> QWidget* {
         return new SettingsPage(c.session, c.settings, AppSettings::instance());
     });
+    registerFeatureDialogs();
     ShellStartChores::startSyncScheduler() = [] { SyncScheduler::instance().start(); };
     ShellStartChores::refreshSyncTray() = [] { runDetached(syncTrayBridge().refresh()); };
 }

@@ -1,5 +1,7 @@
 #include "shell/app_page_table.h"
 
+#include "shell/app_dialog_table.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -44,6 +46,7 @@ QWidget* AppPageTable::buildMiniPlayer(const AppPageContext& context) {
 
 void AppPageTable::clear() {
     factories().clear();
+    AppDialogTable::clear();
     miniPlayerFactory() = {};
 }
 

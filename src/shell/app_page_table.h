@@ -36,7 +36,7 @@ struct AppPageTable {
     static QWidget* build(const QString& appId, const AppPageContext& context);
     // The mini player bar, or null while none is registered.
     static QWidget* buildMiniPlayer(const AppPageContext& context);
-    // Drops every registration (tests).
+    // Drops every registration, the pages' dialogs too (tests).
     static void clear();
 };
 

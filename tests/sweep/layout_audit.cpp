@@ -1,0 +1,375 @@
+#include "layout_audit.h"
+
+#include "painted_marks.h"
+
+#include "nas_ui/paint/shadow_layer.h"
+#include "support/painted_text.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace nas::sweep {
+
+namespace {
+
+constexpr double kCutSlack = 1.5;      // sideways: whole-pixel rounding of advances
+constexpr double kCutSlackDown = 3;    // up and down: the line's leading
+constexpr int kLeastControl = 24;
+constexpr double kLeastOverlap = 3;
+
+bool isViewport(const QWidget* widget) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+    return area && area->viewport() == widget;
+}
+
+// Inside a field: its text scrolls there, and its own small buttons (clear, arrows) are parts of the field.
+bool insideField(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w))
+            return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
+// A part of Qt's own controls (a tab bar's scroll arrows, a scroll bar), not a control of the page.
+bool partOfQtControl(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    return parent && (qobject_cast<const QTabBar*>(parent) || qobject_cast<const QScrollBar*>(parent));
+}
+
+struct Placed {
+    QWidget* widget = nullptr;
+    QRectF geometry;  // in the top's coordinates
+    QRectF visible;   // what every widget around it lets show
+    QRectF room;      // what the widgets around it let show, up to a scrolled view (scrolled-away parts are fine)
+    QRectF extent;    // the widget as placed, cut only by scrolled views around it
+    std::vector<PaintedMark> marks;  // in the top's coordinates
+};
+
+Placed place(QWidget* widget, QWidget* top) {
+    Placed p;
+    p.widget = widget;
+    const QPointF at = widget->mapTo(top, QPoint(0, 0));
+    p.geometry = QRectF(at, QSizeF(widget->size()));
+    p.visible = p.room = p.extent = p.geometry;
+    bool scrolled = false;
+    for (const QWidget* a = widget == top ? nullptr : widget->parentWidget(); a; a = a->parentWidget()) {
+        const QRectF ancestor(a->mapTo(top, QPoint(0, 0)), QSizeF(a->size()));
+        p.visible &= ancestor;
+        if (isViewport(a)) {
+            scrolled = true;
+            p.extent &= ancestor;
+        }
+        if (!scrolled) p.room &= ancestor;
+        if (a == top) break;
+    }
+    for (PaintedMark mark : paintedMarks(widget)) {
+        mark.rect.translate(at);
+        mark.room = mark.room.translated(at) & p.room;
+        p.marks.push_back(std::move(mark));
+    }
+    return p;
+}
+
+Finding finding(const QString& check, const QWidget* widget, const QString& text, const QString& detail) {
+    return {check, widgetPath(widget), text, detail};
+}
+
+QString rectText(const QRectF& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(std::lround(r.x())).arg(std::lround(r.y())).arg(std::lround(r.width())).arg(std::lround(r.height()));
+}
+
+// Text wider or taller than the room it is drawn in, without an ellipsis. Edges of a scrolled view are not a cut:
+// rows scroll past them.
+void checkCut(const Placed& p, std::vector<Finding>& out) {
+    if (insideField(p.widget)) return;
+    const bool view = isViewport(p.widget);
+    for (const PaintedMark& mark : p.marks) {
+        if (mark.kind != PaintedMark::Kind::text || mark.isGlyph() || mark.elided()) continue;
+        const QRectF& room = mark.room;
+        if (!room.intersects(mark.rect)) continue;
+        const auto atViewEdge = [&](double edge, double viewEdge) { return view && std::abs(edge - viewEdge) <= 1; };
+        QStringList sides;
+        if (mark.rect.left() < room.left() - kCutSlack && !atViewEdge(room.left(), p.geometry.left())) sides << "left";
+        if (mark.rect.right() > room.right() + kCutSlack && !atViewEdge(room.right(), p.geometry.right())) sides << "right";
+        if (mark.rect.top() < room.top() - kCutSlackDown && !atViewEdge(room.top(), p.geometry.top())) sides << "top";
+        if (mark.rect.bottom() > room.bottom() + kCutSlackDown && !atViewEdge(room.bottom(), p.geometry.bottom())) sides << "bottom";
+        if (!sides.isEmpty())
+            out.push_back(finding(check::cut, p.widget, mark.text,
+                                  QStringLiteral("text %1 in room %2, cut at the %3").arg(rectText(mark.rect), rectText(room), sides.join(u'/'))));
+    }
+}
+
+// The horizontal layout that holds `widget` as one of its own items, or null.
+QBoxLayout* rowHolding(QLayout* layout, const QWidget* widget) {
+    if (!layout) return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget) {
+            auto* box = qobject_cast<QBoxLayout*>(layout);
+            return box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft) ? box : nullptr;
+        }
+        if (QBoxLayout* inner = rowHolding(item->layout(), widget)) return inner;
+    }
+    return nullptr;
+}
+
+// An ellipsis that keeps almost nothing of the text, or on a label whose whole text fits in the room its row
+// leaves free beside it.
+void checkEllipsis(const Placed& p, std::vector<Finding>& out) {
+    for (const PaintedMark& mark : p.marks) {
+        if (mark.kind != PaintedMark::Kind::text || !mark.elided()) continue;
+        const QString kept = mark.text.trimmed().chopped(1).trimmed();
+        if (kept.size() < 2) out.push_back(finding(check::ellipsis, p.widget, mark.text, QStringLiteral("the ellipsis keeps almost nothing")));
+    }
+    auto* label = qobject_cast<QLabel*>(p.widget);
+    if (!label || label->wordWrap() || label->text().isEmpty() || !label->parentWidget()) return;
+    const bool elided = std::any_of(p.marks.begin(), p.marks.end(), [](const PaintedMark& m) { return m.elided(); });
+    if (!elided) return;
+    QBoxLayout* row = rowHolding(label->parentWidget()->layout(), label);
+    if (!row) return;
+    int free = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem* item = row->itemAt(i);
+        if (item->widget() == label || (item->widget() && !item->widget()->isVisible())) continue;
+        free += std::max(0, item->geometry().width() - item->sizeHint().width());
+    }
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) - label->contentsRect().width();
+    if (needed <= free)
+        out.push_back(finding(check::ellipsis, label, label->text(),
+                              QStringLiteral("needs %1 px more, its row leaves %2 px free").arg(needed).arg(free)));
+}
+
+bool covers(const QWidget* ancestor, const QWidget* widget) { return ancestor == widget || ancestor->isAncestorOf(widget); }
+
+// Text or icons of different widgets (or two texts of one widget) drawn over each other.
+void checkOverlap(const std::vector<Placed>& placed, std::vector<Finding>& out) {
+    struct Shown {
+        const Placed* owner;
+        const PaintedMark* mark;
+        QRectF rect;
+    };
+    std::vector<Shown> shown;
+    for (const Placed& p : placed) {
+        for (const PaintedMark& mark : p.marks) {
+            QRectF r = mark.rect;
+            // A text's box holds its line's leading: only its middle is ink.
+            if (mark.kind == PaintedMark::Kind::text) r.adjust(1, r.height() * 0.18, -1, -r.height() * 0.18);
+            r &= mark.room & p.visible;
+            if (r.width() >= kLeastOverlap && r.height() >= kLeastOverlap) shown.push_back({&p, &mark, r});
+        }
+    }
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.rect.left() < b.rect.left(); });
+    QSet<QString> told;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size() && shown[j].rect.left() < shown[i].rect.right(); ++j) {
+            const Shown& a = shown[i];
+            const Shown& b = shown[j];
+            const bool sameWidget = a.owner == b.owner;
+            // One widget's own picture and text (a glyph with its label) are laid out together; two texts are not.
+            if (sameWidget && (a.mark->kind != PaintedMark::Kind::text || b.mark->kind != PaintedMark::Kind::text)) continue;
+            if (sameWidget && a.mark->text == b.mark->text) continue;  // drawn twice for a shadow or an outline
+            if (a.mark->kind == PaintedMark::Kind::icon && b.mark->kind == PaintedMark::Kind::icon) continue;
+            // A widget drawn inside the one it overlaps and meant to sit there: a badge on its own button.
+            if (!sameWidget && (covers(a.owner->widget, b.owner->widget) || covers(b.owner->widget, a.owner->widget)) &&
+                (a.mark->kind == PaintedMark::Kind::icon || b.mark->kind == PaintedMark::Kind::icon))
+                continue;
+            const QRectF both = a.rect & b.rect;
+            if (both.width() < kLeastOverlap || both.height() < kLeastOverlap) continue;
+            const QString aText = a.mark->kind == PaintedMark::Kind::text ? a.mark->text : QStringLiteral("(icon)");
+            const QString bText = b.mark->kind == PaintedMark::Kind::text ? b.mark->text : QStringLiteral("(icon)");
+            const QString key = widgetPath(a.owner->widget) + aText + widgetPath(b.owner->widget) + bText;
+            if (told.contains(key)) continue;
+            told.insert(key);
+            out.push_back({check::overlap, widgetPath(a.owner->widget), aText,
+                           QStringLiteral("over %1 \"%2\" at %3").arg(widgetPath(b.owner->widget), bText, rectText(both))});
+        }
+    }
+}
+
+// A part of a widget that shows something (a text, an icon, a control) past the window's edges.
+void checkOutside(const Placed& p, const QRectF& window, std::vector<Finding>& out) {
+    const bool control = qobject_cast<QAbstractButton*>(p.widget) || qobject_cast<QLineEdit*>(p.widget) || qobject_cast<QComboBox*>(p.widget);
+    if (!control && p.marks.empty()) return;
+    const QRectF within = window.adjusted(-1, -1, 1, 1);
+    if (p.extent.isEmpty() || within.contains(p.extent)) return;
+    QString text;
+    for (const PaintedMark& mark : p.marks)
+        if (mark.kind == PaintedMark::Kind::text) text += (text.isEmpty() ? "" : " ") + mark.text;
+    out.push_back(finding(check::outside, p.widget, text, QStringLiteral("at %1, the window is %2").arg(rectText(p.extent), rectText(window))));
+}
+
+// Buttons and fields a finger or pointer can hit: at least 24 px either way. A frameless text field is the editor
+// inside a field the kit draws around it: that field is what is hit.
+void checkSmall(const Placed& p, std::vector<Finding>& out) {
+    QWidget* w = p.widget;
+    if (auto* editor = qobject_cast<QLineEdit*>(w); editor && !editor->hasFrame() && w->parentWidget()) w = w->parentWidget();
+    const bool field = w != p.widget || (qobject_cast<QLineEdit*>(w) && !insideField(w->parentWidget())) ||
+                       qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+    const bool button = qobject_cast<QAbstractButton*>(w) && !insideField(w) && !partOfQtControl(w);
+    if (!field && !button) return;
+    if (w->width() >= kLeastControl && w->height() >= kLeastControl) return;
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text().isEmpty() ? b->toolTip() : b->text();
+    out.push_back(finding(check::small, w, text, QStringLiteral("%1x%2 px").arg(w->width()).arg(w->height())));
+}
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour behind a text: the pixels of a ring just around its box, when most of them are one colour (a text on a
+// photo or a gradient has no one colour behind it, and is left alone).
+std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, const QRectF& visible) {
+    const QRect ring = box.adjusted(-3, -2, 3, 2).toAlignedRect() & visible.toAlignedRect() & image.rect();
+    if (ring.width() < 4 || ring.height() < 4) return std::nullopt;
+    QHash<QRgb, int> counts;
+    int total = 0;
+    const auto add = [&](int x, int y) {
+        const QRgb px = image.pixel(x, y) | 0xFF000000u;
+        // Near colours together: the edge of a rounded box is a shade off its fill.
+        ++counts[px & 0xFFF8F8F8u];
+        ++total;
+    };
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        add(x, ring.top());
+        add(x, ring.bottom());
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        add(ring.left(), y);
+        add(ring.right(), y);
+    }
+    QRgb mode = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) most = it.value(), mode = it.key();
+    if (most * 10 < total * 6) return std::nullopt;
+    return QColor::fromRgb(mode);
+}
+
+void checkContrast(const Placed& p, const QImage& image, std::vector<Finding>& out) {
+    if (!p.widget->isEnabled()) return;  // a control that cannot be used now is not held to it
+    auto* field = qobject_cast<QLineEdit*>(p.widget);
+    if (field && field->text().isEmpty()) return;  // the placeholder stands in for text to come
+    for (const PaintedMark& mark : p.marks) {
+        if (mark.kind != PaintedMark::Kind::text || mark.isGlyph()) continue;
+        const QRectF shown = mark.rect & mark.room & p.visible;
+        if (shown.width() < 4 || shown.height() < 4) continue;
+        const std::optional<QColor> back = backgroundAround(image, mark.rect, p.visible);
+        if (!back) continue;
+        const double alpha = mark.pen.alphaF() * mark.opacity;
+        QColor ink;
+        ink.setRgbF(mark.pen.redF() * alpha + back->redF() * (1 - alpha), mark.pen.greenF() * alpha + back->greenF() * (1 - alpha),
+                    mark.pen.blueF() * alpha + back->blueF() * (1 - alpha));
+        const double ratio = contrastRatio(ink, *back);
+        const double least = mark.large() ? 3.0 : 4.5;
+        if (ratio < least)
+            out.push_back(finding(check::contrast, p.widget, mark.text,
+                                  QStringLiteral("%1:1 (at least %2:1), %3 on %4").arg(ratio, 0, 'f', 2).arg(least).arg(ink.name(), back->name())));
+    }
+}
+
+bool leftOver(const QString& raw, const LanguageLeftovers& leftovers) {
+    const QString text = raw.trimmed();
+    if (text.isEmpty()) return false;
+    if (leftovers.previousOnly.contains(text)) return true;
+    if (!leftovers.english || !test::holdsChinese(text)) return false;
+    return !(leftovers.fromServer && leftovers.fromServer(text));
+}
+
+void checkLanguage(const Placed& p, const LanguageLeftovers& leftovers, std::vector<Finding>& out) {
+    QStringList texts;
+    for (const PaintedMark& mark : p.marks)
+        if (mark.kind == PaintedMark::Kind::text && !mark.isGlyph()) texts << mark.text;
+    if (!p.widget->toolTip().isEmpty()) texts << p.widget->toolTip();
+    if (auto* field = qobject_cast<QLineEdit*>(p.widget); field && field->text().isEmpty()) texts << field->placeholderText();
+    texts.removeDuplicates();
+    for (const QString& text : texts)
+        if (leftOver(text, leftovers)) out.push_back(finding(check::language, p.widget, text, QStringLiteral("still in the language before")));
+}
+
+}  // namespace
+
+QString widgetPath(const QWidget* widget) {
+    const auto name = [](const QWidget* w) {
+        QString n = QString::fromLatin1(w->metaObject()->className());
+        n = n.mid(n.lastIndexOf(u':') + 1);
+        return w->objectName().isEmpty() ? n : n + u'#' + w->objectName();
+    };
+    QStringList path{name(widget)};
+    int named = 0;
+    for (const QWidget* w = widget->parentWidget(); w && named < 3; w = w->parentWidget()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        path.prepend(name(w));
+        ++named;
+    }
+    return path.join(QStringLiteral(" > "));
+}
+
+std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftovers) {
+    std::vector<Placed> placed;
+    QList<QWidget*> widgets{top};
+    widgets += top->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisible() || w->window() != top) continue;
+        // A panel's shadow is drawn by a layer of its own, around the panel and in pieces: no content.
+        if (dynamic_cast<ui::NasShadowLayer*>(w)) continue;
+        Placed p = place(w, top);
+        if (p.visible.isEmpty()) continue;
+        placed.push_back(std::move(p));
+    }
+    // The pixels on screen, as the window system has them (a render of the window would miss what is drawn straight
+    // onto its backing store); a render where the platform cannot grab.
+    QImage image;
+    if (QScreen* screen = top->screen()) image = screen->grabWindow(top->winId()).toImage();
+    if (image.size() != top->size()) image = top->grab().toImage();
+    const QRectF window(QPointF(0, 0), QSizeF(top->size()));
+    std::vector<Finding> out;
+    for (const Placed& p : placed) {
+        checkOutside(p, window, out);
+        checkCut(p, out);
+        checkEllipsis(p, out);
+        checkSmall(p, out);
+        checkContrast(p, image, out);
+        if (leftovers) checkLanguage(p, *leftovers, out);
+    }
+    checkOverlap(placed, out);
+    return out;
+}
+
+std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window) {
+    std::vector<Finding> out;
+    const QRect frame = dialog->frameGeometry();
+    if (QScreen* screen = dialog->screen(); screen && !screen->availableGeometry().contains(frame))
+        out.push_back(finding(check::outside, dialog, dialog->windowTitle(),
+                              QStringLiteral("at %1, the screen is %2").arg(rectText(frame), rectText(screen->availableGeometry()))));
+    if (window && (dialog->width() > window->width() || dialog->height() > window->height()))
+        out.push_back(finding(check::outside, dialog, dialog->windowTitle(),
+                              QStringLiteral("%1x%2 over a %3x%4 window").arg(dialog->width()).arg(dialog->height()).arg(window->width()).arg(window->height())));
+    return out;
+}
+
+}  // namespace nas::sweep

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace nas::sweep {
+
+// One thing a person would see wrong on a page, named so that it can be found: the check that saw it, the widget
+// (its class and object name, with the named widgets around it) and the text it concerns.
+struct Finding {
+    QString check;
+    QString widget;
+    QString text;
+    QString detail;
+};
+
+// The checks, by the names findings and the table of known open faults use.
+namespace check {
+inline const QString outside = QStringLiteral("outside");      // past the window (a dialog: the screen or its window)
+inline const QString cut = QStringLiteral("cut");              // text wider or taller than its room, without ellipsis
+inline const QString ellipsis = QStringLiteral("ellipsis");    // an ellipsis where the text had room or kept nothing
+inline const QString overlap = QStringLiteral("overlap");      // text or icons of two widgets (or one's) over each other
+inline const QString contrast = QStringLiteral("contrast");    // text against the pixels behind it below 4.5:1 (3:1 large)
+inline const QString language = QStringLiteral("language");    // a text still in the language before the switch
+inline const QString small = QStringLiteral("small");          // a button or field under 24 px
+}  // namespace check
+
+// What a text in the previous language looks like, for the language check after a switch.
+struct LanguageLeftovers {
+    // Texts of the previous language's catalogue that the current one does not use.
+    QSet<QString> previousOnly;
+    // Whether the current language is English: text in Chinese script is then left over unless the server sent it.
+    bool english = false;
+    // Whether the server's own data holds the text (names and titles are shown as the server wrote them).
+    std::function<bool(const QString&)> fromServer;
+};
+
+// Every check on the window or dialog `top` as it stands now. The language check runs when `leftovers` is given.
+std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftovers = nullptr);
+
+// A dialog against the screen and the window it belongs to: whole on the screen, no wider or taller than its window.
+std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window);
+
+// "Class#name" of the widget, after the named widgets around it ("AppShell#shell > … > QLabel#title").
+QString widgetPath(const QWidget* widget);
+
+}  // namespace nas::sweep

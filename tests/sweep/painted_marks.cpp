@@ -1,0 +1,111 @@
+#include "painted_marks.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextItem>
+
+namespace nas::sweep {
+
+namespace {
+
+// A picture this small or smaller is an icon; a larger one is a cover or a photo that text may sit on.
+constexpr double kIconSide = 64;
+
+class MarkEngine : public QPaintEngine {
+public:
+    MarkEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        if (item.text().trimmed().isEmpty()) return;
+        PaintedMark mark;
+        mark.text = item.text();
+        mark.font = item.font();
+        place(mark, QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        mark.pen = painter()->pen().color();
+        marks.push_back(std::move(mark));
+    }
+    void drawPixmap(const QRectF& target, const QPixmap&, const QRectF&) override { addPicture(target); }
+    void drawImage(const QRectF& target, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { addPicture(target); }
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+
+    QRect bounds;
+    std::vector<PaintedMark> marks;
+
+private:
+    void addPicture(const QRectF& target) {
+        PaintedMark mark;
+        mark.kind = PaintedMark::Kind::icon;
+        place(mark, target);
+        if (mark.rect.width() > kIconSide || mark.rect.height() > kIconSide || mark.rect.isEmpty()) return;
+        marks.push_back(std::move(mark));
+    }
+    void place(PaintedMark& mark, const QRectF& logical) const {
+        const QTransform transform = painter()->combinedTransform();
+        mark.rect = transform.mapRect(logical);
+        QRectF room = QRectF(bounds);
+        if (painter()->hasClipping()) room &= transform.mapRect(painter()->clipBoundingRect());
+        mark.room = room;
+        mark.opacity = painter()->opacity();
+    }
+};
+
+class MarkDevice : public QPaintDevice {
+public:
+    explicit MarkDevice(QSize size) : _size(size) { _engine.bounds = QRect(QPoint(), size); }
+    QPaintEngine* paintEngine() const override { return &_engine; }
+    std::vector<PaintedMark>& marks() { return _engine.marks; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth: return _size.width();
+        case PdmHeight: return _size.height();
+        case PdmWidthMM: return _size.width() * 254 / 960;
+        case PdmHeightMM: return _size.height() * 254 / 960;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    QSize _size;
+    mutable MarkEngine _engine;
+};
+
+}  // namespace
+
+bool PaintedMark::isGlyph() const {
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_PrivateUse || c.isSurrogate()) return true;
+    }
+    return false;
+}
+
+bool PaintedMark::large() const {
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    return px >= 24 || (px >= 18.66 && font.weight() >= QFont::Bold);
+}
+
+std::vector<PaintedMark> paintedMarks(QWidget* widget) {
+    if (widget->size().isEmpty()) return {};
+    MarkDevice device(widget->size());
+    widget->render(&device, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
+    return std::move(device.marks());
+}
+
+}  // namespace nas::sweep

@@ -1,0 +1,304 @@
+// Every page of every app in the real window, started the way `main` starts it against the stand-in with content,
+// and every dialog its pages open, in both languages and four window sizes: nothing past the window, no text cut
+// without an ellipsis, no texts or icons over each other, readable contrast on the grabbed pixels, no text left in
+// the language before a switch (both ways), no button or field under 24 px; the light scheme again for contrast.
+// A finding names the page, the size, the language, the scheme, the widget and the text; the faults still open are
+// in known_open_faults.cpp.
+#include "features/frame/startup_fixture.h"
+#include "features/video/settings/video_app_settings_form.h"
+#include "known_open_faults.h"
+#include "nas_core/app_nav_spec.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/mobile/nas_bulk.h"
+#include "nas_ui/mobile/nas_tab_bar.h"
+#include "nas_ui/scope/kept_text.h"
+#include "shell/app_dialog_table.h"
+#include "shell/app_nav_shell.h"
+#include "support/painted_text.h"
+#include "sweep_pages.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QDialog>
+#include <QDirIterator>
+#include <QScreen>
+
+namespace nas::sweep {
+namespace {
+
+using namespace std::chrono_literals;
+using frame_test::runTask;
+using frame_test::spinFor;
+using frame_test::spinUntil;
+
+struct SweepCase {
+    QString app;
+    QSize size;
+    QString scheme;
+};
+
+void PrintTo(const SweepCase& c, std::ostream* out) {
+    *out << c.app.toStdString() << ' ' << c.size.width() << 'x' << c.size.height() << ' ' << c.scheme.toStdString();
+}
+
+std::vector<SweepCase> sweepCases() {
+    std::vector<SweepCase> cases;
+    for (const QString& app : sweptApps())
+        for (const QSize size : {QSize(420, 800), QSize(700, 800), QSize(1200, 800), QSize(1600, 1000)})
+            for (const char* scheme : {"dark", "light"}) cases.push_back({app, size, QLatin1String(scheme)});
+    return cases;
+}
+
+std::string caseName(const ::testing::TestParamInfo<SweepCase>& info) {
+    return QStringLiteral("%1_%2x%3_%4").arg(info.param.app).arg(info.param.size.width()).arg(info.param.size.height()).arg(info.param.scheme).toStdString();
+}
+
+// Texts of one catalogue that the other does not use (what a page left in that language shows).
+QSet<QString> onlyIn(const Messages& from, const Messages& other) {
+    QSet<QString> otherTexts;
+    for (const QString& text : other) otherTexts.insert(text.trimmed());
+    QSet<QString> only;
+    for (const QString& text : from) {
+        const QString t = text.trimmed();
+        // A text with parameters is never shown as written; a short one (a unit, a letter) reads the same anywhere.
+        if (t.size() < 2 || t.contains(u'{') || otherTexts.contains(t)) continue;
+        only.insert(t);
+    }
+    return only;
+}
+
+// Names, titles and lyrics the stand-in serves are shown as written, in whatever script.
+const QString& serverCorpus() {
+    static const QString corpus = [] {
+        QString all;
+        QDirIterator files(QStringLiteral(NAS_SOURCE_DIR "/tools/testserver"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
+        }
+        return all;
+    }();
+    return corpus;
+}
+
+bool fromServer(const QString& text) {
+    static const QRegularExpression separators(QStringLiteral("[\\s·/|,:;()\\[\\]\"'“”—–-]+"));
+    for (QString token : text.split(separators, Qt::SkipEmptyParts)) {
+        if (token.endsWith(QChar(0x2026))) token.chop(1);
+        if (!test::holdsChinese(token)) continue;
+        if (!serverCorpus().contains(token)) return false;
+    }
+    return true;
+}
+
+bool endonym(const QString& text) {
+    for (const auto& [code, name] : supportedLocales())
+        if (text.trimmed() == name) return true;
+    for (const auto& [code, name] : videoLanguageChoices())
+        if (text.trimmed() == name) return true;
+    return false;
+}
+
+QString placeText(const SweepPlace& place) {
+    return QStringLiteral("%1 at %2x%3, %4, %5").arg(place.page).arg(place.width).arg(place.height).arg(place.language, place.scheme);
+}
+
+class PageSweep : public frame_test::AppWindowFixture, public ::testing::WithParamInterface<SweepCase> {
+protected:
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w)) w->deleteLater();
+        AppWindowFixture::TearDown();
+        I18n::instance().reset();
+    }
+
+    AppShell* shell = nullptr;
+    QWidget* window = nullptr;
+    SweepPlace place;
+    // How often each known open fault was met in this run.
+    std::vector<int> met = std::vector<int>(knownOpenFaults().size(), 0);
+
+    // Waits for the page to load: its spinners gone, then a moment for what the answer laid out.
+    void settle() {
+        spinFor(120ms);
+        spinUntil([this] {
+            for (auto* loading : window->findChildren<ui::NasLoading*>())
+                if (loading->isVisible()) return false;
+            return true;
+        }, 3s);
+        spinFor(100ms);
+        // What the last step replaced is gone, as after a turn of the program's own loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void report(const std::vector<Finding>& findings) {
+        for (const Finding& f : findings) {
+            bool known = false;
+            for (size_t i = 0; i < knownOpenFaults().size(); ++i) {
+                if (matches(knownOpenFaults()[i], place, f)) {
+                    ++met[i];
+                    known = true;
+                }
+            }
+            // NAS_SWEEP_LIST=1 lists every finding on a line of its own, tab-separated, to update the table with.
+            if (qEnvironmentVariableIsSet("NAS_SWEEP_LIST"))
+                std::fprintf(stderr, "SWEEP\t%s\t%d\t%s\t%s\t%s\t%s\t%s\t%s\n", qPrintable(place.page), place.width, qPrintable(place.language),
+                             qPrintable(place.scheme), qPrintable(f.check), qPrintable(f.widget), qPrintable(QString(f.text).replace(u'\n', u' ')),
+                             known ? "known" : "new");
+            if (!known)
+                ADD_FAILURE() << placeText(place).toStdString() << ": " << f.check.toStdString() << " in " << f.widget.toStdString() << " \""
+                              << f.text.toStdString() << "\": " << f.detail.toStdString();
+        }
+    }
+
+    // A snack stands over the page's content but never over the bars at the window's foot (tabs, selection).
+    static bool navigation(const QWidget* widget) {
+        for (const QWidget* w = widget; w; w = w->parentWidget())
+            if (qobject_cast<const ui::NasBottomTabBar*>(w) || qobject_cast<const ui::NasBulkBar*>(w)) return true;
+        return false;
+    }
+
+    // Only the colours differ between the schemes: the light one is read for contrast alone.
+    bool contrastOnly = false;
+
+    void report(std::vector<Finding> findings, bool filter) {
+        if (filter && contrastOnly) std::erase_if(findings, [](const Finding& f) { return f.check != check::contrast; });
+        report(findings);
+    }
+
+    void audit(const LanguageLeftovers* leftovers) {
+        std::vector<Finding> findings = auditWindow(window, leftovers);
+        if (contrastOnly) std::erase_if(findings, [](const Finding& f) { return f.check != check::contrast; });
+        // A snack floats over the page's content by design: only its place over the foot bars counts.
+        std::erase_if(findings, [this](const Finding& f) {
+            if (f.check != check::overlap) return false;
+            const bool snack = f.widget.contains(QLatin1String("NasSnackHost")) || f.detail.contains(QLatin1String("NasSnackHost"));
+            if (!snack) return false;
+            for (QWidget* w : window->findChildren<QWidget*>())
+                if (w->isVisible() && navigation(w) && (f.widget.endsWith(widgetPath(w)) || f.detail.contains(widgetPath(w) + " \""))) return false;
+            return true;
+        });
+        report(findings);
+    }
+
+    // A snack as a page shows one after an action.
+    void showProbeSnack(QWidget* page) {
+        if (auto* host = ui::NasSnackHost::of(page)) {
+            host->dismissCurrent();
+            ui::NasSnack::show(page, ui::translated("common.ok"));
+        }
+    }
+
+    void openDialogsOf(const QString& pageKey, QWidget* page, const LanguageLeftovers* leftovers) {
+        for (const AppDialogOpener& opener : AppDialogTable::openersOf(pageKey)) {
+            SCOPED_TRACE(opener.name.toStdString());
+            QPointer<QWidget> dialog = opener.open(page);
+            if (!dialog) {
+                ADD_FAILURE() << placeText(place).toStdString() << ": the opener of " << opener.name.toStdString() << " opened nothing";
+                continue;
+            }
+            spinUntil([&] { return dialog && dialog->isVisible(); }, 3s);
+            spinFor(250ms);
+            if (!dialog) continue;
+            SweepPlace inDialog = place;
+            place.page = pageKey + " [" + opener.name + "]";
+            report(auditDialogPlace(dialog, window), true);
+            if (dialog) report(auditWindow(dialog, leftovers), true);
+            place = inDialog;
+            if (dialog) dialog->close();
+            if (dialog) dialog->deleteLater();
+            spinFor(50ms);
+        }
+    }
+
+    AppNavShell* navOf(const QString& app) const {
+        QWidget* page = shell->pageFor(app);
+        return page ? page->findChild<AppNavShell*>() : nullptr;
+    }
+
+    // Shows every page of the app in turn and checks it and its dialogs.
+    void visitEvery(const QString& app, const LanguageLeftovers* leftovers) {
+        for (const QString& entry : sweptEntries(app)) {
+            place.page = entry.isEmpty() ? app : app + u'/' + entry;
+            SCOPED_TRACE(placeText(place).toStdString());
+            if (!entry.isEmpty()) {
+                AppNavShell* nav = navOf(app);
+                ASSERT_TRUE(nav) << "no navigation in " << app.toStdString();
+                nav->select(entry);
+            }
+            settle();
+            QWidget* page = shell->pageFor(app);
+            showProbeSnack(page);
+            spinFor(180ms);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            audit(leftovers);
+            openDialogsOf(place.page, page, leftovers);
+        }
+    }
+
+    static std::vector<Finding> languageFindings(QWidget* top, const LanguageLeftovers& leftovers) {
+        std::vector<Finding> all = auditWindow(top, &leftovers);
+        std::erase_if(all, [](const Finding& f) { return f.check != check::language; });
+        return all;
+    }
+};
+
+TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
+    const SweepCase& c = GetParam();
+    ASSERT_GE(QGuiApplication::primaryScreen()->availableGeometry().width(), 1600)
+        << "the screen is too small for the sweep: run it through ctest, which gives it a 1920x1200 offscreen screen";
+    runTask(appearance->setThemeMode(c.scheme == "light" ? ThemeMode::light : ThemeMode::dark));
+    runTask(settings.store.setString("ui.locale", "zh-CN"));
+    // Some areas talk through the process's own session, as in the program: signed in as the same user.
+    ApiSession::instance().configure(server.baseUrl());
+    runTask(ApiSession::instance().login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
+    shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    window = root->window();
+    window->resize(c.size);
+    spinFor(100ms);
+    ASSERT_EQ(window->size(), c.size) << "the window does not take the size";
+    place = {c.app, c.size.width(), c.size.height(), "zh-CN", c.scheme};
+    shell->open(c.app);
+    settle();
+
+    const Messages zh = runTask(loadLocaleAsset("zh-CN"));
+    const Messages en = runTask(loadLocaleAsset("en-US"));
+    LanguageLeftovers chineseLeft{onlyIn(zh, en), true, [](const QString& t) { return fromServer(t) || endonym(t); }};
+    LanguageLeftovers englishLeft{onlyIn(en, zh), false, nullptr};
+
+    contrastOnly = c.scheme == "light";
+    visitEvery(c.app, nullptr);
+    if (!contrastOnly) {
+        // The page on show when the language changes re-reads its texts; the pages opened after it are made new.
+        runTask(setLocale("en-US", settings.store));
+        place.language = "en-US";
+        settle();
+        report(languageFindings(window, chineseLeft));
+        visitEvery(c.app, &chineseLeft);
+        // And back: no English left in the Chinese interface on the page on show.
+        runTask(setLocale("zh-CN", settings.store));
+        place.language = "zh-CN";
+        settle();
+        report(languageFindings(window, englishLeft));
+    }
+
+    // Told, not failed: a fault that shows only once a picture or an answer has come (text over a cover, a count
+    // that grows) may be missed by one run, and the run must not fail for that.
+    for (size_t i = 0; i < knownOpenFaults().size(); ++i) {
+        const KnownOpenFault& fault = knownOpenFaults()[i];
+        if (contrastOnly && fault.check != check::contrast) continue;
+        if (expectedIn(fault, c.app, c.size.width(), c.scheme) && met[i] == 0)
+            std::fprintf(stderr, "known open fault no longer found at %dx%d %s, remove it from known_open_faults.cpp once fixed: %s %s %s\n",
+                         c.size.width(), c.size.height(), qPrintable(c.scheme), qPrintable(fault.page), qPrintable(fault.check),
+                         qPrintable(fault.widget));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageSweep, ::testing::ValuesIn(sweepCases()), caseName);
+
+}  // namespace
+}  // namespace nas::sweep
