@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 #include <utility>
 #include <vector>
 
@@ -94,12 +96,28 @@ QString transportLabel(TransportError::Kind kind) {
     return tr(QStringLiteral("error.network"));
 }
 
+// The label of a failure's debug form that never reached a server's words ("TransportError: cannot connect to
+// http://…: Connection refused"): what happened, without our wording of where and how.
+std::optional<QString> debugFormLabel(const QString& text) {
+    static const QRegularExpression debugKind(QStringLiteral("^(TransportError|FormatError|RecordTypeError):\\s*"));
+    const QRegularExpressionMatch match = debugKind.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    const QString kind = match.captured(1);
+    if (kind != QLatin1String("TransportError")) return tr(QStringLiteral("error.badAnswer"));
+    const QString detail = text.mid(match.capturedLength());
+    if (detail.startsWith(QLatin1String("cannot connect"))) return transportLabel(TransportError::Kind::ConnectionFailed);
+    if (detail.startsWith(QLatin1String("no answer")) || detail.startsWith(QLatin1String("answer body"))) return transportLabel(TransportError::Kind::HeadTimeout);
+    if (detail.startsWith(QLatin1String("connection to"))) return transportLabel(TransportError::Kind::BrokenStream);
+    return transportLabel(TransportError::Kind::Other);
+}
+
 }  // namespace
 
 QString errorMessageOf(const QString& errorText) {
     static const QRegularExpression apiPrefix(QStringLiteral("^ApiError\\([^)]*\\):\\s*"));
-    static const QRegularExpression kindPrefix(QStringLiteral("^(Bad state|StateError|Exception|FormatException|SocketException):\\s*"));
+    static const QRegularExpression kindPrefix(QStringLiteral("^(Bad state|StateError|Exception|FormatException|SocketException|ArgumentError):\\s*"));
     QString text = errorText.trimmed();
+    if (const std::optional<QString> label = debugFormLabel(text)) return *label;
     text.remove(apiPrefix);
     text.remove(kindPrefix);
     if (!chinese() || text.isEmpty()) return text;

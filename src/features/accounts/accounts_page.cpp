@@ -33,6 +33,26 @@ Json idBody(const Json& id) {
     return body;
 }
 
+// Why an enabling code was not taken, or none when it was: a refused code is said as such, anything else as the
+// enabling's failure.
+QCoro::Task<std::optional<ui::TextSource>> sendTwoFactorCode(std::shared_ptr<const ApiClient> client, Json id, QString code) {
+    Json body = idBody(id);
+    body["code"] = jsonOf(code);
+    std::exception_ptr failure;
+    bool codeRefused = false;
+    try {
+        co_await client->userTotpEnable(std::move(body));
+    } catch (const ApiError& e) {
+        codeRefused = e.status() == 400 || e.status() == 422;
+        failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return std::nullopt;
+    if (codeRefused) co_return ui::translated("accounts.twofa.wrongCode");
+    co_return withError("accounts.enable2faFailed", accountsFailure(failure));
+}
+
 }  // namespace
 
 AccountsPage::AccountsPage(ApiSession& session, QWidget* parent) : QWidget(parent), _session(session) {
@@ -308,21 +328,22 @@ QCoro::Task<void> AccountsPage::_enable2fa(Json user) {
     if (!id) co_return;
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::exception_ptr failure;
+    bool enabled = false;
     try {
         // The secret and the link live in this frame and the dialog only.
         const TwoFactorSetup setup = readTwoFactorSetup(co_await client->userTotpSetup(idBody(*id)));
         if (!self) co_return;
-        const std::optional<QString> code = co_await askTwoFactorCode(this, setup);
-        if (!code || !self) co_return;
-        Json body = idBody(*id);
-        body["code"] = jsonOf(*code);
-        co_await client->userTotpEnable(std::move(body));
+        // A code the server refuses keeps the dialog open over the same secret: a new set-up would void the one
+        // the authenticator app has just scanned.
+        // Named first: GCC 12 destroys a temporary inside a co_await expression twice.
+        TwoFactorCodeSend send = [client, id = *id](QString code) { return sendTwoFactorCode(client, id, code); };
+        enabled = co_await runTwoFactorSetup(this, setup, std::move(send));
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self) co_return;
     if (failure) co_return ui::NasSnack::show(this, withError("accounts.enable2faFailed", accountsFailure(failure)), true);
-    co_await _loadUsers();
+    if (enabled) co_await _loadUsers();
 }
 
 QCoro::Task<void> AccountsPage::_disable2fa(Json user) {

@@ -6,9 +6,11 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
+#include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QFontDatabase>
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace nas {
 namespace {
@@ -123,16 +127,44 @@ TwoFactorSetupForm::TwoFactorSetupForm(const TwoFactorSetup& setup, QWidget* par
     // The code is digits; the hint brings up a number pad where there is one, and the server checks what is typed.
     _code->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText);
     column->addWidget(code.widget);
+    ui::NasElidedLabel* problem = ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::danger());
+    problem->setObjectName("twoFactorProblem");
+    problem->setWrapping(true);
+    problem->hide();
+    // Read again when the interface language changes while the dialog is open.
+    ui::keepText(problem, [this] { return _problemText ? _problemText() : QString(); });
+    _problem = problem;
+    column->addWidget(_problem);
 }
 
-QCoro::Task<std::optional<QString>> askTwoFactorCode(QWidget* parent, TwoFactorSetup setup) {
+void TwoFactorSetupForm::showProblem(ui::TextSource problem) {
+    _problemText = std::move(problem);
+    _problem->setText(_problemText());
+    _problem->show();
+    _code->setFocus();
+    _code->selectAll();
+}
+
+namespace {
+
+QCoro::Task<bool> submitCode(QPointer<TwoFactorSetupForm> form, TwoFactorCodeSend send, std::shared_ptr<bool> taken) {
+    const std::optional<ui::TextSource> problem = co_await send(form->codeField()->text().trimmed());
+    if (!problem) co_return *taken = true;
+    if (form) form->showProblem(*problem);
+    co_return false;
+}
+
+}  // namespace
+
+QCoro::Task<bool> runTwoFactorSetup(QWidget* parent, TwoFactorSetup setup, TwoFactorCodeSend send) {
     auto* form = new TwoFactorSetupForm(setup, parent);
     ui::NasTitledDialog* dialog = accountsDialog(parent, ui::translated("ui.accounts.009"), form, ui::translated("ui.accounts.007"), 380);
     dialog->setObjectName("twoFactorSetupDialog");
-    QPointer<TwoFactorSetupForm> guard(form);
-    const bool confirmed = co_await confirmedDialog(dialog);
-    if (!confirmed || !guard) co_return std::nullopt;
-    co_return guard->codeField()->text().trimmed();
+    auto taken = std::make_shared<bool>(false);
+    // The form is the dialog's body: it is there whenever the dialog's confirm can be pressed.
+    confirmBySubmitting(dialog, [form, send, taken] { return submitCode(form, send, taken); });
+    co_await ui::awaitNasDialog(dialog);
+    co_return *taken;
 }
 
 }  // namespace nas

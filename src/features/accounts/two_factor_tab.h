@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_core/api/json/json_value.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QString>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 namespace nas {
@@ -36,13 +38,21 @@ public:
     explicit TwoFactorSetupForm(const TwoFactorSetup& setup, QWidget* parent = nullptr);
     QLineEdit* codeField() const { return _code; }
     bool showsQrCode() const { return _qr != nullptr; }
+    // Says why the code just sent was not taken, under the code field, and selects the code for typing it again.
+    void showProblem(ui::TextSource problem);
 
 private:
     QWidget* _qr = nullptr;
     QLineEdit* _code;
+    QLabel* _problem;
+    ui::TextSource _problemText;
 };
 
-// Shows the set-up dialog; the typed code, trimmed, when confirmed.
-QCoro::Task<std::optional<QString>> askTwoFactorCode(QWidget* parent, TwoFactorSetup setup);
+// Sends a typed code (trimmed) to switch two-factor sign-in on; why it was not taken, or none when it was.
+using TwoFactorCodeSend = std::function<QCoro::Task<std::optional<ui::TextSource>>(QString code)>;
+
+// Shows the set-up dialog until a code is taken or the dialog is cancelled: a refused code keeps it open with the
+// same secret and says why. True when a code was taken.
+QCoro::Task<bool> runTwoFactorSetup(QWidget* parent, TwoFactorSetup setup, TwoFactorCodeSend send);
 
 }  // namespace nas

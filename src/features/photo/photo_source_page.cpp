@@ -225,9 +225,8 @@ QCoro::Task<void> PhotoSourcePage::scan(std::optional<QString> libraryId) {
     bool done = false;
     try {
         const PhotoScanResponse answer = co_await client->photoScan(body);
-        ui::NasSnack::showOn(host, [added = answer.added, skipped = answer.skipped] {
-            return QStringLiteral("%1: +%2 / %3").arg(t("common.scanAll")).arg(added).arg(skipped);
-        });
+        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.source.scanned"), {{QStringLiteral("added"), QString::number(answer.added)},
+                                                                                          {QStringLiteral("skipped"), QString::number(answer.skipped)}}));
         done = true;
     } catch (...) {
         ui::NasSnack::showOn(host, errorMessageOf(std::current_exception()), {.error = true});

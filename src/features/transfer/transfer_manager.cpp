@@ -2,12 +2,14 @@
 
 #include "core/api_session.h"
 #include "core/chunked_upload.h"
+#include "core/display_labels.h"
 #include "features/transfer/transfer_identity.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/files.h"
 #include "nas_core/api/models/transfer.h"
 #include "nas_core/detached_task.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
@@ -162,7 +164,8 @@ QCoro::Task<void> TransferManager::runUpload(TaskPtr task) {
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (task->cancelled) co_return;
-        task->error = describeFailure(failure);
+        qDebug().noquote() << "[transfer]" << task->name() << "failed:" << describeFailure(failure);
+        task->error = errorMessageOf(failure);
         if (self) revision.bump();
     }
     if (!task->error) co_return;

@@ -1,3 +1,4 @@
+#include "core/display_labels.h"
 #include "features/transmission/transmission_page.h"
 
 #include "core/api_session.h"
@@ -66,7 +67,8 @@ bool isTimeout(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const TransportError& e) {
-        return e.isTimeout();
+        // A call cut off before its answer counts as one that ran out of time.
+        return e.isTimeout() || e.kind() == TransportError::Kind::BrokenStream;
     } catch (...) {
         return false;
     }
@@ -130,7 +132,7 @@ QCoro::Task<void> TransmissionPage::load(bool silent) {
     try {
         listed = TorrentListing::fromAnswer(co_await client->ptTorrents());
     } catch (...) {
-        failure = describeFailure(std::current_exception());
+        failure = errorMessageOf(std::current_exception());
     }
     if (!self) co_return;
     --_listingsInFlight;
@@ -197,9 +199,9 @@ QCoro::Task<void> TransmissionPage::runAction(QStringList hashes, QString action
     bool timedOut = false;
     try {
         const Json answer = co_await client->ptTorrentAction(body);
-        if (!lenient::isTrue(answer, "ok")) failure = QStringLiteral("Bad state: ") + lenient::textOr(answer, "message", QString());
+        if (!lenient::isTrue(answer, "ok")) failure = errorMessageOf(lenient::textOr(answer, "message", QString()));
     } catch (...) {
-        failure = describeFailure(std::current_exception());
+        failure = errorMessageOf(std::current_exception());
         timedOut = isTimeout(std::current_exception());
     }
     TorrentRemovalProgress::dismiss(progress);

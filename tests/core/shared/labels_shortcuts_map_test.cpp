@@ -70,6 +70,32 @@ TEST(ErrorMessage, SaysWhatHappenedWhereTheServerGaveNoWordsOfItsOwn) {
     useLocale("zh-CN");
 }
 
+// A failure's debug form that reaches the wording as text (a layer that kept the text) is worded by its kind too:
+// no kind name, address or system message shows, in either language.
+TEST(ErrorMessage, ADebugFormIsWordedByItsKind) {
+    const struct {
+        const char* debugForm;
+        const char* key;
+    } cases[] = {
+        {"TransportError: cannot connect to http://127.0.0.1:7815/api/v1/discover: Connection refused", "error.cannotConnect"},
+        {"TransportError: no answer from 127.0.0.1 within 30000 ms", "error.timeout"},
+        {"TransportError: answer body from 127.0.0.1 not complete within 30000 ms", "error.timeout"},
+        {"TransportError: connection to http://127.0.0.1:7815/x broke: Remote host closed", "error.connectionLost"},
+        {"TransportError: request to http://127.0.0.1:7815/x failed: odd", "error.network"},
+        {"FormatError: invalid JSON at byte 3", "error.badAnswer"},
+        {"RecordTypeError: items is not a list", "error.badAnswer"},
+    };
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        useLocale(locale);
+        for (const auto& c : cases) {
+            const QString worded = errorMessageOf(QString::fromLatin1(c.debugForm));
+            EXPECT_EQ(worded, tr(QString::fromLatin1(c.key))) << c.debugForm << " " << locale;
+            EXPECT_FALSE(worded.contains(QLatin1String("Error")) || worded.contains(QLatin1String("127.0.0.1"))) << worded.toStdString();
+        }
+    }
+    useLocale("zh-CN");
+}
+
 TEST(DisplayLabels, ChineseLabelsOrTheValueUnchanged) {
     useLocale("zh-CN");
     EXPECT_EQ(subscriptionStatusLabel(" Running "), QString::fromUtf8("已启用"));

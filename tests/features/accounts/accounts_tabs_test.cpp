@@ -107,18 +107,42 @@ TEST_F(AccountsTabsTest, TwoFactorOnWithARealCodeThenOff) {
     EXPECT_EQ(userNamed("bea")->value("totpEnabled", true), false);
 }
 
-TEST_F(AccountsTabsTest, AWrongCodeIsSentAsTypedAndRefused) {
+// A refused code keeps the dialog open over the same secret and says the code was wrong; the right code typed
+// again then turns it on, with the one set-up the authenticator app scanned.
+TEST_F(AccountsTabsTest, AWrongCodeKeepsTheDialogAndItsSecretAndSaysSo) {
     addUser("bea");
     open();
     select("bea");
     click(window.get(), "twoFactorSwitch");
-    QDialog* setup = dialog("twoFactorSetupDialog");
+    QPointer<QDialog> setup = dialog("twoFactorSetupDialog");
     ASSERT_TRUE(setup);
+    const QString secret = setup->findChild<QLabel*>("twoFactorSecret")->text();
+    auto* problem = setup->findChild<QLabel*>("twoFactorProblem");
+    ASSERT_TRUE(problem);
+    EXPECT_FALSE(problem->isVisible());
+
     type(setup, "twoFactorCode", "abc");
     click(setup, "dialogConfirm");
-    ASSERT_TRUE(spinUntil([&] { return !snack().isEmpty(); }));
-    EXPECT_EQ(lastBodyTo("/api/v1/accounts/users/2fa/enable")["code"], "abc");
-    EXPECT_TRUE(snack().startsWith("Could not turn on two-factor sign-in:")) << snack().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return problem->isVisible(); }));
+    EXPECT_EQ(lastBodyTo("/api/v1/accounts/users/2fa/enable")["code"], "abc");  // sent as typed
+    EXPECT_EQ(problem->text(), nas::tr("accounts.twofa.wrongCode"));
+    ASSERT_TRUE(setup && setup->isVisible()) << "the dialog stays open";
+    EXPECT_EQ(setup->findChild<QLabel*>("twoFactorSecret")->text(), secret);
+
+    // Another failure says why, in the dialog too.
+    server.addKnob({.pathRegex = "/api/v1/accounts/users/2fa/enable", .status = 500, .body = R"({"message":"disk full"})", .times = 1});
+    click(setup, "dialogConfirm");
+    ASSERT_TRUE(spinUntil([&] { return problem->text() != nas::tr("accounts.twofa.wrongCode"); }));
+    EXPECT_TRUE(problem->text().startsWith("Could not turn on two-factor sign-in:")) << problem->text().toStdString();
+    ASSERT_TRUE(setup && setup->isVisible());
+
+    const size_t loads = requestsTo("/api/v1/accounts/users", "GET").size();
+    type(setup, "twoFactorCode", testserver::totpCode(secret, testserver::nowSeconds()));
+    click(setup, "dialogConfirm");
+    ASSERT_TRUE(waitReloaded(loads));
+    EXPECT_FALSE(setup && setup->isVisible());
+    EXPECT_EQ(requestsTo("/api/v1/accounts/users/2fa/setup").size(), 1u) << "one secret for the whole set-up";
+    EXPECT_EQ(userNamed("bea")->value("totpEnabled", false), true);
 }
 
 TEST_F(AccountsTabsTest, ASetUpWithoutLinkShowsTheSecretAlone) {

@@ -270,6 +270,8 @@ TEST_F(SignedInWindowTest, SignInShowsTheHomePageWithNoEmptyWindowBetween) {
         auto* part = home->findChild<QWidget*>(section);
         EXPECT_TRUE(part && part->isVisible()) << section;
     }
+    // The server's status lists its disks: one tile each.
+    EXPECT_TRUE(spinUntil([&] { return home->findChildren<QWidget*>("diskTile").size() == 2; }));
 }
 
 }  // namespace

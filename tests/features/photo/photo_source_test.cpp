@@ -59,7 +59,7 @@ TEST_F(PhotoSourceTest, AddingCreatesTheLibraryAndScansIt) {
     ASSERT_TRUE(spinUntil([&] { return !page->busy() && !page->loading(); }));
     EXPECT_TRUE(libraryIds(page).contains("lib-added-1"));
     EXPECT_EQ(lastBody("/api/v1/photo/scan"), (Json{{"libraryId", "lib-added-1"}, {"force", true}}));
-    EXPECT_TRUE(waitSnack("Scan all: +0 / 0"));
+    EXPECT_TRUE(waitSnack("Scan finished: 0 added, 0 skipped"));
 }
 
 TEST_F(PhotoSourceTest, AFolderThatIsAlreadyALibraryIsToldAsSuch) {
@@ -113,7 +113,7 @@ TEST_F(PhotoSourceTest, ScansReportTheirResultOrFailureAndOnlyOneRunsAtATime) {
     EXPECT_EQ(requestsTo("/api/v1/photo/scan"), 1);
     EXPECT_EQ(lastBody("/api/v1/photo/scan"), (Json{{"force", true}}));
     const qint64 images = library([](testserver::PhotoLibrary& l) { return qint64(l.items.size()); });
-    EXPECT_TRUE(waitSnack(QStringLiteral("Scan all: +0 / %1").arg(images)));
+    EXPECT_TRUE(waitSnack(QStringLiteral("Scan finished: 0 added, %1 skipped").arg(images)));
 
     server.clearKnobs();
     page = open();

@@ -266,10 +266,10 @@ TEST_F(TransmissionPageTest, FailedActionsAreReportedAndTheListIsReread) {
         const char* shown;
     };
     const Case cases[] = {
-        {"daemon busy", {}, "Action failed: Bad state: daemon busy"},
+        {"daemon busy", {}, "Action failed: daemon busy"},
         {"rpc timeout", {}, "Action failed: The download client did not answer in time"},
         {"call aborted", {}, "Action failed: The download client did not answer in time"},
-        {"", 502, "Action failed: ApiError(502 bad_gateway): daemon down"},
+        {"", 502, "Action failed: daemon down"},  // the server's words, not the failure's debug form
     };
     script({torrent("d1", 4, 0.2)});
     for (const Case& c : cases) {
@@ -430,7 +430,7 @@ TEST_F(TransmissionPageTest, FailedListingShowsRetryOnlyWhileNothingIsListed) {
     open();
     auto* failed = page->findChild<ui::NasErrorState*>("torrentError");
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->message(), "ApiError(500 internal): daemon crashed");
+    EXPECT_EQ(failed->message(), "daemon crashed");
     server.clearKnobs();
     QTest::mouseClick(failed->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return row("a1b2c3") != nullptr; }));

@@ -88,16 +88,6 @@ ui::NasIconButton* barButton(ui::NasIcon icon, const char* tooltipKey, const cha
     return button;
 }
 
-QString describeSaveFailure(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-}
-
 }  // namespace
 
 PhotoViewerPage::PhotoViewerPage(PhotoContext context, Params params, QWidget* parent)
@@ -326,7 +316,7 @@ QCoro::Task<void> PhotoViewerPage::saveItem(ViewerPhoto item) {
         QCoro::Task<std::optional<QString>> saving = PhotoDownload::save(this, *_context.session, name, url);
         saved = co_await std::move(saving);
     } catch (...) {
-        failure = describeSaveFailure(std::current_exception());
+        failure = errorMessageOf(std::current_exception());
     }
     if (!self) co_return;
     if (!failure.isEmpty()) ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.longPress.saveFailed"), {{QStringLiteral("error"), failure}}));

@@ -41,6 +41,16 @@ private:
     void (*_oldHandler)(int) = nullptr;
 };
 
+bool everyPixelOpaque(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
 class PhotoAnnualReportTest : public PhotoPageTest {
 protected:
     void SetUp() override {
@@ -163,7 +173,7 @@ TEST_F(PhotoAnnualReportTest, SavesTheReportAsAPngTwiceItsSizeOncePerPress) {
     EXPECT_EQ(reader.size(), QSize(logical.width() * 2, logical.height() * 2));
     EXPECT_LE(logical.width(), PhotoAnnualReport::kMaxWidth);
     const QImage image = reader.read();
-    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1).alpha(), 0) << "nothing is painted behind the sections";
+    EXPECT_TRUE(everyPixelOpaque(image)) << "the page's backdrop is painted under the sections";
     EXPECT_EQ(text(report, "annualTitle"), QStringLiteral("2025 in review")) << "the year bar is outside the image and stays";
 
     // A cancelled dialog writes nothing and says nothing.

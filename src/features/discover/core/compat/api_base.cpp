@@ -1,8 +1,11 @@
 #include "features/discover/core/compat/api_base.h"
 
+#include "core/display_labels.h"
 #include "core/log_redaction.h"
 #include "features/discover/core/compat/compat_api.h"
 #include "nas_core/api/errors.h"
+
+#include <QDebug>
 
 namespace nas::discover {
 
@@ -34,13 +37,15 @@ QCoro::Task<ApiResponse> BaseApiService::_call(QString method, QString path, Dat
                                                DataKind kind) {
     std::exception_ptr failure;
     try {
-        const Json answer = co_await CompatApi::send(std::move(method), std::move(path), std::move(body), std::move(query));
+        const Json answer = co_await CompatApi::send(std::move(method), path, std::move(body), std::move(query));
         co_return ApiResponse{true, _parse(parser, answer, kind), QString()};
     } catch (...) {
         failure = std::current_exception();
     }
-    // Server texts can quote what was sent; keep keys and cookies out of what pages show and log.
-    co_return ApiResponse{false, std::nullopt, redactSecrets(describeFailure(failure))};
+    // Pages show the failure in words; its debug form, which can quote what was sent, goes to the log without
+    // keys and cookies.
+    qDebug().noquote() << QStringLiteral("[discover] %1 failed:").arg(path) << redactSecrets(describeFailure(failure));
+    co_return ApiResponse{false, std::nullopt, redactSecrets(errorMessageOf(failure))};
 }
 
 }  // namespace nas::discover

@@ -1,7 +1,9 @@
 #include "features/music/shell/compat/base_api_service.h"
 
+#include "core/display_labels.h"
 #include "core/log_redaction.h"
 #include "features/music/shell/compat/compat_api.h"
+#include "nas_core/api/errors.h"
 
 #include <QDebug>
 
@@ -38,19 +40,18 @@ QCoro::Task<ApiResponse<Json>> BaseApiService::apiGet(QString path, AnswerShape 
 
 QCoro::Task<ApiResponse<Json>> BaseApiService::call(QString method, QString path, std::optional<Json> body,
                                                     AnswerShape shape) const {
-    QString failure;
+    std::exception_ptr failure;
     try {
         QCoro::Task<Json> sent = CompatApi::send(method, path, std::move(body));
         Json answer = co_await std::move(sent);
         Json data = _parse(answer, shape);
         co_return ApiResponse<Json>::success(std::move(data), 200, std::move(answer));
-    } catch (const Error& e) {
-        failure = e.toString();
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = std::current_exception();
     }
-    qDebug().noquote() << QStringLiteral("[shell-music] %1 failed: %2").arg(path, redactSecrets(failure));
-    co_return ApiResponse<Json>::failure(failure);
+    // The pages show the failure in words; its debug form goes to the log.
+    qDebug().noquote() << QStringLiteral("[shell-music] %1 failed: %2").arg(path, redactSecrets(describeFailure(failure)));
+    co_return ApiResponse<Json>::failure(redactSecrets(errorMessageOf(failure)));
 }
 
 }  // namespace nas::music

@@ -640,7 +640,12 @@ QCoro::Task<QImage> PhotoAnnualReport::renderReport() {
     const QSize logical = boundary->size();
     QImage image(int(std::ceil(logical.width() * kExportRatio)), int(std::ceil(logical.height() * kExportRatio)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(kExportRatio);
-    image.fill(Qt::transparent);
+    {
+        // The page's backdrop goes under the sections: the text is drawn for it, and a viewer shows what lies
+        // under a transparent image (often white, where light text vanishes).
+        QPainter painter(&image);
+        ui::nasStyle(boundary)->background.paint(painter, QRectF(QPointF(0, 0), QSizeF(logical)));
+    }
     boundary->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     for (auto* grid : boundary->findChildren<PhotoSectionGrid*>()) grid->setHoldAll(false);
     co_return image;
