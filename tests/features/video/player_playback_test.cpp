@@ -123,13 +123,19 @@ protected:
     static bool expired(const QString& url) {
         return QUrlQuery(QUrl(url).query()).queryItemValue(QStringLiteral("exp")).toLongLong() < testserver::nowSeconds();
     }
+    // Links issued from now on outlive the test: on a busy machine a renewed two-second link could expire again
+    // before the engine has read from it.
+    void lengthenLinks() {
+        std::lock_guard lock(server.state().mutex);
+        server.state().slot<testserver::VideoLibrary>().linkSeconds = 3600;
+    }
     static bool playsNear(const PlayerPageState& s, double from, double to) {
         const MpvPlayer* p = s.player();
         return !s.error() && p->isLoaded() && !p->isPaused() && !p->isEofReached() && p->position() > from && p->position() < to;
     }
 };
 
-TEST_F(PlayerShortLinks, PlaybackGoesOnAtThePositionAfterAPausePastExpiryAndAFarSeek) {
+TEST_F(PlayerShortLinks, PlaybackGoesOnAtThePositionAfterAPausePastExpiry) {
     PlayerPage* page = openSmallCache(directArgs(QStringLiteral("m8")));
     PlayerPageState& s = page->state();
     ASSERT_TRUE(waitFor([&] { return playing(page); })) << s.error().value_or(QString()).toStdString();
@@ -137,14 +143,22 @@ TEST_F(PlayerShortLinks, PlaybackGoesOnAtThePositionAfterAPausePastExpiryAndAFar
     ASSERT_TRUE(waitFor([&] { return s.player()->isPaused() && expired(s.url()); }));
     const double pausedAt = s.player()->position();
     s.player()->play();
+    lengthenLinks();
     ASSERT_TRUE(waitFor([&] { return playsNear(s, pausedAt + 1, pausedAt + 20); })) << s.error().value_or(QString()).toStdString();
+}
 
+TEST_F(PlayerShortLinks, AFarSeekAfterExpiryGoesOnAtItsTarget) {
+    PlayerPage* page = openSmallCache(directArgs(QStringLiteral("m8")));
+    PlayerPageState& s = page->state();
+    ASSERT_TRUE(waitFor([&] { return playing(page); })) << s.error().value_or(QString()).toStdString();
     ASSERT_TRUE(waitFor([&] { return expired(s.url()); }));
-    const int renewedBefore = s.renewCount();
     runTask(s.seekTo(80000));
+    lengthenLinks();
     // The refused read is no end of the film: a fresh link is opened where the seek aimed.
-    ASSERT_TRUE(waitFor([&] { return s.renewCount() > renewedBefore && playsNear(s, 80.5, 100); }))
-        << s.error().value_or(QString()).toStdString() << " at " << s.player()->position();
+    ASSERT_TRUE(waitFor([&] { return s.renewCount() == 1 && playsNear(s, 80.5, 100); }))
+        << s.error().value_or(QString()).toStdString() << " at " << s.player()->position() << " renewals " << s.renewCount() << " paused "
+        << s.player()->isPaused() << " end " << s.player()->isEofReached() << " loaded " << s.player()->isLoaded() << " buffering "
+        << s.player()->isBuffering();
     EXPECT_EQ(s.directUrl(), s.url());
 }
 
@@ -152,6 +166,8 @@ TEST_F(PlayerShortLinks, BackToTheOriginalQualityAfterExpiryRenewsTheDirectLink)
     PlayerPage* page = openSmallCache(directArgs(QStringLiteral("m8")));
     PlayerPageState& s = page->state();
     ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    // Only the direct link, issued before, is to expire: the session's links live on.
+    lengthenLinks();
     runTask(s.switchQuality(QStringLiteral("480p_1m")));
     ASSERT_TRUE(waitFor([&] { return s.transcoding() && playing(page) && !s.switching(); })) << s.error().value_or(QString()).toStdString();
     ASSERT_TRUE(waitFor([&] { return expired(s.directUrl()); }));

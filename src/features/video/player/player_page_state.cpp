@@ -227,6 +227,9 @@ QCoro::Task<void> PlayerPageState::_openUrl(QString url, std::optional<qint64> s
         co_await std::move(handled);
         co_return;
     }
+    // Playback starts at once, also where the file before had stopped at its end: the engine pauses there, and
+    // that pause may come after the one this open cleared.
+    _player->play();
     // Subtitles are drawn by the page; the engine's own output stays off.
     _player->selectSubtitleTrack(std::nullopt);
     _player->setSpeed(_speedBoost ? 2.0 : _rate);

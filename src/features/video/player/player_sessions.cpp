@@ -149,6 +149,8 @@ QCoro::Task<void> PlayerPageState::seekTo(qint64 targetMs, bool allowJump) {
     qint64 target = std::max<qint64>(0, targetMs);
     if (length > 0) target = std::min(target, length);
     if (!_transcoding) {
+        // Where playback is to go on if the read there is refused: the engine may report the end before the target.
+        _lastStreamMs = target;
         _player->seek(double(target) / 1000.0);
         emit poked();
         co_return;
