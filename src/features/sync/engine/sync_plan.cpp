@@ -1,5 +1,6 @@
 #include "features/sync/engine/sync_plan.h"
 
+#include "nas_core/api/off_thread_call.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
@@ -27,8 +28,10 @@ QCoro::Task<Json> fetchSyncPlan(const ApiClient& client, Json body) {
     const QUrl uri = client._uri(kPlanPath);
     std::optional<QByteArray> bytes = writeJsonBytes(body);
     Headers headers = co_await client._headers(true);
-    const ApiResponse response = co_await client.transport()->send(kPost, uri, std::move(headers), std::move(bytes));
-    co_return planObject(response);
+    ApiResponse response = co_await client.transport()->send(kPost, uri, std::move(headers), std::move(bytes));
+    Json plan;
+    co_await readAnswer(std::move(response), [&plan](const ApiResponse& answer) { plan = planObject(answer); });
+    co_return plan;
 }
 
 std::vector<SyncPlanAction> readPlanActions(const Json& plan) {
