@@ -247,7 +247,7 @@ void BM_TimelineScrollEndToEnd(benchmark::State& state) {
         // What the loaded items themselves hold is counted apart from the growth that the scroll may cause.
         nas::PhotoTimelineModel probeModel{nas::MediaUrls(session.baseUrl())};
         const size_t heapBefore = heapInUse();
-        probeModel.replace(page->items());
+        probeModel.replace(page->items().toVector());
         const double itemBytes = double(heapInUse() - heapBefore) * double(kItems - itemsBefore) / double(kItems);
         nas::bench::reportStall(state, "longest_stall_ms", probe.stats());
         state.counters["frame_p50_us"] = double(percentile(frames, 0.5));

@@ -1,13 +1,18 @@
 // Every page of the application window once, started the way `main` starts it, against the stand-in server program
-// with large libraries (100,000 photos, 100,000 films): one row per page with its time to first paint, the longest
-// event-loop stall and the 99th percentile of the gaps while it opens and loads, then the CPU the idle client uses
-// with that page shown and its resident memory. The last row is the home page again with every page opened once:
-// a minute of idle CPU and the memory of the whole client. A page that shows an error (an error state or an error
-// snack) fails the run.
+// with large libraries (10,000 photos, songs and films by default): one row per page with its time to first paint,
+// the longest event-loop stall and the 99th percentile of the gaps while it opens and loads, then the CPU the idle
+// client uses with that page shown and its resident memory. Then the main list of each app that has one (the photo
+// timeline, the music songs, the video library grid) is opened and scrolled from its top to its end a screen a
+// frame, every page loaded on the way: its stall and memory. The last row is the home page again with every page
+// opened and every list scrolled once: a minute of idle CPU and the memory of the whole client. A page that shows
+// an error (an error state or an error snack) fails the run.
 //
-// `repaint_ms` is what painting the whole window once more costs with the page shown (a warm paint, into an image).
+// Stalls are judged by the UI thread's own CPU in a gap (`*_cpu_ms`): on a busy machine the scheduler alone makes
+// wall-clock gaps of tens of milliseconds. `repaint_ms` is what painting the whole window once more costs with the
+// page shown (a warm paint, into an image).
 //
 // Run it under Xvfb (DISPLAY set) for the platform the user has; offscreen otherwise.
+//   NAS_SWEEP_ITEMS      photos, songs and films of the stand-in (default 10000)
 //   NAS_SWEEP_SETTLE_MS  how long each page is watched after its first paint (default 3000)
 //   NAS_SWEEP_IDLE_S     idle seconds measured per page (default 10) and, times six, on the last row
 #include "core/api_session.h"
@@ -18,6 +23,8 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/grid/nas_tile_grid.h"
+#include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "shell/paint_ahead.h"
 #include "support/bench_main.h"
@@ -35,8 +42,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +63,8 @@ int sweepSetting(const char* name, int fallback) {
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok && value > 0 ? value : fallback;
 }
+
+int sweepItems() { return sweepSetting("NAS_SWEEP_ITEMS", 10000); }
 
 // Notes when `page` or any widget inside it is first painted.
 class FirstPaintWatch : public QObject {
@@ -98,7 +111,9 @@ struct Sweep {
     nas::AppShell* shell() const { return root ? root->findChild<nas::AppShell*>() : nullptr; }
 
     bool start() {
-        if (!peer.start({"--photos", "100000", "--large-video-library", "100000"})) return fail("the stand-in server did not start");
+        const QString items = QString::number(sweepItems());
+        if (!peer.start({"--photos", items, "--large-video-library", items, "--music-tracks", items}))
+            return fail("the stand-in server did not start");
         // A fresh installation that knows the stand-in's address (the sign-in page connects there, nowhere else),
         // has seen the first-run guide (it would cover the pages being measured) and keeps no sign-in (the user's
         // key ring is left alone).
@@ -237,6 +252,81 @@ void BM_OpenPage(benchmark::State& state, const QString& id) {
     reportIdle(state, std::chrono::seconds(sweepSetting("NAS_SWEEP_IDLE_S", 10)));
 }
 
+// The app's main list: the navigation entry that shows it. Every one of them is a tile grid.
+struct MainList {
+    QString app;
+    QString navId;
+};
+const MainList kMainLists[] = {
+    {QStringLiteral("photo"), QStringLiteral("timeline")},
+    {QStringLiteral("music"), QStringLiteral("songs")},
+    {QStringLiteral("video"), QStringLiteral("lib:lib-huge")},  // the stand-in's --large-video-library
+};
+
+// The largest tile grid shown in `page` that can be scrolled.
+nas::ui::NasTileGrid* shownList(QWidget* page) {
+    nas::ui::NasTileGrid* best = nullptr;
+    for (auto* grid : page->findChildren<nas::ui::NasTileGrid*>()) {
+        if (!grid->isVisible() || !grid->model() || grid->verticalScrollBar()->maximum() <= 0) continue;
+        const auto area = [](const QWidget* w) { return w->width() * w->height(); };
+        if (!best || area(grid->viewport()) > area(best->viewport())) best = grid;
+    }
+    return best;
+}
+
+// Scrolls `grid` down a screen a frame until its end stays its end: at the bottom, a further page has a few
+// seconds to arrive and make the list longer.
+bool scrollToTheEnd(nas::ui::NasTileGrid* grid, std::chrono::seconds limit) {
+    QPointer<nas::ui::NasTileGrid> alive(grid);
+    QElapsedTimer whole;
+    whole.start();
+    while (alive && whole.elapsed() < std::chrono::milliseconds(limit).count()) {
+        QScrollBar* bar = grid->verticalScrollBar();
+        bar->setValue(std::min(bar->maximum(), bar->value() + grid->viewport()->height()));
+        waitUntil([] { return false; }, 16ms);
+        if (bar->value() < bar->maximum()) continue;
+        const int end = bar->maximum();
+        if (!waitUntil([&] { return !alive || bar->maximum() > end; }, 5s)) return true;
+    }
+    return false;
+}
+
+void BM_ScrollMainList(benchmark::State& state, const MainList& list) {
+    Sweep& s = sweep();
+    if (!s.failure.empty()) return nas::bench::failBench(state, s.failure.c_str());
+    if (!s.shell()) return nas::bench::failBench(state, "no signed-in window");
+    for (auto _ : state) {
+        s.shell()->open(list.app);
+        QWidget* page = s.shell()->pageFor(list.app);
+        auto* nav = page ? page->findChild<nas::AppNavShell*>() : nullptr;
+        if (!nav) return nas::bench::failBench(state, "the app has no navigation");
+        nas::bench::LoopProbe openProbe;
+        nav->select(list.navId);
+        nas::ui::NasTileGrid* grid = nullptr;
+        if (!waitUntil([&] { return (grid = shownList(page)) != nullptr; }, 60s)) return nas::bench::failBench(state, "the list did not show");
+        waitUntil([] { return false; }, 1s);
+        nas::bench::reportStall(state, "open_stall_ms", openProbe.stats());
+        malloc_trim(0);
+        const qint64 rssBefore = nas::bench::statusBytes("VmRSS:");
+        const int rowsBefore = grid->model()->rowCount();
+        nas::bench::LoopProbe probe;
+        QElapsedTimer clock;
+        clock.start();
+        if (!scrollToTheEnd(grid, 10min)) return nas::bench::failBench(state, "the list did not reach its end");
+        state.counters["scroll_s"] = nas::bench::seconds(clock);
+        nas::bench::reportStall(state, "scroll_stall_ms", probe.stats());
+        if (!checkNoError(state, page)) return;
+        const int rows = grid->model()->rowCount();
+        waitUntil([] { return false; }, 1s);
+        malloc_trim(0);
+        const qint64 growth = nas::bench::statusBytes("VmRSS:") - rssBefore;
+        state.counters["rows"] = rows;
+        state.counters["rss_growth_MB"] = double(growth) / (1024.0 * 1024.0);
+        state.counters["rss_growth_per_row_B"] = rows > rowsBefore ? double(growth) / (rows - rowsBefore) : 0;
+        state.counters["rss_MB"] = double(nas::bench::statusBytes("VmRSS:")) / (1024.0 * 1024.0);
+    }
+}
+
 // Home again after every page: the whole client idle, and its memory.
 void BM_IdleHomeAfterAllPages(benchmark::State& state) {
     Sweep& s = sweep();
@@ -269,6 +359,13 @@ int main(int argc, char** argv) {
     nas::registerFeaturePages();
     for (const QString& id : nas::AppShell::shellIds()) {
         benchmark::RegisterBenchmark(("BM_OpenPage/" + id).toStdString().c_str(), [id](benchmark::State& state) { BM_OpenPage(state, id); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    for (const MainList& list : kMainLists) {
+        if (!nas::AppShell::shellIds().contains(list.app)) continue;
+        benchmark::RegisterBenchmark(("BM_ScrollMainList/" + list.app).toStdString().c_str(),
+                                     [&list](benchmark::State& state) { BM_ScrollMainList(state, list); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }

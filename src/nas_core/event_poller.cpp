@@ -1,5 +1,6 @@
 #include "nas_core/event_poller.h"
 
+#include "nas_core/api/off_thread_call.h"
 #include "nas_core/api/api_error.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
@@ -17,9 +18,12 @@ namespace {
 QCoro::Task<Json> recentEvents(std::shared_ptr<const ApiClient> client, qint64 since) {
     const QUrl uri = client->_uri(QStringLiteral("/api/v1/events/recent"), {{"since", std::to_string(since)}, {"limit", "64"}});
     Headers headers = co_await client->_headers();
-    const ApiResponse response = co_await client->transport()->send(QStringLiteral("GET"), uri, std::move(headers));
+    ApiResponse response = co_await client->transport()->send(QStringLiteral("GET"), uri, std::move(headers));
     if (response.status() < 200 || response.status() >= 300) throw ApiError::from(response);
-    co_return ApiClient::_asMap(response.json());  // a body that is not JSON raises FormatError
+    Json object;
+    // A body that is not JSON raises FormatError.
+    co_await readAnswer(std::move(response), [&object](const ApiResponse& answer) { object = ApiClient::_asMap(answer.json()); });
+    co_return object;
 }
 
 }  // namespace

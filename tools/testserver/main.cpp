@@ -1,5 +1,6 @@
 // The stand-in NAS server for trying the client:
 //   testserver [--host 127.0.0.1] [--port 7788] [--data DIR] [--photo-big-folder COUNT] [--photos COUNT]
+//              [--music-tracks COUNT] [--music-albums COUNT]
 //              [--photo-dense-geo COUNT] [--photo-tile-server amap] [--photo-vision-scan-ms MS]
 //              [--photo-event-days FIRST_YEAR] [--photo-today YYYY-MM-DD]
 // --photo-big-folder adds a folder of COUNT photos to the first photo library ("<root>/Big").
@@ -10,12 +11,14 @@
 // --photo-event-days adds event days of 12 to 60 photos on the same dates of every year from FIRST_YEAR (memories,
 // chapter books, on this day and time contrast then have content); --photo-today is the day on-this-day answers for.
 // --pt-download-ms MS sets how long a tracker download takes (minutes by default); --pt-results COUNT makes a
-// tracker search answer COUNT candidates and COUNT excluded ones.
+// tracker search answer COUNT candidates and COUNT excluded ones. --music-tracks COUNT makes the music song list
+// COUNT made-up tracks, over --music-albums COUNT albums when given.
 // --video-link-seconds SECONDS is how long a video stream or transcode session link stays valid (an hour by default).
 //
 // The given port is the terminal front: WebSocket requests for the web terminal go to a fake shell, every other
 // connection passes through to the HTTP server, which listens on a port of its own choosing on the same host.
 #include "testserver/data/photo_album_seed.h"
+#include "testserver/data/music_compat_library.h"
 #include "testserver/data/music_playlist_sizes.h"
 #include "testserver/data/photo_event_days.h"
 #include "testserver/data/photo_geo_dense.h"
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     int ptResults = 0;
     long long largeVideoLibrary = 0;
     long long videoLinkSeconds = 0;
+    long long musicTracks = 0, musicAlbums = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--host")) options.host = argv[i + 1];
         else if (!std::strcmp(argv[i], "--port")) port = std::stoi(argv[i + 1]);
@@ -68,6 +72,8 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--pt-results")) ptResults = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--large-video-library")) largeVideoLibrary = std::stoll(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--video-link-seconds")) videoLinkSeconds = std::stoll(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--music-tracks")) musicTracks = std::stoll(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--music-albums")) musicAlbums = std::stoll(argv[i + 1]);
     }
     if (!testserver::isLoopbackHost(options.host)) {
         std::fprintf(stderr, "testserver: refusing to listen on %s (loopback addresses only)\n", options.host.c_str());
@@ -94,6 +100,11 @@ int main(int argc, char** argv) {
     if (largeVideoLibrary > 0) testserver::addVideoLargeLibrary(server.state(), largeVideoLibrary);
     if (videoLinkSeconds > 0) server.state().slot<testserver::VideoLibrary>().linkSeconds = videoLinkSeconds;
     testserver::addVideoHomeSources(server.state());
+    if (musicTracks > 0) {
+        auto& music = server.state().slot<testserver::MusicCompatLibrary>();
+        music.bulkTracks = musicTracks;
+        music.bulkAlbums = musicAlbums;
+    }
     testserver::addSizedMusicPlaylists(server.state());
     if (!photoToday.empty()) testserver::photo_ai::photoAi(server.state()).today = photoToday;
     testserver::seedPhotoAlbums(server.state().slot<testserver::photo::PhotoState>(), server.state().slot<testserver::PhotoLibrary>());

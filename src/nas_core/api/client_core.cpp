@@ -1,5 +1,6 @@
 #include "nas_core/api/client.h"
 
+#include "nas_core/api/off_thread_call.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/percent_encoding.h"
@@ -76,8 +77,12 @@ QCoro::Task<Json> ApiClient::execute(ContextPtr ctx, ApiRequest request) {
     if (request.hasBytesBody()) body = *request.bytes();
     else if (request.hasJsonBody()) body = writeJsonBytes(*request.json());
     Headers headers = co_await buildHeaders(ctx, request.hasJsonBody(), request.hasBytesBody());
-    const ApiResponse response = co_await ctx->transport->send(request.method(), uri, std::move(headers), std::move(body), request.limits());
-    co_return _asMap(_decode(response));
+    ApiResponse response = co_await ctx->transport->send(request.method(), uri, std::move(headers), std::move(body), request.limits());
+    // A status outside 200..299 raises here, on the caller's thread; a long answer is decoded on a worker.
+    if (response.status() < 200 || response.status() >= 300) throw ApiError::from(response);
+    Json object;
+    co_await readAnswer(std::move(response), [&object](const ApiResponse& answer) { object = _asMap(_decode(answer)); });
+    co_return object;
 }
 
 }  // namespace nas

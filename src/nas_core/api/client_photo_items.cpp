@@ -1,36 +1,37 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_items.h"
+#include "nas_core/api/off_thread_call.h"
 
 namespace nas {
 
 QCoro::Task<PhotoTimelineResponse> ApiClient::photoTimeline(qint64 limit, std::optional<bool> favorite,
                                                             std::optional<QString> order,
                                                             std::optional<QString> cursor) const {
-    return callRecord<PhotoTimelineResponse>(ApiRequest::get("/api/v1/photo/timeline")
-                                                 .flagQuery("favorite", favorite)
-                                                 .query("order", order)
-                                                 .query("cursor", cursor)
-                                                 .query("limit", limit));
+    return callRecordOffThread<PhotoTimelineResponse>(*this, ApiRequest::get("/api/v1/photo/timeline")
+                                                                 .flagQuery("favorite", favorite)
+                                                                 .query("order", order)
+                                                                 .query("cursor", cursor)
+                                                                 .query("limit", limit));
 }
 
 QCoro::Task<PhotoTimelineResponse> ApiClient::photoSearch(std::optional<QString> cursor, qint64 limit,
                                                           const QString& order, std::optional<QString> q,
                                                           std::optional<qint64> from, std::optional<qint64> to) const {
-    return callRecord<PhotoTimelineResponse>(ApiRequest::get("/api/v1/photo/search")
-                                                 .query("q", q)
-                                                 .query("from", from)
-                                                 .query("to", to)
-                                                 .query("order", order)
-                                                 .query("cursor", cursor)
-                                                 .query("limit", limit));
+    return callRecordOffThread<PhotoTimelineResponse>(*this, ApiRequest::get("/api/v1/photo/search")
+                                                                 .query("q", q)
+                                                                 .query("from", from)
+                                                                 .query("to", to)
+                                                                 .query("order", order)
+                                                                 .query("cursor", cursor)
+                                                                 .query("limit", limit));
 }
 
 QCoro::Task<PhotoFilterResponse> ApiClient::photoFilter(const PhotoFilterBody& body) const {
-    return callRecord<PhotoFilterResponse>(ApiRequest::post("/api/v1/photo/filter").jsonBody(body.toJson()));
+    return callRecordOffThread<PhotoFilterResponse>(*this, ApiRequest::post("/api/v1/photo/filter").jsonBody(body.toJson()));
 }
 
 QCoro::Task<PhotoHybridSearchResponse> ApiClient::photoSearchHybrid(qint64 limit, qint64 offset, const QString& q) const {
-    return callRecord<PhotoHybridSearchResponse>(
+    return callRecordOffThread<PhotoHybridSearchResponse>(*this, 
         ApiRequest::get("/api/v1/photo/search/hybrid").query("q", q).query("offset", offset).query("limit", limit));
 }
 

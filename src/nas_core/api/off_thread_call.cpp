@@ -2,20 +2,56 @@
 
 #include "nas_core/api/json/json_writer.h"
 
+#include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
-namespace nas::off_thread_detail {
+namespace nas {
 
 QThreadPool* answerReaders() {
+    static QThreadPool readers;
     static QThreadPool* const pool = [] {
-        static QThreadPool readers;
         readers.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+        // Threads are kept between answers: starting one again would be made on the UI thread that hands the answer
+        // over. The pool is waited for when the application ends, as the global one is.
+        readers.setExpiryTimeout(-1);
+        qAddPostRoutine([] { readers.waitForDone(); });
         return &readers;
     }();
     return pool;
 }
+
+QCoro::Task<void> readAnswer(ApiResponse response, std::function<void(const ApiResponse&)> read, ReadAnswerOn on) {
+    if (on == ReadAnswerOn::bySize && response.body().size() <= kInlineAnswerBytes) {
+        read(response);
+        co_return;
+    }
+    // The worker also lets go of the answer and of what `read` decoded on its way, so that freeing them costs the
+    // caller nothing either.
+    auto work = [response = std::move(response), read = std::move(read)]() mutable -> std::exception_ptr {
+        std::exception_ptr error;
+        try {
+            read(response);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        read = nullptr;
+        response = ApiResponse(0, {});
+        return error;
+    };
+    // Named, not a temporary of the co_await expression: GCC mishandles such temporaries across the suspension.
+    QFuture<std::exception_ptr> reading = QtConcurrent::run(answerReaders(), std::move(work));
+    const std::exception_ptr error = co_await reading;
+    if (error) std::rethrow_exception(error);
+}
+
+namespace off_thread_detail {
 
 QCoro::Task<ApiResponse> sendChecked(const ApiClient& client, ApiRequest request) {
     // Everything taken from the client before the first suspension: the client may be replaced meanwhile.
@@ -31,4 +67,5 @@ QCoro::Task<ApiResponse> sendChecked(const ApiClient& client, ApiRequest request
     co_return response;
 }
 
-}  // namespace nas::off_thread_detail
+}  // namespace off_thread_detail
+}  // namespace nas

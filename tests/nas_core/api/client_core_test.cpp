@@ -4,6 +4,8 @@
 #include "support/fake_transport.h"
 #include "support/run_task.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -166,6 +168,126 @@ TEST(ClientOperation, ErrorsPropagateUnchanged) {
         FAIL();
     } catch (const ApiError& e) {
         EXPECT_EQ(e.toString(), "ApiError(404 NOT_FOUND): gone");
+    }
+}
+
+// Answers past a few KiB are decoded on a worker, and list answers read into their records there: the same values
+// and the same errors as on the caller's thread.
+
+struct NamedItem {
+    QString id;
+    qint64 size = 0;
+    NAS_RECORD(NamedItem, field("id", &NamedItem::id), field("size", &NamedItem::size))
+};
+NAS_DEFINE_RECORD(NamedItem)
+
+// A record that notes the thread it was read on, read by the strict reader of NamedItem.
+struct ReadWhere {
+    static constexpr const char* kRecordName = "ReadWhere";
+    static auto fields() { return std::tuple{}; }
+    static ReadWhere fromJson(const Json& json) { return {QThread::currentThread(), NamedItem::fromJson(json)}; }
+    QThread* thread = nullptr;
+    NamedItem item;
+};
+
+// The body with an unnamed member that makes it `bytes` long at least.
+QByteArray padded(const char* json, qsizetype bytes) {
+    QByteArray body(json);
+    if (body.size() >= bytes) return body;
+    body.chop(1);
+    body += R"(,"pad":")" + QByteArray(bytes - body.size(), 'x') + R"("})";
+    return body;
+}
+
+const qsizetype kSizes[] = {64, kInlineAnswerBytes + 1, 3 * 1024 * 1024};
+
+TEST(AnswerReader, LargeAnswersAreDecodedOnAWorkerIntoTheSameValues) {
+    for (const qsizetype size : kSizes) {
+        const QByteArray body = padded(R"({"id":"p1","size":42})", size);
+        QThread* decodedOn = nullptr;
+        Json decoded;
+        runTask(readAnswer(ApiResponse(200, body), [&](const ApiResponse& answer) {
+            decodedOn = QThread::currentThread();
+            decoded = ApiClient::_decode(answer);
+        }));
+        EXPECT_EQ(decodedOn == QThread::currentThread(), size <= kInlineAnswerBytes) << size;
+        EXPECT_EQ(decoded.value("size", 0), 42) << size;
+
+        FakeClient f;
+        f.transport->respond(200, body);
+        EXPECT_EQ(runTask(f.client.callJson(ApiRequest::get("/api/v1/x"))).value("size", 0), 42) << size;
+        f.transport->respond(200, body);
+        EXPECT_EQ(runTask(f.client.callRecord<NamedItem>(ApiRequest::get("/api/v1/x"))), (NamedItem{QStringLiteral("p1"), 42})) << size;
+        f.transport->respond(200, body);
+        const ReadWhere read = runTask(callRecordOffThread<ReadWhere>(f.client, ApiRequest::get("/api/v1/x")));
+        EXPECT_EQ(read.item, (NamedItem{QStringLiteral("p1"), 42})) << size;
+        EXPECT_NE(read.thread, QThread::currentThread()) << "a list's record is read on a worker whatever its size";
+    }
+}
+
+TEST(AnswerReader, ErrorsAreTheSameOnEitherThread) {
+    const struct {
+        qint64 status;
+        const char* body;
+        const char* error;  // the text of what the record call raises
+    } cases[] = {
+        {200, R"({"id":"p1","size":4.5})", "NamedItem.size > NamedItem.size: expected int, got double"},
+        {200, R"({"id":7,"size":1})", "NamedItem.id > NamedItem.id: expected string, got int"},
+        {200, R"({"size":1})", "NamedItem.id: expected string, got missing or null"},
+        {404, R"({"code":"NOT_FOUND","message":"gone"})", "ApiError(404 NOT_FOUND): gone"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        for (const qsizetype size : kSizes) {
+            FakeClient f;
+            f.transport->respond(c.status, padded(c.body, size));
+            try {
+                runTask(f.client.callRecord<NamedItem>(ApiRequest::get("/api/v1/x")));
+                ADD_FAILURE() << c.body << " " << size;
+            } catch (const RecordTypeError& e) {
+                texts.push_back(e.message().toStdString());
+            } catch (const ApiError& e) {
+                texts.push_back(e.toString().toStdString());
+            }
+            f.transport->respond(c.status, padded(c.body, size));
+            try {
+                runTask(callRecordOffThread<NamedItem>(f.client, ApiRequest::get("/api/v1/x")));
+                ADD_FAILURE() << c.body << " " << size;
+            } catch (const RecordTypeError& e) {
+                texts.push_back(e.message().toStdString());
+            } catch (const ApiError& e) {
+                texts.push_back(e.toString().toStdString());
+            }
+        }
+        ASSERT_EQ(texts.size(), 2 * std::size(kSizes)) << c.body;
+        for (const std::string& text : texts) EXPECT_EQ(text, c.error);
+    }
+}
+
+TEST(AnswerReader, AnswersThatAreNotObjectsReadAsBeforeOnEitherThread) {
+    for (const qsizetype size : kSizes) {
+        const QByteArray list = "[" + QByteArray(size, ' ') + "1]";
+        const QByteArray text = "words " + QByteArray(size, 'w');
+        for (const QByteArray& body : {list, text}) {
+            FakeClient f;
+            f.transport->respond(200, body);
+            EXPECT_EQ(runTask(f.client.callJson(ApiRequest::get("/api/v1/x"))), Json::object()) << size;
+            f.transport->respond(200, body);
+            EXPECT_THROW(runTask(f.client.callRecord<NamedItem>(ApiRequest::get("/api/v1/x"))), RecordTypeError) << size;
+            f.transport->respond(200, body);
+            EXPECT_THROW(runTask(callRecordOffThread<NamedItem>(f.client, ApiRequest::get("/api/v1/x"))), RecordTypeError) << size;
+        }
+    }
+}
+
+TEST(AnswerReader, WhatTheReaderRaisesComesBackToTheCaller) {
+    for (const ReadAnswerOn on : {ReadAnswerOn::bySize, ReadAnswerOn::worker}) {
+        QThread* readOn = nullptr;
+        EXPECT_THROW(runTask(readAnswer(ApiResponse(200, "{}"), [&](const ApiResponse& answer) {
+                         readOn = QThread::currentThread();
+                         answer.json().at("missing");
+                     }, on)), std::exception);
+        EXPECT_EQ(readOn == QThread::currentThread(), on == ReadAnswerOn::bySize);
     }
 }
 

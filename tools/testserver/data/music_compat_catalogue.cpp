@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace testserver {
 namespace {
@@ -93,7 +94,7 @@ void addMusicCatalogue(MusicCompatLibrary& library) {
     for (std::size_t i = first; i < first + 2950; i += 17) library.favorites.insert(tracks[i].id);
 }
 
-void sortCompatRows(std::vector<CompatTrack>& rows, const std::string& sortBy, bool descending, const MusicCompatLibrary& library) {
+void sortCompatRows(std::vector<const CompatTrack*>& rows, const std::string& sortBy, bool descending, const MusicCompatLibrary& library) {
     using Key = std::function<std::string(const CompatTrack&)>;
     const auto padded = [](std::int64_t n) {
         const std::string digits = std::to_string(n);
@@ -111,9 +112,14 @@ void sortCompatRows(std::vector<CompatTrack>& rows, const std::string& sortBy, b
     // The server's popularity figures; here a fixed score per title.
     else if (sortBy == "hot") key = [padded](const CompatTrack& t) { return padded(std::int64_t(std::hash<std::string>{}(t.title) % 100000)); };
     if (!key) return;
-    std::stable_sort(rows.begin(), rows.end(), [&](const CompatTrack& a, const CompatTrack& b) {
-        return descending ? key(b) < key(a) : key(a) < key(b);
+    // Each row's key made once, not at every comparison.
+    std::vector<std::pair<std::string, const CompatTrack*>> keyed;
+    keyed.reserve(rows.size());
+    for (const CompatTrack* row : rows) keyed.emplace_back(key(*row), row);
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+        return descending ? b.first < a.first : a.first < b.first;
     });
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = keyed[i].second;
 }
 
 }  // namespace testserver

@@ -15,6 +15,6 @@ void addMusicCatalogue(MusicCompatLibrary& library);
 
 // Orders list rows by a song list's sort field ("title", "filename", "duration", "year", "artist", "album",
 // "ctime", "mtime", "favorite_time", "hot"); other fields keep the library's order.
-void sortCompatRows(std::vector<CompatTrack>& rows, const std::string& sortBy, bool descending, const MusicCompatLibrary& library);
+void sortCompatRows(std::vector<const CompatTrack*>& rows, const std::string& sortBy, bool descending, const MusicCompatLibrary& library);
 
 }  // namespace testserver

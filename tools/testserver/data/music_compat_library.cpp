@@ -62,9 +62,11 @@ const CompatTrack* MusicCompatLibrary::byId(std::int64_t id) const {
     return nullptr;
 }
 
-std::vector<CompatTrack> MusicCompatLibrary::rows() const {
+const std::vector<CompatTrack>& MusicCompatLibrary::rows() const {
     if (bulkTracks <= 0) return tracks;
-    std::vector<CompatTrack> out;
+    if (_bulk.tracks == bulkTracks && _bulk.albums == bulkAlbums && _bulk.baseTracks == tracks.size()) return _bulk.rows;
+    _bulk = {bulkTracks, bulkAlbums, tracks.size(), {}};
+    std::vector<CompatTrack>& out = _bulk.rows;
     out.reserve(std::size_t(bulkTracks));
     for (std::int64_t i = 0; i < bulkTracks; ++i) {
         const CompatTrack& base = tracks[std::size_t(i) % 48];

@@ -63,8 +63,9 @@ public:
 
     const CompatTrack* byPath(const std::string& fullPath) const;
     const CompatTrack* byId(std::int64_t id) const;
-    // The list's rows (the bulk knob's made-up rows when it is set).
-    std::vector<CompatTrack> rows() const;
+    // The list's rows (the bulk knob's made-up rows when it is set: made once per setting of the knobs, so that
+    // paging through a large list costs each page a pass over the rows, not a copy of them).
+    const std::vector<CompatTrack>& rows() const;
     // The bytes served for a track's file; the same every time.
     const std::string& audioOf(const CompatTrack& track);
     static std::string mimeOf(const CompatTrack& track);
@@ -74,6 +75,12 @@ public:
     const std::string& bigFile();
 
 private:
+    struct BulkRows {
+        std::int64_t tracks = 0, albums = 0;
+        std::size_t baseTracks = 0;
+        std::vector<CompatTrack> rows;
+    };
+    mutable BulkRows _bulk;
     std::map<std::string, std::string> _audio;
     std::string _big;
 };

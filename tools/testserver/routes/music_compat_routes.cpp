@@ -49,8 +49,8 @@ void listSongs(RouteContext& c) {
     const auto listed = [](const std::vector<std::string>& names, const std::string& name) {
         return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
     };
-    std::vector<CompatTrack> rows;
-    for (auto& t : lib.rows()) {
+    std::vector<const CompatTrack*> rows;
+    for (const CompatTrack& t : lib.rows()) {
         if (favorite && !lib.favorites.count(t.id)) continue;
         if (playlist && std::find(playlist->indexIds.begin(), playlist->indexIds.end(), t.id) == playlist->indexIds.end()) continue;
         if (history && std::find(lib.history.begin(), lib.history.end(), t.fullPath()) == lib.history.end()) continue;
@@ -58,7 +58,7 @@ void listSongs(RouteContext& c) {
         if (!search.empty() && !containsFolded(t.title, search) && !containsFolded(t.filename, search)) continue;
         if (!sources.empty() && std::none_of(sources.begin(), sources.end(), [&](const auto& s) { return t.folder.rfind(s, 0) == 0; }))
             continue;
-        rows.push_back(std::move(t));
+        rows.push_back(&t);
     }
     applySubListKeys(rows, lib, body);
     const std::string sortBy = optString(body, "sort_by").value_or("");
@@ -67,7 +67,7 @@ void listSongs(RouteContext& c) {
     const std::int64_t total = std::int64_t(rows.size());
     const std::int64_t pages = (total + size - 1) / size;
     Json items = Json::array();
-    for (std::int64_t i = (page - 1) * size; i < total && i < page * size; ++i) items.push_back(lib.itemJson(rows[std::size_t(i)]));
+    for (std::int64_t i = (page - 1) * size; i < total && i < page * size; ++i) items.push_back(lib.itemJson(*rows[std::size_t(i)]));
     c.json({{"items", items},
             {"pagination", {{"total_pages", pages}, {"total", total}, {"page", page}, {"limit", size}, {"has_next_page", page < pages}}},
             {"validPaths", lib.validPaths}});

@@ -8,17 +8,17 @@ namespace nas {
 PhotoTimelineModel::PhotoTimelineModel(MediaUrls media, QObject* parent) : QAbstractListModel(parent), _media(std::move(media)) {}
 
 void PhotoTimelineModel::replace(std::vector<PhotoItem> items) {
+    _texts.clear();
+    _shareTexts(items);
     beginResetModel();
-    _items = std::move(items);
-    _visible.clear();
-    if (_mediaType != PhotoMediaType::all)
-        for (int i = 0; i < int(_items.size()); ++i)
-            if (matchesMediaType(_items[std::size_t(i)], _mediaType)) _visible.push_back(i);
+    _items = ChunkedList<PhotoItem>(std::move(items));
+    _rebuildVisible();
     endResetModel();
 }
 
 void PhotoTimelineModel::append(std::vector<PhotoItem> items) {
     if (items.empty()) return;
+    _shareTexts(items);
     const int first = int(_items.size());
     std::vector<int> added;
     if (_mediaType != PhotoMediaType::all)
@@ -27,7 +27,7 @@ void PhotoTimelineModel::append(std::vector<PhotoItem> items) {
     const int count = _mediaType == PhotoMediaType::all ? int(items.size()) : int(added.size());
     const int at = visibleCount();
     if (count > 0) beginInsertRows({}, at, at + count - 1);
-    _items.insert(_items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    _items.append(std::move(items));
     _visible.insert(_visible.end(), added.begin(), added.end());
     if (count > 0) endInsertRows();
 }
@@ -36,13 +36,26 @@ void PhotoTimelineModel::setMediaType(PhotoMediaType type) {
     if (type == _mediaType) return;
     beginResetModel();
     _mediaType = type;
-    _visible.clear();
-    if (type != PhotoMediaType::all) {
-        _visible.reserve(_items.size() / 4);
-        for (int i = 0; i < int(_items.size()); ++i)
-            if (matchesMediaType(_items[std::size_t(i)], type)) _visible.push_back(i);
-    }
+    _rebuildVisible();
     endResetModel();
+}
+
+void PhotoTimelineModel::_shareTexts(std::vector<PhotoItem>& items) {
+    for (PhotoItem& item : items) {
+        for (QString* text : {&item.libraryId, &item.mime, &item.mediaKind, &item.liveKind}) {
+            const auto known = _texts.constFind(*text);
+            if (known != _texts.cend()) *text = *known;
+            else _texts.insert(*text);
+        }
+    }
+}
+
+void PhotoTimelineModel::_rebuildVisible() {
+    _visible.clear();
+    if (_mediaType == PhotoMediaType::all) return;
+    _visible.reserve(_items.size() / 4);
+    for (int i = 0; i < int(_items.size()); ++i)
+        if (matchesMediaType(_items[std::size_t(i)], _mediaType)) _visible.push_back(i);
 }
 
 void PhotoTimelineModel::setLoadingMore(bool loadingMore) {
@@ -60,7 +73,7 @@ void PhotoTimelineModel::setLoadingMore(bool loadingMore) {
 }
 
 std::vector<PhotoItem> PhotoTimelineModel::visibleItems() const {
-    if (_mediaType == PhotoMediaType::all) return _items;
+    if (_mediaType == PhotoMediaType::all) return _items.toVector();
     std::vector<PhotoItem> out;
     out.reserve(_visible.size());
     for (int i : _visible) out.push_back(_items[std::size_t(i)]);
@@ -90,13 +103,12 @@ void PhotoTimelineModel::setFavoriteOverride(const QString& id, std::optional<bo
 }
 
 void PhotoTimelineModel::removeId(const QString& id) {
-    std::vector<PhotoItem> kept;
-    kept.reserve(_items.size());
-    for (PhotoItem& item : _items)
-        if (item.id != id) kept.push_back(std::move(item));
     const bool loadingMore = _loadingMore;
     _loadingMore = false;
-    replace(std::move(kept));
+    beginResetModel();
+    _items.eraseIf([&id](const PhotoItem& item) { return item.id == id; });
+    _rebuildVisible();
+    endResetModel();
     setLoadingMore(loadingMore);
 }
 

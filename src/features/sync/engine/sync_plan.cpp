@@ -1,5 +1,6 @@
 #include "features/sync/engine/sync_plan.h"
 
+#include "nas_core/api/off_thread_call.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
@@ -28,8 +29,10 @@ QCoro::Task<Json> postForObject(const ApiClient& client, QString path, Json body
     const QUrl uri = client._uri(path);
     std::optional<QByteArray> bytes = writeJsonBytes(body);
     Headers headers = co_await client._headers(true);
-    const ApiResponse response = co_await client.transport()->send(kPost, uri, std::move(headers), std::move(bytes));
-    co_return answerObject(response, what);
+    ApiResponse response = co_await client.transport()->send(kPost, uri, std::move(headers), std::move(bytes));
+    Json answer;
+    co_await readAnswer(std::move(response), [&answer, &what](const ApiResponse& read) { answer = answerObject(read, what); });
+    co_return answer;
 }
 
 }  // namespace

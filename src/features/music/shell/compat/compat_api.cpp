@@ -4,6 +4,7 @@
 #include "features/music/shell/compat/music_session.h"
 #include "features/music/shell/compat/music_sign_in_check.h"
 #include "features/music/shell/compat/music_text_table.h"
+#include "nas_core/api/off_thread_call.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
@@ -109,16 +110,18 @@ QCoro::Task<Json> CompatApi::send(QString method, QString path, std::optional<Js
     QCoro::Task<nas::ApiResponse> exchange = carrier->send(get ? QStringLiteral("GET") : QStringLiteral("POST"), uri,
                                                          std::move(headers), std::move(payload),
                                                          SendLimits{kMaxAnswerBytes});
-    const nas::ApiResponse answer = co_await std::move(exchange);
-    std::optional<Json> value = decodeAnswer(answer.body());
-    if (answer.status() < 400) co_return value ? std::move(*value) : Json::object();
+    nas::ApiResponse answer = co_await std::move(exchange);
+    const qint64 status = answer.status();
+    std::optional<Json> value;
+    co_await nas::readAnswer(std::move(answer), [&value](const nas::ApiResponse& r) { value = decodeAnswer(r.body()); });
+    if (status < 400) co_return value ? std::move(*value) : Json::object();
     // The request still fails as it is; whether the sign-in itself is over is the session's to find out.
-    if (answer.status() == 401 && !authorisation.empty()) runDetached(checkMusicSignInAfterRefusal());
+    if (status == 401 && !authorisation.empty()) runDetached(checkMusicSignInAfterRefusal());
     if (value && value->is_object()) {
         const auto it = value->find("message");
         if (it != value->end() && !it->is_null()) throw CompatError(lenient::jsonText(*it));
     }
-    throw CompatError(QStringLiteral("HTTP %1").arg(answer.status()));
+    throw CompatError(QStringLiteral("HTTP %1").arg(status));
 }
 
 }  // namespace nas::music

@@ -2,6 +2,7 @@
 
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_albums.h"
+#include "nas_core/chunked_list.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QWidget>
@@ -30,7 +31,7 @@ public:
 
     bool loading() const { return _loading; }
     const std::optional<QString>& error() const { return _error; }
-    const std::vector<PhotoItem>& items() const;
+    const ChunkedList<PhotoItem>& items() const;
     const std::optional<QString>& coverItemId() const { return _coverItemId; }
     ui::NasTileGrid* grid() const { return _grid; }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 
 namespace nas::music {
 
@@ -142,6 +143,15 @@ void MusicSubListController::_applyPaging(const MusicListPagination& pagination)
     _hasMore = pagination.hasNextPage;
 }
 
+void MusicSubListController::_reserveForTotal() {
+    // Room for every row the server counts, made once: a list that doubles its block as pages arrive copies all its
+    // rows each time, a stall that grows with the list. Memory is only touched as rows arrive; a count past any
+    // real library is not trusted.
+    constexpr qint64 kMostReserved = 1'000'000;
+    const auto wanted = std::size_t(std::min(_total, kMostReserved));
+    if (wanted > _rows.capacity()) _rows.reserve(wanted);
+}
+
 QCoro::Task<void> MusicSubListController::refreshList() {
     const quint64 query = ++_query;
     ++_moreLoad;  // a further page of the older query is not appended, and its end does not touch the flag
@@ -152,15 +162,16 @@ QCoro::Task<void> MusicSubListController::refreshList() {
     emit changed();
     const auto service = MusicListApiService::instance();
     QCoro::Task<std::optional<MusicListPagedResult>> asked = service->listPagedOrFailure(1, kPageSize, pageRequest());
-    const std::optional<MusicListPagedResult> answer = co_await std::move(asked);
+    std::optional<MusicListPagedResult> answer = co_await std::move(asked);
     if (!self || query != _query) co_return;  // a newer refresh owns the flags now
     _loading = false;
     _loadFailed = !answer;
     if (answer) {
         _currentPage = 1;
-        _rows = answer->items;
-        ++_rowsRevision;
+        _rows = std::move(answer->items);
         _applyPaging(answer->pagination);
+        _reserveForTotal();
+        ++_rowsRevision;
     }
     emit changed();
 }
@@ -176,15 +187,16 @@ QCoro::Task<void> MusicSubListController::loadMore(bool fromScroll) {
     emit changed();
     const auto service = MusicListApiService::instance();
     QCoro::Task<std::optional<MusicListPagedResult>> asked = service->listPagedOrFailure(int(page), kPageSize, pageRequest());
-    const std::optional<MusicListPagedResult> answer = co_await std::move(asked);
+    std::optional<MusicListPagedResult> answer = co_await std::move(asked);
     if (!self || load != _moreLoad || query != _query) co_return;
     _loadingMore = false;
     _loadMoreFailed = !answer;
     if (answer) {
         _currentPage = page;
-        _rows.insert(_rows.end(), answer->items.begin(), answer->items.end());
-        ++_rowsRevision;
         _applyPaging(answer->pagination);
+        _reserveForTotal();
+        _rows.insert(_rows.end(), std::make_move_iterator(answer->items.begin()), std::make_move_iterator(answer->items.end()));
+        ++_rowsRevision;
     }
     emit changed();
 }

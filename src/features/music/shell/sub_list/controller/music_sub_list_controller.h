@@ -118,6 +118,8 @@ private:
     std::optional<QStringList> albumsFilter() const;
     std::optional<QStringList> artistsFilter() const;
     void _applyPaging(const MusicListPagination& pagination);
+    // Makes room for the rows the server counts (see the .cpp).
+    void _reserveForTotal();
     void _autoLoadMoreIfNeeded();
     bool _canAutoLoad() const;
     void _persistSort() const;
