@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     testserver::ServerOptions options;
+    options.recordRequests = false;
     int port = 7788;
     int bigFolder = 0;
     int photos = 0;

@@ -129,12 +129,15 @@ void TestServer::install() {
 }
 
 std::optional<RouteKnob> TestServer::recordAndClaimKnob(const httplib::Request& req) {
-    RecordedRequest r{req.method, req.target, {}, req.body};
-    for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
+    std::optional<RecordedRequest> r;
+    if (_options.recordRequests) {
+        r.emplace(RecordedRequest{req.method, req.target, {}, req.body});
+        for (const auto& [k, v] : req.headers) r->headers.emplace_back(k, v);
+    }
     // One step under the lock: a test that sees the request recorded knows which knob it took, so a second
     // request sent after that cannot take the first one's knob.
     std::lock_guard lock(_logMutex);
-    _requests.push_back(std::move(r));
+    if (r) _requests.push_back(std::move(*r));
     for (auto& k : _knobs) {
         if (!k.method.empty() && k.method != req.method) continue;
         if (k.times > 0 && k.used >= k.times) continue;

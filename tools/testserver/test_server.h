@@ -52,6 +52,9 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: the system picks
     QString dataDir;
+    // Whether requests() keeps every request, bodies included. The program has nobody to read them: there a log
+    // of every upload's bytes grew without end and copied each body once more.
+    bool recordRequests = true;
 };
 
 // The stand-in NAS server. Listens only on loopback addresses.

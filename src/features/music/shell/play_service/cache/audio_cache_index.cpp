@@ -62,6 +62,10 @@ std::optional<QString> hashOf(const QString& filename) {
 AudioCacheIndex::AudioCacheIndex(DirectoryProvider directory, Clock clock)
     : _directory(std::move(directory)), _clock(clock ? std::move(clock) : Clock(systemNowMs)) {}
 
+AudioCacheIndex::~AudioCacheIndex() {
+    if (_unsaved) persist();
+}
+
 void AudioCacheIndex::touch(const QString& filename, bool completed) const {
     const auto dir = _directory();
     if (!dir) return;
@@ -76,10 +80,11 @@ void AudioCacheIndex::mark(bool completed, const QString& filename, const QStrin
     entry.completed = completed;
     entry.lastAccessMs = _clock();
     touch(filename, completed);
-    persist();
+    _unsaved = true;
 }
 
 void AudioCacheIndex::persist() const {
+    _unsaved = false;
     Json map = Json::object();
     for (auto it = _entries.begin(); it != _entries.end(); ++it)
         map[it.key().toStdString()] = Json{{"filename", it->filename.toStdString()}, {"completed", it->completed},
@@ -123,6 +128,7 @@ void AudioCacheIndex::trimTo(qint64 max) {
 }
 
 QCoro::Task<void> AudioCacheIndex::restore() {
+    if (_unsaved) persist();
     _entries.clear();
     if (const auto stored = CacheManager::instance().getJson(kIndexKey); stored && stored->is_object()) {
         for (auto it = stored->begin(); it != stored->end(); ++it) {
@@ -204,6 +210,7 @@ void AudioCacheIndex::clear() {
         QDir().mkpath(*dir);
     }
     CacheManager::instance().setJson(kIndexKey, Json::object());
+    _unsaved = false;
 }
 
 }  // namespace nas::music

@@ -29,6 +29,9 @@ public:
     using Clock = std::function<qint64()>;  // milliseconds since the epoch
 
     explicit AudioCacheIndex(DirectoryProvider directory, Clock clock = {});
+    ~AudioCacheIndex();
+    AudioCacheIndex(const AudioCacheIndex&) = delete;
+    AudioCacheIndex& operator=(const AudioCacheIndex&) = delete;
 
     void mark(bool completed, const QString& filename, const QString& hash);
     void persist() const;
@@ -54,6 +57,9 @@ private:
     Clock _clock;
     QHash<QString, Entry> _entries;
     QString _activePart;
+    // Marks not yet in the run's settings: the copy there is read only by a restore, so a mark (every lookup) leaves
+    // it out of date instead of writing the whole ledger again, and a restore or the ledger's end writes it.
+    mutable bool _unsaved = false;
 };
 
 }  // namespace nas::music
