@@ -10,9 +10,9 @@ namespace nas {
 
 QString cleanupKindLabel(const QString& kind) {
     const QString k = kind.trimmed().toLower();
-    if (k == QLatin1String("duplicate")) return t("ui.photo.h5d432d");
-    if (k == QLatin1String("nameduplicate")) return t("ui.photo.h2644db");
-    if (k == QLatin1String("similar")) return t("ui.photo.h93fa35");
+    if (k == QLatin1String("duplicate")) return t("photo.cleanup.kind.duplicate");
+    if (k == QLatin1String("nameduplicate")) return t("photo.cleanup.kind.nameDuplicate");
+    if (k == QLatin1String("similar")) return t("photo.cleanup.kind.similar");
     return kind;
 }
 

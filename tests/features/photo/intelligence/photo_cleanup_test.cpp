@@ -50,8 +50,8 @@ TEST(CleanupGroupsTest, KindsAreNamedInTheInterfaceLanguage) {
         const char* chinese;
     };
     I18n::instance().setLoader(loadLocaleAsset);
-    for (const Case& c : {Case{"duplicate", "Duplicates", "重复照片"}, Case{" Similar", "Look-alikes", "相似照片"},
-                          Case{"nameDuplicate", "Same name", "同名照片"}, Case{"blurry", "blurry", "blurry"}}) {
+    for (const Case& c : {Case{"duplicate", "Identical copies", "完全相同"}, Case{" Similar", "Look-alike photos", "外观相似"},
+                          Case{"nameDuplicate", "Same file name", "文件名相同"}, Case{"blurry", "blurry", "blurry"}}) {
         runTask(I18n::instance().load(QStringLiteral("en-US")));
         EXPECT_EQ(cleanupKindLabel(QString::fromUtf8(c.kind)), QString::fromUtf8(c.english)) << c.kind;
         runTask(I18n::instance().load(QStringLiteral("zh-CN")));

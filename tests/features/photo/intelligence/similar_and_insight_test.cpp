@@ -125,7 +125,7 @@ TEST_F(DuplicateInsightTest, TheFiveMostWastefulGroupsAcrossSetsAndTheWayOn) {
     for (QWidget* row : page->findChildren<QWidget*>("topGroup"))
         for (QLabel* label : row->findChildren<QLabel*>())
             if (label->objectName() != QLatin1String("topGroupTitle")) kinds << label->text();
-    EXPECT_EQ(kinds, QStringList(5, QStringLiteral("Duplicates")));
+    EXPECT_EQ(kinds, QStringList(5, QStringLiteral("Identical copies")));
     page->findChild<QAbstractButton*>("goCleanup")->click();
     EXPECT_EQ(selected, QStringList{"cleanup"});
 }
