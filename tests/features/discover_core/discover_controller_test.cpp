@@ -242,7 +242,7 @@ TEST_F(DiscoverControllerTest, DeletingATaskBackToTheWantedList) {
     fake.server->fail("POST /api/v1/pt/downloads/action", 500, "downloader offline");
     const auto failed = runTask(controller.deleteTask(withMedia, true));
     EXPECT_FALSE(failed.success);
-    EXPECT_TRUE(failed.message.startsWith("ApiError(500")) << failed.message.toStdString();
+    EXPECT_EQ(failed.message, "downloader offline");
     EXPECT_EQ(fake.server->callsTo("POST /api/v1/discover/favorites/set").size(), 1u);
 }
 
@@ -280,7 +280,7 @@ TEST_F(DiscoverControllerTest, FailuresLeaveStateAndReportMessages) {
     fake.server->fail("POST /api/v1/pt/downloads/submit", 409, "already queued");
     const auto submitted = runTask(controller.submitCandidate(3));
     EXPECT_FALSE(submitted.success);
-    EXPECT_EQ(submitted.message, "ApiError(409 failed): already queued");
+    EXPECT_EQ(submitted.message, "already queued");
 
     fake.server->on("POST /api/v1/video/source/list", Json{{"items", {{{"id", "s"}, {"path", "/m"}}, "junk", 3}}});
     runTask(controller.loadVideoSources());

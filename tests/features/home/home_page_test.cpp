@@ -71,7 +71,8 @@ TEST_F(HomePageTest, LoadsTheStatusAndRefreshesOnItsInterval) {
     EXPECT_TRUE(tileValue(*page, 0).endsWith("%"));
     EXPECT_EQ(tileValue(*page, 1), "\u2014");  // the stand-in server reports no graphics processor
     EXPECT_EQ(page->findChild<QWidget*>("homeSpinner"), nullptr);
-    EXPECT_NE(page->findChild<QWidget*>("homeNoDisks"), nullptr);
+    EXPECT_EQ(page->findChild<QWidget*>("homeNoDisks"), nullptr);  // the stand-in lists its disks
+    EXPECT_FALSE(page->findChildren<QWidget*>("diskTile").isEmpty());
     ASSERT_TRUE(spinUntil([&] { return monitorRequests(server) >= 3; }));
 
     page.reset();  // the timer ends with the page
@@ -105,7 +106,8 @@ TEST_F(HomePageTest, AFailureBeforeAnySuccessEndsLoadingWithEmptyValues) {
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
     spinFor(5ms);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tileValue(*page, i), "\u2014");
-    EXPECT_NE(page->findChild<QWidget*>("homeNoDisks"), nullptr);
+    EXPECT_EQ(page->findChild<QWidget*>("homeNoDisks"), nullptr);  // the stand-in lists its disks
+    EXPECT_FALSE(page->findChildren<QWidget*>("diskTile").isEmpty());
     EXPECT_EQ(page->findChild<QWidget*>("homeSpinner"), nullptr);
     EXPECT_EQ(page->staleNotice(), tr("home.statusFailed", {{"reason", "down"}}));
 }

@@ -80,12 +80,12 @@ TEST_F(MusicAdapterTest, AnswersOfEveryShape) {
     const Case cases[] = {
         {"204 without a body", 204, "", AnswerShape::object, true, "{}"},
         {"200 that is not JSON", 200, "<html>busy</html>", AnswerShape::object, true, "{}"},
-        {"500 with a text message", 500, R"({"message":"disk full"})", AnswerShape::object, false, "Bad state: disk full"},
-        {"500 with a numeric message", 500, R"({"message":42})", AnswerShape::object, false, "Bad state: 42"},
-        {"500 with a null message", 500, R"({"message":null})", AnswerShape::object, false, "Bad state: HTTP 500"},
-        {"502 without a body", 502, "", AnswerShape::object, false, "Bad state: HTTP 502"},
-        {"401 of the music service alone", 401, R"({"message":"expired"})", AnswerShape::object, false, "Bad state: expired"},
-        {"a list for an object", 200, "[1,2]", AnswerShape::object, false, "Bad state: unexpected response type"},
+        {"500 with a text message", 500, R"({"message":"disk full"})", AnswerShape::object, false, "disk full"},
+        {"500 with a numeric message", 500, R"({"message":42})", AnswerShape::object, false, "42"},
+        {"500 with a null message", 500, R"({"message":null})", AnswerShape::object, false, "HTTP 500"},
+        {"502 without a body", 502, "", AnswerShape::object, false, "HTTP 502"},
+        {"401 of the music service alone", 401, R"({"message":"expired"})", AnswerShape::object, false, "expired"},
+        {"a list for an object", 200, "[1,2]", AnswerShape::object, false, "unexpected response type"},
         {"a list for a list", 200, "[1,2]", AnswerShape::list, true, "[1,2]"},
     };
     server.clearRequests();
@@ -117,7 +117,8 @@ TEST_F(MusicAdapterTest, ASignInTheServerNoLongerKnowsEndsAsEverywhereElse) {
     }
     const auto refused = post("/api/music/list");
     EXPECT_FALSE(refused.isSuccess);
-    EXPECT_TRUE(refused.message.value_or("").startsWith("Bad state: ")) << refused.message.value_or("").toStdString();
+    EXPECT_FALSE(refused.message.value_or("").isEmpty());
+    EXPECT_FALSE(refused.message.value_or("").startsWith("Bad state")) << refused.message.value_or("").toStdString();
     // The session's own check finds it refused too and ends the sign-in, so the sign-in page can take over.
     ASSERT_TRUE(spinUntil([&] { return !session->loggedIn(); }));
     EXPECT_FALSE(session->token().has_value());
@@ -141,7 +142,7 @@ TEST_F(MusicAdapterTest, NoAddressNoTokenAndAStalledHead) {
     server.clearRequests();
     const auto nowhere = post("/api/music/list");
     EXPECT_FALSE(nowhere.isSuccess);
-    EXPECT_EQ(nowhere.message, QStringLiteral("Bad state: 尚未配置服务器地址"));
+    EXPECT_EQ(nowhere.message, QStringLiteral("尚未配置服务器地址"));
     EXPECT_TRUE(server.requests().empty());
     music::setMusicSession(session.get());
 
