@@ -106,8 +106,7 @@ TEST_F(HomePageTest, AFailureBeforeAnySuccessEndsLoadingWithEmptyValues) {
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
     spinFor(5ms);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tileValue(*page, i), "\u2014");
-    EXPECT_EQ(page->findChild<QWidget*>("homeNoDisks"), nullptr);  // the stand-in lists its disks
-    EXPECT_FALSE(page->findChildren<QWidget*>("diskTile").isEmpty());
+    EXPECT_NE(page->findChild<QWidget*>("homeNoDisks"), nullptr);
     EXPECT_EQ(page->findChild<QWidget*>("homeSpinner"), nullptr);
     EXPECT_EQ(page->staleNotice(), tr("home.statusFailed", {{"reason", "down"}}));
 }

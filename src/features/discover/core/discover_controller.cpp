@@ -60,9 +60,12 @@ QString rowMediaType(const Json& row) {
 
 DiscoverController::DiscoverController(std::shared_ptr<DiscoverApiService> s, QObject* parent)
     : QObject(parent), service(s ? std::move(s) : DiscoverApiService::instance()) {
-    // The genre names come in the interface's language: asked again after a change, once some were shown.
+    // The genre names come in the interface's language: asked again after a change, once some were shown. A failure
+    // on show is worded in the language it came in: the load is asked again, so that its reason is told in the new one.
     connect(&I18nRevision::instance(), &I18nRevision::changed, this, [this] {
         if (!genres().empty()) runDetached(loadGenres());
+        if (!catalogError().isEmpty()) runDetached(loadCatalog());
+        if (!browseError().isEmpty()) runDetached(loadBrowse(true));
     });
 }
 
