@@ -11,6 +11,25 @@
 
 namespace nas::test {
 
+// The metrics of a 96 dpi screen of `size`, for paint devices that stand in for one.
+inline int screenMetric(QPaintDevice::PaintDeviceMetric metric, QSize size) {
+    switch (metric) {
+    case QPaintDevice::PdmWidth: return size.width();
+    case QPaintDevice::PdmHeight: return size.height();
+    case QPaintDevice::PdmWidthMM: return size.width() * 254 / 960;
+    case QPaintDevice::PdmHeightMM: return size.height() * 254 / 960;
+    case QPaintDevice::PdmNumColors: return 0x7fffffff;
+    case QPaintDevice::PdmDepth: return 32;
+    case QPaintDevice::PdmDpiX:
+    case QPaintDevice::PdmDpiY:
+    case QPaintDevice::PdmPhysicalDpiX:
+    case QPaintDevice::PdmPhysicalDpiY: return 96;
+    case QPaintDevice::PdmDevicePixelRatio: return 1;
+    case QPaintDevice::PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+    default: return 0;
+    }
+}
+
 // A paint device that keeps only the text drawn on it: rendering a window into it lists every text a person sees
 // there (labels, buttons, tab bars, delegates, placeholders), whatever widget painted it.
 class PaintedTextRecorder : public QPaintDevice {
@@ -23,21 +42,7 @@ public:
 
 protected:
     int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth: return _size.width();
-        case PdmHeight: return _size.height();
-        case PdmWidthMM: return _size.width() * 254 / 960;
-        case PdmHeightMM: return _size.height() * 254 / 960;
-        case PdmNumColors: return 0x7fffffff;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
+        return screenMetric(metric, _size);
     }
 
 private:
