@@ -267,7 +267,6 @@ QWidget* AppNavShell::buildWideBody() {
     params.onSelect = [this](const QString& id) { select(id); };
     params.width = collapsed() ? 56 : 128;
     params.fitLabels = true;
-    params.scrollBar = true;
     params.collapsed = collapsed();
     params.title = title();
     params.onToggleCollapsed = [this] { toggleCollapsed(); };

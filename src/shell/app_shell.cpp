@@ -289,7 +289,6 @@ void AppShell::refreshChrome() {
     params.onSelect = [opener = _opener](const QString& next) { (*opener)(next); };
     params.width = tv ? 168 : 84;
     params.fitLabels = true;  // whole labels at desktop widths; narrow windows use the narrow layout
-    params.scrollBar = true;
     params.collapsed = false;
     params.header = makeBrandView(_session, !tv);
     auto* card = new ShellAccountCard(_session, !tv, [self = QPointer<AppShell>(this)] {

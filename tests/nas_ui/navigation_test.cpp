@@ -253,41 +253,35 @@ TEST(SideNav, AFittedColumnShowsEverySelectedLabelWhole) {
     }
 }
 
-TEST(SideNav, AColumnShowingItsScrollBarKeepsEverySelectedLabelWhole) {
-    // Taller than the window, so the bar shows; the long entry sits low, as in the video app's settings group.
+TEST(SideNav, ATallColumnShowsNoScrollBarAndKeepsEverySelectedLabelWhole) {
+    // Taller than the window; the long entry sits low, as in the video app's settings group.
     NasNavGroup group{"Settings", {}};
     for (int i = 0; i < 16; ++i) group.entries.push_back({QString("e%1").arg(i), QString("Entry %1").arg(i), NasIcon::folder});
     group.entries.push_back({"library", "Library settings", NasIcon::folder});
+    const int fitted = NasSideNav({.groups = {group}, .selectedId = "library", .width = 128, .fitLabels = true}).width();
     for (const QString& selected : {QString("library"), QString("e0")}) {
         StyledWindow w("aurora", NasBrightness::dark, {900, 300});
-        auto* nav = w.add(new NasSideNav({.groups = {group}, .selectedId = selected, .width = 128, .fitLabels = true, .scrollBar = true}));
+        auto* nav = w.add(new NasSideNav({.groups = {group}, .selectedId = selected, .width = 128, .fitLabels = true}));
         w.show();
         QApplication::processEvents();
-        ASSERT_TRUE(nav->verticalScrollBar()->isVisible()) << "the entries are taller than the column";
-        EXPECT_GE(nav->viewport()->width() + nav->verticalScrollBar()->width(), nav->width()) << "the bar has its own room";
+        ASSERT_GT(nav->verticalScrollBar()->maximum(), 0) << "the entries are taller than the column";
+        EXPECT_FALSE(nav->verticalScrollBar()->isVisible()) << "the entries scroll without a bar";
+        EXPECT_EQ(nav->width(), fitted);
+        EXPECT_EQ(nav->viewport()->width(), nav->width());
         for (const auto& entry : group.entries) EXPECT_EQ(nav->shownLabel(entry.id), entry.label) << selected.toStdString();
     }
     // Built before it is placed in a window whose font is wider (a font the user chose): measured again there.
-    {
-        StyledWindow w("aurora", NasBrightness::dark, {900, 300});
-        QFont wide = w.window->font();
-        wide.setFamily("DejaVu Sans Mono");
-        w.window->setFont(wide);
-        auto* nav = new NasSideNav({.groups = {group}, .selectedId = "library", .width = 128, .fitLabels = true, .scrollBar = true});
-        const int before = nav->width();
-        w.add(nav);
-        w.show();
-        QApplication::processEvents();
-        EXPECT_GT(nav->width(), before);
-        EXPECT_EQ(nav->shownLabel("library"), "Library settings");
-    }
-    // Tall enough again: no bar, and the column back at its fitted width.
-    StyledWindow tall("aurora", NasBrightness::dark, {900, 1000});
-    auto* nav = tall.add(new NasSideNav({.groups = {group}, .selectedId = "library", .width = 128, .fitLabels = true, .scrollBar = true}));
-    tall.show();
+    StyledWindow w("aurora", NasBrightness::dark, {900, 300});
+    QFont wide = w.window->font();
+    wide.setFamily("DejaVu Sans Mono");
+    w.window->setFont(wide);
+    auto* nav = new NasSideNav({.groups = {group}, .selectedId = "library", .width = 128, .fitLabels = true});
+    const int before = nav->width();
+    w.add(nav);
+    w.show();
     QApplication::processEvents();
-    EXPECT_FALSE(nav->verticalScrollBar()->isVisible());
-    EXPECT_EQ(nav->width(), NasSideNav({.groups = {group}, .selectedId = "library", .width = 128, .fitLabels = true}).width());
+    EXPECT_GT(nav->width(), before);
+    EXPECT_EQ(nav->shownLabel("library"), "Library settings");
 }
 
 TEST(SideNav, TheFooterStaysWholeAtTheFootWhileTheEntriesScroll) {
@@ -321,6 +315,44 @@ TEST(SideNav, TheFooterStaysWholeAtTheFootWhileTheEntriesScroll) {
     QApplication::processEvents();
     EXPECT_GT(bar->value(), 0);
     EXPECT_LE(last->mapTo(nav, QPoint(0, last->height())).y(), nav->viewport()->geometry().bottom() + 1);
+}
+
+// A column a little too short for its entries narrows the gaps above the group titles, so that the last entry
+// shows above the footer without scrolling; a tall one keeps them.
+TEST(SideNav, AColumnALittleTooShortNarrowsTheGapsAboveItsGroupTitles) {
+    std::vector<NasNavGroup> groups;
+    for (int g = 0; g < 5; ++g) {
+        NasNavGroup group{QString("Group %1").arg(g), {}};
+        for (int i = 0; i < 3; ++i) group.entries.push_back({QString("e%1_%2").arg(g).arg(i), QString("Entry %1").arg(i), NasIcon::folder});
+        groups.push_back(group);
+    }
+    const auto titleGaps = [](NasSideNav* nav) {
+        QList<int> gaps;
+        for (QLabel* label : nav->widget()->findChildren<QLabel*>())
+            if (label->text().startsWith("GROUP")) gaps << label->contentsMargins().top();
+        return gaps;
+    };
+    auto* probe = new QLabel("Account");
+    probe->setFixedHeight(44);
+    StyledWindow tall("aurora", NasBrightness::dark, {320, 1000});
+    auto* roomy = tall.add(new NasSideNav({.groups = groups, .width = 200, .footer = probe, .keyScope = "app"}));
+    tall.show();
+    QApplication::processEvents();
+    EXPECT_EQ(titleGaps(roomy), QList<int>(5, 16));
+    const int needed = roomy->widget()->minimumSizeHint().height() + (roomy->height() - roomy->viewport()->height());
+
+    // 24 px short of the full gaps: 8 px less above each of the five titles is room enough.
+    auto* card = new QLabel("Account");
+    card->setFixedHeight(44);
+    StyledWindow w("aurora", NasBrightness::dark, {320, 1000});
+    auto* nav = w.add(new NasSideNav({.groups = groups, .width = 200, .footer = card, .keyScope = "app"}));
+    nav->setFixedHeight(needed - 24);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(titleGaps(nav), QList<int>(5, 8));
+    EXPECT_EQ(nav->verticalScrollBar()->maximum(), 0) << "every entry shows without scrolling";
+    QWidget* last = nav->rowFor("e4_2");
+    EXPECT_LE(last->mapTo(nav, QPoint(0, last->height())).y(), card->geometry().top());
 }
 
 TEST(TopBar, ActionsInOrderWithGaps) {

@@ -230,8 +230,8 @@ std::vector<QWidget*> navRows(const ui::NasSideNav* nav) {
     return rows;
 }
 
-// The column is on screen at its final height.
-bool shown(const ui::NasSideNav* nav) { return nav && nav->isVisible() && nav->verticalScrollBar()->isVisible(); }
+// The column is on screen at its final height (shorter than its entries).
+bool shown(const ui::NasSideNav* nav) { return nav && nav->isVisible() && nav->verticalScrollBar()->maximum() > 0; }
 
 bool rowInView(const ui::NasSideNav* nav, const QString& id) {
     const QWidget* row = nav->rowFor(id);
@@ -245,7 +245,7 @@ TEST_F(AppNavShellTest, ChoosingAnEntryBelowTheFoldKeepsTheScrollAndTheChoiceInV
     auto shell = make("photo", "home", kWide, &selection);
     shell->resize(kWide, 320);
     ASSERT_TRUE(test::spinUntil([&] { return shown(shell->sideNav()); }));
-    EXPECT_TRUE(shell->sideNav()->verticalScrollBar()->isVisible()) << "a column taller than the window can be scrolled";
+    EXPECT_FALSE(shell->sideNav()->verticalScrollBar()->isVisible()) << "a column taller than the window scrolls without a bar";
 
     // The last entry, reached by scrolling down, stays in view once chosen.
     QScrollBar* bar = shell->sideNav()->verticalScrollBar();

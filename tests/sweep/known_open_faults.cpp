@@ -10,12 +10,6 @@ namespace nas::sweep {
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
-        {"discover/discover", check::cut, "DiscoverPill#discoverSortChip", {700}, "", "text wider than its room with the side navigation's scroll bar the page is narrower at 700 px: \"Most popular first\""},
-        {"photo/source", check::cut, "PhotoTextButton#sourceScanAll", {700}, "", "text wider than its room with the side navigation's scroll bar the page is narrower at 700 px: \"Scan all\""},
-        {"photo/source", check::outside, "PhotoTextButton#sourceScanAll", {700}, "", "past the window's edge with the side navigation's scroll bar the page is narrower at 700 px: \"Scan all\""},
-        {"photo/timeline", check::outside, "QScrollArea#photoSuggestRow > NasChip", {700}, "", "past the window's edge with the side navigation's scroll bar the page is narrower at 700 px: a suggestion chip"},
-        {"photo/timeline", check::outside, "NasIconButton#photoYearView", {700}, "", "past the window's edge with the side navigation's scroll bar the page is narrower at 700 px: the year view button"},
-        {"*", check::contrast, "QWidget#nav:", {}, "", "side navigation entries drawn under the account card where the column is too short for them: \"AI 中心\""},
         {"video/settings.library", check::ellipsis, "NasCard#videoLibraryCard", {}, "", "an ellipsis where the text had room, or that keeps almost nothing: the library card's source line"},
         {"*", check::contrast, "AppShell#appShell > NasElidedLabel", {}, "", "text colour below the ratio on what is painted behind it: \"Data\""},
         {"*", check::contrast, "DiscoverShellView#discoverShellView > NasBottomTabBar", {}, "", "text colour below the ratio on what is painted behind it: \"Discover\""},

@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +29,9 @@ constexpr double kTileTextEnd = 8;
 constexpr int kColumnMargin = 4;
 // Above and below the footer.
 constexpr int kFooterGap = 8;
+// Above a group's title; less in a column too short for every entry, so that the last entries stay in view.
+constexpr int kTitleGap = 16;
+constexpr int kTightTitleGap = 8;
 // A nav that fits its labels grows no wider than this; longer labels are elided.
 constexpr double kMaxFittedWidth = 240;
 
@@ -136,9 +138,9 @@ private:
 
 NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), params_(std::move(params)) {
     fitWidth();
+    // The entries scroll by the wheel, the keyboard and by selecting; no bar takes the labels' room.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(params_.scrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    if (params_.scrollBar) connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitScrollBar(); });
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -152,8 +154,9 @@ NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), pa
             QFont f = title->font();
             f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
             title->setFont(f);
-            title->setContentsMargins(8, 16, 8, 4);
+            title->setContentsMargins(8, kTitleGap, 8, 4);
             column->addWidget(title);
+            titleLabels_ << title;
             groupTitles_ << title->text();
         } else {
             column->addSpacing(8);
@@ -184,11 +187,23 @@ NasSideNav::NasSideNav(Params params, QWidget* parent) : QScrollArea(parent), pa
 
 void NasSideNav::placeFooter() {
     QWidget* footer = params_.footer;
-    if (!footer) return;
-    const int width = viewport()->width() - 2 * kColumnMargin;
-    const int height = footer->hasHeightForWidth() ? footer->heightForWidth(width) : footer->sizeHint().height();
-    setViewportMargins(0, 0, 0, height + 2 * kFooterGap);
-    footer->setGeometry(kColumnMargin, this->height() - height - kFooterGap, width, height);
+    if (footer) {
+        const int width = viewport()->width() - 2 * kColumnMargin;
+        const int height = footer->hasHeightForWidth() ? footer->heightForWidth(width) : footer->sizeHint().height();
+        setViewportMargins(0, 0, 0, height + 2 * kFooterGap);
+        footer->setGeometry(kColumnMargin, this->height() - height - kFooterGap, width, height);
+    }
+    fitTitleGaps();
+}
+
+void NasSideNav::fitTitleGaps() {
+    if (titleLabels_.isEmpty() || !widget()) return;
+    // Measured with the full gaps, so that the choice does not swing back once the gaps are smaller.
+    const int current = titleLabels_.first()->contentsMargins().top();
+    const int fullHeight = widget()->minimumSizeHint().height() + int(titleLabels_.size()) * (kTitleGap - current);
+    const int gap = fullHeight > viewport()->height() ? kTightTitleGap : kTitleGap;
+    if (gap == current) return;
+    for (QLabel* title : titleLabels_) title->setContentsMargins(8, gap, 8, 4);
 }
 
 // Measured with the font the rows paint with: the column's own, which changes when it is placed in a window with
@@ -198,20 +213,7 @@ void NasSideNav::fitWidth() {
     if (params_.fitLabels && !params_.collapsed) {
         width = std::clamp(widthForLabels(params_.groups, font()), width, std::max(width, kMaxFittedWidth));
     }
-    baseWidth_ = int(std::ceil(width));
-    fitScrollBar();
-}
-
-void NasSideNav::changeEvent(QEvent* event) {
-    QScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) fitWidth();
-}
-
-void NasSideNav::fitScrollBar() {
-    // The bar takes its width from the viewport (as the scroll area lays it out): the column grows by as much.
-    QScrollBar* bar = verticalScrollBar();
-    const bool shown = params_.scrollBar && bar->maximum() > 0;
-    setFixedWidth(baseWidth_ + (shown ? bar->sizeHint().width() : 0));
+    setFixedWidth(int(std::ceil(width)));
 }
 
 void NasSideNav::resizeEvent(QResizeEvent* event) {
@@ -222,6 +224,11 @@ void NasSideNav::resizeEvent(QResizeEvent* event) {
 bool NasSideNav::eventFilter(QObject* watched, QEvent* event) {
     if (watched == params_.footer && event->type() == QEvent::LayoutRequest) placeFooter();
     return QScrollArea::eventFilter(watched, event);
+}
+
+void NasSideNav::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitWidth();
 }
 
 void NasSideNav::buildHeader(QVBoxLayout* column) {

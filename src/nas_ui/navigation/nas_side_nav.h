@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace nas::ui {
@@ -26,9 +27,6 @@ public:
         // Grows past `width` so that every label shows whole, up to a limit (not on the icon rail).
         bool fitLabels = false;
         bool collapsed = false;
-        // A scroll bar shows while the entries are taller than the column; the column widens by it, so that the
-        // labels keep their room. Without it the entries scroll by the wheel only.
-        bool scrollBar = false;
         QWidget* header = nullptr;
         // Stays at the column's foot, whole, while the entries above it scroll.
         QWidget* footer = nullptr;
@@ -64,15 +62,15 @@ protected:
 private:
     void buildHeader(QVBoxLayout* column);
     void placeFooter();
+    // Narrows the gaps above the group titles while the entries are taller than the column.
+    void fitTitleGaps();
     void fitWidth();
-    void fitScrollBar();
     QString rowName(const QString& entryId) const;
 
     Params params_;
-    // The column's width without a scroll bar.
-    int baseWidth_ = 0;
     NasIconButton* toggle_ = nullptr;
     QStringList groupTitles_;
+    QList<QLabel*> titleLabels_;
 };
 
 }  // namespace nas::ui

@@ -27,19 +27,42 @@ TEST_F(AccountCardTest, TheCardIsWholeAtTheDefaultWindowSize) {
     EXPECT_EQ(card->visibleRegion().boundingRect(), card->rect()) << "nothing of the card is cut off";
     const QRect inWindow(card->mapTo(root.get(), QPoint(0, 0)), card->size());
     EXPECT_TRUE(root->rect().contains(inWindow));
-    // Scrolling the column moves the apps, not the card.
+    // In a window too short for every app, scrolling the column moves the apps, not the card.
+    root->resize(1200, 560);
+    spinFor(100ms);
+    const QRect inShortWindow(card->mapTo(root.get(), QPoint(0, 0)), card->size());
+    EXPECT_TRUE(root->rect().contains(inShortWindow));
     auto* column = qobject_cast<QScrollArea*>(card->parentWidget());
     ASSERT_TRUE(column);
     ASSERT_GT(column->verticalScrollBar()->maximum(), 0) << "the apps need more room than the window gives them";
     column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
     spinFor(20ms);
-    EXPECT_EQ(QRect(card->mapTo(root.get(), QPoint(0, 0)), card->size()), inWindow);
+    EXPECT_EQ(QRect(card->mapTo(root.get(), QPoint(0, 0)), card->size()), inShortWindow);
+}
+
+// At the default size every app shows whole above the card, the last one (settings) too, without scrolling.
+TEST_F(AccountCardTest, EveryAppShowsAboveTheCardAtTheDefaultWindowSize) {
+    auto* shell = startSignedIn();
+    ASSERT_TRUE(shell);
+    root->resize(1200, 800);
+    spinFor(100ms);
+    const ui::NasSideNav* nav = shell->sideNav();
+    ASSERT_TRUE(nav);
+    EXPECT_FALSE(nav->verticalScrollBar()->isVisible()) << "no scroll bar in the column";
+    for (const QString& app : AppShell::shellIds()) {
+        const QWidget* row = nav->rowFor(app);
+        ASSERT_TRUE(row) << app.toStdString();
+        EXPECT_TRUE(nav->viewport()->rect().contains(QRect(row->mapTo(nav->viewport(), QPoint(0, 0)), row->size())))
+            << app.toStdString() << " is not whole in view";
+        EXPECT_LE(row->mapTo(root.get(), QPoint(0, row->height())).y(), shell->accountCard()->mapTo(root.get(), QPoint(0, 0)).y())
+            << app.toStdString() << " reaches under the account card";
+    }
 }
 
 TEST_F(AccountCardTest, TheAppChosenAtTheFootOfTheColumnStaysInViewAboveTheCard) {
     auto* shell = startSignedIn();
     ASSERT_TRUE(shell);
-    root->resize(1200, 800);
+    root->resize(1200, 560);
     spinFor(100ms);
     QScrollBar* bar = shell->sideNav()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the apps need more room than the window gives them";

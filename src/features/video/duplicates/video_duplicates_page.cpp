@@ -249,7 +249,9 @@ QCoro::Task<void> VideoDuplicatesPage::openItem(QString id) {
 void VideoDuplicatesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const bool narrowChanged = narrowBar() != _builtNarrowBar;
-    if (narrowChanged || (_result && !_state.loading && !_state.error && duplicateGridMetrics(width()).columns != _builtColumns)) redraw();
+    // A window that narrows or widens past a column count keeps the place the person had scrolled to.
+    if (narrowChanged || (_result && !_state.loading && !_state.error && duplicateGridMetrics(width()).columns != _builtColumns))
+        ui::rebuildKeepingScroll(this, [this] { redraw(); });
 }
 
 void VideoDuplicatesPage::redraw() {

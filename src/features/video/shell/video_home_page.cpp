@@ -143,7 +143,8 @@ VideoHomePage::WidthClass VideoHomePage::widthClass() const {
 
 void VideoHomePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!_state.loading && !_state.error && widthClass() != _builtFor) rebuild();
+    // Rows laid out again for the new width keep the place the person had scrolled to.
+    if (!_state.loading && !_state.error && widthClass() != _builtFor) ui::rebuildKeepingScroll(this, [this] { rebuild(); });
     else placeChips();
 }
 
