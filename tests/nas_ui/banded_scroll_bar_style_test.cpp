@@ -1,10 +1,16 @@
 #include "nas_ui/paint/banded_scroll_bar_style.h"
+#include "nas_ui/paint/least_control_size_style.h"
 #include "nas_ui/paint/paint_start.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -98,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BandedScrollBars,
                                            BarCase{Qt::Vertical, {14, 40}, 300, 1.0, false},
                                            BarCase{Qt::Horizontal, {600, 14}, 700, 1.0, false}));
 
-// Installing twice keeps one banded style over the application's own.
+// Installing twice keeps one banded style over the application's own (with its fields' least size between).
 TEST(BandedScrollBarStyleInstall, WrapsTheApplicationStyleOnce) {
     const QString name = QApplication::style()->name();
     useBandedScrollBars();
@@ -106,7 +112,9 @@ TEST(BandedScrollBarStyleInstall, WrapsTheApplicationStyleOnce) {
     useBandedScrollBars();
     EXPECT_EQ(QApplication::style(), first);
     ASSERT_NE(dynamic_cast<BandedScrollBarStyle*>(first), nullptr);
-    EXPECT_EQ(static_cast<BandedScrollBarStyle*>(first)->baseStyle()->name(), name);
+    auto* sized = dynamic_cast<LeastControlSizeStyle*>(static_cast<BandedScrollBarStyle*>(first)->baseStyle());
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->baseStyle()->name(), name);
     QApplication::setStyle(QStyleFactory::create(name));  // the other tests paint with the plain style
 }
 
@@ -151,12 +159,30 @@ TEST(BandedScrollBarStyleKeep, ABarPaintedAgainUnchangedIsCopiedAndAChangedOneDr
     bar.setStyle(nullptr);
 }
 
-// Before the first paint the program paints its scroll bars in bands and keeps the painter's worker threads between
-// paints.
+// Before the first paint the program paints its scroll bars in bands, sizes its fields for a finger and keeps the
+// painter's worker threads between paints.
 TEST(PrepareForFirstPaint, BandsTheScrollBarsAndKeepsThePaintersWorkers) {
     const QString name = QApplication::style()->name();
     nas::ui::prepareForFirstPaint();
     EXPECT_NE(dynamic_cast<BandedScrollBarStyle*>(QApplication::style()), nullptr);
     EXPECT_EQ(QThreadPool::globalInstance()->expiryTimeout(), -1);
+    // Fields, drop-downs, spin boxes and check marks in a small font still take a finger: at least 24 px high (a mark
+    // without a label as wide); one that sets its own height keeps it.
+    QFont small = QApplication::font();
+    small.setPixelSize(11);
+    QLineEdit field;
+    QComboBox dropDown;
+    QSpinBox spin;
+    QCheckBox labelled("Skip hidden files");
+    QCheckBox mark;
+    QRadioButton choice("Daily");
+    for (QWidget* control : std::initializer_list<QWidget*>{&field, &dropDown, &spin, &labelled, &mark, &choice}) {
+        control->setFont(small);
+        EXPECT_GE(control->sizeHint().height(), 24) << control->metaObject()->className();
+    }
+    EXPECT_GE(mark.sizeHint().width(), 24);
+    QLineEdit tall;
+    tall.setFixedHeight(40);
+    EXPECT_EQ(tall.height(), 40);
     QApplication::setStyle(QStyleFactory::create(name));  // the other tests paint with the plain style
 }

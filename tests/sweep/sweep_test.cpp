@@ -13,6 +13,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/mobile/nas_bulk.h"
 #include "nas_ui/mobile/nas_tab_bar.h"
+#include "nas_ui/paint/paint_start.h"
 #include "nas_ui/scope/kept_text.h"
 #include "shell/app_dialog_table.h"
 #include "shell/app_nav_shell.h"
@@ -108,6 +109,12 @@ QString placeText(const SweepPlace& place) {
 
 class PageSweep : public frame_test::AppWindowFixture, public ::testing::WithParamInterface<SweepCase> {
 protected:
+    void SetUp() override {
+        // What `main` prepares before the first window: the style that fields are measured with.
+        ui::prepareForFirstPaint();
+        AppWindowFixture::SetUp();
+    }
+
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog*>(w)) w->deleteLater();

@@ -1,5 +1,6 @@
 #include "nas_ui/paint/banded_scroll_bar_style.h"
 
+#include "nas_ui/paint/least_control_size_style.h"
 #include "nas_ui/paint/row_bands.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ QImage BandedScrollBarStyle::drawnInBands(const QStyleOptionComplex* option, con
 
 void useBandedScrollBars() {
     if (dynamic_cast<BandedScrollBarStyle*>(QApplication::style())) return;
-    QApplication::setStyle(new BandedScrollBarStyle(QApplication::style()->name()));
+    QApplication::setStyle(new BandedScrollBarStyle(new LeastControlSizeStyle(QApplication::style()->name())));
 }
 
 }  // namespace nas::ui

@@ -28,7 +28,8 @@ private:
     mutable QCache<QByteArray, QImage> _drawn{kKeptBytes};
 };
 
-// Puts the application's current style inside a BandedScrollBarStyle, once; before the first window is shown.
+// Puts the application's current style inside a BandedScrollBarStyle, once, with its fields at their least size
+// (LeastControlSizeStyle); before the first window is shown.
 void useBandedScrollBars();
 
 }  // namespace nas::ui
