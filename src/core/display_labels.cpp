@@ -1,5 +1,6 @@
 #include "core/display_labels.h"
 
+#include "core/chunked_upload.h"
 #include "nas_core/api/api_error.h"
 #include "nas_core/i18n.h"
 
@@ -99,16 +100,38 @@ QString transportLabel(TransportError::Kind kind) {
 // The label of a failure's debug form that never reached a server's words ("TransportError: cannot connect to
 // http://…: Connection refused"): what happened, without our wording of where and how.
 std::optional<QString> debugFormLabel(const QString& text) {
-    static const QRegularExpression debugKind(QStringLiteral("^(TransportError|FormatError|RecordTypeError):\\s*"));
+    static const QRegularExpression debugKind(QStringLiteral("^(TransportError|FormatError|RecordTypeError|LocalFileError)(:\\s*|$)"));
     const QRegularExpressionMatch match = debugKind.match(text);
     if (!match.hasMatch()) return std::nullopt;
     const QString kind = match.captured(1);
+    if (kind == QLatin1String("LocalFileError")) return tr(QStringLiteral("error.localFile"));
     if (kind != QLatin1String("TransportError")) return tr(QStringLiteral("error.badAnswer"));
     const QString detail = text.mid(match.capturedLength());
     if (detail.startsWith(QLatin1String("cannot connect"))) return transportLabel(TransportError::Kind::ConnectionFailed);
     if (detail.startsWith(QLatin1String("no answer")) || detail.startsWith(QLatin1String("answer body"))) return transportLabel(TransportError::Kind::HeadTimeout);
     if (detail.startsWith(QLatin1String("connection to"))) return transportLabel(TransportError::Kind::BrokenStream);
     return transportLabel(TransportError::Kind::Other);
+}
+
+// The kind of a failure that never reached a server's words, in the form debugFormLabel reads.
+QString transportKindText(TransportError::Kind kind) {
+    switch (kind) {
+    case TransportError::Kind::ConnectionFailed: return QStringLiteral("TransportError: cannot connect");
+    case TransportError::Kind::HeadTimeout:
+    case TransportError::Kind::BodyTimeout: return QStringLiteral("TransportError: no answer");
+    case TransportError::Kind::BrokenStream: return QStringLiteral("TransportError: connection to the server broke");
+    case TransportError::Kind::BodyTooLarge:
+    case TransportError::Kind::Other: break;
+    }
+    return QStringLiteral("TransportError");
+}
+
+// "HTTP 404", the stand-in text of an answer without words of the server's.
+std::optional<qint64> bareStatus(const QString& text) {
+    static const QRegularExpression status(QStringLiteral("^HTTP (\\d{3})$"));
+    const QRegularExpressionMatch match = status.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    return match.captured(1).toLongLong();
 }
 
 }  // namespace
@@ -120,6 +143,7 @@ QString errorMessageOf(const QString& errorText) {
     if (const std::optional<QString> label = debugFormLabel(text)) return *label;
     text.remove(apiPrefix);
     text.remove(kindPrefix);
+    if (const std::optional<qint64> status = bareStatus(text)) return statusLabel(*status);
     if (!chinese() || text.isEmpty()) return text;
     const QString lower = text.toLower();
     for (const auto& [en, zh] : knownErrors())
@@ -136,11 +160,24 @@ QString errorMessageOf(const std::exception& error) {
         return serverGaveMessage(*e) ? errorMessageOf(e->toString()) : statusLabel(e->status());
     }
     if (const auto* e = dynamic_cast<const TransportError*>(&error)) return transportLabel(e->kind());
-    if (dynamic_cast<const FormatError*>(&error) || dynamic_cast<const RecordTypeError*>(&error)) {
+    if (dynamic_cast<const FormatError*>(&error) || dynamic_cast<const RecordTypeError*>(&error) ||
+        dynamic_cast<const UploadProtocolError*>(&error)) {
         return tr(QStringLiteral("error.badAnswer"));
     }
+    if (dynamic_cast<const UploadFileError*>(&error)) return tr(QStringLiteral("error.localFile"));
     if (const auto* e = dynamic_cast<const Error*>(&error)) return errorMessageOf(e->message());
     return errorMessageOf(QString::fromUtf8(error.what()));
+}
+
+std::optional<QString> storedFailureText(const std::exception& error) {
+    if (const auto* e = dynamic_cast<const ApiError*>(&error)) {
+        return serverGaveMessage(*e) ? e->toString() : QStringLiteral("HTTP %1").arg(e->status());
+    }
+    if (const auto* e = dynamic_cast<const TransportError*>(&error)) return transportKindText(e->kind());
+    if (dynamic_cast<const FormatError*>(&error) || dynamic_cast<const UploadProtocolError*>(&error)) return QStringLiteral("FormatError");
+    if (dynamic_cast<const UploadFileError*>(&error)) return QStringLiteral("LocalFileError");
+    if (dynamic_cast<const RecordTypeError*>(&error)) return QStringLiteral("RecordTypeError");
+    return std::nullopt;
 }
 
 QString errorMessageOf(const std::exception_ptr& error) {

@@ -2,6 +2,7 @@
 
 #include "core/client_headers.h"
 #include "core/one_shot_exchange.h"
+#include "core/reply_transport_error.h"
 #include "nas_core/api/errors.h"
 
 #include <QNetworkReply>
@@ -76,26 +77,6 @@ bool isBroken(QNetworkReply::NetworkError error) {
            error == QNetworkReply::OperationCanceledError;
 }
 
-TransportError errorFor(QNetworkReply* reply, const QUrl& uri) {
-    const QString where = uri.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
-    using E = QNetworkReply::NetworkError;
-    switch (reply->error()) {
-    case E::ConnectionRefusedError:
-    case E::HostNotFoundError:
-    case E::UnknownNetworkError:
-    case E::NetworkSessionFailedError:
-    case E::TemporaryNetworkFailureError:
-    case E::SslHandshakeFailedError:
-        return {TransportError::Kind::ConnectionFailed, QStringLiteral("cannot connect to %1: %2").arg(where, reply->errorString())};
-    case E::RemoteHostClosedError:
-    case E::OperationCanceledError:
-    case E::ProtocolFailure:
-        return {TransportError::Kind::BrokenStream, QStringLiteral("connection to %1 broke: %2").arg(where, reply->errorString())};
-    default:
-        return {TransportError::Kind::Other, QStringLiteral("request to %1 failed: %2").arg(where, reply->errorString())};
-    }
-}
-
 }  // namespace
 
 HttpTransport::HttpTransport(std::chrono::milliseconds timeout)
@@ -156,7 +137,7 @@ QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers h
     default: break;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || isBroken(reply->error())) throw errorFor(reply.get(), uri);
+    if (!status.isValid() || isBroken(reply->error())) throw transportErrorOf(reply.get(), uri);
     co_return ApiResponse(status.toLongLong(), reply->readAll());
 }
 

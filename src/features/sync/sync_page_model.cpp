@@ -1,6 +1,7 @@
 #include "features/sync/sync_page_model.h"
 
 #include "features/sync/engine/sync_engine.h"
+#include "features/sync/sync_failure_text.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
@@ -72,7 +73,11 @@ QString syncRunResultText(const SyncRunResult& result) {
         return tr(QStringLiteral("sync.run.ok"), {{QStringLiteral("up"), result.up}, {QStringLiteral("down"), result.down},
                                                  {QStringLiteral("del"), result.del}, {QStringLiteral("skip"), result.skip}});
     }
-    const QString error = result.error.value_or(result.errors.isEmpty() ? QString() : result.errors.first());
+    QString error;
+    if (result.massDeletion) error = result.massDeletion->message();
+    else if (result.unchosenFolder) error = tr(QStringLiteral("sync.folderNotChosen"), {{QStringLiteral("folder"), *result.unchosenFolder}});
+    else if (result.error) error = syncReasonText(*result.error);
+    else if (!result.errors.isEmpty()) error = syncErrorLinesText(result.errors.first());
     return tr(QStringLiteral("sync.run.failed"), {{QStringLiteral("error"), error}});
 }
 

@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "features/sync/engine/sync_run_state.h"
+#include "features/sync/sync_failure_text.h"
 #include "features/sync/sync_widgets.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -126,11 +127,12 @@ QWidget* SyncRecordDialog::buildRow(const SyncRunRecord& run) {
     subtitle->setObjectName("syncRunSubtitle");
     texts->addWidget(subtitle);
     if (!run.error.isEmpty()) {
-        ui::NasElidedLabel* error = ui::makeLabel(run.error, 12, QFont::Normal, colors.error);
+        const QString reason = syncErrorLinesText(run.error);
+        ui::NasElidedLabel* error = ui::makeLabel(reason, 12, QFont::Normal, colors.error);
         error->setObjectName("syncRunError");
         error->setWrapping(true);
         error->setMaximumHeight(error->fontMetrics().lineSpacing() * 2 + 2);
-        ui::setPlainToolTip(error, run.error);
+        ui::setPlainToolTip(error, reason);
         texts->addWidget(error);
     }
     layout->addLayout(texts, 1);

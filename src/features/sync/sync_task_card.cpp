@@ -1,6 +1,7 @@
 #include "features/sync/sync_task_card.h"
 
 #include "features/sync/engine/sync_engine.h"
+#include "features/sync/sync_failure_text.h"
 #include "features/sync/sync_page_model.h"
 #include "features/sync/sync_widgets.h"
 #include "nas_core/counted_text.h"
@@ -78,7 +79,7 @@ QWidget* SyncTaskCard::buildContent() {
     column->addWidget(buildRuleChips());
     if (!_task.include.isEmpty() || !_task.exclude.isEmpty()) column->addWidget(buildPatternChips());
     if (running && _engine.progressOf(_task.id)) column->addWidget(buildProgress());
-    const QString error = _task.lastError.value_or(QString());
+    const QString error = syncErrorLinesText(_task.lastError.value_or(QString()));
     if (!error.isEmpty()) {
         ui::NasElidedLabel* label = namedLabel(error, 12, ui::nasDanger(this), "syncLastError");
         label->setWrapping(true);

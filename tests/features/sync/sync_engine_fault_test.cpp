@@ -250,7 +250,7 @@ const FaultCase kFaults[] = {
      [](SyncEngineFaults& f, const SyncRunResult& result) {
          EXPECT_EQ(result.up, 0);
          ASSERT_EQ(result.errors.size(), 1);
-         EXPECT_TRUE(result.errors[0].contains("9223372036854775807")) << result.errors[0].toStdString();
+         EXPECT_EQ(result.errors[0], "a.txt: FormatError");  // the server's answer is not one the upload can follow
          EXPECT_TRUE(f.requestsTo("/api/v1/files/chunk").empty());
      },
      true},
@@ -264,7 +264,7 @@ const FaultCase kFaults[] = {
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
      [](SyncEngineFaults& f, const SyncRunResult& result) {
-         EXPECT_EQ(result.errors, QStringList(3, "?: malformed plan action: no path"));
+         EXPECT_EQ(result.errors, QStringList(3, "?: sync_bad_plan"));
          EXPECT_EQ(result.up + result.down + result.del, 0);
          EXPECT_EQ(f.remote("null"), "server");
          EXPECT_TRUE(f.requestsTo("/api/v1/files/download").empty());
@@ -283,7 +283,7 @@ const FaultCase kFaults[] = {
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
      [](SyncEngineFaults& f, const SyncRunResult& result) {
          EXPECT_FALSE(result.ok);
-         EXPECT_EQ(result.errors, QStringList(3, "?: malformed plan action: the path is not text"));
+         EXPECT_EQ(result.errors, QStringList(3, "?: sync_bad_plan"));
          EXPECT_EQ(result.up + result.down + result.del, 0);
          EXPECT_EQ(f.remote("null"), "server");
          EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
@@ -299,7 +299,7 @@ const FaultCase kFaults[] = {
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
      [](SyncEngineFaults& f, const SyncRunResult& result) {
          EXPECT_FALSE(result.ok);
-         EXPECT_TRUE(result.error && result.error->contains("plan")) << result.error.value_or("none").toStdString();
+         EXPECT_EQ(result.error, "FormatError");
          EXPECT_EQ(f.lastReport()["status"], "failed");
      },
      true},
@@ -313,7 +313,7 @@ const FaultCase kFaults[] = {
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
      [](SyncEngineFaults&, const SyncRunResult& result) {
          EXPECT_FALSE(result.ok);
-         EXPECT_TRUE(result.error && result.error->contains("plan")) << result.error.value_or("none").toStdString();
+         EXPECT_EQ(result.error, "FormatError");
      },
      true},
 
@@ -364,7 +364,7 @@ const FaultCase kFaults[] = {
      [](SyncEngineFaults& f, const SyncRunResult& result) {
          EXPECT_EQ(result.up, 1);  // the run went on
          ASSERT_EQ(result.errors.size(), 1);
-         EXPECT_TRUE(result.errors[0].startsWith("silent.txt: ") && result.errors[0].contains("response head")) << result.errors[0].toStdString();
+         EXPECT_EQ(result.errors[0], "silent.txt: TransportError: no answer");
          EXPECT_FALSE(f.local.exists("silent.txt"));
      }},
 
@@ -512,7 +512,7 @@ const FaultCase kFaults[] = {
      [](SyncEngineFaults& f, const SyncRunResult& result) {
          EXPECT_FALSE(result.ok);
          EXPECT_EQ(result.errors.size(), 3);
-         for (const QString& line : result.errors) EXPECT_TRUE(line.endsWith("a control character in the path")) << line.toStdString();
+         for (const QString& line : result.errors) EXPECT_TRUE(line.endsWith(": sync_bad_plan")) << line.toStdString();
          EXPECT_EQ(result.up + result.down + result.del, 0);
          EXPECT_TRUE(f.requestsTo("/api/v1/files/check").empty());
          EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());

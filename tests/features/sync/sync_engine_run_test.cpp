@@ -147,16 +147,16 @@ TEST_F(SyncEngineRun, FailuresBeforeTheActionsFailTheRun) {
         SyncTask task;
         const char* errorPart;
     } cases[] = {
-        {"missing folder", [&] { choose(local.path("absent")); }, [&] { SyncTask t = task; t.localDir = local.path("absent"); return t; }(), "absent"},
+        {"missing folder", [&] { choose(local.path("absent")); }, [&] { SyncTask t = task; t.localDir = local.path("absent"); return t; }(), "sync_folder_missing"},
         {"plan refused", [&] { server.addKnob({.pathRegex = "/api/v1/sync/plan", .status = 500, .body = R"({"code":"boom","message":"planner down"})"}); },
          task, "ApiError(500 boom): planner down"},
         // Only the engine's own cancellation reads as one: a server text about "cancel" is an ordinary failure.
         {"plan failure that mentions cancel",
          [&] { server.addKnob({.pathRegex = "/api/v1/sync/plan", .status = 409, .body = R"({"code":"busy","message":"Operation canceled"})"}); },
          task, "ApiError(409 busy): Operation canceled"},
-        {"unreadable action", [&] { scriptPlan(Json::array({Json{{"kind", "upload"}, {"path", "a"}, {"size", "big"}}})); }, task, "size"},
+        {"unreadable action", [&] { scriptPlan(Json::array({Json{{"kind", "upload"}, {"path", "a"}, {"size", "big"}}})); }, task, "RecordTypeError"},
         {"actions not a list", [&] { server.addKnob({.pathRegex = "/api/v1/sync/plan", .status = 200, .body = R"({"actions": 5})"}); },
-         task, "actions"},
+         task, "RecordTypeError"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

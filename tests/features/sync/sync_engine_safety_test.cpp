@@ -1,3 +1,4 @@
+#include "features/sync/sync_page_model.h"
 #include "nas_core/i18n.h"
 #include "sync_engine_fixture.h"
 
@@ -240,8 +241,9 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
             const SyncMassDeletion expected = local ? SyncMassDeletion{.local = {c.actions, c.localFiles}, .remote = {0, c.localFiles - c.actions}}
                                                     : SyncMassDeletion{.local = {0, c.localFiles}, .remote = {c.actions, c.localFiles + c.actions}};
             EXPECT_EQ(result.massDeletion, expected);
-            EXPECT_EQ(*result.error, expected.message());
-            EXPECT_FALSE(result.error->contains('{'));
+            EXPECT_EQ(*result.error, sync_code::massDeletion);
+            EXPECT_EQ(syncRunResultText(result), tr("sync.run.failed", {{"error", expected.message()}}));
+            EXPECT_FALSE(syncRunResultText(result).contains('{'));
             EXPECT_EQ(lastReport()["error"], result.error->toStdString());
             EXPECT_EQ(result.del, 0);
             for (int i = 0; i < c.localFiles; ++i) EXPECT_TRUE(folder.exists(QString("f%1.txt").arg(i)));

@@ -1,8 +1,10 @@
+#include "features/sync/sync_failure_text.h"
 #include "features/sync/sync_page_model.h"
 #include "features/sync/sync_run_record.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/format/format_helpers.h"
+#include "support/run_task.h"
 
 #include <QDateTime>
 
@@ -115,7 +117,43 @@ TEST(SyncPageModel, RunResultTextFallsBackToTheFirstErrorLine) {
               tr("sync.run.ok", {{"up", 1}, {"down", 2}, {"del", 3}, {"skip", 4}}));
     EXPECT_EQ(syncRunResultText({.ok = false, .error = QString("boom"), .errors = {"a"}}), tr("sync.run.failed", {{"error", "boom"}}));
     EXPECT_EQ(syncRunResultText({.ok = false, .error = {}, .errors = {"first", "second"}}), tr("sync.run.failed", {{"error", "first"}}));
+    EXPECT_EQ(syncRunResultText({.ok = false, .error = QString("sync_cancelled")}), tr("sync.run.failed", {{"error", tr("sync.error.cancelled")}}));
+    EXPECT_EQ(syncRunResultText({.ok = false, .error = {}, .errors = {"a.txt: sync_local_file"}}),
+              tr("sync.run.failed", {{"error", "a.txt: " + tr("error.localFile")}}));
     EXPECT_EQ(syncRunResultText({.ok = false}), tr("sync.run.failed", {{"error", ""}}));
+}
+
+// What a run keeps (its result, the report the server stores as the task's last error) is worded when shown, in the
+// language on screen then: no code, failure kind or bare status reaches the user; the server's own words stay.
+TEST(SyncFailureText, StoredReasonsAreWordedInTheLanguageOnScreen) {
+    struct Case {
+        const char* stored;
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {"sync_cancelled", "The sync was cancelled", "同步已取消"},
+        {"sync_folder_missing", "The local folder does not exist", "本地文件夹不存在"},
+        {"a.txt: HTTP 404", "a.txt: The server refused the request (HTTP 404).", "a.txt: 服务器拒绝了请求（HTTP 404）。"},
+        {"b.txt: HTTP 503", "b.txt: The server answered with an error (HTTP 503).", "b.txt: 服务器返回了错误（HTTP 503）。"},
+        {"deleteRemote: TransportError: cannot connect", "Deleting on the server: Cannot reach the server. Check the address and that the server is running.",
+         "在服务器上删除: 无法连接服务器。请检查地址，并确认服务器正在运行。"},
+        {"c.txt: LocalFileError", "c.txt: A file on this computer could not be read or written.", "c.txt: 无法读写本机上的文件。"},
+        {"report: ApiError(500 boom): not found", "Reporting to the server: not found", "向服务器报告: 未找到"},
+        {"FormatError", "The server's answer could not be read.", "无法读取服务器的应答。"},
+        {"?: sync_bad_plan; d.txt: TransportError: no answer", "?: The server's sync plan could not be read; d.txt: The server did not answer in time",
+         "?: 无法读取服务器的同步计划; d.txt: 服务器没有及时响应"},
+        {"disk full", "disk full", "disk full"},
+    };
+    I18n::instance().setLoader(loadLocaleAsset);
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        test::runTask(I18n::instance().load(QString::fromLatin1(locale)));
+        const bool english = locale[0] == 'e';
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.stored);
+            EXPECT_EQ(syncErrorLinesText(QString::fromUtf8(c.stored)), QString::fromUtf8(english ? c.english : c.chinese));
+        }
+    }
+    test::runTask(I18n::instance().load(QStringLiteral("en-US")));
 }
 
 TEST(SyncPageModel, ClaimedCount) {

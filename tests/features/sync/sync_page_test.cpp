@@ -119,8 +119,32 @@ TEST_F(SyncPageFlows, CancelStopsTheRunningTask) {
     ASSERT_TRUE(spinUntil([&] { return child(card(), "syncCancelButton") != nullptr; }));
     click(child(card(), "syncCancelButton"));
     ASSERT_TRUE(waitForSnack());
-    EXPECT_EQ(snack(), tr("sync.run.failed", {{"error", "sync_cancelled"}}));
+    EXPECT_EQ(snack(), tr("sync.run.failed", {{"error", tr("sync.error.cancelled")}}));
     EXPECT_FALSE(remote("a.txt"));
+}
+
+// A run keeps its failure as a code (the report the server stores as the task's last error): the snack and the card
+// word it in the language on screen, also after a switch, and never show the code or our debug text.
+TEST_F(SyncPageFlows, AFailedRunIsToldInWordsThatFollowTheLanguage) {
+    local.write("a.txt", "a");
+    addTask();
+    test::useChinese();
+    openPage();
+    server.addKnob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .status = 200, .body = "<html>proxy sign-in</html>"});
+    click(child(card(), "syncRunButton"));
+    ASSERT_TRUE(waitForSnack());
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(spinUntil([&] { return child(card(), "syncLastError") != nullptr; }));
+    EXPECT_EQ(server.state().slot<testserver::SyncBook>().tasks.begin()->second.task["lastError"], "FormatError");
+    EXPECT_EQ(snack(), tr("sync.run.failed", {{"error", tr("error.badAnswer")}}));
+    EXPECT_EQ(textOf(card(), "syncLastError"), tr("error.badAnswer"));
+    EXPECT_FALSE(test::chineseShown(window.get()).isEmpty());
+
+    test::switchToEnglish(settings.store);
+    settle();
+    EXPECT_EQ(snack(), "Sync failed: The server's answer could not be read.");
+    EXPECT_EQ(textOf(card(), "syncLastError"), "The server's answer could not be read.");
+    EXPECT_TRUE(test::chineseShown(window.get()).isEmpty()) << test::chineseShown(window.get()).join(" | ").toStdString();
 }
 
 TEST_F(SyncPageFlows, EditOpensTheWizardWithThisDeviceAndASaveReloads) {

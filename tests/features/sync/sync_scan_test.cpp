@@ -60,7 +60,7 @@ TEST(SyncScan, MissingRootFailsWithItsPath) {
         FAIL() << "no error";
     } catch (const SyncFsError& e) {
         EXPECT_EQ(e.path(), t.path("absent"));
-        EXPECT_TRUE(e.message().startsWith(tr("sync.dirMissing"))) << e.message().toStdString();
+        EXPECT_EQ(e.code(), sync_code::folderMissing);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/client_headers.h"
+#include "core/reply_transport_error.h"
 #include "core/platform/native_dialogs.h"
 #include "core/url_origin.h"
 #include "nas_core/api/errors.h"
@@ -172,22 +173,22 @@ QCoro::Task<void> PhotoDownload::download(QUrl url, QUrl origin, QMap<QString, Q
             co_await qCoro(&wake, &WakeTimer::rang);
         }
         QObject::disconnect(&stall, nullptr, r, nullptr);
-        if (stalled) throw Error(QStringLiteral("download stalled: nothing arrived for %1 s").arg(secondsText(options.stallTimeout)));
+        if (stalled) throw TransportError(TransportError::Kind::BodyTimeout, QStringLiteral("download stalled: nothing arrived for %1 s").arg(secondsText(options.stallTimeout)));
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!part && isRedirect(status)) {
-            if (hop >= kMaxRedirects) throw Error(QStringLiteral("too many redirects"));
+            if (hop >= kMaxRedirects) throw TransportError(TransportError::Kind::Other, QStringLiteral("too many redirects"));
             const QUrl next = url.resolved(QUrl(QString::fromUtf8(r->rawHeader("location"))));
             // A redirect may not lead the request, or the headers that go with it, to another server.
-            if (!sameOrigin(next, start)) throw Error(QStringLiteral("redirect to another server refused"));
+            if (!sameOrigin(next, start)) throw TransportError(TransportError::Kind::Other, QStringLiteral("redirect to another server refused"));
             url = next;
             continue;
         }
-        if (r->error() != QNetworkReply::NoError) throw Error(QStringLiteral("download failed: %1").arg(r->errorString()));
+        if (r->error() != QNetworkReply::NoError) throw transportErrorOf(r, url);
         break;
     }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != received)
-        throw Error(QStringLiteral("download incomplete: %1 of %2 bytes").arg(received).arg(length.toLongLong()));
+        throw TransportError(TransportError::Kind::BrokenStream, QStringLiteral("download incomplete: %1 of %2 bytes").arg(received).arg(length.toLongLong()));
     if (!part) throw Error(QStringLiteral("download failed: no answer"));
     if (received == 0) throw Error(QStringLiteral("empty body"));
     part->commit(target);

@@ -35,7 +35,7 @@ ScanOutcome scanOutcome(const QString& root, const QStringList& exclude, const S
 }
 
 void failWhenMissing(const QString& root) {
-    if (!QFileInfo(root).isDir()) throw SyncFsError(tr(QStringLiteral("sync.dirMissing")) + QStringLiteral(": ") + root, root);
+    if (!QFileInfo(root).isDir()) throw SyncFsError(root, root, sync_code::folderMissing);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ public:
     IoSyncFs();
     IoSyncFs(std::shared_ptr<CommandRunner> runner, HostNameSource hostName);
 
-    // The task folder's files, off the event loop. A missing root fails with the "sync.dirMissing" text.
+    // The task folder's files, off the event loop. A missing root fails with sync_code::folderMissing.
     QCoro::Task<std::vector<SyncLocalEntry>> scan(QString root, QStringList exclude, SyncFilterConfig filterConfig,
                                                   QStringList include) const;
 

@@ -2,6 +2,7 @@
 
 #include "core/client_headers.h"
 #include "core/coalesced_wake.h"
+#include "core/reply_transport_error.h"
 #include "features/sync/engine/sync_download_target.h"
 #include "features/sync/engine/sync_local_entry.h"
 
@@ -92,7 +93,7 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
         if (!headChecked && (reply->bytesAvailable() > 0 || reply->isFinished())) {
             headChecked = true;
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (status.isValid() && status.toInt() != 200) throw Error(QStringLiteral("HTTP %1").arg(status.toInt()));
+            if (status.isValid() && status.toInt() != 200) throw SyncError(QStringLiteral("HTTP %1").arg(status.toInt()));
             target.openTemp(temp);
         }
         if (headChecked && reply->bytesAvailable() > 0) {
@@ -107,11 +108,11 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
         if (reply->isFinished()) break;
         co_await pump.next();
     }
-    if (!pump.expired().isEmpty()) throw Error(QStringLiteral("download timed out waiting for the %1").arg(pump.expired()));
-    if (reply->error() != QNetworkReply::NoError) throw Error(QStringLiteral("download failed: %1").arg(reply->errorString()));
+    if (!pump.expired().isEmpty()) throw TransportError(TransportError::Kind::HeadTimeout, QStringLiteral("download timed out waiting for the %1").arg(pump.expired()));
+    if (reply->error() != QNetworkReply::NoError) throw transportErrorOf(reply.get(), request.url);
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != received)
-        throw Error(QStringLiteral("download incomplete: %1 of %2 bytes").arg(received).arg(length.toLongLong()));
+        throw TransportError(TransportError::Kind::BrokenStream, QStringLiteral("download incomplete: %1 of %2 bytes").arg(received).arg(length.toLongLong()));
     if (request.beforeReplace) request.beforeReplace();
     target.commit(temp, request.mtimeMs);
 }

@@ -122,7 +122,7 @@ void SyncDownloadTarget::removeTemp() { ::unlinkat(_folder, QFile::encodeName(_n
 namespace {
 
 void ensureInsideRoot(const QString& root, const QString& path) {
-    if (auto why = escapesRoot(root, path)) throw SyncFsError(QStringLiteral("refused path: ") + *why, path);
+    if (auto why = escapesRoot(root, path)) throw SyncFsError(*why, path, sync_code::refusedPath);
 }
 
 }  // namespace

@@ -24,9 +24,8 @@ const QString kCleaning = QStringLiteral("cleaning");
 const QString kReporting = QStringLiteral("reporting");
 const QString kDone = QStringLiteral("done");
 const QString kFailed = QStringLiteral("failed");
-const QString kCancelled = QStringLiteral("sync_cancelled");
 
-std::exception_ptr notSignedIn() { return std::make_exception_ptr(Error(QStringLiteral("not signed in"))); }
+std::exception_ptr notSignedIn() { return std::make_exception_ptr(SyncError(sync_code::notSignedIn)); }
 
 // What a failure of type E carries; none for any other failure.
 template <class E, class Get>
@@ -122,7 +121,7 @@ QCoro::Task<SyncRunResult> SyncEngine::run(SyncTask task, SyncRunOptions options
                          .del = run.del, .skip = run.skip, .errors = {}};
     if (failure) {
         // Only our own cancellation reads as one; any other error that mentions "cancel" is a plain failure.
-        const QString error = isSyncCancellation(failure) ? kCancelled : describeFailure(failure);
+        const QString error = syncFailureCode(failure);
         store(id, SyncProgress{kFailed, 0, 0, 0, 0, {}, error});
         if (run.connection) co_await reportFailure(run, error);
         result.ok = false;
@@ -244,7 +243,7 @@ ChunkedUploadOptions SyncEngine::uploadOptions(SyncRunState& run, const SyncPlan
 QCoro::Task<void> SyncEngine::download(SyncRunState& run, const SyncPlanAction& action) {
     const QString local = run.checkedLocalPath(action, _options.nameRules);
     if (run.caseCollisions.contains(action.path))
-        throw Error(QString::fromUtf8("refused path: another download differs only in case"));
+        throw SyncError(sync_code::refusedPath, QStringLiteral("another download differs only in case"));
     run.ensureUnchangedSinceScan(action.path, local);
     co_await _fs.download(downloadRequest(run, action, local));
 }

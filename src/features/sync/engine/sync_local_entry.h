@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nas_core/api/json/json_value.h"
-#include "nas_core/api/errors.h"
+#include "features/sync/engine/sync_failure.h"
 
 #include <QString>
 
@@ -27,10 +27,11 @@ struct SyncFileStat {
 };
 std::optional<SyncFileStat> statLocal(const QString& path);
 
-// A local file-system failure, with the path it concerns.
-class SyncFsError : public Error {
+// A local file-system failure, with the path it concerns; `detail` (with the system's text) is for the log.
+class SyncFsError : public SyncError {
 public:
-    SyncFsError(QString message, QString path) : Error(std::move(message)), _path(std::move(path)) {}
+    SyncFsError(const QString& detail, QString path, QString code = sync_code::localFile)
+        : SyncError(std::move(code), detail), _path(std::move(path)) {}
     const QString& path() const { return _path; }
 
 private:

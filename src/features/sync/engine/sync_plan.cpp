@@ -63,7 +63,7 @@ qint64 readPlanBytes(const Json& plan) {
 
 qint64 readRemovedCount(const Json& answer) {
     const auto ok = answer.find("ok");
-    if (ok != answer.end() && *ok != Json(true)) throw Error(QStringLiteral("the server did not delete the files"));
+    if (ok != answer.end() && *ok != Json(true)) throw SyncError(sync_code::deleteUnconfirmed);
     const qint64 removed = lenient::optionalInteger(answer, "removed").value_or(0);
     if (removed < 0) throw RecordTypeError(QStringLiteral("removed: a negative count"));
     return removed;

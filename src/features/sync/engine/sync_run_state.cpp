@@ -4,6 +4,7 @@
 #include "features/sync/engine/sync_patterns.h"
 #include "features/sync/engine/sync_plan.h"
 
+#include <QDebug>
 #include <QUrlQuery>
 
 namespace nas {
@@ -39,7 +40,7 @@ void SyncRunState::fail(const QString& path, const char* kind, const QString& er
 
 void SyncRunState::recordUpload(const SyncPlanAction& action, const std::exception_ptr& failure, bool sent) {
     if (failure) {
-        fail(action.path, "upload", describeFailure(failure), true);
+        fail(action.path, "upload", syncFailureCode(failure), true);
     } else if (sent) {
         ++up;
         movedBytes = saturatingAdd(movedBytes, action.size);
@@ -51,7 +52,7 @@ void SyncRunState::recordUpload(const SyncPlanAction& action, const std::excepti
 
 void SyncRunState::recordDownload(const SyncPlanAction& action, const std::exception_ptr& failure) {
     if (failure) {
-        fail(action.path, "download", describeFailure(failure), true);
+        fail(action.path, "download", syncFailureCode(failure), true);
     } else {
         ++down;
         movedBytes = saturatingAdd(movedBytes, action.remoteSize);
@@ -61,7 +62,7 @@ void SyncRunState::recordDownload(const SyncPlanAction& action, const std::excep
 
 void SyncRunState::recordDeleteLocal(const SyncPlanAction& action, const std::exception_ptr& failure) {
     if (failure) {
-        fail(action.path, "deleteLocal", describeFailure(failure), false);
+        fail(action.path, "deleteLocal", syncFailureCode(failure), false);
     } else {
         ++del;
         applied.push_back(appliedEntry(action.path, "deleteLocal", true));
@@ -69,7 +70,8 @@ void SyncRunState::recordDeleteLocal(const SyncPlanAction& action, const std::ex
 }
 
 void SyncRunState::recordMalformed(const SyncPlanAction& action) {
-    errors.push_back((action.path.isEmpty() ? QStringLiteral("?") : action.path) + QStringLiteral(": ") + *action.malformed);
+    qDebug().noquote() << "[sync] plan action left out:" << *action.malformed;
+    errors.push_back((action.path.isEmpty() ? QStringLiteral("?") : action.path) + QStringLiteral(": ") + sync_code::badPlan);
     ++failures;
 }
 
@@ -96,7 +98,7 @@ void SyncRunState::recordDeleteRemote(const std::exception_ptr& failure, const J
         }
     }
     if (problem) {
-        errors.push_back(QStringLiteral("deleteRemote: ") + describeFailure(problem));
+        errors.push_back(QStringLiteral("deleteRemote: ") + syncFailureCode(problem));
         failures = saturatingAdd(failures, remoteDeletes.size());
         return;
     }
@@ -105,7 +107,7 @@ void SyncRunState::recordDeleteRemote(const std::exception_ptr& failure, const J
 }
 
 void SyncRunState::recordReportFailure(const std::exception_ptr& failure) {
-    errors.push_back(QStringLiteral("report: ") + describeFailure(failure));
+    errors.push_back(QStringLiteral("report: ") + syncFailureCode(failure));
 }
 
 Json SyncRunState::planBody() const {
@@ -148,9 +150,9 @@ QString SyncRunState::localPath(const QString& rel) const {
 }
 
 QString SyncRunState::checkedLocalPath(const SyncPlanAction& action, SyncNameRules rules) const {
-    if (auto why = refusedPlanPath(action.path, rules)) throw Error(QStringLiteral("refused path: ") + *why);
+    if (auto why = refusedPlanPath(action.path, rules)) throw SyncError(sync_code::refusedPath, *why);
     const QString local = localPath(action.path);
-    if (auto why = escapesRoot(task.localDir, local)) throw Error(QStringLiteral("refused path: ") + *why);
+    if (auto why = escapesRoot(task.localDir, local)) throw SyncError(sync_code::refusedPath, *why);
     return local;
 }
 
@@ -158,11 +160,11 @@ void SyncRunState::ensureUnchangedSinceScan(const QString& rel, const QString& l
     const auto now = statLocal(local);
     auto seen = scanIndex.constFind(rel);
     if (seen == scanIndex.constEnd()) {
-        if (now) throw Error(QStringLiteral("local file appeared or is not synced; left alone"));
+        if (now) throw SyncError(sync_code::localChanged, QStringLiteral("appeared or is not synced: %1").arg(local));
         return;
     }
     if (!now || !now->regular || now->size != seen->size || now->mtimeMs != seen->mtimeMs)
-        throw Error(QStringLiteral("local file changed since the scan; left alone"));
+        throw SyncError(sync_code::localChanged, QStringLiteral("changed since the scan: %1").arg(local));
 }
 
 }  // namespace nas

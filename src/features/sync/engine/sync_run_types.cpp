@@ -26,12 +26,16 @@ QString SyncMassDeletion::message() const {
               {{QStringLiteral("count"), side.count}, {QStringLiteral("total"), side.total}});
 }
 
-SyncFolderNotChosen::SyncFolderNotChosen(QString folder)
-    : Error(tr(QStringLiteral("sync.folderNotChosen"), {{QStringLiteral("folder"), folder}})), folder(std::move(folder)) {}
+SyncFolderNotChosen::SyncFolderNotChosen(QString folder) : SyncError(sync_code::folderNotChosen, folder), folder(std::move(folder)) {}
+
+SyncMassDeletionRefused::SyncMassDeletionRefused(SyncMassDeletion deletion)
+    : SyncError(sync_code::massDeletion, QStringLiteral("%1 of %2 local, %3 of %4 on the server")
+                                             .arg(deletion.local.count).arg(deletion.local.total).arg(deletion.remote.count).arg(deletion.remote.total)),
+      deletion(deletion) {}
 
 SyncRunResult SyncRunResult::alreadyRunning() {
     SyncRunResult r;
-    r.error = QStringLiteral("sync_already_running");
+    r.error = sync_code::alreadyRunning;
     return r;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_core/api/errors.h"
+#include "features/sync/engine/sync_failure.h"
 #include "nas_core/api/json/json_value.h"
 
 #include <QString>
@@ -83,22 +83,22 @@ struct SyncPlanAction {
 inline constexpr qint64 kLatestSyncTimeMs = 253402300799999;
 
 // Raised when a run notices that its cancellation was asked for.
-class SyncCancelled : public Error {
+class SyncCancelled : public SyncError {
 public:
-    SyncCancelled() : Error(QStringLiteral("sync_cancelled")) {}
+    SyncCancelled() : SyncError(sync_code::cancelled) {}
 };
 
 // Raised when a task's local folder was not chosen on this device.
-class SyncFolderNotChosen : public Error {
+class SyncFolderNotChosen : public SyncError {
 public:
     explicit SyncFolderNotChosen(QString folder);
     QString folder;
 };
 
 // Raised when a run holds back a mass deletion.
-class SyncMassDeletionRefused : public Error {
+class SyncMassDeletionRefused : public SyncError {
 public:
-    explicit SyncMassDeletionRefused(SyncMassDeletion deletion) : Error(deletion.message()), deletion(deletion) {}
+    explicit SyncMassDeletionRefused(SyncMassDeletion deletion);
     SyncMassDeletion deletion;
 };
 

@@ -101,7 +101,7 @@ void SyncScheduler::stop() {
 
 QCoro::Task<std::vector<SyncTask>> SyncScheduler::_loadTasks() {
     const auto connection = _connection();
-    if (!connection) throw Error(QStringLiteral("not signed in"));
+    if (!connection) throw SyncError(sync_code::notSignedIn);
     const Json answer = co_await connection->client.syncTaskList();
     co_return readSyncTaskList(answer);
 }
