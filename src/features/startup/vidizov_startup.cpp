@@ -23,6 +23,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
+#include "nas_ui/paint/after_first_paint.h"
 #include "nas_ui/paint/font_files.h"
 #include "nas_ui/paint/paint_start.h"
 #include "shell/app_shell.h"
@@ -135,7 +136,8 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     music::setMusicHostWindow(root);
     root->resize(1200, 800);
     root->show();
-    if (services.preloadInBackground) services.preloadInBackground();
+    // Its threads would take the cores the first paint needs.
+    if (services.preloadInBackground) ui::afterFirstPaint(root, services.preloadInBackground);
     const bool restored = co_await step("session restore", [&session]() -> QCoro::Task<void> { co_await session.restore(); });
     // After an unexpected restore error nobody stays half signed in.
     if (!restored) co_await step("sign-out", [&session] { return session.logout(); });
