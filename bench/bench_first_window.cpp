@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -248,6 +249,7 @@ void BM_FirstWindowAgainstBareQt(benchmark::State& state) {
                 "(min / median / max), median of the pairs' ratios %.2fx\n",
                 client.size(), loadBefore.c_str(), loadAverage().c_str(), *cMin, median(client), *cMax, *bMin, median(bare), *bMax,
                 median(ratios));
+    std::fflush(stdout);
 }
 
 }  // namespace

@@ -136,8 +136,10 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     music::setMusicHostWindow(root);
     root->resize(1200, 800);
     root->show();
-    // Its threads would take the cores the first paint needs.
-    if (services.preloadInBackground) ui::afterFirstPaint(root, services.preloadInBackground);
+    // Nothing below is needed for the first paint, and each part of it would hold it back: the preloading's threads
+    // take the cores it needs, and the restore, the tray and the rest run in this turn when they need not wait.
+    co_await ui::firstPaintOf(root);
+    if (services.preloadInBackground) services.preloadInBackground();
     const bool restored = co_await step("session restore", [&session]() -> QCoro::Task<void> { co_await session.restore(); });
     // After an unexpected restore error nobody stays half signed in.
     if (!restored) co_await step("sign-out", [&session] { return session.logout(); });

@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <coroutine>
+#include <memory>
+
 namespace nas::ui {
 
 namespace {
@@ -35,7 +38,32 @@ private:
     std::function<void()> _then;
 };
 
+// Resumes the awaiting coroutine once, on a later turn, whichever of the paint, the window's end or the limit comes
+// first.
+class FirstPaintAwaiter {
+public:
+    FirstPaintAwaiter(QWidget* window, std::chrono::milliseconds limit) : _window(window), _limit(limit) {}
+    bool await_ready() const noexcept { return !_window; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        auto resumed = std::make_shared<bool>(false);
+        const auto resume = [handle, resumed] {
+            if (std::exchange(*resumed, true)) return;
+            handle.resume();
+        };
+        afterFirstPaint(_window, resume);
+        QObject::connect(_window, &QObject::destroyed, qApp, [resume] { QTimer::singleShot(0, qApp, resume); });
+        QTimer::singleShot(_limit, qApp, resume);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<QWidget> _window;
+    std::chrono::milliseconds _limit;
+};
+
 }  // namespace
+
+QCoro::Task<void> firstPaintOf(QWidget* window, std::chrono::milliseconds limit) { co_await FirstPaintAwaiter(window, limit); }
 
 void afterFirstPaint(QWidget* window, std::function<void()> then) { new FirstPaintWatch(window, std::move(then)); }
 

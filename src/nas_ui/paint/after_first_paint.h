@@ -1,5 +1,8 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -10,5 +13,9 @@ namespace nas::ui {
 // turn of the event loop. For work that may wait until the user sees something: started before the first paint, it
 // delays it. Nothing runs if the window is deleted first.
 void afterFirstPaint(QWidget* window, std::function<void()> then);
+
+// Awaited, the same for a coroutine: it goes on once `window` has been painted, or once the window is gone, or after
+// `limit` (a window that is never painted, such as one started minimised, holds nothing up for long).
+QCoro::Task<void> firstPaintOf(QWidget* window, std::chrono::milliseconds limit = std::chrono::seconds(1));
 
 }  // namespace nas::ui
