@@ -7,6 +7,7 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/format/layout_mode.h"
 #include "nas_ui/inputs/nas_wheel_guard.h"
+#include "nas_ui/paint/after_first_paint.h"
 #include "nas_ui/surfaces/nas_backdrop_view.h"
 #include "nas_ui/theme/style_ids.h"
 #include "nas_ui/theme/style_scope.h"
@@ -134,9 +135,10 @@ void VidiZovApp::rebuildHome() {
     if (!page) page = new QWidget;
     _page = page;
     if (next != Home::signedIn && !_signedInPrepared && _pages.prepareSignedIn) {
-        // After the page that shows meanwhile has been painted.
+        // After the page that shows meanwhile has been painted: a slow start would otherwise run it before the
+        // window's first paint.
         _signedInPrepared = true;
-        QTimer::singleShot(kPrepareSignedInAfter, this, [this] { _pages.prepareSignedIn(this, _mode); });
+        ui::afterFirstPaint(this, [this] { QTimer::singleShot(kPrepareSignedInAfter, this, [this] { _pages.prepareSignedIn(this, _mode); }); });
     }
     if (next != Home::signedIn || !_shownPage) return showBuiltPage();
     // The signed-in page is large: it is built in this turn and shown on later ones (see LaterPageShow), so that no

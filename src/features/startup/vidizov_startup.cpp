@@ -23,6 +23,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
+#include "nas_ui/paint/after_first_paint.h"
 #include "nas_ui/paint/font_files.h"
 #include "nas_ui/paint/paint_start.h"
 #include "shell/app_shell.h"
@@ -135,6 +136,9 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     music::setMusicHostWindow(root);
     root->resize(1200, 800);
     root->show();
+    // Nothing below is needed for the first paint, and each part of it would hold it back: the preloading's threads
+    // take the cores it needs, and the restore, the tray and the rest run in this turn when they need not wait.
+    co_await ui::firstPaintOf(root);
     if (services.preloadInBackground) services.preloadInBackground();
     const bool restored = co_await step("session restore", [&session]() -> QCoro::Task<void> { co_await session.restore(); });
     // After an unexpected restore error nobody stays half signed in.

@@ -1,15 +1,30 @@
 // The engine starts on a thread of its own: what the player is told meanwhile reaches it in order, and a player
 // closed while its engine starts, or with the started engine not yet handed over, leaves nothing behind.
+#include "core/player/libmpv_on_demand.h"
 #include "core/player/player_fixture.h"
 
 #include <QSignalSpy>
 
 #include <thread>
 
+#include <dlfcn.h>
+
 namespace nas::test {
 namespace {
 
 using MpvPlayerStartTest = PlayerTest;
+
+// Before any test runs: a program that links libmpv has it loaded (with the two hundred libraries it needs) before
+// `main`, and pays for that before its first window.
+const bool g_libmpvOpenedBeforeMain = libmpvOpened() || dlopen("libmpv.so.2", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+
+TEST_F(MpvPlayerStartTest, LibmpvIsOpenedByTheFirstPlayerNotBeforeMain) {
+    EXPECT_FALSE(g_libmpvOpenedBeforeMain);
+    MpvPlayer* player = makePlayer();
+    ASSERT_TRUE(waitFor([&] { return !player->isStarting(); }));
+    EXPECT_TRUE(player->isValid());
+    EXPECT_TRUE(libmpvOpened());
+}
 
 TEST_F(MpvPlayerStartTest, WhatIsToldWhileTheEngineStartsIsSentInOrder) {
     MpvPlayer* player = makePlayer();

@@ -13,9 +13,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace nas::frame_test {
 namespace {
@@ -58,6 +61,24 @@ TEST_F(StartupTest, NextStartRestoresTheSessionAndSignOutReturnsToAFreshSignInPa
     EXPECT_FALSE(signedInPage);  // the signed-in tree went with its state
 }
 
+// Notes every widget painted while it lives.
+class WindowPaints : public QObject {
+public:
+    WindowPaints() { qApp->installEventFilter(this); }
+    bool paintedIn(const QWidget* window) const {
+        return std::any_of(_painted.begin(), _painted.end(), [window](const QPointer<QWidget>& w) { return w && w->window() == window; });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) _painted.emplace_back(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QWidget>> _painted;
+};
+
 VidiZovApp* shownRootView() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* root = qobject_cast<VidiZovApp*>(w); root && root->isVisible()) return root;
@@ -70,13 +91,15 @@ TEST_F(StartupTest, TheWindowComesFirstAndASilentServerEndsOnTheSignInPageWithAM
     session->setRestoreWait(300ms);
     server.addKnob({.pathRegex = ".*", .stallHeadMs = 60000});  // the server takes connections and says nothing
     bool finished = false;
-    // The background preloading starts once the window is up, without waiting for the restore.
+    // The background preloading starts once the window has been painted (its threads would slow the first paint),
+    // without waiting for the restore.
     int preloads = 0;
-    bool windowAtPreload = false;
+    bool paintedAtPreload = false;
+    WindowPaints paints;
     StartupServices services = testServices();
     services.preloadInBackground = [&] {
         ++preloads;
-        windowAtPreload = shownRootView() != nullptr;
+        paintedAtPreload = shownRootView() && paints.paintedIn(shownRootView());
     };
     runDetached([](auto* test, StartupServices services, bool* done) -> QCoro::Task<void> {
         test->root.reset(co_await startVidizovApp(std::move(services)));
@@ -85,9 +108,10 @@ TEST_F(StartupTest, TheWindowComesFirstAndASilentServerEndsOnTheSignInPageWithAM
     // Up before the restore has ended, with the spinner and no sign-in page that would sign in beside it.
     ASSERT_TRUE(spinUntil([&] { return shownRootView() != nullptr; }));
     EXPECT_EQ(shownRootView()->home(), Home::spinner);
+    ASSERT_TRUE(spinUntil([&] { return preloads > 0; }));
     EXPECT_FALSE(finished);
     EXPECT_EQ(preloads, 1);
-    EXPECT_TRUE(windowAtPreload);
+    EXPECT_TRUE(paintedAtPreload);
 
     ASSERT_TRUE(spinUntil([&] { return finished; }));
     ASSERT_TRUE(root);

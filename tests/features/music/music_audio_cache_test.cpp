@@ -1,6 +1,9 @@
 // The audio cache against the stand-in's stream: stream first, then the file; resuming, refusals, lying servers,
 // one download at a time, eviction, restarts and hostile names.
+#include "features/music/shell/compat/cache_manager.h"
+#include "features/music/shell/play_service/cache/audio_cache_index.h"
 #include "features/music/shell/play_service/cache/music_audio_cache_service.h"
+#include "nas_core/detached_task.h"
 #include "support/run_task.h"
 #include "music_fixture.h"
 
@@ -237,6 +240,30 @@ TEST_F(MusicAudioCacheFolderTest, ARestartCountsEvictsAndClearsEarlierFiles) {
     runTask(cache->clearAll());
     EXPECT_EQ(cache->getStats().count, 0);
     EXPECT_FALSE(present("bbb.flac"));
+}
+
+// The folder is read and merged on a worker; a song marked meanwhile is kept beside what the folder holds, in the
+// index and in what is stored of it.
+TEST_F(MusicAudioCacheFolderTest, ASongMarkedWhileTheFolderIsReadIsKeptWithTheFolder) {
+    place("aaa.mp3", 60000);
+    place("bbb.flac", 60000);
+    place("ccc.mp3", 0);
+    music::CacheManager::instance().clear();
+    const QString dir = cacheDir();
+    music::AudioCacheIndex index([dir] { return std::optional<QString>(dir); }, [this] { return nowMs; });
+    bool done = false;
+    runDetached([](music::AudioCacheIndex* i, bool* d) -> QCoro::Task<void> {
+        co_await i->restore();
+        *d = true;
+    }(&index, &done));
+    index.mark(true, "ccc.mp3", "ccc");  // before the merge comes back
+    ASSERT_TRUE(spinUntil([&] { return done; }));
+    QStringList hashes = index.entries().keys();
+    hashes.sort();
+    EXPECT_EQ(hashes, QStringList({"aaa", "bbb", "ccc"}));
+    EXPECT_EQ(index.entries().value("ccc").lastAccessMs, nowMs);
+    const QString stored = music::CacheManager::instance().getString("music_audio_cache_index").value_or(QString());
+    for (const char* name : {"aaa.mp3", "bbb.flac", "ccc.mp3"}) EXPECT_TRUE(stored.contains(QLatin1String(name))) << name;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "features/music/shell/compat/cache_manager.h"
 #include "features/music/shell/compat/json_reader.h"
+#include "nas_core/api/errors.h"
+#include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/background_work.h"
 
 #include <QDateTime>
@@ -13,6 +15,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace nas::music {
@@ -57,6 +60,52 @@ std::optional<QString> hashOf(const QString& filename) {
     return filename.left(dot);
 }
 
+using Entries = QHash<QString, AudioCacheIndex::Entry>;
+
+// Adds what the folder holds and `entries` lacks (or has as unfinished); true when anything changed.
+bool mergeFolder(Entries& entries, const std::vector<FolderFile>& files) {
+    bool changed = false;
+    for (const FolderFile& f : files) {
+        const auto hash = hashOf(f.name);
+        if (!hash) continue;
+        const auto it = entries.constFind(*hash);
+        if (f.part) {
+            if (it != entries.constEnd()) continue;
+            entries.insert(*hash, AudioCacheIndex::Entry{f.name, false, f.mtimeMs});
+        } else {
+            if (it != entries.constEnd() && it->completed && it->filename == f.name) continue;
+            entries.insert(*hash, AudioCacheIndex::Entry{f.name, true, f.mtimeMs});
+        }
+        changed = true;
+    }
+    return changed;
+}
+
+// The index as it is stored; none when it has no JSON form (then nothing is stored).
+std::optional<QString> indexText(const Entries& entries) {
+    Json map = Json::object();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        map[it.key().toStdString()] = Json{{"filename", it->filename.toStdString()}, {"completed", it->completed},
+                                           {"lastAccessMs", it->lastAccessMs}};
+    try {
+        return QString::fromStdString(writeJson(map));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+void store(const std::optional<QString>& text) {
+    if (text) CacheManager::instance().setString(kIndexKey, *text);
+}
+
+// The folder merged into a copy of the index, and the index's stored text, made on a worker.
+struct MergedIndex {
+    std::vector<FolderFile> files;
+    Entries entries;
+    bool changed = false;
+    std::optional<QString> text;
+};
+
 }  // namespace
 
 AudioCacheIndex::AudioCacheIndex(DirectoryProvider directory, Clock clock)
@@ -85,11 +134,7 @@ void AudioCacheIndex::mark(bool completed, const QString& filename, const QStrin
 
 void AudioCacheIndex::persist() const {
     _unsaved = false;
-    Json map = Json::object();
-    for (auto it = _entries.begin(); it != _entries.end(); ++it)
-        map[it.key().toStdString()] = Json{{"filename", it->filename.toStdString()}, {"completed", it->completed},
-                                           {"lastAccessMs", it->lastAccessMs}};
-    CacheManager::instance().setJson(kIndexKey, map);
+    store(indexText(_entries));
 }
 
 void AudioCacheIndex::_eraseFiles(const QString& filename) const {
@@ -143,23 +188,26 @@ QCoro::Task<void> AudioCacheIndex::restore() {
     if (!dir) co_return;
     const qint64 staleBefore = _clock() - std::chrono::duration_cast<std::chrono::milliseconds>(kStalePartAge).count();
     const QString folder = *dir;
-    QFuture<std::vector<FolderFile>> scanning = QtConcurrent::run(nas::backgroundWork(), [folder, staleBefore] { return scanFolder(folder, staleBefore); });
-    const std::vector<FolderFile> files = co_await scanning;
-    bool changed = false;
-    for (const FolderFile& f : files) {
-        const auto hash = hashOf(f.name);
-        if (!hash) continue;
-        const auto it = _entries.constFind(*hash);
-        if (f.part) {
-            if (it != _entries.constEnd()) continue;
-            _entries.insert(*hash, Entry{f.name, false, f.mtimeMs});
-        } else {
-            if (it != _entries.constEnd() && it->completed && it->filename == f.name) continue;
-            _entries.insert(*hash, Entry{f.name, true, f.mtimeMs});
+    // The merge and the index's text are made on the worker too: for a folder of thousands of songs they held the
+    // event loop for more than a frame. The index is shared with the worker, not copied, until either side changes it.
+    const Entries known = _entries;
+    QFuture<MergedIndex> merging = QtConcurrent::run(nas::backgroundWork(), [folder, staleBefore, known] {
+        MergedIndex merged{scanFolder(folder, staleBefore), known};
+        merged.changed = mergeFolder(merged.entries, merged.files);
+        if (merged.changed) merged.text = indexText(merged.entries);
+        return merged;
+    });
+    MergedIndex merged = co_await merging;
+    if (_entries.isSharedWith(known)) {
+        _entries = std::move(merged.entries);
+        if (merged.changed) {
+            _unsaved = false;
+            store(merged.text);
         }
-        changed = true;
+        co_return;
     }
-    if (changed) persist();
+    // Changed meanwhile (a song played while the folder was read): merged again into what the index is now.
+    if (mergeFolder(_entries, merged.files)) persist();
 }
 
 void AudioCacheIndex::_dropStale() {
