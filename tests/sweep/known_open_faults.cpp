@@ -119,7 +119,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"photo/aiSettings", check::contrast, "QWidget#queueJob > NasElidedLabel#jobStatus", {}, "", "text colour below the ratio on what is painted behind it: \"Idle\""},
         {"photo/album", check::contrast, "NasEmptyState#albumEmpty > NasElidedLabel", {}, "", "text colour below the ratio on what is painted behind it: \"还没有相册\""},
         {"photo/album", check::contrast, "PhotoAlbumPane#photoAlbumPane > NasButton#albumCreate", {}, "", "text colour below the ratio on what is painted behind it: \"New album\""},
-        {"photo/album", check::ellipsis, "PhotoAlbumPane#photoAlbumPane > NasElidedLabel#albumPaneTitle", {700}, "dark", "an ellipsis where the text had room, or that keeps almost nothing: \"Albums\""},
         {"photo/album [PhotoAlbumDialog]", check::contrast, "PhotoAlbumDialog#albumDialog > NasButton#albumAddDate", {}, "", "text colour below the ratio on what is painted behind it: \"Dates\""},
         {"photo/album [PhotoAlbumDialog]", check::contrast, "PhotoAlbumDialog#albumDialog > NasButton#albumAddFace", {}, "", "text colour below the ratio on what is painted behind it: \"Person\""},
         {"photo/album [PhotoAlbumDialog]", check::contrast, "PhotoAlbumDialog#albumDialog > NasButton#albumAddScene", {}, "", "text colour below the ratio on what is painted behind it: \"Scene\""},
@@ -327,6 +326,10 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"video/smartAlbums", check::contrast, "NasCard#videoSmartAlbum_hdr > NasElidedLabel", {}, "", "text colour below the ratio on what is painted behind it: \"436 \""},
         {"video/smartAlbums", check::contrast, "NasCard#videoSmartAlbum_unwatched > NasElidedLabel", {}, "", "text colour below the ratio on what is painted behind it: \"1634 \""},
         {"video/smartAlbums", check::contrast, "QWidget#videoSmartAlbumsPage > NasElidedLabel", {}, "", "text colour below the ratio on what is painted behind it: \"服务器根据媒体库自动整理的专辑\""},
+        // Reached once the sweep opened the script dialog and searched the trackers.
+        {"blog/aiNews [BlogScriptDialog]", check::contrast, "BlogScriptDialog#blogScriptDialog > NasButton#blogScriptClose", {}, "", "text colour below the ratio on what is painted behind it: \"Close\""},
+        {"blog/aiNews [BlogScriptDialog]", check::language, "BlogScriptDialog#blogScriptDialog > NasElidedLabel#blogScriptText", {}, "dark", "not a fault of the page: the episode's script as the server wrote it (the stand-in's is Chinese), which the check cannot tell from a text left in Chinese"},
+        {"discover/pt", check::contrast, "PtResultGrid#ptResultGrid > QWidget#qt_scrollarea_viewport", {}, "", "text colour below the ratio on what is painted behind it: the result cards' chips and counts, and the cards stay dark in the light scheme"},
     };
     return faults;
 }

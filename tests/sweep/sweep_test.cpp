@@ -4,6 +4,7 @@
 // the language before a switch (both ways), no button or field under 24 px; the light scheme again for contrast.
 // A finding names the page, the size, the language, the scheme, the widget and the text; the faults still open are
 // in known_open_faults.cpp.
+#include "features/discover/core/discover_controller.h"
 #include "features/frame/startup_fixture.h"
 #include "features/video/settings/video_app_settings_form.h"
 #include "known_open_faults.h"
@@ -289,6 +290,8 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     place = {c.app, c.size.width(), c.size.height(), "zh-CN", c.scheme};
     shell->open(c.app);
     settle();
+    // Tracker results come only after a search: one is made, so that the tracker tab shows its result cards.
+    if (c.app == QLatin1String("discover")) runTask(discover::DiscoverController::ensureRegistered().runSearch(QStringLiteral("Harbor Lights")));
 
     const Messages zh = runTask(loadLocaleAsset("zh-CN"));
     const Messages en = runTask(loadLocaleAsset("en-US"));
