@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "features/accounts/ip_rules_dialog.h"
+#include "features/blog/blog_script_dialog.h"
 #include "features/files/files_dialogs.h"
 #include "features/music/standalone/music_lyrics_dialog.h"
 #include "features/photo/library/albums/photo_album_dialog.h"
@@ -60,6 +61,14 @@ void registerFeatureDialogs() {
         track.title = QStringLiteral("Echo Harbor");
         track.artist = QStringLiteral("Cedar Lanes");
         return new music::MusicLyricsDialog(ApiSession::instance(), track, page);
+    }));
+    AppDialogTable::add(opener("blog/aiNews", "BlogScriptDialog", [](QWidget* page) {
+        // An episode the stand-in writes a script for.
+        BlogEpisodeItem episode;
+        episode.id = QStringLiteral("ep-seed-1");
+        episode.title = QStringLiteral("AI 早报 第45期");
+        episode.status = QStringLiteral("done");
+        return new blog::BlogScriptDialog(ApiSession::instance(), std::move(episode), page);
     }));
     AppDialogTable::add(opener("accounts", "IpRulesDialog", [](QWidget* page) { return new IpRulesDialog(ApiSession::instance(), {}, nullptr, page); }));
     AppDialogTable::add(opener("video/settings.library", "VideoLibraryDialog", [](QWidget* page) {

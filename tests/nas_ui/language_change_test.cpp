@@ -1,5 +1,6 @@
 // The kit's texts follow a change of the interface language: the kept texts of any widget (never what the user
-// typed), the refresh button's and the search box's own tool tips, and a question that is open at the time.
+// typed), the refresh button's, the search box's and the narrow app bar's own tool tips, and a question that is open
+// at the time.
 #include "support/language_switch.h"
 #include "support/temp_settings.h"
 #include "ui_fixture.h"
@@ -12,6 +13,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
+#include "nas_ui/mobile/nas_mobile_app_bar.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
 #include "nas_ui/scope/kept_text.h"
 
@@ -48,7 +50,11 @@ TEST_F(KitLanguageTest, KeptTextsFollowTheLanguageAndTypedTextStays) {
     NasTextController query;
     query.setText(QStringLiteral("x"));
     NasSearchField search(&query, QStringLiteral("hint"));
+    NasMobileAppBar bar(QStringLiteral("Title"), {}, [] {}, {}, std::nullopt);
+    auto* back = bar.findChild<NasIconButton*>();
+    ASSERT_TRUE(back);
     EXPECT_EQ(label.text(), QStringLiteral("刷新"));
+    EXPECT_EQ(back->toolTip(), QStringLiteral("返回"));
     EXPECT_EQ(search.clearButton()->toolTip(), QStringLiteral("清除"));
 
     nas::test::switchToEnglish(settings.store);
@@ -60,6 +66,7 @@ TEST_F(KitLanguageTest, KeptTextsFollowTheLanguageAndTypedTextStays) {
     EXPECT_EQ(field.selectedText(), "lf-");
     EXPECT_EQ(refresh.toolTip(), "Refresh");
     EXPECT_EQ(search.clearButton()->toolTip(), "Clear");
+    EXPECT_EQ(back->toolTip(), "Back") << "the narrow app bar's back button";
     EXPECT_EQ(search.editor()->placeholderText(), "hint") << "a hint the caller gave stays the caller's";
 }
 

@@ -26,7 +26,7 @@ TEST(MobileAppBar, LeadingButtonChoice) {
     int backs = 0;
     NasMobileAppBar withBack("Photos", [&] { ++homes; }, [&] { ++backs; }, {}, QString("Home"));
     EXPECT_EQ(withBack.leadingButton()->icon(), NasIcon::arrowBack);
-    EXPECT_EQ(withBack.leadingButton()->toolTip(), "Back");
+    EXPECT_EQ(withBack.leadingButton()->toolTip(), nas::tr("common.back"));
     withBack.leadingButton()->click();
     EXPECT_EQ(backs, 1);
     EXPECT_EQ(homes, 0);
@@ -38,7 +38,7 @@ TEST(MobileAppBar, LeadingButtonChoice) {
     EXPECT_EQ(homes, 1);
 
     NasMobileAppBar bare("Photos", {}, {}, {}, std::nullopt);
-    EXPECT_EQ(bare.leadingButton()->toolTip(), "Back");
+    EXPECT_EQ(bare.leadingButton()->toolTip(), nas::tr("common.back"));
     bare.leadingButton()->click();  // no home action: nothing happens
     EXPECT_EQ(bare.height(), NasMobileAppBar::kHeight);
 }

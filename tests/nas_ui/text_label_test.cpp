@@ -1,5 +1,7 @@
 #include "nas_ui/paint/text_label.h"
 
+#include "support/painted_text.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -63,4 +65,21 @@ TEST(TextLabel, HeightForWidthPerWidth) {
     EXPECT_EQ(label->heightForWidth(120), narrow);
     EXPECT_EQ(label->heightForWidth(900), wide);
     EXPECT_EQ(label->heightForWidth(300), std::unique_ptr<NasElidedLabel>(wrappingLabel(kLong))->heightForWidth(300));
+}
+
+// Given the width its text measures in whole pixels, a one-line label shows it whole (at sizes and weights whose
+// widths have fractions); a pixel less, and it ends in an ellipsis.
+TEST(TextLabel, AOneLineLabelAsWideAsItsTextShowsItWhole) {
+    for (const int pixels : {11, 13, 15, 18, 21})
+        for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold}) {
+            for (const QString& text : {QStringLiteral("Albums"), QStringLiteral("Morning briefing"), QStringLiteral("Relationships")}) {
+                SCOPED_TRACE(text.toStdString() + " " + std::to_string(pixels) + " px");
+                std::unique_ptr<NasElidedLabel> label(makeLabel(text, pixels, weight, NasTextColor::onSurface()));
+                const int whole = label->fontMetrics().horizontalAdvance(text);
+                label->resize(whole, label->sizeHint().height());
+                EXPECT_TRUE(nas::test::cutTexts(label.get()).isEmpty());
+                label->resize(whole - 2, label->sizeHint().height());
+                EXPECT_FALSE(nas::test::cutTexts(label.get()).isEmpty());
+            }
+        }
 }

@@ -295,7 +295,7 @@ void checkContrast(const Placed& p, const QImage& image, std::vector<Finding>& o
 bool leftOver(const QString& raw, const LanguageLeftovers& leftovers) {
     const QString text = raw.trimmed();
     if (text.isEmpty()) return false;
-    if (leftovers.previousOnly.contains(text)) return true;
+    if (leftovers.previousOnly.contains(text)) return !(leftovers.servedWhole && leftovers.servedWhole(text));
     if (!leftovers.english || !test::holdsChinese(text)) return false;
     return !(leftovers.fromServer && leftovers.fromServer(text));
 }

@@ -39,6 +39,9 @@ struct LanguageLeftovers {
     bool english = false;
     // Whether the server's own data holds the text (names and titles are shown as the server wrote them).
     std::function<bool(const QString&)> fromServer;
+    // Whether the server sends the text whole as a name (a library "Movies", a genre "剧情"): shown as written even
+    // where a catalogue of the previous language has the same words.
+    std::function<bool(const QString&)> servedWhole;
 };
 
 // Every check on the window or dialog `top` as it stands now. The language check runs when `leftovers` is given.

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QTextItem>
 
+#include <cmath>
+
 namespace nas::sweep {
 
 namespace {
@@ -32,6 +34,7 @@ public:
         mark.font = item.font();
         place(mark, QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
         mark.pen = painter()->pen().color();
+        if (continues(mark)) return;
         marks.push_back(std::move(mark));
     }
     void drawPixmap(const QRectF& target, const QPixmap&, const QRectF&) override { addPicture(target); }
@@ -42,6 +45,21 @@ public:
     std::vector<PaintedMark> marks;
 
 private:
+    // Qt hands a line over in one item per script or font ("RSS " and "订阅" of "RSS 订阅"): an item that goes on
+    // where the last one ended, on its line and in its colour, is one text with it.
+    bool continues(const PaintedMark& mark) {
+        if (marks.empty()) return false;
+        PaintedMark& last = marks.back();
+        if (last.kind != PaintedMark::Kind::text || last.pen != mark.pen || last.room != mark.room) return false;
+        const double lastBaseline = last.rect.bottom(), baseline = mark.rect.bottom();
+        if (std::abs(last.rect.right() - mark.rect.left()) > 1 || std::abs(last.rect.center().y() - mark.rect.center().y()) > 2 ||
+            std::abs(lastBaseline - baseline) > 3)
+            return false;
+        last.text += mark.text;
+        last.rect |= mark.rect;
+        return true;
+    }
+
     void addPicture(const QRectF& target) {
         PaintedMark mark;
         mark.kind = PaintedMark::Kind::icon;

@@ -47,7 +47,6 @@ const std::vector<LeftOut>& dialogsLeftOut() {
         {"BackupTargetPicker", "photo backup: mobile app only"},
         {"PhotoBackupAlbumPicker", "photo backup: mobile app only"},
         {"BlogQueueSheet", "needs a playing episode queue"},
-        {"BlogScriptDialog", "needs an episode with a script on the stand-in"},
         {"ClusterSheet", "needs a tapped cluster on the map"},
         {"FilesSearchResultsDialog", "needs a search answer of the page"},
         {"FolderPickerDialog", "needs the page's folder tree"},

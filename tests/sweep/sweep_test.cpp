@@ -4,6 +4,7 @@
 // the language before a switch (both ways), no button or field under 24 px; the light scheme again for contrast.
 // A finding names the page, the size, the language, the scheme, the widget and the text; the faults still open are
 // in known_open_faults.cpp.
+#include "features/discover/core/discover_controller.h"
 #include "features/frame/startup_fixture.h"
 #include "features/video/settings/video_app_settings_form.h"
 #include "known_open_faults.h"
@@ -85,15 +86,32 @@ const QString& serverCorpus() {
     return corpus;
 }
 
+// A word the stand-in builds around a number ("第" + n + "期" shows as "第45期"): each piece ends or begins one of
+// its strings where the number goes.
+bool numberedByServer(const QString& token) {
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const QStringList pieces = token.split(digits);
+    if (pieces.size() < 2) return false;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].isEmpty()) continue;
+        const QString around = (i > 0 ? QStringLiteral("\"") : QString()) + pieces[i] + (i + 1 < pieces.size() ? QStringLiteral("\"") : QString());
+        if (!serverCorpus().contains(around)) return false;
+    }
+    return true;
+}
+
 bool fromServer(const QString& text) {
     static const QRegularExpression separators(QStringLiteral("[\\s·/|,:;()\\[\\]\"'“”—–-]+"));
     for (QString token : text.split(separators, Qt::SkipEmptyParts)) {
         if (token.endsWith(QChar(0x2026))) token.chop(1);
         if (!test::holdsChinese(token)) continue;
-        if (!serverCorpus().contains(token)) return false;
+        if (!serverCorpus().contains(token) && !numberedByServer(token)) return false;
     }
     return true;
 }
+
+// A name the stand-in sends as a whole string of its data.
+bool servedWhole(const QString& text) { return serverCorpus().contains(u'"' + text.trimmed() + u'"'); }
 
 bool endonym(const QString& text) {
     for (const auto& [code, name] : supportedLocales())
@@ -150,11 +168,12 @@ protected:
                     known = true;
                 }
             }
-            // NAS_SWEEP_LIST=1 lists every finding on a line of its own, tab-separated, to update the table with.
+            // NAS_SWEEP_LIST=1 lists every finding on a line of its own, tab-separated, to update the table with (the
+            // detail last).
             if (qEnvironmentVariableIsSet("NAS_SWEEP_LIST"))
-                std::fprintf(stderr, "SWEEP\t%s\t%d\t%s\t%s\t%s\t%s\t%s\t%s\n", qPrintable(place.page), place.width, qPrintable(place.language),
+                std::fprintf(stderr, "SWEEP\t%s\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", qPrintable(place.page), place.width, qPrintable(place.language),
                              qPrintable(place.scheme), qPrintable(f.check), qPrintable(f.widget), qPrintable(QString(f.text).replace(u'\n', u' ')),
-                             known ? "known" : "new");
+                             known ? "known" : "new", qPrintable(f.detail));
             if (!known)
                 ADD_FAILURE() << placeText(place).toStdString() << ": " << f.check.toStdString() << " in " << f.widget.toStdString() << " \""
                               << f.text.toStdString() << "\": " << f.detail.toStdString();
@@ -271,11 +290,13 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     place = {c.app, c.size.width(), c.size.height(), "zh-CN", c.scheme};
     shell->open(c.app);
     settle();
+    // Tracker results come only after a search: one is made, so that the tracker tab shows its result cards.
+    if (c.app == QLatin1String("discover")) runTask(discover::DiscoverController::ensureRegistered().runSearch(QStringLiteral("Harbor Lights")));
 
     const Messages zh = runTask(loadLocaleAsset("zh-CN"));
     const Messages en = runTask(loadLocaleAsset("en-US"));
-    LanguageLeftovers chineseLeft{onlyIn(zh, en), true, [](const QString& t) { return fromServer(t) || endonym(t); }};
-    LanguageLeftovers englishLeft{onlyIn(en, zh), false, nullptr};
+    LanguageLeftovers chineseLeft{onlyIn(zh, en), true, [](const QString& t) { return fromServer(t) || endonym(t); }, servedWhole};
+    LanguageLeftovers englishLeft{onlyIn(en, zh), false, nullptr, servedWhole};
 
     contrastOnly = c.scheme == "light";
     visitEvery(c.app, nullptr);

@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/hover_animation.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/scope/language_change.h"
@@ -179,7 +180,7 @@ void NasSnackHost::paintEvent(QPaintEvent*) {
     font.setPixelSize(14);
     painter.setFont(font);
     painter.setPen(textColor);
-    const QString shown = QFontMetrics(font).elidedText(current_->text(), Qt::ElideRight, int(textArea.width()));
+    const QString shown = elidedToWidth(QFontMetrics(font), current_->text(), int(textArea.width()));
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 

@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/font_preload.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
@@ -120,7 +121,7 @@ void NasDropdown::paintEvent(QPaintEvent*) {
     painter.setPen(textColor);
     const QString text = hasValue ? currentText() : (decoration_ ? QString() : hint_.value_or(QString()));
     painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text, Qt::ElideRight, int(content.width())));
+                     elidedToWidth(fontMetrics(), text, int(content.width())));
     const QRectF arrow(width() - 8 - kArrow, (height() - kArrow) / 2.0, kArrow, kArrow);
     paintIcon(painter, NasIcon::dropDown, arrow, isEnabled() ? c.onSurfaceVariantOrOnSurface() : textColor);
 }

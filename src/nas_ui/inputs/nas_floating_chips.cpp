@@ -3,6 +3,7 @@
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QAbstractButton>
@@ -39,9 +40,7 @@ protected:
         if (selected) paintRoundedBox(painter, rect(), 16, c.primary, Qt::transparent);
         else if (underMouse()) paintRoundedBox(painter, rect(), 16, withOpacity(c.onSurface, 0.06), Qt::transparent);
         painter.setPen(selected ? c.onPrimary : c.onSurface);
-        // Measured as sizeHint() measures, so that a chip at its natural width is never elided by rounding.
-        const int room = width() - 24;
-        const QString shown = fontMetrics().horizontalAdvance(text()) <= room ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, room);
+        const QString shown = elidedToWidth(fontMetrics(), text(), width() - 24);
         painter.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
 

@@ -2,6 +2,7 @@
 
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -22,12 +23,14 @@ NasMobileAppBar::NasMobileAppBar(const QString& title, std::function<void()> onH
     : QWidget(parent) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The back button's name follows the interface language, as every text of the window.
     if (onBack) {
-        leading_ = new NasIconButton(NasIcon::arrowBack, kRoundLook, QStringLiteral("Back"), std::move(onBack));
+        leading_ = keptToolTip(new NasIconButton(NasIcon::arrowBack, kRoundLook, QString(), std::move(onBack)), translated("common.back"));
     } else {
         // The home button stays visible (and clickable) even without a home action.
-        leading_ = new NasIconButton(NasIcon::home, kRoundLook, homeLabel.value_or(QStringLiteral("Back")),
+        leading_ = new NasIconButton(NasIcon::home, kRoundLook, homeLabel.value_or(QString()),
                                      onHome ? std::move(onHome) : std::function<void()>([] {}));
+        if (!homeLabel) keepToolTip(leading_, translated("common.back"));
     }
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 1);

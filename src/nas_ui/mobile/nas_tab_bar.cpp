@@ -1,6 +1,7 @@
 #include "nas_ui/mobile/nas_tab_bar.h"
 
 #include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QMouseEvent>
@@ -78,7 +79,7 @@ void NasBottomTabBar::paintEvent(QPaintEvent*) {
         painter.setPen(color);
         const QRectF label(x + 2, top + 26, itemWidth - 4, labelHeight);
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                         QFontMetrics(f).elidedText(tabs_[i].label, Qt::ElideRight, int(label.width())));
+                         elidedToWidth(QFontMetrics(f), tabs_[i].label, int(label.width())));
     }
 }
 

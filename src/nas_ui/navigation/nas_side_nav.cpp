@@ -3,6 +3,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
@@ -112,7 +113,7 @@ public:
     // The label as painted at the current width: elided when it does not fit; empty on the icon rail.
     QString shownLabel() const {
         if (collapsed_) return {};
-        return QFontMetrics(labelFont(font(), selected_)).elidedText(entry_.label, Qt::ElideRight, int(labelRect().width()));
+        return elidedToWidth(QFontMetrics(labelFont(font(), selected_)), entry_.label, int(labelRect().width()));
     }
 
 protected:

@@ -22,4 +22,8 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
     return lines;
 }
 
+QString elidedToWidth(const QFontMetrics& metrics, const QString& text, int width) {
+    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+}
+
 }  // namespace nas::ui

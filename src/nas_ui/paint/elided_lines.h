@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <QStringList>
 
@@ -10,5 +11,10 @@ namespace nas::ui {
 // text is left over, and a line that cannot be broken (one long word, a date) is cut with an ellipsis instead of
 // running past the width.
 QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines);
+
+// `text` on one line of `width` pixels: whole when its width in whole pixels fits (as a size hint measures it; the
+// ellipsis measures in fractions and took the last letters of a text given exactly its hinted width), else cut with
+// an ellipsis.
+QString elidedToWidth(const QFontMetrics& metrics, const QString& text, int width);
 
 }  // namespace nas::ui

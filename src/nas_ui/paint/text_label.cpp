@@ -1,6 +1,7 @@
 #include "nas_ui/paint/text_label.h"
 
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/font_preload.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/theme/style_scope.h"
@@ -98,7 +99,7 @@ void NasElidedLabel::paintEvent(QPaintEvent*) {
         keepLinesWhole(this);
         return;
     }
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    const QString shown = elidedToWidth(fontMetrics(), text(), area.width());
     painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
 }
 
