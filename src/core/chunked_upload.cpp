@@ -16,7 +16,9 @@ namespace {
 
 // Reads `length` bytes at `start` into `buffer` (resized to them, its memory reused); false on a short read.
 bool readChunk(QFile& file, qint64 start, qint64 length, QByteArray& buffer) {
-    buffer.resize(length);
+    // A buffer still shared with a request that is not yet gone would be copied by resize() only to be overwritten.
+    if (!buffer.isDetached() || buffer.capacity() < length) buffer = QByteArray(length, Qt::Uninitialized);
+    else buffer.resize(length);
     if (!file.seek(start)) return false;
     for (qint64 done = 0; done < length;) {
         const qint64 got = file.read(buffer.data() + done, length - done);

@@ -38,6 +38,8 @@ void* libmpvSymbol(const char* name) {
 
 bool libmpvOpened() { return g_opened; }
 
+void openLibmpvAhead() { libmpv(); }
+
 }  // namespace nas
 
 // The library's function `name`, looked up once; null when the library could not be opened.

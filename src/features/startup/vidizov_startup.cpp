@@ -6,6 +6,7 @@
 #include "core/client_logger.h"
 #include "core/platform/read_ahead.h"
 #include "core/qt_own_texts.h"
+#include "core/player/libmpv_on_demand.h"
 #include "core/player/mpv_handle_reaper.h"
 #include "core/player/mpv_player.h"
 #include "core/terminal/terminal_socket.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -41,6 +43,9 @@
 namespace nas {
 
 namespace {
+
+// The player's library is not linked (it would hold up the first window); it is opened ahead this long after.
+constexpr std::chrono::seconds kPlayerLibraryAfter{3};
 
 // Has the program's code and the files of its fonts read into the system's file cache while the window starts, so
 // that the first open of each page does not wait on the disk for its code and glyphs on the UI thread (on a machine
@@ -111,6 +116,8 @@ StartupServices StartupServices::process() {
     services.preloadInBackground = [] {
         readProgramFilesAhead();
         TerminalSocket::preloadTls();
+        // Once start-up has settled (the restore opens the keyring's library, which would wait for the loader).
+        QTimer::singleShot(kPlayerLibraryAfter, qApp, [] { backgroundWork()->start(openLibmpvAhead); });
     };
     services.tray = &DesktopTray::instance();
     services.syncTray = &syncTrayBridge();
