@@ -1,5 +1,6 @@
 #include "shell/full_window_route.h"
 
+#include "core/signal_or_gone.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace nas {
 
@@ -102,8 +102,9 @@ void FullWindowRoute::replacePage(QWidget* page) {
 }
 
 QCoro::Task<void> pushFullWindowPage(QWidget* opener, QWidget* page) {
-    QPointer<FullWindowRoute> route = FullWindowRoute::open(opener, page);
-    auto closed = qCoro(route.data(), &FullWindowRoute::dismissed);
+    // Awaited through a relay: a route deleted with its window says so from its destructor, too late for a wait
+    // queued on the route itself.
+    QCoro::Task<SignalOutcome<>> closed = signalOrGone(FullWindowRoute::open(opener, page), &FullWindowRoute::dismissed);
     co_await std::move(closed);
 }
 

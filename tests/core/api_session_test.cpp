@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <functional>
 
@@ -42,7 +42,12 @@ std::optional<testserver::RecordedRequest> firstRequestTo(testserver::TestServer
 // Passes everything on to `inner`, but holds reads and writes of the credential `heldName` until released.
 class HeldCredentialStore final : public CredentialStore {
 public:
-    HeldCredentialStore(CredentialStore& inner, QString heldName) : _inner(inner), _heldName(std::move(heldName)) {}
+    HeldCredentialStore(CredentialStore& inner, QString heldName) : _inner(inner), _heldName(std::move(heldName)) {
+        // Rings only when released (restarted at 0). Awaited as a timer: its timeout signal carries a private
+        // argument that a signal wait binds as a null reference.
+        _gate.setSingleShot(true);
+        _gate.start(std::chrono::hours(1));
+    }
 
     bool holding() const { return _holding > 0; }
     void release() {
@@ -64,7 +69,7 @@ private:
     QCoro::Task<void> holdIfNamed(const QString& name) {
         if (_released || name != _heldName) co_return;
         ++_holding;
-        co_await qCoro(&_gate, &QTimer::timeout);
+        co_await _gate;
     }
 
     CredentialStore& _inner;

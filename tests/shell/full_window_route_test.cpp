@@ -132,6 +132,21 @@ TEST(FullWindowRoute, APageClosingOrDeletingItselfEndsItsRoute) {
     EXPECT_EQ(ShellBack::depth(appId), 0);
 }
 
+TEST(FullWindowRoute, WhoeverPushedIsResumedWhenTheWindowGoesFirst) {
+    // The route tells of its end from its destructor then: a wait queued on the route itself was never resumed.
+    auto app = std::make_unique<AppWindow>("route-window-gone");
+    bool done = false;
+    auto waiting = [&]() -> QCoro::Task<void> {
+        QCoro::Task<void> push = pushFullWindowPage(app->field, detailPage("player"));
+        co_await std::move(push);
+        done = true;
+    };
+    QCoro::Task<void> running = waiting();
+    ASSERT_FALSE(done);
+    app.reset();
+    EXPECT_TRUE(spinUntil([&] { return done; }, 2s));
+}
+
 TEST(FullWindowRoute, AReplacedPageGoesAndWhoeverPushedWaitsForTheLastOne) {
     const QString appId = "route-replace";
     AppWindow app(appId);

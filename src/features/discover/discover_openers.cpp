@@ -5,7 +5,6 @@
 #include "shell/full_window_route.h"
 
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 
 namespace nas::discover {
 
@@ -26,9 +25,8 @@ QCoro::Task<void> _showMediaDetail(QWidget* context, DiscoverController& control
     QWidget* page = detailFactory() ? detailFactory()(controller, rowMediaType(item), *id, item)
                                     : new MediaDetailPage(controller, rowMediaType(item), *id, item);
     if (!page) co_return;
-    QPointer<FullWindowRoute> route = openFullWindowPage(context, page);
-    if (!route) co_return;
-    co_await qCoro(route.data(), &FullWindowRoute::dismissed);
+    QCoro::Task<void> shown = pushFullWindowPage(context, page);
+    co_await std::move(shown);
 }
 
 QCoro::Task<void> _showPtResults(QWidget* context, DiscoverController& controller, qint64 mediaId) {

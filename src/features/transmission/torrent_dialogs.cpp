@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
@@ -57,9 +56,8 @@ ui::NasConfirmDialog* openRemovalQuestion(QWidget* context, const std::shared_pt
 
 QCoro::Task<std::optional<bool>> askTorrentRemoval(QWidget* context) {
     auto deleteData = std::make_shared<bool>(false);
-    QPointer<ui::NasConfirmDialog> dialog = openRemovalQuestion(context, deleteData);
-    const bool confirmed = co_await qCoro(dialog.data(), &ui::NasConfirmDialog::finished);
-    if (!confirmed) co_return std::nullopt;
+    QCoro::Task<bool> answering = ui::NasConfirmDialog::answerOf(openRemovalQuestion(context, deleteData));
+    if (!co_await std::move(answering)) co_return std::nullopt;
     co_return std::optional<bool>(*deleteData);
 }
 

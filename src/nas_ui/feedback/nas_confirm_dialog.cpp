@@ -1,5 +1,6 @@
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 
+#include "core/signal_or_gone.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace nas::ui {
 
@@ -29,13 +29,6 @@ protected:
         QPainter painter(this);
         paintRoundedBox(painter, rect(), theme.dialog.radius, theme.dialog.color, nasStyle(this)->borderColor);
     }
-};
-
-// Carries the answer out of the dialog: it outlives the dialog, which may be deleted with its page.
-class AnswerRelay : public QObject {
-    Q_OBJECT
-signals:
-    void answered(bool confirmed);
 };
 
 }  // namespace
@@ -110,11 +103,10 @@ QCoro::Task<bool> NasConfirmDialog::show(QWidget* context, std::function<Texts()
 }
 
 QCoro::Task<bool> NasConfirmDialog::answerOf(NasConfirmDialog* dialog) {
-    auto* relay = new AnswerRelay;
-    connect(dialog, &NasConfirmDialog::finished, relay, &AnswerRelay::answered);
-    const bool confirmed = co_await qCoro(relay, &AnswerRelay::answered);
-    relay->deleteLater();  // we may be running inside its own signal
-    co_return confirmed;
+    // The dialog may be deleted with its page: it answers from its destructor then.
+    QCoro::Task<SignalOutcome<bool>> answering = signalOrGone(dialog, &NasConfirmDialog::finished);
+    const SignalOutcome<bool> answer = co_await std::move(answering);
+    co_return answer.value_or(false);
 }
 
 void NasConfirmDialog::finish(bool confirmed) {
@@ -153,7 +145,5 @@ bool NasConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace nas::ui
-
-#include "nas_confirm_dialog.moc"
 
 #include "moc_nas_confirm_dialog.cpp"

@@ -28,6 +28,8 @@ public:
     // The same with texts read again after every change of the interface language while the dialog is open.
     static QCoro::Task<bool> show(QWidget* context, std::function<Texts()> texts);
     static NasConfirmDialog* open(QWidget* context, std::function<Texts()> texts);
+    // The answer of a dialog from open(): true only when the user pressed the confirm button.
+    static QCoro::Task<bool> answerOf(NasConfirmDialog* dialog);
 
     // New texts for an open dialog; its panel takes their size.
     void setTexts(const Texts& texts);
@@ -49,7 +51,6 @@ protected:
 private:
     NasConfirmDialog(QWidget* window, const Texts& texts);
     void finish(bool confirmed);
-    static QCoro::Task<bool> answerOf(NasConfirmDialog* dialog);
 
     QWidget* panel_;
     QLabel* title_;

@@ -1,6 +1,7 @@
 #include "features/music/player_views/now_playing_drawer.h"
 
 #include "core/api_session.h"
+#include "core/signal_or_gone.h"
 #include "features/music/player_views/dock/music_cover_picture.h"
 #include "features/music/shell/common/music_list_rules.h"
 #include "features/music/shell/compat/music_session.h"
@@ -28,7 +29,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <qcoro/qcorosignal.h>
 
 #include <cmath>
 
@@ -261,7 +261,8 @@ QCoro::Task<void> openList(MusicPlayCtrlFullScreenPlaylistDrawer::Kind kind, QWi
     list->QWidget::show();
     list->raise();
     list->setFocus();
-    co_await qCoro(list, &MusicPlayCtrlFullScreenPlaylistDrawer::closed);
+    QCoro::Task<SignalOutcome<>> closing = signalOrGone(list, &MusicPlayCtrlFullScreenPlaylistDrawer::closed);
+    co_await std::move(closing);
 }
 
 }  // namespace

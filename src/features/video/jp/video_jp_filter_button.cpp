@@ -1,6 +1,7 @@
 #include "features/video/jp/video_jp_filter_button.h"
 
 #include "core/api_session.h"
+#include "core/signal_or_gone.h"
 #include "features/video/labels/video_genre_labels.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
@@ -20,7 +21,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace nas {
 namespace {
@@ -215,7 +215,8 @@ QCoro::Task<std::optional<VideoFacetsResponse>> VideoJpFilterButton::_load() {
     if (_facets) co_return _facets;
     if (_fetching) {
         // One fetch for every caller: wait for the one under way.
-        co_await qCoro(this, &VideoJpFilterButton::facetsSettled);
+        QCoro::Task<SignalOutcome<>> settling = signalOrGone(this, &VideoJpFilterButton::facetsSettled);
+        co_await std::move(settling);
         if (!self) co_return std::nullopt;
         std::optional<VideoFacetsResponse> settled = _facets;
         co_return settled;

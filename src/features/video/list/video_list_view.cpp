@@ -1,6 +1,7 @@
 #include "features/video/list/video_list_view.h"
 
 #include "core/api_session.h"
+#include "core/signal_or_gone.h"
 #include "core/display_labels.h"
 #include "features/video/cards/video_card_facts.h"
 #include "features/video/detail/video_detail_page.h"
@@ -50,7 +51,6 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -548,7 +548,7 @@ QCoro::Task<std::optional<VideoFacetsResponse>> VideoListView::loadFacets() {
     }
     if (_facetsRunning) {
         // One request serves every caller: wait for it to settle (the signal fires once per request).
-        auto settled = qCoro(this, &VideoListView::facetsSettled);
+        QCoro::Task<SignalOutcome<>> settled = signalOrGone(this, &VideoListView::facetsSettled);
         co_await std::move(settled);
         if (self) known = _facets;
         co_return known;

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 using namespace nas;
@@ -331,10 +330,13 @@ TEST_F(LyricViewsTest, APickedLyricLoadsOnlyWhileItsTrackPlays) {
     for (const bool trackChanged : {false, true}) {
         std::unique_ptr<MusicPlayCtrlFullScreenLyricBlock> block(showBlock(valuesWith(QString(), 1500)));
         ASSERT_EQ(block->pane(), MusicPlayCtrlFullScreenLyricBlock::Pane::notice);
+        // Held until the test lets it ring (restarted at 0). Awaited as a timer: its timeout signal carries a private
+        // argument that a signal wait binds as a null reference.
         QTimer gate;
         gate.setSingleShot(true);
+        gate.start(std::chrono::hours(1));
         block->setSearcher([&gate](QWidget*, QString, QString, LyricTime) -> QCoro::Task<std::optional<QString>> {
-            co_await qCoro(&gate, &QTimer::timeout);
+            co_await gate;
             co_return std::optional<QString>(kWordLyric);
         });
         auto searching = block->_showLyricSearchDialog();
