@@ -4,16 +4,21 @@
 #include "core/http_transport.h"
 #include "core/keychain_credential_store.h"
 #include "nas_core/api/json/json_parse.h"
+#include "nas_core/api/renewing_transport.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QStringDecoder>
 #include <QUrl>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <limits>
@@ -69,7 +74,29 @@ QCoro::Task<void> saveSignIn(SavedCredentials credentials, SettingsStore& settin
     co_await credentials.write(kPasswordCredential, issued.password, issued.server);
 }
 
+Json signInBody(const QString& userName, const QString& password, const std::optional<QString>& totp = std::nullopt) {
+    Json body = {{"username", userName.toStdString()}, {"password", password.toStdString()}};
+    if (totp && !totp->isEmpty()) body["totp"] = totp->toStdString();
+    return body;
+}
+
+// The token of a sign-in answer; an empty one would only ever be refused, so it counts as none.
+std::optional<QString> issuedToken(const Json& answer) {
+    const auto token = answer.find("token");
+    if (token == answer.end() || !token->is_string() || token->get_ref<const std::string&>().empty()) return std::nullopt;
+    return jsonString(*token);
+}
+
+QCoro::Task<std::optional<QString>> noRenewal() { co_return std::nullopt; }
+
 }  // namespace
+
+// The sign-in that follows a refused token; the requests refused meanwhile wait until it has ended.
+struct SignInRenewal {
+    SignInRenewal() { done.start(); }
+    QPromise<void> done;
+    QFuture<void> ended = done.future();
+};
 
 ApiSession& ApiSession::instance() {
     static KeychainCredentialStore keychain;
@@ -101,16 +128,75 @@ void ApiSession::_build() {
     // The hook and the token source may outlive this session (a request still under way): guard them.
     QPointer<ApiSession> self(this);
     _http = HttpTransport::create(_requestTimeout);
-    auto transport = std::make_shared<CallbackTransport>(_http, [self](const ApiResponse& response) {
-        if (self) self->onResponse(response);
+    auto transport = std::make_shared<RenewingTransport>(_http, [self](QString refused) {
+        return self ? self->renewRefused(std::move(refused)) : noRenewal();
     });
     auto tokenProvider = [self]() -> QCoro::Task<std::optional<QString>> { co_return self ? self->_token : std::nullopt; };
     _client = std::make_shared<const ApiClient>(_baseUrl, std::move(transport), std::move(tokenProvider));
     _events = std::make_shared<EventPoller>(_client);
 }
 
-void ApiSession::onResponse(const ApiResponse& response) {
-    if (response.status() != 401 || !_token) return;
+QCoro::Task<std::optional<QString>> ApiSession::renewRefused(QString refused) {
+    QPointer<ApiSession> self(this);
+    // Another request's refusal has been answered already, or the user has signed out meanwhile.
+    // (A copy: co_return would move the token out of the session.)
+    if (_token != refused) co_return std::optional<QString>(_token);
+    // Every request refused until the new sign-in is in waits for that one sign-in.
+    std::shared_ptr<SignInRenewal> renewal = _renewal;
+    if (!renewal) {
+        renewal = _renewal = std::make_shared<SignInRenewal>();
+        runDetached(renewSignIn(renewal));
+    }
+    QFuture<void> ended = renewal->ended;
+    if (!ended.isFinished()) co_await ended;
+    co_return self ? self->_token : std::nullopt;
+}
+
+QCoro::Task<void> ApiSession::renewSignIn(std::shared_ptr<SignInRenewal> renewal) {
+    QPointer<ApiSession> self(this);
+    // However this ends, the requests that wait on it go on.
+    const auto ended = qScopeGuard([this, self, renewal] {
+        if (self && _renewal == renewal) _renewal.reset();
+        renewal->done.finish();
+    });
+    const std::optional<QString> refused = _token;
+    const QString userName = _userName.value_or(QString());
+    const QString server = _baseUrl;
+    const std::shared_ptr<HttpTransport> http = _http;
+    SavedCredentials credentials = _credentials;
+    // Signing in again takes the remembered password; a restore tries it itself once the saved token is refused.
+    std::optional<QString> password;
+    if (!_restoring && !userName.isEmpty() && !autoLoginDisabled()) password = co_await credentials.read(kPasswordCredential, server);
+    // Signed out, or in anew, meanwhile: that stands.
+    if (!self || _token != refused) co_return;
+    if (!password) {
+        dropRefusedSignIn();
+        co_return;
+    }
+    std::optional<QString> token;
+    try {
+        // Sent without the refused token, so that a refusal of this sign-in asks for no renewal in turn.
+        const ApiClient signIn(server, http, {});
+        token = issuedToken(co_await signIn.authLogin(signInBody(userName, *password)));
+    } catch (const TransportError& e) {
+        // No answer says the password no longer works: the user stays signed in, and the next refusal tries again.
+        qDebug().noquote() << "[session] signing in again failed:" << e.toString();
+        co_return;
+    } catch (const Error& e) {
+        qDebug().noquote() << "[session] signing in again was refused:" << e.toString();
+    }
+    if (!self || _token != refused) co_return;
+    if (!token) {
+        dropRefusedSignIn();
+        co_return;
+    }
+    // The same user on the same server: nothing on screen changes, the requests that wait are sent again.
+    _token = token;
+    IssuedSignIn issued{server, userName, *token, *password, true};
+    runDetached(saveSignIn(_credentials, _settings, std::move(issued)));
+}
+
+void ApiSession::dropRefusedSignIn() {
     _signInLapsed = true;
     clearSignIn();
     if (_events) _events->stop();
@@ -146,16 +232,10 @@ QCoro::Task<void> ApiSession::login(QString userName, QString password, std::opt
     // Every wait below may end after this session is gone (it is destroyed with a sign-in under way): nothing of
     // it is touched after a wait until `self` says it is still here.
     QPointer<ApiSession> self(this);
-    Json body = {{"username", userName.toStdString()}, {"password", password.toStdString()}};
-    if (totp && !totp->isEmpty()) body["totp"] = totp->toStdString();
     const auto current = clientPtr();
-    const Json answer = co_await current->authLogin(std::move(body));
+    const Json answer = co_await current->authLogin(signInBody(userName, password, totp));
     if (!self) co_return;
-    const auto token = answer.find("token");
-    // An empty token would only ever be rejected: count it as none.
-    _token = token != answer.end() && token->is_string() && !token->get_ref<const std::string&>().empty()
-                 ? std::optional(jsonString(*token))
-                 : std::nullopt;
+    _token = issuedToken(answer);
     _userName = userName;
     setLoggedIn(_token.has_value());
     if (!_token) co_return;

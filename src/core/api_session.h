@@ -22,6 +22,7 @@ namespace nas {
 class CredentialStore;
 class HttpTransport;
 class SettingsStore;
+struct SignInRenewal;
 
 // What kind of client this is, for the capability matrix.
 struct EndpointHost {
@@ -88,7 +89,12 @@ signals:
 
 private:
     void _build();
-    void onResponse(const ApiResponse& response);
+    // A request's token was refused: the token to send instead once this session has signed in anew by itself, or
+    // none when it cannot (then the user is signed out, as after any refusal).
+    QCoro::Task<std::optional<QString>> renewRefused(QString refused);
+    QCoro::Task<void> renewSignIn(std::shared_ptr<SignInRenewal> renewal);
+    // The server no longer takes the sign-in: the user is signed out, the saved password kept.
+    void dropRefusedSignIn();
     void setLoggedIn(bool value);
     void setRestoring(bool value);
     void clearSignIn();
@@ -117,6 +123,8 @@ private:
     std::unique_ptr<QTimer> _restoreTimer;
     bool _restoreExpired = false;
     std::optional<QString> _restoreProblem;
+    // The sign-in under way after a refused token, that every request refused meanwhile waits for.
+    std::shared_ptr<SignInRenewal> _renewal;
 };
 
 }  // namespace nas

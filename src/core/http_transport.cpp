@@ -2,6 +2,7 @@
 
 #include "core/client_headers.h"
 #include "core/one_shot_exchange.h"
+#include "core/reply_abort.h"
 #include "core/reply_transport_error.h"
 #include "nas_core/api/errors.h"
 
@@ -45,7 +46,7 @@ private:
         if (!pending()) return;
         if (tooLarge()) {
             finish(Outcome::TooLarge);
-            _reply->abort();
+            abortUnlessFailing(_reply);
             return;
         }
         if (_headSeen) return;
@@ -55,7 +56,7 @@ private:
     void onFinished() { finish(Outcome::Finished); }
     void onTimeout() {
         finish(_headSeen ? Outcome::BodyTimeout : Outcome::HeadTimeout);
-        _reply->abort();
+        abortUnlessFailing(_reply);
     }
     void finish(Outcome outcome) {
         if (!pending()) return;
@@ -88,7 +89,7 @@ void HttpTransport::abortAll() {
     // Replies are children of the manager that made them. Aborted from the event loop, so that the callers
     // waiting on them do not resume inside the caller of this function.
     for (QNetworkReply* reply : _client->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
-        if (!reply->isFinished()) QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        if (!reply->isFinished()) QMetaObject::invokeMethod(reply, [reply] { abortUnlessFailing(reply); }, Qt::QueuedConnection);
     for (OneShotExchange* exchange : _exchanges->findChildren<OneShotExchange*>(Qt::FindDirectChildrenOnly))
         if (!exchange->finished()) QMetaObject::invokeMethod(exchange, &OneShotExchange::abort, Qt::QueuedConnection);
 }
@@ -120,7 +121,7 @@ QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers h
     ReplyWatch watch(reply.get(), self->_timeout, limits.maxBodyBytes);
     if (!reply->isFinished()) co_await qCoro(&watch, &ReplyWatch::done);
     if (watch.outcome() == ReplyWatch::Outcome::TooLarge || watch.tooLarge()) {
-        reply->abort();
+        abortUnlessFailing(reply.get());
         throw TransportError(TransportError::Kind::BodyTooLarge,
                              QStringLiteral("answer from %1 is longer than the %2 bytes this call accepts")
                                  .arg(uri.host())

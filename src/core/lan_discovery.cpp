@@ -1,6 +1,7 @@
 #include "core/lan_discovery.h"
 
 #include "core/client_headers.h"
+#include "core/reply_abort.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -75,7 +76,7 @@ QCoro::Task<std::optional<DiscoveredServer>> probeServer(QString url, std::chron
     bool timedOut = false;
     QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
         timedOut = true;
-        reply->abort();
+        abortUnlessFailing(reply);
     });
     QObject::connect(reply, &QNetworkReply::requestSent, &deadline, [&] { deadline.start(timeout); });
     QByteArray body;
@@ -85,7 +86,7 @@ QCoro::Task<std::optional<DiscoveredServer>> probeServer(QString url, std::chron
         body += reply->read(kProbeBodyLimit - body.size());
         if (body.size() >= kProbeBodyLimit && !reply->isFinished()) {
             capped = true;
-            reply->abort();  // the rest is not wanted: drop the connection
+            abortUnlessFailing(reply);  // the rest is not wanted: drop the connection
         }
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, take);

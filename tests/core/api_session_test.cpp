@@ -39,10 +39,12 @@ std::optional<testserver::RecordedRequest> firstRequestTo(testserver::TestServer
     return std::nullopt;
 }
 
-// Passes everything on to `inner`, but holds reads and writes of the credential `heldName` until released.
+// Passes everything on to `inner`, but holds reads (and, unless `readsOnly`, writes) of the credential `heldName`
+// until released.
 class HeldCredentialStore final : public CredentialStore {
 public:
-    HeldCredentialStore(CredentialStore& inner, QString heldName) : _inner(inner), _heldName(std::move(heldName)) {
+    HeldCredentialStore(CredentialStore& inner, QString heldName, bool readsOnly = false)
+        : _inner(inner), _heldName(std::move(heldName)), _readsOnly(readsOnly) {
         // Rings only when released (restarted at 0). Awaited as a timer: its timeout signal carries a private
         // argument that a signal wait binds as a null reference.
         _gate.setSingleShot(true);
@@ -60,7 +62,7 @@ public:
         co_return co_await _inner.read(name);
     }
     QCoro::Task<bool> write(QString name, QString value) override {
-        co_await holdIfNamed(name);
+        if (!_readsOnly) co_await holdIfNamed(name);
         co_return co_await _inner.write(name, value);
     }
     QCoro::Task<void> remove(QString name) override { co_await _inner.remove(name); }
@@ -74,6 +76,7 @@ private:
 
     CredentialStore& _inner;
     QString _heldName;
+    bool _readsOnly;
     QTimer _gate;
     int _holding = 0;
     bool _released = false;
@@ -110,6 +113,8 @@ protected:
     testserver::TestServer server;
     TempSettings settings;
     MemoryCredentialStore keychain;
+    // A store over `keychain` for tests that hold its reads; it outlives the session's saves still under way.
+    std::unique_ptr<HeldCredentialStore> held;
     std::unique_ptr<ApiSession> session = restart();
 };
 
@@ -166,6 +171,8 @@ TEST_F(SessionTest, ProbeOutcomeDecidesBetweenTokenAndPassword) {
         SCOPED_TRACE(c.name);
         signIn(*session);
         const QString saved = *session->token();
+        // The program quits: its session would otherwise sign in again beside the next start's.
+        session = restart();
         forgetServerTokens();
         server.clearKnobs();
         if (c.forcedStatus) {
@@ -245,12 +252,68 @@ TEST_F(SessionTest, ExpiredSavedTokenIsNotProbed) {
     EXPECT_NE(keychain.values.value("auth.token"), tokenExpiringAt(past));
 }
 
-TEST_F(SessionTest, UnauthorizedAnswerSignsOutButKeepsThePassword) {
+// Sends the task list request without anyone awaiting it, and counts how it ended.
+QCoro::Task<void> tallyTaskList(std::shared_ptr<const ApiClient> client, int& answered, int& refused) {
+    try {
+        co_await client->tasksList();
+        ++answered;
+    } catch (const ApiError&) {
+        ++refused;
+    }
+}
+
+// A server that restarted has forgotten its sessions: the requests it refuses meanwhile wait for one new sign-in
+// by the saved password and are each sent once more, and nothing else of the session changes.
+TEST_F(SessionTest, RequestsRefusedAtOnceWaitForOneNewSignInAndAreEachSentOnceMore) {
+    held = std::make_unique<HeldCredentialStore>(keychain, "auth.password", true);
+    session = std::make_unique<ApiSession>(settings.store, *held);
+    signIn(*session);
+    const QString before = *session->token();
+    QSignalSpy loggedIn(session.get(), &ApiSession::loggedInChanged);
+    forgetServerTokens();
+    server.clearRequests();
+    constexpr int kRequests = 5;
+    int answered = 0;
+    int refused = 0;
+    for (int i = 0; i < kRequests; ++i) runDetached(tallyTaskList(session->clientPtr(), answered, refused));
+    // All are refused while the one sign-in waits for the password.
+    ASSERT_TRUE(nas::test::spinUntil([&] { return held->holding() && countRequests(server, "GET", "/api/v1/tasks") == kRequests; }));
+    nas::test::spinFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(answered + refused, 0);
+    held->release();
+    ASSERT_TRUE(nas::test::spinUntil([&] { return answered + refused == kRequests; }));
+    EXPECT_EQ(answered, kRequests);
+    EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), 1);
+    EXPECT_EQ(countRequests(server, "GET", "/api/v1/tasks"), 2 * kRequests);
+    ASSERT_TRUE(session->token());
+    const QString renewed = *session->token();
+    EXPECT_NE(renewed, before);
+    int sentAgain = 0;
+    for (const auto& r : server.requests()) sentAgain += r.target == "/api/v1/tasks" && r.header("Authorization") == "Bearer " + renewed.toStdString();
+    EXPECT_EQ(sentAgain, kRequests);
+    EXPECT_TRUE(session->loggedIn());
+    EXPECT_EQ(loggedIn.count(), 0);
+    EXPECT_EQ(session->userName(), "ann");
+    EXPECT_TRUE(session->events()->isRunning());
+    ASSERT_TRUE(nas::test::spinUntil([&] { return keychain.values.value("auth.token") == renewed; }));
+    // A refusal of the old token that comes after the new sign-in is sent again without signing in once more.
+    server.clearRequests();
+    runTask(session->client().healthCheck());
+    EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), 0);
+}
+
+TEST_F(SessionTest, ARefusedPasswordSignsOutButKeepsIt) {
     signIn(*session);
     forgetServerTokens();
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().setPassword(server.state().users.at("ann"), "pw-changed");
+    }
     EXPECT_THROW(runTask(session->client().tasksList()), ApiError);
+    EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), 2);
     EXPECT_FALSE(session->loggedIn());
     EXPECT_FALSE(session->token());
+    EXPECT_TRUE(session->signInLapsed());
     EXPECT_FALSE(session->events()->isRunning());
     ASSERT_TRUE(nas::test::spinUntil([&] { return !keychain.values.contains("auth.token"); }));
     EXPECT_FALSE(settings.store.contains("auth.expiresAt"));
@@ -259,10 +322,21 @@ TEST_F(SessionTest, UnauthorizedAnswerSignsOutButKeepsThePassword) {
     server.clearRequests();
     runTask(session->client().healthCheck());
     EXPECT_EQ(server.requests().back().header("Authorization"), "");
-    // The next start signs in by password.
-    auto next = restart();
-    EXPECT_TRUE(runTask(next->restore()));
-    EXPECT_EQ(countRequests(server, "POST", "/api/v1/auth/login"), 1);
+}
+
+TEST_F(SessionTest, ASignInAgainThatGetsNoAnswerKeepsTheUserSignedInForTheNextTry) {
+    signIn(*session);
+    const QString kept = *session->token();
+    forgetServerTokens();
+    server.addKnob({.pathRegex = "/api/v1/auth/login", .method = "POST", .dropConnection = true});
+    EXPECT_THROW(runTask(session->client().tasksList()), ApiError);
+    EXPECT_TRUE(session->loggedIn());
+    EXPECT_EQ(session->token(), kept);
+    // The next refusal signs in again.
+    server.clearKnobs();
+    EXPECT_NO_THROW(runTask(session->client().tasksList()));
+    EXPECT_TRUE(session->loggedIn());
+    EXPECT_NE(session->token(), kept);
 }
 
 // The session may be destroyed while one of its sign-in steps waits (the program quits, a window test ends): the
@@ -273,6 +347,7 @@ TEST_F(SessionTest, AStepThatResumesAfterItsSessionIsGoneSendsNothingMore) {
         const char* heldCredential;
         bool tokenSaved;
         std::function<QCoro::Task<void>(ApiSession&, QString)> step;
+        bool holdsReadsOnly = false;
     };
     const Case cases[] = {
         {"sign-in, saving the token", "auth.token", false,
@@ -283,6 +358,14 @@ TEST_F(SessionTest, AStepThatResumesAfterItsSessionIsGoneSendsNothingMore) {
         {"restore, reading the token", "auth.token", true, [](ApiSession& s, QString) -> QCoro::Task<void> { co_await s.restore(); }},
         {"restore by password, reading it", "auth.password", false,
          [](ApiSession& s, QString) -> QCoro::Task<void> { co_await s.restore(); }},
+        {"signing in again after a refusal, reading the password", "auth.password", false,
+         [this](ApiSession& s, QString url) -> QCoro::Task<void> {
+             s.configure(url);
+             co_await s.login("ann", "pw-ann");
+             forgetServerTokens();
+             co_await s.client().tasksList();
+         },
+         true},
     };
     signIn(*session);
     const QString savedToken = *session->token();
@@ -291,7 +374,7 @@ TEST_F(SessionTest, AStepThatResumesAfterItsSessionIsGoneSendsNothingMore) {
         SCOPED_TRACE(c.name);
         keychain.values.insert("auth.token", savedToken);
         if (!c.tokenSaved) keychain.values.remove("auth.token");
-        HeldCredentialStore held(keychain, c.heldCredential);
+        HeldCredentialStore held(keychain, c.heldCredential, c.holdsReadsOnly);
         auto doomed = std::make_unique<ApiSession>(settings.store, held);
         bool ended = false;
         runDetached([](ApiSession& s, QString url, bool& ended, const Case& c) -> QCoro::Task<void> {

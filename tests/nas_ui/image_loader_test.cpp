@@ -1,3 +1,4 @@
+#include "support/qt_message_watch.h"
 #include "support/run_task.h"
 #include "testserver/test_server.h"
 #include "ui_fixture.h"
@@ -241,6 +242,20 @@ TEST_F(ImageLoaderTest, BoundedConcurrencySharedJobsAndCancellation) {
     nas::test::spinFor(100ms);
     EXPECT_EQ(delivered, 2);  // width 11 (the remaining view) and width 13
     EXPECT_LE(loader->networkRequests(), 3);
+}
+
+// A view that goes before its image is refused: the refusal is on its way when the head comes, and an abort on top
+// of it fails the reply a second time.
+TEST_F(ImageLoaderTest, AGivenUpLoadThatIsRefusedEndsWithoutASecondFailure) {
+    nas::test::QtMessageWatch failedTwice(nas::test::kReplyFailedTwice);
+    auto loader = makeLoader();
+    for (int width : {21, 22, 23, 24, 25, 26}) loader->load(QUrl(server.url("/private.png")), {}, width, [](const QImage&) {}).reset();
+    EXPECT_EQ(loader->cancelled(), 6);
+    ASSERT_TRUE(nas::test::spinUntil([&] { return loader->running() == 0; }, 5s));
+    nas::test::spinFor(100ms);
+    EXPECT_EQ(failedTwice.count(), 0);
+    // The loader still loads.
+    EXPECT_FALSE(loadAndWait(*loader, server.url("/img.png"), 0).isNull());
 }
 
 TEST_F(ImageLoaderTest, CoverImageStates) {

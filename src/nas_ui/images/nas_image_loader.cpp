@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/client_headers.h"
+#include "core/reply_abort.h"
 #include "core/url_origin.h"
 
 #include <QBuffer>
@@ -94,7 +95,7 @@ NasImageLoader::NasImageLoader(std::function<Session()> session, Options options
 
 NasImageLoader::~NasImageLoader() {
     for (const auto& job : jobs_) {
-        if (job->reply) job->reply->abort();
+        abortUnlessFailing(job->reply);
     }
 }
 
@@ -178,7 +179,7 @@ void NasImageLoader::start(const std::shared_ptr<Job>& job) {
     job->reply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, job, reply] {
         job->headIn = true;
-        if (job->abandoned) reply->abort();
+        if (job->abandoned) abortUnlessFailing(reply);
         else cutOffIfTooLong(job, reply);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, job, reply] { cutOffIfTooLong(job, reply); });
@@ -190,7 +191,7 @@ void NasImageLoader::cutOffIfTooLong(const std::shared_ptr<Job>& job, QNetworkRe
     const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
     if ((declared.isValid() && declared.toLongLong() > options_.maxBodyBytes) || reply->bytesAvailable() > options_.maxBodyBytes) {
         job->tooLong = true;
-        reply->abort();  // finishes the reply, which then fails the load
+        abortUnlessFailing(reply);  // finishes the reply, which then fails the load
     }
 }
 
@@ -235,7 +236,7 @@ void NasImageLoader::drop(const QString& key, quint64 waiterId) {
     if (!job->started) {
         std::erase(queue_, job);
     } else if (job->reply && job->headIn) {
-        job->reply->abort();
+        abortUnlessFailing(job->reply);
     } else if (job->reply) {
         // Aborting a request that the network manager has taken but not yet answered can leave its connection
         // to the server stuck for good: every later request to that server then waits until it times out. The

@@ -163,23 +163,37 @@ TEST_F(StartupTest, A401WhileSignedInReturnsToTheSignInPage) {
     EXPECT_EQ(root->home(), Home::signIn);
 }
 
-TEST_F(StartupTest, ASignInAfterTheServerDroppedTheSessionReturnsToTheAppTheUserWasIn) {
+TEST_F(StartupTest, AServerThatDroppedTheSessionCostsTheUserNothingOrReturnsToTheAppAfterASignIn) {
     server.createUser("ann", "pw-ann-123", true);
     auto* shell = startSignedIn();
     ASSERT_TRUE(shell);
     shell->open(QStringLiteral("monitor"));
-    const auto signedInAgain = [&](QPointer<QWidget> before) {
-        return spinUntil([&] { return root->home() == Home::signedIn && root->homePage() != before; });
-    };
-
-    // The server restarts and forgets its tokens: the remembered password signs back in, into the same app.
-    QPointer<QWidget> previous = root->homePage();
-    {
+    const auto forgetTokens = [&] {
         std::lock_guard lock(server.state().mutex);
         server.state().tokens.clear();
+    };
+
+    // The server restarts and forgets its tokens: the remembered password signs back in, and the window stays.
+    QPointer<QWidget> previous = root->homePage();
+    forgetTokens();
+    EXPECT_NO_THROW(runTask(session->client().healthCheck()));
+    spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(root->home(), Home::signedIn);
+    EXPECT_EQ(root->homePage(), previous.data());
+
+    // When the password no longer works either, the sign-in page comes; signing in there returns to the same app.
+    forgetTokens();
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().setPassword(server.state().users.at("ann"), "pw-ann-456");
     }
     EXPECT_THROW(runTask(session->client().healthCheck()), ApiError);
-    ASSERT_TRUE(signedInAgain(previous));
+    ASSERT_TRUE(spinUntil([&] { return root->home() == Home::signIn && loginPage(); }));
+    settle(*loginPage());
+    loginPage()->userField()->setText("ann");
+    loginPage()->passwordField()->setText("pw-ann-456");
+    runTask(loginPage()->submit());
+    ASSERT_TRUE(spinUntil([&] { return root->home() == Home::signedIn && root->homePage() != previous; }));
     shell = qobject_cast<AppShell*>(root->homePage());
     ASSERT_TRUE(shell);
     EXPECT_EQ(shell->currentAppId(), QStringLiteral("monitor"));
@@ -187,7 +201,11 @@ TEST_F(StartupTest, ASignInAfterTheServerDroppedTheSessionReturnsToTheAppTheUser
     // Signing out oneself and in again starts at home.
     runTask(session->logout());
     ASSERT_EQ(root->home(), Home::signIn);
-    signInThroughThePage();
+    settle(*loginPage());
+    loginPage()->userField()->setText("ann");
+    loginPage()->passwordField()->setText("pw-ann-456");
+    runTask(loginPage()->submit());
+    ASSERT_TRUE(spinUntil([&] { return root->home() == Home::signedIn && root->homePage(); }));
     shell = qobject_cast<AppShell*>(root->homePage());
     ASSERT_TRUE(shell);
     EXPECT_EQ(shell->currentAppId(), AppPageTable::kHome);

@@ -101,28 +101,28 @@ TEST_F(MusicAdapterTest, AnswersOfEveryShape) {
             EXPECT_TRUE(answer.message.value_or("").startsWith(c.message)) << c.name << ": " << answer.message.value_or("").toStdString();
         }
     }
-    // The 401 had the session check its sign-in, which the server still accepts: the user stays signed in.
-    ASSERT_TRUE(spinUntil([&] { return !requestsTo("/health").empty(); }));
+    // The 401 had the session sign in anew once and send the request again (refused again): the user stays signed in.
+    EXPECT_EQ(requestsTo("/api/v1/auth/login").size(), 1u);
+    EXPECT_EQ(requestsTo("/compat/list").size(), std::size(cases) + 1);
     server.clearKnobs();
     EXPECT_TRUE(runTask(service.apiPost("/api/music/list", Json{{"page", 1}}, AnswerShape::object)).isSuccess);
     EXPECT_TRUE(session->loggedIn());
 }
 
-TEST_F(MusicAdapterTest, ASignInTheServerNoLongerKnowsEndsAsEverywhereElse) {
+TEST_F(MusicAdapterTest, ASignInTheServerNoLongerKnowsIsRenewedAsEverywhereElse) {
     // The server restarted and forgot every sign-in.
     server.clearRequests();
+    const QString before = session->token().value_or(QString());
     {
         std::lock_guard lock(server.state().mutex);
         server.state().tokens.clear();
     }
-    const auto refused = post("/api/music/list");
-    EXPECT_FALSE(refused.isSuccess);
-    EXPECT_FALSE(refused.message.value_or("").isEmpty());
-    EXPECT_FALSE(refused.message.value_or("").startsWith("Bad state")) << refused.message.value_or("").toStdString();
-    // The session's own check finds it refused too and ends the sign-in, so the sign-in page can take over.
-    ASSERT_TRUE(spinUntil([&] { return !session->loggedIn(); }));
-    EXPECT_FALSE(session->token().has_value());
-    EXPECT_EQ(requestsTo("/health").size(), 1u);
+    // The session signs in anew with the saved password and the request goes again, as on the session's own client.
+    EXPECT_TRUE(post("/api/music/list").isSuccess);
+    EXPECT_TRUE(session->loggedIn());
+    EXPECT_NE(session->token().value_or(QString()), before);
+    EXPECT_EQ(requestsTo("/api/v1/auth/login").size(), 1u);
+    EXPECT_EQ(requestsTo("/compat/list").size(), 2u);
 }
 
 TEST_F(MusicAdapterTest, NoAddressNoTokenAndAStalledHead) {
@@ -135,7 +135,7 @@ TEST_F(MusicAdapterTest, NoAddressNoTokenAndAStalledHead) {
     post("/api/music/list");
     ASSERT_EQ(requestsTo("/compat/list").size(), 1u);
     EXPECT_EQ(requestsTo("/compat/list")[0].header("Authorization"), "");
-    EXPECT_TRUE(requestsTo("/health").empty());  // refused without a token: no sign-in to check
+    EXPECT_TRUE(requestsTo("/api/v1/auth/login").empty());  // refused without a token: no sign-in to renew
 
     // No server address: nothing is sent.
     signedOut.configure(QStringLiteral("  "));

@@ -4,6 +4,7 @@
 #include "core/client_headers.h"
 #include "core/reply_transport_error.h"
 #include "core/platform/native_dialogs.h"
+#include "core/reply_abort.h"
 #include "core/url_origin.h"
 #include "nas_core/api/errors.h"
 
@@ -146,7 +147,7 @@ QCoro::Task<void> PhotoDownload::download(QUrl url, QUrl origin, QMap<QString, Q
         });
         QObject::connect(&stall, &QTimer::timeout, r, [&stalled, r] {
             stalled = true;
-            r->abort();
+            abortUnlessFailing(r);
         });
         stall.start(options.stallTimeout);
 

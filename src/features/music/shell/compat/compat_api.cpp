@@ -1,15 +1,15 @@
 #include "features/music/shell/compat/compat_api.h"
 
+#include "core/api_session.h"
 #include "core/http_transport.h"
 #include "features/music/shell/compat/music_session.h"
-#include "features/music/shell/compat/music_sign_in_check.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "nas_core/api/off_thread_call.h"
+#include "nas_core/api/renewing_transport.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/api/json/percent_encoding.h"
-#include "nas_core/detached_task.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -106,7 +106,8 @@ QCoro::Task<Json> CompatApi::send(QString method, QString path, std::optional<Js
     const bool get = method.toUpper() == QLatin1String("GET");
     std::optional<QByteArray> payload;
     if (!get && target.body) payload = writeJsonBytes(*target.body);
-    const std::shared_ptr<HttpTransport> carrier = transport();
+    // A refused token has the session sign in anew and the request sent again, as on its own client.
+    const TransportPtr carrier = withRenewalOf(musicSession().clientPtr()->transport(), transport());
     QCoro::Task<nas::ApiResponse> exchange = carrier->send(get ? QStringLiteral("GET") : QStringLiteral("POST"), uri,
                                                          std::move(headers), std::move(payload),
                                                          SendLimits{kMaxAnswerBytes});
@@ -115,8 +116,6 @@ QCoro::Task<Json> CompatApi::send(QString method, QString path, std::optional<Js
     std::optional<Json> value;
     co_await nas::readAnswer(std::move(answer), [&value](const nas::ApiResponse& r) { value = decodeAnswer(r.body()); });
     if (status < 400) co_return value ? std::move(*value) : Json::object();
-    // The request still fails as it is; whether the sign-in itself is over is the session's to find out.
-    if (status == 401 && !authorisation.empty()) runDetached(checkMusicSignInAfterRefusal());
     if (value && value->is_object()) {
         const auto it = value->find("message");
         if (it != value->end() && !it->is_null()) throw CompatError(lenient::jsonText(*it));

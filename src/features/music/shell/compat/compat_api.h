@@ -33,8 +33,8 @@ struct CompatTarget {
 
 // The music area's only road to the server: rewrites "/api/music/..." paths onto "/api/v1/music/compat/...", adds
 // the session's bearer token and sends the request with the shared transport (time-outs, no redirects, an answer
-// cap). A 401 fails the request like any other error; when the request carried the token, the session is asked to
-// check its sign-in (music_sign_in_check.h).
+// cap). A refused token has the session sign in anew and the request sent once more; a refusal after that fails
+// the request like any other error.
 class CompatApi {
 public:
     static constexpr std::chrono::seconds kTimeout{30};

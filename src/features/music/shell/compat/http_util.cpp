@@ -1,5 +1,6 @@
 #include "features/music/shell/compat/http_util.h"
 
+#include "core/reply_abort.h"
 #include "nas_core/api/json/json_parse.h"
 
 #include <QNetworkAccessManager>
@@ -55,7 +56,7 @@ QCoro::Task<HttpResult> HttpUtil::get(QString url, QMap<QString, QString> header
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(manager().get(request), [](QNetworkReply* r) { r->deleteLater(); });
     // A body past the limit is not read on: the answer is dropped.
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [r = reply.get()](qint64 received, qint64 total) {
-        if (received > kMaxBodyBytes || total > kMaxBodyBytes) r->abort();
+        if (received > kMaxBodyBytes || total > kMaxBodyBytes) abortUnlessFailing(r);
     });
     co_await qCoro(reply.get()).waitForFinished();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

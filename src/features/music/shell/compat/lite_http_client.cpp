@@ -2,6 +2,7 @@
 
 #include "core/coalesced_wake.h"
 #include "core/log_redaction.h"
+#include "core/reply_abort.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,7 +29,7 @@ public:
         _timer.setSingleShot(true);
         connect(&_timer, &QTimer::timeout, this, [this] {
             _stalled = true;
-            if (_reply) _reply->abort();
+            abortUnlessFailing(_reply);
         });
         connect(_reply, &QNetworkReply::metaDataChanged, this, &ReplyStream::onProgress);
         connect(_reply, &QNetworkReply::readyRead, this, &ReplyStream::onProgress);
@@ -39,13 +40,13 @@ public:
             progressed();
         });
         if (_token) connect(_token.get(), &CancelToken::cancelled, this, [this] {
-            if (_reply && !_reply->isFinished()) _reply->abort();
+            abortUnlessFailing(_reply);
         });
         _timer.start(head);
     }
     ~ReplyStream() override {
         if (!_reply) return;
-        if (!_reply->isFinished()) _reply->abort();
+        abortUnlessFailing(_reply);
         _reply->deleteLater();
     }
 
@@ -69,7 +70,7 @@ public:
 
     void close() {
         _timer.stop();
-        if (_reply && !_reply->isFinished()) _reply->abort();
+        abortUnlessFailing(_reply);
     }
 
     // Completes after the next sign of progress (head, bytes, end, cancel).

@@ -1,0 +1,141 @@
+// The started window when the server restarts and forgets its sessions: the session signs in again by itself and
+// nothing on screen is built anew, so every app keeps its page, what was set on it and its scroll place, wide and
+// narrow, in either language; and while the server is gone no reply is failed twice.
+#include "nas_core/i18n.h"
+#include "shell/app_shell.h"
+#include "startup_fixture.h"
+#include "support/qt_message_watch.h"
+
+#include <QPointer>
+#include <QScrollBar>
+
+namespace nas::frame_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SessionRenewalWindowTest : public AppWindowFixture {
+protected:
+    void TearDown() override {
+        AppWindowFixture::TearDown();
+        I18n::instance().reset();
+    }
+
+    // What a server restart does to the sessions it gave.
+    void serverForgetsItsSessions() {
+        std::lock_guard lock(server.state().mutex);
+        server.state().tokens.clear();
+    }
+};
+
+// Every widget on screen under `page`: a page built anew replaces them all.
+std::vector<QPointer<QWidget>> shownWidgets(QWidget* page) {
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget* child : page->findChildren<QWidget*>())
+        if (child->isVisible()) shown.emplace_back(child);
+    return shown;
+}
+
+// Whether a loading sign shows under `page` (its first answers are still awaited).
+bool loadingShown(QWidget* page) {
+    for (QWidget* child : page->findChildren<QWidget*>())
+        if (child->isVisible() && (child->inherits("nas::ui::NasLoading") || child->inherits("nas::ui::NasSpinner"))) return true;
+    return false;
+}
+
+// Waits until what is on screen under `page` has stopped changing and shows no loading sign (its loads answered),
+// and returns it.
+std::vector<QPointer<QWidget>> settledWidgets(QWidget* page) {
+    std::vector<QPointer<QWidget>> shown = shownWidgets(page);
+    spinUntil([&] {
+        spinFor(250ms);
+        std::vector<QPointer<QWidget>> now = shownWidgets(page);
+        const bool same = now == shown && !loadingShown(page);
+        shown = std::move(now);
+        return same;
+    });
+    return shown;
+}
+
+// The first vertical scroll bar on screen under `page` that can move.
+QScrollBar* movableScrollBar(QWidget* page) {
+    for (QScrollBar* bar : page->findChildren<QScrollBar*>())
+        if (bar->isVisible() && bar->orientation() == Qt::Vertical && bar->maximum() > 0) return bar;
+    return nullptr;
+}
+
+TEST_F(SessionRenewalWindowTest, EveryAppKeepsItsPageAndScrollPlaceWhenTheServerForgetsTheSession) {
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    QWidget* window = root->window();
+    const struct {
+        int width;
+        const char* locale;
+    } passes[] = {{1200, "zh-CN"}, {420, "en-US"}};
+    for (const auto& pass : passes) {
+        runTask(setLocale(QLatin1String(pass.locale), settings.store));
+        window->resize(pass.width, 800);
+        for (const QString& app : AppShell::shellIds()) {
+            SCOPED_TRACE(std::to_string(pass.width) + " " + pass.locale + " " + app.toStdString());
+            shell->open(app);
+            QPointer<QWidget> page = shell->pageFor(app);
+            ASSERT_TRUE(page);
+            settledWidgets(page);
+            QPointer<QScrollBar> bar = movableScrollBar(page);
+            const int place = bar ? bar->maximum() / 2 + 1 : 0;
+            if (bar) bar->setValue(place);
+            const std::vector<QPointer<QWidget>> before = settledWidgets(page);
+            QStringList names;
+            for (const QPointer<QWidget>& widget : before) names << QString::fromLatin1(widget->metaObject()->className()) + " " + widget->objectName();
+            const QString token = session->token().value_or(QString());
+
+            serverForgetsItsSessions();
+            // Refused with the old token, then sent again once the session has signed in anew; the page's own
+            // requests meanwhile go the same way.
+            EXPECT_NO_THROW(runTask(session->client().tasksList()));
+            EXPECT_NE(session->token().value_or(QString()), token);
+            spinFor(300ms);
+
+            EXPECT_EQ(root->home(), Home::signedIn);
+            EXPECT_EQ(root->homePage(), shell) << "the window was built anew";
+            EXPECT_EQ(shell->effectiveAppId(), app);
+            EXPECT_EQ(shell->pageFor(app), page.data()) << "the app's page was built anew";
+            QStringList gone;
+            for (std::size_t i = 0; i < before.size(); ++i)
+                if (!before[i] || !before[i]->isVisible()) gone << names[qsizetype(i)];
+            EXPECT_TRUE(gone.isEmpty()) << "of " << before.size() << " widgets on screen: " << gone.join(", ").toStdString();
+            if (bar) EXPECT_EQ(bar->value(), place);
+        }
+    }
+}
+
+TEST_F(SessionRenewalWindowTest, AServerThatGoesAwayFailsNoReplyTwice) {
+    test::QtMessageWatch failedTwice(test::kReplyFailedTwice);
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    QWidget* window = root->window();
+    const QStringList apps = AppShell::shellIds();
+    for (const QString& app : apps) {
+        shell->open(app);
+        spinFor(150ms);
+    }
+    // The server restarts (its sessions forgotten) while the apps load, then goes away.
+    serverForgetsItsSessions();
+    for (const QString& app : apps) {
+        shell->open(app);
+        spinFor(100ms);
+    }
+    server.stop();
+    for (int width : {1200, 420}) {
+        window->resize(width, 800);
+        for (const QString& app : apps) {
+            shell->open(app);
+            spinFor(200ms);
+        }
+    }
+    EXPECT_EQ(failedTwice.count(), 0);
+    EXPECT_EQ(root->homePage(), shell);
+}
+
+}  // namespace
+}  // namespace nas::frame_test
