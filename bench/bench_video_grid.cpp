@@ -24,6 +24,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -78,14 +79,17 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
         QScrollBar* bar = view->grid()->verticalScrollBar();
         nas::bench::LoopProbe probe;
         qint64 slowestFrameUs = 0, frames = 0;
+        std::vector<qint64> frameCpuNs;
         QElapsedTimer whole, frame;
         whole.start();
         // 4,000 px a frame: a fast steady fling; at the end of what is loaded the next page is waited for.
         while (true) {
             if (whole.elapsed() > 1'200'000) return failBench(state, "the grid did not reach its end within 20 minutes");
             frame.start();
+            const qint64 cpuBefore = nas::bench::threadCpuNs();
             bar->setValue(std::min(bar->maximum(), bar->value() + 4000));
             view->grid()->viewport()->repaint();
+            frameCpuNs.push_back(nas::bench::threadCpuNs() - cpuBefore);
             slowestFrameUs = std::max(slowestFrameUs, frame.nsecsElapsed() / 1000);
             ++frames;
             nas::bench::waitUntil([] { return false; }, 1ms);
@@ -133,6 +137,10 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
         state.counters["frames"] = double(frames);
         nas::bench::reportStall(state, "longest_stall_ms", probe.stats());
         state.counters["slowest_frame_ms"] = double(slowestFrameUs) / 1000.0;
+        // The UI thread's own CPU per frame (scrolled and painted): what the wall clock shows less the scheduler.
+        std::sort(frameCpuNs.begin(), frameCpuNs.end());
+        state.counters["frame_cpu_p50_ms"] = frameCpuNs.empty() ? 0 : double(frameCpuNs[frameCpuNs.size() / 2]) / 1e6;
+        state.counters["frame_cpu_max_ms"] = frameCpuNs.empty() ? 0 : double(frameCpuNs.back()) / 1e6;
         state.counters["pick_all_ms"] = double(pickMs);
         state.counters["image_cache_mib"] = double(cacheBytes) / 1048576.0;
         state.counters["rss_growth_mib"] = growth / 1048576.0;

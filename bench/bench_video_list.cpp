@@ -72,7 +72,7 @@ void BM_LoopStallWhileReadingOffThread(benchmark::State& state) {
     nas::bench::GapStats stalls;
     for (auto _ : state) {
         nas::bench::LoopProbe probe;
-        const auto page = nas::test::runTask(nas::videoListOffThread(client, QStringLiteral("lib-jp"), 2000));
+        const auto page = nas::test::runTask(client.videoList(QStringLiteral("lib-jp"), 2000));
         if (page.items.size() != 2000u) return nas::bench::failBench(state, "the server did not answer 2,000 items");
         stalls.merge(probe.stats());
     }

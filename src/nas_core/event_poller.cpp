@@ -1,6 +1,6 @@
 #include "nas_core/event_poller.h"
 
-#include "nas_core/api/off_thread_call.h"
+#include "nas_core/api/answer_reader.h"
 #include "nas_core/api/api_error.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"

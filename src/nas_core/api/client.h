@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_core/api/api_error.h"
+#include "nas_core/api/answer_reader.h"
 #include "nas_core/api/api_request.h"
 #include "nas_core/api/models/video_catalogue.h"
 #include "nas_core/api/record.h"
@@ -148,9 +149,12 @@ public:
     // The value when it is a JSON object, else an empty object. Taken by value: a decoded answer is moved, not copied.
     static Json _asMap(Json value);
 
+    // Runs one request and returns the answer undecoded; raises ApiError outside 200..299.
+    QCoro::Task<ApiResponse> _send(ApiRequest request) const { return send(_ctx, std::move(request)); }
     // Runs one request and returns the decoded JSON object (empty when the answer is not an object).
     QCoro::Task<Json> callJson(ApiRequest request) const { return execute(_ctx, std::move(request)); }
-    // Runs one request and reads the answer with the record's reader.
+    // Runs one request and reads the answer with the record's reader, off the caller's thread when it is long
+    // (readAnswer); what the reader raises comes back to the caller.
     template <RecordType R>
     QCoro::Task<R> callRecord(ApiRequest request) const { return executeRecord<R>(_ctx, std::move(request)); }
 
@@ -563,11 +567,14 @@ private:
 
     static QUrl buildUri(const Context& ctx, const QString& path, const Query& query);
     static QCoro::Task<Headers> buildHeaders(ContextPtr ctx, bool jsonBody, bool binaryBody);
+    static QCoro::Task<ApiResponse> send(ContextPtr ctx, ApiRequest request);
     static QCoro::Task<Json> execute(ContextPtr ctx, ApiRequest request);
     template <RecordType R>
     static QCoro::Task<R> executeRecord(ContextPtr ctx, ApiRequest request) {
-        const Json object = co_await execute(std::move(ctx), std::move(request));
-        co_return R::fromJson(object);
+        ApiResponse response = co_await send(std::move(ctx), std::move(request));
+        std::optional<R> record;
+        co_await readAnswer(std::move(response), [&record](const ApiResponse& answer) { record.emplace(R::fromJson(_asMap(_decode(answer)))); });
+        co_return std::move(*record);
     }
 
     ContextPtr _ctx;

@@ -1,6 +1,5 @@
 #include "nas_core/api/client.h"
 
-#include "nas_core/api/off_thread_call.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/percent_encoding.h"
@@ -69,7 +68,7 @@ Json ApiClient::_decode(const ApiResponse& response) {
 
 Json ApiClient::_asMap(Json value) { return value.is_object() ? std::move(value) : Json::object(); }
 
-QCoro::Task<Json> ApiClient::execute(ContextPtr ctx, ApiRequest request) {
+QCoro::Task<ApiResponse> ApiClient::send(ContextPtr ctx, ApiRequest request) {
     request.throwIfInvalid();
     const QUrl uri = buildUri(*ctx, request.pathText(), request.queryItems());
     // Encode before anything goes out: a NaN in a body fails the call here.
@@ -78,8 +77,13 @@ QCoro::Task<Json> ApiClient::execute(ContextPtr ctx, ApiRequest request) {
     else if (request.hasJsonBody()) body = writeJsonBytes(*request.json());
     Headers headers = co_await buildHeaders(ctx, request.hasJsonBody(), request.hasBytesBody());
     ApiResponse response = co_await ctx->transport->send(request.method(), uri, std::move(headers), std::move(body), request.limits());
-    // A status outside 200..299 raises here, on the caller's thread; a long answer is decoded on a worker.
+    // A status outside 200..299 raises here, on the caller's thread, before anything reads the body.
     if (response.status() < 200 || response.status() >= 300) throw ApiError::from(response);
+    co_return response;
+}
+
+QCoro::Task<Json> ApiClient::execute(ContextPtr ctx, ApiRequest request) {
+    ApiResponse response = co_await send(std::move(ctx), std::move(request));
     Json object;
     co_await readAnswer(std::move(response), [&object](const ApiResponse& answer) { object = _asMap(_decode(answer)); });
     co_return object;

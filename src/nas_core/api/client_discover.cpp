@@ -1,6 +1,5 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/discover.h"
-#include "nas_core/api/off_thread_call.h"
 
 namespace nas {
 
@@ -9,19 +8,18 @@ QCoro::Task<DiscoverCatalogResponse> ApiClient::discoverCatalog(const QString& k
                                                                 std::optional<qint64> yearFrom, std::optional<qint64> yearTo,
                                                                 std::optional<QString> language, std::optional<QString> sort,
                                                                 std::optional<QString> country, std::optional<double> minVote) const {
-    // A page of cards is read on a worker thread: the discover page's first answers arrive while it is painted.
-    return callRecordOffThread<DiscoverCatalogResponse>(
-        *this, ApiRequest::get("/api/v1/discover/catalog")
-                   .query("kind", kind).query("media", media).query("page", page)
-                   .query("genre", genre).query("year", year).query("yearFrom", yearFrom)
-                   .query("yearTo", yearTo).query("language", language).query("sort", sort)
-                   .query("country", country).query("minVote", minVote));
+    return callRecord<DiscoverCatalogResponse>(
+        ApiRequest::get("/api/v1/discover/catalog")
+            .query("kind", kind).query("media", media).query("page", page)
+            .query("genre", genre).query("year", year).query("yearFrom", yearFrom)
+            .query("yearTo", yearTo).query("language", language).query("sort", sort)
+            .query("country", country).query("minVote", minVote));
 }
 
 QCoro::Task<DiscoverCatalogResponse> ApiClient::discoverSearch(const QString& q, std::optional<QString> media) const {
     // Search results have no further pages.
-    return callRecordOffThread<DiscoverCatalogResponse>(
-        *this, ApiRequest::get("/api/v1/discover/search").query("q", q).query("media", media).query("page", "1"));
+    return callRecord<DiscoverCatalogResponse>(
+        ApiRequest::get("/api/v1/discover/search").query("q", q).query("media", media).query("page", "1"));
 }
 
 QCoro::Task<Json> ApiClient::discoverGenres(const QString& media) const {

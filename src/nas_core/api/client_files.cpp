@@ -1,6 +1,5 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/files.h"
-#include "nas_core/api/off_thread_call.h"
 
 namespace nas {
 
@@ -9,8 +8,7 @@ QCoro::Task<FilesRootsResponse> ApiClient::filesRoots() const {
 }
 
 QCoro::Task<FilesListResponse> ApiClient::filesList(const QString& path) const {
-    // A folder can hold tens of thousands of entries: they are read off the event loop.
-    return callRecordOffThread<FilesListResponse>(*this, ApiRequest::get("/api/v1/files/list").query("path", path));
+    return callRecord<FilesListResponse>(ApiRequest::get("/api/v1/files/list").query("path", path));
 }
 
 QCoro::Task<Json> ApiClient::filesSearch(const QString& q) const { return callJson(ApiRequest::get("/api/v1/files/search").query("q", q)); }

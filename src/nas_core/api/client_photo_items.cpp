@@ -1,13 +1,12 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_items.h"
-#include "nas_core/api/off_thread_call.h"
 
 namespace nas {
 
 QCoro::Task<PhotoTimelineResponse> ApiClient::photoTimeline(qint64 limit, std::optional<bool> favorite,
                                                             std::optional<QString> order,
                                                             std::optional<QString> cursor) const {
-    return callRecordOffThread<PhotoTimelineResponse>(*this, ApiRequest::get("/api/v1/photo/timeline")
+    return callRecord<PhotoTimelineResponse>(ApiRequest::get("/api/v1/photo/timeline")
                                                                  .flagQuery("favorite", favorite)
                                                                  .query("order", order)
                                                                  .query("cursor", cursor)
@@ -17,7 +16,7 @@ QCoro::Task<PhotoTimelineResponse> ApiClient::photoTimeline(qint64 limit, std::o
 QCoro::Task<PhotoTimelineResponse> ApiClient::photoSearch(std::optional<QString> cursor, qint64 limit,
                                                           const QString& order, std::optional<QString> q,
                                                           std::optional<qint64> from, std::optional<qint64> to) const {
-    return callRecordOffThread<PhotoTimelineResponse>(*this, ApiRequest::get("/api/v1/photo/search")
+    return callRecord<PhotoTimelineResponse>(ApiRequest::get("/api/v1/photo/search")
                                                                  .query("q", q)
                                                                  .query("from", from)
                                                                  .query("to", to)
@@ -27,12 +26,11 @@ QCoro::Task<PhotoTimelineResponse> ApiClient::photoSearch(std::optional<QString>
 }
 
 QCoro::Task<PhotoFilterResponse> ApiClient::photoFilter(const PhotoFilterBody& body) const {
-    return callRecordOffThread<PhotoFilterResponse>(*this, ApiRequest::post("/api/v1/photo/filter").jsonBody(body.toJson()));
+    return callRecord<PhotoFilterResponse>(ApiRequest::post("/api/v1/photo/filter").jsonBody(body.toJson()));
 }
 
 QCoro::Task<PhotoHybridSearchResponse> ApiClient::photoSearchHybrid(qint64 limit, qint64 offset, const QString& q) const {
-    return callRecordOffThread<PhotoHybridSearchResponse>(*this, 
-        ApiRequest::get("/api/v1/photo/search/hybrid").query("q", q).query("offset", offset).query("limit", limit));
+    return callRecord<PhotoHybridSearchResponse>(ApiRequest::get("/api/v1/photo/search/hybrid").query("q", q).query("offset", offset).query("limit", limit));
 }
 
 QCoro::Task<Json> ApiClient::photoSearchSuggest(Json body) const {

@@ -1,6 +1,5 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/photo_report.h"
-#include "nas_core/api/off_thread_call.h"
 
 namespace nas {
 
@@ -9,9 +8,7 @@ QCoro::Task<PhotoYearReport> ApiClient::photoYearReport(qint64 year) const {
 }
 
 QCoro::Task<PhotoChapterBook> ApiClient::photoChapterBook(qint64 year) const {
-    // A page for every day of the year with photos: read off the event loop.
-    return callRecordOffThread<PhotoChapterBook>(*this,
-                                                 ApiRequest::get("/api/v1/photo/memories/chapters").query("year", year).query("locale", "zh-CN"));
+    return callRecord<PhotoChapterBook>(ApiRequest::get("/api/v1/photo/memories/chapters").query("year", year).query("locale", "zh-CN"));
 }
 
 }  // namespace nas

@@ -1,10 +1,9 @@
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_catalogue.h"
 #include "nas_core/api/models/video_items.h"
-#include "nas_core/api/off_thread_call.h"
-#include "nas_core/api/video_requests.h"
 
 namespace nas {
+namespace {
 
 ApiRequest videoListRequest(const std::optional<QString>& libraryId, qint64 limit, const VideoListOptions& o) {
     auto request = ApiRequest::get("/api/v1/video/list");
@@ -16,6 +15,8 @@ ApiRequest videoListRequest(const std::optional<QString>& libraryId, qint64 limi
     request.query("letter", o.letter).query("resolution", o.resolution).query("jpTag", o.jpTag).query("sourceId", o.sourceId);
     return request;
 }
+
+}  // namespace
 
 QCoro::Task<VideoListResponse> ApiClient::videoList(std::optional<QString> libraryId, qint64 limit,
                                                     const VideoListOptions& options) const {
@@ -34,9 +35,8 @@ QCoro::Task<VideoItem> ApiClient::videoItem(const QString& id) const {
     return callRecord<VideoItem>(ApiRequest::get("/api/v1/video/item").query("id", id));
 }
 
-// Every home row's items in one answer: read off the event loop.
 QCoro::Task<VideoHomeResponse> ApiClient::videoHome() const {
-    return callRecordOffThread<VideoHomeResponse>(*this, ApiRequest::get("/api/v1/video/home"));
+    return callRecord<VideoHomeResponse>(ApiRequest::get("/api/v1/video/home"));
 }
 
 QCoro::Task<VideoStatsResponse> ApiClient::videoStats() const {

@@ -8,12 +8,6 @@
 
 namespace nas {
 
-QCoro::Task<VideoListResponse> videoListOffThread(const ApiClient& client, std::optional<QString> libraryId, qint64 limit,
-                                                  const VideoListOptions& options) {
-    return callOffThread(client, videoListRequest(libraryId, limit, options),
-                         [](const Json& object) { return VideoListResponse::fromJson(object); });
-}
-
 VideoWorksAnswer readVideoWorksAnswer(Json answer) {
     VideoWorksAnswer out;
     const auto it = answer.find("items");

@@ -1,16 +1,12 @@
 #pragma once
 
-// The video answers that can hold thousands of items, decoded and read on a worker thread (see callOffThread).
+// The performer's works: an answer that can hold thousands of items, read off the caller's thread (see callOffThread).
 
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_catalogue.h"
 #include "nas_core/api/models/video_items.h"
 
 namespace nas {
-
-// videoList with the same query, read off the caller's thread.
-QCoro::Task<VideoListResponse> videoListOffThread(const ApiClient& client, std::optional<QString> libraryId, qint64 limit,
-                                                  const VideoListOptions& options = {});
 
 // The answer of videoJpActorWorks with its `items` read as VideoItems (up to 2000); `answer` holds the other members.
 // A missing `items` is an empty list; an element that is not a VideoItem fails the call.

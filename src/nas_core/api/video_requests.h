@@ -1,6 +1,6 @@
 #pragma once
 
-// Requests of the video operations whose answers can be large; the client and the worker-thread readers share them.
+// The request of the video operation whose answer the works reader reads; the client and that reader share it.
 
 #include "nas_core/api/api_request.h"
 #include "nas_core/api/models/video_catalogue.h"
@@ -8,7 +8,6 @@
 
 namespace nas {
 
-ApiRequest videoListRequest(const std::optional<QString>& libraryId, qint64 limit, const VideoListOptions& options);
 ApiRequest videoJpActorWorksRequest(const QString& name, const VideoJpActorFilter& filter, const std::optional<QString>& key);
 
 }  // namespace nas

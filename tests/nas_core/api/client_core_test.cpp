@@ -171,8 +171,8 @@ TEST(ClientOperation, ErrorsPropagateUnchanged) {
     }
 }
 
-// Answers past a few KiB are decoded on a worker, and list answers read into their records there: the same values
-// and the same errors as on the caller's thread.
+// Answers past a few KiB are decoded on a worker and read into their records there: the same values and the same
+// errors as on the caller's thread.
 
 struct NamedItem {
     QString id;
@@ -219,9 +219,32 @@ TEST(AnswerReader, LargeAnswersAreDecodedOnAWorkerIntoTheSameValues) {
         f.transport->respond(200, body);
         EXPECT_EQ(runTask(f.client.callRecord<NamedItem>(ApiRequest::get("/api/v1/x"))), (NamedItem{QStringLiteral("p1"), 42})) << size;
         f.transport->respond(200, body);
-        const ReadWhere read = runTask(callRecordOffThread<ReadWhere>(f.client, ApiRequest::get("/api/v1/x")));
+        const ReadWhere read = runTask(f.client.callRecord<ReadWhere>(ApiRequest::get("/api/v1/x")));
         EXPECT_EQ(read.item, (NamedItem{QStringLiteral("p1"), 42})) << size;
-        EXPECT_NE(read.thread, QThread::currentThread()) << "a list's record is read on a worker whatever its size";
+        EXPECT_EQ(read.thread == QThread::currentThread(), size <= kInlineAnswerBytes) << "a long answer's record is read on a worker";
+    }
+}
+
+struct NamedList {
+    std::vector<NamedItem> items;
+    NAS_RECORD(NamedList, field("items", &NamedList::items))
+};
+NAS_DEFINE_RECORD(NamedList)
+
+TEST(AnswerReader, ALongListKeepsItsOrderAndContent) {
+    for (const int count : {1, 100'000}) {
+        QByteArray body = R"({"items":[)";
+        for (int i = 0; i < count; ++i) body += (i ? "," : "") + QByteArray(R"({"id":"item-)") + QByteArray::number(count - i) + R"(","size":)" + QByteArray::number(i) + "}";
+        body += "]}";
+        FakeClient f;
+        f.transport->respond(200, body);
+        const NamedList list = runTask(f.client.callRecord<NamedList>(ApiRequest::get("/api/v1/x")));
+        ASSERT_EQ(list.items.size(), std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            if (list.items[i] == NamedItem{QStringLiteral("item-%1").arg(count - i), i}) continue;
+            ADD_FAILURE() << "item " << i << " of " << count << " is " << list.items[i].id.toStdString() << " " << list.items[i].size;
+            break;
+        }
     }
 }
 
@@ -249,17 +272,8 @@ TEST(AnswerReader, ErrorsAreTheSameOnEitherThread) {
             } catch (const ApiError& e) {
                 texts.push_back(e.toString().toStdString());
             }
-            f.transport->respond(c.status, padded(c.body, size));
-            try {
-                runTask(callRecordOffThread<NamedItem>(f.client, ApiRequest::get("/api/v1/x")));
-                ADD_FAILURE() << c.body << " " << size;
-            } catch (const RecordTypeError& e) {
-                texts.push_back(e.message().toStdString());
-            } catch (const ApiError& e) {
-                texts.push_back(e.toString().toStdString());
-            }
         }
-        ASSERT_EQ(texts.size(), 2 * std::size(kSizes)) << c.body;
+        ASSERT_EQ(texts.size(), std::size(kSizes)) << c.body;
         for (const std::string& text : texts) EXPECT_EQ(text, c.error);
     }
 }
@@ -274,20 +288,18 @@ TEST(AnswerReader, AnswersThatAreNotObjectsReadAsBeforeOnEitherThread) {
             EXPECT_EQ(runTask(f.client.callJson(ApiRequest::get("/api/v1/x"))), Json::object()) << size;
             f.transport->respond(200, body);
             EXPECT_THROW(runTask(f.client.callRecord<NamedItem>(ApiRequest::get("/api/v1/x"))), RecordTypeError) << size;
-            f.transport->respond(200, body);
-            EXPECT_THROW(runTask(callRecordOffThread<NamedItem>(f.client, ApiRequest::get("/api/v1/x"))), RecordTypeError) << size;
         }
     }
 }
 
 TEST(AnswerReader, WhatTheReaderRaisesComesBackToTheCaller) {
-    for (const ReadAnswerOn on : {ReadAnswerOn::bySize, ReadAnswerOn::worker}) {
+    for (const qsizetype size : kSizes) {
         QThread* readOn = nullptr;
-        EXPECT_THROW(runTask(readAnswer(ApiResponse(200, "{}"), [&](const ApiResponse& answer) {
+        EXPECT_THROW(runTask(readAnswer(ApiResponse(200, padded(R"({"a":1})", size)), [&](const ApiResponse& answer) {
                          readOn = QThread::currentThread();
                          answer.json().at("missing");
-                     }, on)), std::exception);
-        EXPECT_EQ(readOn == QThread::currentThread(), on == ReadAnswerOn::bySize);
+                     })), std::exception);
+        EXPECT_EQ(readOn == QThread::currentThread(), size <= kInlineAnswerBytes) << size;
     }
 }
 

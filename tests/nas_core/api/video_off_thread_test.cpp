@@ -40,7 +40,7 @@ TEST_F(VideoOffThread, UnauthorisedAnswerRaisesAfterTheHookAndNeverReaches) {
     qint64 hookStatus = 0;
     auto client = clientFor(QStringLiteral("expired-token"), [&](const ApiResponse& r) { hookStatus = r.status(); });
     try {
-        runTask(videoListOffThread(*client, std::nullopt, 24));
+        runTask(client->videoList(std::nullopt, 24));
         FAIL() << "no error";
     } catch (const ApiError& e) {
         EXPECT_TRUE(e.isUnauthorized());
@@ -51,7 +51,7 @@ TEST_F(VideoOffThread, UnauthorisedAnswerRaisesAfterTheHookAndNeverReaches) {
 TEST(VideoOffThreadErrors, ReadErrorsComeBackToTheCaller) {
     FakeClient fake;
     fake.transport->respond(200, R"({"items":[{"id":"x"}]})");
-    EXPECT_THROW(runTask(videoListOffThread(fake.client, std::nullopt, 24)), RecordTypeError);
+    EXPECT_THROW(runTask(fake.client.videoList(std::nullopt, 24)), RecordTypeError);
     fake.transport->respond(200, R"({"name":"N","items":"none"})");
     EXPECT_THROW(runTask(videoJpActorWorksOffThread(fake.client, QStringLiteral("N"))), RecordTypeError);
     fake.transport->respond(200, R"({"name":"N"})");
@@ -67,7 +67,7 @@ TEST(VideoOffThreadErrors, ReadErrorsComeBackToTheCaller) {
 TEST_F(VideoOffThread, ReadsTwoThousandItemsOfEachLargeList) {
     const auto works = runTask(videoJpActorWorksOffThread(*viewer, QString::fromUtf8(testserver::VideoLibrary::kBigPerformer)));
     EXPECT_EQ(works.items.size(), 2000u);
-    const auto page = runTask(videoListOffThread(*viewer, QStringLiteral("lib-jp"), 2000));
+    const auto page = runTask(viewer->videoList(QStringLiteral("lib-jp"), 2000));
     EXPECT_EQ(page.items.size(), 2000u);
 }
 

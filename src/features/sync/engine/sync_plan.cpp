@@ -1,6 +1,6 @@
 #include "features/sync/engine/sync_plan.h"
 
-#include "nas_core/api/off_thread_call.h"
+#include "nas_core/api/answer_reader.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"

@@ -169,7 +169,7 @@ QImage scaledArt(const QImage& art, const QSize& pixels) {
 
 void paintArt(QPainter& painter, const QRectF& area, const QImage* art, bool contain, const QString& title,
               const ui::NasColorScheme& colors, const QFont& base) {
-    painter.fillRect(area, colors.surfaceContainerHighestOrSurface());
+    const QColor ground = colors.surfaceContainerHighestOrSurface();
     if (art && !art->isNull()) {
         const QSizeF drawn = QSizeF(art->size()).scaled(area.size(), contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
         const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -179,9 +179,13 @@ void paintArt(QPainter& painter, const QRectF& area, const QImage* art, bool con
         QImage fitted = cut ? *art : scaledArt(*art, pixels);
         fitted.setDevicePixelRatio(ratio);
         const QSizeF shown = QSizeF(fitted.size()) / ratio;
-        painter.drawImage(QPointF(area.center().x() - shown.width() / 2, area.center().y() - shown.height() / 2), fitted);
+        const QRectF at(QPointF(area.center().x() - shown.width() / 2, area.center().y() - shown.height() / 2), shown);
+        // Opaque art over the whole area hides the ground: filling it too would cost as much as the picture.
+        if (fitted.hasAlphaChannel() || !at.contains(area)) painter.fillRect(area, ground);
+        painter.drawImage(at.topLeft(), fitted);
         return;
     }
+    painter.fillRect(area, ground);
     // The cover view's placeholder: the first letter of the title, else an image icon.
     if (!title.isEmpty()) {
         painter.setPen(colors.onSurfaceVariantOrOnSurface());

@@ -9,7 +9,7 @@
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_catalogue.h"
-#include "nas_core/api/video_large_lists.h"
+#include "nas_core/api/models/video_items.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -192,8 +192,7 @@ QCoro::Task<void> VideoImageLibraryPage::_load(bool reset, bool more) {
     VideoListResponse page;
     std::optional<QString> failure;
     try {
-        // Pages of 60 full items: read off the UI thread.
-        QCoro::Task<VideoListResponse> asking = videoListOffThread(*client, _libraryId, kPageSize, options);
+        QCoro::Task<VideoListResponse> asking = client->videoList(_libraryId, kPageSize, options);
         page = co_await std::move(asking);
     } catch (...) {
         failure = errorMessageOf(std::current_exception());

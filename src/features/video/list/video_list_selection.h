@@ -27,12 +27,15 @@ public:
         else
             add(id);
     }
-    // Picks exactly `ids`.
+    // Picks exactly `ids`. A grid's ids are distinct: then the list is shared, not copied, and each id is hashed once.
     void pickAll(const QStringList& ids) {
+        _set = QSet<QString>(ids.cbegin(), ids.cend());
+        if (_set.size() == ids.size()) {
+            _ids = ids;
+            return;
+        }
         _ids.clear();
         _set.clear();
-        _ids.reserve(ids.size());
-        _set.reserve(ids.size());
         for (const QString& id : ids) add(id);
     }
     void end() {
@@ -43,9 +46,9 @@ public:
 
 private:
     void add(const QString& id) {
-        if (_set.contains(id)) return;
+        const qsizetype before = _set.size();
         _set.insert(id);
-        _ids << id;
+        if (_set.size() != before) _ids << id;
     }
 
     bool _active = false;

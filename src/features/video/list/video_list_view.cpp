@@ -15,8 +15,8 @@
 #include "features/video/list/video_tool_button.h"
 #include "features/video/video_item_actions/video_item_actions.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/models/video_items.h"
 #include "nas_core/api/models/video_state.h"
-#include "nas_core/api/video_large_lists.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_core/settings_store.h"
@@ -425,8 +425,7 @@ QCoro::Task<void> VideoListView::openFilterSheet() {
         VideoListOptions newest;
         newest.sortBy = QStringLiteral("createTime");
         newest.sortOrder = QStringLiteral("desc");
-        // 200 items: read off the UI thread.
-        QCoro::Task<VideoListResponse> asking = videoListOffThread(*client, _config.scope.libraryId, kFilterSampleSize, newest);
+        QCoro::Task<VideoListResponse> asking = client->videoList(_config.scope.libraryId, kFilterSampleSize, newest);
         samples = VideoFilterSamples::of((co_await std::move(asking)).items);
     } catch (...) {
     }
@@ -481,7 +480,7 @@ QCoro::Task<void> VideoListView::load(bool more) {
     VideoListResponse page;
     std::optional<QString> failure;
     try {
-        QCoro::Task<VideoListResponse> asking = videoListOffThread(*client, _config.scope.libraryId, kPageSize, options);
+        QCoro::Task<VideoListResponse> asking = client->videoList(_config.scope.libraryId, kPageSize, options);
         page = co_await std::move(asking);
     } catch (...) {
         failure = errorMessageOf(std::current_exception());

@@ -129,6 +129,41 @@ TEST_F(VideoPosterCardTest, ProgressAndSelectionArePaintedOverTheArt) {
     EXPECT_TRUE(near(image.pixelColor((centre + QPointF(0, -12)).toPoint()), colors.primary)) << "a selected card shows the check in the middle";
 }
 
+// The ground under the art shows where the art leaves room (fan art kept whole in a wider card) or lets it through
+// (a picture with transparent parts), and nowhere under opaque art that covers the card.
+TEST_F(VideoPosterCardTest, TheArtsGroundShowsOnlyWhereTheArtLeavesIt) {
+    const ui::NasColorScheme& colors = ui::nasTheme(window.get()).colors;
+    const QColor ground = colors.surfaceContainerHighestOrSurface();
+    const auto art = [](QSize size, QColor color, QImage::Format format) {
+        QImage image(size, format);
+        image.fill(color);
+        return image;
+    };
+    const struct {
+        const char* what;
+        QImage art;
+        bool fanart;
+        QColor atTheTop;  // a pixel of the art area, under the corner badges and above the letterboxed art
+    } cases[] = {
+        {"opaque poster that covers the card", art({320, 480}, Qt::red, QImage::Format_RGB32), false, Qt::red},
+        {"fan art kept whole in a card of another shape", art({320, 40}, Qt::red, QImage::Format_RGB32), true, ground},
+        {"transparent picture", art({320, 480}, Qt::transparent, QImage::Format_ARGB32_Premultiplied), false, ground},
+    };
+    for (const auto& c : cases) {
+        VideoItem item = film();
+        const QRectF rect(0, 0, 160, videoPosterCardHeight(item, c.fanart, 160));
+        QImage image(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::blue);
+        QPainter painter(&image);
+        paintVideoPosterCard(painter, rect, item, {.fanart = c.fanart}, &c.art, false, colors, window->font());
+        painter.end();
+        const QRectF area = layoutVideoPosterCard(rect, item, {.fanart = c.fanart}, window->font()).art;
+        const QColor seen = image.pixelColor(QPoint(int(area.center().x()), int(area.top()) + 36));
+        EXPECT_LT(std::abs(seen.red() - c.atTheTop.red()) + std::abs(seen.green() - c.atTheTop.green()) + std::abs(seen.blue() - c.atTheTop.blue()), 40)
+            << c.what << ": " << seen.name().toStdString();
+    }
+}
+
 TEST_F(VideoPosterCardTest, TheHeroCardRunsMoreFromItsCornerAndOpensOtherwise) {
     int taps = 0, mores = 0;
     auto* hero = new VideoHeroCard(*session, film(), 400, [&] { ++taps; }, [&] { ++mores; }, &images, window.get());

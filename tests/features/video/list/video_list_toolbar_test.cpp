@@ -3,6 +3,7 @@
 #include "features/video/cards/video_poster_card.h"
 #include "features/video/list/video_list_card_actions.h"
 #include "features/video/list/video_list_look.h"
+#include "features/video/list/video_list_selection.h"
 #include "features/video/list/video_list_view.h"
 #include "features/video/list/video_scale_dialog.h"
 #include "features/video/list/video_selection_bar.h"
@@ -258,6 +259,20 @@ TEST_F(VideoListToolbarTest, SelectionModeTogglesCardsMarksThemAndSurvivesUntilC
     click(bar->findChild<ui::NasButton*>(QStringLiteral("videoSelectAll")));
     const int loaded = int(view->items().size());
     EXPECT_EQ(view->selection().count(), loaded);
+    QStringList listed;
+    for (const VideoItem& item : view->items()) listed << item.id;
+    EXPECT_EQ(view->selection().ids(), listed) << "all of the list, in its order";
+    // A tap after picking all lets that one go; marking then sends the rest in the list's order.
+    QTest::mouseClick(view->grid()->viewport(), Qt::LeftButton, {}, firstCell);
+    listed.removeOne(first.id);
+    EXPECT_EQ(view->selection().ids(), listed);
+    click(bar->findChild<ui::NasButton*>(QStringLiteral("videoSelectionUnwatched")));
+    ASSERT_TRUE(spinUntil([&] { return bodiesOf("/api/v1/video/watch").size() == 2; }));
+    Json sent = Json::array();
+    for (const QString& id : listed) sent.push_back(id.toStdString());
+    EXPECT_EQ(bodiesOf("/api/v1/video/watch").at(1)["ids"], sent);
+    QTest::mouseClick(view->grid()->viewport(), Qt::LeftButton, {}, firstCell);
+    EXPECT_EQ(view->selection().count(), loaded);
     view->reload();
     ASSERT_TRUE(spinUntil([&] { return !view->loading(); }));
     EXPECT_EQ(view->selection().count(), loaded) << "ids stay picked when their items are no longer loaded";
@@ -374,6 +389,42 @@ TEST_F(VideoListToolbarTest, ACancelledBatchScrapeSendsNothing) {
     click(dialog->findChild<ui::NasButton*>(QStringLiteral("videoBatchScrapeCancel")));
     spinFor(std::chrono::milliseconds(100));
     EXPECT_TRUE(bodiesOf("/api/v1/video/scrape/batch").empty());
+}
+
+TEST(VideoListSelection, PickingAllKeepsTheListsOrderOnceEach) {
+    const struct {
+        QStringList ids;
+        QStringList picked;
+    } cases[] = {
+        {{}, {}},
+        {{"a", "b", "c"}, {"a", "b", "c"}},
+        {{"b", "a", "b", "c", "a"}, {"b", "a", "c"}},
+    };
+    for (const auto& c : cases) {
+        VideoListSelection selection;
+        selection.startWith(QStringLiteral("z"));
+        selection.pickAll(c.ids);
+        EXPECT_EQ(selection.ids(), c.picked) << c.ids.join(u',').toStdString();
+        EXPECT_EQ(selection.count(), c.picked.size());
+        EXPECT_FALSE(selection.contains(QStringLiteral("z")));
+        for (const QString& id : c.picked) EXPECT_TRUE(selection.contains(id));
+    }
+}
+
+TEST(VideoListSelection, TogglesAfterPickingAll) {
+    VideoListSelection selection;
+    selection.startWith(QStringLiteral("a"));
+    selection.pickAll({"a", "b", "c"});
+    selection.toggle(QStringLiteral("b"));
+    EXPECT_EQ(selection.ids(), (QStringList{"a", "c"}));
+    EXPECT_FALSE(selection.contains(QStringLiteral("b")));
+    selection.toggle(QStringLiteral("b"));
+    EXPECT_EQ(selection.ids(), (QStringList{"a", "c", "b"})) << "picked again: last";
+    selection.toggle(QStringLiteral("d"));
+    EXPECT_EQ(selection.count(), 4);
+    selection.end();
+    EXPECT_FALSE(selection.active());
+    EXPECT_EQ(selection.count(), 0);
 }
 
 }  // namespace

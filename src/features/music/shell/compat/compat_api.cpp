@@ -4,7 +4,7 @@
 #include "core/http_transport.h"
 #include "features/music/shell/compat/music_session.h"
 #include "features/music/shell/compat/music_text_table.h"
-#include "nas_core/api/off_thread_call.h"
+#include "nas_core/api/answer_reader.h"
 #include "nas_core/api/renewing_transport.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"

@@ -1,6 +1,4 @@
-#include "nas_core/api/off_thread_call.h"
-
-#include "nas_core/api/json/json_writer.h"
+#include "nas_core/api/answer_reader.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -27,8 +25,8 @@ QThreadPool* answerReaders() {
     return pool;
 }
 
-QCoro::Task<void> readAnswer(ApiResponse response, std::function<void(const ApiResponse&)> read, ReadAnswerOn on) {
-    if (on == ReadAnswerOn::bySize && response.body().size() <= kInlineAnswerBytes) {
+QCoro::Task<void> readAnswer(ApiResponse response, std::function<void(const ApiResponse&)> read) {
+    if (response.body().size() <= kInlineAnswerBytes) {
         read(response);
         co_return;
     }
@@ -51,21 +49,4 @@ QCoro::Task<void> readAnswer(ApiResponse response, std::function<void(const ApiR
     if (error) std::rethrow_exception(error);
 }
 
-namespace off_thread_detail {
-
-QCoro::Task<ApiResponse> sendChecked(const ApiClient& client, ApiRequest request) {
-    // Everything taken from the client before the first suspension: the client may be replaced meanwhile.
-    request.throwIfInvalid();
-    const QUrl uri = client._uri(request.pathText(), request.queryItems());
-    std::optional<QByteArray> body;
-    if (request.hasBytesBody()) body = *request.bytes();
-    else if (request.hasJsonBody()) body = writeJsonBytes(*request.json());
-    const TransportPtr transport = client.transport();
-    Headers headers = co_await client._headers(request.hasJsonBody(), request.hasBytesBody());
-    ApiResponse response = co_await transport->send(request.method(), uri, std::move(headers), std::move(body), request.limits());
-    if (response.status() < 200 || response.status() >= 300) throw ApiError::from(response);
-    co_return response;
-}
-
-}  // namespace off_thread_detail
 }  // namespace nas
