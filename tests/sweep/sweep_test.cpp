@@ -145,9 +145,9 @@ protected:
             }
             // NAS_SWEEP_LIST=1 lists every finding on a line of its own, tab-separated, to update the table with.
             if (qEnvironmentVariableIsSet("NAS_SWEEP_LIST"))
-                std::fprintf(stderr, "SWEEP\t%s\t%d\t%s\t%s\t%s\t%s\t%s\t%s\n", qPrintable(place.page), place.width, qPrintable(place.language),
+                std::fprintf(stderr, "SWEEP\t%s\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", qPrintable(place.page), place.width, qPrintable(place.language),
                              qPrintable(place.scheme), qPrintable(f.check), qPrintable(f.widget), qPrintable(QString(f.text).replace(u'\n', u' ')),
-                             known ? "known" : "new");
+                             known ? "known" : "new", qPrintable(QString(f.detail).replace(u'\n', u' ')));
             if (!known)
                 ADD_FAILURE() << placeText(place).toStdString() << ": " << f.check.toStdString() << " in " << f.widget.toStdString() << " \""
                               << f.text.toStdString() << "\": " << f.detail.toStdString();
@@ -233,6 +233,8 @@ protected:
             QWidget* page = shell->pageFor(app);
             showProbeSnack(page);
             spinFor(180ms);
+            // A snack's text is faint while it fades in: it is read once it stands.
+            if (auto* host = ui::NasSnackHost::of(page)) spinUntil([host] { return !host->isShowing() || host->fadedIn(); }, 2s);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             audit(leftovers);
             openDialogsOf(place.page, page, leftovers);
