@@ -1,6 +1,7 @@
 #include "shell/shell_identity.h"
 
 #include "core/api_session.h"
+#include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/surfaces/nas_panel.h"
 #include "nas_ui/theme/style_scope.h"
@@ -31,17 +32,16 @@ ShellAvatar::ShellAvatar(const QString& letter, int size, QWidget* parent)
 void ShellAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor primary = ui::nasTheme(this).colors.primary;
-    QColor fill = primary;
-    fill.setAlphaF(0.18F);
+    const ui::NasColorScheme& c = ui::nasTheme(this).colors;
+    // The tint on the panel's own colour, not on the backdrop's glow: the letter in primary reads on it.
     p.setPen(Qt::NoPen);
-    p.setBrush(fill);
+    p.setBrush(ui::compositeOver(ui::withOpacity(c.seedOrPrimary(), 0.18), c.surfaceContainerHighest));
     p.drawEllipse(rect());
     QFont font = p.font();
     font.setPixelSize(_size * 4 / 9);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(primary);
+    p.setPen(c.primary);
     p.drawText(rect(), Qt::AlignCenter, _letter);
 }
 

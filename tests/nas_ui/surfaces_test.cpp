@@ -196,7 +196,7 @@ TEST(TextColor, RolesFollowTheWindowsTheme) {
     StyledWindow w("aurora", NasBrightness::dark);
     auto* danger = w.add(makeLabel("failed", 12, QFont::Normal, NasTextColor::danger()));
     auto* secondary = w.add(makeLabel("note", 12, QFont::Normal, NasTextColor::secondary()));
-    EXPECT_EQ(danger->textColor(), nasDanger(danger));
+    EXPECT_EQ(danger->textColor(), nasTheme(danger).colors.readableText(nasDanger(danger))) << "the danger colour as it reads on the panels";
     EXPECT_EQ(secondary->textColor(), nasTextSecondary(secondary));
     EXPECT_NE(danger->textColor(), secondary->textColor());
 }

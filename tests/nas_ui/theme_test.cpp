@@ -73,7 +73,8 @@ TEST(StyleSpec, ValuesPerStyleAndBrightness) {
 TEST(Theme, BaseRolesFollowBrightness) {
     const NasTheme light = NasTheme::light(std::nullopt, "coral", "macos");
     const NasTheme dark = NasTheme::dark("Consolas", "coral", "macos");
-    EXPECT_EQ(light.colors.primary, argb(0xFFFF6B6B));
+    EXPECT_EQ(light.colors.seed, argb(0xFFFF6B6B));
+    EXPECT_GE(contrastRatio(light.colors.primary, light.colors.surface), 4.5);
     EXPECT_EQ(light.colors.onPrimary, argb(0xFFFFFFFF));
     EXPECT_EQ(dark.colors.onPrimary, argb(0xFF000000));
     EXPECT_EQ(dark.colors.surface, argb(0xFF101418));
@@ -119,7 +120,7 @@ TEST(StyleScope, NearestScopeFallbackAndIdentityNotification) {
     const NasTheme dark = NasTheme::styled(NasBrightness::dark, std::nullopt, "teal", "windows11", "card");
     NasStyleScope* scope = NasStyleScope::install(&root, dark, nasStyleSpec(NasUiStyle::card, NasBrightness::dark, dark.colors));
     EXPECT_EQ(nasStyle(child)->panelRadius, 16);
-    EXPECT_EQ(nasTextSecondary(child), argb(0xFF9BA6B2));
+    EXPECT_EQ(nasTextSecondary(child), argb(0xFFB3BCC5));
     int changes = 0;
     QObject::connect(scope, &NasStyleScope::changed, [&] { ++changes; });
     scope->setSpec(scope->spec());

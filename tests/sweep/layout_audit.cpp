@@ -270,10 +270,28 @@ std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, c
     return QColor::fromRgb(mode);
 }
 
+int channelDistance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// Whether a text shows where it was recorded: a pixel of its box near its ink. A text under a widget stacked over it
+// (a snack) has none, and the colour around it is then the cover's, not its background. Ink too near its background to
+// tell from it is taken as shown.
+bool inkShows(const QImage& image, const QRectF& box, const QColor& ink, const QColor& back) {
+    const int apart = channelDistance(ink, back);
+    if (apart < 48) return true;
+    const QRect inside = box.toAlignedRect() & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (channelDistance(QColor::fromRgb(image.pixel(x, y)), ink) * 3 <= apart) return true;
+    return false;
+}
+
 void checkContrast(const Placed& p, const QImage& image, std::vector<Finding>& out) {
     if (!p.widget->isEnabled()) return;  // a control that cannot be used now is not held to it
     auto* field = qobject_cast<QLineEdit*>(p.widget);
     if (field && field->text().isEmpty()) return;  // the placeholder stands in for text to come
+    if (field && field->hasSelectedText()) return;  // selected text is on the selection's colour, inside its box
     for (const PaintedMark& mark : p.marks) {
         if (mark.kind != PaintedMark::Kind::text || mark.isGlyph()) continue;
         const QRectF shown = mark.rect & mark.room & p.visible;
@@ -284,6 +302,7 @@ void checkContrast(const Placed& p, const QImage& image, std::vector<Finding>& o
         QColor ink;
         ink.setRgbF(mark.pen.redF() * alpha + back->redF() * (1 - alpha), mark.pen.greenF() * alpha + back->greenF() * (1 - alpha),
                     mark.pen.blueF() * alpha + back->blueF() * (1 - alpha));
+        if (!inkShows(image, shown, ink, *back)) continue;
         const double ratio = contrastRatio(ink, *back);
         const double least = mark.large() ? 3.0 : 4.5;
         if (ratio < least)

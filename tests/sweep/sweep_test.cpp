@@ -173,7 +173,7 @@ protected:
             if (qEnvironmentVariableIsSet("NAS_SWEEP_LIST"))
                 std::fprintf(stderr, "SWEEP\t%s\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", qPrintable(place.page), place.width, qPrintable(place.language),
                              qPrintable(place.scheme), qPrintable(f.check), qPrintable(f.widget), qPrintable(QString(f.text).replace(u'\n', u' ')),
-                             known ? "known" : "new", qPrintable(f.detail));
+                             known ? "known" : "new", qPrintable(QString(f.detail).replace(u'\n', u' ')));
             if (!known)
                 ADD_FAILURE() << placeText(place).toStdString() << ": " << f.check.toStdString() << " in " << f.widget.toStdString() << " \""
                               << f.text.toStdString() << "\": " << f.detail.toStdString();
@@ -259,6 +259,8 @@ protected:
             QWidget* page = shell->pageFor(app);
             showProbeSnack(page);
             spinFor(180ms);
+            // A snack's text is faint while it fades in: it is read once it stands.
+            if (auto* host = ui::NasSnackHost::of(page)) spinUntil([host] { return !host->isShowing() || host->fadedIn(); }, 2s);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             audit(leftovers);
             openDialogsOf(place.page, page, leftovers);

@@ -38,7 +38,6 @@
 namespace nas::blog {
 namespace {
 
-constexpr QColor kRed{0xEF, 0x44, 0x44};
 // Tiles built in one turn: twenty cards with their buttons held the event loop for a frame and more, six with the
 // layout and paint they bring about still most of one.
 constexpr int kTilesPerTurn = 3;
@@ -229,7 +228,7 @@ QWidget* AiNewsPage::_episodeTile(const BlogEpisodeItem& e) {
     factLine->setWrapping(true);  // a narrow window shows the facts on two lines rather than cut
     text->addWidget(factLine);
     if (e.status == QLatin1String("failed") && e.error && !e.error->isEmpty()) {
-        auto* error = ui::makeLabel(*e.error, 12, QFont::Normal, kRed);
+        auto* error = ui::makeLabel(*e.error, 12, QFont::Normal, ui::NasTextColor::danger());
         error->setWrapping(true);
         error->setMaximumHeight(error->fontMetrics().lineSpacing() * 2 + 2);
         text->addWidget(error);
@@ -341,16 +340,16 @@ QWidget* AiNewsPage::_progressCard() {
         row->addSpacing(8);
     }
     QString message;
-    std::optional<QColor> colour;
+    bool failed = false;
     if (_pollStatus && _pollStatus->status == QLatin1String("failed")) {
         message = nas::tr("blog.generate.failed", {{"error", _pollStatus->error.value_or(QString())}});
-        colour = kRed;
+        failed = true;
     } else if (!_pollStatus || _pollStatus->parts <= 0) {
         message = nas::tr("blog.generate.preparing");
     } else {
         message = nas::tr("blog.generate.running", {{"done", _pollStatus->doneParts}, {"total", _pollStatus->parts}});
     }
-    auto* text = ui::makeLabel(message, 14, QFont::Normal, colour ? ui::NasTextColor(*colour) : ui::NasTextColor::onSurface());
+    auto* text = ui::makeLabel(message, 14, QFont::Normal, failed ? ui::NasTextColor::danger() : ui::NasTextColor::onSurface());
     text->setObjectName(QStringLiteral("blogProgressText"));
     row->addWidget(text, 1);
     column->addLayout(row);

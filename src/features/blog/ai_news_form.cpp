@@ -254,7 +254,7 @@ QWidget* AiNewsPage::_apiCard() {
     layout->setSpacing(0);
     layout->addWidget(_cardTitle(nas::tr("blog.api.title")));
     if (_settings && !_settings->llmReady) {
-        auto* notice = ui::makeLabel(nas::tr("blog.api.notConfigured"), 12, QFont::Normal, kAmber);
+        auto* notice = ui::makeLabel(nas::tr("blog.api.notConfigured"), 12, QFont::Normal, ui::NasTextColor::state(kAmber));
         notice->setObjectName(QStringLiteral("blogApiNotConfigured"));
         layout->addWidget(notice);
         layout->addSpacing(4);

@@ -52,7 +52,7 @@ QWidget* modelCard(QWidget* title, const CardInputs& in) {
         auto* row = new QHBoxLayout;
         row->addWidget(new ui::NasIconButton(ui::NasIcon::checkCircle, {.box = 18, .iconSize = 18, .iconColor = kGreen}, {}, {}));
         row->addSpacing(8);
-        auto* text = ui::makeLabel(nas::tr(in.texts.key("installed")), 14, QFont::DemiBold, kGreen);
+        auto* text = ui::makeLabel(nas::tr(in.texts.key("installed")), 14, QFont::DemiBold, ui::NasTextColor::state(kGreen));
         text->setObjectName(QStringLiteral("modelInstalled"));
         row->addWidget(text, 1);
         layout->addLayout(row);
@@ -79,8 +79,8 @@ QWidget* modelCard(QWidget* title, const CardInputs& in) {
         layout->addWidget(hint);
         ui::NasElidedLabel* notice = nullptr;
         if (s.failed) notice = ui::makeLabel(nas::tr(in.texts.key("failed"), {{"error", s.error}}), 12, QFont::Normal, ui::NasTextColor::danger());
-        else if (s.cancelled) notice = ui::makeLabel(nas::tr(in.texts.key("cancelled")), 12, QFont::Normal, kNoticeAmber);
-        else if (in.reason && !in.reason->isEmpty()) notice = ui::makeLabel(*in.reason, 12, QFont::Normal, kNoticeAmber);
+        else if (s.cancelled) notice = ui::makeLabel(nas::tr(in.texts.key("cancelled")), 12, QFont::Normal, ui::NasTextColor::state(kNoticeAmber));
+        else if (in.reason && !in.reason->isEmpty()) notice = ui::makeLabel(*in.reason, 12, QFont::Normal, ui::NasTextColor::state(kNoticeAmber));
         if (notice) {
             notice->setObjectName(QStringLiteral("modelNotice"));
             notice->setWrapping(true);

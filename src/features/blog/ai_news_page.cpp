@@ -123,7 +123,7 @@ void AiNewsPage::buildContent() {
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(ui::makeLabel(nas::tr("blog.settings.title"), 18, QFont::DemiBold, ui::NasTextColor::onSurface()));
     titleRow->addSpacing(8);
-    _runningTag = ui::makeLabel(nas::tr("blog.episodes.status.running"), 12, QFont::Normal, QColor(0xF5, 0x9E, 0x0B));
+    _runningTag = ui::makeLabel(nas::tr("blog.episodes.status.running"), 12, QFont::Normal, ui::NasTextColor::state(QColor(0xF5, 0x9E, 0x0B)));
     _runningTag->setObjectName(QStringLiteral("blogRunningTag"));
     titleRow->addWidget(_runningTag);
     titleRow->addStretch(1);

@@ -31,7 +31,6 @@
 namespace nas::blog {
 namespace {
 
-constexpr QColor kRed{0xEF, 0x44, 0x44};
 
 PlayerTimes timesOf(const BlogPlayer& p) { return playerTimes(p.durationMs(), p.positionMs(), p.episode()); }
 
@@ -112,7 +111,7 @@ BlogPlayerBar::BlogPlayerBar(BlogPlayer& player, std::function<void()> openPlaye
     _times->setObjectName(QStringLiteral("blogBarTimes"));
     // The error is a line of its own under the title and the times, as wide as they are. A message longer than
     // that is cut; its tool tip has it whole.
-    _error = ui::makeLabel({}, 12, QFont::Normal, kRed);
+    _error = ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::danger());
     _error->setObjectName(QStringLiteral("blogBarError"));
     _error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     text->addWidget(_title);
@@ -237,7 +236,7 @@ BlogPlayerPage::BlogPlayerPage(BlogPlayer& player, std::function<void()> onBack,
     controls->addWidget(_queueCount);
     controls->addStretch(1);
     column->addLayout(controls);
-    _error = ui::makeLabel({}, 12, QFont::Normal, kRed);
+    _error = ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::danger());
     _error->setObjectName(QStringLiteral("blogPlayerError"));
     _error->setAlignment(Qt::AlignCenter);
     _error->setWrapping(true);

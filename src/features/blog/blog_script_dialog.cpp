@@ -20,7 +20,6 @@
 namespace nas::blog {
 namespace {
 
-constexpr QColor kErrorRed{0xEF, 0x44, 0x44};
 
 // Plain, selectable text that never opens a link.
 QLabel* selectable(const QString& text, int pixelSize, bool secondary) {
@@ -87,7 +86,7 @@ void BlogScriptDialog::rebuild() {
     column->addWidget(ui::makeLabel(_episode.title, 12, QFont::Normal, ui::NasTextColor::secondary()));
     column->addSpacing(16);
     if (_loadError) {
-        auto* error = ui::makeLabel(nas::tr("blog.loadFailed", {{"error", *_loadError}}), 14, QFont::Normal, kErrorRed);
+        auto* error = ui::makeLabel(nas::tr("blog.loadFailed", {{"error", *_loadError}}), 14, QFont::Normal, ui::NasTextColor::danger());
         error->setObjectName(QStringLiteral("blogScriptError"));
         error->setWrapping(true);
         column->addWidget(error);

@@ -75,8 +75,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        ui::paintRoundedBox(painter, rect(), 6, ui::withOpacity(_color, 0.14), Qt::transparent);
-        painter.setPen(_color);
+        // The tint on the panel's own colour rather than on the backdrop, and the word made readable on it.
+        const QColor box = ui::compositeOver(ui::withOpacity(_color, 0.14), ui::nasTheme(this).colors.surfaceContainerHighestOrSurface());
+        ui::paintRoundedBox(painter, rect(), 6, box, Qt::transparent);
+        painter.setPen(ui::readableOn(_color, box));
         painter.drawText(rect(), Qt::AlignCenter, _text);
     }
 

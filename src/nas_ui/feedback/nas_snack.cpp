@@ -98,6 +98,8 @@ std::chrono::milliseconds NasSnackHost::currentDuration() const {
     return current_->options.duration.value_or(kDefaultDuration);
 }
 
+bool NasSnackHost::fadedIn() const { return current_ && fade_->value() >= 1.0; }
+
 QColor NasSnackHost::currentBackground() const {
     if (current_ && current_->options.error) return argb(0xFFEF4444);
     return nasTheme(this).colors.snackBackground();

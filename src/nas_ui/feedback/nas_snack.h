@@ -46,6 +46,8 @@ public:
     void dismissCurrent();
 
     bool isShowing() const { return current_.has_value(); }
+    // Whether the snack on show has finished fading in (while it fades, its text is faint on purpose).
+    bool fadedIn() const;
     QString currentText() const { return current_ ? current_->text() : QString(); }
     NasSnackOptions currentOptions() const { return current_ ? current_->options : NasSnackOptions{}; }
     std::chrono::milliseconds currentDuration() const;

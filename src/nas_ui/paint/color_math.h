@@ -47,7 +47,8 @@ inline double contrastRatio(const QColor& a, const QColor& b) {
 inline QColor readableOn(const QColor& ink, const QColor& background, double ratio = 4.5) {
     const QColor end = contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
     QColor shown = ink;
-    for (int step = 1; step <= 20 && contrastRatio(shown, background) < ratio; ++step) shown = lerpColor(ink, end, step / 20.0);
+    // Fine steps: a colour that just misses moves only as far as it must.
+    for (int step = 1; step <= 100 && contrastRatio(shown, background) < ratio; ++step) shown = lerpColor(ink, end, step / 100.0);
     return shown;
 }
 

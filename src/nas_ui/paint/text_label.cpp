@@ -15,7 +15,8 @@ QColor NasTextColor::resolve(const QWidget* widget) const {
     const NasColorScheme& c = nasTheme(widget).colors;
     switch (role_) {
     case Role::secondary: return c.onSurfaceVariantOrOnSurface();
-    case Role::danger: return readableOn(nasDanger(widget), c.surface);
+    case Role::danger: return c.readableText(nasDanger(widget));
+    case Role::state: return c.readableText(hue_);
     case Role::onSurface: break;
     }
     return c.onSurface;

@@ -14,7 +14,7 @@ namespace nas::ui {
 // joins a styled window still follows that window's theme).
 class NasTextColor {
 public:
-    enum class Role { onSurface, secondary, danger };
+    enum class Role { onSurface, secondary, danger, state };
 
     NasTextColor(const QColor& fixed) : fixed_(fixed) {}  // NOLINT: a plain colour is a fixed text colour
     static NasTextColor onSurface() { return NasTextColor(Role::onSurface); }
@@ -22,13 +22,16 @@ public:
     static NasTextColor secondary() { return NasTextColor(Role::secondary); }
     // The theme's danger colour (error texts).
     static NasTextColor danger() { return NasTextColor(Role::danger); }
+    // A colour that marks a state (available, a warning), made readable on the scheme's surfaces.
+    static NasTextColor state(const QColor& hue) { return NasTextColor(Role::state, hue); }
 
     QColor resolve(const QWidget* widget) const;
 
 private:
-    explicit NasTextColor(Role role) : role_(role) {}
+    explicit NasTextColor(Role role, const QColor& hue = {}) : role_(role), hue_(hue) {}
     std::optional<QColor> fixed_;
     Role role_ = Role::onSurface;
+    QColor hue_;
 };
 
 // A label with the kit's text settings: pixel size, weight, colour; one line with an ellipsis unless it wraps.

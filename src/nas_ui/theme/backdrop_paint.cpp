@@ -26,32 +26,54 @@ void paintGlow(QPainter& painter, const QRectF& area, const Glow& glow, const QC
     painter.fillRect(area, gradient);
 }
 
+std::vector<Glow> auroraGlows(const QColor& p, bool dark) {
+    return {{{-0.95, -0.9}, 1.1, withOpacity(p, dark ? 0.55 : 0.35)},
+            {{0.95, -0.6}, 0.95, withOpacity(argb(0xFF8B5CF6), dark ? 0.40 : 0.28)},
+            {{-0.3, 1.1}, 1.0, withOpacity(argb(0xFF06B6D4), dark ? 0.32 : 0.22)}};
+}
+
+QColor auroraBase(bool dark) { return argb(dark ? 0xFF0A0E17 : 0xFFEEF2FB); }
+QColor flatBase(bool dark) { return argb(dark ? 0xFF0E1218 : 0xFFF4F6FA); }
+QColor flatTint(const QColor& p, bool dark) { return withOpacity(p, dark ? 0.14 : 0.08); }
+QColor micaBase(bool dark) { return argb(dark ? 0xFF1B1B1B : 0xFFF2F2F2); }
+QColor micaTint(const QColor& p, bool dark) { return withOpacity(p, dark ? 0.10 : 0.06); }
+
 }  // namespace
+
+std::vector<QColor> NasBackdrop::glowPeaks() const {
+    std::vector<QColor> peaks;
+    switch (kind) {
+    case NasBackdropKind::aurora:
+        for (const Glow& glow : auroraGlows(primary, dark)) peaks.push_back(compositeOver(glow.color, auroraBase(dark)));
+        break;
+    case NasBackdropKind::flat: peaks.push_back(compositeOver(flatTint(primary, dark), flatBase(dark))); break;
+    case NasBackdropKind::mica: peaks.push_back(compositeOver(micaTint(primary, dark), micaBase(dark))); break;
+    }
+    return peaks;
+}
 
 void NasBackdrop::paint(QPainter& painter, const QRectF& area) const {
     const QColor p = primary;
     switch (kind) {
     case NasBackdropKind::aurora: {
-        const QColor base = argb(dark ? 0xFF0A0E17 : 0xFFEEF2FB);
+        const QColor base = auroraBase(dark);
         painter.fillRect(area, base);
-        paintGlow(painter, area, {{-0.95, -0.9}, 1.1, withOpacity(p, dark ? 0.55 : 0.35)}, base);
-        paintGlow(painter, area, {{0.95, -0.6}, 0.95, withOpacity(argb(0xFF8B5CF6), dark ? 0.40 : 0.28)}, base);
-        paintGlow(painter, area, {{-0.3, 1.1}, 1.0, withOpacity(argb(0xFF06B6D4), dark ? 0.32 : 0.22)}, base);
+        for (const Glow& glow : auroraGlows(p, dark)) paintGlow(painter, area, glow, base);
         return;
     }
     case NasBackdropKind::flat: {
-        const QColor base = argb(dark ? 0xFF0E1218 : 0xFFF4F6FA);
+        const QColor base = flatBase(dark);
         painter.fillRect(area, base);
         QLinearGradient gradient(area.topLeft(), area.bottomLeft());
-        gradient.setColorAt(0, withOpacity(p, dark ? 0.14 : 0.08));
+        gradient.setColorAt(0, flatTint(p, dark));
         gradient.setColorAt(1, withOpacity(base, 0));
         painter.fillRect(area, gradient);
         return;
     }
     case NasBackdropKind::mica: {
-        painter.fillRect(area, argb(dark ? 0xFF1B1B1B : 0xFFF2F2F2));
+        painter.fillRect(area, micaBase(dark));
         QLinearGradient gradient(area.topLeft(), area.bottomRight());
-        gradient.setColorAt(0, withOpacity(p, dark ? 0.10 : 0.06));
+        gradient.setColorAt(0, micaTint(p, dark));
         gradient.setColorAt(0.55, Qt::transparent);
         gradient.setColorAt(1, withOpacity(p, dark ? 0.05 : 0.03));
         painter.fillRect(area, gradient);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_ui/paint/color_math.h"
+
 #include <QColor>
 
 namespace nas::ui {
@@ -10,16 +12,25 @@ enum class NasBrightness { light, dark };
 // way the controls expect.
 struct NasColorScheme {
     NasBrightness brightness = NasBrightness::light;
+    // The scheme's colour as chosen: the backdrop's glows and the tints of selection, hover and focus. `primary` is it
+    // made readable as text on this brightness's surfaces (links, text buttons, the selected tab).
+    QColor seed;
     QColor primary, onPrimary, secondary, onSecondary, tertiary, error, onError;
     QColor surface, onSurface, onSurfaceVariant, outlineVariant, background, onBackground;
     QColor surfaceContainer, surfaceContainerLow, surfaceContainerHigh, surfaceContainerHighest;
 
     bool isDark() const { return brightness == NasBrightness::dark; }
+    QColor seedOrPrimary() const { return seed.isValid() ? seed : primary; }
     QColor onSurfaceVariantOrOnSurface() const { return onSurfaceVariant.isValid() ? onSurfaceVariant : onSurface; }
     QColor outlineVariantResolved() const { return outlineVariant.isValid() ? outlineVariant : onBackground; }
     QColor tertiaryResolved() const { return tertiary.isValid() ? tertiary : secondary; }
     QColor surfaceContainerHighestOrSurface() const {
         return surfaceContainerHighest.isValid() ? surfaceContainerHighest : surface;
+    }
+    // `hue` (the colour of a state: available, a warning, an error) as text: stepped towards black or white until it
+    // reads on the surface and on a panel.
+    QColor readableText(const QColor& hue) const {
+        return readableOn(readableOn(hue, surface), surfaceContainerHighestOrSurface());
     }
     // Snack bars sit on the inverse surface, which defaults to onSurface / surface.
     QColor snackBackground() const { return onSurface; }

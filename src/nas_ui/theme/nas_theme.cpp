@@ -4,13 +4,31 @@
 #include "nas_ui/theme/color_schemes.h"
 #include "nas_ui/theme/style_spec.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace nas::ui {
+
+namespace {
+
+// The seeds are made for fills. As text, the scheme's colour must read at 4.5:1 on the surface, on a panel and on the
+// selection tint over a panel, so it is stepped towards black (light) or white (dark) until it does; onPrimary then
+// reads on it as a fill as well.
+QColor readablePrimary(const QColor& seed, const NasColorScheme& c) {
+    const QColor panel = c.surfaceContainerHighest;
+    const QColor tint = compositeOver(withOpacity(seed, c.isDark() ? 0.22 : 0.14), panel);
+    QColor primary = seed;
+    for (const QColor& background : {c.surface, panel, tint}) primary = readableOn(primary, background);
+    return primary;
+}
+
+}  // namespace
 
 NasColorScheme nasBaseColorScheme(NasBrightness brightness, const QColor& seed) {
     const bool dark = brightness == NasBrightness::dark;
     NasColorScheme c;
     c.brightness = brightness;
-    c.primary = seed;
+    c.seed = seed;
     c.onPrimary = argb(dark ? 0xFF000000 : 0xFFFFFFFF);
     c.secondary = argb(0xFF03DAC6);
     c.onSecondary = argb(0xFF000000);
@@ -19,9 +37,11 @@ NasColorScheme nasBaseColorScheme(NasBrightness brightness, const QColor& seed) 
     c.surface = argb(dark ? 0xFF101418 : 0xFFF7F8FA);
     c.onSurface = argb(dark ? 0xFFF5F7FA : 0xFF12161B);
     c.surfaceContainerHighest = argb(dark ? 0xFF161C22 : 0xFFECEEF2);
-    c.onSurfaceVariant = argb(dark ? 0xFF9BA6B2 : 0xFF5A6572);
+    // Secondary text reads at 4.5:1 also where the backdrop's glow is strongest behind it (the side navigation).
+    c.onSurfaceVariant = argb(dark ? 0xFFB3BCC5 : 0xFF48515C);
     c.background = argb(dark ? 0xFF121212 : 0xFFFFFFFF);
     c.onBackground = argb(dark ? 0xFFFFFFFF : 0xFF000000);
+    c.primary = readablePrimary(seed, c);
     return c;
 }
 
@@ -44,9 +64,9 @@ NasTheme NasTheme::base(const NasColorScheme& scheme, NasBrightness brightness, 
     t.density = skin.density;
     t.scaffoldBackground = scheme.surface;
     t.canvas = scheme.surface;
-    t.focusColor = withOpacity(scheme.primary, 0.24);
-    t.hoverColor = withOpacity(scheme.primary, 0.08);
-    t.splashColor = withOpacity(scheme.primary, 0.12);
+    t.focusColor = withOpacity(scheme.seedOrPrimary(), 0.24);
+    t.hoverColor = withOpacity(scheme.seedOrPrimary(), 0.08);
+    t.splashColor = withOpacity(scheme.seedOrPrimary(), 0.12);
     t.dividerColor = withOpacity(scheme.outlineVariantResolved(), 0.12);
     t.card = {scheme.surfaceContainerHighestOrSurface(), skin.cardElevation, skin.cornerRadius};
     t.dialog.color = scheme.surfaceContainerHighestOrSurface();
@@ -58,7 +78,7 @@ NasTheme NasTheme::base(const NasColorScheme& scheme, NasBrightness brightness, 
     t.input.fill = Qt::transparent;
     t.input.outline = scheme.outlineVariantResolved();
     t.input.focusedOutline = scheme.primary;
-    t.navigationBar = {scheme.surface, 3, withOpacity(scheme.primary, 0.2)};
+    t.navigationBar = {scheme.surface, 3, withOpacity(scheme.seedOrPrimary(), 0.2)};
     return t;
 }
 
@@ -70,6 +90,12 @@ NasTheme NasTheme::styled(NasBrightness brightness, const std::optional<QString>
     const double r = spec->panelRadius;
     const QColor divider = withOpacity(t.colors.onSurface, 0.08);
     const QColor solidPanel = compositeOver(spec->panelColor, spec->baseColor);
+    // Primary as text reads on this style's panel and on its selection tint over a panel (the selected tab); and on
+    // the dark backdrop where it glows, since text buttons and tags stand on it (the light backdrop's glows are pale:
+    // there the surfaces decide).
+    std::vector<QColor> textBackgrounds = {solidPanel, compositeOver(spec->selectionColor, solidPanel)};
+    if (dark) std::ranges::copy(spec->background.glowPeaks(), std::back_inserter(textBackgrounds));
+    for (const QColor& background : textBackgrounds) t.colors.primary = readableOn(t.colors.primary, background);
 
     t.colors.surfaceContainer = t.colors.surfaceContainerLow = solidPanel;
     t.colors.surfaceContainerHigh = t.colors.surfaceContainerHighest = solidPanel;
@@ -89,7 +115,7 @@ NasTheme NasTheme::styled(NasBrightness brightness, const std::optional<QString>
     t.input.fill = withOpacity(t.colors.onSurface, 0.05);
     t.input.contentPadding = {16, 12, 16, 12};
     t.input.outline = divider;
-    t.input.focusedOutline = withOpacity(t.colors.primary, 0.65);
+    t.input.focusedOutline = withOpacity(t.colors.seedOrPrimary(), 0.65);
     t.input.radius = 0.55 * r;
     t.navigationBar = {spec->panelColor, 0, spec->selectionColor};
     t.snackFloating = true;

@@ -61,11 +61,11 @@ NasStyleSpec fluentSpec(bool dark, const QColor& p) {
 NasStyleSpecPtr nasStyleSpec(NasUiStyle style, NasBrightness brightness, const NasColorScheme& scheme) {
     const bool dark = brightness == NasBrightness::dark;
     switch (style) {
-    case NasUiStyle::card: return std::make_shared<const NasStyleSpec>(cardSpec(dark, scheme.primary));
-    case NasUiStyle::fluent: return std::make_shared<const NasStyleSpec>(fluentSpec(dark, scheme.primary));
+    case NasUiStyle::card: return std::make_shared<const NasStyleSpec>(cardSpec(dark, scheme.seedOrPrimary()));
+    case NasUiStyle::fluent: return std::make_shared<const NasStyleSpec>(fluentSpec(dark, scheme.seedOrPrimary()));
     case NasUiStyle::aurora: break;
     }
-    return std::make_shared<const NasStyleSpec>(auroraSpec(dark, scheme.primary));
+    return std::make_shared<const NasStyleSpec>(auroraSpec(dark, scheme.seedOrPrimary()));
 }
 
 }  // namespace nas::ui

@@ -54,7 +54,7 @@ void LedgerCard::paint(QPainter& p, const QModelIndex& index, const ui::NasTileC
     QFont small = _view->font();
     small.setPointSizeF(8.5);
     p.setFont(small);
-    p.setPen(ui::withOpacity(c.onSurface, 0.7));
+    p.setPen(c.onSurfaceVariantOrOnSurface());
     const QFontMetrics smallMetrics(small);
     int y = text.top() + titleHeight + 2;
     p.drawText(QRect(text.left(), y, text.width(), smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -264,7 +264,7 @@ void DiscoverSettingsPage::showTokenHint() {
     const Json& settings = _controller->discoverSettings();
     const bool set = settings.is_object() && settings.value("token_configured", Json(false)) == Json(true);
     _tokenHint->setText(dtr(set ? "discover_settings_token_set" : "discover_settings_token_unset"));
-    ui::followTextColor(_tokenHint, set ? kGood : kBad);
+    ui::followTextColor(_tokenHint, ui::NasTextColor::state(set ? kGood : kBad));
     const QString proxy = rowText(settings, "proxy_effective");
     _proxyLine->setText(dtr("discover_settings_proxy_now") + QStringLiteral(": ") + (proxy.isEmpty() ? QStringLiteral("-") : proxy));
 }
@@ -386,8 +386,8 @@ void DiscoverSettingsPage::setRunning(QAbstractButton* button, ui::NasSpinner* s
 
 void DiscoverSettingsPage::showCheck(QLabel* label, const CheckLine& line) {
     label->setText(line.text);
-    ui::followTextColor(label, line.tone == CheckLine::Tone::Good ? ui::NasTextColor(kGood)
-                               : line.tone == CheckLine::Tone::Bad ? ui::NasTextColor(kBad)
+    ui::followTextColor(label, line.tone == CheckLine::Tone::Good ? ui::NasTextColor::state(kGood)
+                               : line.tone == CheckLine::Tone::Bad ? ui::NasTextColor::state(kBad)
                                                                     : ui::NasTextColor::secondary());
 }
 

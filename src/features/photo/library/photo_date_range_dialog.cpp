@@ -41,7 +41,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const ui::NasColorScheme& c = ui::nasTheme(this).colors;
         const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        QColor text = _day.dayOfWeek() >= 6 ? QColor(c.primary.red(), c.primary.green(), c.primary.blue(), 170) : c.onSurface;
+        // Weekends in the scheme's colour, whole: faded, it no longer reads on the dialog.
+        QColor text = _day.dayOfWeek() >= 6 ? c.primary : c.onSurface;
         p.setPen(Qt::NoPen);
         if (_mark == Mark::endPoint) {
             p.setBrush(c.primary);

@@ -82,7 +82,7 @@ void paintClusterMarker(QPainter& painter, const QRectF& box, const ClusterMarke
     painter.setBrush(look.primary);
     painter.drawRoundedRect(badge, m.badge / 2, m.badge / 2);
     painter.setFont(countFont);
-    painter.setPen(Qt::white);
+    painter.setPen(look.onPrimary);
     painter.drawText(badge, Qt::AlignCenter, text);
     painter.restore();
 }

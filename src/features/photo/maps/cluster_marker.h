@@ -17,6 +17,7 @@ struct ClusterMarkerLook {
     qint64 takenAt = 0;
     QColor surface;
     QColor primary;
+    QColor onPrimary = Qt::white;  // the count on the badge filled with primary
 };
 
 // Corner radius, badge height and the two font sizes for a diameter.

@@ -196,7 +196,7 @@ void FootprintMapPage::refreshMarkers() {
     QPointer<FootprintMapPage> self(this);
     for (const FootprintCluster& cluster : _clusters) {
         const QString url = cluster.marker.path.isEmpty() ? QString() : thumbUrl(cluster.marker.path, thumbSize);
-        footprint::ClusterMarkerLook look{cluster.photoCount, diameter, !url.isEmpty(), {}, cluster.marker.takenAt, colors.surface, colors.primary};
+        footprint::ClusterMarkerLook look{cluster.photoCount, diameter, !url.isEmpty(), {}, cluster.marker.takenAt, colors.surface, colors.primary, colors.onPrimary};
         ui::MapMarker marker;
         marker.at = mapPoint(cluster.marker.latitude, cluster.marker.longitude);
         marker.size = QSizeF(diameter, diameter);

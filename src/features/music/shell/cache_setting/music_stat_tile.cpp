@@ -3,7 +3,6 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/custom_glass_card.h"
 #include "nas_ui/format/format_helpers.h"
-#include "nas_ui/paint/color_math.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -28,7 +27,7 @@ constexpr int kGap = 6;
 
 }  // namespace
 
-// The two texts, painted so that the label's faded colour follows the window's theme.
+// The two texts, painted so that the label's secondary colour follows the window's theme.
 class MusicStatTile::Figure final : public QWidget {
 public:
     explicit Figure(const MusicStatTile& tile) : _tile(tile) {}
@@ -40,15 +39,15 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const QColor ink = ui::nasTheme(this).colors.onSurface;
+        const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
         const QFont labelFont = sized(this, kLabelPixels, false), valueFont = sized(this, kValuePixels, true);
         const QFontMetrics label(labelFont), value(valueFont);
         painter.setFont(labelFont);
-        painter.setPen(ui::withOpacity(ink, 0.6));
+        painter.setPen(colors.onSurfaceVariantOrOnSurface());
         painter.drawText(QRect(0, 0, width(), label.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          label.elidedText(_tile.label(), Qt::ElideRight, width()));
         painter.setFont(valueFont);
-        painter.setPen(ink);
+        painter.setPen(colors.onSurface);
         painter.drawText(QRect(0, label.height() + kGap, width(), value.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          value.elidedText(_tile.value(), Qt::ElideRight, width()));
     }

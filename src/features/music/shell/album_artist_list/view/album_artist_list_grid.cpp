@@ -84,10 +84,8 @@ public:
         painter.setPen(colors.onSurface);
         painter.drawText(QRectF(text.left(), text.top(), text.width(), nameMetrics.height()), Qt::AlignCenter,
                          nameMetrics.elidedText(item->name, Qt::ElideRight, int(text.width())));
-        QColor faded = colors.onSurface;
-        faded.setAlphaF(0.6F);
         painter.setFont(_count);
-        painter.setPen(faded);
+        painter.setPen(colors.onSurfaceVariantOrOnSurface());
         painter.drawText(QRectF(text.left(), text.top() + nameMetrics.height() + 2, text.width(), countMetrics.height()), Qt::AlignCenter,
                          countText("music_song_count", std::max<qint64>(0, item->indexCount)));
     }

@@ -2,7 +2,6 @@
 
 #include "features/music/shell/compat/music_text_table.h"
 #include "nas_ui/controls/nas_button.h"
-#include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
@@ -65,7 +64,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setPen(ui::withOpacity(ui::nasTheme(this).colors.onSurface, 0.75));
+        painter.setPen(ui::nasTheme(this).colors.onSurfaceVariantOrOnSurface());
         painter.setFont(font());
         QTextLayout layout(text(), font());
         QTextOption option;

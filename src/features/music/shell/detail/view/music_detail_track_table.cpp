@@ -130,7 +130,7 @@ public:
             paintWave(painter, leadCenter, phone ? 13 : 14, _table.wavePhase(), colors.primary);
         } else {
             painter.setFont(_small);
-            painter.setPen(ui::withOpacity(colors.onSurface, 0.6));
+            painter.setPen(colors.onSurfaceVariantOrOnSurface());
             painter.drawText(cells.lead, phone ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter, QString::number(index.row() + 1));
         }
 

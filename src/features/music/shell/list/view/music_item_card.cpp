@@ -306,7 +306,7 @@ void MusicItemCard::paint(QPainter& painter, const QRectF& cell, const MusicList
     painter.setPen(look.current ? colors.primary : colors.onSurface);
     drawLine(painter, QRectF(text.left(), text.top(), text.width(), titleHeight), titleText(item), fonts.title, fonts.titleKey);
     if (const QString subtitle = subtitleText(item); !subtitle.isEmpty()) {
-        painter.setPen(withAlpha(colors.onSurface, 0.6));
+        painter.setPen(colors.onSurfaceVariantOrOnSurface());
         drawLine(painter, QRectF(text.left(), text.top() + titleHeight + 4, text.width(), QFontMetricsF(fonts.subtitle).height()), subtitle,
                  fonts.subtitle, fonts.subtitleKey);
     }

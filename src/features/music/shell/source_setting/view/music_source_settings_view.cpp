@@ -120,7 +120,7 @@ MusicSourceCard::MusicSourceCard(MusicSourceSettingsController& controller, cons
         head->addWidget(relocate);
     }
     const QString availability = u'[' + text(source.exists ? "music_source_available" : "music_source_unavailable") + u']';
-    head->addWidget(ui::makeLabel(availability, 13, QFont::Medium, source.exists ? QColor(0x2E, 0x7D, 0x32) : QColor(0xD3, 0x2F, 0x2F)));
+    head->addWidget(ui::makeLabel(availability, 13, QFont::Medium, ui::NasTextColor::state(source.exists ? QColor(0x2E, 0x7D, 0x32) : QColor(0xD3, 0x2F, 0x2F))));
     auto* path = ui::makeLabel(source.path, 13, QFont::Normal, ui::NasTextColor::onSurface());
     ui::usePlainText(path);
     path->setWordWrap(true);

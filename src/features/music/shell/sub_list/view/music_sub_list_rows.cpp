@@ -167,7 +167,7 @@ void MusicSubListRowDelegate::paintTexts(QPainter& painter, const QRectF& box, c
     }
     if (subtitle.isEmpty() || left >= box.right()) return;
     painter.setFont(_sub);
-    painter.setPen(ui::withOpacity(colors.onSurface, 0.65));
+    painter.setPen(colors.onSurfaceVariantOrOnSurface());
     const double width = box.right() - left;
     painter.drawText(QRectF(left, top, width, secondHeight), Qt::AlignLeft | Qt::AlignVCenter, subMetrics.elidedText(subtitle, Qt::ElideRight, width));
 }
@@ -227,7 +227,7 @@ void MusicSubListRowDelegate::paint(QPainter& painter, const QModelIndex& index,
                       QRectF(heart.center() - QPointF(10, 10), QSizeF(20, 20)),
                       item->isFavorite ? kHeartRed : colors.onSurfaceVariantOrOnSurface());
         painter.setFont(_sub);
-        painter.setPen(ui::withOpacity(colors.onSurface, 0.65));
+        painter.setPen(colors.onSurfaceVariantOrOnSurface());
         painter.drawText(MusicSubListRowLayout::duration(row), Qt::AlignCenter, FormatUtil::formatDurationSeconds(item->duration));
     }
     if (multi) {
