@@ -7,7 +7,9 @@
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_core/i18n.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QThreadPool>
@@ -166,7 +168,8 @@ void TerminalSocket::onText(const QString& frame) {
 
 void TerminalSocket::onError() {
     if (_closed) return;
-    const QString line = QStringLiteral("\n[connection] ") + redactSecrets(_socket->errorString()) + QStringLiteral("\n");
+    qWarning().noquote() << "[terminal] connection failed:" << redactSecrets(_socket->errorString());
+    const QString line = QStringLiteral("\n[connection] ") + nas::tr(QStringLiteral("error.connectionLost")) + QStringLiteral("\n");
     emitLater([this, line] { emit output(line); });
     finish(std::nullopt);
 }
