@@ -7,9 +7,7 @@
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
-#include "nas_core/i18n.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QThreadPool>
@@ -168,8 +166,7 @@ void TerminalSocket::onText(const QString& frame) {
 
 void TerminalSocket::onError() {
     if (_closed) return;
-    qWarning().noquote() << "[terminal] connection failed:" << redactSecrets(_socket->errorString());
-    const QString line = QStringLiteral("\n[connection] ") + nas::tr(QStringLiteral("error.connectionLost")) + QStringLiteral("\n");
+    const QString line = QStringLiteral("\n[connection] ") + redactSecrets(_socket->errorString()) + QStringLiteral("\n");
     emitLater([this, line] { emit output(line); });
     finish(std::nullopt);
 }

@@ -23,6 +23,7 @@ bool isWordingOrLogFile(const QString& rel) {
         QStringLiteral("nas_core/api/json/json_parse.cpp"),     // the detail of a FormatError
         QStringLiteral("features/login/login_rules.cpp"),       // the debug form beside errorMessageOf
         QStringLiteral("shell/desktop_tray.cpp"),               // start-up failures, caught and dropped
+        QStringLiteral("core/terminal/terminal_socket.cpp"),    // the console's transcript, kept as a shell keeps it
     };
     return files.contains(rel);
 }
