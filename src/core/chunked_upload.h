@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/file_identity.h"
-#include "nas_core/api/errors.h"
+#include "nas_core/api/failure_kinds.h"
 #include "nas_core/api/models/files.h"
 
 #include <QFile>
@@ -21,9 +21,9 @@ class ApiClient;
 class SentChunkLedger;
 
 // A local file that cannot be read for an upload, or that changed while it was being sent.
-class UploadFileError : public Error {
+class UploadFileError : public LocalFileError {
 public:
-    using Error::Error;
+    using LocalFileError::LocalFileError;
 };
 
 // An answer of the upload protocol that the client cannot follow (a chunk size out of range, a merge that stored

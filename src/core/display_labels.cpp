@@ -1,9 +1,12 @@
 #include "core/display_labels.h"
+#include "core/stored_failure_text.h"
 
 #include "core/chunked_upload.h"
 #include "nas_core/api/api_error.h"
+#include "nas_core/api/failure_kinds.h"
 #include "nas_core/i18n.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 #include <optional>
@@ -100,11 +103,12 @@ QString transportLabel(TransportError::Kind kind) {
 // The label of a failure's debug form that never reached a server's words ("TransportError: cannot connect to
 // http://…: Connection refused"): what happened, without our wording of where and how.
 std::optional<QString> debugFormLabel(const QString& text) {
-    static const QRegularExpression debugKind(QStringLiteral("^(TransportError|FormatError|RecordTypeError|LocalFileError)(:\\s*|$)"));
+    static const QRegularExpression debugKind(QStringLiteral("^(TransportError|FormatError|RecordTypeError|LocalFileError|NotSignedInError)(:\\s*|$)"));
     const QRegularExpressionMatch match = debugKind.match(text);
     if (!match.hasMatch()) return std::nullopt;
     const QString kind = match.captured(1);
     if (kind == QLatin1String("LocalFileError")) return tr(QStringLiteral("error.localFile"));
+    if (kind == QLatin1String("NotSignedInError")) return tr(QStringLiteral("error.notSignedIn"));
     if (kind != QLatin1String("TransportError")) return tr(QStringLiteral("error.badAnswer"));
     const QString detail = text.mid(match.capturedLength());
     if (detail.startsWith(QLatin1String("cannot connect"))) return transportLabel(TransportError::Kind::ConnectionFailed);
@@ -164,9 +168,12 @@ QString errorMessageOf(const std::exception& error) {
         dynamic_cast<const UploadProtocolError*>(&error)) {
         return tr(QStringLiteral("error.badAnswer"));
     }
-    if (dynamic_cast<const UploadFileError*>(&error)) return tr(QStringLiteral("error.localFile"));
+    if (dynamic_cast<const LocalFileError*>(&error)) return tr(QStringLiteral("error.localFile"));
+    if (dynamic_cast<const NotSignedInError*>(&error)) return tr(QStringLiteral("error.notSignedIn"));
     if (const auto* e = dynamic_cast<const Error*>(&error)) return errorMessageOf(e->message());
-    return errorMessageOf(QString::fromUtf8(error.what()));
+    // A library's failure: its text is for the log, not for the user.
+    qWarning().noquote() << "[error]" << QString::fromUtf8(error.what());
+    return tr(QStringLiteral("error.unexpected"));
 }
 
 std::optional<QString> storedFailureText(const std::exception& error) {
@@ -175,7 +182,8 @@ std::optional<QString> storedFailureText(const std::exception& error) {
     }
     if (const auto* e = dynamic_cast<const TransportError*>(&error)) return transportKindText(e->kind());
     if (dynamic_cast<const FormatError*>(&error) || dynamic_cast<const UploadProtocolError*>(&error)) return QStringLiteral("FormatError");
-    if (dynamic_cast<const UploadFileError*>(&error)) return QStringLiteral("LocalFileError");
+    if (dynamic_cast<const LocalFileError*>(&error)) return QStringLiteral("LocalFileError");
+    if (dynamic_cast<const NotSignedInError*>(&error)) return QStringLiteral("NotSignedInError");
     if (dynamic_cast<const RecordTypeError*>(&error)) return QStringLiteral("RecordTypeError");
     return std::nullopt;
 }

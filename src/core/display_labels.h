@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <exception>
-#include <optional>
 
 namespace nas {
 
@@ -14,13 +13,6 @@ namespace nas {
 QString errorMessageOf(const std::exception_ptr& error);
 QString errorMessageOf(const std::exception& error);
 QString errorMessageOf(const QString& errorText);
-
-// A failure as a record keeps it (a run's result, a report the server stores): the server's own words with their
-// status, a bare "HTTP <status>", or the failure's kind ("TransportError: cannot connect", "FormatError"). It carries
-// no detail of ours (addresses, system texts, which go to the client log) and no language: errorMessageOf(QString)
-// words it when it is shown, in the language on screen then. None for a failure of another kind, which the caller
-// names by a code of its own.
-std::optional<QString> storedFailureText(const std::exception& error);
 
 // Chinese labels for raw server words; other languages get the value back unchanged.
 QString subscriptionStatusLabel(const QString& value);

@@ -2,7 +2,8 @@
 
 #include "core/api_session.h"
 #include "core/client_headers.h"
-#include "nas_core/api/errors.h"
+#include "nas_core/api/api_error.h"
+#include "nas_core/api/failure_kinds.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/percent_encoding.h"
 #include "nas_core/api/json/utf8.h"
@@ -18,6 +19,16 @@
 
 namespace nas {
 namespace {
+
+// The server's refusal of an upload with its own words when the body is an error record or text.
+ApiError refusal(int status, const QByteArray& body) {
+    if (body.isEmpty()) return ApiError::fromResponse(status, Json(nullptr));
+    try {
+        return ApiError::fromResponse(status, parseJsonBytes(body));
+    } catch (const std::exception&) {
+        return ApiError::fromResponse(status, QString::fromStdString(decodeUtf8Lenient(body)));
+    }
+}
 
 // Aborts the reply when neither upload nor download progress is seen for the stall time-out.
 class StallWatch : public QObject {
@@ -77,7 +88,7 @@ QCoro::Task<QString> send(QUrl uri, QString token, std::variant<QByteArray, QStr
         raw = client.post(request, *bytes);
     } else {
         file = std::make_unique<QFile>(std::get<QString>(payload));
-        if (!file->open(QIODevice::ReadOnly)) throw Error(QStringLiteral("cannot read %1: %2").arg(file->fileName(), file->errorString()));
+        if (!file->open(QIODevice::ReadOnly)) throw LocalFileError(QStringLiteral("cannot read %1: %2").arg(file->fileName(), file->errorString()));
         request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
         raw = client.post(request, file.get());
     }
@@ -89,7 +100,7 @@ QCoro::Task<QString> send(QUrl uri, QString token, std::variant<QByteArray, QStr
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) throw TransportError(TransportError::Kind::Other, QStringLiteral("upload failed: %1").arg(reply->errorString()));
     const QByteArray body = reply->readAll();
-    if (status.toInt() != 200) throw Error(QStringLiteral("HTTP %1: %2").arg(status.toInt()).arg(QString::fromStdString(decodeUtf8Lenient(body))));
+    if (status.toInt() != 200) throw refusal(status.toInt(), body);
     co_return resultPath(body, fileName);
 }
 
@@ -112,13 +123,13 @@ QUrl PhotoUploader::uploadUri(const QString& fileName, const QString& libraryId)
 
 QCoro::Task<QString> PhotoUploader::upload(QByteArray bytes, QString fileName, QString libraryId) const {
     const Target target = _target();
-    if (!target.token || target.token->isEmpty()) throw Error(QStringLiteral("not signed in"));
+    if (!target.token || target.token->isEmpty()) throw NotSignedInError();
     co_return co_await send(uploadUri(fileName, libraryId), *target.token, std::move(bytes), fileName, _stallTimeout);
 }
 
 QCoro::Task<QString> PhotoUploader::uploadFile(QString localPath, QString fileName, QString libraryId) const {
     const Target target = _target();
-    if (!target.token || target.token->isEmpty()) throw Error(QStringLiteral("not signed in"));
+    if (!target.token || target.token->isEmpty()) throw NotSignedInError();
     co_return co_await send(uploadUri(fileName, libraryId), *target.token, std::move(localPath), fileName, _stallTimeout);
 }
 

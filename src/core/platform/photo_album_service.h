@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_core/api/errors.h"
+
 #include <QHash>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -28,9 +30,9 @@ struct DeviceAsset {
 };
 
 // Raised by a service that cannot answer (no album service on this platform, a folder that went away).
-class AlbumServiceError : public std::runtime_error {
+class AlbumServiceError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit AlbumServiceError(const char* message) : Error(QString::fromUtf8(message)) {}
 };
 
 // The device's photo albums: always images and videos together, albums in the service's order, assets in the

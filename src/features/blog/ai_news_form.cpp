@@ -3,6 +3,7 @@
 #include "core/llm_provider_presets.h"
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_format.h"
+#include "nas_core/api/api_error.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/counted_text.h"
@@ -66,6 +67,18 @@ ui::NasCard* card(QWidget* inner, const char* name, QMargins padding = {16, 16, 
 }
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// Whether the server refused because an episode is being made: its "conflict" code, or its words about making one.
+bool isGenerationBusy(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& e) {
+        return e.code().contains(QLatin1String("conflict")) || e.errorMessage().contains(QLatin1String("conflict")) ||
+               e.errorMessage().contains(QStringLiteral("生成"));
+    } catch (...) {
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -411,10 +424,8 @@ QCoro::Task<void> AiNewsPage::_generateNow() {
         co_await _reloadEpisodes();
         ui::NasSnack::showOn(host, ui::translated("blog.generate.started"));
     } catch (...) {
-        // The debug form carries the server's error code ("conflict" while an episode is being made).
-        const QString code = describeFailure(std::current_exception());
         const QString text = errorMessageOf(std::current_exception());
-        if (code.contains(QLatin1String("conflict")) || code.contains(QStringLiteral("生成")) || text.contains(QStringLiteral("生成")))
+        if (isGenerationBusy(std::current_exception()) || text.contains(QStringLiteral("生成")))
             ui::NasSnack::showOn(host, ui::translated("blog.generate.busy"), {.error = true});
         else
             ui::NasSnack::showOn(host, ui::translated("blog.generate.failed", {{"error", text}}), {.error = true});

@@ -8,6 +8,7 @@
 #include "core/player/simple_audio_player.h"
 #include "nas_core/api/background_work.h"
 #include "nas_core/api/client.h"
+#include "nas_core/api/failure_kinds.h"
 #include "nas_core/api/url_join.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -46,7 +47,7 @@ QStringList audioPatterns() {
 
 struct VoiceFile {
     BlogVoiceUploadBody body;
-    QString error;
+    std::exception_ptr failure;
 };
 
 // Off the UI thread: reads the whole file and encodes it (standard alphabet, padded) into the upload's body.
@@ -54,7 +55,7 @@ struct VoiceFile {
 std::shared_ptr<VoiceFile> readVoiceFile(const QString& path, const QString& name) {
     auto out = std::make_shared<VoiceFile>();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) out->error = file.errorString();
+    if (!file.open(QIODevice::ReadOnly)) out->failure = std::make_exception_ptr(LocalFileError(file.errorString()));
     else out->body = {.name = name, .data = QString::fromLatin1(file.readAll().toBase64())};
     return out;
 }
@@ -131,11 +132,11 @@ QCoro::Task<void> AiNewsPage::_uploadVoice() {
         const QStringList picked = co_await nativeDialogs().pickFiles(this, std::move(options));
         if (picked.isEmpty()) co_return;
         const QFileInfo info(picked.front());
-        if (info.size() > kMaxVoiceFileBytes) throw std::runtime_error(nas::tr("blog.voice.tooLarge", {{"size", QStringLiteral("50 MB")}}).toStdString());
+        if (info.size() > kMaxVoiceFileBytes) throw Error(nas::tr("blog.voice.tooLarge", {{"size", QStringLiteral("50 MB")}}));
         const QString path = info.absoluteFilePath();
         QFuture<std::shared_ptr<VoiceFile>> reading = QtConcurrent::run(nas::backgroundWork(), &readVoiceFile, path, voiceUploadName(info.fileName()));
         const std::shared_ptr<VoiceFile> file = co_await reading;
-        if (!file->error.isEmpty()) throw std::runtime_error(file->error.toStdString());
+        if (file->failure) std::rethrow_exception(file->failure);
         // The client takes its own copy at once and writes it out and frees it on a worker; ours goes now, so that
         // the event loop never frees the sample.
         QCoro::Task<BlogVoiceUploadResponse> uploading = client->blogVoiceUpload(file->body);

@@ -6,7 +6,7 @@
 #include "core/player/playback_error_text.h"
 #include "core/queue_removal.h"
 #include "nas_core/api/client.h"
-#include "nas_core/api/errors.h"
+#include "nas_core/api/failure_kinds.h"
 #include "nas_core/api/url_join.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -223,7 +223,7 @@ QCoro::Task<void> BlogPlayer::_load() {
         const QString channel = nas::tr("audio.channelName");
         co_await audioBackground().activate(channel);
         if (!self || generation != _loadGeneration) co_return;
-        if (!_address) throw std::runtime_error("not signed in");
+        if (!_address) throw NotSignedInError();
         const QString address = co_await _address(id);
         if (!self || generation != _loadGeneration) co_return;
         SimpleAudioPlayer& backend = _ensure();
@@ -296,7 +296,7 @@ void BlogPlayer::_clearMediaSession() { audioBackground().clear(); }
 BlogPlayer::AudioAddress sessionAudioAddress(ApiSession& session) {
     QPointer<ApiSession> s(&session);
     return [s](QString id) -> QCoro::Task<QString> {
-        if (!s) throw std::runtime_error("signed out");
+        if (!s) throw NotSignedInError();
         const auto client = s->clientPtr();
         const QString base = s->baseUrl();
         const BlogAudioUrlResponse answer = co_await client->blogAudioUrl(id);

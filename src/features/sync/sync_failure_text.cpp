@@ -15,7 +15,7 @@ const QHash<QString, QString>& codeKeys() {
     static const QHash<QString, QString> keys = {
         {sync_code::cancelled, QStringLiteral("sync.error.cancelled")},
         {sync_code::alreadyRunning, QStringLiteral("sync.error.alreadyRunning")},
-        {sync_code::notSignedIn, QStringLiteral("sync.error.notSignedIn")},
+        {sync_code::notSignedIn, QStringLiteral("error.notSignedIn")},
         {sync_code::folderMissing, QStringLiteral("sync.dirMissing")},
         {sync_code::folderNotChosen, QStringLiteral("sync.error.folderNotChosen")},
         {sync_code::massDeletion, QStringLiteral("sync.error.massDeletion")},
@@ -32,7 +32,7 @@ const QHash<QString, QString>& codeKeys() {
 // Whether a whole line is a reason and not "<where>: <reason>" (a stored transport form has a ": " of its own).
 bool isWholeReason(const QString& line) {
     static const QRegularExpression reason(
-        QStringLiteral("^(?:sync_[a-z_]+|HTTP \\d{3}|TransportError|FormatError|RecordTypeError|LocalFileError)$|^(?:TransportError: |ApiError\\()"));
+        QStringLiteral("^(?:sync_[a-z_]+|HTTP \\d{3}|TransportError|FormatError|RecordTypeError|LocalFileError|NotSignedInError)$|^(?:TransportError: |ApiError\\()"));
     return reason.match(line).hasMatch();
 }
 

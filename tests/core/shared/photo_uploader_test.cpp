@@ -1,5 +1,7 @@
+#include "core/display_labels.h"
 #include "core/photo_uploader.h"
 #include "nas_core/api/errors.h"
+#include "nas_core/i18n.h"
 #include "support/live_server.h"
 #include "support/run_task.h"
 
@@ -26,7 +28,7 @@ protected:
         try {
             runTask(std::move(task));
         } catch (const Error& e) {
-            return e.message();
+            return errorMessageOf(e);  // what the user is told
         }
         return QStringLiteral("<no failure>");
     }
@@ -48,13 +50,15 @@ TEST_F(PhotoUploaderTest, AnswerHandling) {
     const struct {
         int status;
         const char* body;
-        QString result;  // a path, or the failure message
+        QString result;  // a path, or the failure as the user is told it: the server's own words, else its status
     } cases[] = {
         {200, "", "x.jpg"},
         {200, R"({"path":"/photos/2024/a.jpg"})", "/photos/2024/a.jpg"},
         {200, R"({"ok":true})", "x.jpg"},
-        {201, R"({"path":"/p"})", R"(HTTP 201: {"path":"/p"})"},
-        {500, "disk full", "HTTP 500: disk full"},
+        {201, R"({"path":"/p"})", tr("error.refused", {{"status", "201"}})},
+        {500, "disk full", "disk full"},
+        {500, R"({"code":"full","message":"disk full"})", "disk full"},
+        {502, "<html>bad gateway</html>", tr("error.server", {{"status", "502"}})},
     };
     for (const auto& c : cases) {
         server.clearKnobs();
@@ -68,7 +72,7 @@ TEST_F(PhotoUploaderTest, AnswerHandling) {
 }
 
 TEST_F(PhotoUploaderTest, SignedOutFailsBeforeAnyRequest) {
-    EXPECT_EQ(failure(uploader().upload("b", "x.jpg", "lib-1")), "not signed in");
+    EXPECT_EQ(failure(uploader().upload("b", "x.jpg", "lib-1")), tr("error.notSignedIn"));
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -28,7 +28,7 @@ TEST_F(OutageWordsWindowTest, EveryAppWordsTheServerBeingGone) {
     server.stop();
     for (const char* locale : {"zh-CN", "en-US"}) {
         runTask(setLocale(QLatin1String(locale), settings.store));
-        for (const char* app : {"discover", "photo", "video", "music", "files", "transfer", "transmission", "accounts", "monitor", "blog"}) {
+        for (const char* app : {"discover", "photo", "video", "music", "files", "transfer", "transmission", "accounts", "monitor", "blog", "sync"}) {
             SCOPED_TRACE(std::string(locale) + " " + app);
             shell->open(QLatin1String(app));
             // Until each failed load has been told (the transport gives up on a refused connection at once).

@@ -84,7 +84,7 @@ TEST_F(PhotoDownloadTest, FailuresLeaveNoFileAndAnOlderTargetIntact) {
     const Case cases[] = {
         {"404", missing, "HTTP 404"},
         {"empty", empty, "empty body"},
-        {"cut", cut, "download"},
+        {"cut", cut, "connection to"},
         {"stalled", stalled, "download stalled"},
     };
     for (const Case& c : cases) {

@@ -221,7 +221,7 @@ TEST_F(PhotoViewerTest, SaveReportsWhereTheFileWentOrWhyItFailed) {
     server.addKnob({.pathRegex = "/api/v1/files/download", .status = 500, .body = "{}"});
     dialogs->saveAnswers.push_back(dir.filePath("again.jpg"));
     page->save();
-    EXPECT_TRUE(waitSnack("Save failed: HTTP 500"));
+    EXPECT_TRUE(waitSnack("Save failed: The server answered with an error (HTTP 500)."));
 
     const int before = requestsTo("/api/v1/files/download");
     dialogs->saveAnswers.push_back(std::nullopt);

@@ -116,7 +116,8 @@ TEST_F(SyncWizardRules, FailureTexts) {
     EXPECT_EQ(describeSyncPickerFailure(server), "Could not load: no such folder");
     EXPECT_EQ(describeSyncPickerFailure(TransportError(TransportError::Kind::ConnectionFailed, "connection refused")),
               "Could not load: " + tr("error.cannotConnect"));
-    EXPECT_EQ(describeSyncPickerFailure(std::runtime_error("boom")), "Could not load: boom");
+    // A library's own words are for the log.
+    EXPECT_EQ(describeSyncPickerFailure(std::runtime_error("boom")), "Could not load: " + tr("error.unexpected"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "features/music/standalone/music_cache.h"
 
 #include "features/music/shell/compat/lite_http_client.h"
-#include "nas_core/api/errors.h"
+#include "nas_core/api/failure_kinds.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -43,7 +43,7 @@ QString MusicCache::fileStem(const QString& trackId) {
 
 QString MusicCache::directory() {
     if (!_directory) _directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/music-cache");
-    if (!QDir().mkpath(*_directory)) throw Error(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(*_directory)));
+    if (!QDir().mkpath(*_directory)) throw LocalFileError(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(*_directory)));
     return *_directory;
 }
 
@@ -83,19 +83,19 @@ QCoro::Task<QString> MusicCache::download(QString extension, QMap<QString, QStri
     }
     const QString announced = response.header(QStringLiteral("content-length"));
     QFile file(part.path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw Error(file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw LocalFileError(file.errorString());
     qint64 written = 0;
     while (const std::optional<QByteArray> chunk = co_await response.data->next()) {
-        if (file.write(*chunk) != chunk->size()) throw Error(file.errorString());
+        if (file.write(*chunk) != chunk->size()) throw LocalFileError(file.errorString());
         written += chunk->size();
     }
     file.close();
     bool known = false;
     const qint64 expected = announced.toLongLong(&known);
-    if (known && written != expected) throw Error(QStringLiteral("the answer ended after %1 of %2 bytes").arg(written).arg(expected));
-    if (written < 1024) throw Error(QStringLiteral("empty body"));
+    if (known && written != expected) throw TransportError(TransportError::Kind::BrokenStream, QStringLiteral("the answer ended after %1 of %2 bytes").arg(written).arg(expected));
+    if (written < 1024) throw FormatError(QStringLiteral("empty body"));
     QFile::remove(target);
-    if (!QFile::rename(part.path, target)) throw Error(QStringLiteral("cannot move the copy into place"));
+    if (!QFile::rename(part.path, target)) throw LocalFileError(QStringLiteral("cannot move the copy into place"));
     part.keep = true;
     auto index = _index;
     index[trackId] = target;

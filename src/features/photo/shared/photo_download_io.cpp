@@ -6,7 +6,7 @@
 #include "core/platform/native_dialogs.h"
 #include "core/reply_abort.h"
 #include "core/url_origin.h"
-#include "nas_core/api/errors.h"
+#include "nas_core/api/failure_kinds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,9 +47,9 @@ public:
             const QString name = n == 0 ? target + QStringLiteral(".part") : QStringLiteral("%1.%2.part").arg(target).arg(n);
             _file.setFileName(name);
             if (_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
-            if (!QFileInfo::exists(name)) throw Error(QStringLiteral("cannot create %1: %2").arg(name, _file.errorString()));
+            if (!QFileInfo::exists(name)) throw LocalFileError(QStringLiteral("cannot create %1: %2").arg(name, _file.errorString()));
         }
-        throw Error(QStringLiteral("cannot create a temporary file beside %1").arg(target));
+        throw LocalFileError(QStringLiteral("cannot create a temporary file beside %1").arg(target));
     }
     ~PartFile() {
         if (_committed) return;
@@ -60,15 +60,15 @@ public:
     PartFile& operator=(const PartFile&) = delete;
 
     void write(const QByteArray& block) {
-        if (_file.write(block) != block.size()) throw Error(QStringLiteral("cannot write %1: %2").arg(_file.fileName(), _file.errorString()));
+        if (_file.write(block) != block.size()) throw LocalFileError(QStringLiteral("cannot write %1: %2").arg(_file.fileName(), _file.errorString()));
     }
     // Moves the finished file over `target` in one step: the old target stays until the new one is whole.
     void commit(const QString& target) {
-        if (!_file.flush()) throw Error(QStringLiteral("cannot write %1: %2").arg(_file.fileName(), _file.errorString()));
+        if (!_file.flush()) throw LocalFileError(QStringLiteral("cannot write %1: %2").arg(_file.fileName(), _file.errorString()));
         _file.close();
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(_file.fileName().toStdU16String()), std::filesystem::path(target.toStdU16String()), ec);
-        if (ec) throw Error(QStringLiteral("cannot replace %1: %2").arg(target, QString::fromStdString(ec.message())));
+        if (ec) throw LocalFileError(QStringLiteral("cannot replace %1: %2").arg(target, QString::fromStdString(ec.message())));
         _committed = true;
     }
     QString name() const { return _file.fileName(); }
@@ -190,8 +190,8 @@ QCoro::Task<void> PhotoDownload::download(QUrl url, QUrl origin, QMap<QString, Q
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != received)
         throw TransportError(TransportError::Kind::BrokenStream, QStringLiteral("download incomplete: %1 of %2 bytes").arg(received).arg(length.toLongLong()));
-    if (!part) throw Error(QStringLiteral("download failed: no answer"));
-    if (received == 0) throw Error(QStringLiteral("empty body"));
+    if (!part) throw TransportError(TransportError::Kind::ConnectionFailed, QStringLiteral("download failed: no answer"));
+    if (received == 0) throw FormatError(QStringLiteral("empty body"));
     part->commit(target);
 }
 

@@ -1,6 +1,6 @@
 #include "features/sync/engine/sync_failure.h"
 
-#include "core/display_labels.h"
+#include "core/stored_failure_text.h"
 
 #include <QDebug>
 

@@ -1,9 +1,12 @@
 #include "features/music/shell/compat/lite_http_client.h"
 
 #include "core/coalesced_wake.h"
+#include "core/stored_failure_text.h"
 #include "core/log_redaction.h"
 #include "core/reply_abort.h"
+#include "core/reply_transport_error.h"
 
+#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -11,6 +14,16 @@
 #include <QUrl>
 
 namespace nas::music {
+namespace {
+
+// A connection failure as the callers show it: the kind in the form the error wording reads; the detail (address,
+// system text) goes to the log.
+LiteHttpError connectionError(const TransportError& failure) {
+    qDebug().noquote() << "[http]" << redactSecrets(failure.toString());
+    return LiteHttpError(storedFailureText(failure).value_or(QStringLiteral("TransportError")), LiteHttpErrorType::connectionError);
+}
+
+}  // namespace
 
 // One exchange: the reply, the head and idle timers, and why it ended early (cancelled or stalled).
 //
@@ -60,11 +73,10 @@ public:
     std::optional<LiteHttpError> failure() const {
         if (cancelled()) return LiteHttpError(QStringLiteral("canceled"), LiteHttpErrorType::cancel);
         if (_stalled)
-            return LiteHttpError(QStringLiteral("no data from %1 within %2 s").arg(_host).arg(_idle.count() / 1000.0),
-                                 LiteHttpErrorType::connectionError);
-        if (!_reply) return LiteHttpError(QStringLiteral("the client was closed"), LiteHttpErrorType::connectionError);
-        if (_reply->error() != QNetworkReply::NoError)
-            return LiteHttpError(_reply->errorString(), LiteHttpErrorType::connectionError);
+            return connectionError(TransportError(TransportError::Kind::BodyTimeout,
+                                                  QStringLiteral("no data from %1 within %2 s").arg(_host).arg(_idle.count() / 1000.0)));
+        if (!_reply) return connectionError(TransportError(TransportError::Kind::BrokenStream, QStringLiteral("the client was closed")));
+        if (_reply->error() != QNetworkReply::NoError) return connectionError(transportErrorOf(_reply, _reply->url()));
         return std::nullopt;
     }
 
@@ -142,7 +154,7 @@ QCoro::Task<LiteHttpResponse> LiteHttpClient::get(QString url, LiteHttpOptions o
     if (cancelToken && cancelToken->isCancelled()) throw LiteHttpError(QStringLiteral("canceled"), LiteHttpErrorType::cancel);
     const QUrl uri(url, QUrl::StrictMode);
     if (!uri.isValid() || (uri.scheme() != QLatin1String("http") && uri.scheme() != QLatin1String("https")))
-        throw LiteHttpError(QStringLiteral("not an http(s) address"), LiteHttpErrorType::connectionError);
+        throw connectionError(TransportError(TransportError::Kind::Other, QStringLiteral("not an http(s) address")));
     QNetworkRequest request(uri);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -152,7 +164,7 @@ QCoro::Task<LiteHttpResponse> LiteHttpClient::get(QString url, LiteHttpOptions o
     while (!stream->headArrived() && !stream->ended()) co_await stream->progress();
     if (!stream->headArrived()) {
         auto failure = stream->failure();
-        throw failure ? *failure : LiteHttpError(QStringLiteral("no answer"), LiteHttpErrorType::connectionError);
+        throw failure ? *failure : connectionError(TransportError(TransportError::Kind::ConnectionFailed, QStringLiteral("no answer")));
     }
     LiteHttpResponse response;
     response.statusCode = stream->reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -161,7 +173,7 @@ QCoro::Task<LiteHttpResponse> LiteHttpClient::get(QString url, LiteHttpOptions o
     const bool valid = options.validateStatus ? options.validateStatus(response.statusCode) : response.statusCode < 400;
     if (!valid) {
         stream->close();  // the refused answer's body is not read
-        throw LiteHttpError(QStringLiteral("bad response %1").arg(response.statusCode), LiteHttpErrorType::badResponse, response);
+        throw LiteHttpError(QStringLiteral("HTTP %1").arg(response.statusCode), LiteHttpErrorType::badResponse, response);
     }
     response.data = std::make_shared<ResponseBody>(stream);
     co_return response;

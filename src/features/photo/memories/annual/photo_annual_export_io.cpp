@@ -2,7 +2,7 @@
 
 #include "core/platform/native_dialogs.h"
 #include "nas_core/api/background_work.h"
-#include "nas_core/api/errors.h"
+#include "nas_core/api/failure_kinds.h"
 
 #include <QBuffer>
 #include <QSaveFile>
@@ -23,13 +23,13 @@ QFuture<QByteArray> encodePngOffThread(QImage image) {
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw Error(file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) throw LocalFileError(file.errorString());
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const auto failure = LocalFileError(file.errorString());
         file.cancelWriting();
-        throw Error(reason);
+        throw failure;
     }
-    if (!file.commit()) throw Error(file.errorString());
+    if (!file.commit()) throw LocalFileError(file.errorString());
 }
 
 QCoro::Task<std::optional<QString>> saveAnnualReportPng(QWidget* parent, QByteArray bytes, QString suggestedName) {
