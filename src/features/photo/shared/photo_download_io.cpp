@@ -2,9 +2,10 @@
 
 #include "core/api_session.h"
 #include "core/client_headers.h"
-#include "core/reply_transport_error.h"
+#include "core/coalesced_wake.h"
 #include "core/platform/native_dialogs.h"
 #include "core/reply_abort.h"
+#include "core/reply_transport_error.h"
 #include "core/url_origin.h"
 #include "nas_core/api/failure_kinds.h"
 
@@ -13,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
-#include <qcoro/qcorosignal.h>
 
 #include <filesystem>
 #include <memory>
@@ -23,20 +23,6 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 constexpr qint64 kBlock = 256 * 1024;
-
-// The download loop's wake-up, fired a turn after the reply moved. Awaited instead of the timer's own signal: that
-// one carries a private argument, which the coroutine adapter binds as a null reference.
-class WakeTimer : public QTimer {
-    Q_OBJECT
-public:
-    WakeTimer() {
-        setSingleShot(true);
-        setInterval(0);
-        connect(this, &QTimer::timeout, this, &WakeTimer::rang);
-    }
-signals:
-    void rang();
-};
 
 // The file the body streams into. It exists only while this is open and holds the file: names that are taken
 // are skipped, never reused, and the file is removed unless it was moved into place.
@@ -124,7 +110,7 @@ QCoro::Task<std::optional<QString>> PhotoDownload::save(QWidget* parent, const A
 QCoro::Task<void> PhotoDownload::download(QUrl url, QUrl origin, QMap<QString, QString> headers, QString target, Options options) {
     const QUrl start = url;
     QNetworkAccessManager client;
-    WakeTimer wake;
+    CoalescedWake wake;  // a turn after the reply moved
     QTimer stall;
     stall.setSingleShot(true);
     bool stalled = false;
@@ -139,11 +125,11 @@ QCoro::Task<void> PhotoDownload::download(QUrl url, QUrl origin, QMap<QString, Q
         QObject::connect(r, &QNetworkReply::metaDataChanged, &stall, [&stall, &options] { stall.start(options.stallTimeout); });
         QObject::connect(r, &QNetworkReply::readyRead, &stall, [&stall, &wake, &options] {
             stall.start(options.stallTimeout);
-            wake.start();
+            wake.poke();
         });
         QObject::connect(r, &QNetworkReply::finished, &stall, [&stall, &wake] {
             stall.stop();
-            wake.start();
+            wake.poke();
         });
         QObject::connect(&stall, &QTimer::timeout, r, [&stalled, r] {
             stalled = true;
@@ -171,7 +157,7 @@ QCoro::Task<void> PhotoDownload::download(QUrl url, QUrl origin, QMap<QString, Q
                 continue;
             }
             if (r->isFinished()) break;
-            co_await qCoro(&wake, &WakeTimer::rang);
+            co_await wake.next();
         }
         QObject::disconnect(&stall, nullptr, r, nullptr);
         if (stalled) throw TransportError(TransportError::Kind::BodyTimeout, QStringLiteral("download stalled: nothing arrived for %1 s").arg(secondsText(options.stallTimeout)));
@@ -196,5 +182,3 @@ QCoro::Task<void> PhotoDownload::download(QUrl url, QUrl origin, QMap<QString, Q
 }
 
 }  // namespace nas
-
-#include "photo_download_io.moc"

@@ -66,7 +66,12 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return !report->loading(); }));
         spinFor(30ms);
     }
-    QString text(QWidget* root, const char* name) { return root->findChild<ui::NasElidedLabel*>(QLatin1String(name))->text(); }
+    // Fails the test, rather than reading through null, when the label is missing (say, after a load that timed out).
+    QString text(QWidget* root, const char* name) {
+        const auto* label = root->findChild<ui::NasElidedLabel*>(QLatin1String(name));
+        if (!label) ADD_FAILURE() << "no label " << name;
+        return label ? label->text() : QString();
+    }
     bool exportDone(PhotoAnnualReport* report) { return spinUntil([&] { return !report->exporting(); }, 30s); }
 };
 
