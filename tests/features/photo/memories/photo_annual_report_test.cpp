@@ -7,12 +7,14 @@
 #include "features/photo/memories/photo_section_grid.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/paint/text_label.h"
+#include "support/text_contrast.h"
 #include "testserver/data/photo_event_days.h"
 
 #include <QRegularExpression>
 #include <QAbstractButton>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -49,6 +51,15 @@ bool everyPixelOpaque(const QImage& image) {
             if (qAlpha(row[x]) != 255) return false;
     }
     return true;
+}
+
+// The image as a viewer shows it: laid over a backdrop of the viewer's own.
+QImage shownOver(QImage image, const QColor& backdrop) {
+    image.setDevicePixelRatio(1);
+    QImage shown(image.size(), QImage::Format_RGB32);
+    shown.fill(backdrop);
+    QPainter(&shown).drawImage(0, 0, image);
+    return shown;
 }
 
 class PhotoAnnualReportTest : public PhotoPageTest {
@@ -179,6 +190,17 @@ TEST_F(PhotoAnnualReportTest, SavesTheReportAsAPngTwiceItsSizeOncePerPress) {
     EXPECT_LE(logical.width(), PhotoAnnualReport::kMaxWidth);
     const QImage image = reader.read();
     EXPECT_TRUE(everyPixelOpaque(image)) << "the page's backdrop is painted under the sections";
+    // The figures and texts read in any viewer, whatever it shows behind the image.
+    for (const QColor& viewer : {QColor(Qt::white), QColor(Qt::black)}) {
+        const QImage shown = shownOver(image, viewer);
+        // Large text (the figures) reads at 3:1, body text at 4.5:1.
+        for (const auto& [name, least] : {std::pair{"annualTotal", 3.0}, std::pair{"metricValue", 3.0}, std::pair{"annualSentence", 4.5}}) {
+            const QWidget* label = report->boundary()->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_TRUE(label) << name;
+            const QRect area(label->mapTo(report->boundary(), QPoint(0, 0)) * 2, label->size() * 2);
+            EXPECT_GE(inkContrastIn(shown, area), least) << name << " over " << viewer.name().toStdString();
+        }
+    }
     EXPECT_EQ(text(report, "annualTitle"), QStringLiteral("2025 in review")) << "the year bar is outside the image and stays";
 
     // A cancelled dialog writes nothing and says nothing.
