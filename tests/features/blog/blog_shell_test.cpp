@@ -6,6 +6,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "shell/shell_back.h"
+#include "support/language_switch.h"
 
 #include <QLabel>
 #include <QSlider>
@@ -49,6 +50,32 @@ TEST_F(BlogShellTest, TheBarOpensThePlayerPageAndBackReturns) {
     EXPECT_EQ(backend->seeks.last(), qint64(std::llround(page->episodes()[1].durationSec * 1000 / 2)));
     shell->closePlayer();
     EXPECT_EQ(findVisible("blogPlayerPage"), nullptr);
+}
+
+// The bar and the player page both say why the episode cannot play, in the player's words for the reason (no sound
+// output here, whatever the engine's last words), and say it again in the language chosen later.
+TEST_F(BlogShellTest, BothPlayerViewsShowThePlayersReasonInTheLanguageOnScreen) {
+    finishRunningSeed();
+    nas::test::useChinese();
+    openShell();
+    runTask(player->play(page->episodes()[1], page->episodes()));
+    ASSERT_TRUE(backend);
+    emit backend->audioOutputMissing();
+    emit backend->errorOccurred(QStringLiteral("no audio or video data played"));
+    const QString chinese = nas::tr(QStringLiteral("player.noSoundOutput"));
+    ASSERT_TRUE(nas::test::holdsChinese(chinese));
+    EXPECT_EQ(textOf(findVisible("blogBarError")), chinese);
+    shell->openPlayer();
+    EXPECT_EQ(textOf(findVisible("blogPlayerError")), chinese);
+
+    nas::test::switchToEnglish(settings.store);
+    const QString english = nas::tr(QStringLiteral("player.noSoundOutput"));
+    ASSERT_NE(english, chinese);
+    ASSERT_TRUE(spinUntil([&] { return findVisible("blogPlayerError") != nullptr; }));
+    EXPECT_EQ(textOf(findVisible("blogPlayerError")), english);
+    shell->closePlayer();
+    ASSERT_TRUE(spinUntil([&] { return findVisible("blogBarError") != nullptr; }));
+    EXPECT_EQ(textOf(findVisible("blogBarError")), english);
 }
 
 TEST_F(BlogShellTest, QueueSheetClearsAndStillOffersTheLastPlayedPage) {
