@@ -2,6 +2,7 @@
 // the same rules must hold for all: nothing outside the task folder changed, no temporary download file is left,
 // the server holds the old or the new content of an uploaded file and never a mix, and (where the case says so)
 // the task folder is exactly as before.
+#include "features/sync/sync_failure_text.h"
 #include "sync_engine_fixture.h"
 
 #include <QCryptographicHash>
@@ -505,16 +506,22 @@ const FaultCase kFaults[] = {
          f.local.write("a", "a local file");
          f.seedRemote("x", "server");
          f.scriptPlan(Json::array({SyncEngineFaults::action("upload", std::string("a\0b", 3), 12), SyncEngineFaults::action("deleteRemote", std::string("x\0y", 3)),
-                                   SyncEngineFaults::action("deleteLocal", "a\nb")}));
+                                   SyncEngineFaults::action("deleteLocal", "a\nb"), SyncEngineFaults::action("download", std::string("x\0z", 3), 6)}));
          return f.makeTask();
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
      [](SyncEngineFaults& f, const SyncRunResult& result) {
          EXPECT_FALSE(result.ok);
-         EXPECT_EQ(result.errors.size(), 3);
-         for (const QString& line : result.errors) EXPECT_TRUE(line.endsWith(": sync_bad_plan")) << line.toStdString();
+         // Each named on one line, its control characters written out.
+         EXPECT_EQ(result.errors,
+                   (QStringList{"a\\u0000b: sync_bad_plan", "x\\u0000y: sync_bad_plan", "a\\u000Ab: sync_bad_plan", "x\\u0000z: sync_bad_plan"}));
+         // The error the server keeps, as the task card and the records dialog word it.
+         const QString shown = syncErrorLinesText(QString::fromStdString(f.lastReport()["error"].get<std::string>()));
+         EXPECT_TRUE(shown.startsWith("a\\u0000b: ")) << shown.toStdString();
+         EXPECT_FALSE(shown.contains(QChar(0)) || shown.contains('\n')) << shown.toStdString();
          EXPECT_EQ(result.up + result.down + result.del, 0);
          EXPECT_TRUE(f.requestsTo("/api/v1/files/check").empty());
+         EXPECT_TRUE(f.requestsTo("/api/v1/files/download").empty());
          EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
          EXPECT_EQ(f.remote("x"), "server");
      },
