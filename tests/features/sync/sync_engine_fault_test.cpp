@@ -134,6 +134,29 @@ FaultCase deleteAnswerCase(const char* name, const char* body) {
             true};
 }
 
+// `deleted` of `synced` files deleted here while `added` new ones are uploaded: the plan is held, the server losing
+// `deleted` of its `synced` files.
+FaultCase deletesHiddenByUploadsCase(const char* name, int synced, int deleted, int added) {
+    return {name,
+            [=](SyncEngineFaults& f) {
+                Json actions = Json::array();
+                for (int i = 0; i < synced; ++i) f.seedRemote("s" + std::to_string(i) + ".txt", "synced");
+                for (int i = deleted; i < synced; ++i) f.local.write(QString("s%1.txt").arg(i), "synced");
+                for (int i = 0; i < deleted; ++i) actions.push_back(SyncEngineFaults::action("deleteRemote", "s" + std::to_string(i) + ".txt"));
+                for (int i = 0; i < added; ++i) {
+                    f.local.write(QString("n%1.txt").arg(i), "new");
+                    Json upload = SyncEngineFaults::action("upload", "n" + std::to_string(i) + ".txt", 3);
+                    upload["remoteSize"] = 0;  // new here: no server copy
+                    actions.push_back(upload);
+                }
+                f.scriptPlan(actions);
+                return f.makeTask();
+            },
+            [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+            heldBack(SyncMassDeletion{.local = {0, synced - deleted + added}, .remote = {deleted, synced}}, "s0.txt", "synced"),
+            true};
+}
+
 const FaultCase kFaults[] = {
     {"FolderSwappedForALinkDuringADownload",
      [](SyncEngineFaults& f) {
@@ -445,38 +468,27 @@ const FaultCase kFaults[] = {
      },
      uploadedAs("doc.txt", kDoc)},
 
-    // After a completed sync the file is edited at the same size: the plan uploads it although the server holds a
-    // file of that size.
+    // After a completed sync the file is edited at the same size: the server's own plan uploads it although the
+    // server holds a file of that size.
     {"SameSizeEditAfterACompletedSync",
      [](SyncEngineFaults& f) {
-         f.seedRemote("pet.txt", "cat");
-         f.local.write("pet.txt", "dog", 1700000000000);
+         f.local.write("pet.txt", "cat", 1650000000000);
          f.versions["pet.txt"] = {"dog"};
-         f.scriptPlan(Json::array({SyncEngineFaults::action("upload", "pet.txt", 3, 1600000000000)}));
          return f.makeTask();
      },
-     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncTask& task) {
+         const SyncRunResult first = f.run(task);
+         EXPECT_TRUE(first.ok) << first.errors.join("\n").toStdString();
+         EXPECT_EQ(f.remote("pet.txt"), "cat");
+         f.local.write("pet.txt", "dog", 1650000600000);
+         return f.run(task);
+     },
      uploadedAs("pet.txt", "dog")},
 
-    // 40 of 50 synced files deleted here while 200 new ones are added: the server side loses 40 of its 50.
-    {"DeletesHiddenByUploads",
-     [](SyncEngineFaults& f) {
-         Json actions = Json::array();
-         for (int i = 0; i < 50; ++i) f.seedRemote("s" + std::to_string(i) + ".txt", "synced");
-         for (int i = 40; i < 50; ++i) f.local.write(QString("s%1.txt").arg(i), "synced");
-         for (int i = 0; i < 40; ++i) actions.push_back(SyncEngineFaults::action("deleteRemote", "s" + std::to_string(i) + ".txt"));
-         for (int i = 0; i < 200; ++i) {
-             f.local.write(QString("n%1.txt").arg(i), "new");
-             Json upload = SyncEngineFaults::action("upload", "n" + std::to_string(i) + ".txt", 3);
-             upload["remoteSize"] = 0;  // new here: no server copy
-             actions.push_back(upload);
-         }
-         f.scriptPlan(actions);
-         return f.makeTask();
-     },
-     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
-     heldBack(SyncMassDeletion{.local = {0, 210}, .remote = {40, 50}}, "s0.txt", "synced"),
-     true},
+    // Deleted here while new files are added: the server side is judged against the synced files alone.
+    deletesHiddenByUploadsCase("DeletesHiddenByUploads", 50, 40, 200),
+    deletesHiddenByUploadsCase("WholeServerFolderHiddenByUploads", 25, 25, 80),
+    deletesHiddenByUploadsCase("QuarterOfTheServerFolderHiddenByUploads", 400, 101, 300),
 
     // Many deletions on both sides: one confirmation names both, and a confirmation of one side runs nothing.
     {"BothSideDeletes",
