@@ -1,8 +1,11 @@
+#include "core/file_identity.h"
 #include "features/photo/backup/engine/photo_backup_paths.h"
 #include "features/photo/backup/backup_engine_fixture.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace nas;
 using namespace nas::backup;
@@ -389,24 +392,55 @@ TEST_F(BackupRunTest, AMixOfHeldChunksFailsTheContentProofAndThePhotoIsSentWhole
 }
 
 // The process died after a photo's merge and before its handled line; the user then edited the photo keeping its
-// size and modification time. The edit is a new photo to the backup: never counted as backed up by an old digest.
+// size and modification time, in place or by writing a new file over it. The digest cached for the old content
+// must not count for the edit: the edit is a new photo to the backup, never counted as backed up.
 TEST_F(BackupRunTest, APhotoEditedAfterACrashWithSizeAndTimeKeptIsBackedUp) {
-    const QString f = addFile("C/crash.jpg", 4000, 'c');
-    const QByteArray original = bytesOf(f);
-    start();
-    enableAndWait();
-    ASSERT_EQ(controller->runtime().uploaded, 1);
-    runTask(controller->setEnabled(false));
-    controller.reset();
-    ASSERT_TRUE(QFile::remove(QDir(PhotoBackupStore::directoryFor(dataDir.path(), session->baseUrl(), kUser)).filePath("handled.jsonl")));
-    const QString edited = addFile("C/crash.jpg", 4000, 'e');  // the same size and time
-    ASSERT_NE(bytesOf(edited), original);
-    start();
-    enableAndWait();
-    EXPECT_EQ(controller->runtime().uploaded, 1);
-    EXPECT_EQ(controller->runtime().skipped, 0);
-    EXPECT_EQ(serverFile(target("crash.jpg")), original.toStdString());
-    EXPECT_EQ(serverFile(target("crash (1).jpg")), bytesOf(edited).toStdString());
+    // The engine's clock a minute ahead: the photos have settled, so their digests are kept between runs.
+    clockMs = QDateTime::currentMSecsSinceEpoch() + 60'000;
+    const QString store = PhotoBackupStore::directoryFor(dataDir.path(), session->baseUrl(), kUser);
+    struct Case {
+        const char* name;
+        bool replaced;  // a new file renamed over the photo (another inode) rather than written in place
+    } cases[] = {{"edited in place", false}, {"replaced by a new file", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("crash-%1.jpg").arg(c.replaced);
+        const qint64 size = 4000 + c.replaced;  // no case's photo is another's
+        const QString f = addFile("C/" + name, size, 'c');
+        const QByteArray original = bytesOf(f);
+        start();
+        enableAndWait();
+        ASSERT_EQ(controller->runtime().uploaded, 1);
+        ASSERT_GT(QFileInfo(QDir(store).filePath("hash.jsonl")).size(), 0) << "the digest was not kept";
+        runTask(controller->setEnabled(false));
+        controller.reset();
+        // The handled line never written.
+        ASSERT_TRUE(QFile::remove(QDir(store).filePath("handled.jsonl")));
+        const FileIdentity before = *identityOfPath(f);
+        if (c.replaced) {
+            const QString fresh = addFile("C/" + name + ".new", size, 'e');
+            ASSERT_EQ(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(f).constData()), 0);
+        } else {
+            addFile("C/" + name, size, 'e');
+        }
+        const std::optional<FileIdentity> now = identityOfPath(f);
+        ASSERT_TRUE(now);
+        ASSERT_EQ(now->size, before.size);
+        ASSERT_EQ(now->mtimeNs, before.mtimeNs);
+        ASSERT_EQ(now->inode != before.inode, c.replaced);
+        const QByteArray edited = bytesOf(f);
+        ASSERT_NE(edited, original);
+        start();
+        enableAndWait();
+        EXPECT_EQ(controller->runtime().uploaded, 1);
+        EXPECT_EQ(controller->runtime().skipped, 0);
+        const std::string numbered = QStringLiteral("crash-%1 (1).jpg").arg(c.replaced).toStdString();
+        EXPECT_EQ(serverFile(target(name.toStdString())), original.toStdString());
+        EXPECT_EQ(serverFile(target(numbered)), edited.toStdString());
+        runTask(controller->setEnabled(false));
+        controller.reset();
+        ASSERT_TRUE(QFile::remove(f));
+    }
 }
 
 // The backup folder is chosen once, from the library list of the first run, and recorded with the task: a later
