@@ -443,42 +443,69 @@ TEST_F(BackupRunTest, APhotoEditedAfterACrashWithSizeAndTimeKeptIsBackedUp) {
     }
 }
 
-// The backup folder is chosen once, from the library list of the first run, and recorded with the task: a later
-// list in another order does not move the backup, and an empty list stops the run with a reason.
+// The backup folder is chosen once, from the library list of the first run, and recorded with the task (as is a
+// library picked by the user). A later list in another order does not move the backup; a list without the recorded
+// library (empty, or without that entry) stops the run with a reason, and nothing is sent anywhere. A folder picked
+// outside the libraries needs no list. The cases run in order, each a new start of the engine on the same records.
 TEST_F(BackupRunTest, TheBackupFolderIsRecordedWithTheTaskWhenFirstChosen) {
+    const std::string family = R"({"id":"l1","name":"Family","path":"/photos/family","items":0,"createdAt":1700000000,"lastScanAt":null})";
+    const std::string phone = R"({"id":"l2","name":"Phone","path":"/photos/phone","items":0,"createdAt":1700000000,"lastScanAt":null})";
+    const std::string familyOnly = R"({"items":[)" + family + "]}";
+    const std::string phoneFirst = R"({"items":[)" + phone + "," + family + "]}";
+    const std::string phoneOnly = R"({"items":[)" + phone + "]}";
+    const std::string empty = R"({"items":[]})";
+    const std::string down = R"({"error":"down"})";
     struct Case {
         const char* name;
-        const char* libraries;  // the list the server answers with (none: its own)
+        std::string libraries;  // the list the server answers with
         int status;
+        const char* pick;  // a folder the user picks before the run, if any
         BackupPhase phase;
         const char* message;
-        const char* folder;  // where the photo lands; empty: nowhere
+        const char* recorded;  // the task's folder after the run
+        bool isLibrary;
+        bool sent;  // the photo lands in the recorded folder; otherwise nowhere
     } cases[] = {
-        {"no list", R"({"error":"down"})", 500, BackupPhase::error, "photo.backup.targetUnknown", ""},
-        {"an empty list", R"({"items":[]})", 200, BackupPhase::error, "photo.backup.noLibrary", ""},
-        {"the server's list", nullptr, 200, BackupPhase::done, "", "/photos/family"},
-        {"the list in another order",
-         R"({"items":[{"id":"l9","name":"Other","path":"/photos/other","items":0,"createdAt":1700000000,"lastScanAt":null},
-                     {"id":"l1","name":"Family","path":"/photos/family","items":0,"createdAt":1700000000,"lastScanAt":null}]})",
-         200, BackupPhase::done, "", "/photos/family"},
+        {"no list", down, 500, nullptr, BackupPhase::error, "photo.backup.targetUnknown", "", false, false},
+        {"an empty list", empty, 200, nullptr, BackupPhase::error, "photo.backup.noLibrary", "", false, false},
+        {"the first list", familyOnly, 200, nullptr, BackupPhase::done, "", "/photos/family", true, true},
+        {"the list in another order", phoneFirst, 200, nullptr, BackupPhase::done, "", "/photos/family", true, true},
+        {"an empty list later", empty, 200, nullptr, BackupPhase::error, "photo.backup.libraryGone", "/photos/family", true, false},
+        {"a list without it", phoneOnly, 200, nullptr, BackupPhase::error, "photo.backup.libraryGone", "/photos/family", true, false},
+        {"no list later", down, 500, nullptr, BackupPhase::done, "", "/photos/family", true, true},
+        {"a library picked", phoneFirst, 200, "/photos/phone", BackupPhase::done, "", "/photos/phone", true, true},
+        {"a list without the picked library", familyOnly, 200, nullptr, BackupPhase::error, "photo.backup.libraryGone", "/photos/phone", true, false},
+        {"a folder picked outside the libraries", empty, 200, "/backups/desk", BackupPhase::done, "", "/backups/desk", false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearKnobs();
-        if (c.libraries)
-            server.addKnob({.pathRegex = "^/api/v1/photo/libraries$", .method = "GET", .status = c.status, .body = c.libraries});
+        server.addKnob({.pathRegex = "^/api/v1/photo/libraries$", .method = "GET", .status = c.status, .body = c.libraries});
         const QString name = QStringLiteral("d%1.jpg").arg(++n);
         addFile("D/" + name, 3000 + n, char('d' + n));
         if (controller) runTask(controller->setEnabled(false));
         controller.reset();
         controller = std::make_unique<backup::PhotoBackupController>(*session, environment());
         runTask(controller->init());
+        if (c.pick) {
+            if (c.status == 200 && c.libraries != empty) ASSERT_TRUE(spinUntil([&] { return !controller->libraries().empty(); }));
+            runTask(controller->setTargetDir(c.pick));
+        }
+        server.clearRequests();
         enableAndWait();
         EXPECT_EQ(controller->runtime().phase, c.phase);
         EXPECT_EQ(controller->runtime().message, c.message);
-        EXPECT_EQ(controller->task()->targetDir, c.folder);
-        if (*c.folder) EXPECT_TRUE(serverFile(std::string(c.folder) + "/MobilePhoto/desk/2024/" + name.toStdString()));
+        EXPECT_EQ(controller->task()->targetDir, c.recorded);
+        EXPECT_EQ(controller->task()->targetIsLibrary, c.isLibrary);
+        if (c.sent) {
+            EXPECT_TRUE(serverFile(std::string(c.recorded) + "/MobilePhoto/desk/2024/" + name.toStdString()));
+        } else {
+            for (const auto& r : server.requests())
+                EXPECT_EQ((r.target + r.body).find(name.toStdString()), std::string::npos) << "sent: " << r.target;
+        }
+        // Each case has a photo of its own: one a stopped run left behind is not taken up by a later case.
+        ASSERT_TRUE(QFile::remove(QDir(albumsDir.path()).filePath("D/" + name)));
     }
     EXPECT_FALSE(serverFile("/photo-backup/MobilePhoto/desk/2024/d1.jpg"));
 }

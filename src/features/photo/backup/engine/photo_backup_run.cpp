@@ -153,7 +153,8 @@ QCoro::Task<void> PhotoBackupController::run(BackupTask task, BackupTrigger trig
     _runSessionEnded = ctx.sessionEnded;
     ctx.headers = _session.authHeaders();
     ctx.baseUrl = _session.baseUrl();
-    ctx.targetDir = effectiveTargetDir();
+    // As recorded with the task before the run (ensureTargetKnown).
+    ctx.targetDir = task.targetDir.trimmed();
     ctx.workers = task.savingMode ? 1 : kWorkers;
 
     _notification.start(nas::tr(QStringLiteral("photo.backup.notifyChannel")), nas::tr(QStringLiteral("photo.backup.notifyScanning")),
