@@ -509,3 +509,39 @@ TEST_F(BackupRunTest, TheBackupFolderIsRecordedWithTheTaskWhenFirstChosen) {
     }
     EXPECT_FALSE(serverFile("/photo-backup/MobilePhoto/desk/2024/d1.jpg"));
 }
+
+// Task files written before the folder's kind was kept still read, and their next run goes where the file says or,
+// without a folder of their own, records the first library.
+TEST_F(BackupRunTest, AnOlderTaskFileRecordsItsFolderOnItsNextRun) {
+    struct Case {
+        const char* name;
+        const char* task;  // task.json as an older version wrote it
+        const char* recorded;
+        bool isLibrary;
+    } cases[] = {
+        {"no folder", R"({"enabled":true,"sourceIds":[],"targetDir":"","dirStyle":"year","deviceName":"desk"})", "/photos/family", true},
+        {"the old default", R"({"enabled":true,"targetDir":"photo-backup","dirStyle":"year","deviceName":"desk"})", "/photos/family", true},
+        {"a folder of its own", R"({"enabled":true,"targetDir":"/photos/phone","dirStyle":"year","deviceName":"desk"})", "/photos/phone", false},
+    };
+    const QString store = PhotoBackupStore::directoryFor(dataDir.path(), session->baseUrl(), kUser);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("o%1.jpg").arg(++n);
+        const QString f = addFile("O/" + name, 2000 + n, char('o' + n));
+        controller.reset();
+        QDir().mkpath(store);
+        QFile file(QDir(store).filePath("task.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.task);
+        file.close();
+        start();
+        waitIdle();  // the automatic run of the sign-in
+        EXPECT_EQ(controller->runtime().phase, BackupPhase::done);
+        EXPECT_EQ(controller->task()->targetDir, c.recorded);
+        EXPECT_EQ(controller->task()->targetIsLibrary, c.isLibrary);
+        EXPECT_EQ(serverFile(std::string(c.recorded) + "/MobilePhoto/desk/2024/" + name.toStdString()), bytesOf(f).toStdString());
+        runTask(controller->setEnabled(false));
+        ASSERT_TRUE(QFile::remove(f));
+    }
+}
