@@ -2,6 +2,7 @@
 // the same rules must hold for all: nothing outside the task folder changed, no temporary download file is left,
 // the server holds the old or the new content of an uploaded file and never a mix, and (where the case says so)
 // the task folder is exactly as before.
+#include "features/sync/sync_failure_text.h"
 #include "sync_engine_fixture.h"
 
 #include <QCryptographicHash>
@@ -130,6 +131,29 @@ FaultCase deleteAnswerCase(const char* name, const char* body) {
                 EXPECT_TRUE(result.errors[0].startsWith("deleteRemote: ")) << result.errors[0].toStdString();
                 EXPECT_EQ(f.lastReport()["status"], "failed");
             },
+            true};
+}
+
+// `deleted` of `synced` files deleted here while `added` new ones are uploaded: the plan is held, the server losing
+// `deleted` of its `synced` files.
+FaultCase deletesHiddenByUploadsCase(const char* name, int synced, int deleted, int added) {
+    return {name,
+            [=](SyncEngineFaults& f) {
+                Json actions = Json::array();
+                for (int i = 0; i < synced; ++i) f.seedRemote("s" + std::to_string(i) + ".txt", "synced");
+                for (int i = deleted; i < synced; ++i) f.local.write(QString("s%1.txt").arg(i), "synced");
+                for (int i = 0; i < deleted; ++i) actions.push_back(SyncEngineFaults::action("deleteRemote", "s" + std::to_string(i) + ".txt"));
+                for (int i = 0; i < added; ++i) {
+                    f.local.write(QString("n%1.txt").arg(i), "new");
+                    Json upload = SyncEngineFaults::action("upload", "n" + std::to_string(i) + ".txt", 3);
+                    upload["remoteSize"] = 0;  // new here: no server copy
+                    actions.push_back(upload);
+                }
+                f.scriptPlan(actions);
+                return f.makeTask();
+            },
+            [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+            heldBack(SyncMassDeletion{.local = {0, synced - deleted + added}, .remote = {deleted, synced}}, "s0.txt", "synced"),
             true};
 }
 
@@ -444,38 +468,27 @@ const FaultCase kFaults[] = {
      },
      uploadedAs("doc.txt", kDoc)},
 
-    // After a completed sync the file is edited at the same size: the plan uploads it although the server holds a
-    // file of that size.
+    // After a completed sync the file is edited at the same size: the server's own plan uploads it although the
+    // server holds a file of that size.
     {"SameSizeEditAfterACompletedSync",
      [](SyncEngineFaults& f) {
-         f.seedRemote("pet.txt", "cat");
-         f.local.write("pet.txt", "dog", 1700000000000);
+         f.local.write("pet.txt", "cat", 1650000000000);
          f.versions["pet.txt"] = {"dog"};
-         f.scriptPlan(Json::array({SyncEngineFaults::action("upload", "pet.txt", 3, 1600000000000)}));
          return f.makeTask();
      },
-     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncTask& task) {
+         const SyncRunResult first = f.run(task);
+         EXPECT_TRUE(first.ok) << first.errors.join("\n").toStdString();
+         EXPECT_EQ(f.remote("pet.txt"), "cat");
+         f.local.write("pet.txt", "dog", 1650000600000);
+         return f.run(task);
+     },
      uploadedAs("pet.txt", "dog")},
 
-    // 40 of 50 synced files deleted here while 200 new ones are added: the server side loses 40 of its 50.
-    {"DeletesHiddenByUploads",
-     [](SyncEngineFaults& f) {
-         Json actions = Json::array();
-         for (int i = 0; i < 50; ++i) f.seedRemote("s" + std::to_string(i) + ".txt", "synced");
-         for (int i = 40; i < 50; ++i) f.local.write(QString("s%1.txt").arg(i), "synced");
-         for (int i = 0; i < 40; ++i) actions.push_back(SyncEngineFaults::action("deleteRemote", "s" + std::to_string(i) + ".txt"));
-         for (int i = 0; i < 200; ++i) {
-             f.local.write(QString("n%1.txt").arg(i), "new");
-             Json upload = SyncEngineFaults::action("upload", "n" + std::to_string(i) + ".txt", 3);
-             upload["remoteSize"] = 0;  // new here: no server copy
-             actions.push_back(upload);
-         }
-         f.scriptPlan(actions);
-         return f.makeTask();
-     },
-     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
-     heldBack(SyncMassDeletion{.local = {0, 210}, .remote = {40, 50}}, "s0.txt", "synced"),
-     true},
+    // Deleted here while new files are added: the server side is judged against the synced files alone.
+    deletesHiddenByUploadsCase("DeletesHiddenByUploads", 50, 40, 200),
+    deletesHiddenByUploadsCase("WholeServerFolderHiddenByUploads", 25, 25, 80),
+    deletesHiddenByUploadsCase("QuarterOfTheServerFolderHiddenByUploads", 400, 101, 300),
 
     // Many deletions on both sides: one confirmation names both, and a confirmation of one side runs nothing.
     {"BothSideDeletes",
@@ -505,16 +518,22 @@ const FaultCase kFaults[] = {
          f.local.write("a", "a local file");
          f.seedRemote("x", "server");
          f.scriptPlan(Json::array({SyncEngineFaults::action("upload", std::string("a\0b", 3), 12), SyncEngineFaults::action("deleteRemote", std::string("x\0y", 3)),
-                                   SyncEngineFaults::action("deleteLocal", "a\nb")}));
+                                   SyncEngineFaults::action("deleteLocal", "a\nb"), SyncEngineFaults::action("download", std::string("x\0z", 3), 6)}));
          return f.makeTask();
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
      [](SyncEngineFaults& f, const SyncRunResult& result) {
          EXPECT_FALSE(result.ok);
-         EXPECT_EQ(result.errors.size(), 3);
-         for (const QString& line : result.errors) EXPECT_TRUE(line.endsWith(": sync_bad_plan")) << line.toStdString();
+         // Each named on one line, its control characters written out.
+         EXPECT_EQ(result.errors,
+                   (QStringList{"a\\u0000b: sync_bad_plan", "x\\u0000y: sync_bad_plan", "a\\u000Ab: sync_bad_plan", "x\\u0000z: sync_bad_plan"}));
+         // The error the server keeps, as the task card and the records dialog word it.
+         const QString shown = syncErrorLinesText(QString::fromStdString(f.lastReport()["error"].get<std::string>()));
+         EXPECT_TRUE(shown.startsWith("a\\u0000b: ")) << shown.toStdString();
+         EXPECT_FALSE(shown.contains(QChar(0)) || shown.contains('\n')) << shown.toStdString();
          EXPECT_EQ(result.up + result.down + result.del, 0);
          EXPECT_TRUE(f.requestsTo("/api/v1/files/check").empty());
+         EXPECT_TRUE(f.requestsTo("/api/v1/files/download").empty());
          EXPECT_TRUE(f.requestsTo("/api/v1/sync/deleteRemote").empty());
          EXPECT_EQ(f.remote("x"), "server");
      },

@@ -71,7 +71,7 @@ void SyncRunState::recordDeleteLocal(const SyncPlanAction& action, const std::ex
 
 void SyncRunState::recordMalformed(const SyncPlanAction& action) {
     qDebug().noquote() << "[sync] plan action left out:" << *action.malformed;
-    errors.push_back((action.path.isEmpty() ? QStringLiteral("?") : action.path) + QStringLiteral(": ") + sync_code::badPlan);
+    errors.push_back((action.path.isEmpty() ? QStringLiteral("?") : printablePlanPath(action.path)) + QStringLiteral(": ") + sync_code::badPlan);
     ++failures;
 }
 

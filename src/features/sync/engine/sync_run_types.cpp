@@ -45,11 +45,21 @@ bool isSaneTime(qint64 ms) { return ms >= -kLatestSyncTimeMs && ms <= kLatestSyn
 
 // A NUL ends the name at the system call (the action would touch another file), a line break splits log and
 // report lines.
-bool hasControlCharacter(const QString& path) {
-    return std::any_of(path.begin(), path.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
+bool isControl(QChar c) { return c.category() == QChar::Other_Control; }
+
+bool hasControlCharacter(const QString& path) { return std::any_of(path.begin(), path.end(), isControl); }
 
 }  // namespace
+
+QString printablePlanPath(const QString& path) {
+    if (!hasControlCharacter(path)) return path;
+    QString out;
+    for (QChar c : path) {
+        if (isControl(c)) out += QStringLiteral("\\u") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+        else out += c;
+    }
+    return out;
+}
 
 SyncPlanAction SyncPlanAction::fromJson(const Json& map) {
     SyncPlanAction a;

@@ -79,6 +79,10 @@ struct SyncPlanAction {
     static SyncPlanAction fromJson(const Json& map);
 };
 
+// A plan path as error lines name it: each control character written as its \uXXXX escape, so that the line stays
+// one line and shows what the plan sent.
+QString printablePlanPath(const QString& path);
+
 // The latest modification time a plan may name: the end of the year 9999, in milliseconds since the epoch.
 inline constexpr qint64 kLatestSyncTimeMs = 253402300799999;
 

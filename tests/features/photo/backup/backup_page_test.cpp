@@ -4,6 +4,7 @@
 #include "features/photo/backup/photo_backup_album_picker.h"
 #include "features/photo/backup/photo_backup_page.h"
 #include "features/photo/backup/backup_engine_fixture.h"
+#include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
@@ -91,6 +92,16 @@ TEST_F(BackupPageTest, StatusLineFollowsThePhase) {
     spinUntil([&] { return statusLine() == "the album folder cannot be read"; });
     EXPECT_EQ(statusLine(), "the album folder cannot be read");
     EXPECT_EQ(find<ui::NasElidedLabel>("backupMessage")->text(), "the album folder cannot be read");
+
+    // The library the first run recorded is gone from the server's list: the run stops and says why.
+    albums->setFailing(false);
+    server.addKnob({.pathRegex = "^/api/v1/photo/libraries$", .method = "GET", .status = 200, .body = R"({"items":[]})"});
+    runAndWait();
+    const QString gone = nas::tr(QStringLiteral("photo.backup.libraryGone"));
+    ASSERT_NE(gone, "photo.backup.libraryGone");
+    spinUntil([&] { return statusLine() == gone; });
+    EXPECT_EQ(statusLine(), gone);
+    EXPECT_EQ(find<ui::NasElidedLabel>("backupMessage")->text(), gone);
 }
 
 TEST_F(BackupPageTest, RunningDisablesSettingsButNotTheSwitchesThatStayAllowed) {

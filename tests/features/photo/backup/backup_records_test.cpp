@@ -24,12 +24,12 @@ TEST(BackupRecords, TaskReadsLenientlyAndWritesEveryKeyInOrder) {
     const BackupTask fresh;
     EXPECT_EQ(fresh.dirStyle, BackupDirStyle::byYear);
     const auto keys = keysOf(fresh.toJson());
-    EXPECT_EQ(keys, (std::vector<std::string>{"enabled", "sourceIds", "sourceNames", "targetDir", "dirStyle",
+    EXPECT_EQ(keys, (std::vector<std::string>{"enabled", "sourceIds", "sourceNames", "targetDir", "targetIsLibrary", "dirStyle",
                                               "uploadLivePhotoVideo", "onlyPhotos", "renameByDate", "useCellular",
                                               "savingMode", "keepScreenOn", "deviceName"}));
 
     // A stored task without a layout reads as by month; lists keep their texts only; a text list given as text
-    // reads as empty.
+    // reads as empty; a target written before its kind was kept is not taken for a library's folder.
     const auto read = BackupTask::fromJson(parsed(R"({"enabled":true,"sourceIds":["a",3,"b"],"sourceNames":"abc",
         "targetDir":"/photos","savingMode":null})"));
     EXPECT_TRUE(read.enabled);
@@ -37,11 +37,15 @@ TEST(BackupRecords, TaskReadsLenientlyAndWritesEveryKeyInOrder) {
     EXPECT_TRUE(read.sourceNames.isEmpty());
     EXPECT_EQ(read.dirStyle, BackupDirStyle::byMonth);
     EXPECT_FALSE(read.savingMode);
+    EXPECT_EQ(read.targetDir, "/photos");
+    EXPECT_FALSE(read.targetIsLibrary);
 
     BackupTask full = fresh;
     full.enabled = true;
     full.sourceIds = {"x"};
     full.sourceNames = {"Holiday"};
+    full.targetDir = "/photos/family";
+    full.targetIsLibrary = true;
     full.dirStyle = BackupDirStyle::byAlbum;
     full.keepScreenOn = true;
     full.deviceName = "desk";
@@ -52,7 +56,7 @@ TEST(BackupRecords, WrongTypesRaise) {
     struct Case {
         const char* json;
     };
-    for (const Case& c : {Case{R"({"enabled":"yes"})"}, Case{R"({"targetDir":4})"}, Case{R"({"keepScreenOn":1})"}}) {
+    for (const Case& c : {Case{R"({"enabled":"yes"})"}, Case{R"({"targetDir":4})"}, Case{R"({"keepScreenOn":1})"}, Case{R"({"targetIsLibrary":"yes"})"}}) {
         SCOPED_TRACE(c.json);
         EXPECT_THROW(BackupTask::fromJson(parsed(c.json)), RecordTypeError);
     }

@@ -1,8 +1,11 @@
+#include "core/file_identity.h"
 #include "features/photo/backup/engine/photo_backup_paths.h"
 #include "features/photo/backup/backup_engine_fixture.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace nas;
 using namespace nas::backup;
@@ -389,62 +392,156 @@ TEST_F(BackupRunTest, AMixOfHeldChunksFailsTheContentProofAndThePhotoIsSentWhole
 }
 
 // The process died after a photo's merge and before its handled line; the user then edited the photo keeping its
-// size and modification time. The edit is a new photo to the backup: never counted as backed up by an old digest.
+// size and modification time, in place or by writing a new file over it. The digest cached for the old content
+// must not count for the edit: the edit is a new photo to the backup, never counted as backed up.
 TEST_F(BackupRunTest, APhotoEditedAfterACrashWithSizeAndTimeKeptIsBackedUp) {
-    const QString f = addFile("C/crash.jpg", 4000, 'c');
-    const QByteArray original = bytesOf(f);
-    start();
-    enableAndWait();
-    ASSERT_EQ(controller->runtime().uploaded, 1);
-    runTask(controller->setEnabled(false));
-    controller.reset();
-    ASSERT_TRUE(QFile::remove(QDir(PhotoBackupStore::directoryFor(dataDir.path(), session->baseUrl(), kUser)).filePath("handled.jsonl")));
-    const QString edited = addFile("C/crash.jpg", 4000, 'e');  // the same size and time
-    ASSERT_NE(bytesOf(edited), original);
-    start();
-    enableAndWait();
-    EXPECT_EQ(controller->runtime().uploaded, 1);
-    EXPECT_EQ(controller->runtime().skipped, 0);
-    EXPECT_EQ(serverFile(target("crash.jpg")), original.toStdString());
-    EXPECT_EQ(serverFile(target("crash (1).jpg")), bytesOf(edited).toStdString());
-}
-
-// The backup folder is chosen once, from the library list of the first run, and recorded with the task: a later
-// list in another order does not move the backup, and an empty list stops the run with a reason.
-TEST_F(BackupRunTest, TheBackupFolderIsRecordedWithTheTaskWhenFirstChosen) {
+    // The engine's clock a minute ahead: the photos have settled, so their digests are kept between runs.
+    clockMs = QDateTime::currentMSecsSinceEpoch() + 60'000;
+    const QString store = PhotoBackupStore::directoryFor(dataDir.path(), session->baseUrl(), kUser);
     struct Case {
         const char* name;
-        const char* libraries;  // the list the server answers with (none: its own)
+        bool replaced;  // a new file renamed over the photo (another inode) rather than written in place
+    } cases[] = {{"edited in place", false}, {"replaced by a new file", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("crash-%1.jpg").arg(c.replaced);
+        const qint64 size = 4000 + c.replaced;  // no case's photo is another's
+        const QString f = addFile("C/" + name, size, 'c');
+        const QByteArray original = bytesOf(f);
+        start();
+        enableAndWait();
+        ASSERT_EQ(controller->runtime().uploaded, 1);
+        ASSERT_GT(QFileInfo(QDir(store).filePath("hash.jsonl")).size(), 0) << "the digest was not kept";
+        runTask(controller->setEnabled(false));
+        controller.reset();
+        // The handled line never written.
+        ASSERT_TRUE(QFile::remove(QDir(store).filePath("handled.jsonl")));
+        const FileIdentity before = *identityOfPath(f);
+        if (c.replaced) {
+            const QString fresh = addFile("C/" + name + ".new", size, 'e');
+            ASSERT_EQ(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(f).constData()), 0);
+        } else {
+            addFile("C/" + name, size, 'e');
+        }
+        const std::optional<FileIdentity> now = identityOfPath(f);
+        ASSERT_TRUE(now);
+        ASSERT_EQ(now->size, before.size);
+        ASSERT_EQ(now->mtimeNs, before.mtimeNs);
+        ASSERT_EQ(now->inode != before.inode, c.replaced);
+        const QByteArray edited = bytesOf(f);
+        ASSERT_NE(edited, original);
+        start();
+        enableAndWait();
+        EXPECT_EQ(controller->runtime().uploaded, 1);
+        EXPECT_EQ(controller->runtime().skipped, 0);
+        const std::string numbered = QStringLiteral("crash-%1 (1).jpg").arg(c.replaced).toStdString();
+        EXPECT_EQ(serverFile(target(name.toStdString())), original.toStdString());
+        EXPECT_EQ(serverFile(target(numbered)), edited.toStdString());
+        runTask(controller->setEnabled(false));
+        controller.reset();
+        ASSERT_TRUE(QFile::remove(f));
+    }
+}
+
+// The backup folder is chosen once, from the library list of the first run, and recorded with the task (as is a
+// library picked by the user). A later list in another order does not move the backup; a list without the recorded
+// library (empty, or without that entry) stops the run with a reason, and nothing is sent anywhere. A folder picked
+// outside the libraries needs no list. The cases run in order, each a new start of the engine on the same records.
+TEST_F(BackupRunTest, TheBackupFolderIsRecordedWithTheTaskWhenFirstChosen) {
+    const std::string family = R"({"id":"l1","name":"Family","path":"/photos/family","items":0,"createdAt":1700000000,"lastScanAt":null})";
+    const std::string phone = R"({"id":"l2","name":"Phone","path":"/photos/phone","items":0,"createdAt":1700000000,"lastScanAt":null})";
+    const std::string familyOnly = R"({"items":[)" + family + "]}";
+    const std::string phoneFirst = R"({"items":[)" + phone + "," + family + "]}";
+    const std::string phoneOnly = R"({"items":[)" + phone + "]}";
+    const std::string empty = R"({"items":[]})";
+    const std::string down = R"({"error":"down"})";
+    struct Case {
+        const char* name;
+        std::string libraries;  // the list the server answers with
         int status;
+        const char* pick;  // a folder the user picks before the run, if any
         BackupPhase phase;
         const char* message;
-        const char* folder;  // where the photo lands; empty: nowhere
+        const char* recorded;  // the task's folder after the run
+        bool isLibrary;
+        bool sent;  // the photo lands in the recorded folder; otherwise nowhere
     } cases[] = {
-        {"no list", R"({"error":"down"})", 500, BackupPhase::error, "photo.backup.targetUnknown", ""},
-        {"an empty list", R"({"items":[]})", 200, BackupPhase::error, "photo.backup.noLibrary", ""},
-        {"the server's list", nullptr, 200, BackupPhase::done, "", "/photos/family"},
-        {"the list in another order",
-         R"({"items":[{"id":"l9","name":"Other","path":"/photos/other","items":0,"createdAt":1700000000,"lastScanAt":null},
-                     {"id":"l1","name":"Family","path":"/photos/family","items":0,"createdAt":1700000000,"lastScanAt":null}]})",
-         200, BackupPhase::done, "", "/photos/family"},
+        {"no list", down, 500, nullptr, BackupPhase::error, "photo.backup.targetUnknown", "", false, false},
+        {"an empty list", empty, 200, nullptr, BackupPhase::error, "photo.backup.noLibrary", "", false, false},
+        {"the first list", familyOnly, 200, nullptr, BackupPhase::done, "", "/photos/family", true, true},
+        {"the list in another order", phoneFirst, 200, nullptr, BackupPhase::done, "", "/photos/family", true, true},
+        {"an empty list later", empty, 200, nullptr, BackupPhase::error, "photo.backup.libraryGone", "/photos/family", true, false},
+        {"a list without it", phoneOnly, 200, nullptr, BackupPhase::error, "photo.backup.libraryGone", "/photos/family", true, false},
+        {"no list later", down, 500, nullptr, BackupPhase::done, "", "/photos/family", true, true},
+        {"a library picked", phoneFirst, 200, "/photos/phone", BackupPhase::done, "", "/photos/phone", true, true},
+        {"a list without the picked library", familyOnly, 200, nullptr, BackupPhase::error, "photo.backup.libraryGone", "/photos/phone", true, false},
+        {"a folder picked outside the libraries", empty, 200, "/backups/desk", BackupPhase::done, "", "/backups/desk", false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearKnobs();
-        if (c.libraries)
-            server.addKnob({.pathRegex = "^/api/v1/photo/libraries$", .method = "GET", .status = c.status, .body = c.libraries});
+        server.addKnob({.pathRegex = "^/api/v1/photo/libraries$", .method = "GET", .status = c.status, .body = c.libraries});
         const QString name = QStringLiteral("d%1.jpg").arg(++n);
         addFile("D/" + name, 3000 + n, char('d' + n));
         if (controller) runTask(controller->setEnabled(false));
         controller.reset();
         controller = std::make_unique<backup::PhotoBackupController>(*session, environment());
         runTask(controller->init());
+        if (c.pick) {
+            if (c.status == 200 && c.libraries != empty) ASSERT_TRUE(spinUntil([&] { return !controller->libraries().empty(); }));
+            runTask(controller->setTargetDir(c.pick));
+        }
+        server.clearRequests();
         enableAndWait();
         EXPECT_EQ(controller->runtime().phase, c.phase);
         EXPECT_EQ(controller->runtime().message, c.message);
-        EXPECT_EQ(controller->task()->targetDir, c.folder);
-        if (*c.folder) EXPECT_TRUE(serverFile(std::string(c.folder) + "/MobilePhoto/desk/2024/" + name.toStdString()));
+        EXPECT_EQ(controller->task()->targetDir, c.recorded);
+        EXPECT_EQ(controller->task()->targetIsLibrary, c.isLibrary);
+        if (c.sent) {
+            EXPECT_TRUE(serverFile(std::string(c.recorded) + "/MobilePhoto/desk/2024/" + name.toStdString()));
+        } else {
+            for (const auto& r : server.requests())
+                EXPECT_EQ((r.target + r.body).find(name.toStdString()), std::string::npos) << "sent: " << r.target;
+        }
+        // Each case has a photo of its own: one a stopped run left behind is not taken up by a later case.
+        ASSERT_TRUE(QFile::remove(QDir(albumsDir.path()).filePath("D/" + name)));
     }
     EXPECT_FALSE(serverFile("/photo-backup/MobilePhoto/desk/2024/d1.jpg"));
+}
+
+// Task files written before the folder's kind was kept still read, and their next run goes where the file says or,
+// without a folder of their own, records the first library.
+TEST_F(BackupRunTest, AnOlderTaskFileRecordsItsFolderOnItsNextRun) {
+    struct Case {
+        const char* name;
+        const char* task;  // task.json as an older version wrote it
+        const char* recorded;
+        bool isLibrary;
+    } cases[] = {
+        {"no folder", R"({"enabled":true,"sourceIds":[],"targetDir":"","dirStyle":"year","deviceName":"desk"})", "/photos/family", true},
+        {"the old default", R"({"enabled":true,"targetDir":"photo-backup","dirStyle":"year","deviceName":"desk"})", "/photos/family", true},
+        {"a folder of its own", R"({"enabled":true,"targetDir":"/photos/phone","dirStyle":"year","deviceName":"desk"})", "/photos/phone", false},
+    };
+    const QString store = PhotoBackupStore::directoryFor(dataDir.path(), session->baseUrl(), kUser);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("o%1.jpg").arg(++n);
+        const QString f = addFile("O/" + name, 2000 + n, char('o' + n));
+        controller.reset();
+        QDir().mkpath(store);
+        QFile file(QDir(store).filePath("task.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.task);
+        file.close();
+        start();
+        waitIdle();  // the automatic run of the sign-in
+        EXPECT_EQ(controller->runtime().phase, BackupPhase::done);
+        EXPECT_EQ(controller->task()->targetDir, c.recorded);
+        EXPECT_EQ(controller->task()->targetIsLibrary, c.isLibrary);
+        EXPECT_EQ(serverFile(std::string(c.recorded) + "/MobilePhoto/desk/2024/" + name.toStdString()), bytesOf(f).toStdString());
+        runTask(controller->setEnabled(false));
+        ASSERT_TRUE(QFile::remove(f));
+    }
 }

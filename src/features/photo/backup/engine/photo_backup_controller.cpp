@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
+
 namespace nas::backup {
 namespace {
 
@@ -23,6 +25,7 @@ const QString kPermissionMissing = QStringLiteral("photo.backup.permissionMissin
 const QString kNeedLogin = QStringLiteral("photo.backup.needLogin");
 const QString kTargetUnknown = QStringLiteral("photo.backup.targetUnknown");
 const QString kNoLibrary = QStringLiteral("photo.backup.noLibrary");
+const QString kLibraryGone = QStringLiteral("photo.backup.libraryGone");
 
 }  // namespace
 
@@ -265,7 +268,10 @@ QCoro::Task<void> PhotoBackupController::setSourceIds(QStringList ids, QStringLi
     co_return;
 }
 QCoro::Task<void> PhotoBackupController::setTargetDir(QString dir) {
-    saveIfIdle([&](BackupTask& t) { t.targetDir = dir.trimmed(); });
+    saveIfIdle([&](BackupTask& t) {
+        t.targetDir = dir.trimmed();
+        t.targetIsLibrary = isLibraryPath(t.targetDir);
+    });
     co_return;
 }
 QCoro::Task<void> PhotoBackupController::setDirStyle(BackupDirStyle style) {
@@ -382,18 +388,37 @@ QCoro::Task<void> PhotoBackupController::startBackup(BackupTrigger trigger) {
     if (failure) std::rethrow_exception(failure);
 }
 
+bool PhotoBackupController::isLibraryPath(const QString& dir) const {
+    return std::any_of(_libraries.begin(), _libraries.end(), [&](const PhotoLibraryItem& library) { return library.path == dir; });
+}
+
 QCoro::Task<bool> PhotoBackupController::ensureTargetKnown() {
-    const QString chosen = _task ? _task->targetDir.trimmed() : QString();
-    if (!chosen.isEmpty() && !isLegacyTarget(chosen)) co_return true;
-    if (!_librariesLoaded) co_await loadLibraries();
-    if (_librariesLoaded && !_libraries.empty() && _task) {
+    if (!_task) co_return false;
+    const QString chosen = _task->targetDir.trimmed();
+    const bool recorded = !chosen.isEmpty() && !isLegacyTarget(chosen);
+    if (recorded && !_task->targetIsLibrary) co_return true;
+    // The list as it is now: a library removed since the sign-in is not backed up into. When it cannot be read,
+    // the one of this sign-in (if any) stands.
+    co_await loadLibraries();
+    if (!_task) co_return false;
+    QString reason;
+    if (recorded) {
+        // A list that cannot be read leaves the recorded library standing: an earlier list proved it.
+        if (!_librariesLoaded || isLibraryPath(chosen)) co_return true;
+        reason = kLibraryGone;
+    } else if (_librariesLoaded && !_libraries.empty()) {
         // Recorded with the task: a later list in another order never moves the backup to another folder.
         const QString first = _libraries.front().path;
-        saveIfIdle([&](BackupTask& t) { t.targetDir = first; });
-        co_return true;
+        saveIfIdle([&](BackupTask& t) {
+            t.targetDir = first;
+            t.targetIsLibrary = true;
+        });
+        co_return _task && _task->targetDir == first;
+    } else {
+        reason = _librariesLoaded ? kNoLibrary : kTargetUnknown;
     }
     _runtime.phase = BackupPhase::error;
-    _runtime.message = _librariesLoaded ? kNoLibrary : kTargetUnknown;
+    _runtime.message = reason;
     notifyListeners();
     co_return false;
 }

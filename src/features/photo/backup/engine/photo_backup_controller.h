@@ -127,9 +127,12 @@ private:
     void maybeResume();
     bool networkAllows() const;
     // A run without a chosen target goes to the first library, which is recorded with the task: it waits for the
-    // list, and does not start when the list cannot be had or is empty (it would silently back up elsewhere).
-    // False when the run must not start.
+    // list, and does not start when the list cannot be had or is empty (it would silently back up elsewhere). A
+    // recorded library is looked up in the list as it is now: a list without it stops the run. False, with the
+    // reason in the runtime, when the run must not start.
     QCoro::Task<bool> ensureTargetKnown();
+    // One of the server's photo libraries (as last listed) has its folder at `dir`.
+    bool isLibraryPath(const QString& dir) const;
     void enableWakeLock();
     void disableWakeLock();
 

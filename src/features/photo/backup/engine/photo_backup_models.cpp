@@ -103,6 +103,7 @@ BackupTask BackupTask::fromJson(const Json& map) {
     t.sourceIds = texts(map, "sourceIds");
     t.sourceNames = texts(map, "sourceNames");
     t.targetDir = text(map, "targetDir");
+    t.targetIsLibrary = flag(map, "targetIsLibrary");
     const QString style = text(map, "dirStyle");
     t.dirStyle = style == QLatin1String("album") ? BackupDirStyle::byAlbum
                  : style == QLatin1String("year") ? BackupDirStyle::byYear
@@ -123,6 +124,7 @@ Json BackupTask::toJson() const {
     j["sourceIds"] = listJson(sourceIds);
     j["sourceNames"] = listJson(sourceNames);
     j["targetDir"] = jsonOf(targetDir);
+    j["targetIsLibrary"] = targetIsLibrary;
     j["dirStyle"] = jsonOf(dirStyleName(dirStyle));
     j["uploadLivePhotoVideo"] = uploadLivePhotoVideo;
     j["onlyPhotos"] = onlyPhotos;

@@ -32,6 +32,9 @@ struct BackupTask {
     QStringList sourceIds;    // chosen album ids; empty: the whole library
     QStringList sourceNames;  // their names, shown only
     QString targetDir;        // empty: the default target
+    // targetDir is a photo library's folder, taken from the server's library list: a run goes there only while
+    // the list still holds it. False for a folder picked elsewhere and in tasks written before this was kept.
+    bool targetIsLibrary = false;
     BackupDirStyle dirStyle = BackupDirStyle::byYear;
     bool uploadLivePhotoVideo = false;
     bool onlyPhotos = false;

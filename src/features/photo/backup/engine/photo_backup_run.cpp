@@ -15,7 +15,6 @@
 #include "nas_core/i18n.h"
 #include "nas_media/media_urls.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
 #include <qcoro/qcorofuture.h>
@@ -154,7 +153,8 @@ QCoro::Task<void> PhotoBackupController::run(BackupTask task, BackupTrigger trig
     _runSessionEnded = ctx.sessionEnded;
     ctx.headers = _session.authHeaders();
     ctx.baseUrl = _session.baseUrl();
-    ctx.targetDir = effectiveTargetDir();
+    // As recorded with the task before the run (ensureTargetKnown).
+    ctx.targetDir = task.targetDir.trimmed();
     ctx.workers = task.savingMode ? 1 : kWorkers;
 
     _notification.start(nas::tr(QStringLiteral("photo.backup.notifyChannel")), nas::tr(QStringLiteral("photo.backup.notifyScanning")),
@@ -325,7 +325,7 @@ QCoro::Task<QString> PhotoBackupController::safeMd5(RunContext& ctx, const Mater
             if (!computed || identityOfPath(item.file) != item.identity) co_return QString();
             digest = *computed;
             // Kept for later only when the file's identity can prove it unchanged.
-            if (item.identity.changedWithin(QDateTime::currentMSecsSinceEpoch(), kIdentitySettledMs)) co_return digest;
+            if (item.identity.changedWithin(_env.nowMs(), kIdentitySettledMs)) co_return digest;
             if (_md5Memo.size() > kMd5MemoCap) _md5Memo.clear();
             _md5Memo.insert(item.hashKey, digest);
         }

@@ -1,0 +1,102 @@
+// The sync page in the window that start-up makes, over the program's own engine: a run that would delete many files
+// on both sides asks once in that window, naming both sides, and its outcome shows as a snack there.
+#include "features/sync/engine/sync_local_folders.h"
+#include "features/sync/sync_page.h"
+#include "features/sync/sync_task_card.h"
+#include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "startup_fixture.h"
+#include "testserver/file_tree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace nas::frame_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kRemoteDir = "/home/ann/sync";
+
+class SyncWindowTest : public AppWindowFixture {
+protected:
+    QTemporaryDir folder;
+
+    testserver::FileTree& tree() { return server.state().slot<testserver::FileTree>(); }
+    void writeLocal(const QString& name) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("here");
+    }
+
+    ui::NasConfirmDialog* shownConfirmation() {
+        ui::NasConfirmDialog* found = nullptr;
+        spinUntil([&] {
+            for (auto* d : root->findChildren<ui::NasConfirmDialog*>())
+                if (d->isVisible()) found = d;
+            return found != nullptr;
+        }, 5s);
+        return found;
+    }
+    static QString dialogText(const ui::NasConfirmDialog* dialog) {
+        QStringList texts;
+        for (const QLabel* label : dialog->panel()->findChildren<QLabel*>()) texts << label->text();
+        return texts.join('\n');
+    }
+};
+
+TEST_F(SyncWindowTest, DeletionsOnBothSidesAreConfirmedOnceInTheStartedWindow) {
+    ASSERT_TRUE(folder.isValid());
+    // The program's engine runs over the process's own session, as in the program: signed in as the same user.
+    ApiSession::instance().configure(server.baseUrl());
+    runTask(ApiSession::instance().login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
+    runTask(SyncLocalFolders::instance().add(folder.path()));
+
+    Json actions = Json::array();
+    for (int i = 0; i < 30; ++i) writeLocal(QString("l%1.txt").arg(i));
+    for (int i = 0; i < 15; ++i) actions.push_back({{"kind", "deleteLocal"}, {"path", "l" + std::to_string(i) + ".txt"}});
+    for (int i = 0; i < 30; ++i) {
+        tree().writeFile(std::string(kRemoteDir) + "/r" + std::to_string(i) + ".txt", "there", 1600000000000);
+        actions.push_back({{"kind", "deleteRemote"}, {"path", "r" + std::to_string(i) + ".txt"}});
+    }
+    server.addKnob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .status = 200,
+                    .body = Json{{"actions", actions}, {"stats", {{"bytes", 0}}}}.dump()});
+
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    runTask(session->client().syncTaskUpsert(Json{{"name", "docs"}, {"localDir", folder.path().toStdString()}, {"remoteDir", kRemoteDir}}));
+    shell->open(QStringLiteral("sync"));
+    auto* page = qobject_cast<SyncPage*>(shell->pageFor(QStringLiteral("sync")));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->cards().isEmpty(); }, 5s));
+
+    auto* run = page->cards().front()->findChild<QAbstractButton*>(QStringLiteral("syncRunButton"));
+    ASSERT_TRUE(run);
+    run->click();
+    ui::NasConfirmDialog* ask = shownConfirmation();
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->window(), root.get());
+    EXPECT_TRUE(dialogText(ask).contains(tr("sync.massDelete.both", {{"local", 15}, {"localTotal", 30}, {"remote", 30}, {"remoteTotal", 45}})))
+        << dialogText(ask).toStdString();
+    EXPECT_FALSE(dialogText(ask).contains(QStringLiteral("sync.massDelete"))) << "the texts are worded";
+    EXPECT_EQ(ask->confirmButton()->text(), tr("sync.massDelete.confirm", {{"count", 45}}));
+    // Nothing is deleted before the user says so.
+    EXPECT_TRUE(QFile::exists(folder.filePath("l0.txt")));
+    EXPECT_TRUE(tree().find(std::string(kRemoteDir) + "/r0.txt"));
+
+    ask->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !tree().find(std::string(kRemoteDir) + "/r29.txt") && !QFile::exists(folder.filePath("l14.txt")); }, 10s));
+    EXPECT_TRUE(QFile::exists(folder.filePath("l15.txt")));
+    ui::NasSnackHost* host = ui::NasSnackHost::of(page);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->window(), root.get());
+    ASSERT_TRUE(spinUntil([&] { return !host->currentText().isEmpty(); }, 10s));
+    EXPECT_EQ(host->currentText(), tr("sync.run.ok", {{"up", 0}, {"down", 0}, {"del", 45}, {"skip", 0}}));
+    runTask(ApiSession::instance().logout());
+}
+
+}  // namespace
+}  // namespace nas::frame_test
