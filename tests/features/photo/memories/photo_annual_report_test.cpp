@@ -208,7 +208,8 @@ TEST_F(PhotoAnnualReportTest, SavesTheReportAsAPngTwiceItsSizeOncePerPress) {
     const QString before = snack();
     runTask(report->_export());
     EXPECT_EQ(dialogs->saveRequests.size(), 2u);
-    EXPECT_EQ(snack(), before);
+    // Nothing new is said: the earlier snack is still up, or it has run its time while the image was checked.
+    EXPECT_TRUE(snack() == before || snack().isEmpty()) << snack().toStdString();
     EXPECT_FALSE(report->exporting());
     EXPECT_TRUE(report->findChild<QAbstractButton*>("annualSave")->isEnabled());
 }

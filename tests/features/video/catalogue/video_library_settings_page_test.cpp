@@ -253,10 +253,16 @@ TEST_F(VideoLibraryPageTest, AFailedListShowsTheErrorWithARetryAndOnlyTheNewestL
     ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->error() && !page->libraries().empty(); }));
 
     server.addKnob({.pathRegex = "^/api/v1/video/libraries$", .latencyMs = 500, .status = 200, .body = R"({"items":[]})", .times = 1});
-    runDetached(page->_load());
-    spinFor(std::chrono::milliseconds(50));
+    const size_t listsBefore = requestsTo("/api/v1/video/libraries").size();
+    bool olderAnswered = false;
+    runDetached([](VideoLibrarySettingsPage* page, bool& answered) -> QCoro::Task<> {
+        co_await page->_load();
+        answered = true;
+    }(page, olderAnswered));
+    // The slow answer's knob is taken once the server has the first request; only then is the newer one sent.
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/video/libraries").size() > listsBefore; }));
     runTask(page->_load());
-    spinFor(std::chrono::milliseconds(700));
+    ASSERT_TRUE(spinUntil([&] { return olderAnswered; }));
     EXPECT_FALSE(page->libraries().empty()) << "the slower, older answer does not replace the newer list";
 }
 
