@@ -285,8 +285,9 @@ void ApiSession::startRestoreWait() {
     connect(_restoreTimer.get(), &QTimer::timeout, this, [this] {
         _restoreExpired = true;
         const qint64 seconds = std::max<qint64>(1, (_restoreWait.count() + 999) / 1000);
-        _restoreProblem = nas::tr(QStringLiteral("startup.restoreTimeout"),
-                             {{QStringLiteral("server"), _baseUrl}, {QStringLiteral("seconds"), QString::number(seconds)}});
+        _restoreProblem = LiveText::wordedBy([server = _baseUrl, seconds] {
+            return nas::tr(QStringLiteral("startup.restoreTimeout"), {{QStringLiteral("server"), server}, {QStringLiteral("seconds"), QString::number(seconds)}});
+        });
         // What is under way belongs to the restore: end it now rather than when its own time-out comes.
         if (_http) _http->abortAll();
     });
@@ -308,7 +309,7 @@ void ApiSession::noteRestoreFailure(const std::exception_ptr& failure) {
     } catch (...) {
     }
     qDebug().noquote() << "[session] restore failed:" << describeFailure(failure);
-    _restoreProblem = nas::tr(QStringLiteral("startup.restoreFailed"), {{QStringLiteral("reason"), errorMessageOf(failure)}});
+    _restoreProblem = LiveText::wordedBy([failure] { return nas::tr(QStringLiteral("startup.restoreFailed"), {{QStringLiteral("reason"), errorMessageOf(failure)}}); });
 }
 
 QCoro::Task<bool> ApiSession::probeSavedToken(QString server, QString token) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "core/saved_credentials.h"
 #include "nas_core/api/client.h"
 #include "nas_core/capability.h"
@@ -71,7 +72,7 @@ public:
     void setRestoreWait(std::chrono::milliseconds wait) { _restoreWait = wait; }
     // Why the last restore left the user signed out although a sign-in was saved (the server was slow, unreachable
     // or answered with an error), for the sign-in page to tell; none otherwise. Reading it clears it.
-    std::optional<QString> takeRestoreProblem() { return std::exchange(_restoreProblem, std::nullopt); }
+    LiveText takeRestoreProblem() { return std::exchange(_restoreProblem, LiveText()); }
     QCoro::Task<void> logout();
     QCoro::Task<bool> setAutoLoginEnabled(bool enabled);
     bool autoLoginDisabled() const;
@@ -122,7 +123,7 @@ private:
     std::chrono::milliseconds _restoreWait = kRestoreWait;
     std::unique_ptr<QTimer> _restoreTimer;
     bool _restoreExpired = false;
-    std::optional<QString> _restoreProblem;
+    LiveText _restoreProblem;
     // The sign-in under way after a refused token, that every request refused meanwhile waits for.
     std::shared_ptr<SignInRenewal> _renewal;
 };

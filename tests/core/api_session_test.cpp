@@ -236,7 +236,7 @@ TEST_F(SessionTest, RestoreAgainstAServerThatIsDownSaysWhy) {
     server.stop();
     auto next = restart();
     EXPECT_FALSE(runTask(next->restore()));
-    EXPECT_EQ(next->takeRestoreProblem(), tr("startup.restoreFailed", {{"reason", tr("error.cannotConnect")}}));
+    EXPECT_EQ(*next->takeRestoreProblem(), tr("startup.restoreFailed", {{"reason", tr("error.cannotConnect")}}));
     EXPECT_EQ(keychain.values.value("auth.password"), "pw-ann");
 }
 

@@ -127,7 +127,7 @@ QCoro::Task<void> AccountsPage::_loadUsers() {
     if (!self || !_userLoads.isLatest(ticket)) co_return;
     _usersLoading = false;
     if (!loaded) {
-        _usersError = accountsHint(failure);
+        _usersError = LiveText::wordedBy([failure] { return accountsHint(failure); });
         _usersRetryable = !accountsRefused(failure);
         refreshList();
         co_return;

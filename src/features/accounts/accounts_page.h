@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/accounts/account_policy.h"
 #include "features/accounts/user_form_dialog.h"
 #include "nas_core/api/json/json_value.h"
@@ -45,7 +46,7 @@ public:
 
     const std::vector<Json>& users() const { return _users; }
     bool usersLoading() const { return _usersLoading; }
-    const std::optional<QString>& usersError() const { return _usersError; }
+    std::optional<QString> usersError() const { return _usersError.text(); }
     const QString& query() const { return _query; }
     const std::optional<QString>& selectedId() const { return _selectedId; }
     const std::vector<Json>& ipRules() const { return _ipRules; }
@@ -115,7 +116,7 @@ private:
     ui::NasTextController* _searchCtrl;
     std::vector<Json> _users;
     bool _usersLoading = true;
-    std::optional<QString> _usersError;
+    LiveText _usersError;
     bool _usersRetryable = true;
     QString _query;
     std::optional<QString> _selectedId;

@@ -48,7 +48,7 @@ QCoro::Task<void> EventTab::_load() {
     }
     if (!self || !_loads.isLatest(ticket)) co_return;
     if (loaded) _items = std::move(*loaded);
-    else _error = accountsFailure(failure);
+    else _error = LiveText::wordedBy([failure] { return accountsFailure(failure); });
     _loading = false;
     present();
 }

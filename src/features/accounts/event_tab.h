@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/accounts/account_log_rules.h"
 #include "nas_core/api/json/json_value.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -22,7 +23,7 @@ public:
     EventTab(ApiSession& session, QString uid, EventKind kind, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<Json>& items() const { return _items; }
 
     QCoro::Task<void> _load();
@@ -34,7 +35,7 @@ private:
     const QString _uid;
     const EventKind _kind;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<Json> _items;
     ui::LatestAnswerGuard _loads;
     AccountListSlot* _list;

@@ -165,7 +165,7 @@ QCoro::Task<void> FileLogTab::_load() {
         _items = std::move(page->items);
         _total = page->total;
     } else {
-        _error = accountsFailure(failure);
+        _error = LiveText::wordedBy([failure] { return accountsFailure(failure); });
     }
     _loading = false;
     _list();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/files.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
@@ -32,7 +33,7 @@ public:
     FileLogTab(ApiSession& session, QString uid, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<FilesOpLogItem>& items() const { return _items; }
     qint64 total() const { return _total; }
     qint64 offset() const { return _offset; }
@@ -56,7 +57,7 @@ private:
     const QString _uid;
     ui::NasTextController* _queryCtrl;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<FilesOpLogItem> _items;
     qint64 _total = 0;
     qint64 _offset = 0;

@@ -106,7 +106,7 @@ QCoro::Task<void> TokensTab::_load() {
     // Only the newest load is shown, whatever order the answers come in.
     if (!self || !_loads.isLatest(ticket)) co_return;
     if (loaded) _tokens = std::move(*loaded);
-    else _error = accountsFailure(failure);
+    else _error = LiveText::wordedBy([failure] { return accountsFailure(failure); });
     _loading = false;
     _body();
 }

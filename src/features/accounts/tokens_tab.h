@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/json/json_value.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
@@ -21,7 +22,7 @@ public:
     TokensTab(ApiSession& session, QString uid, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<Json>& tokens() const { return _tokens; }
 
     QCoro::Task<void> _load();
@@ -36,7 +37,7 @@ private:
     ApiSession& _session;
     const QString _uid;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<Json> _tokens;
     ui::LatestAnswerGuard _loads;
     AccountListSlot* _list;

@@ -267,7 +267,7 @@ QCoro::Task<void> AiNewsPage::_load() {
         }(client));
     } catch (...) {
         if (!self) co_return;
-        _error = errorMessageOf(std::current_exception());
+        _error = std::current_exception();
         _loading = false;
         redraw(frame);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/blog.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 #include "nas_ui/scope/nas_poll_timer.h"
@@ -66,7 +67,7 @@ public:
 
     // Read by tests and the shell.
     bool isLoading() const { return _loading; }
-    const std::optional<QString>& loadError() const { return _error; }
+    std::optional<QString> loadError() const { return _error.text(); }
     const std::vector<BlogEpisodeItem>& episodes() const { return _episodes; }
     qint64 total() const { return _total; }
     int page() const { return _page; }
@@ -196,7 +197,7 @@ private:
     PreviewBackendFactory _previewFactory;
 
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<BlogSettingsResponse> _settings;
     std::vector<BlogEpisodeItem> _episodes;
     qint64 _total = 0;

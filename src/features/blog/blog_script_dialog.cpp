@@ -51,7 +51,7 @@ QCoro::Task<void> BlogScriptDialog::_load(ApiSession& session) {
         _script = std::move(script);
     } catch (...) {
         if (!self) co_return;
-        _loadError = errorMessageOf(std::current_exception());
+        _loadError = std::current_exception();
     }
     rebuild();
 }

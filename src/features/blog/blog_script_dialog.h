@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/blog.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 
@@ -28,7 +29,7 @@ private:
 
     BlogEpisodeItem _episode;
     std::optional<BlogScriptResponse> _script;
-    std::optional<QString> _loadError;
+    LiveText _loadError;
 };
 
 QCoro::Task<void> showBlogScriptDialog(QWidget* context, ApiSession& session, BlogEpisodeItem episode);

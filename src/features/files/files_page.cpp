@@ -154,7 +154,7 @@ QCoro::Task<FilesFailure> FilesPage::listCurrent() {
         _entries = std::move(answer->items);
         if (!answer->path.isEmpty()) _currentPath = answer->path;
     } else {
-        _error = errorMessageOf(failure.error);
+        _error = failure.error;
     }
     _loading = false;
     scheduleRebuild();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_shortcuts.h"
+#include "core/live_text.h"
 #include "features/files/files_dialogs.h"
 #include "nas_core/api/models/files.h"
 #include "nas_ui/menus/nas_context_menu.h"
@@ -31,7 +32,7 @@ public:
 
     const QString& currentPath() const { return _currentPath; }
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<FilesListItem>& entries() const { return _entries; }
     const QString& viewMode() const { return _viewMode; }
     const QString& tab() const { return _tab; }
@@ -94,7 +95,7 @@ private:
     FileShortcuts& _shortcuts;
     QString _currentPath = QStringLiteral("/");
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<FilesListItem> _entries;
     QString _viewMode = QStringLiteral("grid");
     QString _tab = QStringLiteral("browse");

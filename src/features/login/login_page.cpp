@@ -66,9 +66,14 @@ void colour(QLabel* label, const QColor& color) {
     label->setPalette(palette);
 }
 
-void showLine(QLabel* label, const std::optional<QString>& text) {
+void showLine(QLabel* label, const LiveText& text) {
     label->setVisible(text.has_value());
     label->setText(text.value_or(QString()));
+}
+
+// A line of the page in the interface language of the moment it is shown.
+LiveText translatedLine(const char* key) {
+    return LiveText::wordedBy([key] { return t(key); });
 }
 
 QWidget* fieldRow(const QString& caption, QLabel** captionOut, QLineEdit* field, QWidget* trailing, QWidget* parent) {
@@ -279,7 +284,7 @@ QCoro::Task<void> LoginPage::open() {
     }
     _autoSignIn = havePassword || !session.autoLoginDisabled();
     // Why start-up could not sign in by itself; it stays while the page's own connect runs.
-    if (auto problem = session.takeRestoreProblem()) _serverError = std::move(problem);
+    if (LiveText problem = session.takeRestoreProblem()) _serverError = std::move(problem);
     refresh();
     runDetached([](QPointer<LoginPage> page, ApiSession& s) -> QCoro::Task<void> {
         co_await s.loadServerInfo();
@@ -298,7 +303,7 @@ QCoro::Task<void> LoginPage::connectServer(bool automatic) {
     const QString address = _serverField->text().trimmed();
     if (address.isEmpty()) {
         _connecting = _autoConnecting = false;
-        _serverError = t("login.serverRequired");
+        _serverError = translatedLine("login.serverRequired");
         refresh();
         co_return;
     }
@@ -333,7 +338,7 @@ QCoro::Task<void> LoginPage::connectServer(bool automatic) {
     _connecting = _autoConnecting = false;
     // Told also after the connect at opening: otherwise a server that is down or failing leaves the page mute. Only
     // the server was asked here, so what is told is why it could not be reached, never a failed sign-in.
-    _serverError = why.message;
+    _serverError = LiveText::wordedBy([failure] { return LoginFailure::of(failure).message; });
     runDetached(_services.settings.setString(kServerKey, address));
     refresh();
     if (_portMatched) co_return;
@@ -345,20 +350,20 @@ QCoro::Task<void> LoginPage::connectServer(bool automatic) {
 QCoro::Task<void> LoginPage::matchPorts(QString address, bool automatic) {
     QPointer<LoginPage> self(this);
     if (!automatic) {
-        _serverHint = t("login.matchingPort");
+        _serverHint = translatedLine("login.matchingPort");
         refresh();
     }
     const auto found = co_await _services.matchPort(address);
     if (!self) co_return;
     if (found && found->url != trimmedServerAddress(address)) {
         setServerField(found->url);
-        _serverHint = t("login.autoMatched", "url", found->url);
+        _serverHint = LiveText::wordedBy([url = found->url] { return t("login.autoMatched", "url", url); });
         _portMatched = true;
         refresh();
         co_await connectServer(false);
         co_return;
     }
-    _serverHint = automatic ? std::nullopt : std::optional(t("login.matchFailed"));
+    _serverHint = automatic ? LiveText() : translatedLine("login.matchFailed");
     refresh();
 }
 
@@ -367,13 +372,13 @@ QCoro::Task<void> LoginPage::scanNetwork() {
     QPointer<LoginPage> self(this);
     const int port = scanPortOf(_serverField->text());
     _scanning = true;
-    _serverHint = t("login.scanning");
+    _serverHint = translatedLine("login.scanning");
     refresh();
     const auto found = co_await _services.scanLan(port);
     if (!self) co_return;
     _scanning = false;
     if (found.empty()) {
-        _serverHint = t("login.scanEmpty");
+        _serverHint = translatedLine("login.scanEmpty");
         refresh();
         co_return;
     }
@@ -382,7 +387,7 @@ QCoro::Task<void> LoginPage::scanNetwork() {
     const auto chosen = co_await _services.pickServer(this, found);
     if (!self || !chosen) co_return;
     setServerField(chosen->url);
-    _serverHint = t("login.autoMatched", "url", chosen->url);
+    _serverHint = LiveText::wordedBy([url = chosen->url] { return t("login.autoMatched", "url", url); });
     refresh();
     co_await connectServer(false);
 }
@@ -434,7 +439,7 @@ QCoro::Task<void> LoginPage::submitSignIn() {
         const LoginFailure why = LoginFailure::of(failure);
         qDebug().noquote() << "[login] sign-in failed: " + why.text;
         if (!self) co_return;
-        const QString message = describeLoginFailure(why);
+        const LiveText message = LiveText::wordedBy([failure] { return describeLoginFailure(LoginFailure::of(failure)); });
         _authError = message;
         if (why.needsTotp()) _twoFactor = true;
         refresh();
@@ -454,16 +459,16 @@ QCoro::Task<void> LoginPage::submitSetup() {
     QPointer<LoginPage> self(this);
     const QString userName = _userField->text().trimmed();
     const QString password = _passwordField->text();
-    std::optional<QString> refusal;
+    const char* refusal = nullptr;
     if (userName.isEmpty()) {
-        refusal = t("setup.usernameRequired");
+        refusal = "setup.usernameRequired";
     } else if (password.size() < 8) {
-        refusal = t("setup.tooShort");
+        refusal = "setup.tooShort";
     } else if (_confirmField->text() != password) {
-        refusal = t("setup.mismatch");
+        refusal = "setup.mismatch";
     }
     if (refusal) {
-        _authError = refusal;
+        _authError = translatedLine(refusal);
         refresh();
         co_return;
     }
@@ -487,20 +492,22 @@ QCoro::Task<void> LoginPage::submitSetup() {
     if (failure) {
         const LoginFailure why = LoginFailure::of(failure);
         qDebug().noquote() << "[login] set-up failed: " + why.text;
-        onSetupFailed(why);
+        onSetupFailed(failure);
     }
     _busy = false;
     refresh();
 }
 
-void LoginPage::onSetupFailed(const LoginFailure& failure) {
+void LoginPage::onSetupFailed(const std::exception_ptr& error) {
+    const LoginFailure failure = LoginFailure::of(error);
     if (failure.text.contains(QStringLiteral("already initialized")) || failure.text.contains(QStringLiteral("conflict"))) {
         _needsSetup = false;
-        _authInfo = t("setup.alreadyDone");
+        _authInfo = translatedLine("setup.alreadyDone");
         _authError.reset();
     } else {
         // A connection problem is told too: "Set-up failed" alone does not say what to do about it.
-        _authError = nas::tr(QStringLiteral("setup.failedWith"), {{QStringLiteral("error"), failure.message}});
+        _authError = LiveText::wordedBy(
+            [error] { return nas::tr(QStringLiteral("setup.failedWith"), {{QStringLiteral("error"), LoginFailure::of(error).message}}); });
     }
 }
 

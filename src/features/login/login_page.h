@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lan_discovery.h"
+#include "core/live_text.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -54,10 +55,10 @@ public:
     bool twoFactor() const { return _twoFactor; }
     bool autoSignIn() const { return _autoSignIn; }
     bool passwordShown() const { return _showPassword; }
-    const std::optional<QString>& serverHint() const { return _serverHint; }
-    const std::optional<QString>& serverError() const { return _serverError; }
-    const std::optional<QString>& authInfo() const { return _authInfo; }
-    const std::optional<QString>& authError() const { return _authError; }
+    std::optional<QString> serverHint() const { return _serverHint.text(); }
+    std::optional<QString> serverError() const { return _serverError.text(); }
+    std::optional<QString> authInfo() const { return _authInfo.text(); }
+    std::optional<QString> authError() const { return _authError.text(); }
 
     // The controls, for the sound tests and screenshots.
     QLineEdit* serverField() const { return _serverField; }
@@ -87,7 +88,7 @@ private:
     QCoro::Task<void> matchPorts(QString address, bool automatic);
     QCoro::Task<void> submitSignIn();
     QCoro::Task<void> submitSetup();
-    void onSetupFailed(const LoginFailure& failure);
+    void onSetupFailed(const std::exception_ptr& failure);
     void setServerField(const QString& url);
     void forgetPrefilledPassword();
     void setAutoSignIn(bool on);
@@ -108,7 +109,7 @@ private:
     bool _twoFactor = false;
     // The password field holds the saved credential (not typed): it is never shown in clear.
     bool _passwordPrefilled = false;
-    std::optional<QString> _serverHint, _serverError, _authInfo, _authError;
+    LiveText _serverHint, _serverError, _authInfo, _authError;
 
     QStackedWidget* _stages = nullptr;
     QLabel* _stepLabel = nullptr;

@@ -144,11 +144,11 @@ QCoro::Task<void> MonitorPage::load() {
     ++_inFlight;
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::optional<Json> answer;
-    QString failure;
+    std::exception_ptr failure;
     try {
         answer = co_await client->systemMonitor();
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
     --_inFlight;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/json/json_value.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
@@ -38,7 +39,7 @@ public:
                          QWidget* parent = nullptr);
 
     const std::optional<Json>& data() const { return _data; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     bool isLoading() const { return _inFlight > 0; }
 
     // One refresh (the refresh button).
@@ -59,7 +60,7 @@ private:
 
     ApiSession& _session;
     std::optional<Json> _data;
-    std::optional<QString> _error;
+    LiveText _error;
     QDateTime _updatedAt;
     ui::LatestAnswerGuard _answers;
     int _inFlight = 0;

@@ -264,7 +264,7 @@ QCoro::Task<void> PhotoFoldersPage::fetchRoots() {
         _path.clear();
         _list.reset();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
     }
@@ -301,7 +301,7 @@ QCoro::Task<void> PhotoFoldersPage::fetchDir(QString path) {
         _presorted = PresortedFiles{std::move(answer.sorted), sort};
         _path = path;
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_libraries.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -63,7 +64,7 @@ public:
     explicit PhotoFoldersPage(PhotoContext context, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<PhotoFolderRoot>& roots() const { return _roots; }
     const std::optional<PhotoFolderRoot>& root() const { return _root; }
     const std::optional<PhotoFolderList>& listing() const { return _list; }
@@ -119,7 +120,7 @@ private:
 
     PhotoContext _context;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<PhotoFolderRoot> _roots;
     std::optional<PhotoFolderRoot> _root;
     std::optional<PhotoFolderList> _list;

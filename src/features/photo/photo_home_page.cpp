@@ -114,7 +114,7 @@ QCoro::Task<void> PhotoHomePage::load() {
         _recent = std::move(recent.items);
         _newMemories = std::move(memories);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_home.h"
 #include "nas_core/api/models/photo_items.h"
@@ -37,7 +38,7 @@ public:
     // The body built after the answers is still to be put on screen, or sections below its first screen are still to
     // be added (they come over the next turns of the event loop).
     bool filling() const;
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::optional<PhotoHomeSummary>& summary() const { return _summary; }
     const std::vector<PhotoItem>& recent() const { return _recent; }
     const std::vector<PhotoChapterPage>& newMemories() const { return _newMemories; }
@@ -81,7 +82,7 @@ private:
     bool _embedded;
     std::function<void(const QString&)> _onNavigate;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<PhotoHomeSummary> _summary;
     std::vector<PhotoItem> _recent;
     std::vector<PhotoChapterPage> _newMemories;

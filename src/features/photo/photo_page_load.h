@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/display_labels.h"
+#include "core/live_text.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QPointer>
@@ -13,19 +14,19 @@
 
 namespace nas {
 
-// The load state of a page that shows one answer: loading, the last failure's text, and the numbering that keeps
-// an older answer from replacing a newer one.
+// The load state of a page that shows one answer: loading, the last failure (worded when shown), and the numbering
+// that keeps an older answer from replacing a newer one.
 struct PhotoPageLoad {
     bool loading = true;
     // A reload leaves what is shown on screen until its answer comes (only the first load shows progress).
     bool keepContentOnReload = false;
-    std::optional<QString> error;
+    LiveText error;
     ui::LatestAnswerGuard answers;
 };
 
 // One load of a page: sets the loading flag (unless a reload keeps the content), clears the error and rebuilds; awaits the answer of `fetch()`; then,
 // unless the page is gone or a newer load has started meanwhile, hands the answer to `apply` (or keeps the
-// failure's text), clears the loading flag and rebuilds.
+// failure), clears the loading flag and rebuilds.
 template <class Fetch, class Apply>
 QCoro::Task<void> runPageLoad(QWidget* page, PhotoPageLoad& load, std::function<void()> rebuild, Fetch fetch, Apply apply) {
     QPointer<QWidget> self(page);
@@ -39,7 +40,7 @@ QCoro::Task<void> runPageLoad(QWidget* page, PhotoPageLoad& load, std::function<
         if (!self || !load.answers.isLatest(ticket)) co_return;
         apply(std::move(answer));
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !load.answers.isLatest(ticket)) co_return;
         load.error = failure;
     }

@@ -155,7 +155,7 @@ QCoro::Task<void> PhotoSourcePage::load() {
         if (!self || !_loads.isLatest(ticket)) co_return;
         _libraries = std::move(answer.items);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_libraries.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -36,7 +37,7 @@ public:
 
     bool loading() const { return _loading; }
     bool busy() const { return _busy; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<PhotoLibraryItem>& libraries() const { return _libraries; }
     const std::optional<PhotoScanPolicy>& policy() const { return _policy; }
     // The interval the drop-down shows for a stored value.
@@ -67,7 +68,7 @@ private:
     PhotoContext _context;
     bool _loading = true;
     bool _busy = false;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<PhotoLibraryItem> _libraries;
     std::optional<PhotoScanPolicy> _policy;
     ui::LatestAnswerGuard _loads;

@@ -134,7 +134,7 @@ QCoro::Task<void> PhotoTrashPage::load() {
                 if (entry.is_object()) batches.push_back(PhotoTrashBatch::read(entry));
         total = lenient::wholeOrZero(answer, "total");
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
         _loading = false;
@@ -159,7 +159,7 @@ QCoro::Task<void> PhotoTrashPage::loadItems(QString key) {
     rebuild();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     std::vector<PhotoTrashItem> items;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         const Json answer = co_await client->photoTrashList(kListLimit, key);
         const Json* list = member(answer, "items");
@@ -167,7 +167,7 @@ QCoro::Task<void> PhotoTrashPage::loadItems(QString key) {
             for (const Json& entry : *list)
                 if (entry.is_object()) items.push_back(PhotoTrashItem::read(entry));
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self || !_listings.isLatest(ticket)) co_return;
     _itemsLoading = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/json/json_value.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -49,7 +50,7 @@ public:
     explicit PhotoTrashPage(PhotoContext context, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     qint64 total() const { return _total; }
     const std::vector<PhotoTrashBatch>& batches() const { return _batches; }
     const std::optional<QString>& openBatch() const { return _openBatchId; }
@@ -73,7 +74,7 @@ private:
 
     PhotoContext _context;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     qint64 _total = 0;
     std::vector<PhotoTrashBatch> _batches;
     std::optional<QString> _openBatchId;

@@ -75,7 +75,7 @@ QCoro::Task<void> SettingsPage::loadLogs(bool resetPage) {
     if (answer) {
         _logs = std::move(answer);
     } else {
-        _logsError = settingsHint(failure);
+        _logsError = LiveText::wordedBy([failure] { return settingsHint(failure); });
     }
     refreshCard(Card::logs);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/system.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -54,7 +55,7 @@ public:
     // Server, LLM and connection cards.
     bool serverLoading() const { return _serverLoading; }
     bool serverForbidden() const { return _serverForbidden; }
-    const std::optional<QString>& serverError() const { return _serverError; }
+    std::optional<QString> serverError() const { return _serverError.text(); }
     bool savingServer() const { return _savingServer; }
     bool proxyEnabled() const { return _proxyEnabled; }
     bool httpsEnabled() const { return _httpsEnabled; }
@@ -79,7 +80,7 @@ public:
     // Server log.
     const std::optional<SystemLogsResponse>& logs() const { return _logs; }
     bool logsLoading() const { return _logsLoading; }
-    const std::optional<QString>& logsError() const { return _logsError; }
+    std::optional<QString> logsError() const { return _logsError.text(); }
     bool logsAuto() const { return _logsAuto; }
     bool logsTimerRunning() const { return _logsTimer != nullptr; }
     const QString& logLevel() const { return _logLevel; }
@@ -181,7 +182,7 @@ private:
     std::optional<SystemSettingsResponse> _serverAnswer;
     bool _serverLoading = true;
     bool _serverForbidden = false;
-    std::optional<QString> _serverError;
+    LiveText _serverError;
     bool _savingServer = false;
     QString _activeProxy;
     bool _proxyEnabled = false;
@@ -207,7 +208,7 @@ private:
     // Server log.
     std::optional<SystemLogsResponse> _logs;
     bool _logsLoading = false;
-    std::optional<QString> _logsError;
+    LiveText _logsError;
     bool _logsAuto = false;
     ui::NasPollTimer* _logsTimer = nullptr;
     std::chrono::milliseconds _logsInterval;

@@ -83,7 +83,7 @@ QCoro::Task<void> SettingsPage::loadServer() {
     _serverLoading = false;
     if (!answer) {
         _serverForbidden = isForbidden(failure);
-        _serverError = settingsHint(failure);
+        _serverError = LiveText::wordedBy([failure] { return settingsHint(failure); });
         refreshCardSoon(Card::server);
         co_return;
     }

@@ -202,7 +202,7 @@ QCoro::Task<void> SyncPage::load() {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) _error = errorMessageOf(failure);
+    if (failure) _error = failure;
     else _tasks = std::move(loaded);
     _loading = false;
     redraw();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/sync/engine/sync_task.h"
 #include "features/sync/sync_auto_dialog.h"
 #include "features/sync/sync_page_services.h"
@@ -38,7 +39,7 @@ public:
     ~SyncPage() override;
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<SyncTask>& tasks() const { return _tasks; }
     std::vector<SyncTask> visibleTasks() const;
     const QString& deviceId() const { return _deviceId; }
@@ -86,7 +87,7 @@ private:
     SyncPageServices _services;
     ui::NasTextController* _search;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<SyncTask> _tasks;
     QString _deviceId;
     QString _deviceName;

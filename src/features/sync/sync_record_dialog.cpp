@@ -59,7 +59,7 @@ QCoro::Task<void> SyncRecordDialog::load() {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) _error = errorMessageOf(failure);
+    if (failure) _error = failure;
     else _runs = readSyncRunRecords(answer);
     _loading = false;
     redraw();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/sync/engine/sync_task.h"
 #include "features/sync/sync_run_record.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
@@ -25,7 +26,7 @@ public:
     static SyncRecordDialog* openFor(ApiSession& session, const SyncTask& task, QWidget* parent);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<SyncRunRecord>& runs() const { return _runs; }
     void reload();
 
@@ -38,7 +39,7 @@ private:
     ApiSession& _session;
     SyncTask _task;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<SyncRunRecord> _runs;
 };
 

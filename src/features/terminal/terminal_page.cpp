@@ -214,7 +214,7 @@ void PtyTerminal::openSocket() {
     try {
         _socket = TerminalSocket::open(_session.baseUrl(), _session.token(), this);
     } catch (...) {
-        _status = errorMessageOf(std::current_exception());
+        _status = std::current_exception();
         refreshStatus();
         return;
     }
@@ -227,7 +227,7 @@ void PtyTerminal::openSocket() {
     });
     connect(_socket, &TerminalSocket::exit, this, [this](std::optional<int> code) {
         _connected = false;
-        if (code && *code != 0) _status = QStringLiteral("exit %1").arg(*code);
+        if (code && *code != 0) _status = LiveText::wordedBy([exit = *code] { return QStringLiteral("exit %1").arg(exit); });
         refreshStatus();
     });
 }

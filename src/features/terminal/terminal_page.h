@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/terminal/terminal_output.h"
 
 #include <QPointer>
@@ -41,7 +42,7 @@ public:
     // True from the completed handshake until the shell ends.
     bool isConnected() const { return _connected; }
     // A problem or exit notice under the output, when there is one.
-    const std::optional<QString>& status() const { return _status; }
+    std::optional<QString> status() const { return _status.text(); }
     // The output as shown (what has been repainted so far).
     QString shownText() const;
     // Repaints of the output so far.
@@ -86,7 +87,7 @@ private:
     bool _connected = false;
     bool _focusedOnce = false;
     bool _builtCompact = false;
-    std::optional<QString> _status;
+    LiveText _status;
     int _flushes = 0;
     QWidget* _header = nullptr;
     TerminalStatusBadge* _badge = nullptr;

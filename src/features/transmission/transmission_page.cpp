@@ -123,16 +123,16 @@ QCoro::Task<void> TransmissionPage::load(bool silent) {
     ++_listingsInFlight;
     if (!silent) {
         _loading = true;
-        _error.clear();
+        _error.reset();
         scheduleRebuild();
     }
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::optional<TorrentListing> listed;
-    QString failure;
+    std::exception_ptr failure;
     try {
         listed = TorrentListing::fromAnswer(co_await client->ptTorrents());
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
     --_listingsInFlight;
@@ -152,7 +152,7 @@ void TransmissionPage::apply(TorrentListing listing) {
         if (torrentSectionOf(item.status)) shown.insert(item.hash);
     _selection.removeIf([&](const QString& h) { return !shown.contains(h); });
     _modeLabel = torrentModeLabel(_listing.message);
-    _error.clear();
+    _error.reset();
     _loading = false;
     scheduleRebuild();
     syncCompleted();
@@ -308,8 +308,8 @@ QWidget* TransmissionPage::buildContent() {
         loading->setObjectName(QStringLiteral("torrentLoading"));
         return loading;
     }
-    if (!_error.isEmpty() && _listing.torrents.empty()) {
-        auto* failed = new ui::NasErrorState(_error, [this] { refresh(); }, t("common.retry"));
+    if (_error && _listing.torrents.empty()) {
+        auto* failed = new ui::NasErrorState(*_error, [this] { refresh(); }, t("common.retry"));
         failed->setObjectName(QStringLiteral("torrentError"));
         return failed;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/transmission/torrent_listing.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
@@ -36,7 +37,7 @@ public:
                               ui::NasImageLoader* posters = nullptr, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const QString& error() const { return _error; }
+    QString error() const { return *_error; }
     const QString& modeLabel() const { return _modeLabel; }
     bool daemonOk() const { return _listing.ok; }
     const std::vector<TorrentItem>& torrents() const { return _listing.torrents; }
@@ -78,7 +79,7 @@ private:
     ApiSession& _session;
     ui::NasImageLoader* _posters;
     bool _loading = true;
-    QString _error;
+    LiveText _error;
     TorrentListing _listing;
     QString _modeLabel;
     QStringList _selection;

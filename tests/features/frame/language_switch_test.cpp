@@ -1,6 +1,8 @@
 // Switching the language while the real window runs: every app's page shows the new language at once.
 #include "features/feature_pages.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_states.h"
+#include "shell/app_nav_shell.h"
 #include "shell/app_page_table.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
@@ -60,6 +62,55 @@ TEST_F(LanguageSwitchTest, EveryOpenAppShowsEnglishRightAfterTheSwitch) {
     for (const QString& app : apps) {
         const QStringList old = chineseShownWith(shell, app);
         EXPECT_TRUE(old.isEmpty()) << app.toStdString() << ": " << old.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// A page whose load failed tells the failure in the language on screen, also after a switch while it shows it (the
+// page keeps the failure and words it when it draws itself again, not the words of the moment it failed).
+TEST_F(LanguageSwitchTest, AFailedPageTellsItsFailureInTheNewLanguage) {
+    struct Case {
+        const char* app;
+        const char* entry;  // empty: the app's first page
+        const char* failing;
+    };
+    const Case cases[] = {
+        {"photo", "", "/api/v1/photo/home/summary"},
+        {"photo", "tickets", "/api/v1/photo/memories/tickets"},
+        {"photo", "journey", "/api/v1/photo/map/journey"},
+        {"video", "favorites", "/api/v1/video/favorites"},
+        {"files", "", "/api/v1/files/list"},
+        {"transmission", "", "/api/v1/pt/torrents"},
+    };
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    // A bare server failure: the words for it are ours, in the interface's language.
+    for (const Case& c : cases) server.addKnob({.pathRegex = c.failing, .status = 500, .body = ""});
+    // The texts of the old language in the page's error view.
+    const auto chineseInErrorView = [&](const Case& c) {
+        shell->open(QLatin1String(c.app));
+        QWidget* page = shell->pageFor(QLatin1String(c.app));
+        if (*c.entry) {
+            AppNavShell* nav = page->findChild<AppNavShell*>();
+            EXPECT_TRUE(nav) << c.app;
+            if (nav) nav->select(QLatin1String(c.entry));
+        }
+        const auto errorView = [page]() -> QWidget* {
+            for (ui::NasErrorState* view : page->findChildren<ui::NasErrorState*>())
+                if (view->isVisible()) return view;
+            return nullptr;
+        };
+        EXPECT_TRUE(spinUntil([&] { return errorView() != nullptr; })) << c.app << "/" << c.entry << ": no error view";
+        spinFor(50ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* view = errorView();
+        return view ? test::chineseShown(view) : QStringList();
+    };
+    for (const Case& c : cases) EXPECT_FALSE(chineseInErrorView(c).isEmpty()) << c.app << "/" << c.entry << ": the check sees the Chinese failure";
+
+    runTask(setLocale(QStringLiteral("en-US"), settings.store));
+    for (const Case& c : cases) {
+        const QStringList old = chineseInErrorView(c);
+        EXPECT_TRUE(old.isEmpty()) << c.app << "/" << c.entry << ": " << old.join(QStringLiteral(" | ")).toStdString();
     }
 }
 

@@ -40,9 +40,9 @@ QCoro::Task<void> MusicLyricsDialog::load() {
         if (!self) co_return;
         _lyrics = std::move(lyrics);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self) co_return;
-        _error = nas::tr("music.lyricsFailed", {{"error", failure}});
+        _error = LiveText::wordedBy([failure] { return nas::tr("music.lyricsFailed", {{"error", errorMessageOf(failure)}}); });
     }
     _loading = false;
     showContent();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/music.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 
@@ -19,7 +20,7 @@ public:
     MusicLyricsDialog(ApiSession& session, MusicTrack track, QWidget* parent);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::optional<MusicLyricsResponse>& lyrics() const { return _lyrics; }
     QCoro::Task<void> load();
     // The first line of the list: source, tags and whether the lines are timed.
@@ -31,7 +32,7 @@ private:
     ApiSession& _session;
     MusicTrack _track;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<MusicLyricsResponse> _lyrics;
 };
 

@@ -172,7 +172,7 @@ QCoro::Task<void> MusicPage::bootstrap() {
         _libraries = std::move(libraries.items);
         _favoriteIds = std::move(ids);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_answers.isLatest(ticket)) co_return;
         _error = failure;
     }
@@ -191,7 +191,7 @@ QCoro::Task<void> MusicPage::reload() {
         _tracks = std::move(list.items);
         _nextCursor = list.nextCursor;
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_answers.isLatest(ticket)) co_return;
         _error = failure;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/music.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -64,7 +65,7 @@ public:
     // State, for the views and tests.
     bool loading() const { return _loading; }
     bool loadingMore() const { return _loadingMore; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::optional<QString>& nextCursor() const { return _nextCursor; }
     const QString& query() const { return _query; }
     const QString& sort() const { return _sort; }
@@ -120,7 +121,7 @@ private:
 
     bool _loading = true;
     bool _loadingMore = false;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<QString> _nextCursor;
     QString _query;
     QString _sort = QStringLiteral("title");

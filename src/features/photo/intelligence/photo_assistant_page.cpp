@@ -160,7 +160,7 @@ QCoro::Task<void> PhotoAssistantPage::_ask(QString text) {
         if (!self) co_return;
         _answer = std::move(answer);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self) co_return;
         _error = failure;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_ai.h"
 
@@ -24,7 +25,7 @@ public:
 
     bool asking() const { return _asking; }
     const std::optional<PhotoAskResponse>& answer() const { return _answer; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     bool modelReady() const { return _model && _model->hasKey && _model->enabled; }
     Banner banner() const;
     bool modelRead() const { return _modelRead; }
@@ -43,7 +44,7 @@ private:
     std::optional<PhotoModelApi> _model;
     bool _modelRead = false;
     std::optional<PhotoAskResponse> _answer;
-    std::optional<QString> _error;
+    LiveText _error;
     bool _asking = false;
     QString _lastQuestion;
     QLineEdit* _field;

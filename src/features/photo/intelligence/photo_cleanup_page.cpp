@@ -192,7 +192,7 @@ QCoro::Task<void> PhotoCleanupPage::_previewNow(bool keepResult) {
         _groups = CleanupGroups::read(preview);
         _preview = std::move(preview);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_previews.isLatest(ticket)) co_return;
         _error = failure;
     }

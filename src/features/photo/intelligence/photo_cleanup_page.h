@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/intelligence/cleanup_groups.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -60,7 +61,7 @@ public:
     ~PhotoCleanupPage() override;
 
     bool previewRunning() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::optional<CleanupGroups>& groups() const { return _groups; }
     const CleanupChoices& choices() const { return _choices; }
     const std::vector<PhotoCleanupBatch>& batches() const { return _batches; }
@@ -97,7 +98,7 @@ private:
 
     PhotoContext _context;
     bool _loading = false;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<CleanupGroups> _groups;
     std::optional<PhotoCleanupPreviewResponse> _preview;
     CleanupChoices _choices;

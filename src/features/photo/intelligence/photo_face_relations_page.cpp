@@ -129,7 +129,7 @@ QCoro::Task<void> PhotoFaceRelationsPage::_load() {
         if (!self || !_loads.isLatest(ticket)) co_return;
         _graph = std::move(graph);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
     }

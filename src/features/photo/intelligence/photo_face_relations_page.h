@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/intelligence/face_relations_graph.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -22,7 +23,7 @@ public:
     explicit PhotoFaceRelationsPage(PhotoContext context, bool embedded = true, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const RelationGraph& graph() const { return _graph; }
 
     QCoro::Task<void> _load();
@@ -38,7 +39,7 @@ private:
 
     PhotoContext _context;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     RelationGraph _graph;
     ui::LatestAnswerGuard _loads;
     QVBoxLayout* _slot;

@@ -57,7 +57,7 @@ QCoro::Task<void> PhotoSimilarPage::_load() {
         if (!self || !_loads.isLatest(ticket)) co_return;
         _results = std::move(answer.items);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
     }

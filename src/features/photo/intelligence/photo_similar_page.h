@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_ai.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -23,7 +24,7 @@ public:
     PhotoSimilarPage(PhotoContext context, QString photoId, QString title, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<PhotoAiPhotoRef>& results() const { return _results; }
     std::optional<double> minScore() const { return _minScore; }
 
@@ -42,7 +43,7 @@ private:
     QString _photoId;
     QString _title;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<double> _minScore;
     std::vector<PhotoAiPhotoRef> _results;
     ui::LatestAnswerGuard _loads;

@@ -95,7 +95,7 @@ QCoro::Task<void> PhotoSmartPage::_load() {
         if (!pagesComplete) syncFaceModel();
         rebuild();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
         _loading = false;
@@ -219,7 +219,7 @@ void PhotoSmartPage::_backToGrid() {
     _photos.clear();
     _gates.clear();
     _searchTags.clear();
-    _searchNote.clear();
+    _searchNote.reset();
     _confidentOnly = false;
     rebuild();
 }
@@ -336,14 +336,14 @@ QWidget* PhotoSmartPage::photoGrid() {
         header->addWidget(count, 1);
         column->addLayout(header);
     }
-    if (!_searchNote.isEmpty()) {
+    if (_searchNote) {
         auto* tags = new QWidget;
         tags->setObjectName(QStringLiteral("searchTags"));
         auto* flow = new ui::NasFlowLayout(6, tags);
         flow->setContentsMargins(12, 0, 12, 0);
         for (const QString& tag : _searchTags) flow->addWidget(new ui::NasChip(tag, false, {}));
         column->addWidget(tags);
-        ui::NasElidedLabel* note = ui::makeLabel(_searchNote, 12, QFont::Normal, ui::NasTextColor::secondary());
+        ui::NasElidedLabel* note = ui::makeLabel(*_searchNote, 12, QFont::Normal, ui::NasTextColor::secondary());
         note->setObjectName(QStringLiteral("searchNote"));
         note->setContentsMargins(12, 0, 12, 0);
         column->addWidget(note);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_faces.h"
 #include "nas_core/api/models/photo_rules.h"
@@ -54,7 +55,7 @@ public:
     bool loading() const { return _loading; }
     // Loads still on their way (the spinner ends with the first page of people, before the load has ended).
     int loadsRunning() const { return _loadsRunning; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<PhotoSceneTagSummaryItem>& sceneLabels() const { return _sceneLabels; }
     const std::vector<PhotoSceneSummaryItem>& activityLabels() const { return _activityLabels; }
     const std::vector<PhotoFaceClusterItem>& clusters() const { return _clusters; }
@@ -95,7 +96,7 @@ public:
     // Semantic search over the text of the search field.
     QCoro::Task<void> _search();
     ui::NasTextController* searchField() const { return _searchField; }
-    const QString& searchNote() const { return _searchNote; }
+    QString searchNote() const { return *_searchNote; }
     const QStringList& searchTags() const { return _searchTags; }
     // Smart rules.
     QString _conditionsText(const PhotoSmartRuleConditions& conditions) const;
@@ -156,11 +157,11 @@ private:
     std::vector<PhotoRef> _photos;
     QMap<QString, QString> _gates;
     bool _confidentOnly = false;
-    QString _searchNote;
+    LiveText _searchNote;
     QStringList _searchTags;
     bool _loading = true;
     int _loadsRunning = 0;
-    std::optional<QString> _error;
+    LiveText _error;
 
     ui::LatestAnswerGuard _loads;
     ui::LatestAnswerGuard _clusterReads;

@@ -58,14 +58,13 @@ QCoro::Task<void> PhotoSmartPage::_search() {
         for (const PhotoSemanticTag& tag : found.tags) labels << tag.label;
         const std::vector<QString> words = parse.unmatched.toVector();
         const QStringList unmatched(words.begin(), words.end());
-        if (!unmatched.isEmpty())
-            _searchNote = nas::tr(QStringLiteral("photo.searchRecognizedUnmatched"),
-                                  {{QStringLiteral("labels"), labels.join(QStringLiteral(" + "))},
-                                   {QStringLiteral("unmatched"), unmatched.join(t("photo.searchUnmatchedSeparator"))}});
-        else if (!labels.isEmpty())
-            _searchNote = nas::tr(QStringLiteral("photo.searchRecognized"), {{QStringLiteral("labels"), labels.join(QStringLiteral(" + "))}});
-        else
-            _searchNote = t("ui.photo.hfe6c48");
+        _searchNote = LiveText::wordedBy([labels = labels.join(QStringLiteral(" + ")), unmatched] {
+            if (!unmatched.isEmpty())
+                return nas::tr(QStringLiteral("photo.searchRecognizedUnmatched"),
+                               {{QStringLiteral("labels"), labels}, {QStringLiteral("unmatched"), unmatched.join(t("photo.searchUnmatchedSeparator"))}});
+            if (!labels.isEmpty()) return nas::tr(QStringLiteral("photo.searchRecognized"), {{QStringLiteral("labels"), labels}});
+            return t("ui.photo.hfe6c48");
+        });
         _searchTags = labels;
         _photos.clear();
         _gates.clear();

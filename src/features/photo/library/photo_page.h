@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/library/photo_timeline_rules.h"
 #include "core/task_waiter.h"
 #include "features/photo/shared/photo_context.h"
@@ -72,7 +73,7 @@ public:
     const PhotoPageParams& params() const { return _params; }
     bool loading() const { return _loading; }
     bool loadingMore() const { return _loadingMore; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::optional<QString>& nextCursor() const { return _nextCursor; }
     const std::optional<qint64>& hybridOffset() const { return _hybridOffset; }
     const QStringList& hybridTags() const { return _hybridTags; }
@@ -175,9 +176,9 @@ private:
     void _setLoadingMore(bool loadingMore);
     // Shows a load starting (a spinner cell for a further page, the spinner for a first one) and numbers it.
     ui::LatestAnswerGuard::Ticket _markLoad(bool more);
-    void _failLoad(const QString& failure);
+    void _failLoad(const std::exception_ptr& failure);
     // Whether an answer applies: its load is still the newest and it did not fail (a failure is shown).
-    bool _answerLands(ui::LatestAnswerGuard::Ticket ticket, const std::optional<QString>& failure);
+    bool _answerLands(ui::LatestAnswerGuard::Ticket ticket, const std::exception_ptr& failure);
     // The date range of the next request: the explicit range, else the chosen year; none without either.
     std::optional<std::pair<qint64, qint64>> _rangeBounds() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> _rangeEnds() const;
@@ -223,7 +224,7 @@ private:
 
     bool _loading = true;
     bool _loadingMore = false;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<QString> _nextCursor;
     QString _query;
     std::optional<int> _year;

@@ -60,18 +60,18 @@ ui::LatestAnswerGuard::Ticket PhotoPage::_markLoad(bool more) {
     return more ? _loads.current() : _loads.next();
 }
 
-void PhotoPage::_failLoad(const QString& failure) {
+void PhotoPage::_failLoad(const std::exception_ptr& failure) {
     _error = failure;
     _loading = false;
     _setLoadingMore(false);
     syncChrome();
 }
 
-bool PhotoPage::_answerLands(ui::LatestAnswerGuard::Ticket ticket, const std::optional<QString>& failure) {
+bool PhotoPage::_answerLands(ui::LatestAnswerGuard::Ticket ticket, const std::exception_ptr& failure) {
     // A newer first page, search, filter, year or order made this answer stale.
     if (!_loads.isLatest(ticket)) return false;
     if (failure) {
-        _failLoad(*failure);
+        _failLoad(failure);
         return false;
     }
     return true;
@@ -146,7 +146,7 @@ QCoro::Task<void> PhotoPage::_bootstrap() {
     const QString order = _ascending ? QStringLiteral("asc") : QStringLiteral("desc");
     const qint64 limit = pageSize();
     const std::optional<bool> favorite = _params.favoritesOnly ? std::optional<bool>(true) : std::nullopt;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     PhotoTimelineResponse first;
     PhotoAlbumListResponse albums;
     PhotoStatsResponse stats;
@@ -166,11 +166,11 @@ QCoro::Task<void> PhotoPage::_bootstrap() {
         stats = co_await std::move(statsTask);
         libraries = co_await std::move(librariesTask);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
     // The album view tells the failure too (an empty list would say there are no albums).
-    if (failure && _albumPaneWidget && _albumAnswers.isLatest(albumTicket)) _albumPaneWidget->setError(*failure, [this] { bootstrap(); });
+    if (failure && _albumPaneWidget && _albumAnswers.isLatest(albumTicket)) _albumPaneWidget->setError(errorMessageOf(failure), [this] { bootstrap(); });
     if (!_answerLands(ticket, failure)) co_return;
     _nextCursor = first.nextCursor;
     if (_albumAnswers.isLatest(albumTicket)) _setAlbums(std::move(albums.items));
@@ -194,7 +194,7 @@ QCoro::Task<void> PhotoPage::_loadTimeline(bool more) {
     const QString order = _ascending ? QStringLiteral("asc") : QStringLiteral("desc");
     const std::optional<QString> cursor = more ? _nextCursor : std::nullopt;
     const qint64 limit = pageSize();
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     std::vector<PhotoItem> items;
     std::optional<QString> nextCursor;
     std::optional<qint64> total;
@@ -221,7 +221,7 @@ QCoro::Task<void> PhotoPage::_loadTimeline(bool more) {
             nextCursor = answer.nextCursor;
         }
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self || !_answerLands(ticket, failure)) co_return;
     _nextCursor = nextCursor;
@@ -236,12 +236,12 @@ QCoro::Task<void> PhotoPage::_loadHybrid(bool more) {
     const auto ticket = _markLoad(more);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     const qint64 offset = more ? _hybridOffset.value_or(0) : 0;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     PhotoHybridSearchResponse answer;
     try {
         answer = co_await client->photoSearchHybrid(pageSize(), offset, _query);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self || !_answerLands(ticket, failure)) co_return;
     _hybridOffset = answer.nextOffset;

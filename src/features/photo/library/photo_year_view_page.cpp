@@ -165,12 +165,12 @@ QCoro::Task<void> PhotoYearViewPage::_loadYears() {
     _monthsFailed = false;
     rebuild();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     PhotoYearCoversResponse answer;
     try {
         answer = co_await client->photoYearCovers();
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self || !_yearAnswers.isLatest(ticket)) co_return;
     if (failure) _error = failure;
@@ -189,12 +189,12 @@ QCoro::Task<void> PhotoYearViewPage::_openYear(int year) {
     _monthsFailed = false;
     rebuild();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     PhotoCalendarResponse answer;
     try {
         answer = co_await client->photoCalendar(year);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     // Months apply only to the year still open.
     if (!self || !_monthAnswers.isLatest(ticket) || _year != year) co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_days.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -28,7 +29,7 @@ public:
     PhotoYearViewPage(PhotoContext context, OnPick onPick, bool embedded, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<PhotoYearCover>& years() const { return _years; }
     std::optional<int> openYear() const { return _year; }
     bool monthLoading() const { return _monthLoading; }
@@ -59,7 +60,7 @@ private:
     OnPick _onPick;
     bool _embedded;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     bool _monthsFailed = false;
     std::vector<PhotoYearCover> _years;
     std::optional<int> _year;

@@ -213,7 +213,7 @@ QCoro::Task<void> ClusterSheet::load(bool more) {
         _error.reset();
     } catch (...) {
         if (!self) co_return;
-        _error = errorMessageOf(std::current_exception());
+        _error = std::current_exception();
     }
     _reading = false;
     _loading = false;

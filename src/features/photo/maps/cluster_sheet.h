@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_maps.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
@@ -38,7 +39,7 @@ public:
     const std::vector<PhotoMapPhoto>& photos() const { return _photos; }
     const std::optional<QString>& cursor() const { return _cursor; }
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     QString rangeText() const;
     static QString dayText(qint64 takenAt);
 
@@ -55,7 +56,7 @@ private:
     std::optional<QString> _cursor;
     bool _loading = true;
     bool _reading = false;
-    std::optional<QString> _error;
+    LiveText _error;
 
     QLabel* _range;
     QStackedLayout* _body;

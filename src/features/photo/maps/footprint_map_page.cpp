@@ -71,7 +71,7 @@ QCoro::Task<void> FootprintMapPage::_bootstrap() {
         _server = map_tiles::lastCurrentOrFirst(_servers);
     } catch (...) {
         if (!self) co_return;
-        _error = errorMessageOf(std::current_exception());
+        _error = std::current_exception();
     }
     _loading = false;
     showMap();
@@ -156,7 +156,7 @@ QCoro::Task<void> FootprintMapPage::fetchBounds(ui::MapBounds raw, double zoom) 
         _recluster();
     } catch (...) {
         if (!self || _seq != mine) co_return;
-        _error = errorMessageOf(std::current_exception());
+        _error = std::current_exception();
         refreshOverlays();
     }
 }

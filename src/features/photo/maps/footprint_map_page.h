@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/maps/footprint_clusters.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_maps.h"
@@ -45,7 +46,7 @@ public:
     ~FootprintMapPage() override;
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::optional<PhotoMapTileServer>& server() const { return _server; }
     const std::vector<PhotoMapMarker>& markers() const { return _markers; }
     const std::vector<FootprintCluster>& clusters() const { return _clusters; }
@@ -88,7 +89,7 @@ private:
     Delays _delays;
     bool _loading = true;
     bool _firstMove = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<PhotoMapTileServer> _servers;
     std::optional<PhotoMapTileServer> _server;
     std::vector<PhotoMapMarker> _markers;

@@ -153,9 +153,9 @@ QCoro::Task<void> PhotoGeoPage::load() {
     rebuild();
     QPointer<PhotoGeoPage> self(this);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     const auto note = [&failure] {
-        if (!failure) failure = errorMessageOf(std::current_exception());
+        if (!failure) failure = std::current_exception();
     };
     // All five go out together.
     auto missingTask = client->photoGeoMissing();

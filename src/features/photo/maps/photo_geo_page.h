@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "core/map_helpers.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_geo.h"
@@ -37,7 +38,7 @@ public:
     ~PhotoGeoPage() override;
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<PhotoItem>& pending() const { return _pending; }
     std::vector<PhotoItem> batch() const;
     const QStringList& selection() const { return _selection; }
@@ -77,7 +78,7 @@ private:
 
     PhotoContext _context;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<PhotoItem> _pending;
     QStringList _selection;
     std::vector<PhotoGeoReference> _references;

@@ -109,7 +109,7 @@ QCoro::Task<void> PhotoJourneyPage::load() {
         _index = 0;
     } catch (...) {
         if (!self) co_return;
-        _error = errorMessageOf(std::current_exception());
+        _error = std::current_exception();
     }
     _loading = false;
     rebuild();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_maps.h"
 
@@ -25,7 +26,7 @@ public:
     ~PhotoJourneyPage() override;
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::optional<PhotoMapJourneyResponse>& data() const { return _data; }
     int segment() const { return _segment; }
     int index() const { return _index; }
@@ -53,7 +54,7 @@ private:
 
     PhotoContext _context;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<PhotoMapJourneyResponse> _data;
     int _segment = 0;
     int _index = 0;

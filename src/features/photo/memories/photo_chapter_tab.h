@@ -40,7 +40,7 @@ public:
     ~_ChapterTab() override;
 
     bool loading() const { return _load.loading; }
-    const std::optional<QString>& error() const { return _load.error; }
+    std::optional<QString> error() const { return _load.error.text(); }
     const std::optional<PhotoChapterBook>& book() const { return _book; }
     int year() const { return _year; }
     int dayIndex() const { return _dayIndex; }

@@ -28,7 +28,7 @@ public:
     explicit PhotoDayFramePage(PhotoContext context, bool embedded = true, QWidget* parent = nullptr);
 
     bool loading() const { return _load.loading; }
-    const std::optional<QString>& error() const { return _load.error; }
+    std::optional<QString> error() const { return _load.error.text(); }
     int days() const { return _days; }
     const std::vector<PhotoDayFrame>& frames() const { return _frames; }
     PhotoColumnsBox* grid() const { return _grid; }

@@ -128,7 +128,7 @@ QCoro::Task<void> PhotoMemoryPage::_load(bool reset) {
             }
         }
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self) co_return;
         finishMore();
         if (_loads.isLatest(ticket)) {

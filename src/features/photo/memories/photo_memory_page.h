@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_memories.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -38,7 +39,7 @@ public:
     bool loadingMore() const { return _loadingMore; }
     bool more() const { return _more; }
     int pageCounter() const { return _pageCounter; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     Tab tab() const { return _tab; }
     const std::vector<PhotoMemoryItem>& shown() const { return _shown; }
     const std::optional<PhotoMemoryList>& lastAnswer() const { return _last; }
@@ -77,7 +78,7 @@ private:
     std::function<QDate()> _today;
     bool _loading = true;
     bool _loadingMore = false;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<PhotoMemoryList> _last;
     Tab _tab = mine;
     std::optional<int> _chapterYear;

@@ -28,7 +28,7 @@ public:
     explicit PhotoOnThisDayPage(PhotoContext context, bool embedded = true, QWidget* parent = nullptr);
 
     bool loading() const { return _load.loading; }
-    const std::optional<QString>& error() const { return _load.error; }
+    std::optional<QString> error() const { return _load.error.text(); }
     const std::vector<PhotoOnThisDayYear>& years() const { return _years; }
     // The grid of the year blocks while they are shown.
     PhotoSectionGrid* grid() const { return _grid; }

@@ -23,7 +23,7 @@ public:
     explicit PhotoTicketsPage(PhotoContext context, bool embedded = true, QWidget* parent = nullptr);
 
     bool loading() const { return _load.loading; }
-    const std::optional<QString>& error() const { return _load.error; }
+    std::optional<QString> error() const { return _load.error.text(); }
     const QString& kind() const { return _kind; }
     // The tickets of the selected kind.
     std::vector<PhotoTicket> _visible() const;

@@ -132,13 +132,13 @@ QCoro::Task<void> PhotoTimeContrastPage::_load() {
     rebuild();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     std::vector<PhotoOnThisDayYear> years;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         PhotoOnThisDayResponse answer = co_await client->photoOnThisDay(month, day);
         for (PhotoOnThisDayYear& year : answer.years)
             if (!year.items.empty()) years.push_back(std::move(year));
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     // Each choice sends its own request; only the answer for the date chosen now is shown.
     if (!self || month != _month || day != _day) co_return;

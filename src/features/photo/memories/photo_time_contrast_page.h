@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_memories.h"
 
@@ -31,7 +32,7 @@ public:
     int month() const { return _month; }
     int day() const { return _day; }
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     // The years of the answer that have photos, newest first as the server sends them.
     const std::vector<PhotoOnThisDayYear>& years() const { return _years; }
     PhotoSectionGrid* rows() const { return _rows; }
@@ -52,7 +53,7 @@ private:
     int _month;
     int _day;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<PhotoOnThisDayYear> _years;
     QVBoxLayout* _column = nullptr;
     QWidget* _content = nullptr;

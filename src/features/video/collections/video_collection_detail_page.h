@@ -51,7 +51,7 @@ public:
 
     const VideoCollection& collection() const { return _collection; }
     bool loading() const { return _state.loading; }
-    const std::optional<QString>& error() const { return _state.error; }
+    std::optional<QString> error() const { return _state.error.text(); }
     const std::vector<VideoItem>& items() const;
     const std::optional<QString>& coverItemId() const { return _coverItemId; }
     ui::NasTileGrid* grid() const { return _grid; }

@@ -46,7 +46,7 @@ public:
 
     bool loading() const { return _state.loading; }
     bool moving() const { return _moving; }
-    const std::optional<QString>& error() const { return _state.error; }
+    std::optional<QString> error() const { return _state.error.text(); }
     const std::vector<VideoCollection>& collections() const { return _items; }
 
 private:

@@ -183,9 +183,9 @@ QCoro::Task<void> VideoTmdbMatchDialog::search() {
         if (!self || !_searches.isLatest(ticket)) co_return;
         _items = std::move(answer.items);
         _configured = answer.configured;
-    } catch (const std::exception& failure) {
+    } catch (...) {
         if (!self || !_searches.isLatest(ticket)) co_return;
-        _error = errorMessageOf(failure);
+        _error = std::current_exception();
     }
     _busy = false;
     redraw();
@@ -211,9 +211,9 @@ QCoro::Task<void> VideoTmdbMatchDialog::apply(VideoTmdbCandidate candidate) {
         if (!scraped) showScrapeOutcome(parentWidget(), answer);
         done(scraped ? QDialog::Accepted : QDialog::Rejected);
         co_return;
-    } catch (const std::exception& failure) {
+    } catch (...) {
         if (!self) co_return;
-        _error = errorMessageOf(failure);
+        _error = std::current_exception();
     }
     _busy = false;
     redraw();

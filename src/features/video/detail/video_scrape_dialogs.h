@@ -3,6 +3,7 @@
 // Matching a video to a TMDB entry by hand: search with an editable title, pick a candidate, and the server
 // scrapes the item by force with that entry.
 
+#include "core/live_text.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/api/models/video_scrape.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
@@ -45,7 +46,7 @@ public:
     QLineEdit* field() const { return _field; }
     bool busy() const { return _busy; }
     const std::vector<VideoTmdbCandidate>& candidates() const { return _items; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     bool configured() const { return _configured; }
 
 private:
@@ -62,7 +63,7 @@ private:
     QVBoxLayout* _list;
     bool _busy = false;
     bool _configured = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<VideoTmdbCandidate> _items;
     ui::LatestAnswerGuard _searches;
 };

@@ -159,7 +159,7 @@ QCoro::Task<void> ActorExcludeDialog::load() {
         _options = readActorOptions(answer);
         _total = readActorTotal(answer);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_seq.isLatest(ticket)) co_return;
         _error = failure;
     }

@@ -3,6 +3,7 @@
 // The performers whose copies the duplicates page leaves out: a search over the server's performers with their
 // item counts, the chosen ones as removable chips, answered as a whole on "OK".
 
+#include "core/live_text.h"
 #include "features/video/duplicates/video_excluded_actors.h"
 #include "nas_core/api/json/json_value.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
@@ -60,7 +61,7 @@ public:
     const std::vector<ActorOption>& options() const { return _options; }
     qint64 total() const { return _total; }
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     ui::NasTextController* query() const { return _query; }
     // The answer once confirmed.
     const std::optional<ExcludedActors>& answer() const { return _answer; }
@@ -78,7 +79,7 @@ private:
     std::vector<ActorOption> _options;
     qint64 _total = 0;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     QTimer _debounce;
     ui::LatestAnswerGuard _seq;
     std::optional<ExcludedActors> _answer;

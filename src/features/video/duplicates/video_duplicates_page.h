@@ -50,7 +50,7 @@ public:
 
     bool loading() const { return _state.loading; }
     bool deleting() const { return _deleting; }
-    const std::optional<QString>& error() const { return _state.error; }
+    std::optional<QString> error() const { return _state.error.text(); }
     const std::optional<VideoDuplicatesResponse>& result() const { return _result; }
     const QStringList& selected() const { return _selected; }
     const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }

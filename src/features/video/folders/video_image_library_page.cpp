@@ -190,12 +190,12 @@ QCoro::Task<void> VideoImageLibraryPage::_load(bool reset, bool more) {
     const VideoListOptions options = listOptions(cursor);
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
     VideoListResponse page;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         QCoro::Task<VideoListResponse> asking = client->videoList(_libraryId, kPageSize, options);
         page = co_await std::move(asking);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self || !_itemLoads.isLatest(ticket)) co_return;
     _loading = false;

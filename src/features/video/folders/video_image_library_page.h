@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/video/folders/video_media_canvas.h"
 #include "nas_core/api/models/video_browse.h"
 #include "nas_core/api/models/video_catalogue.h"
@@ -46,7 +47,7 @@ public:
     bool loading() const { return _loading; }
     bool loadingMore() const { return _loadingMore; }
     bool foldersLoading() const { return _foldersLoading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<VideoItem>& items() const { return _items; }
     const std::optional<QString>& nextCursor() const { return _nextCursor; }
     bool folderMode() const { return _folderMode; }
@@ -112,7 +113,7 @@ private:
 
     bool _loading = true;
     bool _loadingMore = false;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<VideoItem> _items;
     std::optional<QString> _nextCursor;
     bool _folderMode = true;

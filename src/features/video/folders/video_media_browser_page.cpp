@@ -218,13 +218,13 @@ QCoro::Task<void> VideoMediaBrowserPage::_loadLibraries() {
     QPointer<VideoMediaBrowserPage> self(this);
     _librariesLoading = true;
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     std::vector<VideoLibraryItem> libraries;
     try {
         QCoro::Task<VideoLibraryListResponse> asking = client->videoLibraryList();
         libraries = (co_await std::move(asking)).items;
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
     _librariesLoading = false;
@@ -246,13 +246,13 @@ QCoro::Task<void> VideoMediaBrowserPage::_load() {
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
     const QString libraryId = *_selected;
     const std::optional<QString> path = _path.isEmpty() ? std::nullopt : std::optional<QString>(_path);
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     VideoBrowseResponse answer;
     try {
         QCoro::Task<VideoBrowseResponse> asking = client->videoBrowse(libraryId, path);
         answer = co_await std::move(asking);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self || !_listings.isLatest(ticket)) co_return;
     _loading = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/video_browse.h"
 #include "nas_core/api/models/video_libraries.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -39,7 +40,7 @@ public:
 
     bool librariesLoading() const { return _librariesLoading; }
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }
     const std::optional<QString>& selectedLibrary() const { return _selected; }
     const QString& path() const { return _path; }
@@ -69,7 +70,7 @@ private:
     ApiSession& _session;
     bool _librariesLoading = true;
     bool _loading = false;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<VideoLibraryItem> _libraries;
     std::optional<QString> _selected;
     QString _path;

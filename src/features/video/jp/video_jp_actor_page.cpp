@@ -174,7 +174,7 @@ QCoro::Task<void> VideoJpActorPage::_openActor(Json actor) {
         if (answer.items.size() > kMaxWorks) answer.items.resize(kMaxWorks);
         _worksModel->setItems(std::move(answer.items));
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_worksLoads.isLatest(ticket) || !_selected) co_return;
         _worksError = failure;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "core/task_waiter.h"
 #include "features/video/jp/video_jp_actor_rules.h"
 #include "features/video/list/video_list_query.h"
@@ -39,11 +40,11 @@ public:
     ~VideoJpActorPage() override;
 
     bool loading() const { return _listLoad.loading; }
-    const std::optional<QString>& error() const { return _listLoad.error; }
+    std::optional<QString> error() const { return _listLoad.error.text(); }
     VideoJpActorList& list() { return _list; }
     const std::optional<Json>& selected() const { return _selected; }
     bool worksLoading() const { return _worksLoading; }
-    const std::optional<QString>& worksError() const { return _worksError; }
+    std::optional<QString> worksError() const { return _worksError.text(); }
     const std::vector<VideoItem>& works() const;
     const VideoJpFilter& filter() const { return _filter; }
     bool fanart() const { return _fanart; }
@@ -96,7 +97,7 @@ private:
     VideoLoadState _listLoad;
     std::optional<Json> _selected;
     bool _worksLoading = false;
-    std::optional<QString> _worksError;
+    LiveText _worksError;
     TaskWaitTiming _waitTiming;
     ui::NasImageLoader* _images = nullptr;
     ui::LatestAnswerGuard _worksLoads;

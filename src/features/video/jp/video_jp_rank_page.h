@@ -23,7 +23,7 @@ public:
     explicit VideoJpRankPage(ApiSession& session, bool embedded = true, QWidget* parent = nullptr);
 
     bool loading() const { return _load.loading; }
-    const std::optional<QString>& error() const { return _load.error; }
+    std::optional<QString> error() const { return _load.error.text(); }
     const std::vector<Json>& rows() const { return _rows; }
     const QString& kind() const { return _kind; }
     const QString& period() const { return _period; }

@@ -478,12 +478,12 @@ QCoro::Task<void> VideoListView::load(bool more) {
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
     const VideoListOptions options = videoListOptions(_config.scope, _query, cursor);
     VideoListResponse page;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         QCoro::Task<VideoListResponse> asking = client->videoList(_config.scope.libraryId, kPageSize, options);
         page = co_await std::move(asking);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self || !_answers.isLatest(ticket)) co_return;
     _loading = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/video/list/video_list_grid.h"
 #include "features/video/list/video_list_query.h"
 #include "features/video/list/video_list_selection.h"
@@ -64,7 +65,7 @@ public:
     const VideoListViewConfig& config() const { return _config; }
     bool loading() const { return _loading; }
     bool loadingMore() const { return _loadingMore; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     // The loaded items as the grid keeps them (see VideoGridRows); items() builds them all.
     std::vector<VideoItem> items() const;
     int itemCount() const;
@@ -147,7 +148,7 @@ private:
     ui::LatestAnswerGuard _answers;
     bool _loading = false;
     bool _loadingMore = false;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<QString> _cursor;
     VideoListQuery _query;
     qint64 _total = 0;

@@ -69,7 +69,7 @@ QCoro::Task<void> VideoFavoritesPage::load() {
         QCoro::Task<VideoListResponse> asking = client->videoFavorites();
         items = (co_await std::move(asking)).items;
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
         _loading = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_core/api/models/video_series.h"
 #include "nas_core/api/models/video_state.h"
@@ -25,7 +26,7 @@ public:
     explicit VideoFavoritesPage(ApiSession& session, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<VideoItem>& items() const;
     const std::vector<VideoSeriesFavoriteItem>& series() const { return _series; }
 
@@ -48,7 +49,7 @@ private:
 
     ApiSession& _session;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<VideoSeriesFavoriteItem> _series;
     VideoListModel* _model;
     ui::LatestAnswerGuard _loads;

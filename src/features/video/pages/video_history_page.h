@@ -28,7 +28,7 @@ public:
     explicit VideoHistoryPage(ApiSession& session, QWidget* parent = nullptr);
 
     bool loading() const { return _load.loading; }
-    const std::optional<QString>& error() const { return _load.error; }
+    std::optional<QString> error() const { return _load.error.text(); }
     const std::vector<VideoProgressItem>& items() const { return _items; }
     const QString& state() const { return _state; }
 

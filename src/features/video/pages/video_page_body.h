@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "core/live_text.h"
 #include "nas_core/api/client.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -25,7 +26,7 @@ namespace nas {
 // retry (object name "videoPageError"), the empty state ("videoPageEmpty").
 struct VideoBodyStates {
     bool loading = false;
-    std::optional<QString> error;
+    LiveText error;
     std::function<void()> retry;
     bool empty = false;
     QString emptyText;
@@ -35,14 +36,14 @@ struct VideoBodyStates {
 // The load state of a page that loads one answer; the newest load wins.
 struct VideoLoadState {
     bool loading = true;
-    std::optional<QString> error;
+    LiveText error;
     ui::LatestAnswerGuard loads;
     // Reloads keep what is shown (the content or the error) until their answer instead of showing the spinner.
     bool quietReload = false;
 };
 
 // Marks the page loading and redraws it (unless it reloads quietly), asks the server through `ask`, then - while the
-// page lives and this is its newest load - hands the answer to `store`, or keeps the failure's text as the page's
+// page lives and this is its newest load - hands the answer to `store`, or keeps the failure as the page's
 // error (what is shown stays underneath), and redraws.
 template <class Answer>
 QCoro::Task<void> runVideoLoad(QWidget* page, ApiSession& session, VideoLoadState& state, std::function<void()> redraw,
@@ -62,7 +63,7 @@ QCoro::Task<void> runVideoLoad(QWidget* page, ApiSession& session, VideoLoadStat
         state.error.reset();
         store(std::move(answer));
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !state.loads.isLatest(ticket)) co_return;
         state.error = failure;
     }

@@ -22,7 +22,7 @@ public:
     explicit VideoSeriesPage(ApiSession& session, QWidget* parent = nullptr);
 
     bool loading() const { return _state.loading; }
-    const std::optional<QString>& error() const { return _state.error; }
+    std::optional<QString> error() const { return _state.error.text(); }
     const std::vector<VideoSeriesItem>& series() const { return _series; }
     QCoro::Task<void> load();
 

@@ -26,7 +26,7 @@ public:
                           QWidget* parent = nullptr, ui::NasImageLoader* images = nullptr);
 
     bool loading() const { return _state.loading; }
-    const std::optional<QString>& error() const { return _state.error; }
+    std::optional<QString> error() const { return _state.error.text(); }
     const std::optional<VideoSeriesItemsResponse>& series() const { return _series; }
     QCoro::Task<void> load();
     QCoro::Task<void> openEpisode(VideoItem episode);

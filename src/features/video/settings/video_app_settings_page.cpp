@@ -168,7 +168,7 @@ QCoro::Task<void> VideoAppSettingsPage::_load() {
         _loading = false;
         rebuild();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !_loads.isLatest(ticket)) co_return;
         _error = failure;
         _loading = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/video/settings/video_app_settings_form.h"
 #include "nas_core/api/models/video_libraries.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -28,7 +29,7 @@ public:
                                   std::chrono::milliseconds taskPoll = std::chrono::milliseconds(2000));
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }
     VideoAppSettingsForm& form() { return _form; }
     bool saving() const { return _saving; }
@@ -55,7 +56,7 @@ private:
     ApiSession& _session;
     VideoTaskPanel* _panel;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::vector<VideoLibraryItem> _libraries;
     VideoAppSettingsForm _form;
     bool _saving = false;

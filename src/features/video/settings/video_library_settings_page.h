@@ -29,7 +29,7 @@ public:
 
     bool loading() const { return _list.loading; }
     bool busy() const { return _busy; }
-    const std::optional<QString>& error() const { return _list.error; }
+    std::optional<QString> error() const { return _list.error.text(); }
     const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }
 
     QCoro::Task<void> _load();

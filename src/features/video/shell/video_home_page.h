@@ -43,7 +43,7 @@ public:
     ~VideoHomePage() override;
 
     bool loading() const { return _state.loading; }
-    const std::optional<QString>& error() const { return _state.error; }
+    std::optional<QString> error() const { return _state.error.text(); }
     const std::optional<VideoHomeResponse>& home() const { return _home; }
     const std::optional<VideoStatsResponse>& stats() const { return _stats; }
     const std::vector<VideoLibraryItem>& libraries() const { return _libraries; }

@@ -33,7 +33,7 @@ public:
     explicit VideoSmartAlbumsPage(ApiSession& session, QWidget* parent = nullptr);
 
     bool loading() const { return _state.loading; }
-    const std::optional<QString>& error() const { return _state.error; }
+    std::optional<QString> error() const { return _state.error.text(); }
     qint64 countOf(const QString& key) const { return _counts.value(key, 0); }
 
     QCoro::Task<void> _load();
@@ -61,7 +61,7 @@ public:
     const QString& albumKey() const { return _albumKey; }
     const QString& title() const { return _title; }
     bool loading() const { return _state.loading; }
-    const std::optional<QString>& error() const { return _state.error; }
+    std::optional<QString> error() const { return _state.error.text(); }
     const std::vector<VideoItem>& items() const;
 
     QCoro::Task<void> _load();

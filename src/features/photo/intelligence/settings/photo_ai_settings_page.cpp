@@ -57,7 +57,7 @@ QCoro::Task<void> PhotoAiSettingsPage::_load() {
     _error.reset();
     rebuild();
     std::shared_ptr<const ApiClient> api = client();
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     std::vector<Json> users;
     try {
         // Both reads go out together.
@@ -82,7 +82,7 @@ QCoro::Task<void> PhotoAiSettingsPage::_load() {
         _mcp = std::move(mcp);
         _users = std::move(users);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self || !_loads.isLatest(ticket)) co_return;
     _error = failure;

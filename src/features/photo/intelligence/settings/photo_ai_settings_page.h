@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/json/json_value.h"
 #include "nas_core/api/models/photo_ai.h"
@@ -106,7 +107,7 @@ private:
 
     PhotoContext _context;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<PhotoAiSettings> _settings;
     std::optional<PhotoMcpStatus> _mcp;
     std::vector<Json> _users;

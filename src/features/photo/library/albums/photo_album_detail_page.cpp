@@ -117,12 +117,12 @@ QCoro::Task<void> PhotoAlbumDetailPage::_load() {
     _error.reset();
     syncBody();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     PhotoTimelineResponse answer;
     try {
         answer = co_await client->photoAlbumItems(_album.id, kLimit);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     // A newer load (a retry, or the reload after a removal) has the last word.
     if (!self || !_loads.isLatest(ticket)) co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_albums.h"
 #include "nas_core/chunked_list.h"
@@ -30,7 +31,7 @@ public:
     PhotoAlbumDetailPage(PhotoContext context, PhotoAlbum album, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const ChunkedList<PhotoItem>& items() const;
     const std::optional<QString>& coverItemId() const { return _coverItemId; }
     ui::NasTileGrid* grid() const { return _grid; }
@@ -60,7 +61,7 @@ private:
     PhotoAlbum _album;
     std::optional<QString> _coverItemId;
     bool _loading = true;
-    std::optional<QString> _error;
+    LiveText _error;
     ui::LatestAnswerGuard _loads;
     PhotoTimelineModel* _model;
     ui::NasTileGrid* _grid;

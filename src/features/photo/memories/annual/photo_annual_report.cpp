@@ -230,7 +230,7 @@ QCoro::Task<void> PhotoAnnualReport::_load() {
     try { data.home = co_await std::move(homeTask); } catch (...) { if (!failure) failure = std::current_exception(); }
     if (!self || !_loads.isLatest(ticket)) co_return;
     if (!failure) co_return showReport(std::move(data));
-    _error = errorMessageOf(failure);
+    _error = failure;
     _loading = false;
     rebuild();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/memories/annual/photo_annual_data.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -32,7 +33,7 @@ public:
     int year() const { return _year; }
     bool loading() const { return _loading; }
     bool exporting() const { return _exporting; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::optional<_ReportData>& data() const { return _data; }
     // The nine sections (not the year bar): what the export renders.
     QWidget* boundary() const { return _boundary; }
@@ -68,7 +69,7 @@ private:
     int _year;
     bool _loading = true;
     bool _exporting = false;
-    std::optional<QString> _error;
+    LiveText _error;
     std::optional<_ReportData> _data;
     ui::LatestAnswerGuard _loads;
     QWidget* _content = nullptr;
