@@ -50,6 +50,10 @@ TEST_F(AiNewsPageTest, LoadShowsTheFirstPageThePagerAndTheMissingModelsOnTop) {
     EXPECT_EQ(page->episodes().size(), 20u);
     EXPECT_EQ(page->total(), 45);
     EXPECT_FALSE(page->pollingId().has_value());
+    // Nothing is being made or downloaded: no poll runs.
+    EXPECT_FALSE(page->followsStatus());
+    EXPECT_FALSE(page->followsTtsModel());
+    EXPECT_FALSE(page->followsMtModel());
     EXPECT_EQ(textOf(findVisible("blogPagerRange")), QStringLiteral("1–20 of 45"));
     ASSERT_NE(findVisible("blogTtsCard"), nullptr);
     ASSERT_NE(findVisible("blogMtCard"), nullptr);
@@ -172,6 +176,11 @@ TEST_F(AiNewsPageTest, LoadFollowsTheEpisodeStillBeingMadeUntilItIsDone) {
         ASSERT_FALSE(tile.isNull());
         EXPECT_TRUE(tile->isVisibleTo(window.get())) << tile->objectName().toStdString();
     }
+    // Nothing is under way any more: the page asks the server nothing while it stays open.
+    EXPECT_TRUE(spinUntil([&] { return !page->followsStatus(); }));
+    server.clearRequests();
+    nas::test::spinFor(400ms);  // ten of the test's poll intervals
+    EXPECT_EQ(requestsTo("/api/v1/blog/"), 0);
 }
 
 TEST_F(AiNewsPageTest, GenerateNeedsCountsThenSavesStartsAndFollowsTheNewEpisode) {
