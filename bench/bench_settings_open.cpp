@@ -1,11 +1,13 @@
 // The settings page opened in a shown window against the stand-in server in this process, until what it loads is
 // shown: the longest event-loop stall of its first open and of later opens on two sections (the server's settings,
-// the server log), and the time to build the server section again and lay it out, as a language switch does.
+// the server log), and the time to build the server section again and lay it out, as a language switch does. The
+// process is prepared as the program's start prepares it, and the window is shown and painted before the page opens.
 // The goal for the stall is a frame, 16 ms.
 #include "core/appearance_settings.h"
 #include "features/settings/settings_page.h"
 #include "nas_core/i18n.h"
 #include "support/bench_main.h"
+#include "support/program_start.h"
 #include "support/loop_probe.h"
 #include "support/signed_in_session.h"
 
@@ -25,6 +27,7 @@ struct Stage {
     bool ok = false;
 
     Stage() {
+        nas::bench::prepareAsTheProgramStarts();
         if (!signedIn.start()) return;
         nas::I18n::instance().setLoader(nas::loadLocaleAsset);
         nas::test::runTask(nas::I18n::instance().load("en-US"));
@@ -33,6 +36,8 @@ struct Stage {
         new QVBoxLayout(window.get());
         window->resize(1200, 800);
         window->show();
+        // The window's own first paint is the window's, not the page's: it is over before the page opens.
+        nas::test::spinFor(100ms);
         ok = true;
     }
 

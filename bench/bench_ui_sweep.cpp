@@ -1,11 +1,11 @@
 // Every page of the application window once, started the way `main` starts it, against the stand-in server program
 // with large libraries (10,000 photos, songs and films by default): one row per page with its time to first paint,
 // the longest event-loop stall and the 99th percentile of the gaps while it opens and loads, then the CPU the idle
-// client uses with that page shown and its resident memory. Then the main list of each app that has one (the photo
-// timeline, the music songs, the video library grid) is opened and scrolled from its top to its end a screen a
-// frame, every page loaded on the way: its stall and memory. The last row is the home page again with every page
-// opened and every list scrolled once: a minute of idle CPU and the memory of the whole client. A page that shows
-// an error (an error state or an error snack) fails the run.
+// client uses with that page shown (the whole process, and the UI thread alone) and its resident memory. Then the
+// main list of each app that has one (the photo timeline, the music songs, the video library grid) is opened and
+// scrolled from its top to its end a screen a frame, every page loaded on the way: its stall and memory. The last
+// row is the home page again with every page opened and every list scrolled once: a minute of idle CPU and the
+// memory of the whole client. A page that shows an error (an error state or an error snack) fails the run.
 //
 // Stalls are judged by the UI thread's own CPU in a gap (`*_cpu_ms`): on a busy machine the scheduler alone makes
 // wall-clock gaps of tens of milliseconds. `repaint_ms` is what painting the whole window once more costs with the
@@ -194,8 +194,10 @@ double wholeWindowRepaintMs(QWidget* window) {
     return double(clock.nsecsElapsed()) / 1e6 / kPaints;
 }
 
+// The whole client's CPU while idle, and the UI thread's own (`idle_ui_cpu_pct`).
 void reportIdle(benchmark::State& state, std::chrono::seconds idle) {
     const double cpuBefore = nas::bench::processCpuSeconds();
+    const qint64 uiCpuBefore = nas::bench::threadCpuNs();
     QElapsedTimer wall;
     wall.start();
     // One timer for the whole wait: a polling wait would wake the loop itself and count as the client's work.
@@ -203,6 +205,7 @@ void reportIdle(benchmark::State& state, std::chrono::seconds idle) {
     QTimer::singleShot(idle, &loop, &QEventLoop::quit);
     loop.exec();
     state.counters["idle_cpu_pct"] = 100 * (nas::bench::processCpuSeconds() - cpuBefore) / nas::bench::seconds(wall);
+    state.counters["idle_ui_cpu_pct"] = 100 * double(nas::bench::threadCpuNs() - uiCpuBefore) / 1e9 / nas::bench::seconds(wall);
     state.counters["rss_MB"] = double(nas::bench::statusBytes("VmRSS:")) / (1024.0 * 1024.0);
 }
 

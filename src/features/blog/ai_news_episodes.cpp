@@ -19,6 +19,7 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/font_preload.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/scheme_follow.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -84,11 +86,29 @@ QCoro::Task<void> AiNewsPage::_fetchPage(int page) {
     try {
         const BlogEpisodeListResponse list = co_await client->blogEpisodes(qint64(page) * kEpisodesPerPage);
         if (!self || !_pages.isLatest(ticket)) co_return;
-        _episodes = list.items;
-        _total = list.total;
-        redraw(episodesPart);
+        std::vector<BlogEpisodeItem> before = std::exchange(_episodes, list.items);
+        const bool sameTotal = std::exchange(_total, list.total) == list.total;
+        if (!sameTotal || !_replaceChangedTiles(before)) redraw(episodesPart);
     } catch (...) {
     }
+}
+
+bool AiNewsPage::_replaceChangedTiles(const std::vector<BlogEpisodeItem>& before) {
+    QWidget* grid = _episodeGridView;
+    if (!grid || _fillingGrid || before.size() != _episodes.size() || _episodes.empty()) return false;
+    const auto sameId = [](const BlogEpisodeItem& a, const BlogEpisodeItem& b) { return a.id == b.id; };
+    if (!std::equal(before.begin(), before.end(), _episodes.begin(), sameId)) return false;
+    auto* layout = static_cast<QGridLayout*>(grid->layout());
+    for (std::size_t i = 0; i < _episodes.size(); ++i) {
+        if (before[i] == _episodes[i]) continue;
+        QWidget* old = grid->findChild<QWidget*>(QStringLiteral("blogTile_") + _episodes[i].id, Qt::FindDirectChildrenOnly);
+        if (!old) return false;
+        QWidget* tile = _episodeTile(_episodes[i]);
+        delete layout->replaceWidget(old, tile);
+        ui::discardWidget(old);
+        tile->show();
+    }
+    return true;
 }
 
 QCoro::Task<void> AiNewsPage::_goPage(int page) {
@@ -162,6 +182,7 @@ QWidget* AiNewsPage::_episodeGrid(const std::vector<BlogEpisodeItem>& episodes, 
     layout->setVerticalSpacing(8);
     for (int c = 0; c < columns; ++c) layout->setColumnStretch(c, 1);
     _fillingGrid = grid;
+    _episodeGridView = grid;
     _addEpisodeTiles(grid, std::make_shared<const std::vector<BlogEpisodeItem>>(episodes), columns, 0);
     return grid;
 }

@@ -319,6 +319,7 @@ void AiNewsPage::redraw(unsigned parts) {
     if (parts & models) moveModelCards();
     if (parts & episodesPart) {
         _fillingGrid = nullptr;
+        _episodeGridView = nullptr;
         clearSlot(_episodesSlot);
         const int pages = pageCount(_total);
         const int shown = std::clamp(_page, 0, pages - 1);

@@ -132,7 +132,12 @@ private:
     // Episodes.
     int _totalItems() const;
     QCoro::Task<void> _fetchPage(int page);
+    // The page read again; when it holds the same episodes as before, only the tiles of those that changed are
+    // built again (an episode that finished), the others stay as they are.
     QCoro::Task<void> _reloadEpisodes() { return _fetchPage(_page); }
+    // Replaces the tiles of the episodes that differ from `before`, the same episodes in the same order; false when
+    // the page must be built anew instead.
+    bool _replaceChangedTiles(const std::vector<BlogEpisodeItem>& before);
     void _startPolling();
     QCoro::Task<void> _pollOnce();
     QWidget* _episodesHeader(int page, int pages);
@@ -262,6 +267,7 @@ private:
     bool _narrow = false;  // the page is narrower than 600: tiles show a menu
     bool _pageFixScheduled = false;
     QPointer<QWidget> _fillingGrid;    // the episode grid whose tiles are still coming
+    QPointer<QWidget> _episodeGridView;  // the episode grid shown
     std::function<void()> _afterTiles;  // what waits for its last tile
     QPointer<QWidget> _formGrid;        // the form built last
 

@@ -9,12 +9,15 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace nas::blog::test {
 namespace {
@@ -47,6 +50,10 @@ TEST_F(AiNewsPageTest, LoadShowsTheFirstPageThePagerAndTheMissingModelsOnTop) {
     EXPECT_EQ(page->episodes().size(), 20u);
     EXPECT_EQ(page->total(), 45);
     EXPECT_FALSE(page->pollingId().has_value());
+    // Nothing is being made or downloaded: no poll runs.
+    EXPECT_FALSE(page->followsStatus());
+    EXPECT_FALSE(page->followsTtsModel());
+    EXPECT_FALSE(page->followsMtModel());
     EXPECT_EQ(textOf(findVisible("blogPagerRange")), QStringLiteral("1–20 of 45"));
     ASSERT_NE(findVisible("blogTtsCard"), nullptr);
     ASSERT_NE(findVisible("blogMtCard"), nullptr);
@@ -142,14 +149,38 @@ TEST_F(AiNewsPageTest, AnswersForAnOlderPageNeverReplaceTheSelectedOne) {
     EXPECT_EQ(page->episodes().size(), 5u);
 }
 
+// When it is done, only its tile is built again, in its place: the other tiles of the page stay as they were.
 TEST_F(AiNewsPageTest, LoadFollowsTheEpisodeStillBeingMadeUntilItIsDone) {
     open();
     ASSERT_EQ(page->pollingId(), QStringLiteral("ep-seed-1"));
     EXPECT_NE(findVisible("blogProgressCard"), nullptr);
     EXPECT_NE(findVisible("blogRunningTag"), nullptr);
+    const QPointer<QWidget> runningTile = findVisible("blogTile_ep-seed-1");
+    ASSERT_NE(runningTile, nullptr);
+    EXPECT_EQ(runningTile->findChild<QWidget*>(QStringLiteral("blogTileResynth")), nullptr);
+    std::vector<QPointer<QWidget>> others;
+    for (int i = 2; i <= 20; ++i) others.emplace_back(findVisible(QStringLiteral("blogTile_ep-seed-%1").arg(i)));
+    ASSERT_TRUE(std::ranges::none_of(others, [](const auto& tile) { return tile.isNull(); }));
+
     ASSERT_TRUE(spinUntil([&] { return !page->pollingId().has_value(); }, 10s));
     EXPECT_EQ(findVisible("blogProgressCard"), nullptr);
     EXPECT_TRUE(spinUntil([&] { return page->episodes().front().status == QLatin1String("done"); }));
+    QWidget* doneTile = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return runningTile.isNull() && (doneTile = findVisible("blogTile_ep-seed-1")) != nullptr; }));
+    EXPECT_NE(doneTile->findChild<QWidget*>(QStringLiteral("blogTileResynth")), nullptr);
+    auto* grid = qobject_cast<QGridLayout*>(findVisible("blogEpisodeGrid")->layout());
+    int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(doneTile), &row, &column, &rowSpan, &columnSpan);
+    EXPECT_EQ(std::pair(row, column), std::pair(0, 0));
+    for (const auto& tile : others) {
+        ASSERT_FALSE(tile.isNull());
+        EXPECT_TRUE(tile->isVisibleTo(window.get())) << tile->objectName().toStdString();
+    }
+    // Nothing is under way any more: the page asks the server nothing while it stays open.
+    EXPECT_TRUE(spinUntil([&] { return !page->followsStatus(); }));
+    server.clearRequests();
+    nas::test::spinFor(400ms);  // ten of the test's poll intervals
+    EXPECT_EQ(requestsTo("/api/v1/blog/"), 0);
 }
 
 TEST_F(AiNewsPageTest, GenerateNeedsCountsThenSavesStartsAndFollowsTheNewEpisode) {
