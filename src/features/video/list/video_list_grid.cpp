@@ -18,7 +18,7 @@ VideoPosterCardInputs inputsFor(const VideoGridModel* model, const VideoListGrid
     if (const double watched = model->watchedFraction(row); watched > 0) inputs.progress = watched;
     if (look.selection && look.selection->active()) {
         inputs.selectMode = true;
-        inputs.selected = look.selection->contains(model->idAt(row));
+        inputs.selected = look.selection->contains(model->idAt(row), row);
     }
     return inputs;
 }
