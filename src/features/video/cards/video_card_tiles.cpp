@@ -40,7 +40,10 @@ struct KeptCard {
 };
 
 // Pictures of about three screens of cards at most (a 150 px card is about 160 KB at a pixel ratio of 1).
-constexpr qsizetype kKeptKilobytes = 32 * 1024;
+constexpr qsizetype kKeptKilobytes = 24 * 1024;
+// What a card painted once (remembered, without a picture) counts against that: a fling remembers every card it
+// passes, and these must not stay by the ten thousand.
+constexpr qsizetype kRememberedKilobytes = 4;
 // A change of more rows than this drops every kept card rather than look each row's id up.
 constexpr int kDropEachUpTo = 256;
 
@@ -80,7 +83,7 @@ public:
         // as it was: a fling shows each card once, and making a picture of it would cost more than painting it.
         if (!kept || !(kept->look == look)) {
             paintVideoPosterCard(painter, at, _source.item(cell.row), look.inputs, cut ? cell.picture : nullptr, cell.hovered, colors, look.font);
-            _kept.insert(id, new KeptCard{std::move(look), {}}, 1);
+            _kept.insert(id, new KeptCard{std::move(look), {}}, kRememberedKilobytes);
             return;
         }
         QImage image(look.pixels, QImage::Format_ARGB32_Premultiplied);
