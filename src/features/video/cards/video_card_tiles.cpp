@@ -39,8 +39,8 @@ struct KeptCard {
     QImage image;
 };
 
-// Pictures of about three screens of cards at most (a 150 px card is about 160 KB at a pixel ratio of 1).
-constexpr qsizetype kKeptKilobytes = 24 * 1024;
+// Pictures of about two screens of cards at most: the allowance follows the size of what is painted on.
+constexpr qsizetype kKeptScreens = 2;
 // What a card painted once (remembered, without a picture) counts against that: a fling remembers every card it
 // passes, and these must not stay by the ten thousand.
 constexpr qsizetype kRememberedKilobytes = 4;
@@ -49,7 +49,7 @@ constexpr int kDropEachUpTo = 256;
 
 class VideoCardTiles : public ui::NasTileDelegate {
 public:
-    VideoCardTiles(QWidget* host, VideoCardTileSource source) : _host(host), _source(std::move(source)), _kept(kKeptKilobytes) {}
+    VideoCardTiles(QWidget* host, VideoCardTileSource source) : _host(host), _source(std::move(source)) {}
 
     double pictureRadius() const override { return kVideoPosterCorner; }
     QRectF pictureRect(const QRectF& cell) const override { return videoPosterArtRect(cell); }
@@ -60,6 +60,7 @@ public:
         const VideoPosterCardInputs inputs = _source.inputs(cell.row);
         const ui::NasColorScheme& colors = ui::nasTheme(_host).colors;
         const double ratio = painter.device()->devicePixelRatioF();
+        _kept.setMaxCost(kKeptScreens * qsizetype(painter.device()->width() * ratio) * qsizetype(painter.device()->height() * ratio) * 4 / 1024);
         const QRectF at = ui::cellPictureRect(cell.rect, ratio);
         CardLook look{.pixels = (at.size() * ratio).toSize(), .ratio = ratio, .inputs = inputs, .hovered = cell.hovered, .font = _host->font()};
         look.colors = {colors.primary.rgba(), colors.surface.rgba(), colors.onSurface.rgba(), colors.onSurfaceVariant.rgba(),
