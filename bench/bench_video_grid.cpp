@@ -155,22 +155,27 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_GridOf100000ScrolledEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Picking every one of 100,000 loaded items (the selection bar's "all"), without the network.
+// Picking every one of 100,000 loaded items (the selection bar's "all", which hands over the grid's id list and
+// whether its ids may repeat), without the network; and the same list checked for repeats first.
 void BM_SelectionPicksAll(benchmark::State& state) {
     const qint64 kItems = gridItems();
     QStringList ids;
     for (qint64 i = 0; i < kItems; ++i) ids << QStringLiteral("huge-%1").arg(i, 6, 10, QLatin1Char('0'));
-    double worstMs = 0;
+    double worstMs = 0, worstCheckedMs = 0;
     for (auto _ : state) {
-        nas::VideoListSelection selection;
-        selection.startWith(ids.front());
-        QElapsedTimer clock;
-        clock.start();
-        selection.pickAll(ids);
-        worstMs = std::max(worstMs, clock.nsecsElapsed() / 1e6);
-        if (selection.count() != kItems) return failBench(state, "not every item was picked");
+        for (const bool distinct : {true, false}) {
+            nas::VideoListSelection selection;
+            selection.startWith(ids.front());
+            QElapsedTimer clock;
+            clock.start();
+            selection.pickAll(ids, distinct);
+            double& worst = distinct ? worstMs : worstCheckedMs;
+            worst = std::max(worst, clock.nsecsElapsed() / 1e6);
+            if (selection.count() != kItems) return failBench(state, "not every item was picked");
+        }
     }
     state.counters["worst_ms"] = worstMs;
+    state.counters["worst_checked_ms"] = worstCheckedMs;
 }
 BENCHMARK(BM_SelectionPicksAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -223,22 +223,25 @@ void NasTileGrid::cutPictures() {
     if (pixels.isEmpty()) return;
     const double ratio = devicePixelRatioF();
     const double radius = _delegate->pictureRadius() * ratio;
+    const bool contained = _delegate->pictureContained();
+    const auto cut = contained ? containTile : coverTile;
     for (auto& [row, thumb] : _thumbs) {
-        if (thumb.image.isNull() || thumb.cutting || thumb.picture.size() == pixels) continue;
+        if (thumb.image.isNull() || thumb.cutting || (thumb.picture.size() == pixels && thumb.contained == contained)) continue;
         thumb.cutting = true;
         auto* watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, row = row, order = thumb.order] {
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, row = row, order = thumb.order, contained] {
             watcher->deleteLater();
             const auto it = _thumbs.find(row);
             // The cell left the view or holds another load now: the picture is not wanted any more.
             if (it == _thumbs.end() || it->second.order != order) return;
             it->second.cutting = false;
             it->second.picture = watcher->result();
+            it->second.contained = contained;
             viewport()->update();
             // The cells may have changed size while it was cut.
             cutPictures();
         });
-        watcher->setFuture(QtConcurrent::run(nas::backgroundWork(), coverTile, thumb.image, pixels, radius, ratio));
+        watcher->setFuture(QtConcurrent::run(nas::backgroundWork(), cut, thumb.image, pixels, radius, ratio));
     }
 }
 

@@ -60,6 +60,8 @@ public:
     virtual double pictureRadius() const { return -1; }
     // The part of a cell that picture covers (a card with a caption under its picture covers less than the cell).
     virtual QRectF pictureRect(const QRectF& cell) const { return cell; }
+    // True: the thumbnail is fitted inside that part (centred, the rest left transparent) instead of covering it.
+    virtual bool pictureContained() const { return false; }
 };
 
 // A cell's rectangle moved onto whole device pixels, at the size the cut pictures are made for.
@@ -131,6 +133,7 @@ private:
         quint64 order = 0;  // when the load was asked for; also tells this hold from a later one of the same row
         QImage picture;     // the image cut to the cell (see NasTileCell::picture)
         bool cutting = false;  // a cut is running on a worker
+        bool contained = false;  // the picture was fitted inside the cell rather than cut to cover it
     };
 
     void relayout();

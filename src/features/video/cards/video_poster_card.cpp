@@ -4,6 +4,7 @@
 #include "features/video/cards/video_badges.h"
 #include "features/video/cards/video_card_facts.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/images/picture_cut.h"
 #include "nas_ui/paint/elided_lines.h"
@@ -27,7 +28,7 @@
 namespace nas {
 namespace {
 
-constexpr double kCorner = 4;
+constexpr double kCorner = kVideoPosterCorner;
 constexpr double kInset = 6;
 constexpr double kMoreButton = 26;   // 16 px icon, padding 5
 constexpr double kHeartButton = 21;  // compact: 13 px icon, padding 4
@@ -167,6 +168,40 @@ QImage scaledArt(const QImage& art, const QSize& pixels) {
     return result;
 }
 
+// Fills `box` with its corners rounded: no clip is set, since a fill under a rounded clip costs several times the
+// fill itself and a card makes several.
+void fillRounded(QPainter& painter, const QRectF& box, const QBrush& brush) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawRoundedRect(box, kCorner, kCorner);
+}
+
+// The part of `area` from `top` down, with the area's lower corners rounded.
+QPainterPath lowerPart(const QRectF& area, double top) {
+    const double r = std::min({kCorner, area.width() / 2, std::max(0.0, area.bottom() - top)});
+    QPainterPath path;
+    path.moveTo(area.left(), top);
+    path.lineTo(area.right(), top);
+    path.lineTo(area.right(), area.bottom() - r);
+    path.arcTo(QRectF(area.right() - 2 * r, area.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+    path.lineTo(area.left() + r, area.bottom());
+    path.arcTo(QRectF(area.left(), area.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
+    path.closeSubpath();
+    return path;
+}
+
+void paintPlaceholder(QPainter& painter, const QRectF& area, const QString& title, const ui::NasColorScheme& colors, const QFont& base) {
+    // The cover view's placeholder: the first letter of the title, else an image icon.
+    if (!title.isEmpty()) {
+        painter.setPen(colors.onSurfaceVariantOrOnSurface());
+        painter.setFont(sized(base, int(std::clamp(area.width() / 3, 12.0, 48.0)), QFont::DemiBold));
+        painter.drawText(area, Qt::AlignCenter, title.left(1).toUpper());
+    } else {
+        ui::paintIcon(painter, ui::NasIcon::image, QRectF(area.center().x() - 16, area.center().y() - 16, 32, 32),
+                      colors.onSurfaceVariantOrOnSurface());
+    }
+}
+
 void paintArt(QPainter& painter, const QRectF& area, const QImage* art, bool contain, const QString& title,
               const ui::NasColorScheme& colors, const QFont& base) {
     const QColor ground = colors.surfaceContainerHighestOrSurface();
@@ -186,15 +221,32 @@ void paintArt(QPainter& painter, const QRectF& area, const QImage* art, bool con
         return;
     }
     painter.fillRect(area, ground);
-    // The cover view's placeholder: the first letter of the title, else an image icon.
-    if (!title.isEmpty()) {
-        painter.setPen(colors.onSurfaceVariantOrOnSurface());
-        painter.setFont(sized(base, int(std::clamp(area.width() / 3, 12.0, 48.0)), QFont::DemiBold));
-        painter.drawText(area, Qt::AlignCenter, title.left(1).toUpper());
-    } else {
-        ui::paintIcon(painter, ui::NasIcon::image, QRectF(area.center().x() - 16, area.center().y() - 16, 32, 32),
-                      colors.onSurfaceVariantOrOnSurface());
+    paintPlaceholder(painter, area, title, colors, base);
+}
+
+// The art of a card, its corners rounded: art cut for the area already is copied; other art is fitted here under a
+// rounded clip (the only part of a card painted under one).
+void paintCardArt(QPainter& painter, const QRectF& area, const QImage* art, const VideoPosterCardInputs& inputs, const QString& title,
+                  const ui::NasColorScheme& colors, const QFont& base) {
+    const QColor ground = colors.surfaceContainerHighestOrSurface();
+    if (art && !art->isNull() && inputs.artCut) {
+        // Fan art fitted inside the area leaves the ground showing above and below it.
+        if (inputs.fanart) fillRounded(painter, area, ground);
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        painter.drawImage(ui::cellPictureRect(area, ratio).topLeft(), *art);
+        return;
     }
+    if (art && !art->isNull()) {
+        painter.save();
+        QPainterPath clip;
+        clip.addRoundedRect(area, kCorner, kCorner);
+        painter.setClipPath(clip);
+        paintArt(painter, area, art, inputs.fanart, title, colors, base);
+        painter.restore();
+        return;
+    }
+    fillRounded(painter, area, ground);
+    paintPlaceholder(painter, area, title, colors, base);
 }
 
 }  // namespace
@@ -214,10 +266,14 @@ QString videoPosterCardArtUrl(const QString& baseUrl, const VideoItem& item, boo
     return videoPosterUrl(baseUrl, item, fanart ? QStringLiteral("fanart") : QStringLiteral("poster"), videoPosterCardDecodeWidth(width));
 }
 
+QRectF videoPosterArtRect(const QRectF& rect) {
+    return QRectF(rect.left(), rect.top(), rect.width(), std::max(0.0, rect.height() - kVideoPosterCaption));
+}
+
 VideoPosterCardLayout layoutVideoPosterCard(const QRectF& rect, const VideoItem& item, const VideoPosterCardInputs& inputs,
                                             const QFont& base) {
     VideoPosterCardLayout layout;
-    layout.art = QRectF(rect.left(), rect.top(), rect.width(), std::max(0.0, rect.height() - kVideoPosterCaption));
+    layout.art = videoPosterArtRect(rect);
     layout.title = QRectF(rect.left(), layout.art.bottom() + 4, rect.width(), 16);
     layout.meta = QRectF(rect.left(), layout.title.bottom() + 1, rect.width(), 15);
     const CornerLayout corner = cornerLayoutOf(layout.art, item, base);
@@ -251,18 +307,16 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     painter.save();
-    QPainterPath clip;
-    clip.addRoundedRect(area, kCorner, kCorner);
-    painter.setClipPath(clip);
-    paintArt(painter, area, art, inputs.fanart, titleOf(item), colors, base);
+    paintCardArt(painter, area, art, inputs, titleOf(item), colors, base);
     // The shade darkens only the lower part of the art: the fill covers that part alone (a card's fills cost most
     // of its paint).
     QLinearGradient foot(area.topLeft(), area.bottomLeft());
     foot.setColorAt(0, Qt::transparent);
     foot.setColorAt(0.55, Qt::transparent);
     foot.setColorAt(1, QColor(0, 0, 0, int(0.72 * 255)));
-    painter.fillRect(area.adjusted(0, std::floor(area.height() * 0.55), 0, 0), foot);
-    if (hovered) painter.fillRect(area, QColor(255, 255, 255, 24));
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(lowerPart(area, area.top() + std::floor(area.height() * 0.55)), foot);
+    if (hovered) fillRounded(painter, area, QColor(255, 255, 255, 24));
 
     if (inputs.progress && *inputs.progress > 0) {
         const double fraction = std::clamp(*inputs.progress, 0.0, 1.0);
@@ -301,13 +355,13 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
         if (inputs.selected) {
             QColor tint = colors.primary;
             tint.setAlphaF(0.22f);
-            painter.fillRect(area, tint);
+            fillRounded(painter, area, tint);
             painter.setPen(QPen(colors.primary, 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), kCorner, kCorner);
             ui::paintIcon(painter, ui::NasIcon::checkCircleFilled, QRectF(area.center().x() - 16, area.center().y() - 16, 32, 32), colors.primary);
         } else {
-            painter.fillRect(area, QColor(0, 0, 0, int(0.26 * 255)));
+            fillRounded(painter, area, QColor(0, 0, 0, int(0.26 * 255)));
         }
     }
     painter.restore();

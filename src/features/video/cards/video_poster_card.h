@@ -36,6 +36,9 @@ struct VideoPosterCardInputs {
     bool hasMore = false;             // a "more" button (hidden while selecting)
     bool selected = false;
     bool selectMode = false;
+    // The art passed to the paint is already fitted to the art area at the display's pixel ratio with its corners
+    // rounded (cut off the UI thread): it is copied as it is.
+    bool artCut = false;
 };
 
 // One of the pills along the foot of the art: the score, the code, the best rank.
@@ -60,6 +63,11 @@ struct VideoPosterCardLayout {
 
 // Height of the two text lines under the art.
 inline constexpr double kVideoPosterCaption = 36;
+// Radius of the art's corners.
+inline constexpr double kVideoPosterCorner = 4;
+
+// The art area of a card filling `rect`.
+QRectF videoPosterArtRect(const QRectF& rect);
 
 // Width over height of the art area.
 double videoPosterArtAspect(const VideoItem& item, bool fanart);

@@ -25,10 +25,19 @@ constexpr FlagMember kFlagMembers[] = {
 
 void VideoGridRows::clear() {
     std::vector<Row>().swap(_rows);
+    _ids = QStringList();
+    _idHashes = QSet<size_t>();
+    _idsMayRepeat = false;
     _texts = QStringList{QString()};
     _textIndex.clear();
     _blocks.clear();
     _blockUsed = _blockSize = 0;
+}
+
+void VideoGridRows::reserve(qsizetype count) {
+    _rows.reserve(size_t(count));
+    _ids.reserve(count);
+    if (!_idsMayRepeat) _idHashes.reserve(count);
 }
 
 quint32 VideoGridRows::shared(const std::optional<QString>& text) {
@@ -61,7 +70,16 @@ const char16_t* VideoGridRows::keep(const QString& text) {
 
 void VideoGridRows::append(const VideoItem& item) {
     Row row;
-    row.id = item.id;
+    _ids << item.id;
+    if (!_idsMayRepeat) {
+        const size_t hash = qHash(item.id);
+        const qsizetype before = _idHashes.size();
+        _idHashes.insert(hash);
+        if (_idHashes.size() == before) {
+            _idsMayRepeat = true;
+            _idHashes = QSet<size_t>();
+        }
+    }
     const bool fileTitle = item.title.isEmpty();
     const QString& name = fileTitle ? item.fileTitle : item.title;
     row.name = keep(name);
@@ -106,7 +124,7 @@ VideoItem VideoGridRows::item(qsizetype index) const {
     const auto on = [&row](quint32 flag) { return (row.flags & flag) != 0; };
     const auto fact = [&on](qint64 value, quint32 flag) { return on(flag) ? std::optional<qint64>(value) : std::nullopt; };
     VideoItem item;
-    item.id = row.id;
+    item.id = _ids.at(index);
     (on(kTitleIsFileTitle) ? item.fileTitle : item.title) = QString::fromUtf16(row.name, row.nameLength);
     item.mediaType = sharedText(row.mediaType).value_or(QString());
     item.videoCodec = sharedText(row.videoCodec);

@@ -9,6 +9,7 @@
 #include "nas_core/api/models/video_items.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -22,11 +23,15 @@ public:
     qsizetype size() const { return qsizetype(_rows.size()); }
     bool empty() const { return _rows.empty(); }
     void clear();
-    void reserve(qsizetype count) { _rows.reserve(size_t(count)); }
+    void reserve(qsizetype count);
     qsizetype capacity() const { return qsizetype(_rows.capacity()); }
     void append(const VideoItem& item);
 
-    const QString& id(qsizetype row) const { return _rows.at(size_t(row)).id; }
+    const QString& id(qsizetype row) const { return _ids.at(row); }
+    // Every row's id in row order: one list, shared rather than copied by whoever takes it.
+    const QStringList& ids() const { return _ids; }
+    // Whether some id may stand in more than one row (false: each id is in one row only).
+    bool idsMayRepeat() const { return _idsMayRepeat; }
     bool watched(qsizetype row) const { return has(row, kWatched); }
     void setWatched(qsizetype row, bool watched);
     // The row as an item: every kept field set as it arrived; the fields a grid row does not keep are left empty.
@@ -46,7 +51,6 @@ private:
         QString path;
     };
     struct Row {
-        QString id;
         const char16_t* name = nullptr;
         quint32 nameLength = 0;
         quint32 flags = 0;
@@ -68,6 +72,11 @@ private:
     const char16_t* keep(const QString& text);
 
     std::vector<Row> _rows;
+    QStringList _ids;
+    // A hash of each id so far, to tell whether an id repeats; a hash met twice counts as a repeat (rarely a false
+    // alarm, which only costs the one who picks all a check of their own). Dropped once a repeat is seen.
+    QSet<size_t> _idHashes;
+    bool _idsMayRepeat = false;
     QStringList _texts{QString()};
     QHash<QString, quint32> _textIndex;
     // Title blocks: each title is copied into the current block; a full block is left as it is and a new one begun.

@@ -1,13 +1,11 @@
 #include "features/video/list/video_list_grid.h"
 
+#include "features/video/cards/video_card_tiles.h"
 #include "features/video/cards/video_poster_card.h"
 #include "features/video/list/video_list_look.h"
 #include "features/video/list/video_grid_model.h"
 #include "features/video/list/video_list_selection.h"
 #include "nas_ui/grid/nas_tile_grid.h"
-#include "nas_ui/theme/style_scope.h"
-
-#include <QPointer>
 #include <QScrollBar>
 
 namespace nas {
@@ -20,31 +18,18 @@ VideoPosterCardInputs inputsFor(const VideoGridModel* model, const VideoListGrid
     if (const double watched = model->watchedFraction(row); watched > 0) inputs.progress = watched;
     if (look.selection && look.selection->active()) {
         inputs.selectMode = true;
-        inputs.selected = look.selection->contains(model->idAt(row));
+        inputs.selected = look.selection->contains(model->idAt(row), row);
     }
     return inputs;
 }
 
-class VideoListCardDelegate : public ui::NasTileDelegate {
-public:
-    VideoListCardDelegate(QWidget* host, VideoGridModel* model, const VideoListGridLook* look) : _host(host), _model(model), _look(look) {}
-
-    void paint(QPainter& painter, const QModelIndex&, const ui::NasTileCell& cell) const override {
-        if (!_host) return;
-        paintVideoPosterCard(painter, cell.rect, _model->itemAt(cell.row), inputsFor(_model, *_look, cell.row), cell.image, cell.hovered,
-                             ui::nasTheme(_host).colors, _host->font());
-    }
-
-private:
-    QPointer<QWidget> _host;
-    VideoGridModel* _model;
-    const VideoListGridLook* _look;
-};
-
 }  // namespace
 
 void styleVideoListGrid(ui::NasTileGrid* grid, VideoGridModel* model, const VideoListGridLook* look) {
-    grid->setDelegate(std::make_shared<VideoListCardDelegate>(grid, model, look));
+    setVideoCardTiles(grid, {.id = [model](int row) { return model->idAt(row); },
+                             .item = [model](int row) { return model->itemAt(row); },
+                             .inputs = [model, look](int row) { return inputsFor(model, *look, row); },
+                             .fanart = [look] { return look->fanart; }});
     grid->setMetrics([look](int width) { return videoListGridMetrics(width, look->scale, look->fanart); });
 }
 

@@ -92,10 +92,8 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
     layout->addWidget(buildToolbar());
     _selectionBar = new VideoSelectionBar({.pickAll =
                                                [this] {
-                                                   QStringList ids;
-                                                   ids.reserve(_model->rowCount());
-                                                   for (int row = 0; row < _model->rowCount(); ++row) ids << _model->idAt(row);
-                                                   _selection.pickAll(ids);
+                                                   // The grid's own id list, taken whole: nothing is done per item.
+                                                   _selection.pickAll(_model->rows().ids(), !_model->rows().idsMayRepeat());
                                                    syncSelection();
                                                },
                                            .markWatched = [this](bool watched) { runDetached(markWatched(_selection.ids(), watched)); },
@@ -342,7 +340,7 @@ void VideoListView::syncSelection() {
 void VideoListView::onCardTapped(int row) {
     if (row < 0 || row >= _model->rowCount()) return;
     if (_selection.active()) {
-        _selection.toggle(_model->idAt(row));
+        _selection.toggle(_model->idAt(row), row);
         syncSelection();
         return;
     }

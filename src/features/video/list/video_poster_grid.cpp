@@ -1,12 +1,10 @@
 #include "features/video/list/video_poster_grid.h"
 
 #include "features/video/cards/video_card_facts.h"
+#include "features/video/cards/video_card_tiles.h"
 #include "features/video/cards/video_poster_card.h"
 #include "features/video/list/video_list_model.h"
 #include "nas_ui/grid/nas_tile_grid.h"
-#include "nas_ui/theme/style_scope.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -21,30 +19,21 @@ constexpr double kGridCaptionHeight = kVideoPosterCaption;
 constexpr int kGridMinColumns = 2;
 constexpr int kGridMaxColumns = 9;
 
-// Each cell is a poster card: the poster with its badges and watch progress, the title and the summary line.
-class VideoPosterDelegate : public ui::NasTileDelegate {
-public:
-    VideoPosterDelegate(QWidget* host, VideoListModel* model) : _host(host), _model(model) {}
-
-    void paint(QPainter& painter, const QModelIndex&, const ui::NasTileCell& cell) const override {
-        if (!_host) return;
-        VideoPosterCardInputs inputs;
-        if (const double watched = _model->watchedFraction(cell.row); watched > 0) inputs.progress = watched;
-        paintVideoPosterCard(painter, cell.rect, _model->itemAt(cell.row), inputs, cell.image, cell.hovered, ui::nasTheme(_host).colors,
-                             _host->font());
-    }
-
-private:
-    QPointer<QWidget> _host;
-    VideoListModel* _model;
-};
-
 }  // namespace
 
 ui::NasTileGrid* makeVideoPosterGrid(VideoListModel* model, ui::NasImageLoader& loader, const std::optional<QString>& token) {
     auto* grid = new ui::NasTileGrid(loader);
     grid->setModel(model);
-    grid->setDelegate(std::make_shared<VideoPosterDelegate>(grid, model));
+    // Each cell is a poster card: the poster with its badges and watch progress, the title and the summary line.
+    setVideoCardTiles(grid, {.id = [model](int row) { return model->itemAt(row).id; },
+                             .item = [model](int row) { return model->itemAt(row); },
+                             .inputs =
+                                 [model](int row) {
+                                     VideoPosterCardInputs inputs;
+                                     if (const double watched = model->watchedFraction(row); watched > 0) inputs.progress = watched;
+                                     return inputs;
+                                 },
+                             .fanart = {}});
     grid->setThumbnails(videoArtHeaders(token), kPosterDecodeWidth);
     grid->setMetrics([](int width) {
         ui::NasTileMetrics m;

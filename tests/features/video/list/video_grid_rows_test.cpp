@@ -103,6 +103,32 @@ TEST(VideoGridRows, KeepsWhatCardsDrawAndActionsNeed) {
     EXPECT_TRUE(rows.empty());
 }
 
+TEST(VideoGridRows, KeepTheirIdsAsOneListAndTellWhetherOneRepeats) {
+    const struct {
+        QStringList ids;
+        bool mayRepeat;
+    } cases[] = {
+        {{}, false},
+        {{"a", "b", "c"}, false},
+        {{"a", "b", "a"}, true},
+        {{"a", "b", "c", "b", "d"}, true},
+    };
+    for (const auto& c : cases) {
+        VideoGridRows rows;
+        for (const QString& id : c.ids) {
+            VideoItem item;
+            item.id = id;
+            rows.append(item);
+        }
+        EXPECT_EQ(rows.ids(), c.ids);
+        EXPECT_EQ(rows.idsMayRepeat(), c.mayRepeat) << c.ids.join(u',').toStdString();
+        for (qsizetype row = 0; row < rows.size(); ++row) EXPECT_EQ(rows.item(row).id, c.ids.at(row));
+        rows.clear();
+        EXPECT_TRUE(rows.ids().isEmpty());
+        EXPECT_FALSE(rows.idsMayRepeat()) << "a new list starts afresh";
+    }
+}
+
 TEST(VideoGridRows, TitlesLongerThanABlockAndManyRowsStayIntact) {
     VideoGridRows rows;
     const QString longTitle(40'000, QLatin1Char('x'));

@@ -4,6 +4,7 @@
 #include "features/video/list/video_list_card_actions.h"
 #include "features/video/list/video_list_look.h"
 #include "features/video/list/video_list_selection.h"
+#include "features/video/list/video_grid_rows.h"
 #include "features/video/list/video_list_view.h"
 #include "features/video/list/video_scale_dialog.h"
 #include "features/video/list/video_selection_bar.h"
@@ -401,14 +402,51 @@ TEST(VideoListSelection, PickingAllKeepsTheListsOrderOnceEach) {
         {{"b", "a", "b", "c", "a"}, {"b", "a", "c"}},
     };
     for (const auto& c : cases) {
-        VideoListSelection selection;
-        selection.startWith(QStringLiteral("z"));
-        selection.pickAll(c.ids);
-        EXPECT_EQ(selection.ids(), c.picked) << c.ids.join(u',').toStdString();
-        EXPECT_EQ(selection.count(), c.picked.size());
-        EXPECT_FALSE(selection.contains(QStringLiteral("z")));
-        for (const QString& id : c.picked) EXPECT_TRUE(selection.contains(id));
+        // A list known to hold each id once is taken as it is; any other is checked for repeats first.
+        for (const bool distinct : {false, true}) {
+            if (distinct && c.ids.size() != c.picked.size()) continue;
+            VideoListSelection selection;
+            selection.startWith(QStringLiteral("z"));
+            selection.pickAll(c.ids, distinct);
+            EXPECT_EQ(selection.ids(), c.picked) << c.ids.join(u',').toStdString();
+            EXPECT_EQ(selection.count(), c.picked.size());
+            EXPECT_FALSE(selection.contains(QStringLiteral("z")));
+            for (qsizetype at = 0; at < c.picked.size(); ++at) {
+                EXPECT_TRUE(selection.contains(c.picked.at(at)));
+                EXPECT_TRUE(selection.contains(c.picked.at(at), at));
+            }
+        }
     }
+}
+
+TEST(VideoListSelection, PickingAllOfAGridSharesItsIdListAndLooksIdsUpByTheirRows) {
+    VideoGridRows rows;
+    for (const char* id : {"a", "b", "c", "d"}) {
+        VideoItem item;
+        item.id = QString::fromLatin1(id);
+        rows.append(item);
+    }
+    VideoListSelection selection;
+    selection.startWith(QStringLiteral("c"));
+    selection.pickAll(rows.ids(), !rows.idsMayRepeat());
+    EXPECT_EQ(selection.ids().constData(), rows.ids().constData()) << "the grid's own list, not a copy";
+    const struct {
+        QString id;
+        qsizetype at;  // the position given with it; a wrong or missing one is looked up
+        bool picked;
+    } lookups[] = {
+        {"b", 1, true}, {"b", 0, true}, {"b", -1, true}, {"b", 9, true}, {"z", 1, false}, {"z", -1, false},
+    };
+    for (const auto& l : lookups) EXPECT_EQ(selection.contains(l.id, l.at), l.picked) << l.id.toStdString() << " at " << l.at;
+    selection.toggle(QStringLiteral("b"), 1);
+    selection.toggle(QStringLiteral("d"));
+    EXPECT_FALSE(selection.contains(QStringLiteral("b"), 1));
+    EXPECT_FALSE(selection.contains(QStringLiteral("d")));
+    EXPECT_EQ(selection.ids(), (QStringList{"a", "c"}));
+    selection.toggle(QStringLiteral("b"), 1);
+    EXPECT_TRUE(selection.contains(QStringLiteral("b"), 1));
+    EXPECT_EQ(selection.ids(), (QStringList{"a", "c", "b"})) << "picked again: last";
+    EXPECT_EQ(selection.count(), 3);
 }
 
 TEST(VideoListSelection, TogglesAfterPickingAll) {

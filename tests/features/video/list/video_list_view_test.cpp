@@ -1,5 +1,7 @@
 // The poster grid of a library against the stand-in: pages, the fill rule, latest-query-wins under latency,
 // failures with a retry, the sort sheet, the debounced search, counts, progress and the shared facet request.
+#include "features/video/cards/video_poster_card.h"
+#include "features/video/list/video_grid_model.h"
 #include "features/video/list/video_list_view.h"
 #include "nas_core/api/client.h"
 #include "nas_ui/controls/nas_button.h"
@@ -10,8 +12,10 @@
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/theme/style_scope.h"
 #include "support/page_fixture.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QUrlQuery>
 
@@ -59,6 +63,61 @@ protected:
         bar->setValue(bar->maximum());
     }
 };
+
+// The grid's cell of `row` as it paints it from a kept picture, on a transparent ground, next to the card painted afresh from the
+// model's row and the grid's cut poster: the grid keeps finished cards as pictures, and a kept card must never show
+// what has changed since.
+struct CellPair {
+    QImage painted;
+    QImage fresh;
+};
+CellPair cellAndCard(VideoListView* view, int row) {
+    ui::NasTileGrid* grid = view->grid();
+    auto* model = static_cast<VideoGridModel*>(grid->model());
+    QImage all(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    // Painted twice: a card painted once is drawn straight onto the grid, and kept as a picture from its second paint.
+    for (int paints = 0; paints < 2; ++paints) {
+        all.fill(Qt::transparent);
+        grid->viewport()->render(&all, {}, {}, QWidget::RenderFlags());
+    }
+    const QRect at = ui::cellPictureRect(grid->cellRect(row).translated(0, -grid->verticalScrollBar()->value()), 1).toRect();
+    QImage fresh(at.size(), QImage::Format_ARGB32_Premultiplied);
+    fresh.fill(Qt::transparent);
+    const QImage picture = grid->cellPicture(row);
+    VideoPosterCardInputs inputs{.hasMore = true, .artCut = !picture.isNull()};
+    if (const double watched = model->watchedFraction(row); watched > 0) inputs.progress = watched;
+    {
+        QPainter painter(&fresh);
+        paintVideoPosterCard(painter, QRectF(QPointF(), QSizeF(at.size())), model->itemAt(row), inputs, picture.isNull() ? nullptr : &picture,
+                             false, ui::nasTheme(grid).colors, grid->font());
+    }
+    return {all.copy(at), fresh};
+}
+
+TEST_F(VideoListViewTest, KeptCardsShowTheirPosterAndTheirChanges) {
+    VideoListView* view = openLibrary("lib-movie");
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->items().empty(); }));
+    cellAndCard(view, 0);  // kept before its poster is likely there
+    ASSERT_TRUE(spinUntil([&] { return view->grid()->thumbnailLoaded(0); }));
+    CellPair cell = cellAndCard(view, 0);
+    EXPECT_EQ(cell.painted, cell.fresh) << "the poster replaces the kept placeholder";
+
+    const QImage before = cell.painted;
+    const VideoItem first = view->items().at(0);
+    runTask(view->markWatched({first.id}, !first.watched));
+    ASSERT_NE(view->items().at(0).watched, first.watched);
+    cell = cellAndCard(view, 0);
+    EXPECT_EQ(cell.painted, cell.fresh) << "the watched mark changed in place";
+    EXPECT_NE(cell.painted, before);
+
+    auto* model = static_cast<VideoGridModel*>(view->grid()->model());
+    std::vector<VideoItem> renamed = view->items();
+    renamed.at(0).title = QStringLiteral("Lantern Over Quiet Water");
+    model->setItems(renamed);
+    ASSERT_TRUE(spinUntil([&] { return view->grid()->thumbnailLoaded(0); }));
+    cell = cellAndCard(view, 0);
+    EXPECT_EQ(cell.painted, cell.fresh) << "the new title";
+}
 
 TEST_F(VideoListViewTest, PagesAppendInServerOrderUntilTheCursorEnds) {
     VideoListView* view = openLibrary("lib-tv");
