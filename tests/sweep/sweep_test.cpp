@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QDialog>
+#include <QDir>
 #include <QDirIterator>
 #include <QScreen>
 
@@ -240,6 +241,15 @@ protected:
         }
     }
 
+    // NAS_SWEEP_SHOTS=<folder> keeps a picture of every page as the sweep saw it, to look at what a finding names.
+    void saveShot() const {
+        const QString folder = qEnvironmentVariable("NAS_SWEEP_SHOTS");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        const QString name = QStringLiteral("%1_%2_%3_%4.png").arg(QString(place.page).replace(u'/', u'-')).arg(place.width).arg(place.language, place.scheme);
+        window->grab().save(folder + u'/' + name);
+    }
+
     AppNavShell* navOf(const QString& app) const {
         QWidget* page = shell->pageFor(app);
         return page ? page->findChild<AppNavShell*>() : nullptr;
@@ -263,6 +273,7 @@ protected:
             if (auto* host = ui::NasSnackHost::of(page)) spinUntil([host] { return !host->isShowing() || host->fadedIn(); }, 2s);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             audit(leftovers);
+            saveShot();
             openDialogsOf(place.page, page, leftovers);
         }
     }
