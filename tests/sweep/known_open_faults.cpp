@@ -26,8 +26,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"blog/aiNews", check::contrast, "NasElidedLabel#blogTileFacts", {}, "", "text colour below the ratio on what is painted behind it: \"2025-11-30 00:40 · 12:23 · 11.3 MB · 16 \""},
         {"blog/aiNews", check::contrast, "NasElidedLabel#blogTileTitle", {}, "", "text colour below the ratio on what is painted behind it: \"31\""},
         {"discover/discover", check::contrast, "DiscoverGridView#discoverGrid > QWidget#qt_scrollarea_viewport", {}, "", "text colour below the ratio on what is painted behind it: \"1993\""},
-        {"discover/rss", check::cut, "LedgerList#ledgerList > QLabel", {700}, "dark", "text wider or taller than the room it is drawn in: \"Download records\""},
-        {"discover/rss", check::cut, "QFrame#feedCard > QLabel", {420, 700}, "dark", "text wider or taller than the room it is drawn in: \"Download at once on refresh\""},
         {"discover/settings", check::contrast, "DiscoverSettingsPage#discoverSettingsForm > DiscoverPill", {}, "", "text colour below the ratio on what is painted behind it: \"TMDB\""},
         {"discover/settings", check::contrast, "DiscoverSettingsPage#discoverSettingsForm > DiscoverPill#settingsSite", {}, "", "text colour below the ratio on what is painted behind it: \"Beacon\""},
         {"discover/settings", check::contrast, "DiscoverSettingsPage#discoverSettingsForm > QLabel", {}, "", "text colour below the ratio on what is painted behind it: \"最少做种数\""},
