@@ -31,7 +31,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"discover/settings", check::contrast, "DiscoverSettingsPage#discoverSettingsForm > QLabel", {}, "", "text colour below the ratio on what is painted behind it: \"最少做种数\""},
         {"discover/settings", check::contrast, "QWidget#settingsChipGroups > DiscoverPill", {}, "", "text colour below the ratio on what is painted behind it: \"1080p\""},
         {"discover/settings", check::contrast, "QWidget#settingsChipGroups > QLabel", {}, "", "text colour below the ratio on what is painted behind it: \"Quality: \""},
-        {"files", check::overlap, "NasAppScaffold#filesScaffold > NasBottomTabBar", {700}, "dark", "texts or icons drawn over each other: \"Recent\""},
         {"home", check::contrast, "NasElidedLabel#tileValue", {}, "", "text colour below the ratio on what is painted behind it: \"6.8 GB / 16.0 GB\""},
         {"home", check::contrast, "QWidget#homeDisks > NasElidedLabel", {}, "", "text colour below the ratio on what is painted behind it: \"Disks\""},
         {"music/albums", check::contrast, "NasTileGrid#albumArtistListGrid > QWidget#qt_scrollarea_viewport", {}, "", "text colour below the ratio on what is painted behind it: \"30 \""},
