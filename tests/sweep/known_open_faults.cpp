@@ -65,7 +65,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"photo/home", check::contrast, "QWidget#libraryFigures > NasElidedLabel#statToday", {}, "", "text colour below the ratio on what is painted behind it: \" 0\""},
         {"photo/home", check::contrast, "QWidget#libraryFigures > NasElidedLabel#statVideos", {}, "", "text colour below the ratio on what is painted behind it: \"21 \""},
         {"photo/home", check::contrast, "QWidget#shotTimeCard > NasElidedLabel", {}, "", "text colour below the ratio on what is painted behind it: \"Shooting time\""},
-        {"photo/home", check::cut, "QWidget#homeBody > PhotoHomeSearchBar#homeSearchBar", {420, 700}, "dark", "text wider or taller than the room it is drawn in: \"Search photos, places, people...\""},
         {"photo/memory", check::contrast, "QScrollArea#memoryList > PhotoUnderlineTab#memoryTab", {}, "", "text colour below the ratio on what is painted behind it: \"  0\""},
         {"photo/relations", check::contrast, "PhotoFaceRelationsPage#photoFaceRelationsPage > RelationsDrawing#relationsDrawing", {}, "", "text colour below the ratio on what is painted behind it: \"A\""},
         {"photo/relations", check::contrast, "QWidget#relationPair > NasElidedLabel#pairCount", {}, "", "text colour below the ratio on what is painted behind it: \" 1 \""},
