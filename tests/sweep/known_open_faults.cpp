@@ -78,7 +78,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"photo/tickets", check::contrast, "QWidget#ticketKinds > PhotoUnderlineTab#ticketKind:all", {}, "", "text colour below the ratio on what is painted behind it: \"All\""},
         {"photo/timeline", check::contrast, "NasFloatingChips#timeline-chips > QAbstractButton", {}, "", "text colour below the ratio on what is painted behind it: \"Years\""},
         {"photo/timeline", check::contrast, "NasTileGrid#photoGrid > QWidget#qt_scrollarea_viewport", {}, "", "text colour below the ratio on what is painted behind it: \"10-20\""},
-        {"photo/timeline", check::ellipsis, "NasSearchField#photoSearch > QLineEdit", {}, "dark", "an ellipsis where the text had room, or that keeps almost nothing: \"S…\""},
         {"photo/timeline [PhotoFilterSheet]", check::contrast, "PhotoFilterSheet#photoFilterSheet > NasButton#filterApply", {}, "", "text colour below the ratio on what is painted behind it: \"Apply\""},
         {"photo/trash", check::contrast, "PhotoShellPage#photoShellPage > QWidget#nav:photo/trash", {}, "", "text colour below the ratio on what is painted behind it: \"Trash\""},
         {"photo/year", check::contrast, "QWidget#annualRow:Last photo of the year > NasElidedLabel#rowValue", {}, "", "text colour below the ratio on what is painted behind it: \"—\""},
