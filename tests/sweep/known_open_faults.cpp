@@ -10,7 +10,6 @@ namespace nas::sweep {
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
-        {"video/settings.library", check::ellipsis, "NasCard#videoLibraryCard", {}, "", "an ellipsis where the text had room, or that keeps almost nothing: the library card's source line"},
         {"*", check::contrast, "NasElidedLabel", {}, "", "text colour below the ratio on what is painted behind it: \"/photos/family\""},
         {"*", check::contrast, "NasSnackHost", {}, "", "text colour below the ratio on what is painted behind it: \"OK\""},
         {"*", check::contrast, "PhotoShellPage#photoShellPage > QWidget#nav:photo/", {700}, "", "the photo app's own navigation at 700 px, where its column scrolls: the entry below the open page is read on a backdrop of its own ink colour (1.03:1)"},
@@ -58,7 +57,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"photo/faces", check::contrast, "NasTileGrid#smartFaceGrid > QWidget#qt_scrollarea_viewport", {}, "", "text colour below the ratio on what is painted behind it: \"face-5\""},
         {"photo/faces", check::contrast, "PhotoSmartPage#photoSmartPage > PhotoTextButton#mergeCandidatesButton", {}, "", "text colour below the ratio on what is painted behind it: \"Suggested merges\""},
         {"photo/favorites", check::contrast, "NasTileGrid#photoGrid > QWidget#qt_scrollarea_viewport", {}, "", "text colour below the ratio on what is painted behind it: \"实况\""},
-        {"photo/footprint", check::cut, "FootprintMapPage#footprintMapPage > NasMapView#footprintMap", {420, 700, 1600}, "dark", "text wider or taller than the room it is drawn in: \"2025/11\""},
         {"photo/home", check::contrast, "QWidget#homeBody > PhotoTextButton#viewAll>timeline", {}, "", "text colour below the ratio on what is painted behind it: \"View all\""},
         {"photo/home", check::contrast, "QWidget#libraryFigures > NasElidedLabel#statBytes", {}, "", "text colour below the ratio on what is painted behind it: \" 2.0 \""},
         {"photo/home", check::contrast, "QWidget#libraryFigures > NasElidedLabel#statPhotos", {}, "", "text colour below the ratio on what is painted behind it: \"张照片\""},
