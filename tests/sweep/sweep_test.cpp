@@ -101,12 +101,21 @@ bool numberedByServer(const QString& token) {
     return true;
 }
 
+// A word the stand-in joins from two of its strings ("欢迎收听" + a title "AI 早报" shows as "欢迎收听AI"): the first
+// ends one of its strings and the rest begins another.
+bool joinedByServer(const QString& token) {
+    for (qsizetype k = 1; k < token.size(); ++k)
+        if (serverCorpus().contains(token.left(k) + u'"') && serverCorpus().contains(u'"' + token.mid(k))) return true;
+    return false;
+}
+
 bool fromServer(const QString& text) {
-    static const QRegularExpression separators(QStringLiteral("[\\s·/|,:;()\\[\\]\"'“”—–-]+"));
+    // Chinese punctuation ends a word as a space does in English.
+    static const QRegularExpression separators(QStringLiteral("[\\s·/|,:;()\\[\\]\"'“”—–，。！？、；：-]+"));
     for (QString token : text.split(separators, Qt::SkipEmptyParts)) {
         if (token.endsWith(QChar(0x2026))) token.chop(1);
         if (!test::holdsChinese(token)) continue;
-        if (!serverCorpus().contains(token) && !numberedByServer(token)) return false;
+        if (!serverCorpus().contains(token) && !numberedByServer(token) && !joinedByServer(token)) return false;
     }
     return true;
 }
