@@ -77,6 +77,11 @@ QString AppNavShell::key() const {
 
 bool AppNavShell::compact() const { return isCompactWidth(this); }
 
+bool AppNavShell::railForRoom() const {
+    constexpr int kLabelledNavWidth = 128 + 1;  // the labelled column's least width and the divider
+    return width() < kLabelledNavWidth + kLeastPageRoom;
+}
+
 bool AppNavShell::collapsed() {
     if (!_collapsed) _collapsed = _settings.getBool(collapsedKey(_p.appId)).value_or(false);
     return *_collapsed;
@@ -265,11 +270,12 @@ QWidget* AppNavShell::buildWideBody() {
     params.groups = buildNavGroups(_spec, _p.features, _p.dynamicEntries);
     params.selectedId = key();
     params.onSelect = [this](const QString& id) { select(id); };
-    params.width = collapsed() ? 56 : 128;
+    const bool rail = collapsed() || _builtRail;
+    params.width = rail ? 56 : 128;
     params.fitLabels = true;
-    params.collapsed = collapsed();
+    params.collapsed = rail;
     params.title = title();
-    params.onToggleCollapsed = [this] { toggleCollapsed(); };
+    if (!_builtRail) params.onToggleCollapsed = [this] { toggleCollapsed(); };
     params.expandTooltip = nas::tr("nav.expand");
     params.collapseTooltip = nas::tr("nav.collapse");
     params.keyScope = _p.appId;
@@ -327,6 +333,7 @@ void AppNavShell::rebuild() {
     _sideNav = nullptr;
     _scaffold = nullptr;
     _builtCompact = compact();
+    _builtRail = railForRoom();
     QWidget* next = _builtCompact ? buildCompactBody() : buildWideBody();
     if (_page && _page->parentWidget() != this) _page->show();
     if (_body) _body->deleteLater();
@@ -350,7 +357,7 @@ void AppNavShell::showEvent(QShowEvent* event) {
 
 void AppNavShell::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (_dependenciesSeen && compact() != _builtCompact) rebuild();
+    if (_dependenciesSeen && (compact() != _builtCompact || (!compact() && railForRoom() != _builtRail))) rebuild();
 }
 
 }  // namespace nas

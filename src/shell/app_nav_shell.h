@@ -40,6 +40,10 @@ public:
         QSet<QString> pagesKeptOnLanguageChange;
     };
 
+    // The room a page is laid out for at the least (the narrow layout's phone width): beside the labelled
+    // navigation a page gets less than this, the navigation shows as its rail of icons.
+    static constexpr int kLeastPageRoom = 420;
+
     explicit AppNavShell(Params params, QWidget* parent = nullptr);
     ~AppNavShell() override;
 
@@ -83,6 +87,9 @@ protected:
 
 private:
     bool compact() const;
+    // Whether the labelled navigation would leave the page less than kLeastPageRoom: it then shows as its rail,
+    // without its collapse button (the user's own choice is kept for wider windows).
+    bool railForRoom() const;
     // Whether the item is an entry of the menu (a static one or one loaded from the server).
     bool isMenuEntry(const QString& itemId) const;
     void resolveFirstDependencies();
@@ -105,6 +112,7 @@ private:
     std::optional<QString> _menuItem;
     bool _dependenciesSeen = false;
     bool _builtCompact = false;
+    bool _builtRail = false;
     SubPageScope* _backScope;
     QWidget* _body = nullptr;
     QPointer<QWidget> _page;

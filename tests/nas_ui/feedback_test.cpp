@@ -100,28 +100,34 @@ TEST(Snack, ItsFadeRepaintsOnlyWhereItIsDrawn) {
 }
 
 // A snack shows above a tab bar or selection bar at the window's foot, also one that comes while it shows, and
-// back at the foot once the bar is gone.
+// back at the foot once the bar is gone: a bar at the very foot (the compact frame), and one of a page beside the
+// window's navigation a frame's margin above the foot (the wide frame), where the snack stands over that page.
 TEST(Snack, ShowsAboveTheBarsAtTheWindowsFoot) {
-    StyledWindow w("aurora", NasBrightness::dark, {420, 600});
-    w.column->setContentsMargins(0, 0, 0, 0);  // the bar at the window's very foot, as in the compact frame
-    NasSnackHost* host = NasSnackHost::install(w.window.get());
-    auto* page = w.add(new QWidget);
-    page->setMinimumHeight(200);
-    auto* bar = new NasBottomTabBar({{"a", "Songs", NasIcon::musicNote}, {"b", "More", NasIcon::moreHoriz}}, "a", nullptr);
-    bar->hide();
-    w.add(bar);
-    w.show();
-    NasSnack::showOn(host, "Saved", {.error = false, .icon = false, .duration = 5000ms});
-    const auto snackBottom = [&] {
-        const QRect drawn = host->mask().boundingRect();
-        return drawn.bottom();
+    struct Case {
+        int besideColumn;
+        int underBar;
     };
-    const int alone = snackBottom();
-    bar->show();
-    ASSERT_TRUE(nas::test::spinUntil([&] { return snackBottom() < alone; }));
-    EXPECT_EQ(alone - snackBottom(), bar->height()) << "the snack rises by the tab bar's height";
-    bar->hide();
-    EXPECT_TRUE(nas::test::spinUntil([&] { return snackBottom() == alone; }));
+    for (const Case c : {Case{0, 0}, Case{220, 16}}) {
+        SCOPED_TRACE(c.underBar);
+        StyledWindow w("aurora", NasBrightness::dark, {700, 600});
+        w.column->setContentsMargins(c.besideColumn, 0, 0, c.underBar);
+        NasSnackHost* host = NasSnackHost::install(w.window.get());
+        auto* page = w.add(new QWidget);
+        page->setMinimumHeight(200);
+        auto* bar = new NasBottomTabBar({{"a", "Songs", NasIcon::musicNote}, {"b", "More", NasIcon::moreHoriz}}, "a", nullptr);
+        bar->hide();
+        w.add(bar);
+        w.show();
+        NasSnack::showOn(host, "Saved", {.error = false, .icon = false, .duration = 5000ms});
+        const auto drawn = [&] { return host->mask().boundingRect(); };
+        const int alone = drawn().bottom();
+        bar->show();
+        ASSERT_TRUE(nas::test::spinUntil([&] { return drawn().bottom() < alone; }));
+        EXPECT_EQ(alone - drawn().bottom(), bar->height() + c.underBar) << "the snack rises over the tab bar";
+        EXPECT_GE(drawn().left(), c.besideColumn) << "the snack stands over the bar's page";
+        bar->hide();
+        EXPECT_TRUE(nas::test::spinUntil([&] { return drawn().bottom() == alone; }));
+    }
 }
 
 TEST(Snack, WithoutHostNothingHappens) {

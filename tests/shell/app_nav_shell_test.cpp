@@ -7,6 +7,7 @@
 #include "support/run_task.h"
 #include "support/temp_settings.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -284,6 +285,34 @@ TEST_F(AppNavShellTest, CollapsedFlagIsStoredPerArea) {
     auto video = make("video", "home", kWide);
     EXPECT_TRUE(photoAgain->collapsed());
     EXPECT_FALSE(video->collapsed());
+}
+
+// Beside the window's own navigation, a window just over the narrow layout leaves the area too little for its
+// labelled column and a page: the column shows as its rail, and labelled again once there is room, while the user's
+// own collapse choice stays as it was.
+TEST_F(AppNavShellTest, ATightRoomShowsTheRailSoThePageKeepsAPhonesWidth) {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* shellNav = new QWidget;
+    shellNav->setFixedWidth(213);  // the window's navigation with English labels
+    row->addWidget(shellNav);
+    AppNavShell* shell = makeHidden("video", "browse").release();
+    row->addWidget(shell, 1);
+    window.resize(700, 700);
+    window.show();
+    ASSERT_TRUE(test::spinUntil([&] { return shell->sideNav() && shell->page() && shell->page()->isVisible(); }));
+    for (const int width : {700, 1400, 700}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 700);
+        ASSERT_TRUE(test::spinUntil([&] { return shell->sideNav() && shell->sideNav()->isVisible() && shell->page()->isVisible(); }));
+        spinFor(20ms);
+        const bool tight = width == 700;
+        EXPECT_EQ(shell->sideNav()->width() <= 56, tight) << shell->sideNav()->width() << " px";
+        EXPECT_GE(shell->page()->width(), AppNavShell::kLeastPageRoom);
+        EXPECT_FALSE(shell->collapsed());
+    }
 }
 
 TEST_F(AppNavShellTest, PageSelectionAwayFromTheMenuItemOffersBack) {

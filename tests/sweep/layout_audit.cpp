@@ -2,6 +2,7 @@
 
 #include "painted_marks.h"
 
+#include "nas_ui/map/nas_map_view.h"
 #include "nas_ui/paint/shadow_layer.h"
 #include "support/painted_text.h"
 
@@ -36,6 +37,9 @@ bool isViewport(const QWidget* widget) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
     return area && area->viewport() == widget;
 }
+
+// A map pans under its edges as a scrolled view's rows do: a marker at its edge is cut by the edge on purpose.
+bool pans(const QWidget* widget) { return qobject_cast<const ui::NasMapView*>(widget) != nullptr; }
 
 // Inside a field: its text scrolls there, and its own small buttons (clear, arrows) are parts of the field.
 bool insideField(const QWidget* widget) {
@@ -100,7 +104,7 @@ QString rectText(const QRectF& r) {
 // rows scroll past them.
 void checkCut(const Placed& p, std::vector<Finding>& out) {
     if (insideField(p.widget)) return;
-    const bool view = isViewport(p.widget);
+    const bool view = isViewport(p.widget) || pans(p.widget);
     for (const PaintedMark& mark : p.marks) {
         if (mark.kind != PaintedMark::Kind::text || mark.isGlyph() || mark.elided()) continue;
         const QRectF& room = mark.room;

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QDialog>
+#include <QDir>
 #include <QDirIterator>
 #include <QScreen>
 
@@ -100,12 +101,21 @@ bool numberedByServer(const QString& token) {
     return true;
 }
 
+// A word the stand-in joins from two of its strings ("欢迎收听" + a title "AI 早报" shows as "欢迎收听AI"): the first
+// ends one of its strings and the rest begins another.
+bool joinedByServer(const QString& token) {
+    for (qsizetype k = 1; k < token.size(); ++k)
+        if (serverCorpus().contains(token.left(k) + u'"') && serverCorpus().contains(u'"' + token.mid(k))) return true;
+    return false;
+}
+
 bool fromServer(const QString& text) {
-    static const QRegularExpression separators(QStringLiteral("[\\s·/|,:;()\\[\\]\"'“”—–-]+"));
+    // Chinese punctuation ends a word as a space does in English.
+    static const QRegularExpression separators(QStringLiteral("[\\s·/|,:;()\\[\\]\"'“”—–，。！？、；：-]+"));
     for (QString token : text.split(separators, Qt::SkipEmptyParts)) {
         if (token.endsWith(QChar(0x2026))) token.chop(1);
         if (!test::holdsChinese(token)) continue;
-        if (!serverCorpus().contains(token) && !numberedByServer(token)) return false;
+        if (!serverCorpus().contains(token) && !numberedByServer(token) && !joinedByServer(token)) return false;
     }
     return true;
 }
@@ -240,6 +250,15 @@ protected:
         }
     }
 
+    // NAS_SWEEP_SHOTS=<folder> keeps a picture of every page as the sweep saw it, to look at what a finding names.
+    void saveShot() const {
+        const QString folder = qEnvironmentVariable("NAS_SWEEP_SHOTS");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        const QString name = QStringLiteral("%1_%2_%3_%4.png").arg(QString(place.page).replace(u'/', u'-')).arg(place.width).arg(place.language, place.scheme);
+        window->grab().save(folder + u'/' + name);
+    }
+
     AppNavShell* navOf(const QString& app) const {
         QWidget* page = shell->pageFor(app);
         return page ? page->findChild<AppNavShell*>() : nullptr;
@@ -263,6 +282,7 @@ protected:
             if (auto* host = ui::NasSnackHost::of(page)) spinUntil([host] { return !host->isShowing() || host->fadedIn(); }, 2s);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             audit(leftovers);
+            saveShot();
             openDialogsOf(place.page, page, leftovers);
         }
     }

@@ -261,7 +261,7 @@ void AccountsPage::buildDetail(const QString& uid) {
     tabRow->setContentsMargins(16, 0, 16, 4);
     auto* tabs = new ui::NasFloatingChips({t("accounts.tab.twofa"), t("accounts.tab.logins"), t("accounts.tab.logs"), t("accounts.tab.policy"),
                                            t("accounts.tab.tokens")},
-                                          0, [this](int index) { selectTab(index); }, true);
+                                          0, [this](int index) { selectTab(index); }, ui::ChipsFit::wrap);
     tabs->setObjectName("accountTabs");
     tabRow->addWidget(tabs);
     column->addLayout(tabRow);

@@ -2,6 +2,7 @@
 
 #include "features/discover/core/compat/compat_tr.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 
 #include <QLabel>
@@ -9,14 +10,26 @@
 
 namespace nas::discover {
 
-QLabel* discoverLabel(const QString& text, double points, bool bold) {
-    auto* label = new QLabel(text);
-    ui::usePlainText(label);
+namespace {
+
+QLabel* withFont(QLabel* label, double points, bool bold) {
     QFont f = label->font();
     if (points > 0) f.setPointSizeF(points);
     if (bold) f.setWeight(QFont::DemiBold);
     label->setFont(f);
     return label;
+}
+
+}  // namespace
+
+QLabel* discoverLabel(const QString& text, double points, bool bold) {
+    auto* label = new QLabel(text);
+    ui::usePlainText(label);
+    return withFont(label, points, bold);
+}
+
+QLabel* discoverLineLabel(const QString& text, double points) {
+    return withFont(new ui::NasElidedLabel(text, ui::NasTextColor::onSurface()), points, false);
 }
 
 ui::TextSource discoverText(QString key) {
@@ -36,6 +49,8 @@ QLabel* discoverSectionTitle(const char* key) {
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() * 1.15);
     label->setFont(f);
+    // Beside a section's buttons in a narrow pane the title takes a second line rather than running under them.
+    label->setWordWrap(true);
     return label;
 }
 

@@ -22,6 +22,8 @@ QLabel* keptDiscoverLabel(const char* key, double points = 0, bool bold = false)
 ui::NasButton* keptDiscoverButton(const char* key, ui::NasButton::Variant variant, std::function<void()> pressed);
 // A section title: the key's text, larger and semi-bold.
 QLabel* discoverSectionTitle(const char* key);
+// A line of server text (a name, an address, a folder) on one line, ending in an ellipsis where it has no room.
+QLabel* discoverLineLabel(const QString& text, double points = 0);
 // Empties the layout of `holder`, discarding its widgets, so that it can be filled again.
 void clearDiscoverLayout(QWidget* holder);
 

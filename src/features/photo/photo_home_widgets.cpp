@@ -198,7 +198,9 @@ void PhotoHomeSearchBar::paintEvent(QPaintEvent*) {
     f.setPixelSize(14);
     painter.setFont(f);
     painter.setPen(c.onSurfaceVariantOrOnSurface());
-    painter.drawText(QRectF(50, 0, width() - 110, height()), Qt::AlignLeft | Qt::AlignVCenter, nas::tr(QStringLiteral("photo.home.searchHint")));
+    const QRectF hint(50, 0, width() - 110, height());
+    painter.drawText(hint, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     ui::elidedToWidth(painter.fontMetrics(), nas::tr(QStringLiteral("photo.home.searchHint")), int(hint.width())));
     const QRectF badge(width() - 52, (height() - 22) / 2.0, 36, 22);
     ui::paintRoundedBox(painter, badge, 11, ui::withOpacity(c.primary, 0.16), Qt::transparent);
     QFont b = font();

@@ -130,27 +130,28 @@ bool NasSnackHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NasSnackHost::footBarsChanged() {
-    if (footBarsHeight() == footInset_) return;
+    if (footBars() == footBars_) return;
     place();
     update();
 }
 
-int NasSnackHost::footBarsHeight() const {
+QRect NasSnackHost::footBars() const {
     QWidget* window = parentWidget();
-    if (!window) return 0;
-    int inset = 0;
+    if (!window) return {};
+    QRect bars;
     for (QWidget* bar : window->findChildren<QWidget*>()) {
         if (!bar->property(kKeepAboveProperty).toBool() || !bar->isVisible()) continue;
         const QRect at(bar->mapTo(window, QPoint(0, 0)), bar->size());
-        // Only a bar that reaches the window's foot: one inside a page higher up is not in the snack's way.
-        if (at.bottom() >= window->height() - 2 && at.top() > 0) inset = std::max(inset, window->height() - at.top());
+        // Only a bar that reaches down into the snack's place at the foot (also one a frame's margin above the foot):
+        // one inside a page higher up is not in the snack's way.
+        if (at.bottom() >= window->height() - kSnackMargin - kSnackHeight && at.top() > 0) bars |= at;
     }
-    return inset;
+    return bars;
 }
 
 void NasSnackHost::place() {
     if (QWidget* window = parentWidget()) setGeometry(window->rect());
-    footInset_ = footBarsHeight();
+    footBars_ = footBars();
     // The host covers the window only where a snack is drawn: a frame of its fade repaints that much of the window,
     // not all of it, and the rest of the window is never under the host.
     const QRectF drawn = snackRect().adjusted(0, 0, 0, kSnackRise) + shadowMargins(kSnackShadow);
@@ -158,8 +159,12 @@ void NasSnackHost::place() {
 }
 
 QRectF NasSnackHost::snackRect() const {
-    const double width = std::min<double>(kSnackMaxWidth, this->width() - 2 * kSnackMargin);
-    return {(this->width() - width) / 2, double(height() - footInset_ - kSnackMargin - kSnackHeight), width, double(kSnackHeight)};
+    // Over a page's own foot bars, the snack stands above them over that page, clear of the columns beside it.
+    const double left = footBars_.isEmpty() ? 0 : footBars_.left();
+    const double across = footBars_.isEmpty() ? this->width() : footBars_.width();
+    const double inset = footBars_.isEmpty() ? 0 : height() - footBars_.top();
+    const double width = std::min<double>(kSnackMaxWidth, across - 2 * kSnackMargin);
+    return {left + (across - width) / 2, double(height() - inset - kSnackMargin - kSnackHeight), width, double(kSnackHeight)};
 }
 
 void NasSnackHost::paintEvent(QPaintEvent*) {

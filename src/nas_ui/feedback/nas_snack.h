@@ -67,15 +67,15 @@ private:
     explicit NasSnackHost(QWidget* window);
     void showNext();
     void place();
-    // The height of the bars at the window's foot that snacks keep above.
-    int footBarsHeight() const;
+    // Where the bars at the window's foot that snacks keep above stand (together), or an empty rectangle.
+    QRect footBars() const;
     QRectF snackRect() const;
 
     std::deque<Snack> queue_;
     std::optional<Snack> current_;
     QTimer hideTimer_;
     NasTween* fade_;
-    int footInset_ = 0;
+    QRect footBars_;
 };
 
 struct NasSnack {

@@ -1,6 +1,7 @@
 #include "nas_ui/inputs/nas_floating_chips.h"
 
 #include "nas_ui/controls/transparent_scroll.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/elided_lines.h"
@@ -70,15 +71,28 @@ protected:
 }  // namespace
 
 NasFloatingChips::NasFloatingChips(const QStringList& labels, int selectedIndex, std::function<void(int)> onSelected,
-                                   bool scrollable, QWidget* parent)
+                                   ChipsFit fit, QWidget* parent)
     : QWidget(parent), onSelected_(std::move(onSelected)), selected_(selectedIndex) {
-    setFixedHeight(45);
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(6, 0, 6, 0);
-    auto* rowHost = new QWidget;
-    auto* row = new QHBoxLayout(rowHost);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    const bool scrollable = fit == ChipsFit::scroll;
+    const bool wrapping = fit == ChipsFit::wrap;
+    auto* rowHost = wrapping ? this : new QWidget;
+    QLayout* row = nullptr;
+    if (wrapping) {
+        // One line is as tall as the bar of the other fits; more lines make the bar taller.
+        auto* flow = new NasFlowLayout(2, this, 4);
+        flow->setContentsMargins(6, 6, 6, 7);
+        row = flow;
+        setMinimumHeight(45);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    } else {
+        setFixedHeight(45);
+        auto* line = new QHBoxLayout(rowHost);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(0);
+        row = line;
+    }
     for (int i = 0; i < labels.size(); ++i) {
         auto* chip = new SegmentChip(labels[i], this);
         chip->index = i;
@@ -86,13 +100,20 @@ NasFloatingChips::NasFloatingChips(const QStringList& labels, int selectedIndex,
             auto callback = onSelected_;
             if (callback) callback(i);
         });
-        row->addSpacing(2);
-        row->addWidget(chip, scrollable ? 0 : 1);
-        chip->setSizePolicy(scrollable ? QSizePolicy::Fixed : QSizePolicy::Ignored, QSizePolicy::Fixed);
+        if (auto* line = qobject_cast<QHBoxLayout*>(row)) {
+            line->addSpacing(2);
+            line->addWidget(chip, scrollable ? 0 : 1);
+        } else {
+            row->addWidget(chip);
+        }
+        chip->setSizePolicy(fit == ChipsFit::share ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Fixed);
         chips_.push_back(chip);
     }
+    if (wrapping) return;
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(6, 0, 6, 0);
     if (scrollable) {
-        row->addStretch(1);
+        static_cast<QHBoxLayout*>(row)->addStretch(1);
         auto* scroll = new SidewaysChipRow;
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

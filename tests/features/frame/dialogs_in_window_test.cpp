@@ -142,6 +142,14 @@ TEST_F(DialogsInWindowTest, TheLyricSearchIsWideEnoughAndARowClickPicksIt) {
     EXPECT_EQ(faultOf(*dialog, *window), "");
     const QRect inside = globalRect(dialog);
     EXPECT_TRUE(inside.contains(globalRect(dialog->findChild<QLineEdit*>(QStringLiteral("musicLyricSearchField")))));
+    // Every row's Select button shows whole inside the dialog, as far as the list shows it.
+    const QList<QWidget*> picks = dialog->findChildren<QWidget*>(QStringLiteral("musicLyricResultPick"));
+    ASSERT_FALSE(picks.isEmpty());
+    for (QWidget* pick : picks) {
+        const QRect at = globalRect(pick);
+        EXPECT_GE(at.left(), inside.left());
+        EXPECT_LE(at.right(), inside.right()) << "a Select button past the dialog's right edge";
+    }
     auto* row = dialog->findChild<QWidget*>(QStringLiteral("musicLyricResult0"));
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
     ASSERT_TRUE(spinUntil([&] { return picked->has_value(); }));

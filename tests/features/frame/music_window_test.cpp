@@ -1,5 +1,8 @@
 // The music area's dialogs and toasts in the real root window, started the way `main` starts it.
 #include "features/feature_pages.h"
+#include "features/music/player_views/dock/marquee_text.h"
+#include "features/music/player_views/dock/music_disc_cover.h"
+#include "features/music/player_views/dock/player_bar_parts.h"
 #include "features/music/player_views/dock/player_dock.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/list/view/music_list_footer.h"
@@ -9,6 +12,7 @@
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/music_shell_view.h"
+#include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "shell/app_page_table.h"
@@ -159,6 +163,64 @@ TEST_F(MusicWindowTest, ThePagerOfTheSongsPageStaysAboveTheDockAtEveryWindowSize
             }
         }
     }
+}
+
+// The dock in the window: a track without an artist (no line under its title) keeps the disc where it was and its
+// whole title, which takes the rest of the song's part as with an artist.
+TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle) {
+    auto* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    QWidget* window = root->window();
+    window->resize(1200, 800);
+    shell->open(QStringLiteral("music"));
+    auto* musicView = dynamic_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
+    ASSERT_TRUE(musicView);
+    musicView->nav()->select(QStringLiteral("songs"));
+    music::MusicListPage* songs = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        songs = shownIn<music::MusicListPage>(musicView, QStringLiteral("musicSongsView"));
+        return songs && !songs->controller().loading() && !songs->controller().rows().empty();
+    }));
+    const auto rowNamed = [&](const QString& filename) -> std::optional<music::MusicListItem> {
+        for (const music::MusicListItem& row : songs->controller().rows())
+            if (row.filename == filename) return row;
+        return std::nullopt;
+    };
+    // The stand-in's field recording has no artist.
+    const std::optional<music::MusicListItem> withoutArtist = rowNamed(QStringLiteral("Echo Harbor.flac"));
+    ASSERT_TRUE(withoutArtist);
+    ASSERT_TRUE(withoutArtist->artist.trimmed().isEmpty());
+    const auto withArtist = std::find_if(songs->controller().rows().begin(), songs->controller().rows().end(),
+                                         [](const music::MusicListItem& row) { return !row.artist.trimmed().isEmpty() && !row.isSeries(); });
+    ASSERT_NE(withArtist, songs->controller().rows().end());
+    music::MusicPlayCtrlBottomBar* dock = nullptr;
+    struct Placed {
+        int discLeft;
+        int titleWidth;
+    };
+    const auto playAndMeasure = [&](const music::MusicListItem& item) -> Placed {
+        songs->grid()->openItem(item);
+        spinUntil([&] {
+            dock = nullptr;
+            for (auto* d : musicView->findChildren<music::MusicPlayCtrlBottomBar*>())
+                if (d->isVisible() && d->leftArea()->title()->text() == item.filename.trimmed()) dock = d;
+            return dock != nullptr;
+        });
+        spinFor(100ms);
+        if (!dock) return {-1, -1};
+        return {dock->leftArea()->disc()->mapTo(dock, QPoint()).x(), dock->leftArea()->title()->width()};
+    };
+    const Placed before = playAndMeasure(*withArtist);
+    ASSERT_TRUE(dock);
+    const Placed after = playAndMeasure(*withoutArtist);
+    ASSERT_TRUE(dock);
+    auto* title = dock->leftArea()->title();
+    EXPECT_EQ(after.discLeft, before.discLeft) << "the disc moved";
+    EXPECT_EQ(after.titleWidth, before.titleWidth) << "the title lost room";
+    EXPECT_GE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text())) << "the title is cut";
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    window->grab().save(dir + QStringLiteral("/music_dock_without_artist.png"));
 }
 
 TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {

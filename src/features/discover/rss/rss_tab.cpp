@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace nas::discover {
 
 namespace {
@@ -30,8 +32,12 @@ QWidget* switchTile(const char* titleKey, const char* hintKey, bool on, bool ena
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(keptDiscoverLabel(titleKey, 10));
-    texts->addWidget(keptDiscoverLabel(hintKey, 8.5));
+    // Two switches share a card's width: their texts wrap in a narrow pane.
+    for (auto [key, points] : {std::pair{titleKey, 10.0}, std::pair{hintKey, 8.5}}) {
+        QLabel* label = keptDiscoverLabel(key, points);
+        label->setWordWrap(true);
+        texts->addWidget(label);
+    }
     row->addLayout(texts, 1);
     auto* toggle = new ui::NasSwitch(on, std::move(changed));
     toggle->setObjectName(QString::fromLatin1(name));
@@ -120,11 +126,9 @@ void RssTab::rebuildFeeds() {
         auto* cardColumn = new QVBoxLayout(card);
         auto* tile = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
-        texts->addWidget(discoverLabel(rowText(feed, "name")));
-        texts->addWidget(discoverLabel(feedStatusLine(feed), 9));
-        auto* folder = discoverLabel(QString(), 8.5);
-        folder->setText(folder->fontMetrics().elidedText(feedFolderLine(feed, _controller->filter()), Qt::ElideRight, 600));
-        texts->addWidget(folder);
+        texts->addWidget(discoverLineLabel(rowText(feed, "name")));
+        texts->addWidget(discoverLineLabel(feedStatusLine(feed), 9));
+        texts->addWidget(discoverLineLabel(feedFolderLine(feed, _controller->filter()), 8.5));
         tile->addLayout(texts, 1);
         tile->addWidget(new ui::NasIconButton(ui::NasIcon::refresh, {}, dtr("discover_rss_refresh_one"), [this, id] {
             if (id && _controller) runDetached(_controller->refreshFeed(*id));

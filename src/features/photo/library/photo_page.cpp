@@ -198,7 +198,7 @@ QWidget* PhotoPage::buildToolbar() {
         ui::keepPlaceholder(search->editor(), ui::translated("ui.photo.057"));
         row->addWidget(search, 1);
     }
-    const bool compact = isCompactWidth(this);
+    const bool compact = isCompactWidth(this) || width() < kAllToolsFrom;
     // The count gives way (elided) to the tools when the page is narrow.
     _countLabel = ui::makeLabel({}, 13, QFont::Normal, ui::NasTextColor::secondary());
     _countLabel->setObjectName(QStringLiteral("photoCount"));
@@ -226,12 +226,13 @@ QWidget* PhotoPage::buildToolbar() {
 
 void PhotoPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The rail and the wide-only tools follow the window width.
+    // The rail follows the window width; the wide-only tools also give way in a narrow pane.
     const bool compact = isCompactWidth(this);
-    _countLabel->setVisible(!compact);
-    _sortButton->setVisible(!compact);
+    const bool fewTools = compact || width() < kAllToolsFrom;
+    _countLabel->setVisible(!fewTools);
+    _sortButton->setVisible(!fewTools);
     for (const char* name : {"photoZoomOut", "photoZoomIn", "photoScanMenu", "photoYearView"})
-        if (auto* b = findChild<QWidget*>(QLatin1String(name))) b->setVisible(!compact);
+        if (auto* b = findChild<QWidget*>(QLatin1String(name))) b->setVisible(!fewTools);
     _rail->setVisible(!compact && !_rail->ticks().empty());
 }
 

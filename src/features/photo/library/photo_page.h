@@ -65,6 +65,9 @@ class PhotoPage : public QWidget {
 public:
     // Further pages start once at most this much scrolling is left.
     static constexpr int kLoadAhead = 2400;
+    // Below this width of the page (a pane beside navigation) the toolbar keeps only its search, filter and select,
+    // as in the narrow layout, so that the search field keeps room for its hint.
+    static constexpr int kAllToolsFrom = 560;
 
     PhotoPage(PhotoContext context, SettingsStore& settings, PhotoPageParams params = {}, QWidget* parent = nullptr);
     ~PhotoPage() override;

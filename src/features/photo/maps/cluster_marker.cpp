@@ -1,9 +1,11 @@
 #include "features/photo/maps/cluster_marker.h"
 
 #include "features/photo/maps/footprint_clusters.h"
+#include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/icons.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -66,7 +68,9 @@ void paintClusterMarker(QPainter& painter, const QRectF& box, const ClusterMarke
     painter.fillRect(strip, QColor(0, 0, 0, int(0.54 * 255)));
     painter.setFont(dateFont);
     painter.setPen(Qt::white);
-    painter.drawText(strip.adjusted(3, 1, -3, -1), Qt::AlignCenter, dateText(look.takenAt));
+    // A small marker (the map zoomed out) has less room than the date needs: it ends in an ellipsis.
+    const QRectF dateRoom = strip.adjusted(3, 1, -3, -1);
+    painter.drawText(dateRoom, Qt::AlignCenter, ui::elidedToWidth(QFontMetrics(dateFont), dateText(look.takenAt), int(dateRoom.width())));
     painter.restore();
 
     if (look.count <= 1) return;
