@@ -49,7 +49,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         {"video/home", check::contrast, "QScrollArea#videoHomeStrip > VideoPosterCard", {}, "", "text colour below the ratio on what is painted behind it: \"1996 · 1080p · 30 \""},
         // Reached once the sweep opened the script dialog and searched the trackers.
         {"blog/aiNews [BlogScriptDialog]", check::language, "BlogScriptDialog#blogScriptDialog > NasElidedLabel#blogScriptText", {}, "dark", "not a fault of the page: the episode's script as the server wrote it (the stand-in's is Chinese), which the check cannot tell from a text left in Chinese"},
-        {"discover/pt", check::contrast, "PtResultGrid#ptResultGrid > QWidget#qt_scrollarea_viewport", {}, "", "text colour below the ratio on what is painted behind it: the result cards' chips and counts, and the cards stay dark in the light scheme"},
     };
     return faults;
 }
