@@ -246,12 +246,19 @@ double contrastRatio(const QColor& a, const QColor& b) {
 std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, const QRectF& visible) {
     const QRect ring = box.adjusted(-3, -2, 3, 2).toAlignedRect() & visible.toAlignedRect() & image.rect();
     if (ring.width() < 4 || ring.height() < 4) return std::nullopt;
-    QHash<QRgb, int> counts;
+    // Near colours together (the edge of a rounded box is a shade off its fill); the colour of a group is the mean of
+    // its pixels, not the group's rounded key.
+    struct Group {
+        int count = 0;
+        int red = 0, green = 0, blue = 0;
+    };
+    QHash<QRgb, Group> counts;
     int total = 0;
     const auto add = [&](int x, int y) {
-        const QRgb px = image.pixel(x, y) | 0xFF000000u;
-        // Near colours together: the edge of a rounded box is a shade off its fill.
-        ++counts[px & 0xFFF8F8F8u];
+        const QRgb px = image.pixel(x, y);
+        Group& group = counts[px & 0xF8F8F8u];
+        ++group.count;
+        group.red += qRed(px), group.green += qGreen(px), group.blue += qBlue(px);
         ++total;
     };
     for (int x = ring.left(); x <= ring.right(); ++x) {
@@ -262,12 +269,12 @@ std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, c
         add(ring.left(), y);
         add(ring.right(), y);
     }
-    QRgb mode = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) most = it.value(), mode = it.key();
-    if (most * 10 < total * 6) return std::nullopt;
-    return QColor::fromRgb(mode);
+    Group mode;
+    for (const Group& group : std::as_const(counts))
+        if (group.count > mode.count) mode = group;
+    if (mode.count * 10 < total * 6) return std::nullopt;
+    const auto mean = [&](int sum) { return int(std::lround(double(sum) / mode.count)); };
+    return QColor(mean(mode.red), mean(mode.green), mean(mode.blue));
 }
 
 int channelDistance(const QColor& a, const QColor& b) {
