@@ -23,6 +23,21 @@ int pixelsNear(const QImage& image, const QRect& box, const QColor& color) {
     return n;
 }
 
+// The glyph's core in `box`: the pixel furthest from the box's corner, which is background.
+QColor inkIn(const QImage& image, const QRect& box) {
+    const QColor back = image.pixelColor(box.topLeft());
+    const auto apart = [&](const QColor& c) { return std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()); };
+    QColor ink = back;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (apart(image.pixelColor(x, y)) > apart(ink)) ink = image.pixelColor(x, y);
+    return ink;
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+}
+
 }  // namespace
 
 TEST(Button, LeadingIconWidensTheButtonAndIsDrawnBeforeTheLabel) {
@@ -49,10 +64,10 @@ TEST(IconButton, ATintCanBeSetAndTakenBack) {
     w.show();
     const QColor primary = w.theme().colors.primary;
     const QRect glyph(7, 7, 20, 20);
-    EXPECT_EQ(pixelsNear(button->grab().toImage(), glyph, primary), 0);
+    EXPECT_FALSE(near(inkIn(button->grab().toImage(), glyph), primary));
     button->setIconColor(primary);
     EXPECT_EQ(button->effectiveIconColor(), primary);
-    EXPECT_GT(pixelsNear(button->grab().toImage(), glyph, primary), 10);
+    EXPECT_TRUE(near(inkIn(button->grab().toImage(), glyph), primary));
     button->setIconColor(std::nullopt);
     EXPECT_EQ(button->effectiveIconColor(), w.theme().colors.onSurface);
 }

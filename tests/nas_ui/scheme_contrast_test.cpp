@@ -5,6 +5,8 @@
 #include "nas_ui/theme/nas_theme.h"
 #include "nas_ui/theme/style_spec.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,11 +42,16 @@ std::vector<TextPair> textPairsOf(const NasTheme& t, const NasStyleSpec& spec) {
     };
 }
 
-// Where the dark backdrop glows, text buttons and tags stand on it.
+// Where the backdrop glows, text buttons, tabs, tags and secondary text stand on it, in both brightnesses.
 std::vector<TextPair> backdropPairsOf(const NasTheme& t, const NasStyleSpec& spec) {
     std::vector<TextPair> pairs;
-    if (t.colors.isDark())
-        for (const QColor& peak : spec.background.glowPeaks()) pairs.push_back({"a text button on the backdrop's glow", t.colors.primary, peak});
+    for (const QColor& peak : spec.background.glowPeaks()) {
+        const QColor underPanel = compositeOver(spec.panelColor, peak);
+        pairs.push_back({"a text button on the backdrop's glow", t.colors.primary, peak});
+        pairs.push_back({"secondary text on the backdrop's glow", t.colors.onSurfaceVariant, peak});
+        pairs.push_back({"a text button on a see-through panel over the glow", t.colors.primary, underPanel});
+        pairs.push_back({"secondary text on a see-through panel over the glow", t.colors.onSurfaceVariant, underPanel});
+    }
     return pairs;
 }
 
@@ -74,6 +81,31 @@ TEST(SchemeContrast, SecondaryTextReadsOnTheDefaultBackdrop) {
         const NasTheme t = NasTheme::styled(brightness, std::nullopt, NasColorSchemes::defaultId(), "windows11", "aurora");
         for (const QColor& peak : nasStyleSpec(NasUiStyle::aurora, brightness, t.colors)->background.glowPeaks())
             EXPECT_GE(contrastRatio(t.colors.onSurfaceVariant, peak), 4.5) << peak.name().toStdString();
+    }
+}
+
+// The glows' peaks are as deep as the painted backdrop goes, where the glows meet as well: text made readable on them
+// reads on every pixel of it, at a window's sizes.
+TEST(SchemeContrast, TextReadsOnEveryPixelOfThePaintedBackdrop) {
+    for (const NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+        const NasTheme t = NasTheme::styled(brightness, std::nullopt, NasColorSchemes::defaultId(), "windows11", "aurora");
+        const NasBackdrop backdrop = nasStyleSpec(NasUiStyle::aurora, brightness, t.colors)->background;
+        for (const QSize size : {QSize(420, 800), QSize(700, 800), QSize(1600, 1000)}) {
+            QImage image(size, QImage::Format_RGB32);
+            QPainter painter(&image);
+            backdrop.paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+            painter.end();
+            double primaryLeast = 21, secondaryLeast = 21;
+            for (int y = 0; y < size.height(); y += 2)
+                for (int x = 0; x < size.width(); x += 2) {
+                    const QColor px = image.pixelColor(x, y);
+                    primaryLeast = std::min(primaryLeast, contrastRatio(t.colors.primary, px));
+                    secondaryLeast = std::min(secondaryLeast, contrastRatio(t.colors.onSurfaceVariant, px));
+                }
+            const std::string where = (brightness == NasBrightness::dark ? "dark " : "light ") + std::to_string(size.width());
+            EXPECT_GE(primaryLeast, 4.5) << where;
+            EXPECT_GE(secondaryLeast, 4.5) << where;
+        }
     }
 }
 

@@ -250,12 +250,19 @@ double contrastRatio(const QColor& a, const QColor& b) {
 std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, const QRectF& visible) {
     const QRect ring = box.adjusted(-3, -2, 3, 2).toAlignedRect() & visible.toAlignedRect() & image.rect();
     if (ring.width() < 4 || ring.height() < 4) return std::nullopt;
-    QHash<QRgb, int> counts;
+    // Near colours together (the edge of a rounded box is a shade off its fill); the colour of a group is the mean of
+    // its pixels, not the group's rounded key.
+    struct Group {
+        int count = 0;
+        int red = 0, green = 0, blue = 0;
+    };
+    QHash<QRgb, Group> counts;
     int total = 0;
     const auto add = [&](int x, int y) {
-        const QRgb px = image.pixel(x, y) | 0xFF000000u;
-        // Near colours together: the edge of a rounded box is a shade off its fill.
-        ++counts[px & 0xFFF8F8F8u];
+        const QRgb px = image.pixel(x, y);
+        Group& group = counts[px & 0xF8F8F8u];
+        ++group.count;
+        group.red += qRed(px), group.green += qGreen(px), group.blue += qBlue(px);
         ++total;
     };
     for (int x = ring.left(); x <= ring.right(); ++x) {
@@ -266,12 +273,12 @@ std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, c
         add(ring.left(), y);
         add(ring.right(), y);
     }
-    QRgb mode = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) most = it.value(), mode = it.key();
-    if (most * 10 < total * 6) return std::nullopt;
-    return QColor::fromRgb(mode);
+    Group mode;
+    for (const Group& group : std::as_const(counts))
+        if (group.count > mode.count) mode = group;
+    if (mode.count * 10 < total * 6) return std::nullopt;
+    const auto mean = [&](int sum) { return int(std::lround(double(sum) / mode.count)); };
+    return QColor(mean(mode.red), mean(mode.green), mean(mode.blue));
 }
 
 int channelDistance(const QColor& a, const QColor& b) {
@@ -291,7 +298,61 @@ bool inkShows(const QImage& image, const QRectF& box, const QColor& ink, const Q
     return false;
 }
 
-void checkContrast(const Placed& p, const QImage& image, std::vector<Finding>& out) {
+// Whether `above` is painted after `below`, so over it where they meet: a widget's children after it, and of two
+// siblings the later one (a raised widget is the last), for the widgets around them as for themselves.
+bool paintedOver(const QWidget* above, const QWidget* below) {
+    if (above == below || above->isAncestorOf(below)) return false;
+    if (below->isAncestorOf(above)) return true;
+    const QWidget* a = above;
+    while (!a->parentWidget()->isAncestorOf(below)) a = a->parentWidget();
+    const QWidget* b = below;
+    while (b->parentWidget() != a->parentWidget()) b = b->parentWidget();
+    const QObjectList& order = a->parentWidget()->children();
+    return order.indexOf(a) > order.indexOf(b);
+}
+
+// What the widgets painted over others (a snack, a floating bar) hide of them: a text that one of them covers is read
+// on that widget's colour in the grabbed window, which is not the text's background.
+class Overlays {
+public:
+    explicit Overlays(const std::vector<Placed>& placed) : placed_(placed) {}
+
+    // Whether a third or more of `box` (of `owner`'s text) is under what another widget paints over it.
+    bool hide(const Placed& owner, const QRectF& box) {
+        const QRect area = box.toAlignedRect();
+        if (area.isEmpty()) return false;
+        for (const Placed& other : placed_) {
+            const QRect shared = (other.visible & QRectF(area)).toAlignedRect() & area;
+            if (shared.isEmpty() || !paintedOver(other.widget, owner.widget)) continue;
+            const QImage& paint = paintOf(other.widget);
+            const QPoint origin = other.geometry.topLeft().toPoint();
+            int covered = 0;
+            for (int y = shared.top(); y <= shared.bottom(); ++y)
+                for (int x = shared.left(); x <= shared.right(); ++x)
+                    if (paint.valid(x - origin.x(), y - origin.y()) && qAlpha(paint.pixel(x - origin.x(), y - origin.y())) > 127) ++covered;
+            if (covered * 3 >= area.width() * area.height()) return true;
+        }
+        return false;
+    }
+
+private:
+    // The widget's own paint and its children's, on nothing.
+    const QImage& paintOf(QWidget* widget) {
+        auto it = paint_.find(widget);
+        if (it != paint_.end()) return *it;
+        QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        // A masked widget renders its mask's part, placed at the offset given: placed where it shows.
+        const QRegion shown = widget->mask().isEmpty() ? QRegion(widget->rect()) : widget->mask() & widget->rect();
+        widget->render(&image, shown.boundingRect().topLeft(), shown, QWidget::DrawChildren);
+        return *paint_.insert(widget, image);
+    }
+
+    const std::vector<Placed>& placed_;
+    QHash<QWidget*, QImage> paint_;
+};
+
+void checkContrast(const Placed& p, const QImage& image, Overlays& overlays, std::vector<Finding>& out) {
     if (!p.widget->isEnabled()) return;  // a control that cannot be used now is not held to it
     auto* field = qobject_cast<QLineEdit*>(p.widget);
     if (field && field->text().isEmpty()) return;  // the placeholder stands in for text to come
@@ -309,7 +370,7 @@ void checkContrast(const Placed& p, const QImage& image, std::vector<Finding>& o
         if (!inkShows(image, shown, ink, *back)) continue;
         const double ratio = contrastRatio(ink, *back);
         const double least = mark.large() ? 3.0 : 4.5;
-        if (ratio < least)
+        if (ratio < least && !overlays.hide(p, shown))
             out.push_back(finding(check::contrast, p.widget, mark.text,
                                   QStringLiteral("%1:1 (at least %2:1), %3 on %4").arg(ratio, 0, 'f', 2).arg(least).arg(ink.name(), back->name())));
     }
@@ -371,12 +432,13 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
     if (image.size() != top->size()) image = top->grab().toImage();
     const QRectF window(QPointF(0, 0), QSizeF(top->size()));
     std::vector<Finding> out;
+    Overlays overlays(placed);
     for (const Placed& p : placed) {
         checkOutside(p, window, out);
         checkCut(p, out);
         checkEllipsis(p, out);
         checkSmall(p, out);
-        checkContrast(p, image, out);
+        checkContrast(p, image, overlays, out);
         if (leftovers) checkLanguage(p, *leftovers, out);
     }
     checkOverlap(placed, out);

@@ -44,12 +44,18 @@ inline double contrastRatio(const QColor& a, const QColor& b) {
 
 // `ink` as it is when it reads on `background` at `ratio`, else stepped towards black (on a light background) or
 // white (on a dark one) until it does: a theme's accent colours are made for fills, not always for text.
-inline QColor readableOn(const QColor& ink, const QColor& background, double ratio = 4.5) {
-    const QColor end = contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+// `ink` stepped towards `end` (black or white) until it reads on `background` at `ratio`, or as far as `end`: text of
+// a scheme that must stay light on the dark scheme's glows (or dark on the light one's) whichever way they lean.
+inline QColor readableTowards(const QColor& ink, const QColor& background, const QColor& end, double ratio = 4.5) {
     QColor shown = ink;
     // Fine steps: a colour that just misses moves only as far as it must.
     for (int step = 1; step <= 100 && contrastRatio(shown, background) < ratio; ++step) shown = lerpColor(ink, end, step / 100.0);
     return shown;
+}
+
+inline QColor readableOn(const QColor& ink, const QColor& background, double ratio = 4.5) {
+    const QColor end = contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+    return readableTowards(ink, background, end, ratio);
 }
 
 }  // namespace nas::ui

@@ -1,6 +1,8 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/theme/style_spec.h"
 
+#include <QHash>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -38,6 +40,29 @@ QColor flatTint(const QColor& p, bool dark) { return withOpacity(p, dark ? 0.14 
 QColor micaBase(bool dark) { return argb(dark ? 0xFF1B1B1B : 0xFFF2F2F2); }
 QColor micaTint(const QColor& p, bool dark) { return withOpacity(p, dark ? 0.10 : 0.06); }
 
+// The deepest colour the painted backdrop reaches (the darkest on a light one, the lightest on a dark one), over
+// window shapes from tall to wide. Painted small: the glows scale with the window.
+QColor deepestPainted(const NasBackdrop& backdrop) {
+    static QHash<QString, QColor> known;
+    const QString key = QStringLiteral("%1/%2/%3").arg(int(backdrop.kind)).arg(backdrop.dark).arg(backdrop.primary.rgba());
+    if (auto it = known.constFind(key); it != known.constEnd()) return *it;
+    const QColor away = backdrop.dark ? QColor(Qt::black) : QColor(Qt::white);
+    QColor deepest = backdrop.dark ? QColor(Qt::black) : QColor(Qt::white);
+    for (const QSize shape : {QSize(50, 120), QSize(80, 120), QSize(120, 120), QSize(120, 80), QSize(160, 80), QSize(240, 80)}) {
+        QImage image(shape, QImage::Format_RGB32);
+        QPainter painter(&image);
+        backdrop.paint(painter, QRectF(QPointF(0, 0), QSizeF(shape)));
+        painter.end();
+        for (int y = 0; y < shape.height(); ++y)
+            for (int x = 0; x < shape.width(); ++x) {
+                const QColor px = image.pixelColor(x, y);
+                if (contrastRatio(px, away) > contrastRatio(deepest, away)) deepest = px;
+            }
+    }
+    known.insert(key, deepest);
+    return deepest;
+}
+
 }  // namespace
 
 std::vector<QColor> NasBackdrop::glowPeaks() const {
@@ -45,6 +70,8 @@ std::vector<QColor> NasBackdrop::glowPeaks() const {
     switch (kind) {
     case NasBackdropKind::aurora:
         for (const Glow& glow : auroraGlows(primary, dark)) peaks.push_back(compositeOver(glow.color, auroraBase(dark)));
+        // Where the glows meet they add up: deeper than each alone, by as much as the window's shape lets them meet.
+        peaks.push_back(deepestPainted(*this));
         break;
     case NasBackdropKind::flat: peaks.push_back(compositeOver(flatTint(primary, dark), flatBase(dark))); break;
     case NasBackdropKind::mica: peaks.push_back(compositeOver(micaTint(primary, dark), micaBase(dark))); break;

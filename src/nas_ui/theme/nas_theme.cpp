@@ -91,11 +91,18 @@ NasTheme NasTheme::styled(NasBrightness brightness, const std::optional<QString>
     const QColor divider = withOpacity(t.colors.onSurface, 0.08);
     const QColor solidPanel = compositeOver(spec->panelColor, spec->baseColor);
     // Primary as text reads on this style's panel and on its selection tint over a panel (the selected tab); and on
-    // the dark backdrop where it glows, since text buttons and tags stand on it (the light backdrop's glows are pale:
-    // there the surfaces decide).
+    // the backdrop where it glows, bare or under a see-through panel, since text buttons, tabs and tags stand there.
+    // Secondary text (group titles, hints) stands there as well.
+    std::vector<QColor> glowing;
+    for (const QColor& peak : spec->background.glowPeaks()) {
+        glowing.push_back(peak);
+        glowing.push_back(compositeOver(spec->panelColor, peak));
+    }
     std::vector<QColor> textBackgrounds = {solidPanel, compositeOver(spec->selectionColor, solidPanel)};
-    if (dark) std::ranges::copy(spec->background.glowPeaks(), std::back_inserter(textBackgrounds));
-    for (const QColor& background : textBackgrounds) t.colors.primary = readableOn(t.colors.primary, background);
+    std::ranges::copy(glowing, std::back_inserter(textBackgrounds));
+    const QColor away = dark ? QColor(Qt::white) : QColor(Qt::black);
+    for (const QColor& background : textBackgrounds) t.colors.primary = readableTowards(t.colors.primary, background, away);
+    for (const QColor& background : glowing) t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, background, away);
 
     t.colors.surfaceContainer = t.colors.surfaceContainerLow = solidPanel;
     t.colors.surfaceContainerHigh = t.colors.surfaceContainerHighest = solidPanel;

@@ -30,7 +30,8 @@ struct NasBackdrop {
     bool dark = false;
     QColor primary;
     void paint(QPainter& painter, const QRectF& area) const;
-    // The colours where its glows are strongest (opaque): text that stands on the backdrop reads on these.
+    // The colours where its glows are strongest (opaque), alone and where they meet: text that stands on the backdrop
+    // reads on these.
     std::vector<QColor> glowPeaks() const;
     bool operator==(const NasBackdrop&) const = default;
 };

@@ -13,6 +13,9 @@
 #include "nas_ui/inputs/nas_switch.h"
 #include "support/page_fixture.h"
 #include "support/painted_text.h"
+#include "support/text_contrast.h"
+#include "nas_ui/theme/style_scope.h"
+#include "nas_ui/theme/style_spec.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -212,6 +215,34 @@ TEST_F(PtTabTest, ResultCardActionsKeepTheirLabelAndKeepApartAtEveryWidth) {
         }
     }
     I18n::instance().reset();
+}
+
+// The seeder and leecher counts are read on the card in both schemes: none is drawn in a switched-off colour.
+TEST_F(PtTabTest, ResultCardCountsReadOnTheCardInBothSchemes) {
+    fake.server->on("POST /api/v1/pt/downloads/preview", previewAnswer(2, 0));
+    runTask(controller.runSearch(QString("quiet")));
+    PtResultGrid* grid = tab->results();
+    for (const ui::NasBrightness brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
+        const ui::NasTheme theme = ui::NasTheme::styled(brightness, std::nullopt, "shadBlue", "windows11", "aurora");
+        ui::NasStyleScope::install(window.get(), theme, ui::nasStyleSpec(ui::nasUiStyleFromId("aurora"), brightness, theme.colors));
+        spinFor(milliseconds(50));
+        const QImage shot = grid->viewport()->grab().toImage();
+        for (int row = 0; row < 2; ++row) {
+            const Json& result = controller.ptResults()[size_t(row)];
+            const QRect card = grid->cardRect(row);
+            const QRect line = PtResultCard::actionLine(grid, card, result).download;
+            QFont font = grid->font();
+            font.setPointSizeF(9);
+            int x = card.left() + 12;
+            for (const char* count : {"seeders", "leechers"}) {
+                font.setWeight(QString(count) == "seeders" ? QFont::DemiBold : QFont::Normal);
+                const int width = 15 + QFontMetrics(font).horizontalAdvance(QString::number(PtResultCard::countOf(result, count)));
+                EXPECT_GE(inkContrastIn(shot, QRect(x + 15, line.top(), width - 15, line.height())), 4.5)
+                    << (brightness == ui::NasBrightness::dark ? "dark" : "light") << " row " << row << " " << count;
+                x += width + 10;
+            }
+        }
+    }
 }
 
 TEST_F(PtTabTest, ResultCardDownloadsOnceAndOpensOnlyWebLinks) {

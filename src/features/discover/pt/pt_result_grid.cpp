@@ -123,7 +123,11 @@ void PtResultCard::paint(QPainter& p, const QModelIndex& index, const ui::NasTil
     const QRect download = actions.download;
     const qint64 seeders = countOf(row, "seeders"), leechers = countOf(row, "leechers");
     const QColor disabled = ui::withOpacity(c.onSurface, 0.38);
-    const QColor seedColor = seeders >= 1 ? QColor::fromRgba(kSeededGreen) : disabled;
+    // The counts are read, not switched off: secondary text, and a seeded count in green as dark (or light) as it
+    // must be to read on the card.
+    const QColor cardColor = c.surfaceContainerHighestOrSurface();
+    const QColor countColor = c.onSurfaceVariantOrOnSurface();
+    const QColor seedColor = seeders >= 1 ? ui::readableOn(QColor::fromRgba(kSeededGreen), cardColor) : countColor;
     const int midY = download.center().y();
     int ax = inner.left();
     const auto countAt = [&](ui::NasIcon icon, qint64 count, const QColor& color, bool bold) {
@@ -135,7 +139,7 @@ void PtResultCard::paint(QPainter& p, const QModelIndex& index, const ui::NasTil
         ax += width;
     };
     countAt(ui::NasIcon::arrowUpward, seeders, seedColor, true);
-    countAt(ui::NasIcon::arrowDownward, leechers, disabled, false);
+    countAt(ui::NasIcon::arrowDownward, leechers, countColor, false);
     if (!rowText(row, "detail_url").isEmpty() && !actions.link.isEmpty()) {
         const QRect link = actions.link;
         ui::paintIcon(p, ui::NasIcon::openInNew, QRectF(link.center() - QPointF(8.5, 8.5), QSizeF(17, 17)), c.onSurfaceVariantOrOnSurface());
