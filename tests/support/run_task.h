@@ -2,6 +2,7 @@
 
 #include "nas_core/api/errors.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <qcoro/qcorotask.h>
@@ -17,9 +18,25 @@ namespace nas::test {
 inline QCoro::Task<QString> constantUrl(QString url) { co_return url; }
 inline QCoro::Task<bool> answer(bool value) { co_return value; }
 
-// Runs a task to completion on the event loop. Fails the test (throws) when it takes longer than `limit`.
+// How many times longer than written a test's waits may last: a whole number from NAS_TEST_WAIT_SCALE, 1 when it is
+// unset or not a positive number. The sanitizer preset sets it, since its unoptimised, instrumented code runs several
+// times slower; elsewhere the waits stay as written.
+inline int waitScaleOf(const QByteArray& text) {
+    bool ok = false;
+    const int scale = text.trimmed().toInt(&ok);
+    return ok && scale > 0 ? scale : 1;
+}
+
+inline std::chrono::milliseconds scaledWait(std::chrono::milliseconds limit) {
+    static const int scale = waitScaleOf(qgetenv("NAS_TEST_WAIT_SCALE"));
+    return limit * scale;
+}
+
+// Runs a task to completion on the event loop. Fails the test (throws) when it takes longer than `limit` (scaled as
+// above).
 template <class T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    limit = scaledWait(limit);
     std::optional<T> value;
     std::exception_ptr error;
     bool done = false;
@@ -62,9 +79,10 @@ inline void spinFor(std::chrono::milliseconds duration) {
 // in the next test when its answer arrives. Fixtures call it in their tear-down, while what such pages use is there.
 inline void runPendingDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// Runs the event loop until `condition` holds or `limit` passes; returns whether it holds.
+// Runs the event loop until `condition` holds or `limit` (scaled as above) passes; returns whether it holds.
 template <class F>
 bool spinUntil(F condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    limit = scaledWait(limit);
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
