@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -33,30 +34,36 @@ inline std::chrono::milliseconds scaledWait(std::chrono::milliseconds limit) {
 }
 
 // Runs a task to completion on the event loop. Fails the test (throws) when it takes longer than `limit` (scaled as
-// above).
+// above). A task that timed out may still finish later (say, when the test's tear-down closes the dialog it waits
+// on): what it leaves is kept in a state that its coroutine owns too, never in this call's frame, which is gone then.
 template <class T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     limit = scaledWait(limit);
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    auto wrapper = [&](QCoro::Task<T> t) -> QCoro::Task<void> {
-        try {
-            value.emplace(co_await std::move(t));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
+    struct State {
+        std::optional<T> value;
+        std::exception_ptr error;
+        bool done = false;
     };
-    auto running = wrapper(std::move(task));
+    const auto state = std::make_shared<State>();
+    // No captures: a coroutine lambda's captures live in the lambda object, which ends with this call; the
+    // parameters are copied into the coroutine's own frame.
+    auto wrapper = [](QCoro::Task<T> t, std::shared_ptr<State> into) -> QCoro::Task<void> {
+        try {
+            into->value.emplace(co_await std::move(t));
+        } catch (...) {
+            into->error = std::current_exception();
+        }
+        into->done = true;
+    };
+    auto running = wrapper(std::move(task), state);
     QElapsedTimer clock;
     clock.start();
-    while (!done) {
+    while (!state->done) {
         if (clock.elapsed() > limit.count()) throw std::runtime_error("task did not finish in time");
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
-    if (error) std::rethrow_exception(error);
-    return std::move(*value);
+    if (state->error) std::rethrow_exception(state->error);
+    return std::move(*state->value);
 }
 
 inline void runTask(QCoro::Task<void> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
