@@ -2,12 +2,14 @@
 
 #include "nas_core/api/errors.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -17,29 +19,51 @@ namespace nas::test {
 inline QCoro::Task<QString> constantUrl(QString url) { co_return url; }
 inline QCoro::Task<bool> answer(bool value) { co_return value; }
 
-// Runs a task to completion on the event loop. Fails the test (throws) when it takes longer than `limit`.
+// How many times longer than written a test's waits may last: a whole number from NAS_TEST_WAIT_SCALE, 1 when it is
+// unset or not a positive number. The sanitizer preset sets it, since its unoptimised, instrumented code runs several
+// times slower; elsewhere the waits stay as written.
+inline int waitScaleOf(const QByteArray& text) {
+    bool ok = false;
+    const int scale = text.trimmed().toInt(&ok);
+    return ok && scale > 0 ? scale : 1;
+}
+
+inline std::chrono::milliseconds scaledWait(std::chrono::milliseconds limit) {
+    static const int scale = waitScaleOf(qgetenv("NAS_TEST_WAIT_SCALE"));
+    return limit * scale;
+}
+
+// Runs a task to completion on the event loop. Fails the test (throws) when it takes longer than `limit` (scaled as
+// above). A task that timed out may still finish later (say, when the test's tear-down closes the dialog it waits
+// on): what it leaves is kept in a state that its coroutine owns too, never in this call's frame, which is gone then.
 template <class T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    auto wrapper = [&](QCoro::Task<T> t) -> QCoro::Task<void> {
-        try {
-            value.emplace(co_await std::move(t));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
+    limit = scaledWait(limit);
+    struct State {
+        std::optional<T> value;
+        std::exception_ptr error;
+        bool done = false;
     };
-    auto running = wrapper(std::move(task));
+    const auto state = std::make_shared<State>();
+    // No captures: a coroutine lambda's captures live in the lambda object, which ends with this call; the
+    // parameters are copied into the coroutine's own frame.
+    auto wrapper = [](QCoro::Task<T> t, std::shared_ptr<State> into) -> QCoro::Task<void> {
+        try {
+            into->value.emplace(co_await std::move(t));
+        } catch (...) {
+            into->error = std::current_exception();
+        }
+        into->done = true;
+    };
+    auto running = wrapper(std::move(task), state);
     QElapsedTimer clock;
     clock.start();
-    while (!done) {
+    while (!state->done) {
         if (clock.elapsed() > limit.count()) throw std::runtime_error("task did not finish in time");
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
-    if (error) std::rethrow_exception(error);
-    return std::move(*value);
+    if (state->error) std::rethrow_exception(state->error);
+    return std::move(*state->value);
 }
 
 inline void runTask(QCoro::Task<void> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
@@ -62,9 +86,10 @@ inline void spinFor(std::chrono::milliseconds duration) {
 // in the next test when its answer arrives. Fixtures call it in their tear-down, while what such pages use is there.
 inline void runPendingDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// Runs the event loop until `condition` holds or `limit` passes; returns whether it holds.
+// Runs the event loop until `condition` holds or `limit` (scaled as above) passes; returns whether it holds.
 template <class F>
 bool spinUntil(F condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    limit = scaledWait(limit);
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {

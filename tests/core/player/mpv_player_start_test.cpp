@@ -63,7 +63,7 @@ TEST_F(MpvPlayerStartTest, ClosingWhileTheEngineStartsLeavesNothingBehind) {
         player.reset();
         ASSERT_TRUE(waitFor([&] { return done; })) << wait.count();
         EXPECT_TRUE(replaced) << wait.count();
-        EXPECT_TRUE(waitForMpvHandlesDestroyed(kPlayerWait)) << wait.count();
+        EXPECT_TRUE(waitForMpvHandlesDestroyed(scaledWait(kPlayerWait))) << wait.count();
         EXPECT_EQ(liveMpvHandles(), before) << wait.count();
     }
 }

@@ -79,7 +79,7 @@ protected:
         kept.update();
         spinFor(std::chrono::milliseconds(100));
         // Every engine is gone, its render context freed first.
-        EXPECT_TRUE(waitForMpvHandlesDestroyed(std::chrono::seconds(20)));
+        EXPECT_TRUE(waitForMpvHandlesDestroyed(scaledWait(std::chrono::seconds(20))));
     }
 
     // The engine's "libmpv" output fails a file opened before it has a render context: a file opened before the

@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         players.clear();
         // Every engine is gone in the end, none is left behind on its closing thread.
-        EXPECT_TRUE(waitForMpvHandlesDestroyed(kPlayerWait));
+        EXPECT_TRUE(waitForMpvHandlesDestroyed(scaledWait(kPlayerWait)));
     }
 
     MpvPlayerOptions quietOptions(bool video = true) {

@@ -91,16 +91,14 @@ protected:
         button->click();
         spinFor(20ms);
     }
+    ui::NasSnackHost* snackHost() { return ui::NasSnackHost::of(window.get()->findChild<QWidget*>()); }
     QString snack() {
-        ui::NasSnackHost* host = ui::NasSnackHost::of(window.get()->findChild<QWidget*>());
+        ui::NasSnackHost* host = snackHost();
         return host ? host->currentText() : QString();
     }
     // Waits for a snack with this text (one may be queued behind another).
     bool waitSnack(const QString& text) {
-        return spinUntil([&] {
-            ui::NasSnackHost* host = ui::NasSnackHost::of(window.get()->findChild<QWidget*>());
-            return host && host->currentText() == text;
-        });
+        return spinUntil([&] { return snack() == text; });
     }
     ui::NasConfirmDialog* confirmDialog() {
         for (auto* d : window->findChildren<ui::NasConfirmDialog*>())

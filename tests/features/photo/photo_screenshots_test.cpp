@@ -128,7 +128,7 @@ TEST_F(PhotoScreenshots, VideoPageUnderOpenGL) {
         shoot(QStringLiteral("photo_video_page_%1").arg(QLatin1String(theme)));
         window.reset();
     }
-    EXPECT_TRUE(waitForMpvHandlesDestroyed(30s));
+    EXPECT_TRUE(waitForMpvHandlesDestroyed(scaledWait(30s)));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override {
         PhotoPageTest::TearDown();
-        EXPECT_TRUE(waitForMpvHandlesDestroyed(kPlayerWait));
+        EXPECT_TRUE(waitForMpvHandlesDestroyed(scaledWait(kPlayerWait)));
     }
 
     QString videoUrl() {

@@ -43,7 +43,7 @@ protected:
 
     void TearDown() override {
         window.reset();
-        EXPECT_TRUE(waitForMpvHandlesDestroyed(kPlayWait));
+        EXPECT_TRUE(waitForMpvHandlesDestroyed(scaledWait(kPlayWait)));
         SignedInPageTest::TearDown();
     }
 

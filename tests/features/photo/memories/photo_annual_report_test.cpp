@@ -203,13 +203,17 @@ TEST_F(PhotoAnnualReportTest, SavesTheReportAsAPngTwiceItsSizeOncePerPress) {
     }
     EXPECT_EQ(text(report, "annualTitle"), QStringLiteral("2025 in review")) << "the year bar is outside the image and stays";
 
-    // A cancelled dialog writes nothing and says nothing.
+    // A cancelled dialog writes nothing and says nothing. The saved snack is dismissed first: it ends on its own
+    // timer, so comparing with it would pass or fail by how long the checks above took.
+    ui::NasSnackHost* snacks = snackHost();
+    ASSERT_TRUE(snacks);
+    snacks->dismissCurrent();
+    ASSERT_FALSE(snacks->isShowing());
     dialogs->saveAnswers.push_back(std::nullopt);
-    const QString before = snack();
     runTask(report->_export());
     EXPECT_EQ(dialogs->saveRequests.size(), 2u);
-    // Nothing new is said: the earlier snack is still up, or it has run its time while the image was checked.
-    EXPECT_TRUE(snack() == before || snack().isEmpty()) << snack().toStdString();
+    EXPECT_FALSE(snacks->isShowing()) << snack().toStdString();
+    EXPECT_EQ(snacks->queued(), 0u);
     EXPECT_FALSE(report->exporting());
     EXPECT_TRUE(report->findChild<QAbstractButton*>("annualSave")->isEnabled());
 }
