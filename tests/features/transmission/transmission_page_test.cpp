@@ -390,7 +390,8 @@ TEST_F(TransmissionPageTest, RefreshesOnlyWhileShown) {
     ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") >= 3; }));
 
     stack->setCurrentWidget(other);
-    spinFor(100ms);  // a listing under way answers
+    // A listing under way answers (and so has reached the server).
+    ASSERT_TRUE(spinUntil([&] { return page->listingsInFlight() == 0; }));
     const int hidden = requestsTo("/api/v1/pt/torrents");
     spinFor(400ms);  // ten ticks' worth
     EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), hidden);
