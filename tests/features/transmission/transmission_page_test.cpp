@@ -371,9 +371,10 @@ TEST_F(TransmissionPageTest, PullingAtTheTopListsAgain) {
 
 TEST_F(TransmissionPageTest, RefreshesOnItsIntervalUntilItIsGone) {
     open(120ms);
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") >= 4; }, 3s));
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") >= 4; }));
+    // Gone between listings, so that every listing it asked for has reached the server.
+    ASSERT_TRUE(spinUntil([&] { return page->listingsInFlight() == 0; }));
     window.reset();
-    spinFor(100ms);
     const int after = requestsTo("/api/v1/pt/torrents");
     spinFor(400ms);
     EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), after);
