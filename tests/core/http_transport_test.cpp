@@ -184,12 +184,13 @@ TEST_F(HttpTransportTest, ReplacingTheClientNeverAbortsRequestsUnderWay) {
 TEST_F(HttpTransportTest, CallbackSeesEveryResponseOnceButNoTransportFailure) {
     int seen = 0;
     qint64 lastStatus = 0;
-    auto decorated = std::make_shared<CallbackTransport>(HttpTransport::create(300ms), [&](const ApiResponse& r) {
+    // A limit that a busy machine's answers stay well within, and a stall far beyond it.
+    auto decorated = std::make_shared<CallbackTransport>(HttpTransport::create(2s), [&](const ApiResponse& r) {
         ++seen;
         lastStatus = r.status();
     });
     server.addKnob({.pathRegex = "/err", .status = 500, .body = "{\"code\":\"X\"}"});
-    server.addKnob({.pathRegex = "/stall", .stallHeadMs = 2000});
+    server.addKnob({.pathRegex = "/stall", .stallHeadMs = 60000});
     EXPECT_EQ(runTask(decorated->send("GET", url("/err"), {})).status(), 500);
     EXPECT_EQ(runTask(decorated->send("GET", url("/api/v1/tasks"), {})).status(), 401);
     EXPECT_EQ(seen, 2);

@@ -238,7 +238,9 @@ TEST_F(ImageLoaderTest, BoundedConcurrencySharedJobsAndCancellation) {
     tickets[0].reset();
     EXPECT_EQ(loader->cancelled(), 2);
     EXPECT_EQ(loader->queued(), 1);
-    ASSERT_TRUE(nas::test::spinUntil([&] { return loader->running() == 0 && loader->queued() == 0; }, 5s));
+    ASSERT_TRUE(nas::test::spinUntil([&] { return loader->running() == 0 && loader->queued() == 0; }));
+    // The images are made ready off the loader's own count.
+    nas::test::spinUntil([&] { return delivered >= 2; });
     nas::test::spinFor(100ms);
     EXPECT_EQ(delivered, 2);  // width 11 (the remaining view) and width 13
     EXPECT_LE(loader->networkRequests(), 3);

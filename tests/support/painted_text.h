@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QPaintDevice>
@@ -80,13 +81,19 @@ inline QStringList shownTexts(QWidget* window) {
     return texts;
 }
 
-// The texts `widget` paints cut short, ending in an ellipsis.
+// The texts `widget` paints cut short, ending in an ellipsis. A label or button that paints the whole of its own text
+// is not cut, even when that text holds an ellipsis of its own ("Loading…").
 inline QStringList cutTexts(QWidget* widget) {
     PaintedTextRecorder recorder(widget->size());
     widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    QStringList whole;
+    for (QWidget* w : widget->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w)) whole << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) whole << button->text();
+    }
     QStringList cut;
     for (const QString& text : recorder.texts())
-        if (text.contains(QChar(0x2026))) cut << text;
+        if (text.contains(QChar(0x2026)) && !whole.contains(text)) cut << text;
     return cut;
 }
 

@@ -80,6 +80,8 @@ public:
     // Server log.
     const std::optional<SystemLogsResponse>& logs() const { return _logs; }
     bool logsLoading() const { return _logsLoading; }
+    // Loads of the log still waiting for their answer, superseded ones included.
+    int logsInFlight() const { return _logsInFlight; }
     std::optional<QString> logsError() const { return _logsError.text(); }
     bool logsAuto() const { return _logsAuto; }
     bool logsTimerRunning() const { return _logsTimer != nullptr; }

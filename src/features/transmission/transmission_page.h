@@ -37,6 +37,8 @@ public:
                               ui::NasImageLoader* posters = nullptr, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
+    // Listings still waiting for their answer, overtaken ones included.
+    int listingsInFlight() const { return _listingsInFlight; }
     QString error() const { return *_error; }
     const QString& modeLabel() const { return _modeLabel; }
     bool daemonOk() const { return _listing.ok; }

@@ -3,6 +3,7 @@
 #include "features/feature_pages.h"
 #include "nas_core/app_nav_spec.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_states.h"
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
@@ -59,6 +60,13 @@ TEST_F(NarrowWindowTest, EveryAppShownWideLetsTheWindowReachTheNarrowLayoutInBot
     EXPECT_LT(window->minimumSizeHint().width(), AppShell::kWideFrom);
 }
 
+// Whether `window` shows a loading view.
+bool showsLoading(QWidget* window) {
+    for (auto* loading : window->findChildren<ui::NasLoading*>())
+        if (loading->isVisible()) return true;
+    return false;
+}
+
 // Media apps show the server's titles on cards of a fixed size, where a long title ends in an ellipsis by design.
 const QStringList kCardTitlesMayBeCut = {"photo", "video", "music"};
 
@@ -75,6 +83,8 @@ TEST_F(NarrowWindowTest, NoTextIsCutInANarrowOrWideEnglishWindow) {
             if (kCardTitlesMayBeCut.contains(app)) continue;
             shell->open(app);
             spinFor(300ms);
+            // Checks the page as loaded where it loads in time (a page still loading is checked as it is).
+            spinUntil([&] { return !showsLoading(window); }, 5s);
             for (const QString& text : test::cutTexts(window)) ADD_FAILURE() << width << " px, " << app.toStdString() << ": " << text.toStdString();
         }
     }

@@ -43,11 +43,12 @@ protected:
 
 TEST_F(MusicHttpTest, AStallIsAConnectionErrorAndACancelIsACancel) {
     LiteHttpClient client;
-    client.setTimeouts(std::chrono::milliseconds(200), std::chrono::milliseconds(200));
-    server.addKnob({.pathRegex = "/stall-head", .stallHeadMs = 3000});
+    // Limits that a busy machine's answers stay well within, and stalls far beyond them.
+    client.setTimeouts(std::chrono::seconds(2), std::chrono::seconds(2));
+    server.addKnob({.pathRegex = "/stall-head", .stallHeadMs = 60000});
     EXPECT_EQ(errorOf(client.get(url("/stall-head"))), LiteHttpErrorType::connectionError);
 
-    server.addKnob({.pathRegex = "/stall-body", .stallBodyMs = 3000});
+    server.addKnob({.pathRegex = "/stall-body", .stallBodyMs = 60000});
     const auto response = runTask(client.get(url("/stall-body")));
     EXPECT_EQ(response.statusCode, 200);
     EXPECT_EQ(errorOf(readAll(response)), LiteHttpErrorType::connectionError);

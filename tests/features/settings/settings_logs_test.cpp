@@ -24,6 +24,11 @@ protected:
         settle();
     }
     bool enabled(const QString& name) { return find<QAbstractButton>(name)->isEnabled(); }
+    // The number of loads of the log once every load started so far has its answer (so the server has them all).
+    int logCountOnceAnswered() {
+        EXPECT_TRUE(spinUntil([&] { return page->logsInFlight() == 0; }));
+        return logCount();
+    }
 };
 
 TEST_F(SettingsLogsTest, PagesFiltersAndPageSizes) {
@@ -122,8 +127,7 @@ TEST_F(SettingsLogsTest, AutoRefreshFollowsTheFirstPageWhileTheSectionIsShown) {
     settle();
     page->goLogPage(1);
     settle();
-    spinFor(60ms);
-    const int onPageTwo = logCount();
+    const int onPageTwo = logCountOnceAnswered();
     spinFor(250ms);
     EXPECT_EQ(logCount(), onPageTwo);
     page->goLogPage(0);
@@ -132,8 +136,7 @@ TEST_F(SettingsLogsTest, AutoRefreshFollowsTheFirstPageWhileTheSectionIsShown) {
     // Another section stops the timer; coming back loads at once and starts it again.
     page->selectTab("other");
     EXPECT_FALSE(page->logsTimerRunning());
-    spinFor(60ms);
-    const int away = logCount();
+    const int away = logCountOnceAnswered();
     spinFor(250ms);
     EXPECT_EQ(logCount(), away);
     EXPECT_TRUE(page->logsAuto()) << "the switch keeps its value";
@@ -145,8 +148,7 @@ TEST_F(SettingsLogsTest, AutoRefreshFollowsTheFirstPageWhileTheSectionIsShown) {
     // Turning it off stops the ticks.
     settle();
     page->setLogsAuto(false);
-    spinFor(60ms);
-    const int off = logCount();
+    const int off = logCountOnceAnswered();
     spinFor(250ms);
     EXPECT_EQ(logCount(), off);
 }

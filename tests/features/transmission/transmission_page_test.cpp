@@ -371,9 +371,10 @@ TEST_F(TransmissionPageTest, PullingAtTheTopListsAgain) {
 
 TEST_F(TransmissionPageTest, RefreshesOnItsIntervalUntilItIsGone) {
     open(120ms);
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") >= 4; }, 3s));
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") >= 4; }));
+    // Gone between listings, so that every listing it asked for has reached the server.
+    ASSERT_TRUE(spinUntil([&] { return page->listingsInFlight() == 0; }));
     window.reset();
-    spinFor(100ms);
     const int after = requestsTo("/api/v1/pt/torrents");
     spinFor(400ms);
     EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), after);
@@ -390,7 +391,8 @@ TEST_F(TransmissionPageTest, RefreshesOnlyWhileShown) {
     ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/pt/torrents") >= 3; }));
 
     stack->setCurrentWidget(other);
-    spinFor(100ms);  // a listing under way answers
+    // A listing under way answers (and so has reached the server).
+    ASSERT_TRUE(spinUntil([&] { return page->listingsInFlight() == 0; }));
     const int hidden = requestsTo("/api/v1/pt/torrents");
     spinFor(400ms);  // ten ticks' worth
     EXPECT_EQ(requestsTo("/api/v1/pt/torrents"), hidden);

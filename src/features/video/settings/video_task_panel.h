@@ -39,6 +39,8 @@ public:
     const std::vector<VideoTask>& tasks() const { return _tasks; }
     const std::optional<Json>& stats() const { return _stats; }
     bool recounting() const { return _recounting; }
+    // Whether a load of the tasks (with any round asked for meanwhile) is under way.
+    bool tasksLoading() const { return _tasksInFlight; }
     ui::NasPollTimer* poll() const { return _poll; }
     void setRecountWait(std::chrono::milliseconds wait) { _recountWait = wait; }
 

@@ -113,8 +113,9 @@ TEST_F(PhotoAiSettingsTest, TheMasterSwitchSendsTheFourBaseModulesAndScansOnlyWh
 
     find<ui::NasSwitch>(page, "masterSwitch")->click();
     ASSERT_TRUE(spinUntil([&] { return !find<ui::NasSwitch>(page, "masterSwitch")->isChecked(); }));
-    spinFor(100ms);
-    EXPECT_EQ(lastBody(kConfigPath), (Json{{"faceEnabled", false}, {"placeEnabled", false}, {"activityEnabled", false}, {"ocrEnabled", false}}));
+    // The switch turns at once; the configuration reaches the server when its request does.
+    const Json off = {{"faceEnabled", false}, {"placeEnabled", false}, {"activityEnabled", false}, {"ocrEnabled", false}};
+    EXPECT_TRUE(spinUntil([&] { return lastBody(kConfigPath) == off; })) << lastBody(kConfigPath).dump();
     EXPECT_EQ(requestsTo("/api/v1/photo/ai/scan"), 2);
 }
 

@@ -72,7 +72,9 @@ TEST_F(SmartMergesTest, TheThresholdComesFromTheSettingsAndAChipStoresIt) {
     QPointer<QDialog> firstGuard(first);
     first->findChild<QAbstractButton*>("mergeSim:0.85")->click();
     ASSERT_TRUE(spinUntil([&] { return !firstGuard || !firstGuard->isVisible(); }));
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/faces/merge-candidates") == 6; }));
+    // Five from the cases above, the first dialog's, and the one the chip asks again with.
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/faces/merge-candidates") == 7; }))
+        << requestsTo("/api/v1/photo/faces/merge-candidates");
     EXPECT_EQ(settings.store.getString("photo.face.mergeSim"), "0.85");
     ui::NasTitledDialog* second = dialogNamed("mergeCandidates");
     ASSERT_TRUE(second);
@@ -80,7 +82,8 @@ TEST_F(SmartMergesTest, TheThresholdComesFromTheSettingsAndAChipStoresIt) {
     EXPECT_EQ(selectedChips(second), QStringList{"mergeSim:0.85"});
     // The current chip asks again all the same.
     second->findChild<QAbstractButton*>("mergeSim:0.85")->click();
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/faces/merge-candidates") == 7; }));
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/v1/photo/faces/merge-candidates") == 8; }))
+        << requestsTo("/api/v1/photo/faces/merge-candidates");
     ASSERT_TRUE(dialogNamed("mergeCandidates"));
     dialogNamed("mergeCandidates")->reject();
     runTask(std::move(task));

@@ -221,7 +221,8 @@ TEST_F(VideoAppSettingsPageTest, ThePollKeepsOneRequestInFlightAndStopsWhileHidd
     EXPECT_LE(polled, 6u) << "a tick while a poll runs is skipped";
 
     window->hide();
-    spinFor(std::chrono::milliseconds(400));  // a poll under way finishes
+    // A load under way finishes, with the round a skipped tick asked for (so every request has reached the server).
+    ASSERT_TRUE(spinUntil([&] { return !page->panel()->poll()->isPolling() && !page->panel()->tasksLoading(); }));
     const size_t hidden = requestsTo("/api/v1/tasks").size();
     spinFor(std::chrono::milliseconds(700));
     EXPECT_EQ(requestsTo("/api/v1/tasks").size(), hidden) << "no polling while the page is not shown";

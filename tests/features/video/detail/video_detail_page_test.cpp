@@ -26,8 +26,9 @@ TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAn
     for (size_t i = 1; i < episodes.size(); ++i)
         EXPECT_LE(std::pair(episodes[i - 1].season.value_or(0), episodes[i - 1].episode.value_or(0)),
                   std::pair(episodes[i].season.value_or(0), episodes[i].episode.value_or(0)));
-    auto* current = page->findChild<QAbstractButton*>(QStringLiteral("videoEpisode:e2"));
-    ASSERT_NE(current, nullptr);
+    // The page draws its loaders' answers together on a later turn.
+    QAbstractButton* current = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (current = page->findChild<QAbstractButton*>(QStringLiteral("videoEpisode:e2"))) != nullptr; }));
     EXPECT_TRUE(current->isChecked()) << "the page's own episode is marked";
     EXPECT_FALSE(current->isEnabled()) << "and cannot be opened again";
     auto* first = page->findChild<QAbstractButton*>(QStringLiteral("videoEpisode:e1"));
@@ -38,7 +39,7 @@ TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAn
     const QString director = shown.directors.at(0);
     ASSERT_TRUE(page->actorInfo().contains(director));
     EXPECT_EQ(page->actorInfo().value(director).value("heightCm", 0), 160 + director.toUtf8().size());
-    EXPECT_NE(page->findChild<ui::NasCard*>("videoPerson:director:" + director), nullptr);
+    EXPECT_TRUE(spinUntil([&] { return page->findChild<ui::NasCard*>("videoPerson:director:" + director) != nullptr; }));
 }
 
 TEST_F(VideoDetailPageTest, InANarrowWindowTheScoreShowsWholeUnderTheTitleClearOfThePageActionsAndThePageFits) {
