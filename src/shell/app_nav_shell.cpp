@@ -78,8 +78,7 @@ QString AppNavShell::key() const {
 bool AppNavShell::compact() const { return isCompactWidth(this); }
 
 bool AppNavShell::railForRoom() const {
-    constexpr int kLabelledNavWidth = 128 + 1;  // the labelled column's least width and the divider
-    return width() < kLabelledNavWidth + kLeastPageRoom;
+    return width() < kLabelledNavWidth + 1 + kLeastPageRoom;  // the column, its divider and the page
 }
 
 bool AppNavShell::collapsed() {
@@ -271,7 +270,7 @@ QWidget* AppNavShell::buildWideBody() {
     params.selectedId = key();
     params.onSelect = [this](const QString& id) { select(id); };
     const bool rail = collapsed() || _builtRail;
-    params.width = rail ? 56 : 128;
+    params.width = rail ? kRailNavWidth : kLabelledNavWidth;
     params.fitLabels = true;
     params.collapsed = rail;
     params.title = title();

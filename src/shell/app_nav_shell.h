@@ -43,6 +43,9 @@ public:
     // The room a page is laid out for at the least (the narrow layout's phone width): beside the labelled
     // navigation a page gets less than this, the navigation shows as its rail of icons.
     static constexpr int kLeastPageRoom = 420;
+    // Widths of the area's own navigation column: labelled, and as its rail of icons.
+    static constexpr int kLabelledNavWidth = 128;
+    static constexpr int kRailNavWidth = 56;
 
     explicit AppNavShell(Params params, QWidget* parent = nullptr);
     ~AppNavShell() override;

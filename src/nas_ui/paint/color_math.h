@@ -42,8 +42,6 @@ inline double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// `ink` as it is when it reads on `background` at `ratio`, else stepped towards black (on a light background) or
-// white (on a dark one) until it does: a theme's accent colours are made for fills, not always for text.
 // `ink` stepped towards `end` (black or white) until it reads on `background` at `ratio`, or as far as `end`: text of
 // a scheme that must stay light on the dark scheme's glows (or dark on the light one's) whichever way they lean.
 inline QColor readableTowards(const QColor& ink, const QColor& background, const QColor& end, double ratio = 4.5) {
@@ -53,6 +51,8 @@ inline QColor readableTowards(const QColor& ink, const QColor& background, const
     return shown;
 }
 
+// `ink` as it is when it reads on `background` at `ratio`, else stepped towards black (on a light background) or
+// white (on a dark one) until it does: a theme's accent colours are made for fills, not always for text.
 inline QColor readableOn(const QColor& ink, const QColor& background, double ratio = 4.5) {
     const QColor end = contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
     return readableTowards(ink, background, end, ratio);

@@ -48,6 +48,7 @@ QColor deepestPainted(const NasBackdrop& backdrop) {
     if (auto it = known.constFind(key); it != known.constEnd()) return *it;
     const QColor away = backdrop.dark ? QColor(Qt::black) : QColor(Qt::white);
     QColor deepest = backdrop.dark ? QColor(Qt::black) : QColor(Qt::white);
+    double deepestRatio = contrastRatio(deepest, away);
     for (const QSize shape : {QSize(50, 120), QSize(80, 120), QSize(120, 120), QSize(120, 80), QSize(160, 80), QSize(240, 80)}) {
         QImage image(shape, QImage::Format_RGB32);
         QPainter painter(&image);
@@ -56,7 +57,10 @@ QColor deepestPainted(const NasBackdrop& backdrop) {
         for (int y = 0; y < shape.height(); ++y)
             for (int x = 0; x < shape.width(); ++x) {
                 const QColor px = image.pixelColor(x, y);
-                if (contrastRatio(px, away) > contrastRatio(deepest, away)) deepest = px;
+                if (const double ratio = contrastRatio(px, away); ratio > deepestRatio) {
+                    deepest = px;
+                    deepestRatio = ratio;
+                }
             }
     }
     known.insert(key, deepest);

@@ -1,6 +1,6 @@
 // A user's detail in the window that start-up makes, at the narrow and the middle widths in both languages: the
 // user's name shows whole on the card and every tab above the detail shows its whole label.
-#include "features/accounts/accounts_page.h"
+#include "accounts_window.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "shell/app_shell.h"
@@ -11,8 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-
-#include <algorithm>
 
 namespace nas::frame_test {
 namespace {
@@ -46,13 +44,8 @@ TEST_F(AccountsDetailWindowTest, TheUsersNameAndEveryTabShowWholeAtNarrowAndMidd
         for (const int width : {420, 700}) {
             SCOPED_TRACE(testing::Message() << width << " px, " << (english ? "en-US" : "zh-CN"));
             window->resize(width, 800);
-            shell->open(QStringLiteral("accounts"));
-            auto* page = qobject_cast<AccountsPage*>(shell->pageFor(QStringLiteral("accounts")));
+            AccountsPage* page = openAccountsOnUser(*shell, "tavi");
             ASSERT_TRUE(page);
-            ASSERT_TRUE(spinUntil([&] { return !page->usersLoading() && !page->users().empty(); }));
-            const auto tavi = std::find_if(page->users().begin(), page->users().end(), [](const Json& u) { return u.value("username", "") == "tavi"; });
-            ASSERT_NE(tavi, page->users().end());
-            page->_selectUser(Json(*tavi));
             QLabel* name = nullptr;
             ASSERT_TRUE(spinUntil([&] {
                 name = nullptr;

@@ -41,6 +41,15 @@ protected:
         I18n::instance().reset();
     }
 
+    // Signs in with songs to play and opens the music area in a 1200x800 window: its view, or null.
+    music::MusicShellView* openMusicArea() {
+        AppShell* shell = startSignedIn(true);
+        if (!shell) return nullptr;
+        root->window()->resize(1200, 800);
+        shell->open(QStringLiteral("music"));
+        return dynamic_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
+    }
+
     // A widget of that name under `scope` once it is shown, or null.
     template <class W>
     static W* shownIn(QWidget* scope, const QString& name) {
@@ -99,13 +108,9 @@ std::string pagerFault(const music::MusicShellPage& layers, const music::MusicLi
 // With a song playing, the songs page is built again at each window size (so at a narrow one the dock takes its
 // two rows after the page was placed): its pager stays whole above the dock, in both languages.
 TEST_F(MusicWindowTest, ThePagerOfTheSongsPageStaysAboveTheDockAtEveryWindowSize) {
-    auto* shell = startSignedIn(true);
-    ASSERT_TRUE(shell);
-    QWidget* window = root->window();
-    window->resize(1200, 800);
-    shell->open(QStringLiteral("music"));
-    auto* musicView = dynamic_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
+    music::MusicShellView* musicView = openMusicArea();
     ASSERT_TRUE(musicView);
+    QWidget* window = root->window();
     // The shown page of that id, with its layers (the dock, the detail).
     const auto shownLayers = [&](const QString& pageId) -> music::MusicShellPage* {
         for (QWidget* layers : musicView->findChildren<QWidget*>(QStringLiteral("shell-music-page-") + pageId))
@@ -168,12 +173,7 @@ TEST_F(MusicWindowTest, ThePagerOfTheSongsPageStaysAboveTheDockAtEveryWindowSize
 // The dock in the window: a track without an artist (no line under its title) keeps the disc where it was and its
 // whole title, which takes the rest of the song's part as with an artist.
 TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle) {
-    auto* shell = startSignedIn(true);
-    ASSERT_TRUE(shell);
-    QWidget* window = root->window();
-    window->resize(1200, 800);
-    shell->open(QStringLiteral("music"));
-    auto* musicView = dynamic_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
+    music::MusicShellView* musicView = openMusicArea();
     ASSERT_TRUE(musicView);
     musicView->nav()->select(QStringLiteral("songs"));
     music::MusicListPage* songs = nullptr;
@@ -220,7 +220,7 @@ TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle
     EXPECT_GE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text())) << "the title is cut";
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
-    window->grab().save(dir + QStringLiteral("/music_dock_without_artist.png"));
+    root->window()->grab().save(dir + QStringLiteral("/music_dock_without_artist.png"));
 }
 
 TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {

@@ -1,6 +1,6 @@
 // Two-factor set-up in the window that start-up makes: a wrong code keeps the set-up dialog open over the secret the
 // authenticator app scanned and says the code was wrong, in the language on screen; the right code then turns it on.
-#include "features/accounts/accounts_page.h"
+#include "accounts_window.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
 #include "support/painted_text.h"
@@ -47,13 +47,8 @@ TEST_F(TwoFactorWindowTest, AWrongCodeKeepsTheSetUpOpenOverTheSameSecretAndSaysS
     server.createUser("bea", "pw-bea-123", false);
     AppShell* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
-    shell->open(QStringLiteral("accounts"));
-    auto* page = qobject_cast<AccountsPage*>(shell->pageFor(QStringLiteral("accounts")));
+    AccountsPage* page = openAccountsOnUser(*shell, "bea");
     ASSERT_TRUE(page);
-    ASSERT_TRUE(spinUntil([&] { return !page->usersLoading() && !page->users().empty(); }));
-    const auto bea = std::find_if(page->users().begin(), page->users().end(), [](const Json& u) { return u.value("username", "") == "bea"; });
-    ASSERT_NE(bea, page->users().end());
-    page->_selectUser(Json(*bea));
     ASSERT_TRUE(spinUntil([&] {
         auto* toggle = page->findChild<QAbstractButton*>(QStringLiteral("twoFactorSwitch"));
         return toggle && toggle->isVisible() && toggle->isEnabled();
