@@ -1,5 +1,6 @@
 #include "core/terminal/terminal_data_frame.h"
 #include "core/terminal/terminal_socket.h"
+#include "nas_core/api/api_error.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/lenient_json.h"
@@ -99,6 +100,17 @@ TEST(TerminalSocket, AddressFollowsTheServerAndEncodesTheToken) {
     }
 }
 
+// The status of a refused handshake's failure, or 0 when it is another.
+qint64 statusOfFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& e) {
+        return e.status();
+    } catch (...) {
+        return 0;
+    }
+}
+
 // A socket against the stand-in's fake shell, its events recorded in order.
 class TerminalSocketTest : public LiveServerTest {
 protected:
@@ -107,6 +119,7 @@ protected:
     QObject owner;
     QStringList events;
     QString output;
+    std::exception_ptr failure;
 
     void SetUp() override {
         LiveServerTest::SetUp();
@@ -123,6 +136,7 @@ protected:
             events << (code ? QStringLiteral("exit %1").arg(*code) : QStringLiteral("exit none"));
         });
         QObject::connect(socket, &TerminalSocket::ended, &owner, [this] { events << "ended"; });
+        QObject::connect(socket, &TerminalSocket::failed, &owner, [this](std::exception_ptr f) { failure = f; });
         return socket;
     }
     void waitFor(const QString& text) {
@@ -178,11 +192,13 @@ TEST_F(TerminalSocketTest, ARefusedConnectionReportsWithoutTheToken) {
     for (const QString& token : {plainToken, QStringLiteral("not-a-token")}) {
         events.clear();
         output.clear();
+        failure = nullptr;
         open(token);
         ASSERT_TRUE(spinUntil([&] { return events.contains("ended"); }));
         EXPECT_EQ(events, (QStringList{"exit none", "ended"}));
-        EXPECT_TRUE(output.startsWith("\n[connection] ")) << output.toStdString();
-        EXPECT_FALSE(output.contains(token));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(statusOfFailure(failure), token == plainToken ? 403 : 401) << "the handshake's refusal is told";
+        EXPECT_TRUE(output.isEmpty()) << "no raw socket text among the shell's output: " << output.toStdString();
         for (const QString& line : messages.lines()) EXPECT_FALSE(line.contains(token)) << line.toStdString();
     }
 }
@@ -195,8 +211,11 @@ TEST_F(TerminalSocketTest, AServerThatIsAwayIsToldAsAConnectionProblem) {
     TerminalSocket* socket = TerminalSocket::open(QStringLiteral("http://127.0.0.1:%1").arg(port), adminToken, &owner);
     QObject::connect(socket, &TerminalSocket::output, &owner, [this](const QString& text) { output += text; });
     QObject::connect(socket, &TerminalSocket::ended, &owner, [this] { events << "ended"; });
+    QObject::connect(socket, &TerminalSocket::failed, &owner, [this](std::exception_ptr f) { failure = f; });
     ASSERT_TRUE(spinUntil([&] { return events.contains("ended"); }));
-    EXPECT_TRUE(output.startsWith("\n[connection] ")) << "the reason is told: " << output.toStdString();
+    ASSERT_TRUE(failure) << "the reason is told";
+    EXPECT_THROW(std::rethrow_exception(failure), TransportError);
+    EXPECT_TRUE(output.isEmpty()) << output.toStdString();
 }
 
 // The numbers of the fake shell's numbered lines in `text`, in the order they appear.

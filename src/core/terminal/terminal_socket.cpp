@@ -2,12 +2,14 @@
 
 #include "core/log_redaction.h"
 #include "core/terminal/terminal_data_frame.h"
+#include "nas_core/api/api_error.h"
 #include "nas_core/api/background_work.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_parse.h"
 #include "nas_core/api/json/json_writer.h"
 #include "nas_core/api/json/lenient_json.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QThreadPool>
@@ -34,6 +36,16 @@ qint64 utf8SizeBound(QStringView text) {
     qint64 bytes = text.size();
     for (const QChar c : text) bytes += c.unicode() >= 0x800 ? 2 : c.unicode() >= 0x80 ? 1 : 0;
     return bytes;
+}
+
+// What a failed connection was, from the socket's words: a refused handshake with the server's status, else a
+// connection that could not be made or that broke off.
+std::exception_ptr connectionFailure(const QString& detail, bool wasConnected) {
+    static const QRegularExpression status(QStringLiteral("status code:? (\\d{3})"));
+    if (const QRegularExpressionMatch m = status.match(detail); m.hasMatch())
+        return std::make_exception_ptr(ApiError(m.captured(1).toLongLong(), QStringLiteral("UNKNOWN"), QString()));
+    const auto kind = wasConnected ? TransportError::Kind::BrokenStream : TransportError::Kind::ConnectionFailed;
+    return std::make_exception_ptr(TransportError(kind, detail));
 }
 
 }  // namespace
@@ -166,8 +178,11 @@ void TerminalSocket::onText(const QString& frame) {
 
 void TerminalSocket::onError() {
     if (_closed) return;
-    const QString line = QStringLiteral("\n[connection] ") + redactSecrets(_socket->errorString()) + QStringLiteral("\n");
-    emitLater([this, line] { emit output(line); });
+    // The socket's own words are for the log; the view words the failure in the language on screen.
+    const QString detail = redactSecrets(_socket->errorString());
+    qWarning().noquote() << "[terminal] connection failed:" << detail;
+    const std::exception_ptr failure = connectionFailure(detail, _connected);
+    emitLater([this, failure] { emit failed(failure); });
     finish(std::nullopt);
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -69,6 +70,9 @@ signals:
     void connected();
     // Text from the shell (as the server sent it; clean it with stripAnsi for showing).
     void output(const QString& text);
+    // The connection could not be made, was refused or broke off: why (an ApiError with the handshake's status or a
+    // TransportError), for the view to word in the language on screen. An `exit` without a code follows.
+    void failed(std::exception_ptr failure);
     // The socket finished: the shell's exit code, or none when it ended otherwise. At most once.
     void exit(std::optional<int> code);
     // Nothing more will come: after `exit`, or after `close`.

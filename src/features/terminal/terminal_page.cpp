@@ -219,6 +219,11 @@ void PtyTerminal::openSocket() {
         return;
     }
     connect(_socket, &TerminalSocket::output, this, [this](const QString& text) { append(stripAnsi(text)); });
+    // Why the connection failed, under the output in the language on screen (the socket's own words go to the log).
+    connect(_socket, &TerminalSocket::failed, this, [this](std::exception_ptr failure) {
+        _status = failure;
+        refreshStatus();
+    });
     // Connected only once the server has taken the connection.
     connect(_socket, &TerminalSocket::connected, this, [this] {
         _connected = true;

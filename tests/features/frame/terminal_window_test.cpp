@@ -6,6 +6,7 @@
 #include "startup_fixture.h"
 #include "support/terminal_shell.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -60,6 +61,33 @@ TEST_F(TerminalWindowTest, AFloodShowsItsLastLinesInOrderAndEndsWithThePrompt) {
     EXPECT_TRUE(shown.endsWith("abcdefghij\n~ $ "));
     QScrollBar* bar = terminal->outputView()->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// With the server gone, a new connection's failure is told under the output in words of the language on screen, and
+// again in the new language after a switch; the socket's own text never reaches the output.
+TEST_F(TerminalWindowTest, AFailedConnectionIsToldInTheLanguageOnScreen) {
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    shell->open(QStringLiteral("terminal"));
+    PtyTerminal* terminal = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        terminal = root->findChild<PtyTerminal*>();
+        return terminal && terminal->isVisible() && terminal->isConnected();
+    }));
+    front->stop();
+    terminal->reconnect();
+    ASSERT_TRUE(spinUntil([&] { return terminal->status().has_value() && !terminal->isConnected(); }));
+    auto* statusLine = terminal->findChild<QLabel*>(QStringLiteral("terminalStatusText"));
+    ASSERT_TRUE(statusLine);
+    EXPECT_TRUE(statusLine->isVisible());
+    EXPECT_EQ(statusLine->text(), nas::tr(QStringLiteral("error.cannotConnect")));
+    EXPECT_FALSE(terminal->shownText().contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << terminal->shownText().toStdString();
+
+    const QString before = statusLine->text();
+    runTask(setLocale(I18n::instance().locale() == QLatin1String("en-US") ? QStringLiteral("zh-CN") : QStringLiteral("en-US"), settings.store));
+    ASSERT_TRUE(spinUntil([&] { return statusLine->text() != before; }));
+    EXPECT_EQ(statusLine->text(), nas::tr(QStringLiteral("error.cannotConnect")));
+    I18n::instance().reset();
 }
 
 }  // namespace
