@@ -5,6 +5,8 @@
 #include "testserver/tokens.h"
 #include "testserver/totp.h"
 
+#include <QTemporaryDir>
+
 #include <set>
 
 namespace nas {
@@ -172,6 +174,34 @@ TEST(AccountsEndToEnd, DemoAccountsSeedAFreshStateOnly) {
     used.addUser(QStringLiteral("root"), QStringLiteral("root-pass"), true);
     testserver::seedDemoAccounts(used);
     EXPECT_EQ(used.users.size(), 1u);
+}
+
+// A restart keeps every user's id (the users are kept in the data folder): a client that listed the users before
+// the restart acts on the same user after it, also when a user made later sorts before the others by name.
+TEST(AccountsEndToEnd, UserIdsOutliveARestart) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const auto ids = [](testserver::TestServer& server, const QString& admin) {
+        auto transport = HttpTransport::create(std::chrono::seconds(5));
+        const QString token = server.tokenFor(admin);
+        const ApiClient client(server.baseUrl(), transport, [token]() -> QCoro::Task<std::optional<QString>> { co_return token; });
+        const Json users = runTask(client.userList());
+        return std::make_pair(idOf(users, "wren"), idOf(users, "abe"));
+    };
+    std::pair<std::string, std::string> before;
+    {
+        testserver::TestServer server({.dataDir = data.path()});
+        ASSERT_TRUE(server.start());
+        server.createUser(QStringLiteral("wren"), QStringLiteral("wren-pass"), true);
+        ids(server, QStringLiteral("wren"));
+        server.createUser(QStringLiteral("abe"), QStringLiteral("abe-pass"), true);
+        before = ids(server, QStringLiteral("wren"));
+        ASSERT_FALSE(before.first.empty());
+        ASSERT_NE(before.first, before.second);
+    }
+    testserver::TestServer restarted({.dataDir = data.path()});
+    ASSERT_TRUE(restarted.start());
+    EXPECT_EQ(ids(restarted, QStringLiteral("wren")), before);
 }
 
 TEST(AccountsEndToEnd, IpBlacklistAndAdministratorOnlyRoutes) {

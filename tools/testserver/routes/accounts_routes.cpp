@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace testserver {
 namespace {
@@ -46,10 +47,28 @@ std::string textOrDump(const Json& body, const char* key) {
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
+// The users' ids are kept with the users in the data folder: after a restart each user has the id it had before, as on
+// a real server, so that a client that listed the users before names the same user after it.
+constexpr char kKeptIds[] = "accountIds";
+
 AccountsBook& bookOf(ServerState& state) {
     AccountsBook& book = state.slot<AccountsBook>();
+    Json& kept = state.store[kKeptIds];
+    if (!kept.is_object()) kept = Json::object();
+    if (book.ids.empty())
+        for (const auto& [name, id] : kept.items()) {
+            if (!id.is_string()) continue;
+            book.ids[QString::fromStdString(name)] = id.get<std::string>();
+            book.nextId = std::max<std::int64_t>(book.nextId, std::atoll(id.get<std::string>().c_str()));
+        }
+    bool added = false;
     for (const auto& [name, user] : state.users)
-        if (!book.ids.count(name)) book.ids[name] = std::to_string(++book.nextId);
+        if (!book.ids.count(name)) {
+            book.ids[name] = std::to_string(++book.nextId);
+            kept[name.toStdString()] = book.ids[name];
+            added = true;
+        }
+    if (added) state.save();
     return book;
 }
 
@@ -147,6 +166,9 @@ void renameUser(RouteContext& c, const QString& from, const QString& to) {
         }
     book.ids[to] = book.ids[from];
     book.ids.erase(from);
+    Json& kept = c.state.store[kKeptIds];
+    kept[to.toStdString()] = book.ids[to];
+    kept.erase(from.toStdString());
     for (auto& t : book.tokens)
         if (t.owner == from) t.owner = to;
 }
