@@ -130,6 +130,30 @@ TEST(Snack, ShowsAboveTheBarsAtTheWindowsFoot) {
     }
 }
 
+// A failure told in a snack is read whole: a text longer than the snack's width wraps onto more lines and the snack
+// grows upwards inside the window, at a wide and at a phone's width.
+TEST(Snack, ALongTextWrapsAndShowsWhole) {
+    const QString text = QStringLiteral("Could not turn on two-factor sign-in: Cannot reach the server. Check the address and "
+                                        "that the server is running.");
+    for (const int width : {1200, 420}) {
+        SCOPED_TRACE(width);
+        StyledWindow w("aurora", NasBrightness::dark, {width, 700});
+        NasSnackHost* host = NasSnackHost::install(w.window.get());
+        w.show();
+        NasSnack::showOn(host, "Saved", {.error = false, .icon = false, .duration = 5000ms});
+        const QRect oneLine = host->mask().boundingRect();
+        host->dismissCurrent();
+        NasSnack::showOn(host, text, {.error = true, .icon = false, .duration = 5000ms});
+        const QStringList lines = host->shownLines();
+        EXPECT_GT(lines.size(), 1);
+        EXPECT_EQ(lines.join(QLatin1Char(' ')), text) << "no part of the text is cut";
+        const QRect drawn = host->mask().boundingRect();
+        EXPECT_GT(drawn.height(), oneLine.height());
+        EXPECT_EQ(drawn.bottom(), oneLine.bottom()) << "it grows upwards from its place at the foot";
+        EXPECT_GE(drawn.top(), 0) << "inside the window";
+    }
+}
+
 TEST(Snack, WithoutHostNothingHappens) {
     QWidget orphan;
     NasSnack::show(&orphan, "nobody listens");

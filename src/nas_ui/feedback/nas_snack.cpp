@@ -18,7 +18,12 @@ namespace nas::ui {
 namespace {
 constexpr char kSnackHostProperty[] = "nasSnackHost";
 constexpr char kKeepAboveProperty[] = "nasSnackKeepsAbove";
-constexpr int kSnackHeight = 48;
+constexpr int kSnackHeight = 48;  // one line of text; a longer text wraps and the snack grows
+constexpr int kSnackMaxLines = 4;
+constexpr int kSnackPadding = 16;      // from the snack's sides to its text
+constexpr int kSnackLinePadding = 12;  // above and below the lines of a wrapped text
+constexpr int kSnackTextPixels = 14;
+constexpr int kSnackIconRoom = 28;  // the icon before the text and its gap
 constexpr int kSnackMargin = 16;
 constexpr int kSnackMaxWidth = 560;
 constexpr double kSnackRise = 12;  // the snack slides up this far as it fades in
@@ -59,7 +64,9 @@ NasSnackHost::NasSnackHost(QWidget* window) : QWidget(window), fade_(new NasTwee
     });
     // The snack on show reads its text again in the new language (a plain text stays as it is).
     onLanguageChange(this, [this] {
-        if (current_) update();
+        if (!current_) return;
+        place();
+        update();
     });
     place();
     hide();
@@ -158,13 +165,34 @@ void NasSnackHost::place() {
     setMask(QRegion(drawn.toAlignedRect().adjusted(-1, -1, 1, 1)));
 }
 
+QFont NasSnackHost::textFont() const {
+    QFont font = this->font();
+    font.setPixelSize(kSnackTextPixels);
+    return font;
+}
+
+double NasSnackHost::snackWidth() const {
+    const double across = footBars_.isEmpty() ? this->width() : footBars_.width();
+    return std::min<double>(kSnackMaxWidth, across - 2 * kSnackMargin);
+}
+
+QStringList NasSnackHost::shownLines() const {
+    if (!current_) return {};
+    const bool withIcon = current_->options.icon || current_->options.error;
+    const int textWidth = int(snackWidth()) - 2 * kSnackPadding - (withIcon ? kSnackIconRoom : 0);
+    return elidedLines(current_->text(), textFont(), std::max(textWidth, 1), kSnackMaxLines);
+}
+
 QRectF NasSnackHost::snackRect() const {
     // Over a page's own foot bars, the snack stands above them over that page, clear of the columns beside it.
     const double left = footBars_.isEmpty() ? 0 : footBars_.left();
     const double across = footBars_.isEmpty() ? this->width() : footBars_.width();
     const double inset = footBars_.isEmpty() ? 0 : height() - footBars_.top();
-    const double width = std::min<double>(kSnackMaxWidth, across - 2 * kSnackMargin);
-    return {left + (across - width) / 2, double(height() - inset - kSnackMargin - kSnackHeight), width, double(kSnackHeight)};
+    const double width = snackWidth();
+    // A text too long for one line wraps, and the snack grows upwards to show it whole.
+    const int lines = std::max<int>(1, int(shownLines().size()));
+    const double tall = std::max<double>(kSnackHeight, lines * QFontMetrics(textFont()).lineSpacing() + 2 * kSnackLinePadding);
+    return {left + (across - width) / 2, height() - inset - kSnackMargin - tall, width, tall};
 }
 
 void NasSnackHost::paintEvent(QPaintEvent*) {
@@ -176,19 +204,22 @@ void NasSnackHost::paintEvent(QPaintEvent*) {
     const QRectF box = snackRect().translated(0, kSnackRise * (1 - fade_->value()));
     paintShadows(painter, box, theme.snackRadius, kSnackShadow);
     paintRoundedBox(painter, box, theme.snackRadius, currentBackground(), Qt::transparent);
-    QRectF textArea = box.adjusted(16, 0, -16, 0);
+    QRectF textArea = box.adjusted(kSnackPadding, 0, -kSnackPadding, 0);
     const QColor textColor = current_->options.error ? QColor(Qt::white) : theme.colors.snackForeground();
     if (current_->options.icon || current_->options.error) {
         const NasIcon glyph = current_->options.error ? NasIcon::errorOutline : NasIcon::checkCircle;
         paintIcon(painter, glyph, QRectF(textArea.left(), box.center().y() - 10, 20, 20), Qt::white);
-        textArea.setLeft(textArea.left() + 28);
+        textArea.setLeft(textArea.left() + kSnackIconRoom);
     }
-    QFont font = this->font();
-    font.setPixelSize(14);
-    painter.setFont(font);
+    painter.setFont(textFont());
     painter.setPen(textColor);
-    const QString shown = elidedToWidth(QFontMetrics(font), current_->text(), int(textArea.width()));
-    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+    const QStringList lines = shownLines();
+    const double lineHeight = QFontMetrics(textFont()).lineSpacing();
+    double top = box.center().y() - lines.size() * lineHeight / 2;
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(textArea.left(), top, textArea.width(), lineHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, line);
+        top += lineHeight;
+    }
 }
 
 void NasSnack::show(const QWidget* context, const QString& text, bool error) {

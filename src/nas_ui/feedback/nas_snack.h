@@ -2,8 +2,10 @@
 
 #include "nas_ui/scope/kept_text.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -49,6 +51,9 @@ public:
     // Whether the snack on show has finished fading in (while it fades, its text is faint on purpose).
     bool fadedIn() const;
     QString currentText() const { return current_ ? current_->text() : QString(); }
+    // The lines the snack on show draws: its text wrapped to the snack's width (a text longer than a few lines ends
+    // in an ellipsis).
+    QStringList shownLines() const;
     NasSnackOptions currentOptions() const { return current_ ? current_->options : NasSnackOptions{}; }
     std::chrono::milliseconds currentDuration() const;
     size_t queued() const { return queue_.size(); }
@@ -70,6 +75,8 @@ private:
     // Where the bars at the window's foot that snacks keep above stand (together), or an empty rectangle.
     QRect footBars() const;
     QRectF snackRect() const;
+    double snackWidth() const;
+    QFont textFont() const;
 
     std::deque<Snack> queue_;
     std::optional<Snack> current_;
