@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace nas::ui;
@@ -159,6 +160,33 @@ TEST(Snack, WithoutHostNothingHappens) {
     NasSnack::show(&orphan, "nobody listens");
     NasSnack::showOn(nullptr, "ignored");
     SUCCEED();
+}
+
+// A page left while it showed its failure loads again when the user comes back to it; a state hidden by itself (a
+// stack of states while its page loads) or a page hidden only for a moment does not retry.
+TEST(States, AFailedPageTriesAgainWhenTheUserComesBack) {
+    StyledWindow w;
+    auto* page = w.add(new QWidget);
+    auto* column = new QVBoxLayout(page);
+    int retries = 0;
+    auto* failed = new NasErrorState("Cannot reach the server.", [&] { ++retries; }, "Retry");
+    column->addWidget(failed);
+    w.show();
+    const auto away = [&](QWidget* hidden, std::chrono::milliseconds time) {
+        hidden->hide();
+        QTest::qWait(int(time.count()));
+        hidden->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    away(page, 20ms);
+    EXPECT_EQ(retries, 0) << "hidden only for a moment";
+    away(failed, NasErrorState::kRetryAfterAway + 100ms);
+    EXPECT_EQ(retries, 0) << "hidden by itself";
+    away(page, NasErrorState::kRetryAfterAway + 100ms);
+    EXPECT_TRUE(nas::test::spinUntil([&] { return retries == 1; })) << "the page was left and shown again";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(retries, 1);
 }
 
 TEST(States, EmptyErrorAndLoadingParts) {

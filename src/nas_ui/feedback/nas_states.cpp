@@ -6,6 +6,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nas::ui {
@@ -60,8 +61,26 @@ NasErrorState::NasErrorState(const QString& message, std::function<void()> onRet
     column->addSpacing(8);
     column->addWidget(centredText(message, 14, NasTextColor::danger()));
     column->addSpacing(16);
+    onRetry_ = onRetry;
     retry_ = new NasButton(retryLabel, NasButton::Variant::filled, std::move(onRetry));
     column->addWidget(retry_, 0, Qt::AlignHCenter);
+}
+
+void NasErrorState::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Hidden with its page (the user went elsewhere), not on its own.
+    if (!isHidden()) away_.start();
+}
+
+void NasErrorState::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    const bool cameBack = away_.isValid() && away_.elapsed() >= kRetryAfterAway.count();
+    away_.invalidate();
+    if (!cameBack || !onRetry_) return;
+    // After the show has finished: the retry replaces this state on most pages.
+    QTimer::singleShot(0, this, [this] {
+        if (onRetry_) onRetry_();
+    });
 }
 
 NasLoading::NasLoading(const std::optional<QString>& caption, QWidget* parent) : QWidget(parent) {
