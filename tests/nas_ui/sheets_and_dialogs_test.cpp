@@ -250,6 +250,25 @@ TEST(DialogFrame, KeepsWithinItsWindowAndScreenAtEverySize) {
     }
 }
 
+// A dialog opened in a phone-wide window that then grows (the window made larger or full-screen) takes its wished
+// width and stands in the middle of the larger window, not at the left edge where the narrow window had room for it.
+TEST(DialogFrame, FollowsItsWindowWhenTheWindowGrows) {
+    StyledWindow w("aurora", NasBrightness::dark, {420, 700});
+    w.show();
+    auto* dialog = new NasTitledDialog("Question", w.window.get());
+    dialog->setBody(sizedBody({200, 120}, {568, 300}));
+    dialog->open();
+    ASSERT_LE(dialog->frameGeometry().width(), 420);
+    w.window->resize(1200, 800);
+    spinUntil([&] { return false; }, 50ms);
+    const QRect room = NasDialogFrame::roomFor(w.window.get());
+    EXPECT_EQ(outside(*dialog, room), "");
+    EXPECT_GE(dialog->width(), 568);
+    EXPECT_LE(std::abs(dialog->frameGeometry().center().x() - room.center().x()), 1) << "in the middle of the grown window";
+    EXPECT_LE(std::abs(dialog->frameGeometry().center().y() - room.center().y()), 1);
+    dialog->reject();
+}
+
 // A scrolling body asks for all of its content, so that only what its window cannot hold scrolls, and never for less
 // than its content's least width, which it cannot scroll to.
 TEST(DialogScroll, AsksForItsWholeContentAndItsLeastWidth) {

@@ -133,7 +133,9 @@ void NasDialogFrame::fitToRoom(Fit fit) {
     const QRect frame = frameGeometry();
     const QRect frameRoom = room.adjusted(0, 0, frameExtra.width(), frameExtra.height());
     QRect placed = frame;
-    if (fit == Fit::shown) placed.moveCenter(frameRoom.center());
+    // Shown, and when its window changes size (the dialog follows the window: one opened in a narrow window does not
+    // stay at the left edge of the wide one), it stands in the middle; content that grows moves it only as it must.
+    if (fit != Fit::grown) placed.moveCenter(frameRoom.center());
     placed = clampedInto(placed, frameRoom);
     move(pos() + placed.topLeft() - frame.topLeft());
 }
