@@ -186,3 +186,29 @@ TEST(PrepareForFirstPaint, BandsTheScrollBarsAndKeepsThePaintersWorkers) {
     EXPECT_EQ(tall.height(), 40);
     QApplication::setStyle(QStyleFactory::create(name));  // the other tests paint with the plain style
 }
+
+// A check box's and a radio button's mark is drawn at least kLeastMark px across (the plain style drew 13 px),
+// checked or not.
+TEST(LeastControlSizeStyleMarks, AMarkIsDrawnAtLeastItsLeastSize) {
+    LeastControlSizeStyle style(QStyleFactory::create("Fusion"));
+    QCheckBox box;
+    QRadioButton choice;
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{&box, &choice}) {
+        for (const bool checked : {false, true}) {
+            SCOPED_TRACE(std::string(button->metaObject()->className()) + (checked ? " checked" : " unchecked"));
+            button->setStyle(&style);
+            button->setChecked(checked);
+            button->resize(button->sizeHint());
+            QImage image(button->size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            button->render(&image, {}, {}, QWidget::DrawChildren);
+            QRect drawn;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != qRgb(255, 255, 255)) drawn |= QRect(x, y, 1, 1);
+            EXPECT_GE(drawn.width(), LeastControlSizeStyle::kLeastMark);
+            EXPECT_GE(drawn.height(), LeastControlSizeStyle::kLeastMark);
+            button->setStyle(nullptr);
+        }
+    }
+}

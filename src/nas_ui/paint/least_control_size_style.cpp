@@ -13,4 +13,15 @@ QSize LeastControlSizeStyle::sizeFromContents(ContentsType type, const QStyleOpt
     return size;
 }
 
+int LeastControlSizeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight: return std::max(value, kLeastMark);
+    default: return value;
+    }
+}
+
 }  // namespace nas::ui

@@ -7,15 +7,18 @@ namespace nas::ui {
 // The application's style with text fields, drop-downs, spin boxes, check boxes and radio buttons at least 24 px
 // high (a mark without a label 24 px wide too): the style's own size for them follows the font, and at the
 // interface's small sizes it came out at 16 to 22 px, too small to hit with a finger. A control that sets its own
-// size keeps it.
+// size keeps it. The mark of a check box or radio button is drawn at least 18 px (the style's own was 13 px, hard to
+// see and to aim at beside its label).
 class LeastControlSizeStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
     static constexpr int kLeast = 24;
+    static constexpr int kLeastMark = 18;
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                            const QWidget* widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 };
 
 }  // namespace nas::ui
