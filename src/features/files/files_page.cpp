@@ -435,7 +435,8 @@ QWidget* FilesPage::buildToolbar() {
     crumbs->setSizePolicy(QSizePolicy::Ignored, crumbs->sizePolicy().verticalPolicy());
     crumbs->setMinimumWidth(kCrumbsLeast);
     row->addWidget(crumbs, 1);
-    if (!_compact) {
+    // The count tells what the list shows: none while a failure stands in its place.
+    if (!_compact && !_error) {
         auto* count = ui::makeLabel(QString::number(_entries.size()) + QLatin1Char(' ') + nas::tr("files.items"), 12,
                                     QFont::Normal, ui::NasTextColor::secondary());
         count->setObjectName("filesCount");

@@ -79,6 +79,7 @@ TEST_F(FilesBrowseTest, FailedListingShowsErrorAndRetryKeepsEntries) {
     auto* error = find<ui::NasErrorState>("filesError");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), *page->error());
+    EXPECT_FALSE(find("filesCount")) << "no count of a listing that is not shown";
 
     {
         std::lock_guard lock(server.state().mutex);
