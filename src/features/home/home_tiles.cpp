@@ -3,6 +3,7 @@
 #include "nas_core/app_registry.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/box_painter.h"
+#include "nas_ui/paint/color_math.h"
 #include "nas_ui/theme/style_scope.h"
 #include "shell/app_visuals.h"
 
@@ -134,19 +135,29 @@ void HomeAppTile::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (_dragging) p.setOpacity(0.25);
     const AppDescriptor* d = AppRegistry::byId(_appId);
-    const QColor accent = d ? AppVisuals::accentFor(_appId).first : ui::nasTheme(this).colors.primary;
+    const ui::NasTheme& theme = ui::nasTheme(this);
     const double grow = _dropHover ? 1.08 : 1.0;
     const double side = _box * grow;
     const QRectF box((width() - side) / 2, (_box - side) / 2 + 2, side, side);
-    QColor fill = accent;
-    fill.setAlphaF(0.14F);
-    ui::fillRoundedRect(p, box, side * 0.28, fill);
+    ui::fillRoundedRect(p, box, side * 0.28, tileFill(_appId, theme));
     const double icon = _box >= 80 ? 40 : _box * 0.52;
     const QRectF iconBox(box.center().x() - icon / 2, box.center().y() - icon / 2, icon, icon);
-    ui::paintIcon(p, AppVisuals::iconFor(d ? d->icon : QString()), iconBox, accent);
+    ui::paintIcon(p, AppVisuals::iconFor(d ? d->icon : QString()), iconBox, iconColor(_appId, theme));
     p.setFont(nameFont(p.font()));
     p.setPen(ui::nasTheme(this).colors.onSurface);
     p.drawText(nameRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, shownName());
+}
+
+QColor HomeAppTile::tileFill(const QString& appId, const ui::NasTheme& theme) {
+    const QColor accent = AppRegistry::byId(appId) ? AppVisuals::accentFor(appId).first : theme.colors.primary;
+    return ui::withOpacity(accent, 0.14);
+}
+
+// The app's accent, made lighter (dark scheme) or darker (light scheme) where it would not stand out from its tile:
+// the grey accents of accounts and terminal are barely visible on the dark page otherwise.
+QColor HomeAppTile::iconColor(const QString& appId, const ui::NasTheme& theme) {
+    const QColor accent = AppRegistry::byId(appId) ? AppVisuals::accentFor(appId).first : theme.colors.primary;
+    return ui::readableOn(accent, ui::compositeOver(tileFill(appId, theme), theme.colors.surface), kIconContrast);
 }
 
 QFont HomeAppTile::nameFont(QFont font) {

@@ -3,6 +3,7 @@
 #include "features/home/home_model.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/nas_theme.h"
 
 #include <QColor>
 #include <QTimer>
@@ -66,6 +67,10 @@ public:
                 std::function<void(const QString& dragged)> onDrop, QWidget* parent = nullptr);
     const QString& appId() const { return _appId; }
     bool isDropHighlighted() const { return _dropHover; }
+    // What an app's tile paints: its tint, and its icon in a colour that reads on the tint over the page.
+    static constexpr double kIconContrast = 3.0;
+    static QColor tileFill(const QString& appId, const ui::NasTheme& theme);
+    static QColor iconColor(const QString& appId, const ui::NasTheme& theme);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

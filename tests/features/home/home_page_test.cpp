@@ -4,7 +4,9 @@
 #include "features/home/home_tiles.h"
 #include "nas_core/app_registry.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/paint/color_math.h"
 #include "nas_ui/surfaces/nas_card.h"
+#include "nas_ui/theme/color_schemes.h"
 #include "support/language_switch.h"
 #include "support/run_task.h"
 #include "support/temp_settings.h"
@@ -63,6 +65,19 @@ protected:
         return tile ? tile->findChild<QLabel*>("tileValue")->text() : QString();
     }
 };
+
+// Every app's icon stands out from its tinted tile in both schemes (3:1, as for any graphic that must be seen): the
+// grey accents of accounts and terminal were near the dark page's own colour.
+TEST(HomeAppTiles, EveryAppsIconReadsOnItsTileInBothSchemes) {
+    for (const ui::NasBrightness brightness : {ui::NasBrightness::dark, ui::NasBrightness::light}) {
+        const ui::NasTheme theme = ui::NasTheme::styled(brightness, std::nullopt, ui::NasColorSchemes::defaultId(), "windows11", "aurora");
+        for (const AppDescriptor& app : AppRegistry::all()) {
+            const QColor tile = ui::compositeOver(HomeAppTile::tileFill(app.id, theme), theme.colors.surface);
+            EXPECT_GE(ui::contrastRatio(HomeAppTile::iconColor(app.id, theme), tile), HomeAppTile::kIconContrast)
+                << app.id.toStdString() << (brightness == ui::NasBrightness::dark ? " dark" : " light");
+        }
+    }
+}
 
 TEST_F(HomePageTest, LoadsTheStatusAndRefreshesOnItsInterval) {
     auto page = makePage(60ms);
