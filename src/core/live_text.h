@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/display_labels.h"
+
 #include <QString>
 
 #include <exception>
@@ -20,6 +22,12 @@ public:
     LiveText(std::exception_ptr failure);
     // Worded by `words` at each read (a translated text with its values, say).
     static LiveText wordedBy(std::function<QString()> words);
+    // How an area words a caught failure (errorMessageOf, or the area's own hints).
+    using FailureWords = QString (*)(const std::exception_ptr&);
+    // A caught failure worded by `words` at each read.
+    static LiveText wordedFailure(std::exception_ptr failure, FailureWords words);
+    // The translated text of `key` with the failure's words as its {error}, both worded at each read.
+    static LiveText withFailure(QString key, std::exception_ptr failure, FailureWords words = errorMessageOf);
 
     bool has_value() const { return bool(_words); }
     explicit operator bool() const { return has_value(); }
@@ -28,6 +36,8 @@ public:
     QString value_or(const QString& none) const { return has_value() ? **this : none; }
     std::optional<QString> text() const;
     void reset() { _words = nullptr; }
+    // As a text source read at each show (a snack, a kept label): empty when there is none.
+    operator std::function<QString()>() const;
 
 private:
     std::function<QString()> _words;

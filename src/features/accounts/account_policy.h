@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/json/json_value.h"
 
 #include <QString>
@@ -44,7 +45,7 @@ namespace nas {
 // user it was read for, so that it is never saved onto another one.
 struct PolicyState {
     bool loading = false;
-    std::optional<QString> error;
+    LiveText error;
     bool restrictApps = false;
     QStringList allowedApps;
     std::vector<PolicyRule> paths;

@@ -25,7 +25,10 @@ namespace {
 
 using nas::t;
 
-ui::TextSource withError(const char* key, const QString& error) { return ui::translated(key, {{QStringLiteral("error"), error}}); }
+// `key`'s text with the failure worded by `words` as its {error}, both read at each show.
+LiveText withError(const char* key, const std::exception_ptr& failure, LiveText::FailureWords words) {
+    return LiveText::withFailure(QLatin1String(key), failure, words);
+}
 
 Json idBody(const Json& id) {
     Json body = Json::object();
@@ -50,7 +53,7 @@ QCoro::Task<std::optional<ui::TextSource>> sendTwoFactorCode(std::shared_ptr<con
     }
     if (!failure) co_return std::nullopt;
     if (codeRefused) co_return ui::translated("accounts.twofa.wrongCode");
-    co_return withError("accounts.enable2faFailed", accountsFailure(failure));
+    co_return withError("accounts.enable2faFailed", failure, accountsFailure);
 }
 
 }  // namespace
@@ -178,7 +181,7 @@ QCoro::Task<bool> AccountsPage::_sendNewUser(UserFormValues values) {
         failure = std::current_exception();
     }
     if (failure) {
-        ui::NasSnack::showOn(host, withError("common.createFailed", accountsFailure(failure)), {.error = true});
+        ui::NasSnack::showOn(host, withError("common.createFailed", failure, accountsFailure), {.error = true});
         co_return false;
     }
     if (self) runDetached(_loadUsers());
@@ -211,7 +214,7 @@ QCoro::Task<bool> AccountsPage::_sendUserUpdate(Json id, UserFormValues values) 
         failure = std::current_exception();
     }
     if (failure) {
-        ui::NasSnack::showOn(host, withError("common.saveFailed", accountsHint(failure)), {.error = true});
+        ui::NasSnack::showOn(host, withError("common.saveFailed", failure, accountsHint), {.error = true});
         co_return false;
     }
     if (self) runDetached(_loadUsers());
@@ -235,7 +238,7 @@ QCoro::Task<void> AccountsPage::_deleteUser(Json user) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) co_return ui::NasSnack::showOn(host, withError("common.deleteFailed", accountsHint(failure)), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, withError("common.deleteFailed", failure, accountsHint), {.error = true});
     if (!self) co_return;
     clearSelection();
     co_await _loadUsers();
@@ -257,9 +260,9 @@ QCoro::Task<void> AccountsPage::_toggleDisabled(Json user) {
     }
     if (!self) co_return;
     if (failure) {
-        ui::TextSource text = [wasDisabled, why = accountsFailure(failure)] {
+        ui::TextSource text = [wasDisabled, failure] {
             return nas::tr("accounts.toggleFailed", {{QStringLiteral("action"), t(wasDisabled ? "ui.accounts.007" : "ui.accounts.008")},
-                                                     {QStringLiteral("error"), why}});
+                                                     {QStringLiteral("error"), accountsFailure(failure)}});
         };
         co_return ui::NasSnack::show(this, std::move(text), true);
     }
@@ -285,7 +288,7 @@ QCoro::Task<void> AccountsPage::_loadPolicy(QString uid) {
     if (loaded) {
         _policy.apply(uid, std::move(*loaded));
     } else {
-        _policy.error = accountsHint(failure);
+        _policy.error = LiveText::wordedFailure(failure, accountsHint);
         _policy.loading = false;
     }
     refreshPolicyTab();
@@ -307,7 +310,7 @@ QCoro::Task<void> AccountsPage::_savePolicy() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) ui::NasSnack::showOn(host, withError("common.saveFailed", accountsHint(failure)), {.error = true});
+    if (failure) ui::NasSnack::showOn(host, withError("common.saveFailed", failure, accountsHint), {.error = true});
     else ui::NasSnack::showOn(host, ui::translated("accounts.policy.saved"), {.icon = true});
     if (!self) co_return;
     _policy.saving = false;
@@ -342,7 +345,7 @@ QCoro::Task<void> AccountsPage::_enable2fa(Json user) {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::show(this, withError("accounts.enable2faFailed", accountsFailure(failure)), true);
+    if (failure) co_return ui::NasSnack::show(this, withError("accounts.enable2faFailed", failure, accountsFailure), true);
     if (enabled) co_await _loadUsers();
 }
 
@@ -361,7 +364,7 @@ QCoro::Task<void> AccountsPage::_disable2fa(Json user) {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::show(this, withError("accounts.disable2faFailed", accountsFailure(failure)), true);
+    if (failure) co_return ui::NasSnack::show(this, withError("accounts.disable2faFailed", failure, accountsFailure), true);
     co_await _loadUsers();
 }
 

@@ -1,6 +1,7 @@
 #include "features/accounts/ip_rules_dialog.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "features/accounts/account_records.h"
 #include "features/accounts/account_widgets.h"
 #include "features/accounts/tokens_tab.h"
@@ -140,7 +141,7 @@ QCoro::Task<bool> IpRulesDialog::_change(QString rule, bool add) {
         failure = std::current_exception();
     }
     if (failure)
-        ui::NasSnack::showOn(host, ui::translated(add ? "accounts.joinFailed" : "accounts.removeFailed", {{QStringLiteral("error"), accountsFailure(failure)}}),
+        ui::NasSnack::showOn(host, LiveText::withFailure(QLatin1String(add ? "accounts.joinFailed" : "accounts.removeFailed"), failure, accountsFailure),
                              {.error = true});
     if (self) {
         _busy = false;

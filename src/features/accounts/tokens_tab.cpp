@@ -1,6 +1,7 @@
 #include "features/accounts/tokens_tab.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/platform/native_dialogs.h"
 #include "features/accounts/account_list_slot.h"
 #include "features/accounts/account_records.h"
@@ -156,7 +157,7 @@ QCoro::Task<void> TokensTab::_create() {
         failure = std::current_exception();
     }
     if (failure) {
-        ui::NasSnack::showOn(host, ui::translated("common.createFailed", {{QStringLiteral("error"), accountsFailure(failure)}}), {.error = true});
+        ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("common.createFailed"), failure, accountsFailure), {.error = true});
         co_return;
     }
     if (!self) co_return;
@@ -223,7 +224,7 @@ QCoro::Task<void> TokensTab::_revoke(Json token) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) co_return ui::NasSnack::showOn(host, accountsFailure(failure), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, LiveText::wordedFailure(failure, accountsFailure), {.error = true});
     if (self) co_await _load();
 }
 

@@ -1,5 +1,6 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "core/live_text.h"
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_format.h"
 #include "features/blog/blog_player.h"
@@ -422,7 +423,7 @@ QCoro::Task<void> AiNewsPage::_resynthEpisode(BlogEpisodeItem e) {
         co_await _reloadEpisodes();
         if (self) ui::NasSnack::show(this, ui::translated("blog.generate.started"));
     } catch (...) {
-        if (self) ui::NasSnack::show(this, ui::translated("blog.loadFailed", {{"error", errorMessageOf(std::current_exception())}}), true);
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("blog.loadFailed"), std::current_exception()), true);
     }
 }
 
@@ -442,7 +443,7 @@ QCoro::Task<void> AiNewsPage::_removeEpisode(BlogEpisodeItem e) {
         if (!self) co_return;
         co_await _reloadEpisodes();
     } catch (...) {
-        if (self) ui::NasSnack::show(this, ui::translated("blog.loadFailed", {{"error", errorMessageOf(std::current_exception())}}), true);
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("blog.loadFailed"), std::current_exception()), true);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "core/live_text.h"
 #include "core/llm_provider_presets.h"
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_format.h"
@@ -394,11 +395,11 @@ QCoro::Task<bool> AiNewsPage::_save(bool silent) {
         if (!silent) ui::NasSnack::showOn(host, ui::translated("blog.saved"), {.icon = true});
         co_return true;
     } catch (...) {
-        const QString text = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self) co_return false;
         _saving = false;
         updateActions();
-        ui::NasSnack::showOn(host, ui::translated("blog.saveFailed", {{"error", text}}), {.error = true});
+        ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("blog.saveFailed"), failure), {.error = true});
         co_return false;
     }
 }
@@ -424,11 +425,11 @@ QCoro::Task<void> AiNewsPage::_generateNow() {
         co_await _reloadEpisodes();
         ui::NasSnack::showOn(host, ui::translated("blog.generate.started"));
     } catch (...) {
-        const QString text = errorMessageOf(std::current_exception());
-        if (isGenerationBusy(std::current_exception()) || text.contains(QStringLiteral("生成")))
+        const std::exception_ptr failure = std::current_exception();
+        if (isGenerationBusy(failure) || errorMessageOf(failure).contains(QStringLiteral("生成")))
             ui::NasSnack::showOn(host, ui::translated("blog.generate.busy"), {.error = true});
         else
-            ui::NasSnack::showOn(host, ui::translated("blog.generate.failed", {{"error", text}}), {.error = true});
+            ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("blog.generate.failed"), failure), {.error = true});
     }
 }
 

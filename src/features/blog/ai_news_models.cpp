@@ -1,5 +1,6 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "core/live_text.h"
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_format.h"
 #include "features/blog/blog_player_views.h"
@@ -139,7 +140,7 @@ QCoro::Task<void> AiNewsPage::_downloadModel() {
         if (status.downloading) _startModelPolling();
         else if (status.installed) co_await _refreshAfterInstall();
     } catch (...) {
-        if (self) ui::NasSnack::show(this, ui::translated("blog.tts.model.failed", {{"error", errorMessageOf(std::current_exception())}}), true);
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("blog.tts.model.failed"), std::current_exception()), true);
     }
     if (!self) co_return;
     _modelBusy = false;
@@ -159,7 +160,7 @@ QCoro::Task<void> AiNewsPage::_downloadMt() {
         redraw(models);
         if (status.downloading) _startMtPolling();
     } catch (...) {
-        if (self) ui::NasSnack::show(this, ui::translated("blog.mt.model.failed", {{"error", errorMessageOf(std::current_exception())}}), true);
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("blog.mt.model.failed"), std::current_exception()), true);
     }
     if (!self) co_return;
     _mtBusy = false;

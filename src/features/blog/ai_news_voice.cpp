@@ -1,5 +1,6 @@
 #include "core/api_session.h"
 #include "core/audio_focus.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "core/platform/native_dialogs.h"
 #include "features/blog/ai_news_page.h"
@@ -149,7 +150,7 @@ QCoro::Task<void> AiNewsPage::_uploadVoice() {
         redraw(form);
         ui::NasSnack::showOn(host, ui::translated("blog.voice.uploaded", {{"name", answer.voice.id}}));
     } catch (...) {
-        ui::NasSnack::showOn(host, ui::translated("blog.voice.uploadFailed", {{"error", errorMessageOf(std::current_exception())}}), {.error = true});
+        ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("blog.voice.uploadFailed"), std::current_exception()), {.error = true});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "features/files/files_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/files/files_breadcrumbs.h"
 #include "features/files/files_paths.h"
@@ -214,7 +215,7 @@ QCoro::Task<void> FilesPage::mkdirFlow() {
     body.path = filesRelativePathOf(_currentPath, *name);
     const FilesFailure failure = co_await failureOf(_session.clientPtr()->filesMkdir(body));
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, errorMessageOf(failure.error), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, LiveText(failure.error), {.error = true});
     _load();
 }
 
@@ -230,7 +231,7 @@ QCoro::Task<void> FilesPage::renameFlow(FilesListItem entry) {
     body.name = *name;
     const FilesFailure failure = co_await failureOf(_session.clientPtr()->filesRename(body));
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, errorMessageOf(failure.error), {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, LiveText(failure.error), {.error = true});
     _load();
 }
 
@@ -251,8 +252,8 @@ QCoro::Task<void> FilesPage::deleteFlow(FilesListItem entry) {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) co_return ui::NasSnack::showOn(host, errorMessageOf(failure), {.error = true});
-    if (!result->failed.empty()) ui::NasSnack::showOn(host, result->failed.front().error, {.error = true});
+    if (failure) co_return ui::NasSnack::showOn(host, LiveText(failure), {.error = true});
+    if (!result->failed.empty()) ui::NasSnack::showOn(host, LiveText::wordedBy([why = result->failed.front().error] { return errorMessageOf(why); }), {.error = true});
     else ui::NasSnack::showOn(host, ui::translated("files.deletedToTrash"));
     _load();
 }

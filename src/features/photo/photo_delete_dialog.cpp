@@ -1,6 +1,7 @@
 #include "features/photo/photo_delete_dialog.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
@@ -63,7 +64,7 @@ QCoro::Task<std::optional<qint64>> askAndDeletePhotos(QWidget* context, ApiSessi
         const PhotoDeleteResponse answer = co_await client->photoDelete(request);
         co_return answer.count;
     } catch (...) {
-        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.delete.failed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
+        ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("photo.delete.failed"), std::current_exception()),
                              {.error = true});
     }
     co_return std::nullopt;

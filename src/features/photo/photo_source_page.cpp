@@ -1,6 +1,7 @@
 #include "features/photo/photo_source_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "core/photo_uploader.h"
 #include "core/platform/native_dialogs.h"
@@ -187,7 +188,7 @@ QCoro::Task<void> PhotoSourcePage::add() {
         created = co_await client->photoLibraryCreate(body);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        if (self) ui::NasSnack::show(this, isExistsFailure(failure) ? ui::translated("photo.source.exists") : ui::verbatim(errorMessageOf(failure)), true);
+        if (self) ui::NasSnack::show(this, isExistsFailure(failure) ? ui::translated("photo.source.exists") : ui::TextSource(LiveText(failure)), true);
         co_return;
     }
     if (!self) co_return;
@@ -207,7 +208,7 @@ QCoro::Task<void> PhotoSourcePage::remove(PhotoLibraryItem library) {
     try {
         co_await client->photoLibraryRemove(body);
     } catch (...) {
-        if (self) ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
+        if (self) ui::NasSnack::show(this, LiveText(std::current_exception()), true);
         co_return;
     }
     if (self) co_await load();
@@ -231,7 +232,7 @@ QCoro::Task<void> PhotoSourcePage::scan(std::optional<QString> libraryId) {
                                                                                           {QStringLiteral("skipped"), QString::number(answer.skipped)}}));
         done = true;
     } catch (...) {
-        ui::NasSnack::showOn(host, errorMessageOf(std::current_exception()), {.error = true});
+        ui::NasSnack::showOn(host, LiveText(std::current_exception()), {.error = true});
     }
     if (!self) co_return;
     _busy = false;
@@ -251,7 +252,7 @@ QCoro::Task<void> PhotoSourcePage::savePolicy(PhotoScanPolicyUpdateBody change) 
         _policy = policy;
     } catch (...) {
         if (!self) co_return;
-        ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.source.savePolicyFailed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
+        ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("photo.source.savePolicyFailed"), std::current_exception()),
                            true);
     }
     _busy = false;

@@ -1,6 +1,7 @@
 #include "features/photo/photo_trash_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
@@ -219,7 +220,7 @@ QCoro::Task<void> PhotoTrashPage::restore(std::optional<QString> batchId, QStrin
         if (!self) co_return;
         ui::NasSnack::show(this, [n = answer.restored] { return countedText(QStringLiteral("photo.trash.restored"), n, QStringLiteral("n")); });
     } catch (...) {
-        if (self) ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
+        if (self) ui::NasSnack::show(this, LiveText(std::current_exception()), true);
         co_return;
     }
     co_await load();
@@ -239,7 +240,7 @@ QCoro::Task<void> PhotoTrashPage::empty(std::optional<QString> batchId) {
         if (!self) co_return;
         ui::NasSnack::show(this, ui::translated("photo.trash.cleared"));
     } catch (...) {
-        if (self) ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
+        if (self) ui::NasSnack::show(this, LiveText(std::current_exception()), true);
         co_return;
     }
     co_await load();

@@ -1,5 +1,6 @@
 // The "other" section: the server's housekeeping behind confirmations, the about card and the help page.
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "features/settings/help_page.h"
 #include "features/settings/settings_page.h"
 #include "features/settings/settings_rules.h"
@@ -26,9 +27,7 @@ namespace {
 
 using nas::t;
 
-ui::TextSource errorWith(const std::exception_ptr& failure) {
-    return ui::translated("common.errorWith", {{QStringLiteral("error"), settingsHint(failure)}});
-}
+LiveText errorWith(const std::exception_ptr& failure) { return LiveText::withFailure(QStringLiteral("common.errorWith"), failure, settingsHint); }
 
 // The row that opens the help page.
 class HelpRow : public QWidget {

@@ -1,5 +1,6 @@
 // The server section: the server settings card with its certificate, and the connection card.
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "core/llm_provider_presets.h"
 #include "core/platform/native_dialogs.h"
@@ -271,7 +272,7 @@ QCoro::Task<void> SettingsPage::saveServer() {
         _proxyCtrl.setText(answer->settings.proxy);
         ui::NasSnack::showOn(host, ui::translated("settings.saved"));
     } else {
-        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), settingsHint(failure)}}), {.error = true});
+        ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("common.saveFailed"), failure, settingsHint), {.error = true});
     }
     _savingServer = false;
     refreshCard(Card::server);
@@ -300,7 +301,7 @@ QCoro::Task<void> SettingsPage::uploadTls() {
     }
     if (!self) co_return;
     if (!answer) {
-        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), settingsHint(failure)}}), {.error = true});
+        ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("common.saveFailed"), failure, settingsHint), {.error = true});
         co_return;
     }
     _httpsPortCtrl.setText(QString::number(answer->port));
@@ -320,7 +321,7 @@ QCoro::Task<void> SettingsPage::clearTls() {
         _tlsInfo = std::move(info);
         refreshTlsPart();
     } catch (...) {
-        ui::NasSnack::showOn(host, errorMessageOf(std::current_exception()), {.error = true});
+        ui::NasSnack::showOn(host, LiveText(std::current_exception()), {.error = true});
     }
 }
 

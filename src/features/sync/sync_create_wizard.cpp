@@ -194,7 +194,7 @@ void SyncCreateWizard::retranslate() {
     showStep(_step);
     updateFilterSummary();
     updatePathSummary();
-    if (_errorKey) setErrorOf(_errorKey);
+    setError(_error);
     if (focused) focused->setFocus(Qt::OtherFocusReason);
 }
 
@@ -401,14 +401,14 @@ QCoro::Task<void> SyncCreateWizard::runSave() {
         _thisDeviceId = id;
     }
     _saving = true;
-    setError(std::nullopt);
+    setError({});
     updateButtons();
     const Json body = syncTaskUpsertBody(taskToSave(name, localDir, remoteDir), _in.editing.has_value(), _thisDeviceId);
-    std::optional<QString> failure;
+    LiveText failure;
     try {
         co_await client->syncTaskUpsert(body);
-    } catch (const std::exception& e) {
-        failure = syncFailureText(e);
+    } catch (const std::exception&) {
+        failure = std::current_exception();
     }
     if (!self) co_return;
     if (!failure && _in.settings) {
@@ -466,12 +466,10 @@ QCoro::Task<void> SyncCreateWizard::runEditFilter() {
 }
 
 void SyncCreateWizard::setErrorOf(const char* key) {
-    setError(t(key));
-    _errorKey = key;
+    setError(LiveText::wordedBy([key] { return t(key); }));
 }
 
-void SyncCreateWizard::setError(std::optional<QString> error) {
-    _errorKey = nullptr;
+void SyncCreateWizard::setError(LiveText error) {
     _error = std::move(error);
     _errorLabel->setText(_error.value_or(QString()));
     _errorLabel->setVisible(_error.has_value());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/sync/engine/io_sync_fs.h"
 #include "features/sync/engine/sync_task.h"
 #include "features/sync/sync_wizard_widgets.h"
@@ -39,7 +40,7 @@ public:
     SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs, QWidget* parent);
 
     int step() const { return _step; }
-    const std::optional<QString>& errorText() const { return _error; }
+    std::optional<QString> errorText() const { return _error.text(); }
     bool saving() const { return _saving; }
     const QString& mode() const { return _mode; }
     const SyncFilterConfig& filter() const { return _filter; }
@@ -70,7 +71,7 @@ private:
     QCoro::Task<void> runPickLocal();
     QCoro::Task<void> runPickRemote();
     QCoro::Task<void> runEditFilter();
-    void setError(std::optional<QString> error);
+    void setError(LiveText error);
     // An error of the wizard's own, in the language shown.
     void setErrorOf(const char* key);
     void showStep(int step);
@@ -88,8 +89,7 @@ private:
     SyncTaskConfig _config;
     bool _saving = false;
     bool _saveRunning = false;  // a save (probe and upsert) is under way; a second press does nothing
-    std::optional<QString> _error;
-    const char* _errorKey = nullptr;  // the shown error's text key when it is the wizard's own
+    LiveText _error;  // worded again when the wizard is rebuilt in another language
 
     QVBoxLayout* _steps = nullptr;
     QLabel* _heading = nullptr;

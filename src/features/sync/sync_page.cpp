@@ -1,6 +1,7 @@
 #include "features/sync/sync_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/sync/engine/io_sync_auto_start.h"
 #include "features/sync/engine/sync_run_state.h"
@@ -280,7 +281,7 @@ QCoro::Task<void> SyncPage::remove(SyncTask task) {
     }
     if (!self) co_return;
     if (failure) {
-        ui::NasSnack::showOn(host, errorMessageOf(failure));
+        ui::NasSnack::showOn(host, LiveText(failure));
         co_return;
     }
     co_await load();

@@ -1,6 +1,7 @@
 // Switching the language while the real window runs: every app's page shows the new language at once.
 #include "features/feature_pages.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "shell/app_nav_shell.h"
 #include "shell/app_page_table.h"
@@ -8,12 +9,15 @@
 #include "startup_fixture.h"
 #include "support/painted_text.h"
 #include "testserver/data/news_podcast.h"
+#include "testserver/data/photo_album_seed.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace nas::frame_test {
 namespace {
@@ -112,6 +116,66 @@ TEST_F(LanguageSwitchTest, AFailedPageTellsItsFailureInTheNewLanguage) {
         const QStringList old = chineseInErrorView(c);
         EXPECT_TRUE(old.isEmpty()) << c.app << "/" << c.entry << ": " << old.join(QStringLiteral(" | ")).toStdString();
     }
+}
+
+// A failure told where the user acts reads in the new language when the language changes while it shows: the album
+// list's error in the photo app, and the snack of a failed change (both keep the failure, not its words of the moment).
+TEST_F(LanguageSwitchTest, AFailureOnShowInAPaneOrASnackFollowsTheSwitch) {
+    {
+        std::lock_guard lock(server.state().mutex);
+        testserver::seedPhotoAlbums(server.state().slot<testserver::photo::PhotoState>(), server.state().slot<testserver::PhotoLibrary>());
+    }
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    server.addKnob({.pathRegex = "/api/v1/photo/albums$", .method = "GET", .status = 500, .body = ""});
+    shell->open(QStringLiteral("photo"));
+    QWidget* page = shell->pageFor(QStringLiteral("photo"));
+    AppNavShell* nav = page->findChild<AppNavShell*>();
+    ASSERT_TRUE(nav);
+    nav->select(QStringLiteral("album"));
+    const auto albumError = [page]() -> QWidget* {
+        for (QWidget* view : page->findChildren<QWidget*>(QStringLiteral("albumError")))
+            if (view->isVisible()) return view;
+        return nullptr;
+    };
+    // The texts of the old language in the album list's error, once it is laid out and what it replaced is gone.
+    const auto chineseInAlbumError = [&] {
+        EXPECT_TRUE(spinUntil([&] { return albumError() != nullptr; }));
+        spinFor(50ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* view = albumError();
+        return view ? test::chineseShown(view) : QStringList();
+    };
+    EXPECT_FALSE(chineseInAlbumError().isEmpty()) << "the check sees the Chinese failure";
+
+    runTask(setLocale(QStringLiteral("en-US"), settings.store));
+    EXPECT_EQ(chineseInAlbumError(), QStringList());
+
+    // The list comes back; moving an album then fails, and the snack says so in English.
+    server.clearKnobs();
+    server.addKnob({.pathRegex = "/api/v1/photo/albums/update", .method = "POST", .status = 500, .body = ""});
+    QAbstractButton* retry = albumError()->findChild<QAbstractButton*>();
+    ASSERT_TRUE(retry);
+    retry->click();
+    const auto down = [page]() -> QWidget* {
+        for (QWidget* button : page->findChildren<QWidget*>(QStringLiteral("albumDown")))
+            if (button->isVisible() && button->isEnabled()) return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return down() != nullptr; }));
+    ui::NasSnackHost* snacks = ui::NasSnackHost::of(page);
+    ASSERT_TRUE(snacks);
+    QTest::mouseClick(down(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return snacks->isShowing(); }));
+    const QString english = snacks->currentText();
+    EXPECT_FALSE(english.isEmpty());
+    EXPECT_FALSE(test::holdsChinese(english)) << english.toStdString();
+
+    runTask(setLocale(QStringLiteral("zh-CN"), settings.store));
+    ASSERT_TRUE(snacks->isShowing()) << "the snack went before the check";
+    // "保存失败：<the failure>": the failure after the colon is worded again too, not only the sentence around it.
+    const QString shown = snacks->currentText();
+    EXPECT_TRUE(test::holdsChinese(shown.section(QChar(0xFF1A), 1))) << shown.toStdString();
 }
 
 // Qt's own texts (the standard buttons of its dialogs, a text field's menu) are in the interface's language from the

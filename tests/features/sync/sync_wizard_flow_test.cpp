@@ -326,6 +326,24 @@ TEST_F(SyncWizardTest, FailedProbeDoesNotBlockAndFailedUpsertCanBeRetried) {
     EXPECT_EQ(storedTasks().size(), 1u);
 }
 
+// The wizard keeps a failed save's failure, not its words: rebuilt in another language, it tells it in that one.
+TEST_F(SyncWizardTest, ASaveFailureOnShowIsToldInTheNewLanguage) {
+    useChinese();
+    server.addKnob({.pathRegex = "/api/v1/sync/tasks/upsert", .method = "POST", .status = 500, .body = ""});
+    std::optional<bool> answer;
+    SyncCreateWizard* wizard = openWizard(newTask(), answer);
+    fillAndSave(wizard, "t", "/l", "r");
+    ASSERT_TRUE(spinUntil([&] { return wizard->errorText().has_value(); }));
+    EXPECT_TRUE(holdsChinese(*wizard->errorText())) << wizard->errorText()->toStdString();
+
+    switchToEnglish(settings.store);
+    ASSERT_TRUE(wizard->errorText().has_value());
+    EXPECT_FALSE(holdsChinese(*wizard->errorText())) << wizard->errorText()->toStdString();
+    EXPECT_EQ(labelText(wizard, "error"), *wizard->errorText());
+    click(wizard, "cancel");
+    ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
+}
+
 TEST_F(SyncWizardTest, SecondSaveAndCloseWhileSavingDoNothing) {
     server.addKnob({.pathRegex = "/api/v1/sync/probe", .method = "POST", .latencyMs = 100});
     server.addKnob({.pathRegex = "/api/v1/sync/tasks/upsert", .method = "POST", .latencyMs = 150});

@@ -72,7 +72,7 @@ TEST(VideoDeleteTask, OutcomeCountsAndMessages) {
         const DeleteOutcome outcome = readDeleteOutcome(Json::parse(c.task), 4);
         EXPECT_EQ(outcome.done, c.done) << c.task;
         EXPECT_EQ(outcome.failed, c.failed) << c.task;
-        EXPECT_EQ(outcome.message, c.message) << c.task;
+        EXPECT_EQ(outcome.message.text(), c.message) << c.task;
     }
     I18n::instance().reset();
 }

@@ -150,7 +150,7 @@ public:
     QCoro::Task<bool> setSubscriptionEnabled(qint64 subscriptionId, bool enabled);
     QCoro::Task<bool> saveFilter(Json filterMap);
     // None on success; else the text to show.
-    QCoro::Task<std::optional<QString>> addSite(Json site);
+    QCoro::Task<LiveText> addSite(Json site);
     QCoro::Task<bool> saveSiteToken(qint64 siteId, QString token);
 
     QCoro::Task<void> loadVideoSources();

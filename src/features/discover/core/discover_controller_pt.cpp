@@ -39,13 +39,13 @@ QCoro::Task<bool> DiscoverController::saveFilter(Json filterMap) {
     co_return answer.success;
 }
 
-QCoro::Task<std::optional<QString>> DiscoverController::addSite(Json site) {
+QCoro::Task<LiveText> DiscoverController::addSite(Json site) {
     QPointer<DiscoverController> self(this);
     const ApiResponse answer = co_await service->addSite(std::move(site));
-    if (!self) co_return std::nullopt;
-    if (!answer.success) co_return answer.message.trimmed().isEmpty() ? dtr("discover_save_failed") : answer.message;
+    if (!self) co_return LiveText();
+    if (!answer.success) co_return answer.message.trimmed().isEmpty() ? LiveText::wordedBy([] { return dtr("discover_save_failed"); }) : answer.failureText();
     co_await loadSites();
-    co_return std::nullopt;
+    co_return LiveText();
 }
 
 QCoro::Task<bool> DiscoverController::saveSiteToken(qint64 siteId, QString token) {

@@ -113,7 +113,7 @@ std::pair<CheckLine, CheckLine> doubanTestLines(const std::optional<Json>& answe
 }
 
 QString scanResultText(const ApiResponse& answer) {
-    if (!answer.success) return answer.message.trimmed().isEmpty() ? dtr("discover_save_failed") : answer.message;
+    if (!answer.success) return answer.message.trimmed().isEmpty() ? dtr("discover_save_failed") : *answer.failureText();
     const Json map = answer.data.value_or(Json::object());
     const qint64 scanned = wholeOf(rowValue(map, "scanned"));
     if (scanned == 0) return dtr("discover_scan_none");

@@ -182,14 +182,14 @@ QCoro::Task<void> AddSiteDialog::save() {
     }
     QPointer<AddSiteDialog> self(this);
     _saving = true;
-    const std::optional<QString> failure = co_await _controller->addSite(f.toSiteMap());
+    const LiveText failure = co_await _controller->addSite(f.toSiteMap());
     if (!self || !isVisible()) co_return;
     _saving = false;
     if (!failure) {
         accept();
         co_return;
     }
-    ui::NasSnack::show(this, *failure, true);
+    ui::NasSnack::show(this, failure, true);
 }
 
 SetTokenDialog::SetTokenDialog(DiscoverController& controller, Json site, QWidget* parent)

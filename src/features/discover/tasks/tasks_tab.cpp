@@ -245,7 +245,7 @@ QCoro::Task<void> TasksTab::confirmDelete(Json task) {
     if (!self || !_controller || !choice) co_return;
     if (*choice != int(TaskDeleteChoice::Delete) && *choice != int(TaskDeleteChoice::ToFavorite)) co_return;
     const ApiResponse answer = co_await _controller->deleteTask(*id, *choice == int(TaskDeleteChoice::ToFavorite));
-    if (self && !answer.success && !answer.message.isEmpty()) ui::NasSnack::show(this, answer.message, true);
+    if (self && !answer.success && !answer.message.isEmpty()) ui::NasSnack::show(this, answer.failureText(), true);
 }
 
 void TasksTab::rebuildWaiting() {

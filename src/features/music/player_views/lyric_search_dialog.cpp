@@ -146,7 +146,7 @@ QString LyricSearchPanel::query() const { return _field->text(); }
 QCoro::Task<void> LyricSearchPanel::doSearch() {
     const QString words = query().trimmed();
     if (words.isEmpty()) {
-        ToastUtil::show(musicText("input_please"));
+        ToastUtil::show([] { return musicText("input_please"); });
         co_return;
     }
     const quint64 seq = ++_searchSeq;
@@ -169,7 +169,7 @@ QCoro::Task<void> LyricSearchPanel::pick(int row) {
     if (row < 0 || row >= int(_results.size())) co_return;
     const QString lyric = _results[size_t(row)].lrc.trimmed();
     if (lyric.isEmpty()) {
-        ToastUtil::show(musicText("operation_failed"));
+        ToastUtil::show([] { return musicText("operation_failed"); });
         co_return;
     }
     const quint64 listSeq = _searchSeq;
@@ -185,9 +185,9 @@ QCoro::Task<void> LyricSearchPanel::pick(int row) {
         else
             MusicPlayServiceController::instance().applyLyricOverride(path, lyric);
         if (alive && _params.onPicked) _params.onPicked(lyric);
-        ToastUtil::show(musicText("operation_success"));
+        ToastUtil::show([] { return musicText("operation_success"); });
     } else {
-        ToastUtil::show(musicText("operation_failed"));
+        ToastUtil::show([] { return musicText("operation_failed"); });
     }
     if (!alive || listSeq != _searchSeq || _busyItem != row) co_return;
     _busyItem.reset();

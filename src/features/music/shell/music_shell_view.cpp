@@ -146,10 +146,10 @@ MusicShellView::MusicShellView(Params params, QWidget* parent) : QWidget(parent)
     auto soundMissing = std::make_shared<bool>(false);
     connect(&player, &MusicPlayServiceController::audioOutputMissing, this, [soundMissing] {
         *soundMissing = true;
-        ToastUtil::show(nas::t("music.noAudioOutput"));
+        ToastUtil::show(ui::translated("music.noAudioOutput"));
     });
     connect(&player, &MusicPlayServiceController::playbackFailed, this, [soundMissing](const std::function<QString()>& why) {
-        if (!std::exchange(*soundMissing, false)) ToastUtil::show(why());
+        if (!std::exchange(*soundMissing, false)) ToastUtil::show(why);
     });
     syncStage();
     _nav->buildPageAhead();

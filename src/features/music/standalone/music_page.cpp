@@ -1,6 +1,7 @@
 #include "features/music/standalone/music_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "core/platform/native_dialogs.h"
 #include "core/scan_listeners.h"
@@ -416,8 +417,8 @@ QCoro::Task<void> MusicPage::addToPlaylist(MusicTrack track) {
     try {
         playlists = (co_await client->musicPlaylistList()).items;
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, ui::translated("music.joinFailed", {{"error", failure}}), true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("music.joinFailed"), failure), true);
         co_return;
     }
     if (!self) co_return;
@@ -445,8 +446,8 @@ QCoro::Task<void> MusicPage::addToPlaylist(MusicTrack track) {
         co_await client->musicPlaylistAdd(body);
         if (self) ui::NasSnack::show(this, ui::translated("music.addedTo", {{"name", playlist.name}}));
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, ui::translated("music.joinFailed", {{"error", failure}}), true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("music.joinFailed"), failure), true);
     }
 }
 
@@ -461,8 +462,8 @@ QCoro::Task<void> MusicPage::copyPlayUrl(MusicTrack track) {
         nativeDialogs().setClipboardText(url);
         if (self) ui::NasSnack::show(this, [minutes = stream.expiresInSec / 60] { return countedText(QStringLiteral("music.copyUrl"), minutes, QStringLiteral("minutes")); });
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, ui::translated("music.playUrlFailed", {{"error", failure}}), true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("music.playUrlFailed"), failure), true);
     }
 }
 

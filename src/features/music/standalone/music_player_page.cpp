@@ -1,6 +1,7 @@
 #include "features/music/standalone/music_player_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "core/log_redaction.h"
 #include "features/music/standalone/music_equalizer.h"
@@ -391,8 +392,9 @@ QCoro::Task<void> MusicPlayerPage::cacheCurrent() {
         co_await _service.cacheTrack(track);
         ui::NasSnack::showOn(snacks, ui::translated("music.cache.done"));
     } catch (...) {
-        const QString failure = redactSecrets(errorMessageOf(std::current_exception()));
-        ui::NasSnack::showOn(snacks, ui::translated("music.cache.failed", {{"error", failure}}), {.error = true});
+        ui::NasSnack::showOn(snacks, LiveText::wordedBy([failure = std::current_exception()] {
+            return t("music.cache.failed", {{"error", redactSecrets(errorMessageOf(failure))}});
+        }), {.error = true});
     }
 }
 

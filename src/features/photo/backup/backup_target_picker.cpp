@@ -47,7 +47,7 @@ void BackupTargetPicker::finishWith(const QString& path) {
 QCoro::Task<void> BackupTargetPicker::load() {
     QPointer<BackupTargetPicker> self(this);
     _loading = true;
-    _error.clear();
+    _error.reset();
     const auto client = _session.clientPtr();
     try {
         PhotoLibraryListResponse answer = co_await client->photoLibraryList();
@@ -56,10 +56,12 @@ QCoro::Task<void> BackupTargetPicker::load() {
         _items = std::move(answer.items);
         const bool isLibrary = std::any_of(_items.begin(), _items.end(), [&](const PhotoLibraryItem& i) { return i.path == present; });
         _path = !present.isEmpty() && isLibrary ? present : _items.empty() ? QString() : _items.front().path;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         if (!self) co_return;
         _items.clear();
-        _error = nas::tr(QStringLiteral("photo.backup.loadFailed"), {{"reason", errorMessageOf(e)}});
+        _error = LiveText::wordedBy([failure = std::current_exception()] {
+            return nas::tr(QStringLiteral("photo.backup.loadFailed"), {{"reason", errorMessageOf(failure)}});
+        });
     }
     _loading = false;
     fill();
@@ -83,8 +85,8 @@ void BackupTargetPicker::fill() {
     column->addWidget(new ui::NasDivider);
     if (_loading) {
         column->addWidget(new ui::NasSpinner, 1, Qt::AlignCenter);
-    } else if (!_error.isEmpty()) {
-        ui::NasElidedLabel* error = ui::makeLabel(_error, 13, QFont::Normal, ui::NasTextColor::danger());
+    } else if (_error) {
+        ui::NasElidedLabel* error = ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, ui::NasTextColor::danger()), _error);
         error->setObjectName(QStringLiteral("backupTargetError"));
         ui::usePlainText(error);
         error->setWrapping(true);

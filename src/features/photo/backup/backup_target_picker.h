@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/photo_libraries.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 
@@ -37,7 +38,7 @@ private:
     std::vector<PhotoLibraryItem> _items;
     QString _path;
     bool _loading = true;
-    QString _error;
+    LiveText _error;
     std::optional<QString> _result;
 };
 

@@ -1,6 +1,7 @@
 #include "features/photo/intelligence/photo_cleanup_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/api/client.h"
@@ -222,8 +223,8 @@ QCoro::Task<void> PhotoCleanupPage::_apply() {
         _choices.clear();
         rebuild();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, ui::translated(QStringLiteral("common.errorWith"), {{QStringLiteral("error"), failure}}));
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.errorWith"), failure));
         co_return;
     }
     co_await _previewNow(true);
@@ -241,8 +242,8 @@ QCoro::Task<void> PhotoCleanupPage::_undo(QString batchId) {
         if (!self) co_return;
         ui::NasSnack::show(this, [n = answer.restored] { return countedText(QStringLiteral("photo.cleanupRestored"), n); });
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.undoFailed"), {{QStringLiteral("error"), failure}}));
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("photo.undoFailed"), failure));
         co_return;
     }
     co_await _loadBatches();
@@ -256,8 +257,8 @@ QCoro::Task<void> PhotoCleanupPage::_scanPhash() {
     try {
         co_await client->photoPhashScan();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure));
         co_return;
     }
     if (!self) co_return;

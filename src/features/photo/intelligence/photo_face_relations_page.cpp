@@ -1,6 +1,7 @@
 #include "features/photo/intelligence/photo_face_relations_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/intelligence/smart_tiles.h"
 #include "features/photo/shared/photo_widgets.h"
@@ -208,8 +209,8 @@ QCoro::Task<void> PhotoFaceRelationsPage::_openPerson(RelationNode node) {
     try {
         faces = co_await PhotoFacePaging::photoFacesAll(*client, node.id);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure));
         co_return;
     }
     if (!self) co_return;

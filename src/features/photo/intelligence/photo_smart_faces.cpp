@@ -1,6 +1,7 @@
 // The people view of the smart page: the face grid and its toolbar, a person's photos, and the corrections a
 // user makes to the server's clustering (name, merge, dissolve, move a face, choose the cover).
 #include "features/photo/intelligence/photo_smart_page.h"
+#include "core/live_text.h"
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
@@ -145,9 +146,9 @@ QCoro::Task<void> PhotoSmartPage::_openCluster(PhotoFaceClusterItem cluster) {
         for (const PhotoFaceItem& face : faces) _photos.push_back({face.photoId, face.path, face.id});
         rebuild();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !listStillWanted(ticket, label)) co_return;
-        toast(ui::translated(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
+        toast(LiveText::withFailure(QStringLiteral("common.loadFailed"), failure));
     }
 }
 
@@ -177,8 +178,8 @@ QCoro::Task<void> PhotoSmartPage::_renameCluster(PhotoFaceClusterItem cluster) {
     try {
         co_await client->photoFaceName(body);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(ui::translated(QStringLiteral("photo.nameFailed"), {{QStringLiteral("error"), failure}}));
+        const std::exception_ptr failure = std::current_exception();
+        if (self) toast(LiveText::withFailure(QStringLiteral("photo.nameFailed"), failure));
         co_return;
     }
     if (self) co_await _load();
@@ -222,8 +223,8 @@ QCoro::Task<void> PhotoSmartPage::_mergeCluster(PhotoFaceClusterItem cluster) {
         if (!self) co_return;
         toast([moved = answer.moved] { return countedText(QStringLiteral("photo.merged"), moved, QStringLiteral("moved")); });
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(ui::translated(QStringLiteral("photo.mergeFailed"), {{QStringLiteral("error"), failure}}));
+        const std::exception_ptr failure = std::current_exception();
+        if (self) toast(LiveText::withFailure(QStringLiteral("photo.mergeFailed"), failure));
         co_return;
     }
     co_await _load();
@@ -244,8 +245,8 @@ QCoro::Task<void> PhotoSmartPage::_dissolveCluster(PhotoFaceClusterItem cluster)
         if (!self) co_return;
         toast(ui::translated("photo.face.dissolved"));
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) toast(LiveText(failure));
         co_return;
     }
     co_await _load();
@@ -275,8 +276,8 @@ QCoro::Task<bool> PhotoSmartPage::sendFaceMove(PhotoFaceClusterItem cluster, QSt
     try {
         co_await client->photoFaceMove(body);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) toast(LiveText(failure));
         co_return false;
     }
     if (!self) co_return false;
@@ -303,8 +304,8 @@ QCoro::Task<void> PhotoSmartPage::_manageFaces(PhotoFaceClusterItem cluster) {
     try {
         faces = co_await PhotoFacePaging::photoFacesAll(*client, cluster.id);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(ui::translated(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
+        const std::exception_ptr failure = std::current_exception();
+        if (self) toast(LiveText::withFailure(QStringLiteral("common.loadFailed"), failure));
         co_return;
     }
     if (!self) co_return;
@@ -375,8 +376,8 @@ QCoro::Task<void> PhotoSmartPage::_setClusterCover(PhotoFaceClusterItem cluster,
         if (!self) co_return;
         toast(ui::translated("photo.face.coverSet"));
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) toast(LiveText(failure));
         co_return;
     }
     co_await _reloadClusters();

@@ -1,6 +1,7 @@
 // Merge suggestions of the people view: pairs the server judges to be one person, merged one pair at a time
 // at a threshold the user picks (kept in the settings), and the undo of the latest merges.
 #include "features/photo/intelligence/photo_smart_page.h"
+#include "core/live_text.h"
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
@@ -63,8 +64,8 @@ QCoro::Task<void> PhotoSmartPage::_openMergeCandidates() {
     try {
         answer = co_await client->photoFaceMergeCandidates(query);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) toast(LiveText(failure));
         co_return;
     }
     if (!self) co_return;
@@ -175,8 +176,8 @@ QCoro::Task<void> PhotoSmartPage::mergeCandidate(PhotoFaceMergeCandidate pair, s
     try {
         co_await client->photoFaceMerge(body);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) toast(LiveText(failure));
         co_return;
     }
     if (!self || !dialog) co_return;
@@ -209,8 +210,8 @@ QCoro::Task<void> PhotoSmartPage::_undoMerge() {
         toast(ui::translated(QStringLiteral("photo.face.mergeUndone"),
                       {{QStringLiteral("restored"), countedText(QStringLiteral("count.people"), answer.restored)}, {QStringLiteral("faces"), countedText(QStringLiteral("count.faces"), answer.faces)}}));
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) toast(failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) toast(LiveText(failure));
         co_return;
     }
     co_await _load();

@@ -1,6 +1,7 @@
 #include "features/photo/intelligence/photo_smart_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/intelligence/smart_tiles.h"
 #include "features/photo/shared/photo_viewer_page.h"
@@ -185,9 +186,9 @@ QCoro::Task<void> PhotoSmartPage::_openLabel(QString label) {
         }
         rebuild();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !listStillWanted(ticket, label)) co_return;
-        toast(ui::translated(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
+        toast(LiveText::withFailure(QStringLiteral("common.loadFailed"), failure));
     }
 }
 
@@ -206,9 +207,9 @@ QCoro::Task<void> PhotoSmartPage::_openActivity(QString label) {
         for (const PhotoAiPhotoRef& item : answer.items) _photos.push_back({item.id, item.path, std::nullopt});
         rebuild();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !listStillWanted(ticket, label)) co_return;
-        toast(ui::translated(QStringLiteral("common.loadFailed"), {{QStringLiteral("error"), failure}}));
+        toast(LiveText::withFailure(QStringLiteral("common.loadFailed"), failure));
     }
 }
 

@@ -1,6 +1,7 @@
 // The rules view of the smart page: saved searches with a one-line summary of their conditions, their photos,
 // deleting, and the editor that creates or changes one.
 #include "features/photo/intelligence/photo_smart_page.h"
+#include "core/live_text.h"
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
@@ -36,7 +37,9 @@ namespace {
 
 using nas::t;
 
-QString failureText(const QString& error) { return t("common.error") + QStringLiteral(": ") + error; }
+LiveText failureText(const std::exception_ptr& failure) {
+    return LiveText::wordedBy([failure] { return t("common.error") + QStringLiteral(": ") + errorMessageOf(failure); });
+}
 
 QLineEdit* numberField(const QString& text, const QString& placeholder, const QString& name) {
     auto* field = new QLineEdit(text);
@@ -156,7 +159,7 @@ QCoro::Task<void> PhotoSmartPage::_openRule(PhotoSmartRule rule) {
         for (const PhotoItem& item : answer.items) _photos.push_back({item.id, item.path, std::nullopt});
         rebuild();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !listStillWanted(ticket, rule.name)) co_return;
         toast(failureText(failure));
     }
@@ -175,7 +178,7 @@ QCoro::Task<void> PhotoSmartPage::_deleteRule(PhotoSmartRule rule) {
     try {
         co_await client->photoSmartRuleDelete(body);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (self) toast(failureText(failure));
         co_return;
     }
@@ -314,7 +317,7 @@ QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) 
             co_await client->photoSmartRuleCreate(body);
         }
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (self) toast(failureText(failure));
         co_return;
     }

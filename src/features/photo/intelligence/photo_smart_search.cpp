@@ -1,6 +1,7 @@
 // The search view of the smart page: a sentence is parsed into labels by the server, then searched; the
 // recognised labels and the words nobody understood are shown above the photos.
 #include "features/photo/intelligence/photo_smart_page.h"
+#include "core/live_text.h"
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
@@ -71,9 +72,9 @@ QCoro::Task<void> PhotoSmartPage::_search() {
         for (const PhotoSemanticHit& hit : found.items) _photos.push_back({hit.id, hit.path, std::nullopt});
         rebuild();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self || !listStillWanted(ticket, label)) co_return;
-        ui::NasSnack::show(this, ui::translated(QStringLiteral("common.searchFailed"), {{QStringLiteral("error"), failure}}));
+        ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.searchFailed"), failure));
     }
 }
 

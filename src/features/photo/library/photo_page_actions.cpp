@@ -1,6 +1,7 @@
 // The library page's actions: the menu, long-press sheet and actions of one photo, favourites, saving, the
 // selection bar and its batch actions, and the library scan and pruning.
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_similar_dialog.h"
@@ -108,19 +109,19 @@ QCoro::Task<void> PhotoPage::_toggleFavorite(PhotoItem item) {
     const std::optional<bool> before = _model->favoriteOverride(item.id);
     _model->setFavoriteOverride(item.id, next);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         PhotoFavoriteBody body;
         body.ids = {item.id};
         body.favorite = next;
         co_await client->photoFavoriteSet(body);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
     if (failure) {
         _model->setFavoriteOverride(item.id, before);
-        ui::NasSnack::show(this, *failure, true);
+        ui::NasSnack::show(this, LiveText(failure), true);
         co_return;
     }
     // Only a tile still un-favourited when the server confirms leaves the favourites page.
@@ -137,7 +138,7 @@ QCoro::Task<void> PhotoPage::_savePhoto(PhotoItem item) {
         const std::optional<QString> path = co_await PhotoDownload::save(this, *_context.session, name, url);
         if (path) ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.longPress.saved"), {{QStringLiteral("path"), *path}}));
     } catch (...) {
-        ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.longPress.saveFailed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}),
+        ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("photo.longPress.saveFailed"), std::current_exception()),
                              {.error = true});
     }
 }
@@ -150,7 +151,7 @@ QCoro::Task<void> PhotoPage::_runScanTask(PhotoScanBody body, bool queuedNotice,
     try {
         taskId = (co_await client->photoScanTask(body)).taskId;
     } catch (...) {
-        ui::NasSnack::showOn(host, ui::translated(QLatin1String(failedKey), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}), {.error = true});
+        ui::NasSnack::showOn(host, LiveText::withFailure(QLatin1String(failedKey), std::current_exception()), {.error = true});
         co_return;
     }
     if (!self) co_return;
@@ -165,7 +166,7 @@ QCoro::Task<void> PhotoPage::_runScanTask(PhotoScanBody body, bool queuedNotice,
     if (state == task->end() || !state->is_string() || state->get<std::string>() != "done") {
         const auto error = task->find("error");
         const Json& reason = error != task->end() && !error->is_null() ? *error : (state != task->end() ? *state : Json(nullptr));
-        ui::NasSnack::showOn(host, errorMessageOf(lenient::jsonText(reason)), {.error = true});
+        ui::NasSnack::showOn(host, LiveText::wordedBy([reason = lenient::jsonText(reason)] { return errorMessageOf(reason); }), {.error = true});
         co_return;
     }
     bootstrap();
@@ -224,10 +225,10 @@ QCoro::Task<void> PhotoPage::_batchFavorite() {
         body.favorite = true;
         co_await client->photoFavoriteSet(body);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self) co_return;
         for (const auto& [id, override] : before) _model->setFavoriteOverride(id, override);
-        ui::NasSnack::show(this, failure, true);
+        ui::NasSnack::show(this, LiveText(failure), true);
         co_return;
     }
     if (self && _params.favoritesOnly) loadTimeline();

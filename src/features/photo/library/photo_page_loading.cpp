@@ -170,7 +170,7 @@ QCoro::Task<void> PhotoPage::_bootstrap() {
     }
     if (!self) co_return;
     // The album view tells the failure too (an empty list would say there are no albums).
-    if (failure && _albumPaneWidget && _albumAnswers.isLatest(albumTicket)) _albumPaneWidget->setError(errorMessageOf(failure), [this] { bootstrap(); });
+    if (failure && _albumPaneWidget && _albumAnswers.isLatest(albumTicket)) _albumPaneWidget->setError(LiveText(failure), [this] { bootstrap(); });
     if (!_answerLands(ticket, failure)) co_return;
     _nextCursor = first.nextCursor;
     if (_albumAnswers.isLatest(albumTicket)) _setAlbums(std::move(albums.items));

@@ -1,6 +1,7 @@
 #include "features/photo/library/photo_similar_dialog.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_media.h"
 #include "nas_core/api/client.h"
@@ -140,8 +141,8 @@ QCoro::Task<void> PhotoSimilarDialog::show(QWidget* context, PhotoContext photos
     try {
         answer = co_await client->photoSimilar(photoId, kLimit);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (guard) ui::NasSnack::show(guard, failure, true);
+        const std::exception_ptr failure = std::current_exception();
+        if (guard) ui::NasSnack::show(guard, LiveText(failure), true);
         co_return;
     }
     if (!guard) co_return;

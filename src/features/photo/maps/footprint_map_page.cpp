@@ -1,6 +1,7 @@
 #include "features/photo/maps/footprint_map_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/maps/cluster_marker.h"
 #include "features/photo/maps/cluster_sheet.h"
@@ -246,7 +247,7 @@ QCoro::Task<void> FootprintMapPage::toggleJourney() {
     } catch (...) {
         if (!self) co_return;
         _journeyLoading = false;
-        ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.map.journeyFailed"), {{QStringLiteral("error"), errorMessageOf(std::current_exception())}}));
+        ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("photo.map.journeyFailed"), std::current_exception()));
     }
     refreshOverlays();
 }

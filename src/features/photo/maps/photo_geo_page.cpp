@@ -1,6 +1,7 @@
 #include "features/photo/maps/photo_geo_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/maps/gps_picker_dialog.h"
 #include "features/photo/maps/map_page_parts.h"
@@ -226,7 +227,7 @@ QCoro::Task<void> PhotoGeoPage::apply() {
             co_await load();
         }
     } catch (...) {
-        if (self) ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
+        if (self) ui::NasSnack::show(this, LiveText(std::current_exception()), true);
     }
     if (!self) co_return;
     _applying = false;
@@ -258,7 +259,7 @@ QCoro::Task<void> PhotoGeoPage::scanVision() {
         if (!self) co_return;
         _scanning = false;
         rebuild();
-        ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
+        ui::NasSnack::show(this, LiveText(std::current_exception()), true);
     }
 }
 
@@ -291,7 +292,7 @@ QCoro::Task<void> PhotoGeoPage::pollTick() {
         if (!self) co_return;
         _scanning = false;
         rebuild();
-        ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
+        ui::NasSnack::show(this, LiveText(std::current_exception()), true);
     }
 }
 
@@ -306,7 +307,7 @@ QCoro::Task<void> PhotoGeoPage::confirmVision(PhotoGeoVisionCandidate candidate)
         co_await client->photoGeoVisionApply(body);
         if (self) co_await load();
     } catch (...) {
-        if (self) ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
+        if (self) ui::NasSnack::show(this, LiveText(std::current_exception()), true);
     }
 }
 
@@ -318,7 +319,7 @@ QCoro::Task<void> PhotoGeoPage::rejectVision(PhotoGeoVisionCandidate candidate) 
         co_await client->photoGeoVisionReject(body);
         if (self) co_await load();
     } catch (...) {
-        if (self) ui::NasSnack::show(this, errorMessageOf(std::current_exception()), true);
+        if (self) ui::NasSnack::show(this, LiveText(std::current_exception()), true);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "features/photo/memories/photo_memory_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/memories/photo_chapter_tab.h"
 #include "features/photo/memories/photo_memory_widgets.h"
@@ -161,8 +162,8 @@ QCoro::Task<void> PhotoMemoryPage::act(Action action, PhotoMemoryItem item) {
         case Action::restore: co_await client->photoMemoryRestore(target); break;
         }
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure));
         co_return;
     }
     if (!self) co_return;

@@ -1,6 +1,7 @@
 #include "features/photo/shared/photo_info_sheet.h"
 
 #include "features/photo/shared/photo_widgets.h"
+#include "core/live_text.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
@@ -31,7 +32,7 @@ QLabel* valueLabel(const QString& text) {
 
 }  // namespace
 
-PhotoInfoSheet::PhotoInfoSheet(QWidget* parent, std::optional<std::vector<PhotoInfoRow>> rows, const QString& failure)
+PhotoInfoSheet::PhotoInfoSheet(QWidget* parent, std::optional<std::vector<PhotoInfoRow>> rows, const std::exception_ptr& failure)
     : NasDialogFrame(parent, ui::translated(QStringLiteral("photo.info.title"))) {
     setObjectName(QStringLiteral("photoInfoSheet"));
     keepOwnPlacement();
@@ -40,8 +41,8 @@ PhotoInfoSheet::PhotoInfoSheet(QWidget* parent, std::optional<std::vector<PhotoI
     column->setSpacing(12);
     column->addWidget(ui::kept(ui::makeLabel(QString(), 16, QFont::DemiBold, QColor(Qt::white)), ui::translated(QStringLiteral("photo.info.title"))));
     if (!rows) {
-        ui::NasElidedLabel* text = ui::makeLabel(nas::tr(QStringLiteral("photo.info.loadFailed"), {{QStringLiteral("error"), failure}}), 13,
-                                                 QFont::Normal, kLabel);
+        ui::NasElidedLabel* text = ui::kept(ui::makeLabel(QString(), 13, QFont::Normal, kLabel),
+                                            LiveText::withFailure(QStringLiteral("photo.info.loadFailed"), failure));
         text->setObjectName(QStringLiteral("infoFailure"));
         text->setWrapping(true);
         column->addWidget(text);
@@ -70,7 +71,7 @@ PhotoInfoSheet::PhotoInfoSheet(QWidget* parent, std::optional<std::vector<PhotoI
     column->addWidget(photoScroll(table), 1);
 }
 
-PhotoInfoSheet* PhotoInfoSheet::openOver(QWidget* parent, std::optional<std::vector<PhotoInfoRow>> rows, const QString& failure) {
+PhotoInfoSheet* PhotoInfoSheet::openOver(QWidget* parent, std::optional<std::vector<PhotoInfoRow>> rows, const std::exception_ptr& failure) {
     auto* sheet = new PhotoInfoSheet(parent, std::move(rows), failure);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();

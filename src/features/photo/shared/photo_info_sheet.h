@@ -3,6 +3,7 @@
 #include "features/photo/shared/photo_info_rows.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
 
+#include <exception>
 #include <optional>
 
 namespace nas {
@@ -13,10 +14,10 @@ class PhotoInfoSheet : public ui::NasDialogFrame {
     Q_OBJECT
 public:
     // `rows` when the metadata arrived; else `failure` is shown.
-    PhotoInfoSheet(QWidget* parent, std::optional<std::vector<PhotoInfoRow>> rows, const QString& failure);
+    PhotoInfoSheet(QWidget* parent, std::optional<std::vector<PhotoInfoRow>> rows, const std::exception_ptr& failure);
 
     // Opens a sheet over `parent`'s window that deletes itself when closed.
-    static PhotoInfoSheet* openOver(QWidget* parent, std::optional<std::vector<PhotoInfoRow>> rows, const QString& failure);
+    static PhotoInfoSheet* openOver(QWidget* parent, std::optional<std::vector<PhotoInfoRow>> rows, const std::exception_ptr& failure);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "features/photo/shared/photo_viewer_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_download_io.h"
 #include "features/photo/shared/photo_info_sheet.h"
@@ -288,11 +289,11 @@ QCoro::Task<void> PhotoViewerPage::loadInfo(ViewerPhoto item) {
     QPointer<PhotoViewerPage> self(this);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     std::optional<Json> answer;
-    QString failure;
+    std::exception_ptr failure;
     try {
         answer = co_await client->photoExif(item.id);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
     std::optional<std::vector<PhotoInfoRow>> rows;
@@ -308,7 +309,7 @@ QCoro::Task<void> PhotoViewerPage::saveItem(ViewerPhoto item) {
     QPointer<PhotoViewerPage> self(this);
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
     std::optional<QString> saved;
-    QString failure;
+    std::exception_ptr failure;
     const QUrl url(_context.media().file(item.path));
     const QString name = item.fileName();
     try {
@@ -316,10 +317,10 @@ QCoro::Task<void> PhotoViewerPage::saveItem(ViewerPhoto item) {
         QCoro::Task<std::optional<QString>> saving = PhotoDownload::save(this, *_context.session, name, url);
         saved = co_await std::move(saving);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
-    if (!failure.isEmpty()) ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.longPress.saveFailed"), {{QStringLiteral("error"), failure}}));
+    if (failure) ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("photo.longPress.saveFailed"), failure));
     else if (saved) ui::NasSnack::showOn(host, ui::translated(QStringLiteral("photo.longPress.saved"), {{QStringLiteral("path"), *saved}}));
 }
 

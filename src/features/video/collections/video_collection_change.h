@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "nas_core/api/client.h"
 #include "nas_ui/feedback/nas_snack.h"
@@ -27,8 +28,8 @@ QCoro::Task<std::optional<Answer>> sendCollectionChange(QWidget* page, ApiSessio
         std::optional<Answer> sent(std::move(answer));
         co_return sent;
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(self, failure, true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(self, LiveText(failure), true);
     }
     co_return std::nullopt;
 }

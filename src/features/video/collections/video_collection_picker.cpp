@@ -1,6 +1,7 @@
 #include "features/video/collections/video_collection_picker.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/video/cards/video_card_facts.h"
 #include "nas_core/api/client.h"
@@ -40,8 +41,8 @@ QCoro::Task<void> addToCollection(QPointer<ui::NasSnackHost> host, std::shared_p
         QCoro::Task<VideoCollectionItemsResponse> adding = client->videoCollectionItemsSet(body);
         co_await std::move(adding);
         ui::NasSnack::showOn(host, ui::translated(QStringLiteral("video.collection.added"), {{QStringLiteral("count"), QString::number(itemIds.size())}}));
-    } catch (const std::exception& failure) {
-        ui::NasSnack::showOn(host, errorMessageOf(failure), {.error = true});
+    } catch (const std::exception&) {
+        ui::NasSnack::showOn(host, LiveText(std::current_exception()), {.error = true});
     }
 }
 
@@ -80,8 +81,8 @@ QCoro::Task<void> showAddToCollectionDialog(QWidget* context, ApiSession& sessio
     try {
         QCoro::Task<VideoCollectionListResponse> listing = client->videoCollectionList();
         collections = (co_await std::move(listing)).items;
-    } catch (const std::exception& failure) {
-        if (guard) ui::NasSnack::showOn(host, errorMessageOf(failure), {.error = true});
+    } catch (const std::exception&) {
+        if (guard) ui::NasSnack::showOn(host, LiveText(std::current_exception()), {.error = true});
         co_return;
     }
     if (!guard) co_return;

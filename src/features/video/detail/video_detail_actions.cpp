@@ -1,6 +1,7 @@
 // The detail page's actions: transcoded play, watched, the copied link and path, progress, scraping, matching,
 // clean-up and exclusion, and the two menus that offer them.
 #include "features/video/detail/video_detail_page.h"
+#include "core/live_text.h"
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
@@ -37,7 +38,7 @@ std::function<void()> onLivePage(QPointer<VideoDetailPage> page, std::function<v
     };
 }
 
-void snackError(QWidget* page, const std::exception& failure) { ui::NasSnack::show(page, errorMessageOf(failure), true); }
+void snackError(QWidget* page, std::exception_ptr failure) { ui::NasSnack::show(page, LiveText(std::move(failure)), true); }
 
 }  // namespace
 
@@ -73,8 +74,8 @@ QCoro::Task<void> VideoDetailPage::toggleWatched() {
         if (!self) co_return;
         QCoro::Task<void> refreshing = refreshItem();
         co_await std::move(refreshing);
-    } catch (const std::exception& failure) {
-        if (self) snackError(this, failure);
+    } catch (const std::exception&) {
+        if (self) snackError(this, std::current_exception());
     }
     if (self) setBusy(false);
 }
@@ -107,9 +108,8 @@ QCoro::Task<void> VideoDetailPage::saveProgress() {
         _position = answer.position;
         rebuild();
         ui::NasSnack::show(this, ui::translated(QStringLiteral("common.progressSaved"), {{QStringLiteral("percent"), QString::number(answer.percent)}}));
-    } catch (const std::exception& failure) {
-        if (self)
-            ui::NasSnack::show(this, ui::translated(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), errorMessageOf(failure)}}), true);
+    } catch (...) {
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.saveFailed"), std::current_exception()), true);
     }
 }
 
@@ -127,8 +127,8 @@ QCoro::Task<void> VideoDetailPage::scrape(bool force) {
         showScrapeOutcome(this, answer);
         QCoro::Task<void> refreshing = refreshItem();
         co_await std::move(refreshing);
-    } catch (const std::exception& failure) {
-        if (self) snackError(this, failure);
+    } catch (const std::exception&) {
+        if (self) snackError(this, std::current_exception());
     }
     if (self) setBusy(false);
 }
@@ -162,8 +162,8 @@ QCoro::Task<void> VideoDetailPage::cleanup() {
         ui::NasSnack::show(this, ui::translated("video.scrape.cleaned"));
         QCoro::Task<void> refreshing = refreshItem();
         co_await std::move(refreshing);
-    } catch (const std::exception& failure) {
-        if (self) snackError(this, failure);
+    } catch (const std::exception&) {
+        if (self) snackError(this, std::current_exception());
     }
     if (self) setBusy(false);
 }
@@ -179,8 +179,8 @@ QCoro::Task<void> VideoDetailPage::exclude() {
         QCoro::Task<VideoOkResponse> excluding = client->videoScrapeMatch(body);
         co_await std::move(excluding);
         if (self) ui::NasSnack::show(this, ui::translated("video.scrape.excluded"));
-    } catch (const std::exception& failure) {
-        if (self) snackError(this, failure);
+    } catch (const std::exception&) {
+        if (self) snackError(this, std::current_exception());
     }
     if (self) setBusy(false);
 }

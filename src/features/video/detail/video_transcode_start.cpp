@@ -1,6 +1,7 @@
 #include "features/video/detail/video_transcode_start.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "core/play_preferences.h"
 #include "core/quality_presets.h"
@@ -64,7 +65,7 @@ QCoro::Task<void> openTranscodedPlayer(QWidget* page, VideoItem item, PlayerEnvi
     if (!guard) co_return;
     if (markBusy) markBusy();
 
-    QString failure;
+    std::exception_ptr failure;
     try {
         PlayerSessionCreateBody body;
         body.id = item.id;
@@ -112,10 +113,10 @@ QCoro::Task<void> openTranscodedPlayer(QWidget* page, VideoItem item, PlayerEnvi
         QCoro::Task<void> shown = pushFullWindowPage(guard, player);
         co_await std::move(shown);
         co_return;
-    } catch (const std::exception& error) {
-        failure = errorMessageOf(error);
+    } catch (const std::exception&) {
+        failure = std::current_exception();
     }
-    if (guard) ui::NasSnack::show(guard, ui::translated(QStringLiteral("video.transcodeFailed"), {{QStringLiteral("error"), failure}}), true);
+    if (guard) ui::NasSnack::show(guard, LiveText::withFailure(QStringLiteral("video.transcodeFailed"), failure), true);
 }
 
 }  // namespace nas

@@ -1,6 +1,7 @@
 #include "features/video/duplicates/video_delete_task.h"
 
 #include "nas_core/api/client.h"
+#include "core/live_text.h"
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/i18n.h"
@@ -64,9 +65,9 @@ DeleteOutcome readDeleteOutcome(const Json& task, qint64 idCount) {
     const QString state = textMember(task, "state");
     if (state == QLatin1String("failed")) {
         const QString error = textMember(task, "error");
-        outcome.message = error.isEmpty() ? QStringLiteral("failed") : error;
+        outcome.message = LiveText::wordedBy([error = error.isEmpty() ? QStringLiteral("failed") : error] { return error; });
     } else if (state == QLatin1String("canceled")) {
-        outcome.message = tr(QStringLiteral("video.dup.deleteTaskTimeout"));
+        outcome.message = LiveText::wordedBy([] { return tr(QStringLiteral("video.dup.deleteTaskTimeout")); });
     }
     outcome.failed = removed ? resultListSize(task, "failed").value_or(std::clamp<qint64>(idCount - outcome.done, 0, idCount))
                              : std::clamp<qint64>(idCount - outcome.done, 0, idCount);

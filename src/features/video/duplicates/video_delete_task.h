@@ -3,6 +3,7 @@
 // Reading the answers of a deletion task: its start, its progress and its end.
 
 #include "core/task_waiter.h"
+#include "core/live_text.h"
 #include "nas_core/api/json/json_value.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ bool deleteTaskEnded(const QString& state);
 struct DeleteOutcome {
     qint64 done = 0;
     qint64 failed = 0;
-    std::optional<QString> message;  // said instead of the counts
+    LiveText message;  // said instead of the counts
 };
 // What the final task map means for `idCount` ids.
 DeleteOutcome readDeleteOutcome(const Json& task, qint64 idCount);

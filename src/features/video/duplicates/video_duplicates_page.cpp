@@ -1,6 +1,7 @@
 #include "features/video/duplicates/video_duplicates_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/client_logger.h"
 #include "core/display_labels.h"
 #include "features/video/detail/video_detail_page.h"
@@ -183,7 +184,7 @@ QCoro::Task<void> VideoDuplicatesPage::deleteSelected() {
     QPointer<VideoDeleteProgressDialog> progress = new VideoDeleteProgressDialog({0, count, QStringLiteral("pending")}, this);
     progress->open();
 
-    std::optional<QString> message;
+    LiveText message;
     qint64 done = 0, failed = 0;
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
     try {
@@ -204,7 +205,7 @@ QCoro::Task<void> VideoDuplicatesPage::deleteSelected() {
         failed = outcome.failed;
         message = outcome.message;
     } catch (const std::exception& failure) {
-        message = errorMessageOf(failure);
+        message = LiveText(std::current_exception());
         done = failed = 0;
         try {
             // The log gets the failure as it is ("empty taskId", the poll's error); the user its readable text.
@@ -218,7 +219,7 @@ QCoro::Task<void> VideoDuplicatesPage::deleteSelected() {
     _deleting = false;
     redraw();
     if (message) {
-        ui::NasSnack::showOn(host, *message, {.error = true});
+        ui::NasSnack::showOn(host, message, {.error = true});
     } else {
         if (failed > 0)
             ui::NasSnack::showOn(host, ui::translated(QStringLiteral("video.dup.deletePartial"),
@@ -241,8 +242,8 @@ QCoro::Task<void> VideoDuplicatesPage::openItem(QString id) {
         if (!self) co_return;
         QCoro::Task<void> opening = openVideoDetailOn(this, detailEnvironment(_session), std::move(item));
         co_await std::move(opening);
-    } catch (const std::exception& failure) {
-        ui::NasSnack::showOn(host, errorMessageOf(failure), {.error = true});
+    } catch (const std::exception&) {
+        ui::NasSnack::showOn(host, LiveText(std::current_exception()), {.error = true});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "features/video/folders/video_image_library_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_download_io.h"
 #include "features/video/cards/video_card_facts.h"
@@ -418,8 +419,8 @@ QCoro::Task<void> VideoImageLibraryPage::_deleteFolder(VideoImageFolderNode fold
         QCoro::Task<VideoImageFolderDeleteResponse> deleting = client->videoImageFolderDelete(body);
         co_await std::move(deleting);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure, true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure), true);
         co_return;
     }
     if (self) co_await _load(true);
@@ -449,8 +450,8 @@ QCoro::Task<void> VideoImageLibraryPage::_downloadItem(VideoItem item) {
         QCoro::Task<std::optional<QString>> saving = PhotoDownload::save(this, _session, name, QUrl(downloadUrl(_session.baseUrl(), item.path)));
         co_await std::move(saving);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure, true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure), true);
     }
 }
 

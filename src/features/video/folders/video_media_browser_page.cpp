@@ -1,6 +1,7 @@
 #include "features/video/folders/video_media_browser_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "core/platform/native_dialogs.h"
 #include "features/video/detail/video_detail_page.h"
@@ -325,8 +326,8 @@ QCoro::Task<void> VideoMediaBrowserPage::_openVideo(VideoBrowseItem entry) {
         QCoro::Task<VideoItem> asking = client->videoItem(*entry.id);
         item = co_await std::move(asking);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure, true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure), true);
         co_return;
     }
     if (!self) co_return;

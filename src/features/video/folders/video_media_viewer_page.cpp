@@ -1,6 +1,7 @@
 #include "features/video/folders/video_media_viewer_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/shared/photo_download_io.h"
 #include "features/video/cards/video_card_facts.h"
@@ -494,8 +495,8 @@ QCoro::Task<void> VideoMediaViewerPage::_delete() {
         QCoro::Task<VideoDeleteItemsResponse> deleting = client->videoItemsDelete(body);
         outcome = videoDeleteOutcome(co_await std::move(deleting), asked);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure, true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure), true);
         co_return;
     }
     if (!self) co_return;
@@ -519,8 +520,8 @@ QCoro::Task<void> VideoMediaViewerPage::_download() {
         QCoro::Task<std::optional<QString>> saving = PhotoDownload::save(this, _session, name, url);
         co_await std::move(saving);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure, true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure), true);
     }
 }
 

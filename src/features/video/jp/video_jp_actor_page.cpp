@@ -1,6 +1,7 @@
 #include "features/video/jp/video_jp_actor_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/detail/video_detail_router.h"
@@ -233,8 +234,8 @@ QCoro::Task<void> VideoJpActorPage::applyFavorite(Json* record, bool favorite) {
         if (_selected && jpStr(*_selected, "name") == name) (*_selected)["favorite"] = favorite;
         rebuild();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure));
     }
 }
 
@@ -303,8 +304,8 @@ QCoro::Task<void> VideoJpActorPage::_deleteFilteredWorks() {
         if (snacks) ui::NasSnack::showOn(snacks, message);
         reload = true;
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (snacks) ui::NasSnack::showOn(snacks, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (snacks) ui::NasSnack::showOn(snacks, LiveText(failure));
     }
     if (!self) co_return;
     if (reload) {

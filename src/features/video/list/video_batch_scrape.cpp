@@ -1,6 +1,7 @@
 #include "features/video/list/video_batch_scrape.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_scrape.h"
@@ -68,7 +69,7 @@ QCoro::Task<bool> runVideoBatchScrape(QWidget* context, ApiSession& session, std
     } catch (...) {
         ui::NasSnackOptions options;
         options.error = true;
-        ui::NasSnack::showOn(host.data(), errorMessageOf(std::current_exception()), options);
+        ui::NasSnack::showOn(host.data(), LiveText(std::current_exception()), options);
     }
     co_return false;
 }

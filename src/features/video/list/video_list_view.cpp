@@ -1,6 +1,7 @@
 #include "features/video/list/video_list_view.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/signal_or_gone.h"
 #include "core/display_labels.h"
 #include "features/video/cards/video_card_facts.h"
@@ -311,8 +312,8 @@ QCoro::Task<void> VideoListView::markWatched(QStringList ids, bool watched) {
         QCoro::Task<VideoWatchResponse> marking = client->videoWatchMark(body);
         co_await std::move(marking);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::showOn(host.data(), failure, {.error = true});
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::showOn(host.data(), LiveText(failure), {.error = true});
         co_return;
     }
     if (!self) co_return;

@@ -1,6 +1,7 @@
 #include "features/video/pages/video_favorites_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/list/video_list_model.h"
@@ -158,8 +159,8 @@ QCoro::Task<void> VideoFavoritesPage::remove(VideoItem item) {
         QCoro::Task<VideoFavoriteResponse> sending = client->videoFavoriteSet(body);
         co_await std::move(sending);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure, true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure), true);
         co_return;
     }
     if (!self) co_return;

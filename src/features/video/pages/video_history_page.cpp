@@ -1,6 +1,7 @@
 #include "features/video/pages/video_history_page.h"
 
 #include "features/video/pages/video_page_body.h"
+#include "core/live_text.h"
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
@@ -125,8 +126,8 @@ QCoro::Task<void> VideoHistoryPage::clear(bool onlyFinished) {
         if (!self) co_return;
         ui::NasSnack::show(this, [n = answer.cleared] { return countedText(QStringLiteral("video.history.cleared"), n, QStringLiteral("n")); });
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure, true);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure), true);
         co_return;
     }
     QCoro::Task<void> reloading = load();

@@ -1,6 +1,7 @@
 #include "features/video/settings/video_app_settings_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/video/settings/video_task_panel.h"
 #include "nas_core/api/client.h"
@@ -207,8 +208,8 @@ QCoro::Task<void> VideoAppSettingsPage::_saveServer() {
             co_await std::move(reloading);
         }
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (snacks) ui::NasSnack::showOn(snacks, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (snacks) ui::NasSnack::showOn(snacks, LiveText(failure));
     }
     if (!self) co_return;
     _saving = false;
@@ -226,12 +227,13 @@ QCoro::Task<void> VideoAppSettingsPage::_testTmdb() {
         const Json body{{"apiKey", _form.apiKey.trimmed().toStdString()}};
         QCoro::Task<Json> testing = client->videoTmdbTest(body);
         const Json answer = co_await std::move(testing);
-        const QString text = errorMessageOf(lenient::textOr(answer, "message", QString())) + QStringLiteral(" (") +
-                             QString::number(lenient::wholeOrZero(answer, "latencyMs")) + QStringLiteral(" ms)");
+        const auto text = [message = lenient::textOr(answer, "message", QString()), latency = lenient::wholeOrZero(answer, "latencyMs")] {
+            return errorMessageOf(message) + QStringLiteral(" (") + QString::number(latency) + QStringLiteral(" ms)");
+        };
         if (snacks) ui::NasSnack::showOn(snacks, text);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (snacks) ui::NasSnack::showOn(snacks, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (snacks) ui::NasSnack::showOn(snacks, LiveText(failure));
     }
     if (!self) co_return;
     _testingTmdb = false;
@@ -260,8 +262,8 @@ QCoro::Task<void> VideoAppSettingsPage::_testSubtitleSources() {
             _subResults = std::move(results);
         }
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (snacks) ui::NasSnack::showOn(snacks, ui::translated(QStringLiteral("video.sub.testFailed"), {{QStringLiteral("error"), failure}}));
+        const std::exception_ptr failure = std::current_exception();
+        if (snacks) ui::NasSnack::showOn(snacks, LiveText::withFailure(QStringLiteral("video.sub.testFailed"), failure));
     }
     if (!self) co_return;
     _testingSubs = false;
@@ -282,8 +284,8 @@ QCoro::Task<void> VideoAppSettingsPage::_toggleAutoSubtitle(VideoLibraryItem lib
         QCoro::Task<void> reloading = _load();
         co_await std::move(reloading);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure));
     }
 }
 
@@ -301,8 +303,8 @@ QCoro::Task<void> VideoAppSettingsPage::_fetchSubtitles(VideoLibraryItem library
             co_await std::move(tasks);
         }
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (snacks) ui::NasSnack::showOn(snacks, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (snacks) ui::NasSnack::showOn(snacks, LiveText(failure));
     }
 }
 

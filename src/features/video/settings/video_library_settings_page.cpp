@@ -1,6 +1,7 @@
 #include "features/video/settings/video_library_settings_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/video/settings/video_library_dialog.h"
 #include "features/video/settings/video_library_switches.h"
@@ -96,8 +97,8 @@ VideoLibrarySettingsPage::VideoLibrarySettingsPage(ApiSession& session, std::fun
 void VideoLibrarySettingsPage::say(const QString& text) { ui::NasSnack::show(this, text); }
 void VideoLibrarySettingsPage::say(ui::TextSource text) { ui::NasSnack::show(this, std::move(text)); }
 
-void VideoLibrarySettingsPage::sayFailure(const char* key, const QString& failure) {
-    say(ui::translated(QLatin1String(key), {{QStringLiteral("error"), failure}}));
+void VideoLibrarySettingsPage::sayFailure(const char* key, const std::exception_ptr& failure) {
+    say(LiveText::withFailure(QLatin1String(key), failure));
 }
 
 QCoro::Task<void> VideoLibrarySettingsPage::_load() {
@@ -122,7 +123,7 @@ QCoro::Task<void> VideoLibrarySettingsPage::runBusy(BusySend send, const char* f
         if (!self) co_return;
         if (tellsNavigation && _onChanged) _onChanged();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (self) sayFailure(failureKey, failure);
     }
     if (!self) co_return;
@@ -232,7 +233,7 @@ QCoro::Task<void> VideoLibrarySettingsPage::_remove(VideoLibraryItem library) {
         if (!self) co_return;
         if (_onChanged) _onChanged();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (self) sayFailure("common.deleteFailed", failure);
     }
 }
@@ -261,7 +262,7 @@ QCoro::Task<void> VideoLibrarySettingsPage::_reorder(int from, int to) {
         }
         if (_onChanged) _onChanged();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self) co_return;
         sayFailure("common.saveFailed", failure);
         failed = true;

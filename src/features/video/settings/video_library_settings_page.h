@@ -57,7 +57,7 @@ private:
     // A text as it is (a server's message), or a translated one, read again when the language changes while it shows.
     void say(const QString& text);
     void say(ui::TextSource text);
-    void sayFailure(const char* key, const QString& failure);
+    void sayFailure(const char* key, const std::exception_ptr& failure);
 
     ApiSession& _session;
     std::function<void()> _onChanged;

@@ -1,6 +1,7 @@
 #include "features/video/settings/video_task_panel.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/video/settings/video_task_card.h"
 #include "nas_core/api/client.h"
@@ -88,8 +89,8 @@ QCoro::Task<void> VideoTaskPanel::_recountStats() {
         QCoro::Task<void> loadingTasks = _loadTasks();
         co_await std::move(loadingTasks);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self && _page) ui::NasSnack::show(_page, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self && _page) ui::NasSnack::show(_page, LiveText(failure));
     }
     if (!self || !_page) co_return;
     _recounting = false;
@@ -110,8 +111,8 @@ QCoro::Task<void> VideoTaskPanel::_fillActors() {
         }
         if (snacks) ui::NasSnack::showOn(snacks, ui::translated(QStringLiteral("video.stats.actorFillQueued")));
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (snacks) ui::NasSnack::showOn(snacks, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (snacks) ui::NasSnack::showOn(snacks, LiveText(failure));
     }
 }
 

@@ -15,6 +15,11 @@ Json ApiResponse::value(const char* key) const {
     return it == data->end() ? Json() : *it;
 }
 
+LiveText ApiResponse::failureText() const {
+    if (failure) return LiveText::wordedFailure(failure, [](const std::exception_ptr& f) { return redactSecrets(errorMessageOf(f)); });
+    return LiveText::wordedBy([text = message] { return text; });
+}
+
 Json identityParser(Json map, int) { return map; }
 
 std::optional<Json> _parse(const DataParser& parser, const Json& answer, DataKind kind) {
@@ -45,7 +50,7 @@ QCoro::Task<ApiResponse> BaseApiService::_call(QString method, QString path, Dat
     // Pages show the failure in words; its debug form, which can quote what was sent, goes to the log without
     // keys and cookies.
     qDebug().noquote() << QStringLiteral("[discover] %1 failed:").arg(path) << redactSecrets(describeFailure(failure));
-    co_return ApiResponse{false, std::nullopt, redactSecrets(errorMessageOf(failure))};
+    co_return ApiResponse{false, std::nullopt, redactSecrets(errorMessageOf(failure)), failure};
 }
 
 }  // namespace nas::discover

@@ -3,11 +3,13 @@
 // The result record of every discover request: a request never raises into a page, it ends in a record whose
 // success flag the page tests. Apart from the transport's record of the same name.
 
+#include "core/live_text.h"
 #include "nas_core/api/json/json_value.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -17,6 +19,10 @@ struct ApiResponse {
     bool success = false;
     std::optional<Json> data;  // absent on failure, and on success when the answer was null or of another kind
     QString message;           // "" on success; the failure's text otherwise
+    std::exception_ptr failure;  // the failure itself, when a request failed
+
+    // The failure in words of the language on screen each time it is read (the message when no failure was caught).
+    LiveText failureText() const;
 
     // The data as a map; an empty map when absent.
     Json map() const { return data && data->is_object() ? *data : Json::object(); }

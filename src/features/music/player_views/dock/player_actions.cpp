@@ -37,7 +37,7 @@ QCoro::Task<void> MusicFavoriteToggle::toggle(MusicPlayServiceController& servic
         QCoro::Task<bool> asked = wanted ? api->addFavorite(item.id) : api->removeFavorite(item.id);
         const bool ok = co_await std::move(asked);
         if (!ok) {
-            ToastUtil::show(MusicCompatTr::tr(QStringLiteral("operation_failed")));
+            ToastUtil::show(textOf("operation_failed"));
         } else {
             if (player) player->setEntryFavorite(item.id, wanted);
             emit MusicFavoriteEvents::instance().changed(item.id, wanted);
@@ -74,7 +74,7 @@ QCoro::Task<void> addMusicEntryToPlayList(MusicListItem item) {
         QCoro::Task<bool> adding = addIndexesToPlayList({item.id}, list->id);
         co_await std::move(adding);
     } catch (...) {
-        ToastUtil::show(MusicCompatTr::tr(QStringLiteral("operation_failed")));
+        ToastUtil::show(textOf("operation_failed"));
     }
 }
 

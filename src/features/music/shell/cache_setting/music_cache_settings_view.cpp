@@ -107,7 +107,7 @@ MusicCacheSettingsView::MusicCacheSettingsView(QWidget* parent) : QWidget(parent
         runDetached([](std::shared_ptr<MusicCacheSettingsController> c) -> QCoro::Task<void> {
             QCoro::Task<void> clearing = c->clearCache();
             co_await std::move(clearing);
-            ToastUtil::show(MusicCompatTr::tr(QStringLiteral("operation_success")));
+            ToastUtil::show(textOf("operation_success"));
         }(ctrl));
     }), [this] { return text(_ctrl->clearing() ? "music_cache_settings_clearing" : "music_cache_settings_clear"); });
     _clear->setObjectName(QStringLiteral("musicCacheClear"));
@@ -145,7 +145,7 @@ std::optional<qint64> MusicCacheSettingsView::_parseMaxItems(const QString& text
 void MusicCacheSettingsView::applyMaxItems() {
     const std::optional<qint64> value = _parseMaxItems(_maxItems->text());
     if (!value || *value < 0) {
-        ToastUtil::show(text("music_cache_settings_invalid_max_items"));
+        ToastUtil::show(textOf("music_cache_settings_invalid_max_items"));
         return;
     }
     _ctrl->setMaxItems(*value);

@@ -43,7 +43,7 @@ QCoro::Task<std::optional<R>> showMusicNameFormDialog(MusicNameFormTexts texts, 
     if (!name) co_return std::nullopt;
     QCoro::Task<std::optional<R>> submitting = submit(*name);
     std::optional<R> result = co_await std::move(submitting);
-    if (!result) ToastUtil::show(texts.failure());
+    if (!result) ToastUtil::show(texts.failure);
     co_return result;
 }
 

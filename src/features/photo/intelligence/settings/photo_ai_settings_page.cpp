@@ -1,5 +1,6 @@
 // The AI settings page: its state, the load and the periodic re-read, the action runner and the shared card frame.
 #include "features/photo/intelligence/settings/photo_ai_settings_page.h"
+#include "core/live_text.h"
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
@@ -127,17 +128,17 @@ QCoro::Task<void> PhotoAiSettingsPage::_run(QString label, Action action) {
     if (_busy) co_return;
     QPointer<PhotoAiSettingsPage> self(this);
     setBusy(true);
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         const std::optional<QString> text = co_await action();
         if (!self) co_return;
         snack(text && !text->isEmpty() ? *text : label);
         co_await _reread();
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) snack(*failure);
+    if (failure) snack(LiveText(failure));
     setBusy(false);
 }
 
@@ -148,14 +149,14 @@ void PhotoAiSettingsPage::startAction(const QString& label, ApiCall call) {
 
 QCoro::Task<void> PhotoAiSettingsPage::_save(PhotoAiConfigBody body) {
     QPointer<PhotoAiSettingsPage> self(this);
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         co_await client()->photoAiConfigSet(body);
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) snack(*failure);
+    if (failure) snack(LiveText(failure));
     co_await _refresh();
     // The switches keep no state of their own: they show the last configuration read, also after a refusal.
     if (self && _queueSlot) rebuildSettingsCards();
@@ -173,17 +174,17 @@ QCoro::Task<void> PhotoAiSettingsPage::_queueScan() {
     if (_busy) co_return;
     QPointer<PhotoAiSettingsPage> self(this);
     setBusy(true);
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         const PhotoAiScanResponse answer = co_await client()->photoAiScan();
         if (!self) co_return;
         snack(ui::translated(answer.reused ? "photo.ai.alreadyQueued" : "photo.ai.queued"));
         co_await _reread();
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) snack(*failure);
+    if (failure) snack(LiveText(failure));
     setBusy(false);
 }
 
@@ -203,7 +204,7 @@ QCoro::Task<void> PhotoAiSettingsPage::_backfillFaces() {
         ui::NasSnack::showOn(host, std::move(text), {.duration = std::chrono::seconds(5)});
         if (self) co_await _reread();
     } catch (...) {
-        ui::NasSnack::showOn(host, errorMessageOf(std::current_exception()));
+        ui::NasSnack::showOn(host, LiveText(std::current_exception()));
     }
     if (self) setBusy(false);
 }

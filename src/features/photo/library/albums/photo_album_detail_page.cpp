@@ -1,6 +1,7 @@
 #include "features/photo/library/albums/photo_album_detail_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/library/photo_state_stack.h"
 #include "features/photo/library/photo_tile_delegate.h"
@@ -146,11 +147,11 @@ QCoro::Task<void> PhotoAlbumDetailPage::_toggleFav(PhotoItem item) {
     try {
         co_await client->photoFavoriteSet(body);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self) co_return;
         // Back to what this request changed it from.
         _model->setFavoriteOverride(item.id, !next);
-        ui::NasSnack::show(this, failure);
+        ui::NasSnack::show(this, LiveText(failure));
         emit stateChanged();
     }
 }
@@ -164,8 +165,8 @@ QCoro::Task<void> PhotoAlbumDetailPage::_setCover(PhotoItem item) {
     try {
         co_await client->photoAlbumUpdate(body);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, ui::translated(QStringLiteral("common.saveFailed"), {{QStringLiteral("error"), failure}}));
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.saveFailed"), failure));
         co_return;
     }
     if (!self) co_return;
@@ -184,8 +185,8 @@ QCoro::Task<void> PhotoAlbumDetailPage::_remove(PhotoItem item) {
     try {
         co_await client->photoAlbumRemove(body);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, ui::translated(QStringLiteral("photo.removeFailed"), {{QStringLiteral("error"), failure}}));
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("photo.removeFailed"), failure));
         co_return;
     }
     if (self) load();

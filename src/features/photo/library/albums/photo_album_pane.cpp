@@ -87,12 +87,12 @@ void PhotoAlbumPane::setAlbums(const std::vector<PhotoAlbum>& albums, bool moves
     showList(list);
 }
 
-void PhotoAlbumPane::setError(const QString& message, std::function<void()> retry) {
+void PhotoAlbumPane::setError(LiveText message, std::function<void()> retry) {
     _refill = [this, message, retry] { setError(message, retry); };
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* error = new ui::NasErrorState(message, std::move(retry), nas::tr(QStringLiteral("common.retry")));
+    auto* error = new ui::NasErrorState(*message, std::move(retry), nas::tr(QStringLiteral("common.retry")));
     error->setObjectName(QStringLiteral("albumError"));
     column->addWidget(error, 1);
     showList(list);

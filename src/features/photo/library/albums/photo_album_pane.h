@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_albums.h"
 
@@ -34,7 +35,7 @@ public:
     // Shows `albums`; the move buttons are disabled while `movesEnabled` is false (a reorder is being saved).
     void setAlbums(const std::vector<PhotoAlbum>& albums, bool movesEnabled);
     // Shows why the albums could not be read, with a button that runs `retry`.
-    void setError(const QString& message, std::function<void()> retry);
+    void setError(LiveText message, std::function<void()> retry);
 
 private:
     void showList(QWidget* list);

@@ -1,6 +1,7 @@
 // The library page's albums: the album view's list, creating, editing, deleting and reordering albums, opening
 // one, and adding the selected photos to an album.
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/library/albums/photo_album_detail_page.h"
 #include "features/photo/library/albums/photo_album_dialog.h"
@@ -26,7 +27,7 @@ QCoro::Task<void> withoutResult(QCoro::Task<T> task) {
     co_await std::move(task);
 }
 
-ui::TextSource withError(const char* key, const QString& error) { return ui::translated(key, {{QStringLiteral("error"), error}}); }
+LiveText withError(const char* key, const std::exception_ptr& failure) { return LiveText::withFailure(QLatin1String(key), failure); }
 
 }  // namespace
 
@@ -79,7 +80,7 @@ QCoro::Task<void> PhotoPage::_moveAlbum(PhotoAlbum album, int delta) {
     _reordering = true;
     _setAlbums(_albums);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         // One at a time, in the new order: 10, 20, 30, ...
         for (int k = 0; k < order.size(); ++k) {
@@ -89,19 +90,19 @@ QCoro::Task<void> PhotoPage::_moveAlbum(PhotoAlbum album, int delta) {
             co_await client->photoAlbumUpdate(body);
         }
     } catch (...) {
-        failure = errorMessageOf(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self) co_return;
     // Also after a failed update: the list then shows the order the server holds.
     try {
         co_await _refreshAlbums();
     } catch (...) {
-        if (!failure) failure = errorMessageOf(std::current_exception());
+        if (!failure) failure = std::current_exception();
     }
     if (!self) co_return;
     _reordering = false;
     _setAlbums(_albums);
-    if (failure) ui::NasSnack::show(this, withError("common.saveFailed", *failure));
+    if (failure) ui::NasSnack::show(this, withError("common.saveFailed", failure));
 }
 
 QCoro::Task<std::optional<PhotoAlbum>> PhotoPage::_createAlbum(std::vector<PhotoItem> seedItems) {
@@ -122,12 +123,12 @@ QCoro::Task<std::optional<PhotoAlbum>> PhotoPage::_createAlbum(std::vector<Photo
     try {
         created = co_await client->photoAlbumCreate(body);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (self) ui::NasSnack::show(this, withError("common.createFailed", failure));
         co_return std::nullopt;
     }
     // Creating takes no description: a typed one follows as an update of the new album.
-    std::optional<QString> descriptionFailure;
+    std::exception_ptr descriptionFailure;
     if (!draft->description.isEmpty()) {
         PhotoAlbumUpdateBody update;
         update.albumId = created->id;
@@ -135,16 +136,16 @@ QCoro::Task<std::optional<PhotoAlbum>> PhotoPage::_createAlbum(std::vector<Photo
         try {
             *created = co_await client->photoAlbumUpdate(update);
         } catch (...) {
-            descriptionFailure = errorMessageOf(std::current_exception());
+            descriptionFailure = std::current_exception();
         }
     }
-    if (self && descriptionFailure) ui::NasSnack::show(this, withError("common.saveFailed", *descriptionFailure));
+    if (self && descriptionFailure) ui::NasSnack::show(this, withError("common.saveFailed", descriptionFailure));
     if (self) {
         // The album exists whatever the refresh says: it is returned, and the refresh failure is shown as such.
         try {
             co_await _refreshAlbums();
         } catch (...) {
-            const QString failure = errorMessageOf(std::current_exception());
+            const std::exception_ptr failure = std::current_exception();
             if (self) ui::NasSnack::show(this, withError("photo.album.refreshFailed", failure));
         }
     }
@@ -195,7 +196,7 @@ QCoro::Task<void> PhotoPage::_changeThenRefresh(QCoro::Task<void> change, const 
         co_await std::move(change);
         if (self) co_await _refreshAlbums();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (self) ui::NasSnack::show(this, withError(failedKey, failure));
     }
 }
@@ -221,8 +222,8 @@ QCoro::Task<void> PhotoPage::_addSelectedToAlbum() {
     try {
         albums = (co_await client->photoAlbumList()).items;
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure));
         co_return;
     }
     if (!self) co_return;
@@ -241,8 +242,8 @@ QCoro::Task<void> PhotoPage::_addSelectedToAlbum() {
     try {
         co_await client->photoAlbumAdd(body);
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure));
         co_return;
     }
     if (!self) co_return;
@@ -250,8 +251,8 @@ QCoro::Task<void> PhotoPage::_addSelectedToAlbum() {
     try {
         co_await _refreshAlbums();
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure));
         co_return;
     }
     if (self) ui::NasSnack::show(this, added);

@@ -1,6 +1,7 @@
 #include "features/photo/memories/annual/photo_annual_report.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "core/display_labels.h"
 #include "features/photo/memories/annual/photo_annual_export_io.h"
 #include "features/photo/memories/annual/photo_annual_painters.h"
@@ -669,8 +670,8 @@ QCoro::Task<void> PhotoAnnualReport::_export() {
             }
         }
     } catch (...) {
-        const QString failure = errorMessageOf(std::current_exception());
-        if (self) ui::NasSnack::show(this, failure);
+        const std::exception_ptr failure = std::current_exception();
+        if (self) ui::NasSnack::show(this, LiveText(failure));
     }
     if (!self) co_return;
     _exporting = false;

@@ -170,7 +170,7 @@ QCoro::Task<void> AlbumArtistListController::addToPlayList(AlbumArtistGroupItem 
     QCoro::Task<std::optional<std::vector<qint64>>> collecting = _collectIndexIds(item);
     const std::optional<std::vector<qint64>> ids = co_await std::move(collecting);
     if (!ids) {
-        ToastUtil::show(MusicCompatTr::tr(QStringLiteral("operation_failed")));
+        ToastUtil::show(textOf("operation_failed"));
         co_return;
     }
     if (ids->empty()) co_return;

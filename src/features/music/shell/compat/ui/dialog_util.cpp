@@ -132,10 +132,10 @@ bool DeviceUtils::isPhone(const QWidget* context) {
     return window && window->width() < 600;
 }
 
-void notifySuccess() { ToastUtil::show(MusicCompatTr::tr(QStringLiteral("operation_success"))); }
+void notifySuccess() { ToastUtil::show(textOf("operation_success")); }
 
-void notifyFailure(const std::optional<QString>& message) {
-    ToastUtil::show(message.value_or(MusicCompatTr::tr(QStringLiteral("operation_failed"))));
+void notifyFailure(std::function<QString()> message) {
+    ToastUtil::show(std::move(message));
 }
 
 }  // namespace nas::music

@@ -55,7 +55,7 @@ struct DeviceUtils {
 template <class T>
 QCoro::Task<T> withLoadingDialog(std::function<QCoro::Task<T>()> action);
 void notifySuccess();
-void notifyFailure(const std::optional<QString>& message = std::nullopt);
+void notifyFailure(std::function<QString()> message);
 
 }  // namespace nas::music
 

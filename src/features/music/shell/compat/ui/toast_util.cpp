@@ -2,6 +2,7 @@
 
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,12 +22,12 @@ constexpr int kToastGap = 12;
 // at the foot of the page on show (see keepClear); the message box is centred in it. It never takes the mouse.
 class ToastBand : public QWidget {
 public:
-    ToastBand(QWidget* window, const QString& message) : QWidget(window) {
+    ToastBand(QWidget* window, ui::TextSource message) : QWidget(window) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setObjectName(QStringLiteral("musicToast"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        _label = new QLabel(message);
+        _label = new QLabel;
         ui::usePlainText(_label);
         _label->setObjectName(QStringLiteral("musicToastText"));
         _label->setWordWrap(true);
@@ -38,15 +39,12 @@ public:
         QPalette palette = _label->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
         _label->setPalette(palette);
-        const int widest = std::max(120, window->width() - 48);
-        _label->setMaximumWidth(widest);
-        // A wrapping label asks for little width: a short message keeps to one line.
-        _label->setMinimumWidth(std::min(widest, QFontMetrics(font).horizontalAdvance(message) + 32 + 2));
         row->addStretch(1);
         row->addWidget(_label);
         row->addStretch(1);
         window->installEventFilter(this);
-        place();
+        // Worded again in the new language when it changes while the toast shows.
+        ui::showTranslated(this, std::move(message), [this](const QString& text) { setText(text); });
     }
 
     QString text() const { return _label->text(); }
@@ -65,6 +63,15 @@ protected:
     }
 
 private:
+    void setText(const QString& message) {
+        _label->setText(message);
+        const int widest = std::max(120, parentWidget()->width() - 48);
+        _label->setMaximumWidth(widest);
+        // A wrapping label asks for little width: a short message keeps to one line.
+        _label->setMinimumWidth(std::min(widest, QFontMetrics(_label->font()).horizontalAdvance(message) + 32 + 2));
+        place();
+    }
+
     void place() {
         QWidget* window = parentWidget();
         const int height = std::max(_label->sizeHint().height(), _label->heightForWidth(_label->maximumWidth()));
@@ -107,12 +114,14 @@ void ToastUtil::keepClear(QWidget* bar) { bar->setProperty(kToastKeepsClear, tru
 
 QWidget* ToastUtil::current() { return nas::music::current().band; }
 
-void ToastUtil::show(const QString& message) {
+void ToastUtil::show(const QString& message) { show(ui::verbatim(message)); }
+
+void ToastUtil::show(ui::TextSource message) {
     QWidget* window = musicHostWindow();
     if (!window) return;
     removeCurrent();
     Current& c = nas::music::current();
-    c.band = new ToastBand(window, message);
+    c.band = new ToastBand(window, std::move(message));
     c.band->show();
     if (!c.timer) {
         c.timer = new QTimer;  // lives for the run, like the kit

@@ -16,6 +16,9 @@ class ToastUtil {
 public:
     static constexpr std::chrono::milliseconds kDuration = ui::NasSnackHost::kDefaultDuration;
 
+    // A text read again when the language changes while it shows (`textOf("operation_failed")`, a failure).
+    static void show(ui::TextSource message);
+    // A text that reads the same in every language (the server's own words, a name).
     static void show(const QString& message);
     // The toast on screen, or null (tests).
     static QWidget* current();

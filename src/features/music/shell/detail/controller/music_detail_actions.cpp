@@ -61,7 +61,7 @@ void MusicDetailActions::copySummary() const {
     const QString summary = summaryText().trimmed();
     if (summary.isEmpty()) return;
     nativeDialogs().setClipboardText(summary);
-    ToastUtil::show(MusicCompatTr::tr(QStringLiteral("music_detail_copied")));
+    ToastUtil::show(textOf("music_detail_copied"));
 }
 
 QCoro::Task<void> MusicDetailActions::downloadAll() {

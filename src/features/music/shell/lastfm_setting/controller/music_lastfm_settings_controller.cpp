@@ -47,7 +47,7 @@ QCoro::Task<void> MusicLastfmSettingsController::reload() {
     const std::optional<LastfmConfig> config = co_await std::move(reading);
     if (!config) {
         // The page keeps the state it shows rather than reading as "not configured".
-        ToastUtil::show(text("operation_failed"));
+        ToastUtil::show(textOf("operation_failed"));
         co_return;
     }
     _config = *config;
@@ -60,14 +60,14 @@ QCoro::Task<void> MusicLastfmSettingsController::reload() {
         _config = *linked;
         emit changed();
     }
-    ToastUtil::show(linkedText(_config.username));
+    ToastUtil::show([name = _config.username] { return linkedText(name); });
 }
 
 QCoro::Task<void> MusicLastfmSettingsController::save() {
     if (_isSaving) co_return;
     const QString key = _keyInput.trimmed(), secret = _secretInput.trimmed();
     if (key.isEmpty() && secret.isEmpty()) {
-        ToastUtil::show(text("music_lastfm_input_required"));
+        ToastUtil::show(textOf("music_lastfm_input_required"));
         co_return;
     }
     set(_isSaving, true);
@@ -79,9 +79,9 @@ QCoro::Task<void> MusicLastfmSettingsController::save() {
         _keyInput.clear();
         _secretInput.clear();
         emit inputsCleared();
-        ToastUtil::show(text(_config.configured ? "music_lastfm_saved" : "music_lastfm_cleared"));
+        ToastUtil::show(textOf(_config.configured ? "music_lastfm_saved" : "music_lastfm_cleared"));
     } else {
-        ToastUtil::show(text("operation_failed"));
+        ToastUtil::show(textOf("operation_failed"));
     }
     set(_isSaving, false);
 }
@@ -92,25 +92,27 @@ QCoro::Task<void> MusicLastfmSettingsController::clearCredentials() {
     QCoro::Task<std::optional<LastfmConfig>> clearing = _service->saveLastfmCreds(QString(), QString());
     const std::optional<LastfmConfig> cleared = co_await std::move(clearing);
     if (cleared) _config = *cleared;
-    ToastUtil::show(text(cleared ? "music_lastfm_cleared" : "operation_failed"));
+    ToastUtil::show(textOf(cleared ? "music_lastfm_cleared" : "operation_failed"));
     set(_isSaving, false);
 }
 
 QCoro::Task<void> MusicLastfmSettingsController::test() {
     if (_isTesting) co_return;
-    _testMessage.clear();
+    _testMessage.reset();
     set(_isTesting, true);
     QCoro::Task<LastfmTestResult> testing = _service->testLastfm();
     const LastfmTestResult result = co_await std::move(testing);
     _testOk = result.ok;
-    _testMessage = result.ok ? text("music_lastfm_test_ok") : result.message.isEmpty() ? text("music_lastfm_test_failed") : result.message;
+    _testMessage = LiveText::wordedBy([ok = result.ok, message = result.message] {
+        return ok ? text("music_lastfm_test_ok") : message.isEmpty() ? text("music_lastfm_test_failed") : message;
+    });
     set(_isTesting, false);
 }
 
 QCoro::Task<void> MusicLastfmSettingsController::clearCache() {
     QCoro::Task<qint64> clearing = _service->clearCache();
     const qint64 removed = co_await std::move(clearing);
-    ToastUtil::show(removed < 1 ? text("music_lastfm_cache_cleared") : countText("music_lastfm_cache_cleared_count", removed));
+    ToastUtil::show([removed] { return removed < 1 ? text("music_lastfm_cache_cleared") : countText("music_lastfm_cache_cleared_count", removed); });
 }
 
 QCoro::Task<void> MusicLastfmSettingsController::link() {
@@ -120,12 +122,12 @@ QCoro::Task<void> MusicLastfmSettingsController::link() {
     const LastfmLinkStart started = co_await std::move(starting);
     const QUrl url(started.url, QUrl::StrictMode);
     if (started.url.isEmpty() || !isWebAddress(url)) {
-        ToastUtil::show(text("music_lastfm_bind_failed"));
+        ToastUtil::show(textOf("music_lastfm_bind_failed"));
     } else {
         _pendingToken = started.token;
         if (!nativeDialogs().openUrl(url)) {
             nativeDialogs().setClipboardText(url.toString());
-            ToastUtil::show(text("music_lastfm_link_copied"));
+            ToastUtil::show(textOf("music_lastfm_link_copied"));
         }
     }
     set(_isLinking, false);
@@ -134,7 +136,7 @@ QCoro::Task<void> MusicLastfmSettingsController::link() {
 QCoro::Task<void> MusicLastfmSettingsController::completeLink() {
     const QString token = _pendingToken.trimmed();
     if (token.isEmpty()) {
-        ToastUtil::show(text("music_lastfm_complete_no_token"));
+        ToastUtil::show(textOf("music_lastfm_complete_no_token"));
         co_return;
     }
     if (_isLinking) co_return;
@@ -144,9 +146,9 @@ QCoro::Task<void> MusicLastfmSettingsController::completeLink() {
     if (result.ok) {
         _pendingToken.clear();
         co_await reload();
-        ToastUtil::show(linkedText(result.username));
+        ToastUtil::show([name = result.username] { return linkedText(name); });
     } else {
-        ToastUtil::show(text("music_lastfm_complete_failed"));
+        ToastUtil::show(textOf("music_lastfm_complete_failed"));
     }
     set(_isLinking, false);
 }
@@ -155,9 +157,9 @@ QCoro::Task<void> MusicLastfmSettingsController::unlink() {
     QCoro::Task<bool> unlinking = _service->lastfmUnlink();
     if (co_await std::move(unlinking)) {
         co_await reload();
-        ToastUtil::show(text("music_lastfm_unlinked"));
+        ToastUtil::show(textOf("music_lastfm_unlinked"));
     } else {
-        ToastUtil::show(text("operation_failed"));
+        ToastUtil::show(textOf("operation_failed"));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/music/shell/detail/service/music_detail_api_service.h"
 
 #include <QObject>
@@ -31,7 +32,7 @@ public:
     const QString& keyInput() const { return _keyInput; }
     const QString& secretInput() const { return _secretInput; }
     const QString& pendingToken() const { return _pendingToken; }
-    const QString& testMessage() const { return _testMessage; }
+    QString testMessage() const { return _testMessage.value_or(QString()); }
     bool testOk() const { return _testOk; }
 
     void setKeyInput(const QString& text) { _keyInput = text; }
@@ -63,7 +64,7 @@ private:
     QString _keyInput;
     QString _pendingToken;
     QString _secretInput;
-    QString _testMessage;
+    LiveText _testMessage;  // worded when shown, in the language on screen then
     bool _testOk = false;
 };
 

@@ -258,7 +258,7 @@ QWidget* MusicLastfmSettingsView::_callbackBlock() {
     row->addWidget(_callback, 1);
     auto* copy = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, [this] {
         nativeDialogs().setClipboardText(_callbackUrl());
-        ToastUtil::show(text("music_lastfm_copied"));
+        ToastUtil::show(textOf("music_lastfm_copied"));
     }), textOf("music_lastfm_copy"));
     copy->setObjectName(QStringLiteral("musicLastfmCopyCallback"));
     copy->setLeadingIcon(ui::NasIcon::copy);
@@ -333,7 +333,7 @@ void MusicLastfmSettingsView::_openApplyPage() {
     const QUrl page(QString::fromLatin1(kApplyPage));
     if (nativeDialogs().openUrl(page)) return;
     nativeDialogs().setClipboardText(page.toString());
-    ToastUtil::show(text("music_lastfm_copied"));
+    ToastUtil::show(textOf("music_lastfm_copied"));
 }
 
 }  // namespace nas::music

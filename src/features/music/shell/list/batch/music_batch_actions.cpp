@@ -38,16 +38,18 @@ void toastOutcome(const ApiResponse<bool>& answer) {
 
 }  // namespace
 
-QString musicFailureText(const std::optional<QString>& message) {
-    const QString text = message ? errorMessageOf(*message) : QString();
-    return text.trimmed().isEmpty() || text == QLatin1String("network_failure") ? MusicCompatTr::tr(QStringLiteral("operation_failed")) : text;
+std::function<QString()> musicFailureText(std::optional<QString> message) {
+    return [message = std::move(message)] {
+        const QString text = message ? errorMessageOf(*message) : QString();
+        return text.trimmed().isEmpty() || text == QLatin1String("network_failure") ? MusicCompatTr::tr(QStringLiteral("operation_failed")) : text;
+    };
 }
 
 QCoro::Task<bool> applyBatchFavorite(std::vector<qint64> ids, bool isFavorite, std::function<void(qint64, bool)> onEach) {
     if (ids.empty()) co_return false;
     QCoro::Task<bool> sent = requestBatchFavorite(std::move(ids), isFavorite, std::move(onEach));
     const bool ok = co_await std::move(sent);
-    ToastUtil::show(text(ok ? "operation_success" : "operation_failed"));
+    ToastUtil::show(textOf(ok ? "operation_success" : "operation_failed"));
     co_return ok;
 }
 
@@ -90,12 +92,12 @@ QCoro::Task<bool> performMusicDeletion(QStringList paths, bool toRecycle, std::f
     QCoro::Task<ApiResponse<Json>> sent = service->deleteEntries(paths, toRecycle);
     const ApiResponse<Json> answer = co_await std::move(sent);
     if (!answer.isSuccess) {
-        QCoro::Task<void> told = DialogUtil::showInfoDialog(textOf("error"), [why = answer.message] { return musicFailureText(why); });
+        QCoro::Task<void> told = DialogUtil::showInfoDialog(textOf("error"), musicFailureText(answer.message));
         co_await std::move(told);
         co_return false;
     }
     if (removeDeleted) removeDeleted(paths);
-    ToastUtil::show(text("delete_success"));
+    ToastUtil::show(textOf("delete_success"));
     if (onRemoved) onRemoved();
     co_return true;
 }

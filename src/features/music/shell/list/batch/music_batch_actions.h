@@ -18,7 +18,7 @@ namespace nas::music {
 
 // A failure as the user reads it: the server's message without the error kind in front, or "操作失败" when there
 // is none ("network_failure" is the services' word for none).
-QString musicFailureText(const std::optional<QString>& message);
+std::function<QString()> musicFailureText(std::optional<QString> message);
 
 // Sets or clears the favourite flag; on success `onEach` updates each id passed in and "操作成功" shows, on a failure
 // "操作失败". An empty list does nothing and answers false.

@@ -51,7 +51,7 @@ QCoro::Task<void> PlayListDialogs::confirmDelete(PlayListController& controller,
     if (!co_await std::move(asking) || !target) co_return;
     QCoro::Task<bool> deleting = target->deleteList(item.id);
     const bool deleted = co_await std::move(deleting);
-    ToastUtil::show(text(deleted ? "delete_success" : "delete_failed"));
+    ToastUtil::show(textOf(deleted ? "delete_success" : "delete_failed"));
 }
 
 QCoro::Task<void> PlayListDialogs::showCreateDialog(PlayListController& controller) {

@@ -5,6 +5,7 @@
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "nas_core/detached_task.h"
+#include "nas_ui/scope/kept_text.h"
 
 #include <QPointer>
 
@@ -49,7 +50,7 @@ QCoro::Task<bool> MusicSourceSettingsController::addSources(QStringList paths) {
         if (const QString t = path.trimmed(); !t.isEmpty() && !kept.contains(t)) kept.append(t);
     if (kept.isEmpty()) co_return false;
     QPointer<MusicSourceSettingsController> self(this);
-    std::optional<QString> failure;
+    std::optional<std::function<QString()>> failure;
     DialogUtil::showLoading(textOf("loading"));
     for (const QString& path : kept) {
         QCoro::Task<ApiResponse<Json>> sent = _api->addSource(path);
@@ -64,18 +65,18 @@ QCoro::Task<bool> MusicSourceSettingsController::addSources(QStringList paths) {
         co_await std::move(fetching);
     }
     DialogUtil::dismissLoading();
-    ToastUtil::show(failure.value_or(text("operation_success")));
+    ToastUtil::show(failure.value_or(textOf("operation_success")));
     co_return !failure;
 }
 
-std::optional<QString> MusicSourceSettingsController::failureTextOf(const ApiResponse<Json>& answer, bool needsData) {
+std::optional<std::function<QString()>> MusicSourceSettingsController::failureTextOf(const ApiResponse<Json>& answer, bool needsData) {
     // The adapter reads an empty answer as an empty object: that carries no data either.
     const bool hasData = answer.data && answer.data->is_object() && !answer.data->empty();
     const bool refused = hasData && answer.data->contains("ok") && answer.data->at("ok").is_boolean() && !answer.data->at("ok").get<bool>();
     if (answer.isSuccess && !refused && (hasData || !needsData)) return std::nullopt;
     if (hasData) {
         if (const auto it = answer.data->find("message"); it != answer.data->end() && it->is_string() && !it->get<std::string>().empty())
-            return QString::fromStdString(it->get<std::string>());
+            return ui::verbatim(QString::fromStdString(it->get<std::string>()));
     }
     return musicFailureText(answer.message);
 }
@@ -92,7 +93,7 @@ QCoro::Task<void> MusicSourceSettingsController::scanSource(QString path) {
         ToastUtil::show(*failure);
     } else {
         const bool reused = answer.data && answer.data->is_object() && answer.data->value("reused", false);
-        ToastUtil::show(text(reused ? "music_source_scan_running" : "music_source_scan_queued"));
+        ToastUtil::show(textOf(reused ? "music_source_scan_running" : "music_source_scan_queued"));
         QCoro::Task<void> fetching = fetchSources();
         co_await std::move(fetching);
     }
@@ -163,7 +164,7 @@ QCoro::Task<void> MusicSourceSettingsController::relocateSource(MusicSource sour
         co_await std::move(fetching);
     }
     DialogUtil::dismissLoading();
-    ToastUtil::show(answer.isSuccess ? text("operation_success") : musicFailureText(answer.message));
+    ToastUtil::show(answer.isSuccess ? textOf("operation_success") : musicFailureText(answer.message));
 }
 
 }  // namespace nas::music

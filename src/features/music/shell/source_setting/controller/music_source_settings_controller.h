@@ -3,6 +3,7 @@
 #include "features/music/shell/source_setting/service/music_source_api_service.h"
 
 #include <QObject>
+#include <functional>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
@@ -39,7 +40,7 @@ public:
     // The scan interval in whole hours, 1 to 24 (2 while none is set).
     static int getIntervalHours(const MusicSource& source);
     // The failure text of an answer: the data's "message", else the answer's, else "操作失败"; none on success.
-    static std::optional<QString> failureTextOf(const ApiResponse<Json>& answer, bool needsData);
+    static std::optional<std::function<QString()>> failureTextOf(const ApiResponse<Json>& answer, bool needsData);
 
 signals:
     void changed();
