@@ -18,7 +18,10 @@
 #include "testserver/data/video_library.h"
 #include "testserver/tokens.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -126,6 +129,12 @@ protected:
         return raw;
     }
     void pressSpace(PlayerPage& page) { QTest::keyClick(&page, Qt::Key_Space); }
+    // The window as it is, kept beside the test program to be looked at.
+    void keepShot(const QString& name) const {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(root->window()->grab().save(dir + QStringLiteral("/video_player_window_") + name + QStringLiteral(".png")));
+    }
 };
 
 // Pause past the link's life, resume, then seek past what the player has buffered: playback goes on at the pause and
@@ -155,6 +164,9 @@ TEST_F(VideoPlayerWindowTest, PlaybackGoesOnAfterAPausePastTheLinksLifeAndAFarSe
     ASSERT_TRUE(waitFor([&] { return playsNear(*page, targetMs / 1000.0 + 0.5, targetMs / 1000.0 + 25); })) << describe(*page);
     EXPECT_EQ(rawWordsShown(), QStringList());
     EXPECT_EQ(s.directUrl(), s.url());
+    page->poke();
+    spinFor(100ms);
+    keepShot(QStringLiteral("after_far_seek"));
     // The stale link was renewed once (unless the resume had renewed it already).
     if (expired(before)) {
         EXPECT_EQ(s.renewCount(), renewalsBefore + 1);
@@ -220,6 +232,13 @@ TEST_F(VideoPlayerWindowTest, AStreamThatCannotBeRenewedSaysWhyInTheLanguageOnSc
         const QImage shot = page->grab().toImage();
         const QPoint inBox = box->mapTo(page, QPoint(6, box->height() / 2));
         EXPECT_LT(qGray(shot.pixel(inBox)), 70) << "the box under the words is not dark";
+        // The way back is a whole pill in either language: a box lower than its corners are round is drawn square.
+        QPushButton* back = nullptr;
+        for (auto* button : box->findChildren<QPushButton*>())
+            if (button->text() == tr(QStringLiteral("common.back"))) back = button;
+        ASSERT_TRUE(back);
+        EXPECT_GE(back->height(), 32);
+        keepShot(QStringLiteral("cannot_renew_") + QLatin1String(locale));
     }
     EXPECT_EQ(s.renewCount(), 1) << "one renewal was tried";
 }
