@@ -15,6 +15,9 @@
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "core/display_labels.h"
+#include "nas_core/api/errors.h"
 #include "shell/app_page_table.h"
 #include "shell/app_shell.h"
 #include "music_window_fixture.h"
@@ -221,6 +224,51 @@ TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     root->window()->grab().save(dir + QStringLiteral("/music_dock_without_artist.png"));
+}
+
+// With the server gone, tapping a song says why (never a silent dock at 00:00), in a toast that stays as long as the
+// kit's snacks and stands clear of the songs page's pager and of the dock.
+TEST_F(MusicWindowTest, WithTheServerGoneTappingASongSaysWhyClearOfThePagerAndTheDock) {
+    music::MusicShellView* musicView = openMusicArea();
+    ASSERT_TRUE(musicView);
+    musicView->nav()->select(QStringLiteral("songs"));
+    music::MusicListPage* songs = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        songs = shownIn<music::MusicListPage>(musicView, QStringLiteral("musicSongsView"));
+        return songs && !songs->controller().loading() && songs->controller().rows().size() > 6 && songs->footer()->nextButton()->isVisible();
+    }));
+    // A song this process has not played (nor kept in the music cache, from where it would play without the server).
+    const music::MusicListItem song = songs->controller().rows().back();
+    ASSERT_FALSE(song.isSeries());
+    ASSERT_NE(song.filename, QStringLiteral("Echo Harbor.flac"));
+    server.stop();
+    songs->grid()->openItem(song);
+
+    QLabel* text = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (text = shownIn<QLabel>(root.get(), QStringLiteral("musicToastText"))) != nullptr; }));
+    const QString why = text->text();
+    EXPECT_FALSE(why.trimmed().isEmpty());
+    EXPECT_EQ(why, errorMessageOf(TransportError(TransportError::Kind::ConnectionFailed, {}))) << why.toStdString();
+    QWidget* toast = music::ToastUtil::current();
+    ASSERT_TRUE(toast);
+    const QRect toastRect(text->mapTo(root.get(), QPoint()), text->size());
+    // Clear of every foot bar on show: the pager, and the dock once the song has come into it.
+    spinFor(300ms);
+    const auto barsUnder = [&] {
+        std::vector<QRect> bars;
+        const QWidget* pager = songs->footer();
+        if (pager->isVisible()) bars.emplace_back(pager->mapTo(root.get(), QPoint()), pager->size());
+        for (auto* dock : musicView->findChildren<music::MusicPlayCtrlBottomBar*>())
+            if (dock->isVisible() && dock->height() > 0) bars.emplace_back(dock->mapTo(root.get(), QPoint()), dock->size());
+        return bars;
+    };
+    ASSERT_FALSE(barsUnder().empty());
+    for (const QRect& bar : barsUnder()) EXPECT_FALSE(toastRect.intersects(bar)) << "the toast lies over a bar at the foot";
+    // Long enough to read: still there past the old two seconds (a timer never ends early).
+    const QPointer<QWidget> shown(toast);
+    spinFor(2500ms);
+    EXPECT_TRUE(shown && shown->isVisible()) << "gone after the old two seconds";
+    EXPECT_EQ(music::ToastUtil::kDuration, ui::NasSnackHost::kDefaultDuration);
 }
 
 TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {
