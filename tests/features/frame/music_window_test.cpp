@@ -11,6 +11,10 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
+#include "features/music/standalone/music_mini_player_bar.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "features/music/standalone/music_page.h"
+#include "features/music/standalone/music_playback_service.h"
 #include "features/music/shell/music_shell_view.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/i18n.h"
@@ -25,6 +29,7 @@
 #include "support/language_switch.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -269,6 +274,46 @@ TEST_F(MusicWindowTest, WithTheServerGoneTappingASongSaysWhyClearOfThePagerAndTh
     spinFor(2500ms);
     EXPECT_TRUE(shown && shown->isVisible()) << "gone after the old two seconds";
     EXPECT_EQ(music::ToastUtil::kDuration, ui::NasSnackHost::kDefaultDuration);
+}
+
+// The music launch mode's own window, whose page asks the program's session: after the player page is left, the
+// mini bar at the window's foot shows the song, and a tap on it opens the player again.
+TEST_F(MusicWindowTest, TheMusicLaunchModeShowsItsMiniBarOnceThePlayerPageIsLeft) {
+    ApiSession& programSession = ApiSession::instance();
+    programSession.configure(server.baseUrl());
+    runTask(programSession.login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
+    start(testServices(), AppLaunchMode::music);
+    signInThroughThePage();
+    root->window()->resize(1000, 760);
+    music::MusicPage* page = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (page = root->findChild<music::MusicPage*>()) && !page->loading() && !page->tracks().empty(); }));
+    auto* bar = root->findChild<music::MiniPlayerBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible() && bar->height() > 0) << "a bar with nothing to play";
+
+    page->playFrom(0);
+    const auto playerPage = [&]() -> QWidget* {
+        for (auto* w : root->findChildren<QWidget*>(QStringLiteral("musicPlayerPage")))
+            if (w->isVisible()) return w;
+        return nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return playerPage() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return music::MusicPlaybackService::instance().track() != nullptr; }));
+    auto* back = playerPage()->findChild<QAbstractButton*>(QStringLiteral("musicPlayerBack"));
+    ASSERT_TRUE(back);
+    back->click();
+    ASSERT_TRUE(spinUntil([&] { return playerPage() == nullptr; }));
+
+    ASSERT_TRUE(spinUntil([&] { return bar->isVisible() && bar->height() > 0; })) << "no way to pause after leaving the player";
+    EXPECT_TRUE(bar->playButton()->isVisible());
+    const QRect barRect(bar->mapTo(root.get(), QPoint()), bar->size());
+    EXPECT_TRUE(root->rect().contains(barRect)) << "the bar lies outside the window";
+    bar->open();
+    EXPECT_TRUE(spinUntil([&] { return playerPage() != nullptr; })) << "the bar does not open the player again";
+
+    runTask(music::MusicPlaybackService::instance().pause());
+    root.reset();
+    runTask(programSession.logout());
 }
 
 TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {
