@@ -13,7 +13,8 @@
 // --pt-download-ms MS sets how long a tracker download takes (minutes by default); --pt-results COUNT makes a
 // tracker search answer COUNT candidates and COUNT excluded ones. --music-tracks COUNT makes the music song list
 // COUNT made-up tracks, over --music-albums COUNT albums when given.
-// --video-link-seconds SECONDS is how long a video stream or transcode session link stays valid (an hour by default).
+// --video-link-seconds SECONDS is how long a video stream or transcode session link stays valid (an hour by default);
+// --video-stream-rate BYTES sends direct video streams at about that many bytes a second (at once by default).
 //
 // The given port is the terminal front: WebSocket requests for the web terminal go to a fake shell, every other
 // connection passes through to the HTTP server, which listens on a port of its own choosing on the same host.
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     int ptResults = 0;
     long long largeVideoLibrary = 0;
     long long videoLinkSeconds = 0;
+    long long videoStreamRate = 0;
     long long musicTracks = 0, musicAlbums = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--host")) options.host = argv[i + 1];
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--pt-results")) ptResults = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--large-video-library")) largeVideoLibrary = std::stoll(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--video-link-seconds")) videoLinkSeconds = std::stoll(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--video-stream-rate")) videoStreamRate = std::stoll(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--music-tracks")) musicTracks = std::stoll(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--music-albums")) musicAlbums = std::stoll(argv[i + 1]);
     }
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     testserver::addVideoPictureLibrary(server.state().slot<testserver::VideoLibrary>());
     if (largeVideoLibrary > 0) testserver::addVideoLargeLibrary(server.state(), largeVideoLibrary);
     if (videoLinkSeconds > 0) server.state().slot<testserver::VideoLibrary>().linkSeconds = videoLinkSeconds;
+    if (videoStreamRate > 0) server.state().slot<testserver::VideoLibrary>().streamBytesPerSecond = videoStreamRate;
     testserver::addVideoHomeSources(server.state());
     if (musicTracks > 0) {
         auto& music = server.state().slot<testserver::MusicCompatLibrary>();

@@ -1,6 +1,10 @@
 #include "testserver/router.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace testserver {
 
@@ -63,6 +67,20 @@ void RouteContext::bytes(const std::string& data, const std::string& contentType
     response.status = request.ranges.empty() ? 200 : 206;
     response.set_header("Accept-Ranges", "bytes");
     response.set_content(data, contentType);
+}
+
+void RouteContext::slowBytes(const std::string& data, const std::string& contentType, std::int64_t bytesPerSecond) {
+    constexpr auto kTick = std::chrono::milliseconds(50);
+    const std::size_t perTick = std::size_t(std::max<std::int64_t>(1, bytesPerSecond / 20));
+    response.status = request.ranges.empty() ? 200 : 206;
+    response.set_header("Accept-Ranges", "bytes");
+    // The library cuts a provided content to the Range header too: it asks for the part from `offset` on.
+    auto kept = std::make_shared<const std::string>(data);
+    response.set_content_provider(kept->size(), contentType, [kept, perTick, kTick](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        if (!sink.is_writable()) return false;
+        std::this_thread::sleep_for(kTick);
+        return sink.write(kept->data() + offset, std::min(length, perTick));
+    });
 }
 
 }  // namespace testserver

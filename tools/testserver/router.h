@@ -47,6 +47,8 @@ public:
     void fail(int status, const std::string& code, const std::string& message) const { throw HttpFailure(status, code, message); }
     // Serves bytes; a "Range: bytes=a-b" request gets 206 with that part.
     void bytes(const std::string& data, const std::string& contentType);
+    // The same sent at about `bytesPerSecond`, as a slow network delivers it.
+    void slowBytes(const std::string& data, const std::string& contentType, std::int64_t bytesPerSecond);
 
 private:
     std::smatch _matches;

@@ -11,10 +11,17 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/music_host_window.h"
 #include "features/music/shell/compat/ui/toast_util.h"
+#include "features/music/standalone/music_mini_player_bar.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "features/music/standalone/music_page.h"
+#include "features/music/standalone/music_playback_service.h"
 #include "features/music/shell/music_shell_view.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/feedback/nas_snack.h"
+#include "core/display_labels.h"
+#include "nas_core/api/errors.h"
 #include "shell/app_page_table.h"
 #include "shell/app_shell.h"
 #include "music_window_fixture.h"
@@ -22,6 +29,7 @@
 #include "support/language_switch.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -221,6 +229,91 @@ TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     root->window()->grab().save(dir + QStringLiteral("/music_dock_without_artist.png"));
+}
+
+// With the server gone, tapping a song says why (never a silent dock at 00:00), in a toast that stays as long as the
+// kit's snacks and stands clear of the songs page's pager and of the dock.
+TEST_F(MusicWindowTest, WithTheServerGoneTappingASongSaysWhyClearOfThePagerAndTheDock) {
+    music::MusicShellView* musicView = openMusicArea();
+    ASSERT_TRUE(musicView);
+    musicView->nav()->select(QStringLiteral("songs"));
+    music::MusicListPage* songs = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        songs = shownIn<music::MusicListPage>(musicView, QStringLiteral("musicSongsView"));
+        return songs && !songs->controller().loading() && songs->controller().rows().size() > 6 && songs->footer()->nextButton()->isVisible();
+    }));
+    // A song this process has not played (nor kept in the music cache, from where it would play without the server).
+    const music::MusicListItem song = songs->controller().rows().back();
+    ASSERT_FALSE(song.isSeries());
+    ASSERT_NE(song.filename, QStringLiteral("Echo Harbor.flac"));
+    server.stop();
+    songs->grid()->openItem(song);
+
+    QLabel* text = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (text = shownIn<QLabel>(root.get(), QStringLiteral("musicToastText"))) != nullptr; }));
+    const QString why = text->text();
+    EXPECT_FALSE(why.trimmed().isEmpty());
+    EXPECT_EQ(why, errorMessageOf(TransportError(TransportError::Kind::ConnectionFailed, {}))) << why.toStdString();
+    QWidget* toast = music::ToastUtil::current();
+    ASSERT_TRUE(toast);
+    const QRect toastRect(text->mapTo(root.get(), QPoint()), text->size());
+    // Clear of every foot bar on show: the pager, and the dock once the song has come into it.
+    spinFor(300ms);
+    const auto barsUnder = [&] {
+        std::vector<QRect> bars;
+        const QWidget* pager = songs->footer();
+        if (pager->isVisible()) bars.emplace_back(pager->mapTo(root.get(), QPoint()), pager->size());
+        for (auto* dock : musicView->findChildren<music::MusicPlayCtrlBottomBar*>())
+            if (dock->isVisible() && dock->height() > 0) bars.emplace_back(dock->mapTo(root.get(), QPoint()), dock->size());
+        return bars;
+    };
+    ASSERT_FALSE(barsUnder().empty());
+    for (const QRect& bar : barsUnder()) EXPECT_FALSE(toastRect.intersects(bar)) << "the toast lies over a bar at the foot";
+    // Long enough to read: still there past the old two seconds (a timer never ends early).
+    const QPointer<QWidget> shown(toast);
+    spinFor(2500ms);
+    EXPECT_TRUE(shown && shown->isVisible()) << "gone after the old two seconds";
+    EXPECT_EQ(music::ToastUtil::kDuration, ui::NasSnackHost::kDefaultDuration);
+}
+
+// The music launch mode's own window, whose page asks the program's session: after the player page is left, the
+// mini bar at the window's foot shows the song, and a tap on it opens the player again.
+TEST_F(MusicWindowTest, TheMusicLaunchModeShowsItsMiniBarOnceThePlayerPageIsLeft) {
+    ApiSession& programSession = ApiSession::instance();
+    programSession.configure(server.baseUrl());
+    runTask(programSession.login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
+    start(testServices(), AppLaunchMode::music);
+    signInThroughThePage();
+    root->window()->resize(1000, 760);
+    music::MusicPage* page = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (page = root->findChild<music::MusicPage*>()) && !page->loading() && !page->tracks().empty(); }));
+    auto* bar = root->findChild<music::MiniPlayerBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible() && bar->height() > 0) << "a bar with nothing to play";
+
+    page->playFrom(0);
+    const auto playerPage = [&]() -> QWidget* {
+        for (auto* w : root->findChildren<QWidget*>(QStringLiteral("musicPlayerPage")))
+            if (w->isVisible()) return w;
+        return nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return playerPage() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return music::MusicPlaybackService::instance().track() != nullptr; }));
+    auto* back = playerPage()->findChild<QAbstractButton*>(QStringLiteral("musicPlayerBack"));
+    ASSERT_TRUE(back);
+    back->click();
+    ASSERT_TRUE(spinUntil([&] { return playerPage() == nullptr; }));
+
+    ASSERT_TRUE(spinUntil([&] { return bar->isVisible() && bar->height() > 0; })) << "no way to pause after leaving the player";
+    EXPECT_TRUE(bar->playButton()->isVisible());
+    const QRect barRect(bar->mapTo(root.get(), QPoint()), bar->size());
+    EXPECT_TRUE(root->rect().contains(barRect)) << "the bar lies outside the window";
+    bar->open();
+    EXPECT_TRUE(spinUntil([&] { return playerPage() != nullptr; })) << "the bar does not open the player again";
+
+    runTask(music::MusicPlaybackService::instance().pause());
+    root.reset();
+    runTask(programSession.logout());
 }
 
 TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {

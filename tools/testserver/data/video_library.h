@@ -58,6 +58,9 @@ public:
     std::optional<std::int64_t> frozenTranscodedMs;
     // How long a stream or session link stays valid (tests and `--video-link-seconds` shorten it to try renewals).
     std::int64_t linkSeconds = 3600;
+    // How fast a direct stream is sent, in bytes a second (0: at once). A slow stream keeps the player's buffer short
+    // of the film's end, so that a far seek reads the file again.
+    std::int64_t streamBytesPerSecond = 0;
 
     static constexpr std::int64_t kFilmMs = 120000;     // length of the film clip
     static constexpr std::int64_t kFilmSegmentMs = 6000;  // its transcode segments

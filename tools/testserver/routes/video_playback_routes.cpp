@@ -119,7 +119,9 @@ TESTSERVER_ROUTES(video_playback) {
         const std::int64_t expires = c.queryInt("exp", 0);
         if (expires < nowSeconds() || c.query("sig") != library(c).streamSignature(id, expires)) c.fail(403, "FORBIDDEN", "invalid or expired stream url");
         itemOf(c, id);
-        c.bytes(mediaClipOr(clipOf(c, id), videoStreamBytes()), "video/mp4");
+        const std::string& clip = mediaClipOr(clipOf(c, id), videoStreamBytes());
+        if (const std::int64_t rate = library(c).streamBytesPerSecond; rate > 0) c.slowBytes(clip, "video/mp4", rate);
+        else c.bytes(clip, "video/mp4");
     }, Access::Public);
 
     router.post("/api/v1/player/sessions", [](RouteContext& c) {

@@ -81,10 +81,14 @@ private:
     int _radius;
 };
 
-// A white outlined pill button over the picture.
+// A white outlined pill button over the picture. It is at least twice its corner radius high: a style sheet's box
+// lower than that is drawn with square corners (as with a Latin font, whose lines are lower than Chinese ones).
 QPushButton* outlinedButton(QWidget* parent) {
+    constexpr int kRadius = 16;
     auto* button = new QPushButton(parent);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,150); border-radius: 16px; padding: 6px 16px; background: transparent; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,150); border-radius: %1px; padding: 6px 16px; background: transparent; }")
+                              .arg(kRadius));
+    button->setMinimumHeight(2 * kRadius);
     return button;
 }
 
