@@ -48,8 +48,13 @@ inline double processCpuSeconds() {
     return secs(usage.ru_utime) + secs(usage.ru_stime);
 }
 
+// A free loopback port; NAS_BENCH_PORTS ("first-last") keeps it within a range, e.g. one set aside for this run.
 inline int freePort() {
     QTcpServer probe;
+    const QStringList range = qEnvironmentVariable("NAS_BENCH_PORTS").split(u'-');
+    if (range.size() == 2)
+        for (int port = range[0].toInt(); port > 0 && port <= range[1].toInt(); ++port)
+            if (probe.listen(QHostAddress::LocalHost, quint16(port))) return port;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
