@@ -7,6 +7,7 @@
 //   NAS_FIRST_WINDOW_PAIRS   pairs measured (default 10), after one pair that is not counted
 //   NAS_FIRST_WINDOW_CLIENT  the client program to start (default: the one built with this benchmark), e.g. an
 //                            earlier build to compare with
+//   NAS_FIRST_WINDOW_DISPLAY the display to use, e.g. ":95" (default: Xvfb picks a free one)
 #include "support/bench_main.h"
 
 #include <xcb/xcb.h>
@@ -83,7 +84,9 @@ public:
     bool start() {
         int fds[2];
         if (pipe(fds) != 0) return false;
-        _server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, environment());
+        std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"};
+        if (!qEnvironmentVariableIsEmpty("NAS_FIRST_WINDOW_DISPLAY")) argv.insert(argv.begin() + 1, qgetenv("NAS_FIRST_WINDOW_DISPLAY").toStdString());
+        _server = spawn(argv, environment());
         close(fds[1]);
         std::string number;
         char c = 0;

@@ -1,7 +1,8 @@
 // Upload of one large file (512 MiB; TRANSFER_BENCH_MIB changes it) through the transfer manager, with a server
 // session and 4 MiB chunks, to the stand-in server on loopback: throughput and the manager's peak memory, which
 // stays near a few chunks because the file is read one chunk at a time. TRANSFER_BENCH_FRESH=1 uploads the file right
-// after writing it (then it is read twice).
+// after writing it (then it is read twice). The client's CPU is given as user and system time, next to curl's own
+// for the same file (`upload_client_cpu_s` against `curl_cpu_s`).
 #include "core/file_identity.h"
 #include "features/transfer/transfer_manager.h"
 #include "support/bench_main.h"
@@ -50,7 +51,7 @@ void BM_TransferUpload(benchmark::State& state) {
     for (auto _ : state) {
         const qint64 baseline = nas::bench::statusBytes("VmRSS:");
         nas::bench::resetPeak();
-        const double cpuBefore = nas::bench::processCpuSeconds();
+        const nas::bench::CpuSplit cpuBefore = nas::bench::cpuSplit();
         QElapsedTimer clock;
         clock.start();
         // A folder per round, so that the server never holds the file already.
@@ -58,7 +59,7 @@ void BM_TransferUpload(benchmark::State& state) {
         nas::test::runTask(manager.addFiles({path}, folder));
         const bool ended = nas::bench::waitUntil([&] { return manager.activeUploads() == 0; }, kUploadLimit);
         const double elapsed = nas::bench::seconds(clock);
-        const double cpu = nas::bench::processCpuSeconds() - cpuBefore;
+        const nas::bench::CpuSplit cpu = nas::bench::cpuSplit() - cpuBefore;
         const qint64 peak = nas::bench::statusBytes("VmHWM:") - baseline;
         nas::TransferManager::TaskPtr done;
         for (const QString& key : manager.taskKeys())
@@ -68,7 +69,9 @@ void BM_TransferUpload(benchmark::State& state) {
             return;
         }
         // curl streaming the same file from disk to the same server, as one chunk.
+        const nas::bench::CpuSplit curlCpuBefore = nas::bench::cpuSplit(RUSAGE_CHILDREN);
         const std::optional<double> curl = peer.curlUploadSeconds(path, "home%2Fadmin%2Fcurl.bin");
+        const nas::bench::CpuSplit curlCpu = nas::bench::cpuSplit(RUSAGE_CHILDREN) - curlCpuBefore;
         if (!curl) {
             nas::bench::failBench(state, "the curl reference failed; no ratio measured");
             return;
@@ -77,9 +80,14 @@ void BM_TransferUpload(benchmark::State& state) {
         state.counters["upload_vs_curl"] = elapsed / *curl;
         state.counters["curl_upload_MBps"] = mib / *curl;
         state.counters["upload_peak_MiB"] = double(peak) / (1 << 20);
-        state.counters["upload_client_cpu_s"] = cpu;
-        std::printf("transfer upload %.0f MiB/s, curl %.0f MiB/s (%.2fx curl's time), %.2f s of client CPU, peak +%.1f MiB for a %.0f MiB file\n",
-                    mib / elapsed, mib / *curl, elapsed / *curl, cpu, double(peak) / (1 << 20), mib);
+        state.counters["upload_client_cpu_s"] = cpu.total();
+        state.counters["upload_client_user_s"] = cpu.user;
+        state.counters["upload_client_sys_s"] = cpu.system;
+        state.counters["curl_cpu_s"] = curlCpu.total();
+        std::printf("transfer upload %.0f MiB/s, curl %.0f MiB/s (%.2fx curl's time), %.2f s of client CPU (user %.2f, sys %.2f; "
+                    "curl %.2f: user %.2f, sys %.2f), peak +%.1f MiB for a %.0f MiB file\n",
+                    mib / elapsed, mib / *curl, elapsed / *curl, cpu.total(), cpu.user, cpu.system, curlCpu.total(), curlCpu.user,
+                    curlCpu.system, double(peak) / (1 << 20), mib);
     }
 }
 BENCHMARK(BM_TransferUpload)->Unit(benchmark::kSecond)->Iterations(1);

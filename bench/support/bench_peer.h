@@ -41,15 +41,28 @@ inline void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // User and system CPU seconds of this process, every thread included (the stand-in server and curl are other
 // processes and not counted).
-inline double processCpuSeconds() {
+struct CpuSplit {
+    double user = 0;
+    double system = 0;
+    double total() const { return user + system; }
+    CpuSplit operator-(const CpuSplit& o) const { return {user - o.user, system - o.system}; }
+};
+// RUSAGE_SELF: this process; RUSAGE_CHILDREN: the children that ended and were waited for (curl, not the server).
+inline CpuSplit cpuSplit(int who = RUSAGE_SELF) {
     struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     const auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return secs(usage.ru_utime) + secs(usage.ru_stime);
+    return {secs(usage.ru_utime), secs(usage.ru_stime)};
 }
+inline double processCpuSeconds() { return cpuSplit().total(); }
 
+// A free loopback port; NAS_BENCH_PORTS ("first-last") keeps it within a range, e.g. one set aside for this run.
 inline int freePort() {
     QTcpServer probe;
+    const QStringList range = qEnvironmentVariable("NAS_BENCH_PORTS").split(u'-');
+    if (range.size() == 2)
+        for (int port = range[0].toInt(); port > 0 && port <= range[1].toInt(); ++port)
+            if (probe.listen(QHostAddress::LocalHost, quint16(port))) return port;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace nas {
 
@@ -37,6 +38,7 @@ void EventPoller::start() {
     _nextSeq = 0;
     _primed = false;
     _failures = 0;
+    _unheard = false;
     schedule(std::chrono::milliseconds(0));
 }
 
@@ -58,6 +60,10 @@ EventPoller::ListenerId EventPoller::addListener(Listener listener) {
         if (known.isSameAs(listener)) return id;
     }
     _listeners.emplace_back(++_lastId, std::move(listener));
+    if (std::exchange(_unheard, false) && !_stopped) {
+        _primed = false;
+        if (!_busy) schedule(std::chrono::milliseconds(0));
+    }
     return _lastId;
 }
 
@@ -123,7 +129,8 @@ QCoro::Task<void> EventPoller::poll() {
     _primed = true;
     if (cursor) _nextSeq = *cursor;
     _failures = 0;
-    schedule(_timing.interval);
+    _unheard = _listeners.empty();
+    schedule(_unheard ? _timing.unheard : _timing.interval);
 }
 
 void EventPoller::deliver(const Json& items, qint64 cursor) {

@@ -47,11 +47,16 @@ private:
 struct EventPollerTiming {
     std::chrono::milliseconds interval{4000};
     std::chrono::milliseconds ceiling{60000};
+    // Between successful polls while no listener is registered: nothing is delivered then, and the poll still finds
+    // a sign-in that the server no longer accepts.
+    std::chrono::milliseconds unheard{60000};
 };
 
 // Polls the server's event feed while running and hands each new event to the listeners. The first answer after
 // start() only sets the cursor (events from before the start are skipped). Failures back off exponentially up to
-// a ceiling; a 401 or 403 answer ends polling until the next start().
+// a ceiling; a 401 or 403 answer ends polling until the next start(). While no one listens the feed polls seldom;
+// the first listener after such a stretch brings a poll at once, which again only sets the cursor (the events of
+// the quiet stretch came before anyone listened), and the usual interval after it.
 class EventPoller : public QObject {
     Q_OBJECT
 public:
@@ -95,6 +100,8 @@ private:
     int _failures = 0;
     bool _busy = false;
     bool _stopped = true;
+    // The pending poll was scheduled at the unheard interval.
+    bool _unheard = false;
 };
 
 }  // namespace nas

@@ -12,6 +12,7 @@
 #include "support/temp_settings.h"
 #include "testserver/test_server.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
@@ -58,6 +59,22 @@ protected:
         page->resize(width, 800);
         page->show();
         return page;
+    }
+
+    // A monitor answer with `cpu` percent and `disks` disks.
+    static std::string monitorAnswer(int cpu, int disks) {
+        QString list;
+        for (int i = 0; i < disks; ++i) list += QStringLiteral("%1{\"mount\":\"/d%2\",\"total\":10,\"used\":%3,\"free\":1}").arg(i ? "," : "").arg(i).arg(5 + i);
+        return QStringLiteral(R"({"cpu":{"usagePercent":%1},"mem":{"used":1,"total":4,"free":3},"disks":[%2]})").arg(cpu).arg(list).toStdString();
+    }
+    // One refresh of `page` that the server answers with `body`.
+    void pollWith(HomePage& page, const std::string& body) {
+        server.clearKnobs();
+        server.addKnob({"/api/v1/system/monitor", "GET", 0, 200, body});
+        const int before = monitorRequests(server);
+        page.refresh();
+        ASSERT_TRUE(spinUntil([&] { return monitorRequests(server) > before && !page.refreshing(); }));
+        spinFor(5ms);
     }
 
     static QString tileValue(HomePage& page, int index) {
@@ -171,12 +188,7 @@ TEST_F(HomePageTest, FiguresThatAFailedRefreshCouldNotRenewAreMarkedStale) {
 // A poll changes only what its answer changed: with the same answer no widget is made again, new figures go into the
 // tiles shown, and only a different number of disks builds that row again.
 TEST_F(HomePageTest, APollUpdatesTheTilesInPlace) {
-    const auto answer = [](int cpu, int disks) {
-        QString list;
-        for (int i = 0; i < disks; ++i) list += QStringLiteral("%1{\"mount\":\"/d%2\",\"total\":10,\"used\":%3,\"free\":1}").arg(i ? "," : "").arg(i).arg(5 + i);
-        return QStringLiteral(R"({"cpu":{"usagePercent":%1},"mem":{"used":1,"total":4,"free":3},"disks":[%2]})").arg(cpu).arg(list).toStdString();
-    };
-    server.addKnob({"/api/v1/system/monitor", "GET", 0, 200, answer(12, 1)});
+    server.addKnob({"/api/v1/system/monitor", "GET", 0, 200, monitorAnswer(12, 1)});
     auto page = makePage();
     ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
     spinFor(5ms);
@@ -186,27 +198,65 @@ TEST_F(HomePageTest, APollUpdatesTheTilesInPlace) {
                                      page->findChild<QWidget*>("diskTile")->findChild<QLabel*>("tileValue")};
     };
     const std::vector<QObject*> first = widgets();
-    const auto poll = [&](const std::string& body) {
-        server.clearKnobs();
-        server.addKnob({"/api/v1/system/monitor", "GET", 0, 200, body});
-        const int before = monitorRequests(server);
-        page->refresh();
-        ASSERT_TRUE(spinUntil([&] { return monitorRequests(server) > before && !page->refreshing(); }));
-        spinFor(5ms);
-    };
+    const auto poll = [&](const std::string& body) { pollWith(*page, body); };
 
-    poll(answer(12, 1));
+    poll(monitorAnswer(12, 1));
     EXPECT_EQ(widgets(), first);
     EXPECT_EQ(tileValue(*page, 0), "12%");
 
-    poll(answer(57, 1));
+    poll(monitorAnswer(57, 1));
     EXPECT_EQ(widgets(), first);
     EXPECT_EQ(tileValue(*page, 0), "57%");
 
-    poll(answer(57, 2));
+    poll(monitorAnswer(57, 2));
     EXPECT_EQ(page->findChildren<QWidget*>("diskTile").size(), 2);
     const std::vector<QObject*> now = widgets();
     EXPECT_EQ(std::vector<QObject*>(now.begin(), now.begin() + 4), std::vector<QObject*>(first.begin(), first.begin() + 4));
+}
+
+// Counts the paint events of the widgets inside `root`.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* root) : _root(root) { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    QStringList painted() const { return _painted; }
+    void clear() { _painted.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && _root->isAncestorOf(widget)) {
+            QStringList path;
+            for (QWidget* w = widget; w && w != _root; w = w->parentWidget())
+                if (!w->objectName().isEmpty()) path.prepend(w->objectName());
+            _painted << path.join('/');
+        }
+        return false;
+    }
+
+private:
+    QWidget* _root;
+    QStringList _painted;
+};
+
+TEST_F(HomePageTest, AnUnchangedStatusPaintsNothingAndAChangedFigureOnlyItsTile) {
+    server.addKnob({"/api/v1/system/monitor", "GET", 0, 200, monitorAnswer(12, 1)});
+    auto page = makePage();
+    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+    spinFor(100ms);
+    PaintCount paints(page.get());
+
+    pollWith(*page, monitorAnswer(12, 1));
+    spinFor(100ms);
+    EXPECT_EQ(paints.painted(), QStringList()) << paints.painted().join(", ").toStdString();
+
+    pollWith(*page, monitorAnswer(57, 1));
+    spinFor(100ms);
+    EXPECT_TRUE(paints.painted().contains("qt_scrollarea_viewport/homeContent/homeStatus/loadTile:0/tileValue"))
+        << paints.painted().join(", ").toStdString();
+    for (const QString& path : paints.painted()) {
+        EXPECT_FALSE(path.contains("diskTile") || path.contains("appTile:") || path.contains("loadTile:1")) << path.toStdString();
+    }
 }
 
 TEST_F(HomePageTest, ValuesFitTheirTilesInADesktopWindow) {

@@ -138,4 +138,37 @@ TEST(EventPoller, ListenerRemovedIsNotCalled) {
     EXPECT_EQ(f.delivered.size(), 1u);
 }
 
+// With no one listening the feed only keeps the session's sign-in checked, seldom. The first listener brings a poll
+// at once that only moves the cursor past the quiet stretch's events; the usual interval and delivery follow, and
+// the feed slows down again once the last listener is gone.
+TEST(EventPoller, PollsSeldomWhileNoOneListensAndAtOnceForTheFirstListener) {
+    auto transport = std::make_shared<nas::test::FakeTransport>();
+    const auto client = std::make_shared<ApiClient>("http://127.0.0.1:7788", transport,
+                                                    []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+    EventPoller feed(client, EventPollerTiming{.interval = 4ms, .ceiling = 60ms, .unheard = 1h});
+    const auto answer = [&](const Json& body) { transport->respond(200, QByteArray::fromStdString(body.dump())); };
+    const auto afterCall = [&](size_t calls, std::chrono::milliseconds delay) {
+        return spinUntil([&] { return transport->calls.size() == calls && feed.pendingDelay() == delay; }, 2s);
+    };
+    answer({{"nextSeq", 5}});
+    answer({{"items", {{{"seq", 6}, {"topic", "while.unheard"}}}}, {"nextSeq", 6}});
+    answer({{"items", {{{"seq", 7}, {"topic", "heard"}}}}, {"nextSeq", 7}});
+    answer({{"nextSeq", 7}});
+    feed.start();
+    ASSERT_TRUE(afterCall(1, 1h));
+
+    std::vector<QString> delivered;
+    const auto id = feed.addListener([&](const QString& topic, const Json&) { delivered.push_back(topic); });
+    ASSERT_TRUE(afterCall(2, 4ms));
+    EXPECT_EQ(transport->calls[1].target(), "/api/v1/events/recent?since=5&limit=64");
+    EXPECT_TRUE(delivered.empty());
+    ASSERT_TRUE(spinUntil([&] { return transport->calls.size() == 3 && !delivered.empty(); }, 2s));
+    EXPECT_EQ(transport->calls[2].target(), "/api/v1/events/recent?since=6&limit=64");
+    EXPECT_EQ(delivered, std::vector<QString>{"heard"});
+
+    feed.removeListener(id);
+    ASSERT_TRUE(afterCall(4, 1h));
+    feed.stop();
+}
+
 }  // namespace
