@@ -104,6 +104,13 @@ bool TestServer::start() {
     return true;
 }
 
+bool TestServer::restart() {
+    if (_server || _port <= 0) return false;
+    _options.port = _port;
+    _stopping = false;
+    return start();
+}
+
 bool TestServer::listenBlocking() { return bind() && _server->listen_after_bind(); }
 
 void TestServer::stop() {

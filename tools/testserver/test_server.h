@@ -68,6 +68,8 @@ public:
     // Binds and starts serving on a thread of its own; false when the address cannot be bound.
     bool start();
     void stop();
+    // After stop(): serves again on the port it had, with what it held (a server that was away and came back).
+    bool restart();
     // Serves on the calling thread until stop() (the program's main loop).
     bool listenBlocking();
 

@@ -199,6 +199,11 @@ void AiNewsPage::restartPoll(QPointer<ui::NasPollTimer>& slot, std::chrono::mill
 
 void AiNewsPage::reload() { runDetached(_load()); }
 
+void AiNewsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_error && !_loading) reload();
+}
+
 QCoro::Task<void> AiNewsPage::_load() {
     QPointer<AiNewsPage> self(this);
     _pages.dropPending();

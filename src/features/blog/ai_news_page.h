@@ -273,6 +273,8 @@ private:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Shown again after a failed load: asked again, the server may be back.
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace nas::blog

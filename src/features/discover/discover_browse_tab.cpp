@@ -1,4 +1,5 @@
 #include "features/discover/discover_browse_tab.h"
+#include "features/discover/list_load_failure.h"
 
 #include "features/discover/core/discover_card_values.h"
 #include "features/discover/core/compat/compat_tr.h"
@@ -30,9 +31,6 @@ namespace {
 
 constexpr int kLoadAheadPx = 300;
 constexpr int kStateHeight = 240;  // the room of the first load's spinner and of the empty text
-
-// What the tab says of a load that got no answer, with the reason.
-QString loadFailedText(const QString& error) { return nas::tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), error}}); }
 
 DiscoverTab::HeaderFactory& headerFactory() {
     static DiscoverTab::HeaderFactory factory;
@@ -163,6 +161,11 @@ void DiscoverTab::tellFailedLoad() {
     QWidget* view = _grid->viewport();
     const QRect footer(_footer->mapTo(view, QPoint(0, 0)), _footer->size());
     if (failure && !(_footer->isVisible() && view->rect().intersects(footer))) ui::NasSnack::show(this, *failure, true);
+}
+
+void DiscoverTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_controller) _controller->retryFailedBrowse();
 }
 
 DiscoverTab::Mode DiscoverTab::mode() const {

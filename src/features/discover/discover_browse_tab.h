@@ -68,6 +68,10 @@ public:
     // Loads the next browse page when the grid is scrolled to within 300 px of its end.
     void onScrolled();
 
+protected:
+    // Shown again after a failed load: asked again, the server may be back.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void redraw();
     void tellFailedLoad();

@@ -2,6 +2,7 @@
 
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/discover_browse_tab.h"
+#include "features/discover/list_load_failure.h"
 #include "features/discover/pt/pt_tab.h"
 #include "features/discover/rss/rss_tab.h"
 #include "features/discover/settings/discover_settings_page.h"
@@ -37,6 +38,14 @@ SettingsTab::SettingsTab(DiscoverController& controller, QWidget* parent)
     _stack->addWidget(new ui::NasLoading(std::nullopt, this));
     _form = new DiscoverSettingsPage(controller, *_state, this);
     _stack->addWidget(_form);
+    // A load that found no answer says why, with a button to ask again.
+    auto* failed = new QWidget(this);
+    auto* failedColumn = new QVBoxLayout(failed);
+    failedColumn->setContentsMargins(12, 12, 12, 12);
+    failedColumn->addWidget(new ListLoadFailure(controller, {&controller.discoverSettings, &controller.filter, &controller.sites, &controller.videoSources},
+                                                [this] { runDetached(_state->_load()); }));
+    failedColumn->addStretch(1);
+    _stack->addWidget(failed);
     connect(_state, &SettingsTabState::changed, this, &SettingsTab::redraw);
     runDetached(_state->_load());
     redraw();
@@ -44,6 +53,8 @@ SettingsTab::SettingsTab(DiscoverController& controller, QWidget* parent)
 }
 
 void SettingsTab::retranslate() {
+    // A failure is asked again, so that its reason is told in the new language.
+    if (_state->failed()) runDetached(_state->_load());
     if (!_controller || !_state->values().loaded) return;
     // The form is made again from the tab's state once it holds what the user typed: nothing unsaved is lost, and
     // the place in the form and the field being edited stay.
@@ -63,7 +74,7 @@ void SettingsTab::retranslate() {
 
 bool SettingsTab::loadedShown() const { return _stack->currentIndex() == 1; }
 
-void SettingsTab::redraw() { _stack->setCurrentIndex(_state->values().loaded ? 1 : 0); }
+void SettingsTab::redraw() { _stack->setCurrentIndex(_state->values().loaded ? 1 : _state->failed() ? 2 : 0); }
 
 DiscoverShellView::DiscoverShellView(QWidget* parent) : QWidget(parent) {
     setObjectName("discoverShellView");

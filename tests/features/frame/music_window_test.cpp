@@ -22,6 +22,8 @@
 #include "nas_ui/feedback/nas_snack.h"
 #include "core/display_labels.h"
 #include "nas_core/api/errors.h"
+#include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/theme/style_scope.h"
 #include "shell/app_page_table.h"
 #include "shell/app_shell.h"
 #include "music_window_fixture.h"
@@ -327,3 +329,35 @@ TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {
 
 }  // namespace
 }  // namespace nas::frame_test
+
+// The dock's buttons take the scheme's colours when the scheme is switched with the dock on screen: none stays in
+// the colour of the scheme it was made in (white icons on the light dock).
+TEST_F(MusicWindowTest, TheDocksButtonsFollowASchemeSwitch) {
+    music::MusicShellView* musicView = openMusicArea();
+    ASSERT_TRUE(musicView);
+    musicView->nav()->select(QStringLiteral("songs"));
+    music::MusicListPage* songs = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        songs = shownIn<music::MusicListPage>(musicView, QStringLiteral("musicSongsView"));
+        return songs && !songs->controller().loading() && !songs->controller().rows().empty();
+    }));
+    const auto& rows = songs->controller().rows();
+    // A song (not a series) that is not a favourite: its heart is drawn in the text colour.
+    const auto song = std::find_if(rows.begin(), rows.end(), [](const music::MusicListItem& row) { return !row.isSeries() && !row.isFavorite; });
+    ASSERT_NE(song, rows.end());
+    songs->grid()->openItem(*song);
+    auto* dock = shownIn<music::MusicPlayCtrlBottomBar>(musicView, QString());
+    ASSERT_TRUE(dock);
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark, ThemeMode::light}) {
+        SCOPED_TRACE(themeModeName(mode).toStdString());
+        runTask(appearance->setThemeMode(mode));
+        spinFor(50ms);
+        const auto& colours = ui::nasTheme(dock).colors;
+        for (auto* button : dock->findChildren<ui::NasIconButton*>()) {
+            if (!button->isVisible()) continue;
+            const bool play = button->objectName() == QLatin1String("musicBarPlayPause");
+            const QColor expected = play ? colours.primary : colours.onSurface;
+            EXPECT_EQ(button->effectiveIconColor().rgb(), expected.rgb()) << button->objectName().toStdString();
+        }
+    }
+}

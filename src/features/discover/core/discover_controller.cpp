@@ -64,9 +64,13 @@ DiscoverController::DiscoverController(std::shared_ptr<DiscoverApiService> s, QO
     // on show is worded in the language it came in: the load is asked again, so that its reason is told in the new one.
     connect(&I18nRevision::instance(), &I18nRevision::changed, this, [this] {
         if (!genres().empty()) runDetached(loadGenres());
-        if (!catalogError().isEmpty()) runDetached(loadCatalog());
-        if (!browseError().isEmpty()) runDetached(loadBrowse(true));
+        retryFailedBrowse();
     });
+}
+
+void DiscoverController::retryFailedBrowse() {
+    if (!catalogError().isEmpty() && !catalogLoading()) runDetached(loadCatalog());
+    if (!browseError().isEmpty() && !loading()) runDetached(loadBrowse(true));
 }
 
 DiscoverController* DiscoverController::registered() { return registeredSlot().get(); }
@@ -549,10 +553,10 @@ QCoro::Task<void> DiscoverController::loadFavorites() {
     QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse watching = co_await service->listFavorites(QStringLiteral("watching"));
     if (!self) co_return;
-    if (watching.success && watching.data) favorites.set(listOf(*watching.data, "items"));
+    if (noteListLoad(&favorites, watching) && watching.data) favorites.set(listOf(*watching.data, "items"));
     const ApiResponse downloaded = co_await service->listFavorites(QStringLiteral("downloaded"));
     if (!self) co_return;
-    if (downloaded.success && downloaded.data) downloadedFavorites.set(listOf(*downloaded.data, "items"));
+    if (noteListLoad(&downloadedFavorites, downloaded) && downloaded.data) downloadedFavorites.set(listOf(*downloaded.data, "items"));
 }
 
 // ---- subscriptions ----
@@ -657,21 +661,37 @@ QCoro::Task<void> DiscoverController::loadList(QCoro::Task<ApiResponse> request,
     QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse answer = co_await std::move(request);
     if (!self) co_return;
-    if (answer.success && answer.data) target.set(listOf(*answer.data, "items"));
+    if (noteListLoad(&target, answer) && answer.data) target.set(listOf(*answer.data, "items"));
+}
+
+bool DiscoverController::noteListLoad(const void* list, const ApiResponse& answer) {
+    listFailures.set([&] {
+        std::map<const void*, QString> failures = listFailures();
+        if (answer.success) failures.erase(list);
+        else failures[list] = answer.message;
+        return failures;
+    }());
+    return answer.success;
+}
+
+std::optional<QString> DiscoverController::listFailure(const std::vector<const void*>& lists) const {
+    for (const void* list : lists)
+        if (const auto it = listFailures().find(list); it != listFailures().end()) return it->second;
+    return std::nullopt;
 }
 
 QCoro::Task<void> DiscoverController::loadMap(QCoro::Task<ApiResponse> request, Observable<Json>& target) {
     QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse answer = co_await std::move(request);
     if (!self) co_return;
-    if (answer.success && answer.data) target.set(*answer.data);
+    if (noteListLoad(&target, answer) && answer.data) target.set(*answer.data);
 }
 
 QCoro::Task<void> DiscoverController::loadVideoSources() {
     QPointer<DiscoverController> self(this);  // the controller may go while a request is out
     const ApiResponse answer = co_await service->listVideoSources();
     if (!self) co_return;
-    if (!answer.success || !answer.data || !answer.data->is_array()) co_return;
+    if (!noteListLoad(&videoSources, answer) || !answer.data || !answer.data->is_array()) co_return;
     Json kept = Json::array();
     for (const auto& row : *answer.data)
         if (row.is_object()) kept.push_back(row);
@@ -686,7 +706,7 @@ QCoro::Task<void> DiscoverController::loadNewestList(QCoro::Task<ApiResponse> re
     const quint64 mine = ++ticket;
     const ApiResponse answer = co_await std::move(request);
     if (!self || mine != ticket) co_return;  // a newer load was asked for meanwhile
-    if (answer.success && answer.data) target.set(listOf(*answer.data, "items"));
+    if (noteListLoad(&target, answer) && answer.data) target.set(listOf(*answer.data, "items"));
 }
 
 QCoro::Task<void> DiscoverController::loadFeeds() { co_await loadNewestList(service->listFeeds(), feeds, _feedsTicket); }

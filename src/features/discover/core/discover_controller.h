@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <map>
+
 #include <memory>
 
 namespace nas::discover {
@@ -72,9 +74,14 @@ public:
     Observable<QString> mediaSearchError;
     Observable<Json> subscriptions{Json::array()};
     Observable<Json> ledger{Json::array()};
+    // Why the last load of a list or map the tabs show (sites, tasks, feeds, the filter, ...) got no answer, by the
+    // list; a list's entry goes once it loads. What was shown before stays.
+    Observable<std::map<const void*, QString>> listFailures;
 
     // ---- derived ----
     bool catalogMode() const { return !catalogCode().isEmpty(); }
+    // The failure of the first of `lists` whose last load failed, none when all of them loaded.
+    std::optional<QString> listFailure(const std::vector<const void*>& lists) const;
     bool hasMore() const { return page() < totalPages(); }
     QString countryRegions() const;
     YearChoice yearRange() const;
@@ -97,6 +104,8 @@ public:
     // ---- browse and catalogues ----
     QCoro::Task<void> loadBrowse(bool reset = false);
     QCoro::Task<void> loadMore();
+    // Asks again for the browse list and the catalogue when their last load failed.
+    void retryFailedBrowse();
     QCoro::Task<std::optional<Json>> _fetchPage(qint64 page);
     QCoro::Task<void> loadCatalog();
     QString _catalogTypeOf(const QString& code) const;
@@ -180,6 +189,8 @@ private:
     // Like loadList, but only the newest of the loads counted by `ticket` is applied.
     QCoro::Task<void> loadNewestList(QCoro::Task<ApiResponse> request, Observable<Json>& target, quint64& ticket);
     QCoro::Task<void> loadMap(QCoro::Task<ApiResponse> request, Observable<Json>& target);
+    // Keeps or clears the failure of `list`'s last load; true when it loaded.
+    bool noteListLoad(const void* list, const ApiResponse& answer);
     QCoro::Task<void> loadBrowseOnce(bool reset);
     void patchFavorite(const MediaRef& media, bool favorited);
     void reloadCatalogIfOffered();

@@ -79,15 +79,22 @@ QCoro::Task<void> SettingsTabState::_load() {
     QPointer<SettingsTabState> self(this);
     QPointer<DiscoverController> controller = _controller;
     if (!controller) co_return;
+    // A failure stays on show while it is asked again.
     co_await controller->loadDiscoverSettings();
     if (!self || !controller) co_return;
     co_await controller->loadFilter();
     if (!self || !controller) co_return;
     co_await controller->loadSites();
     if (!self || !controller) co_return;
-    fillFromSettings(_values, controller->discoverSettings());
     co_await controller->loadVideoSources();
     if (!self || !controller) co_return;
+    if (controller->listFailure({&controller->discoverSettings, &controller->filter, &controller->sites, &controller->videoSources})) {
+        _failed = true;
+        emit changed();
+        co_return;
+    }
+    _failed = false;
+    fillFromSettings(_values, controller->discoverSettings());
     fillFromFilter(_values, controller->filter());
     if (_values.movieSavePath.isEmpty()) _values.movieSavePath = _defaultPathFor(true);
     if (_values.tvSavePath.isEmpty()) _values.tvSavePath = _defaultPathFor(false);

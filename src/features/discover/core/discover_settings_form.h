@@ -39,6 +39,9 @@ public:
     explicit SettingsTabState(DiscoverController& controller, QObject* parent = nullptr);
 
     const DiscoverSettingsValues& values() const { return _values; }
+    // Whether the last load found one of the maps unanswered (the form then stays unfilled: a save would send
+    // empty values over the stored ones).
+    bool failed() const { return _failed; }
     // The form's edits go here; nothing is sent before a save.
     DiscoverSettingsValues& edit() { return _values; }
 
@@ -62,6 +65,7 @@ private:
     QPointer<DiscoverController> _controller;
     DiscoverSettingsValues _values;
     std::optional<Json> _cacheStats;
+    bool _failed = false;
 };
 
 }  // namespace nas::discover

@@ -1,4 +1,5 @@
 #include "features/discover/pt/pt_tab.h"
+#include "features/discover/list_load_failure.h"
 
 #include "core/display_labels.h"
 #include "features/discover/discover_view_parts.h"
@@ -73,6 +74,8 @@ PtTab::PtTab(DiscoverController& controller, QWidget* parent) : QWidget(parent),
     auto* topColumn = new QVBoxLayout(top);
     topColumn->setContentsMargins(12, 12, 12, 0);
     topColumn->setSpacing(8);
+    topColumn->addWidget(new ListLoadFailure(controller, {&controller.sites, &controller.subscriptions, &controller.filter, &controller.videoSources},
+                                             [this] { reload(); }));
     topColumn->addWidget(sectionHeader("discover_pt_sites", "discover_add", [this] { runDetached(openAddSite()); }));
     _sites = new QWidget;
     (new QVBoxLayout(_sites))->setContentsMargins(0, 0, 0, 0);
@@ -137,10 +140,15 @@ PtTab::PtTab(DiscoverController& controller, QWidget* parent) : QWidget(parent),
     showResults();
     rebuildBelow();
 
-    runDetached(controller.loadSites());
-    runDetached(controller.loadSubscriptions());
-    runDetached(controller.loadFilter());
-    runDetached(controller.loadVideoSources());
+    reload();
+}
+
+void PtTab::reload() {
+    if (!_controller) return;
+    runDetached(_controller->loadSites());
+    runDetached(_controller->loadSubscriptions());
+    runDetached(_controller->loadFilter());
+    runDetached(_controller->loadVideoSources());
 }
 
 bool PtTab::searchingShown() const { return !_searchSpinner->isHidden(); }

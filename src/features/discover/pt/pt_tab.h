@@ -61,6 +61,8 @@ public:
     static QString subscriptionLine(const Json& subscription);
 
 private:
+    // Asks again for every list the tab shows.
+    void reload();
     void rebuildSites();
     void rebuildSubscriptions();
     void rebuildArchive();

@@ -4,6 +4,7 @@
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/discover_folder_choice.h"
 #include "features/discover/rss/ledger_list.h"
+#include "features/discover/list_load_failure.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -59,6 +60,7 @@ RssTab::RssTab(DiscoverController& controller, QWidget* parent) : QWidget(parent
     auto* top = new QWidget;
     auto* topColumn = new QVBoxLayout(top);
     topColumn->setContentsMargins(12, 12, 12, 0);
+    topColumn->addWidget(new ListLoadFailure(controller, {&controller.feeds, &controller.ledger, &controller.filter}, [this] { reload(); }));
     auto* feedsHeader = new QHBoxLayout;
     feedsHeader->addWidget(discoverSectionTitle("discover_rss_feeds"), 1);
     feedsHeader->addWidget(new ui::NasButton(dtr("discover_add"), ui::NasButton::Variant::text, [this] { runDetached(openAddFeed()); }));
@@ -88,9 +90,14 @@ RssTab::RssTab(DiscoverController& controller, QWidget* parent) : QWidget(parent
     connect(controller.ledger.signal(), &ChangeSignal::changed, this, &RssTab::showLedgerState);
     rebuildFeeds();
     showLedgerState();
-    runDetached(controller.loadFeeds());
-    runDetached(controller.loadLedger());
-    runDetached(controller.loadFilter());
+    reload();
+}
+
+void RssTab::reload() {
+    if (!_controller) return;
+    runDetached(_controller->loadFeeds());
+    runDetached(_controller->loadLedger());
+    runDetached(_controller->loadFilter());
 }
 
 bool RssTab::feedFlag(const Json& feed, const char* key) {

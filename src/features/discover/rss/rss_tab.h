@@ -38,6 +38,8 @@ public:
     QCoro::Task<void> confirmClearLedger();
 
 private:
+    // Asks again for every list the tab shows.
+    void reload();
     void rebuildFeeds();
     void showLedgerState();
 

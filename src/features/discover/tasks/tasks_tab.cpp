@@ -1,4 +1,5 @@
 #include "features/discover/tasks/tasks_tab.h"
+#include "features/discover/list_load_failure.h"
 
 #include "core/display_labels.h"
 #include "features/discover/discover_view_parts.h"
@@ -73,6 +74,7 @@ TasksTab::TasksTab(DiscoverController& controller, QWidget* parent) : QWidget(pa
     auto* top = new QWidget;
     auto* topColumn = new QVBoxLayout(top);
     topColumn->setContentsMargins(12, 12, 12, 0);
+    topColumn->addWidget(new ListLoadFailure(controller, {&controller.tasks, &controller.favorites, &controller.downloadedFavorites}, [this] { reload(); }));
     auto* header = new QHBoxLayout;
     header->addWidget(discoverSectionTitle("transmission.downloading"), 1);
     header->addWidget(new ui::NasButton(dtr("discover_refresh"), ui::NasButton::Variant::text, [this] {
@@ -116,8 +118,13 @@ TasksTab::TasksTab(DiscoverController& controller, QWidget* parent) : QWidget(pa
     rebuildTasks();
     rebuildWaiting();
     rebuildDownloaded();
-    runDetached(controller.loadFavorites());
-    runDetached(controller.loadTasks());
+    reload();
+}
+
+void TasksTab::reload() {
+    if (!_controller) return;
+    runDetached(_controller->loadFavorites());
+    runDetached(_controller->loadTasks());
 }
 
 Json TasksTab::listedTasks(const Json& tasks) {

@@ -50,6 +50,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Asks again for every list the tab shows.
+    void reload();
     void rebuildTasks();
     void rebuildWaiting();
     void rebuildDownloaded();

@@ -8,6 +8,7 @@
 #include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "features/music/shell/play_service/lyric_api_service.h"
+#include "features/music/shell/list/batch/music_batch_actions.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -20,6 +21,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QDialog>
@@ -135,6 +137,11 @@ LyricSearchPanel::LyricSearchPanel(Params params, QWidget* parent) : QWidget(par
     scroll->setMaximumHeight(420);
     column->addWidget(scroll);
     _rebuildStatus();
+    // A failure is asked again in the new language, so that its reason is told in it; the rest is drawn again.
+    ui::onLanguageChange(this, [this] {
+        if (_failure) runDetached(doSearch());
+        else if (!_loading) _rebuildStatus();
+    });
     // The first search runs once the dialog is up, if it still is.
     QTimer::singleShot(0, this, [this] {
         if (isVisible()) runDetached(doSearch());
@@ -152,14 +159,16 @@ QCoro::Task<void> LyricSearchPanel::doSearch() {
     const quint64 seq = ++_searchSeq;
     _loading = true;
     _results.clear();
+    _failure.reset();
     _busyItem.reset();
     _rebuildStatus();
     const QPointer<LyricSearchPanel> alive = this;
-    QCoro::Task<std::vector<LyricSearchItem>> asked = LyricApiService::instance().search(words);
-    std::vector<LyricSearchItem> found = co_await std::move(asked);
+    QCoro::Task<ApiResponse<std::vector<LyricSearchItem>>> asked = LyricApiService::instance().searchOrFailure(words);
+    ApiResponse<std::vector<LyricSearchItem>> found = co_await std::move(asked);
     // A newer search owns the list now.
     if (!alive || seq != _searchSeq) co_return;
-    _results = std::move(found);
+    if (found.isSuccess) _results = std::move(found.data).value_or(std::vector<LyricSearchItem>{});
+    else _failure = musicFailureText(found.message);
     _loading = false;
     _rebuildStatus();
     emit resultsShown();
@@ -200,6 +209,15 @@ void LyricSearchPanel::_rebuildStatus() {
     if (_loading) {
         auto* spinner = new ui::NasSpinner(22, 2);
         _statusColumn->addWidget(spinner, 0, Qt::AlignCenter);
+        return;
+    }
+    if (_failure) {
+        auto* failed = ui::makeLabel(*_failure, 14, QFont::Normal, ui::NasTextColor::danger());
+        failed->setObjectName(QStringLiteral("musicLyricSearchFailure"));
+        failed->setWrapping(true);
+        failed->setAlignment(Qt::AlignCenter);
+        failed->setContentsMargins(0, 26, 0, 26);
+        _statusColumn->addWidget(failed);
         return;
     }
     if (_results.empty()) {

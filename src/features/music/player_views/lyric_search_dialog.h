@@ -46,6 +46,8 @@ public:
     QString query() const;
     bool loading() const { return _loading; }
     const std::vector<LyricSearchItem>& results() const { return _results; }
+    // Why the last search got no answer, in the words on show; none after one that did.
+    const std::optional<QString>& failure() const { return _failure; }
     std::optional<int> busyItem() const { return _busyItem; }
     QLineEdit* field() const { return _field; }
 
@@ -66,6 +68,7 @@ private:
     QVBoxLayout* _statusColumn;
     bool _loading = false;
     std::vector<LyricSearchItem> _results;
+    std::optional<QString> _failure;
     std::optional<int> _busyItem;
     quint64 _searchSeq = 0;
 };

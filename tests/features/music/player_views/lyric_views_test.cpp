@@ -243,18 +243,36 @@ TEST_F(LyricSearchDialogTest, OnlyTheLatestSearchFillsTheList) {
     EXPECT_FALSE(panel->loading());
 }
 
-TEST_F(LyricSearchDialogTest, FailuresShowNoDataAndBlankWordsAskForInput) {
-    server.addKnob({.pathRegex = ".*/compat/lyric/search", .status = 500, .body = R"({"message":"down"})"});
-    auto panel = panelFor(QStringLiteral("/music/Lossless/Quiet Harbor.ape"), 3000, false);
-    test::runTask(panel->doSearch());
-    auto* none = panel->findChild<QLabel*>(QStringLiteral("musicLyricSearchEmpty"));
-    ASSERT_TRUE(none);
-    EXPECT_EQ(none->text(), music::text("no_data"));
-    const size_t sent = requestsTo(".*/compat/lyric/search").size();
-    panel->field()->setText(QStringLiteral("   "));
-    test::runTask(panel->doSearch());
-    EXPECT_EQ(toastText(), music::text("input_please"));
-    EXPECT_EQ(requestsTo(".*/compat/lyric/search").size(), sent);
+TEST_F(LyricSearchDialogTest, AFailedSearchSaysWhyAndBlankWordsAskForInput) {
+    // A refusal shows the server's words, a server that is gone says so: never "no data" as if nothing matched.
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<QString()> expected;
+    };
+    const Case cases[] = {
+        {"refused", [&] { server.addKnob({.pathRegex = ".*/compat/lyric/search", .status = 500, .body = R"({"message":"down"})"}); },
+         [] { return QStringLiteral("down"); }},
+        {"server gone", [&] { server.stop(); }, [] { return nas::tr("error.cannotConnect"); }},
+    };
+    {
+        auto blank = panelFor(QStringLiteral("/music/Lossless/Quiet Harbor.ape"), 3000, false);
+        const size_t sent = requestsTo(".*/compat/lyric/search").size();
+        blank->field()->setText(QStringLiteral("   "));
+        test::runTask(blank->doSearch());
+        EXPECT_EQ(toastText(), music::text("input_please"));
+        EXPECT_EQ(requestsTo(".*/compat/lyric/search").size(), sent);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt();
+        auto panel = panelFor(QStringLiteral("/music/Lossless/Quiet Harbor.ape"), 3000, false);
+        test::runTask(panel->doSearch());
+        EXPECT_FALSE(panel->findChild<QLabel*>(QStringLiteral("musicLyricSearchEmpty")));
+        auto* failure = panel->findChild<QLabel*>(QStringLiteral("musicLyricSearchFailure"));
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->text().contains(c.expected())) << failure->text().toStdString();
+    }
 }
 
 TEST_F(LyricSearchDialogTest, PickStoresAppliesAndAnswersTheLyric) {

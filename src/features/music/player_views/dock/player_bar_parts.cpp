@@ -1,4 +1,5 @@
 #include "features/music/player_views/dock/player_bar_parts.h"
+#include "features/music/player_views/dock/dock_icon_colour.h"
 #include "features/music/player_views/view_text.h"
 
 #include "features/music/player_views/dock/marquee_text.h"
@@ -14,6 +15,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -50,8 +52,7 @@ MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> o
     column->addWidget(_title);
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
-    const QColor onSurface = ui::nasTheme(this).colors.onSurface;
-    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, {28, 18, 14, ui::withOpacity(onSurface, 0.6)}, QString(), [this] {
+    _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, {28, 18, 14, std::nullopt}, QString(), [this] {
         if (_values.onFavorite && !_values.favoriteBusy) _values.onFavorite();
     });
     _heart->setObjectName(QStringLiteral("musicBarHeart"));
@@ -74,7 +75,8 @@ MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> o
     column->addLayout(line);
     column->addStretch(1);
     row->addLayout(column, 1);
-    setValues({});
+    // The heart's colour is the scheme's: drawn again at each switch.
+    ui::followScheme(this, [this] { setValues(_values); });
     ui::onLanguageChange(this, [this] { setValues(_values); });
 }
 
@@ -106,8 +108,8 @@ MusicPlayCtrlBottomCenterControls::MusicPlayCtrlBottomCenterControls(Actions act
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addStretch(1);
-    const QColor onSurface = ui::nasTheme(this).colors.onSurface;
-    const ui::NasIconButton::Look small{34, 24, 17, onSurface};
+    // Painted in the scheme's text colour of the moment.
+    const ui::NasIconButton::Look small{34, 24, 17, std::nullopt};
     if (actions.showLoop) {
         _loop = new ui::NasIconButton(ui::NasIcon::formatListNumbered, small, QString(), actions.onLoop);
         _loop->setObjectName(QStringLiteral("musicBarLoop"));
@@ -115,8 +117,8 @@ MusicPlayCtrlBottomCenterControls::MusicPlayCtrlBottomCenterControls(Actions act
     }
     auto* previous = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::skipPrevious, small, QString(), actions.onPrevious), textOf("music_prev_track"));
     previous->setObjectName(QStringLiteral("musicBarPrevious"));
-    _playPause = new ui::NasIconButton(ui::NasIcon::playCircleFilled, {44, 36, 22, ui::nasTheme(this).colors.primary}, QString(),
-                                       actions.onPlayPause);
+    _playPause = followIconColour(new ui::NasIconButton(ui::NasIcon::playCircleFilled, {44, 36, 22, std::nullopt}, QString(), actions.onPlayPause),
+                                  [](const ui::NasTheme& theme) { return theme.colors.primary; });
     _playPause->setObjectName(QStringLiteral("musicBarPlayPause"));
     auto* next = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::skipNext, small, QString(), actions.onNext), textOf("music_next_track"));
     next->setObjectName(QStringLiteral("musicBarNext"));

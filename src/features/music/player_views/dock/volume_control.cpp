@@ -1,11 +1,13 @@
 #include "features/music/player_views/dock/volume_control.h"
 
+#include "features/music/player_views/dock/dock_icon_colour.h"
 #include "features/music/player_views/dock/music_slider.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -63,14 +65,11 @@ public:
         _label = new QLabel;
         _label->setObjectName(QStringLiteral("musicVolumePopupLabel"));
         _label->setAlignment(Qt::AlignCenter);
-        const QColor onSurface = ui::nasTheme(this).colors.onSurface;
-        QPalette palette = _label->palette();
-        palette.setColor(QPalette::WindowText, ui::withOpacity(onSurface, 0.7));
-        _label->setPalette(palette);
+        ui::followPaletteColor(_label, QPalette::WindowText, [](const ui::NasTheme& theme) { return ui::withOpacity(theme.colors.onSurface, 0.7); });
         QFont small = _label->font();
         small.setPixelSize(12);
         _label->setFont(small);
-        _icon = new ui::NasIconButton(volumeIcon(_v), {26, 18, 6, ui::withOpacity(onSurface, 0.7)}, QString(), std::move(onMute));
+        _icon = followOnSurfaceIcon(new ui::NasIconButton(volumeIcon(_v), {26, 18, 6, std::nullopt}, QString(), std::move(onMute)), 0.7);
         _icon->setObjectName(QStringLiteral("musicVolumePopupMute"));
         slider->setCallbacks({}, [this, onChange](double v) {
             _v = std::clamp(v, 0.0, 1.0);
@@ -109,17 +108,15 @@ private:
 
 MusicPlayCtrlBottomVolumeControl::MusicPlayCtrlBottomVolumeControl(Params params, QWidget* parent) : QWidget(parent), _params(std::move(params)) {
     setObjectName(QStringLiteral("musicVolumeControl"));
-    const QColor colour = ui::withOpacity(ui::nasTheme(this).colors.onSurface, 0.7);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addStretch(1);
-    if (_params.loop.shown) row->addWidget(_loopButton = _tiny(_params.loop, colour));
-    if (_params.add.shown) row->addWidget(_addButton = _tiny({true, ui::NasIcon::playlistAdd, _params.add.tooltip, _params.add.onTap}, colour));
-    if (_params.nowPlaying.shown)
-        row->addWidget(_tiny({true, ui::NasIcon::queueMusic, _params.nowPlaying.tooltip, _params.nowPlaying.onTap}, colour));
+    if (_params.loop.shown) row->addWidget(_loopButton = _tiny(_params.loop));
+    if (_params.add.shown) row->addWidget(_addButton = _tiny({true, ui::NasIcon::playlistAdd, _params.add.tooltip, _params.add.onTap}));
+    if (_params.nowPlaying.shown) row->addWidget(_tiny({true, ui::NasIcon::queueMusic, _params.nowPlaying.tooltip, _params.nowPlaying.onTap}));
     const auto onVolumeTap = _params.inlineSlider ? _params.onMute : std::function<void()>([this] { showVolumeOverlay(); });
-    _volumeButton = new ui::NasIconButton(volumeIcon(_volume), {30, 18, 6, colour}, QString(), onVolumeTap);
+    _volumeButton = followOnSurfaceIcon(new ui::NasIconButton(volumeIcon(_volume), {30, 18, 6, std::nullopt}, QString(), onVolumeTap), 0.7);
     _volumeButton->setObjectName(QStringLiteral("musicVolumeButton"));
     if (!_params.inlineSlider && _params.onMute) new ui::NasLongPress(_volumeButton, _params.onMute);
     row->addWidget(_volumeButton);
@@ -138,8 +135,8 @@ MusicPlayCtrlBottomVolumeControl::MusicPlayCtrlBottomVolumeControl(Params params
 
 MusicPlayCtrlBottomVolumeControl::~MusicPlayCtrlBottomVolumeControl() { hideVolumeOverlay(); }
 
-ui::NasIconButton* MusicPlayCtrlBottomVolumeControl::_tiny(const Button& button, const QColor& colour) {
-    auto* tiny = new ui::NasIconButton(button.icon, {30, 18, 6, colour}, QString(), button.onTap);
+ui::NasIconButton* MusicPlayCtrlBottomVolumeControl::_tiny(const Button& button) {
+    auto* tiny = followOnSurfaceIcon(new ui::NasIconButton(button.icon, {30, 18, 6, std::nullopt}, QString(), button.onTap), 0.7);
     if (button.tooltip) ui::keepToolTip(tiny, button.tooltip);
     tiny->setObjectName(QStringLiteral("musicTinyButton"));
     return tiny;

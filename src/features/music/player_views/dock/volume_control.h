@@ -58,7 +58,7 @@ public:
     void hideVolumeOverlay();
 
 private:
-    ui::NasIconButton* _tiny(const Button& button, const QColor& colour);
+    ui::NasIconButton* _tiny(const Button& button);
 
     Params _params;
     double _volume = 1;

@@ -38,12 +38,13 @@ QWidget* makeMusicLoadError(std::function<void()> retry, QWidget* parent) {
     return error;
 }
 
-MusicListBody::MusicListBody(QWidget* content, std::function<void()> retry, QWidget* parent) : QWidget(parent), _content(content) {
+MusicListBody::MusicListBody(QWidget* content, std::function<void()> retry, QWidget* parent)
+    : QWidget(parent), _retry(std::move(retry)), _content(content) {
     _stack = new QStackedLayout(this);
     _stack->setContentsMargins(0, 0, 0, 0);
     _progress = new ui::NasLoading;
     _empty = makeMusicEmptyState();
-    _error = makeMusicLoadError(std::move(retry));
+    _error = makeMusicLoadError([this] { _retry(); });
     for (QWidget* w : {_progress, _content, _empty, _error}) _stack->addWidget(w);
 }
 
@@ -52,6 +53,11 @@ void MusicListBody::sync(bool empty, bool loading, bool failed) {
 }
 
 QWidget* MusicListBody::current() const { return _stack->currentWidget(); }
+
+void MusicListBody::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_stack->currentWidget() == _error && _retry) _retry();
+}
 
 void MusicListBody::setEmptyView(QWidget* empty) {
     const bool shown = _stack->currentWidget() == _empty;

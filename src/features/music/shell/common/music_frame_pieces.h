@@ -28,7 +28,12 @@ public:
     // Shows `empty` in place of "暂无数据" (taking it over).
     void setEmptyView(QWidget* empty);
 
+protected:
+    // Shown again with its failure: asked again, the server may be back.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    std::function<void()> _retry;
     QStackedLayout* _stack;
     QWidget* _progress;
     QWidget* _content;

@@ -23,23 +23,30 @@ LyricApiService& LyricApiService::instance() {
 }
 
 QCoro::Task<std::vector<LyricSearchItem>> LyricApiService::search(QString keyword) const {
+    QCoro::Task<ApiResponse<std::vector<LyricSearchItem>>> asked = searchOrFailure(std::move(keyword));
+    const ApiResponse<std::vector<LyricSearchItem>> answer = co_await std::move(asked);
+    co_return answer.data.value_or(std::vector<LyricSearchItem>{});
+}
+
+QCoro::Task<ApiResponse<std::vector<LyricSearchItem>>> LyricApiService::searchOrFailure(QString keyword) const {
+    using Answer = ApiResponse<std::vector<LyricSearchItem>>;
     const QString trimmed = keyword.trimmed();
-    if (trimmed.isEmpty()) co_return std::vector<LyricSearchItem>{};
+    if (trimmed.isEmpty()) co_return Answer::success({});
     QCoro::Task<ApiResponse<Json>> sent = apiPost(QStringLiteral("/api/music/lyric/search"), Json{{"keyword", trimmed.toStdString()}},
                                                   AnswerShape::any);
     const ApiResponse<Json> answer = co_await std::move(sent);
+    if (!answer.isSuccess) co_return answer.failureAs<std::vector<LyricSearchItem>>();
     std::vector<LyricSearchItem> items;
-    if (!answer.isSuccess || !answer.data) co_return items;
     // The answer is a list, or an object that holds it.
-    const Json* list = &*answer.data;
-    if (list->is_object()) {
+    const Json* list = answer.data ? &*answer.data : nullptr;
+    if (list && list->is_object()) {
         const auto it = list->find("list");
         list = it != list->end() ? &*it : nullptr;
     }
-    if (!list || !list->is_array()) co_return items;
-    for (const Json& element : *list)
-        if (element.is_object()) items.push_back(lyricItemOf(element));
-    co_return items;
+    if (list && list->is_array())
+        for (const Json& element : *list)
+            if (element.is_object()) items.push_back(lyricItemOf(element));
+    co_return Answer::success(std::move(items));
 }
 
 QCoro::Task<bool> LyricApiService::write(QString lyric, QString musicPath) const {
