@@ -2,7 +2,9 @@
 #include "features/video/player_page_fixture.h"
 
 #include "features/video/player/player_gesture_area.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/menus/nas_context_menu.h"
+#include "support/text_contrast.h"
 
 #include <QImage>
 #include <QLabel>
@@ -233,7 +235,37 @@ TEST_F(PlayerSheets, ThePlaylistOpensWithTheCurrentEpisodeInView) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(current))))
         << "the current row is out of view";
+    // The sheet is dark in both schemes: the current row's white play mark must read on its highlight.
+    const QImage drawn = sheet->grab().toImage();
+    const QRect row(list->viewport()->mapTo(sheet, list->visualItemRect(list->item(current)).topLeft()),
+                    list->visualItemRect(list->item(current)).size());
+    const QRect mark(row.left(), row.top(), std::min(row.width(), 36), row.height());
+    EXPECT_GE(inkContrastIn(drawn, mark), 3.0) << "the current row's play mark vanishes on its highlight";
+    EXPECT_GE(inkContrastIn(drawn, row.adjusted(mark.width(), 0, 0, 0)), 4.5) << "the current row's title";
     sheet->close();
+}
+
+TEST_F(PlayerSheets, ASnackStandsAboveTheControlsWhileTheyShow) {
+    PlayerPageArgs args = directArgs(QStringLiteral("m8"));
+    PlayerEnvironment env = environment();
+    env.timings.hideControls = std::chrono::hours(1);  // the controls stay until the test hides them
+    auto* page = new PlayerPage(std::move(args), env, window.get());
+    page->setGeometry(window->rect());
+    page->show();
+    ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    auto* bar = page->findChild<QWidget*>(QStringLiteral("playerBottomBar"));
+    ASSERT_NE(bar, nullptr);
+    if (page->controlsVisible()) page->toggleControls();
+    ASSERT_TRUE(waitFor([&] { return !bar->isVisible(); }));
+    ui::NasSnack::show(page, QStringLiteral("Seek failed"), true);
+    const auto drawn = [&] { return snacks->mask().boundingRect(); };
+    ASSERT_TRUE(waitFor([&] { return snacks->isShowing(); }));
+    const int alone = drawn().bottom();
+    page->toggleControls();
+    ASSERT_TRUE(waitFor([&] { return bar->isVisible() && drawn().bottom() < alone; })) << "the snack covers the controls";
+    EXPECT_EQ(alone - drawn().bottom(), bar->height()) << "the snack stands right above the controls";
+    page->toggleControls();
+    EXPECT_TRUE(waitFor([&] { return drawn().bottom() == alone; })) << "with the controls gone the snack goes back down";
 }
 
 }  // namespace

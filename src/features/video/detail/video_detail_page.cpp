@@ -1,6 +1,7 @@
 #include "features/video/detail/video_detail_page.h"
 
 #include "core/api_session.h"
+#include "core/live_text.h"
 #include "features/video/cards/video_card_facts.h"
 #include "features/video/detail/video_detail_facts.h"
 #include "features/video/detail/video_detail_router.h"
@@ -18,6 +19,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/controls/pull_to_refresh.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/images/nas_image_loader.h"
@@ -326,7 +328,7 @@ QCoro::Task<void> VideoDetailPage::loadActorInfo() {
     }
 }
 
-QCoro::Task<void> VideoDetailPage::refreshItem() {
+QCoro::Task<void> VideoDetailPage::refreshItem(bool sayFailure) {
     QPointer<VideoDetailPage> self(this);
     const auto ticket = _itemAnswers.next();
     const std::shared_ptr<const ApiClient> client = _env.session->clientPtr();
@@ -339,7 +341,13 @@ QCoro::Task<void> VideoDetailPage::refreshItem() {
         _favorite = _item.favorite;
         rebuild();
     } catch (...) {
+        if (self && sayFailure) sayFailureOf(std::current_exception());
     }
+}
+
+void VideoDetailPage::sayFailureOf(const std::exception_ptr& failure) {
+    const LiveText words(failure);
+    ui::NasSnack::show(this, ui::TextSource([words] { return *words; }), true);
 }
 
 QCoro::Task<void> VideoDetailPage::pullToRefresh() {
@@ -347,7 +355,7 @@ QCoro::Task<void> VideoDetailPage::pullToRefresh() {
     _refreshSpinner->show();
     _refreshSpinner->raise();
     placePageActions();
-    QCoro::Task<void> refreshing = refreshItem();
+    QCoro::Task<void> refreshing = refreshItem(true);
     co_await std::move(refreshing);
     if (self) _refreshSpinner->hide();
 }
@@ -381,6 +389,7 @@ QCoro::Task<void> VideoDetailPage::toggleFavorite() {
         if (!self) co_return;
         _favorite = before;  // the server did not take it
         rebuild();
+        sayFailureOf(std::current_exception());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -50,9 +51,11 @@ public:
     // The blurred backdrop once it is there.
     const QImage& backdrop() const { return _backdrop; }
 
-    // Fetches the item again; a failure keeps what is shown.
-    QCoro::Task<void> refreshItem();
-    // The same with the refresh spinner showing until it answers (a pull past the top, the refresh button).
+    // Fetches the item again; a failure keeps what is shown (after an action that went through, whose own answer
+    // already told the user; said in a snack when `sayFailure`).
+    QCoro::Task<void> refreshItem(bool sayFailure = false);
+    // The same with the refresh spinner showing until it answers (a pull past the top, the refresh button); a failure
+    // is said in a snack.
     QCoro::Task<void> pullToRefresh();
     QCoro::Task<void> play();
     QCoro::Task<void> toggleFavorite();
@@ -89,6 +92,8 @@ private:
     void openPageMenu();
     QCoro::Task<void> blurBackdrop(QImage image);
     void rebuild();
+    // A failed request in an error snack, worded in the language on screen while it shows.
+    void sayFailureOf(const std::exception_ptr& failure);
     void buildLowerSections(QWidget* lower);
     void scheduleRebuild();
     QWidget* head();

@@ -254,6 +254,9 @@ void PlayerPage::build() {
     }
 
     _bottomBar = new GradientBar(false, this);
+    // A snack (a failed seek, no sound output) stands above the controls while they show, not over them.
+    _bottomBar->setObjectName(QStringLiteral("playerBottomBar"));
+    ui::NasSnackHost::keepAbove(_bottomBar);
     {
         auto* column = new QVBoxLayout(_bottomBar);
         column->setContentsMargins(12, 24, 12, 8);

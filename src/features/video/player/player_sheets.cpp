@@ -53,7 +53,10 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowModality(Qt::WindowModal);
         setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        // The sheet is dark in both schemes: its selected row is a light veil with white text and icon, not the
+        // scheme's highlight (a light blue in the dark scheme, under which the white icon vanishes).
         setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: white; border: none; }"
+                                     "QListWidget::item:selected { background: rgba(255,255,255,46); color: white; }"
                                      "QLineEdit { color: white; background: rgba(255,255,255,30); border-radius: 6px; padding: 6px; }"
                                      "QCheckBox { color: white; }"));
         auto* column = new QVBoxLayout(this);

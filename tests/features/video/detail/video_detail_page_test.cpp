@@ -93,6 +93,8 @@ TEST_F(VideoDetailPageTest, AFailedFavouriteChangeIsTakenBackAndRefreshingFollow
     EXPECT_EQ(page->favorite(), !before) << "the button changes at once";
     runTask(std::move(toggling));
     EXPECT_EQ(page->favorite(), before);
+    EXPECT_TRUE(snackText().contains(QStringLiteral("500"))) << "the refusal is told, not only taken back: " << snackText().toStdString();
+    snacks->dismissCurrent();
 
     runTask(page->toggleFavorite());
     EXPECT_EQ(page->favorite(), !before);
@@ -101,6 +103,11 @@ TEST_F(VideoDetailPageTest, AFailedFavouriteChangeIsTakenBackAndRefreshingFollow
     server.addKnob({.pathRegex = "^/api/v1/video/item$", .dropConnection = true});
     runTask(page->refreshItem());
     EXPECT_EQ(page->item().id, QStringLiteral("m3")) << "offline: the page stays as it is";
+    EXPECT_FALSE(snacks->isShowing()) << "a refresh after an action that went through keeps quiet";
+    runTask(page->pullToRefresh());
+    EXPECT_EQ(page->item().id, QStringLiteral("m3"));
+    EXPECT_FALSE(snackText().isEmpty()) << "the refresh button's failure is told";
+    snacks->dismissCurrent();
     server.clearKnobs();
     VideoFavoriteBody reset;
     reset.ids = {QStringLiteral("m3")};
@@ -125,7 +132,7 @@ TEST_F(VideoDetailPageTest, ARefreshAnsweredAfterAFavouriteChangeDoesNotUndoIt) 
     EXPECT_EQ(page->item().favorite, !before);
 }
 
-TEST_F(VideoDetailPageTest, PullingPastTheTopRefreshesTheItemWithASpinnerAndOfflineChangesNothing) {
+TEST_F(VideoDetailPageTest, PullingPastTheTopRefreshesTheItemWithASpinnerAndOfflineSaysSo) {
     VideoDetailPage* page = open(QStringLiteral("m8"));
     auto* viewport = page->findChild<QScrollArea*>()->viewport();
     const auto pull = [&] {
@@ -153,7 +160,7 @@ TEST_F(VideoDetailPageTest, PullingPastTheTopRefreshesTheItemWithASpinnerAndOffl
     pull();
     EXPECT_TRUE(spinUntil([&] { return !spinner->isVisible(); }));
     EXPECT_EQ(page->item().title, QStringLiteral("Renamed on the server")) << "offline: the page stays as it is";
-    EXPECT_FALSE(snacks->isShowing()) << "and tells nothing";
+    EXPECT_TRUE(spinUntil([&] { return snacks->isShowing(); })) << "and says why nothing changed";
 }
 
 TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {
