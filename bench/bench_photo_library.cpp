@@ -6,6 +6,7 @@
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_tile_delegate.h"
 #include "features/photo/library/photo_timeline_model.h"
+#include "nas_core/chunked_list.h"
 #include "nas_core/settings_store.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/cover_tile.h"
@@ -113,15 +114,20 @@ void BM_TimelineMediaFilterChangeOver100k(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelineMediaFilterChangeOver100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 
+// What the model holds per item once the answer's records are gone ("bytes_per_item"), and, as the reference, what
+// the same items cost kept as the decoded records themselves ("bytes_per_record_item").
 void BM_TimelineBytesPerLoadedItem(benchmark::State& state) {
     for (auto _ : state) {
         nas::PhotoTimelineModel model{nas::MediaUrls(QStringLiteral("http://127.0.0.1:9"))};
         malloc_trim(0);
-        std::vector<nas::PhotoItem> items = makeItems(kItems);
-        const size_t before = heapInUse() - items.capacity() * sizeof(nas::PhotoItem);
-        model.replace(std::move(items));
-        const size_t after = heapInUse();
-        state.counters["bytes_per_item"] = double(after - before) / kItems;
+        size_t before = heapInUse();
+        model.replace(makeItems(kItems));
+        state.counters["bytes_per_item"] = double(heapInUse() - before) / kItems;
+        before = heapInUse();
+        {
+            nas::ChunkedList<nas::PhotoItem> records(makeItems(kItems));
+            state.counters["bytes_per_record_item"] = double(heapInUse() - before) / kItems;
+        }
     }
 }
 BENCHMARK(BM_TimelineBytesPerLoadedItem)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -104,7 +104,7 @@ PhotoPage::~PhotoPage() {
     if (_unsubScan) _unsubScan();
 }
 
-const ChunkedList<PhotoItem>& PhotoPage::items() const { return _model->items(); }
+const PhotoItemList& PhotoPage::items() const { return _model->items(); }
 std::vector<PhotoItem> PhotoPage::visibleItems() const { return _model->visibleItems(); }
 PhotoMediaType PhotoPage::mediaType() const { return _model->mediaType(); }
 const QStringList& PhotoPage::selected() const { return _model->selected(); }

@@ -5,7 +5,7 @@
 #include "core/task_waiter.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_albums.h"
-#include "nas_core/chunked_list.h"
+#include "features/photo/library/photo_item_list.h"
 #include "nas_core/api/models/photo_items.h"
 #include "nas_core/api/models/photo_libraries.h"
 #include "nas_ui/menus/nas_context_menu.h"
@@ -84,7 +84,7 @@ public:
     bool hybridDegraded() const { return _hybridDegraded; }
     qint64 hybridTotal() const { return _hybridTotal; }
     const QString& query() const { return _query; }
-    const ChunkedList<PhotoItem>& items() const;
+    const PhotoItemList& items() const;
     std::vector<PhotoItem> visibleItems() const;
     std::optional<int> year() const { return _year; }
     std::optional<int> visibleYear() const { return _visibleYear; }

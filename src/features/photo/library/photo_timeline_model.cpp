@@ -8,17 +8,14 @@ namespace nas {
 PhotoTimelineModel::PhotoTimelineModel(MediaUrls media, QObject* parent) : QAbstractListModel(parent), _media(std::move(media)) {}
 
 void PhotoTimelineModel::replace(std::vector<PhotoItem> items) {
-    _texts.clear();
-    _shareTexts(items);
     beginResetModel();
-    _items = ChunkedList<PhotoItem>(std::move(items));
+    _items = PhotoItemList(std::move(items));
     _rebuildVisible();
     endResetModel();
 }
 
 void PhotoTimelineModel::append(std::vector<PhotoItem> items) {
     if (items.empty()) return;
-    _shareTexts(items);
     const int first = int(_items.size());
     std::vector<int> added;
     if (_mediaType != PhotoMediaType::all)
@@ -40,22 +37,12 @@ void PhotoTimelineModel::setMediaType(PhotoMediaType type) {
     endResetModel();
 }
 
-void PhotoTimelineModel::_shareTexts(std::vector<PhotoItem>& items) {
-    for (PhotoItem& item : items) {
-        for (QString* text : {&item.libraryId, &item.mime, &item.mediaKind, &item.liveKind}) {
-            const auto known = _texts.constFind(*text);
-            if (known != _texts.cend()) *text = *known;
-            else _texts.insert(*text);
-        }
-    }
-}
-
 void PhotoTimelineModel::_rebuildVisible() {
     _visible.clear();
     if (_mediaType == PhotoMediaType::all) return;
     _visible.reserve(_items.size() / 4);
     for (int i = 0; i < int(_items.size()); ++i)
-        if (matchesMediaType(_items[std::size_t(i)], _mediaType)) _visible.push_back(i);
+        if (matchesMediaType(_items.mediaShapeAt(std::size_t(i)), _mediaType)) _visible.push_back(i);
 }
 
 void PhotoTimelineModel::setLoadingMore(bool loadingMore) {
@@ -121,7 +108,7 @@ QString PhotoTimelineModel::thumbUrlOf(const PhotoItem& item) const { return _me
 QVariant PhotoTimelineModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     if (!index.isValid() || row < 0 || row >= visibleCount()) return {};
-    const PhotoItem& item = visibleAt(row);
+    const PhotoItem item = visibleAt(row);
     if (role == ui::kNasTileThumbRole) return thumbUrlOf(item);
     if (role == Qt::DisplayRole) return item.path;
     return {};

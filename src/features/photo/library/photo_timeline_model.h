@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/photo/library/photo_timeline_rules.h"
+#include "features/photo/library/photo_item_list.h"
 #include "nas_core/api/models/photo_items.h"
-#include "nas_core/chunked_list.h"
 #include "nas_media/media_urls.h"
 
 #include <QAbstractListModel>
@@ -15,8 +15,8 @@
 
 namespace nas {
 
-// The timeline's items in server order (growing a block at a time: a further page never moves the 100,000 before
-// it) and the rows the grid shows: all of them, or, under a media-type filter,
+// The timeline's items in server order (held compactly, growing a block at a time: a further page never moves the
+// 100,000 before it) and the rows the grid shows: all of them, or, under a media-type filter,
 // an index list that is extended on append and rebuilt only when the filter changes. A further page that is on
 // its way shows as one extra spinner row at the end.
 class PhotoTimelineModel : public QAbstractListModel {
@@ -31,10 +31,10 @@ public:
 
     PhotoMediaType mediaType() const { return _mediaType; }
     bool loadingMore() const { return _loadingMore; }
-    const ChunkedList<PhotoItem>& items() const { return _items; }
+    const PhotoItemList& items() const { return _items; }
     // The rows that hold items (without the spinner row); indexes handed to the viewer and menus count these.
     int visibleCount() const { return _mediaType == PhotoMediaType::all ? int(_items.size()) : int(_visible.size()); }
-    const PhotoItem& visibleAt(int row) const { return _items[std::size_t(sourceRow(row))]; }
+    PhotoItem visibleAt(int row) const { return _items[std::size_t(sourceRow(row))]; }
     std::vector<PhotoItem> visibleItems() const;
     bool isSpinnerRow(int row) const { return _loadingMore && row == visibleCount(); }
 
@@ -62,15 +62,12 @@ signals:
     void decorationChanged();
 
 private:
-    // Makes the texts that repeat across items (library, type, kind) share one copy: a hundred thousand copies of
-    // "image/jpeg" would cost megabytes.
-    void _shareTexts(std::vector<PhotoItem>& items);
     // The rows of the media-type filter, from all the items.
     void _rebuildVisible();
     int sourceRow(int row) const { return _mediaType == PhotoMediaType::all ? row : _visible[std::size_t(row)]; }
 
     MediaUrls _media;
-    ChunkedList<PhotoItem> _items;
+    PhotoItemList _items;
     std::vector<int> _visible;
     PhotoMediaType _mediaType = PhotoMediaType::all;
     bool _loadingMore = false;
@@ -78,7 +75,6 @@ private:
     QStringList _selected;
     QSet<QString> _selectedSet;
     QHash<QString, bool> _favOverrides;
-    QSet<QString> _texts;  // the shared copies of repeated texts
 };
 
 }  // namespace nas

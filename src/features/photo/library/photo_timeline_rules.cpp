@@ -24,8 +24,12 @@ const char* photoMediaTypeLabelKey(PhotoMediaType type) {
 }
 
 bool matchesMediaType(const PhotoItem& item, PhotoMediaType type) {
+    return matchesMediaType(PhotoMediaShape{item.mediaKind, item.liveKind, item.mime, item.width, item.height}, type);
+}
+
+bool matchesMediaType(const PhotoMediaShape& item, PhotoMediaType type) {
     if (type == PhotoMediaType::all) return true;
-    const bool video = isVideoItem(item);
+    const bool video = isVideoKind(item.mediaKind);
     const bool live = !item.liveKind.trimmed().isEmpty() || item.mime.toLower() == QLatin1String("image/gif");
     bool panorama = false;
     if (item.width && item.height && *item.width >= 1 && *item.height >= 1) {

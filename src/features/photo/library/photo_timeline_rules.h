@@ -20,6 +20,15 @@ const char* photoMediaTypeLabelKey(PhotoMediaType type);
 // Video: media kind "video". Live: a live kind (trimmed) or a GIF. Panorama: a known size with one side at least
 // 2.5 times the other. A live video is both video and live; an image is none of the three.
 bool matchesMediaType(const PhotoItem& item, PhotoMediaType type);
+// What the filter reads of an item, for lists that hold their items in another form.
+struct PhotoMediaShape {
+    const QString& mediaKind;
+    const QString& liveKind;
+    const QString& mime;
+    std::optional<qint64> width;
+    std::optional<qint64> height;
+};
+bool matchesMediaType(const PhotoMediaShape& shape, PhotoMediaType type);
 
 // Tile sizes: the grid's columns for the width it gets, and the zoom steps.
 inline constexpr double kPhotoExtentMin = 100;

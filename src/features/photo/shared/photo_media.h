@@ -13,6 +13,7 @@ struct PhotoItem;
 std::optional<double> posterSeekOf(const PhotoItem& item);
 std::optional<double> posterSeekFor(const QString& mediaKind, std::optional<qint64> durationMs);
 bool isVideoItem(const PhotoItem& item);
+bool isVideoKind(const QString& mediaKind);
 // A live photo: a still with a motion clip. The kind is not trimmed; any text marks it.
 bool isLiveItem(const PhotoItem& item);
 // The last segment of a server path: the file's name.

@@ -72,7 +72,7 @@ PhotoAlbumDetailPage::PhotoAlbumDetailPage(PhotoContext context, PhotoAlbum albu
     load();
 }
 
-const ChunkedList<PhotoItem>& PhotoAlbumDetailPage::items() const { return _model->items(); }
+const PhotoItemList& PhotoAlbumDetailPage::items() const { return _model->items(); }
 
 QWidget* PhotoAlbumDetailPage::header() {
     auto* bar = new QWidget;
@@ -212,7 +212,7 @@ void PhotoAlbumDetailPage::_photoMenu(int index) {
 }
 
 void PhotoAlbumDetailPage::_openViewer(int index) {
-    const ChunkedList<PhotoItem>& loaded = _model->items();
+    const PhotoItemList& loaded = _model->items();
     if (loaded.empty() || index < 0 || index >= int(loaded.size())) return;
     std::vector<ViewerPhoto> photos;
     photos.reserve(loaded.size());

@@ -3,7 +3,7 @@
 #include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_albums.h"
-#include "nas_core/chunked_list.h"
+#include "features/photo/library/photo_item_list.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
 #include <QWidget>
@@ -32,7 +32,7 @@ public:
 
     bool loading() const { return _loading; }
     std::optional<QString> error() const { return _error.text(); }
-    const ChunkedList<PhotoItem>& items() const;
+    const PhotoItemList& items() const;
     const std::optional<QString>& coverItemId() const { return _coverItemId; }
     ui::NasTileGrid* grid() const { return _grid; }
 
