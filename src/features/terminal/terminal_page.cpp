@@ -68,6 +68,9 @@ private:
 
 namespace {
 
+// The output's ground, dark in either scheme as a terminal is.
+const QColor kOutputGround = QColor::fromRgba(0xFF0B0F14);
+
 QFont monospace(const QWidget* widget) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace);
@@ -107,15 +110,21 @@ PtyTerminal::PtyTerminal(ApiSession& session, QWidget* parent) : QWidget(parent)
     _output->setFont(monospace(this));
     _output->document()->setDocumentMargin(16);
     QPalette palette = _output->palette();
-    palette.setColor(QPalette::Base, QColor(0xFF0B0F14));
+    palette.setColor(QPalette::Base, kOutputGround);
     palette.setColor(QPalette::Text, QColor(0xFFD6E2EE));
     _output->setPalette(palette);
     _output->setBackgroundVisible(false);
     column->addWidget(_output, 1);
 
-    _statusLabel = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::danger());
+    // The notice is the foot of the dark output, in a red that reads there in either scheme (the scheme's own error
+    // colour is made for its surfaces, and the bare backdrop behind the page glows too brightly for it).
+    _statusLabel = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor(ui::readableOn(ui::argb(0xFFEF4444), kOutputGround)));
     _statusLabel->setObjectName(QStringLiteral("terminalStatusText"));
     _statusLabel->setContentsMargins(16, 4, 16, 4);
+    _statusLabel->setAutoFillBackground(true);
+    QPalette statusGround = _statusLabel->palette();
+    statusGround.setColor(QPalette::Window, kOutputGround);
+    _statusLabel->setPalette(statusGround);
     _statusLabel->hide();
     column->addWidget(_statusLabel);
 
