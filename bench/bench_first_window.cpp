@@ -3,7 +3,9 @@
 // the benchmark's own (Xvfb), with a session bus of its own as a desktop has (without one, each program would
 // start a bus of its own through the display, which no desktop user waits for). A window counts as painted when the pixel at its centre differs from the root's colour:
 // a Qt window has no background of its own, so it shows the root until it first paints. The client keeps one home
-// folder between its starts (after the first, a returning user's settings) and has no server to reach.
+// folder between its starts (after the first, a returning user's settings) and has no server to reach. Next to the
+// times, the CPU each program used up to its first paint (all its threads): on a busy machine the wall time is
+// mostly waiting for a core.
 //   NAS_FIRST_WINDOW_PAIRS   pairs measured (default 10), after one pair that is not counted
 //   NAS_FIRST_WINDOW_CLIENT  the client program to start (default: the one built with this benchmark), e.g. an
 //                            earlier build to compare with
@@ -12,6 +14,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -173,19 +176,37 @@ private:
     xcb_window_t _root = 0;
 };
 
-// Ms from starting `program` to the first painted pixel of its window; none if it ended or never painted.
-std::optional<double> firstPaintMs(Display& display, const char* program, const std::string& home) {
+// CPU ms that every thread of process `pid` has used so far (the scheduler's own count, in nanoseconds).
+double processCpuMs(pid_t pid) {
+    double ns = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    QDir dir(QString::fromStdString(tasks));
+    for (const QString& tid : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream schedstat(tasks + "/" + tid.toStdString() + "/schedstat");
+        double onCpu = 0;
+        if (schedstat >> onCpu) ns += onCpu;
+    }
+    return ns / 1e6;
+}
+
+struct FirstPaint {
+    double ms;
+    double cpuMs;  // the program's CPU up to then, all threads
+};
+
+// From starting `program` to the first painted pixel of its window; none if it ended or never painted.
+std::optional<FirstPaint> firstPaint(Display& display, const char* program, const std::string& home) {
     const std::vector<std::string> env = display.environment(home);
     const Clock::time_point start = Clock::now();
     const pid_t pid = spawn({program}, env);
     if (!pid) return std::nullopt;
-    std::optional<double> painted;
+    std::optional<FirstPaint> painted;
     while (msSince(start) < 30000) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) return std::nullopt;
         if (const auto centre = display.shownWindowCentre()) {
             const auto pixel = display.pixelAt(centre->first, centre->second);
             if (pixel && *pixel != kRootColour) {
-                painted = msSince(start);
+                painted = FirstPaint{msSince(start), processCpuMs(pid)};
                 break;
             }
         }
@@ -223,23 +244,26 @@ void BM_FirstWindowAgainstBareQt(benchmark::State& state) {
     const QByteArray clientProgram = qEnvironmentVariableIsEmpty("NAS_FIRST_WINDOW_CLIENT") ? QByteArray(NAS_CLIENT_PROGRAM)
                                                                                             : qgetenv("NAS_FIRST_WINDOW_CLIENT");
     const std::string loadBefore = loadAverage();
-    std::vector<double> client, bare, ratios;
+    std::vector<double> client, bare, ratios, clientCpu, bareCpu, cpuRatios;
     for (auto _ : state) {
         for (int pair = -1; pair < wanted; ++pair) {  // pair -1 warms the file cache and writes the first settings
-            std::optional<double> c, b;
+            std::optional<FirstPaint> c, b;
             if (pair % 2 == 0) {
-                c = firstPaintMs(display, clientProgram.constData(), homePath);
-                b = firstPaintMs(display, NAS_BARE_QT_PROGRAM, homePath);
+                c = firstPaint(display, clientProgram.constData(), homePath);
+                b = firstPaint(display, NAS_BARE_QT_PROGRAM, homePath);
             } else {
-                b = firstPaintMs(display, NAS_BARE_QT_PROGRAM, homePath);
-                c = firstPaintMs(display, clientProgram.constData(), homePath);
+                b = firstPaint(display, NAS_BARE_QT_PROGRAM, homePath);
+                c = firstPaint(display, clientProgram.constData(), homePath);
             }
             if (!b) return nas::bench::failBench(state, "the bare Qt window was never painted; no ratio measured");
             if (!c) return nas::bench::failBench(state, "the client's window was never painted");
             if (pair < 0) continue;
-            client.push_back(*c);
-            bare.push_back(*b);
-            ratios.push_back(*c / *b);
+            client.push_back(c->ms);
+            bare.push_back(b->ms);
+            ratios.push_back(c->ms / b->ms);
+            clientCpu.push_back(c->cpuMs);
+            bareCpu.push_back(b->cpuMs);
+            cpuRatios.push_back(c->cpuMs / b->cpuMs);
         }
         state.SetIterationTime(median(client) / 1000);
     }
@@ -248,10 +272,15 @@ void BM_FirstWindowAgainstBareQt(benchmark::State& state) {
     state.counters["client_median_ms"] = median(client);
     state.counters["bare_qt_median_ms"] = median(bare);
     state.counters["median_pair_ratio"] = median(ratios);
+    state.counters["client_cpu_median_ms"] = median(clientCpu);
+    state.counters["bare_qt_cpu_median_ms"] = median(bareCpu);
+    state.counters["median_pair_cpu_ratio"] = median(cpuRatios);
     std::printf("first window, %zu pairs (load %s -> %s): client %.0f / %.0f / %.0f ms, bare Qt %.0f / %.0f / %.0f ms "
                 "(min / median / max), median of the pairs' ratios %.2fx\n",
                 client.size(), loadBefore.c_str(), loadAverage().c_str(), *cMin, median(client), *cMax, *bMin, median(bare), *bMax,
                 median(ratios));
+    std::printf("CPU up to the first paint (all threads): client %.0f ms, bare Qt %.0f ms (medians), median of the pairs' ratios %.2fx\n",
+                median(clientCpu), median(bareCpu), median(cpuRatios));
     std::fflush(stdout);
 }
 

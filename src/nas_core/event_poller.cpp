@@ -60,10 +60,8 @@ EventPoller::ListenerId EventPoller::addListener(Listener listener) {
         if (known.isSameAs(listener)) return id;
     }
     _listeners.emplace_back(++_lastId, std::move(listener));
-    if (std::exchange(_unheard, false) && !_stopped) {
-        _primed = false;
-        if (!_busy) schedule(std::chrono::milliseconds(0));
-    }
+    // After a quiet stretch the new listener hears at once of what happened meanwhile, not a minute later.
+    if (std::exchange(_unheard, false) && !_stopped && !_busy) schedule(std::chrono::milliseconds(0));
     return _lastId;
 }
 

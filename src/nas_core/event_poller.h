@@ -55,8 +55,8 @@ struct EventPollerTiming {
 // Polls the server's event feed while running and hands each new event to the listeners. The first answer after
 // start() only sets the cursor (events from before the start are skipped). Failures back off exponentially up to
 // a ceiling; a 401 or 403 answer ends polling until the next start(). While no one listens the feed polls seldom;
-// the first listener after such a stretch brings a poll at once, which again only sets the cursor (the events of
-// the quiet stretch came before anyone listened), and the usual interval after it.
+// the first listener after such a stretch brings a poll at once (it hears of the stretch's events as a listener
+// added between two usual polls does) and the usual interval after it.
 class EventPoller : public QObject {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 
 namespace nas::ui {
 
@@ -40,31 +41,49 @@ QColor flatTint(const QColor& p, bool dark) { return withOpacity(p, dark ? 0.14 
 QColor micaBase(bool dark) { return argb(dark ? 0xFF1B1B1B : 0xFFF2F2F2); }
 QColor micaTint(const QColor& p, bool dark) { return withOpacity(p, dark ? 0.10 : 0.06); }
 
+// The relative luminance of an opaque 8-bit pixel, as contrastRatio() weighs it, from a table of its three
+// channels' shares (each from the contrast of that channel alone with black).
+double pixelLuminance(QRgb px) {
+    static const std::array<std::array<double, 256>, 3> share = [] {
+        std::array<std::array<double, 256>, 3> table{};
+        for (int i = 0; i < 256; ++i) {
+            const QColor alone[] = {QColor(i, 0, 0), QColor(0, i, 0), QColor(0, 0, i)};
+            for (std::size_t c = 0; c < 3; ++c) table[c][std::size_t(i)] = (contrastRatio(alone[c], Qt::black) - 1) * 0.05;
+        }
+        return table;
+    }();
+    return share[0][qRed(px)] + share[1][qGreen(px)] + share[2][qBlue(px)];
+}
+
 // The deepest colour the painted backdrop reaches (the darkest on a light one, the lightest on a dark one), over
-// window shapes from tall to wide. Painted small: the glows scale with the window.
+// window shapes from tall to wide. Painted small: the glows scale with the window. The contrast with black or white
+// only grows as the luminance moves away from it, so the pixels are compared by their luminance.
 QColor deepestPainted(const NasBackdrop& backdrop) {
     static QHash<QString, QColor> known;
     const QString key = QStringLiteral("%1/%2/%3").arg(int(backdrop.kind)).arg(backdrop.dark).arg(backdrop.primary.rgba());
     if (auto it = known.constFind(key); it != known.constEnd()) return *it;
-    const QColor away = backdrop.dark ? QColor(Qt::black) : QColor(Qt::white);
-    QColor deepest = backdrop.dark ? QColor(Qt::black) : QColor(Qt::white);
-    double deepestRatio = contrastRatio(deepest, away);
+    // Deeper: lighter on a dark backdrop, darker on a light one.
+    const double sign = backdrop.dark ? 1 : -1;
+    QRgb deepest = backdrop.dark ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    double deepestDepth = sign * pixelLuminance(deepest);
     for (const QSize shape : {QSize(50, 120), QSize(80, 120), QSize(120, 120), QSize(120, 80), QSize(160, 80), QSize(240, 80)}) {
         QImage image(shape, QImage::Format_RGB32);
         QPainter painter(&image);
         backdrop.paint(painter, QRectF(QPointF(0, 0), QSizeF(shape)));
         painter.end();
-        for (int y = 0; y < shape.height(); ++y)
+        for (int y = 0; y < shape.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < shape.width(); ++x) {
-                const QColor px = image.pixelColor(x, y);
-                if (const double ratio = contrastRatio(px, away); ratio > deepestRatio) {
-                    deepest = px;
-                    deepestRatio = ratio;
+                if (const double depth = sign * pixelLuminance(line[x]); depth > deepestDepth) {
+                    deepest = line[x];
+                    deepestDepth = depth;
                 }
             }
+        }
     }
-    known.insert(key, deepest);
-    return deepest;
+    const QColor colour = QColor::fromRgb(deepest);
+    known.insert(key, colour);
+    return colour;
 }
 
 }  // namespace

@@ -139,8 +139,7 @@ TEST(EventPoller, ListenerRemovedIsNotCalled) {
 }
 
 // With no one listening the feed only keeps the session's sign-in checked, seldom. The first listener brings a poll
-// at once that only moves the cursor past the quiet stretch's events; the usual interval and delivery follow, and
-// the feed slows down again once the last listener is gone.
+// at once, then the usual interval follows, and the feed slows down again once the last listener is gone.
 TEST(EventPoller, PollsSeldomWhileNoOneListensAndAtOnceForTheFirstListener) {
     auto transport = std::make_shared<nas::test::FakeTransport>();
     const auto client = std::make_shared<ApiClient>("http://127.0.0.1:7788", transport,
@@ -161,10 +160,10 @@ TEST(EventPoller, PollsSeldomWhileNoOneListensAndAtOnceForTheFirstListener) {
     const auto id = feed.addListener([&](const QString& topic, const Json&) { delivered.push_back(topic); });
     ASSERT_TRUE(afterCall(2, 4ms));
     EXPECT_EQ(transport->calls[1].target(), "/api/v1/events/recent?since=5&limit=64");
-    EXPECT_TRUE(delivered.empty());
-    ASSERT_TRUE(spinUntil([&] { return transport->calls.size() == 3 && !delivered.empty(); }, 2s));
+    EXPECT_EQ(delivered, std::vector<QString>{"while.unheard"});
+    ASSERT_TRUE(spinUntil([&] { return transport->calls.size() == 3 && delivered.size() == 2; }, 2s));
     EXPECT_EQ(transport->calls[2].target(), "/api/v1/events/recent?since=6&limit=64");
-    EXPECT_EQ(delivered, std::vector<QString>{"heard"});
+    EXPECT_EQ(delivered, (std::vector<QString>{"while.unheard", "heard"}));
 
     feed.removeListener(id);
     ASSERT_TRUE(afterCall(4, 1h));
