@@ -1,4 +1,5 @@
 #include "support/run_task.h"
+#include "support/painted_text.h"
 #include "support/text_contrast.h"
 #include "ui_fixture.h"
 
@@ -128,6 +129,25 @@ TEST(Snack, ShowsAboveTheBarsAtTheWindowsFoot) {
         bar->hide();
         EXPECT_TRUE(nas::test::spinUntil([&] { return drawn().bottom() == alone; }));
     }
+}
+
+TEST(Snack, ALongFailureWrapsWholeOnANarrowWindowInsteadOfBeingCut) {
+    StyledWindow w("aurora", NasBrightness::dark, {420, 600});
+    NasSnackHost* host = NasSnackHost::install(w.window.get());
+    w.show();
+    NasSnack::showOn(host, "Saved", {.error = false, .icon = false, .duration = 5000ms});
+    const int oneLine = host->mask().boundingRect().height();
+    host->dismissCurrent();
+    const QString failure = "Could not seek there: Cannot reach the server. Check the address and that the server is running.";
+    NasSnack::showOn(host, failure, {.error = true, .icon = false, .duration = 5000ms});
+    ASSERT_TRUE(host->isShowing());
+    nas::test::PaintedTextRecorder painted(host->size());
+    host->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    QString shown = painted.texts().join(QLatin1Char(' '));
+    EXPECT_FALSE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(shown.remove(QLatin1Char(' ')), QString(failure).remove(QLatin1Char(' '))) << "the failure is told whole";
+    EXPECT_GT(host->mask().boundingRect().height(), oneLine) << "the snack grows for its lines";
+    EXPECT_GE(host->mask().boundingRect().top(), 0) << "and stays inside its window";
 }
 
 TEST(Snack, WithoutHostNothingHappens) {

@@ -19,6 +19,8 @@ namespace {
 constexpr char kSnackHostProperty[] = "nasSnackHost";
 constexpr char kKeepAboveProperty[] = "nasSnackKeepsAbove";
 constexpr int kSnackHeight = 48;
+constexpr int kSnackLines = 3;        // a longer failure wraps onto up to this many lines instead of being cut
+constexpr int kSnackTextPadding = 13;  // above and below the lines of a wrapped text
 constexpr int kSnackMargin = 16;
 constexpr int kSnackMaxWidth = 560;
 constexpr double kSnackRise = 12;  // the snack slides up this far as it fades in
@@ -59,7 +61,9 @@ NasSnackHost::NasSnackHost(QWidget* window) : QWidget(window), fade_(new NasTwee
     });
     // The snack on show reads its text again in the new language (a plain text stays as it is).
     onLanguageChange(this, [this] {
-        if (current_) update();
+        if (!current_) return;
+        place();  // the new words may take more or fewer lines
+        update();
     });
     place();
     hide();
@@ -164,7 +168,25 @@ QRectF NasSnackHost::snackRect() const {
     const double across = footBars_.isEmpty() ? this->width() : footBars_.width();
     const double inset = footBars_.isEmpty() ? 0 : height() - footBars_.top();
     const double width = std::min<double>(kSnackMaxWidth, across - 2 * kSnackMargin);
-    return {left + (across - width) / 2, double(height() - inset - kSnackMargin - kSnackHeight), width, double(kSnackHeight)};
+    const double tall = std::max<double>(kSnackHeight, snackLines(width).size() * QFontMetrics(snackFont()).lineSpacing() + 2 * kSnackTextPadding);
+    return {left + (across - width) / 2, double(height() - inset - kSnackMargin - tall), width, tall};
+}
+
+QFont NasSnackHost::snackFont() const {
+    QFont font = this->font();
+    font.setPixelSize(14);
+    return font;
+}
+
+QRectF NasSnackHost::textAreaOf(const QRectF& box) const {
+    QRectF area = box.adjusted(16, 0, -16, 0);
+    if (current_ && (current_->options.icon || current_->options.error)) area.setLeft(area.left() + 28);
+    return area;
+}
+
+QStringList NasSnackHost::snackLines(double boxWidth) const {
+    if (!current_) return {};
+    return elidedLines(current_->text(), snackFont(), int(textAreaOf(QRectF(0, 0, boxWidth, kSnackHeight)).width()), kSnackLines);
 }
 
 void NasSnackHost::paintEvent(QPaintEvent*) {
@@ -176,19 +198,15 @@ void NasSnackHost::paintEvent(QPaintEvent*) {
     const QRectF box = snackRect().translated(0, kSnackRise * (1 - fade_->value()));
     paintShadows(painter, box, theme.snackRadius, kSnackShadow);
     paintRoundedBox(painter, box, theme.snackRadius, currentBackground(), Qt::transparent);
-    QRectF textArea = box.adjusted(16, 0, -16, 0);
+    const QRectF textArea = textAreaOf(box);
     const QColor textColor = current_->options.error ? QColor(Qt::white) : theme.colors.snackForeground();
     if (current_->options.icon || current_->options.error) {
         const NasIcon glyph = current_->options.error ? NasIcon::errorOutline : NasIcon::checkCircle;
-        paintIcon(painter, glyph, QRectF(textArea.left(), box.center().y() - 10, 20, 20), Qt::white);
-        textArea.setLeft(textArea.left() + 28);
+        paintIcon(painter, glyph, QRectF(box.left() + 16, box.center().y() - 10, 20, 20), Qt::white);
     }
-    QFont font = this->font();
-    font.setPixelSize(14);
-    painter.setFont(font);
+    painter.setFont(snackFont());
     painter.setPen(textColor);
-    const QString shown = elidedToWidth(QFontMetrics(font), current_->text(), int(textArea.width()));
-    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, snackLines(box.width()).join(QLatin1Char('\n')));
 }
 
 void NasSnack::show(const QWidget* context, const QString& text, bool error) {

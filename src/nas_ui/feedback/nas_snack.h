@@ -2,8 +2,11 @@
 
 #include "nas_ui/scope/kept_text.h"
 
+#include <QFont>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -70,6 +73,11 @@ private:
     // Where the bars at the window's foot that snacks keep above stand (together), or an empty rectangle.
     QRect footBars() const;
     QRectF snackRect() const;
+    QFont snackFont() const;
+    // Where the text of a snack drawn in `box` goes (right of its icon when it has one).
+    QRectF textAreaOf(const QRectF& box) const;
+    // The text on show wrapped to a snack `boxWidth` wide (up to three lines, the last with an ellipsis when cut).
+    QStringList snackLines(double boxWidth) const;
 
     std::deque<Snack> queue_;
     std::optional<Snack> current_;
