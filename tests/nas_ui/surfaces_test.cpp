@@ -199,6 +199,18 @@ TEST(TextColor, RolesFollowTheWindowsTheme) {
     EXPECT_EQ(danger->textColor(), nasTheme(danger).colors.readableText(nasDanger(danger))) << "the danger colour as it reads on the panels";
     EXPECT_EQ(secondary->textColor(), nasTextSecondary(secondary));
     EXPECT_NE(danger->textColor(), secondary->textColor());
+
+    // A label built in one scheme takes the next scheme's colours: a role is read when drawn, never copied.
+    auto* primary = w.add(makeLabel("9.0", 12, QFont::Normal, NasTextColor::primary()));
+    auto* onPrimary = w.add(makeLabel("2025", 12, QFont::Normal, NasTextColor::onPrimary()));
+    EXPECT_EQ(primary->textColor(), nasTheme(primary).colors.primary);
+    const QColor darkPrimary = primary->textColor();
+    const NasTheme light = NasTheme::styled(NasBrightness::light, std::nullopt, "shadBlue", "windows11", "aurora");
+    NasStyleScope::of(w.window.get())->setTheme(light);
+    ASSERT_NE(light.colors.primary, darkPrimary);
+    EXPECT_EQ(primary->textColor(), light.colors.primary) << "the primary text keeps the dark scheme's colour";
+    EXPECT_EQ(onPrimary->textColor(), light.colors.onPrimary);
+    EXPECT_EQ(danger->textColor(), light.colors.readableText(nasDanger(danger)));
 }
 
 TEST(Divider, OnePixelInTheThemesDividerColour) {

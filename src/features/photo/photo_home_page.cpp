@@ -5,12 +5,14 @@
 #include "features/photo/photo_home_model.h"
 #include "features/photo/photo_home_widgets.h"
 #include "features/photo/photo_shot_time_card.h"
+#include "features/photo/memories/photo_memory_widgets.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "nas_core/counted_text.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
+#include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/controls/pull_to_refresh.h"
 #include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -52,6 +54,20 @@ const QColor kOrange(0xF9, 0x73, 0x16);
 int arrangementOf(int contentWidth) {
     return (contentWidth >= PhotoHomePage::kSideBySideWidth ? 1 : 0) + (contentWidth - 2 * kCardPadding >= 560 ? 2 : 0);
 }
+
+// A recent photo: its cover, and a press opens it in the viewer.
+class RecentPhotoTile : public ui::NasPressable {
+public:
+    RecentPhotoTile(ui::NasCoverImage* cover, std::function<void()> onPressed) : ui::NasPressable(std::move(onPressed)) {
+        cover->setParent(this);
+        cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(cover->size());
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
 
 QWidget* figure(const QString& text, const char* name) {
     ui::NasElidedLabel* label = ui::makeLabel(text, 15, QFont::Bold, ui::NasTextColor::onSurface());
@@ -326,12 +342,16 @@ QWidget* PhotoHomePage::recentStrip() {
     auto* line = new QHBoxLayout(strip);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    for (const PhotoItem& item : _recent) {
-        auto* image = new ui::NasCoverImage({.url = _context.media().thumbnail(item.path, 360), .headers = _context.authHeaders(),
+    for (size_t i = 0; i < _recent.size(); ++i) {
+        auto* image = new ui::NasCoverImage({.url = _context.media().thumbnail(_recent[i].path, 360), .headers = _context.authHeaders(),
                                              .icon = ui::NasIcon::brokenImage, .cacheWidth = 360, .radius = 12},
                                             &_context.loader());
         image->setFixedSize(132, 132);
-        line->addWidget(image);
+        auto* tile = new RecentPhotoTile(image, [this, i] {
+            if (i < _recent.size()) openPhotoItems(this, _context, _recent, int(i), t("photo.home.recent"));
+        });
+        tile->setObjectName(QStringLiteral("recentPhoto:%1").arg(i));
+        line->addWidget(tile);
     }
     line->addStretch(1);
     auto* area = new QScrollArea;

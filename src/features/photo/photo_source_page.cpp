@@ -415,8 +415,8 @@ QWidget* PhotoSourcePage::addCard() {
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->addStretch(1);
-    column->addWidget(new PhotoIcon(ui::NasIcon::addCircleOutline, 28, ui::NasTextColor(ui::nasTheme(this).colors.primary)), 0, Qt::AlignHCenter);
-    column->addWidget(ui::makeLabel(t("photo.source.add"), 13, QFont::DemiBold, ui::NasTextColor(ui::nasTheme(this).colors.primary)), 0,
+    column->addWidget(new PhotoIcon(ui::NasIcon::addCircleOutline, 28, ui::NasTextColor::primary()), 0, Qt::AlignHCenter);
+    column->addWidget(ui::makeLabel(t("photo.source.add"), 13, QFont::DemiBold, ui::NasTextColor::primary()), 0,
                       Qt::AlignHCenter);
     column->addStretch(1);
     auto* tap = new ui::NasHoverable;

@@ -138,7 +138,7 @@ SyncCreateWizard::SyncCreateWizard(ApiSession& session, SyncWizardInputs inputs,
     layout->addWidget(_strip);
     _stepViews = {deviceStep(), rulesStep(), pathsStep()};
     for (QWidget* view : _stepViews) layout->addWidget(view);
-    _errorLabel = makeLabel(QString(), 12, QFont::Normal, NasTextColor(ui::nasTheme(parent).colors.error));
+    _errorLabel = makeLabel(QString(), 12, QFont::Normal, NasTextColor::danger());
     _errorLabel->setObjectName(QStringLiteral("error"));
     _errorLabel->setWordWrap(true);
     _errorLabel->hide();

@@ -472,7 +472,7 @@ QWidget* SyncPage::buildBanner() {
     ui::NasElidedLabel* hint = ui::makeLabel(nas::tr("sync.auto.offHint"), 12, QFont::Normal, ui::NasTextColor::onSurface());
     hint->setWrapping(true);
     row->addWidget(hint, 1);
-    ui::NasElidedLabel* action = ui::makeLabel(nas::tr("sync.auto.enable"), 12, QFont::Bold, ui::nasTheme(this).colors.primary);
+    ui::NasElidedLabel* action = ui::makeLabel(nas::tr("sync.auto.enable"), 12, QFont::Bold, ui::NasTextColor::primary());
     action->setMinimumWidth(action->sizeHint().width());
     row->addWidget(action);
     auto* strip = new SyncTintedStrip(content, SyncTone::error, [this] { openAutoSync(); });

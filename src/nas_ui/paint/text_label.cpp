@@ -17,6 +17,8 @@ QColor NasTextColor::resolve(const QWidget* widget) const {
     case Role::secondary: return c.onSurfaceVariantOrOnSurface();
     case Role::danger: return c.readableText(nasDanger(widget));
     case Role::state: return c.readableText(hue_);
+    case Role::primary: return c.primary;
+    case Role::onPrimary: return c.onPrimary;
     case Role::onSurface: break;
     }
     return c.onSurface;

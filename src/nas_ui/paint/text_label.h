@@ -14,7 +14,7 @@ namespace nas::ui {
 // joins a styled window still follows that window's theme).
 class NasTextColor {
 public:
-    enum class Role { onSurface, secondary, danger, state };
+    enum class Role { onSurface, secondary, danger, state, primary, onPrimary };
 
     NasTextColor(const QColor& fixed) : fixed_(fixed) {}  // NOLINT: a plain colour is a fixed text colour
     static NasTextColor onSurface() { return NasTextColor(Role::onSurface); }
@@ -24,6 +24,10 @@ public:
     static NasTextColor danger() { return NasTextColor(Role::danger); }
     // A colour that marks a state (available, a warning), made readable on the scheme's surfaces.
     static NasTextColor state(const QColor& hue) { return NasTextColor(Role::state, hue); }
+    // The scheme's primary colour (a score, a price, an accent line), and the text colour on a primary fill: read
+    // from the scheme on show, so that a label built before a scheme change takes the new scheme's colour.
+    static NasTextColor primary() { return NasTextColor(Role::primary); }
+    static NasTextColor onPrimary() { return NasTextColor(Role::onPrimary); }
 
     QColor resolve(const QWidget* widget) const;
 

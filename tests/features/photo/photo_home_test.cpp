@@ -4,6 +4,7 @@
 #include "features/photo/photo_home_page.h"
 #include "features/photo/photo_home_widgets.h"
 #include "features/photo/photo_shot_time_card.h"
+#include "features/photo/shared/photo_viewer_page.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/surfaces/nas_card.h"
@@ -74,6 +75,15 @@ TEST_F(PhotoHomeTest, ALibraryShowsEverySectionAndLinksToItsPages) {
     for (const char* bar : {"prompt>timeline", "prompt>year", "prompt>footprint"})
         QTest::mouseClick(page->findChild<QWidget*>(QLatin1String(bar)), Qt::LeftButton);
     EXPECT_EQ(navigated, (QStringList{"timeline", "timeline", "folders", "footprint", "faces", "timeline", "year", "footprint"}));
+
+    // A recent photo opens in the viewer at that photo (it used to do nothing).
+    auto* third = page->findChild<QWidget*>(QStringLiteral("recentPhoto:2"));
+    ASSERT_NE(third, nullptr);
+    QTest::mouseClick(third, Qt::LeftButton);
+    auto* viewer = window->findChild<PhotoViewerPage*>();
+    ASSERT_NE(viewer, nullptr) << "a recent photo does nothing when pressed";
+    EXPECT_EQ(viewer->index(), 2);
+    EXPECT_EQ(viewer->items()[2].path, page->recent()[2].path);
 }
 
 // The body's sections top to bottom, each by its own name or the first name inside it.

@@ -238,7 +238,7 @@ _MemoryCard::_MemoryCard(const PhotoContext& context, const PhotoMemoryItem& ite
         auto* flow = new ui::NasFlowLayout(8, tagBox, 4);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString& tag : tags) {
-            auto* chip = ui::makeLabel(QStringLiteral("#") + tag, 12, QFont::Normal, ui::NasTextColor(ui::nasTheme(this).colors.primary));
+            auto* chip = ui::makeLabel(QStringLiteral("#") + tag, 12, QFont::Normal, ui::NasTextColor::primary());
             flow->addWidget(chip);
         }
         text->addWidget(tagBox);

@@ -196,7 +196,7 @@ QWidget* PhotoTicketsPage::ticketCard(const PhotoTicket& ticket) {
     auto* top = new QHBoxLayout;
     top->addWidget(ui::makeLabel(ticket.kindLabel, 11, QFont::Normal, ui::NasTextColor::secondary()), 1);
     if (!texts.price.isEmpty()) {
-        auto* price = ui::makeLabel(texts.price, 13, QFont::Bold, ui::NasTextColor(ui::nasTheme(this).colors.primary));
+        auto* price = ui::makeLabel(texts.price, 13, QFont::Bold, ui::NasTextColor::primary());
         price->setObjectName(QStringLiteral("ticketPrice"));
         top->addWidget(price);
     }

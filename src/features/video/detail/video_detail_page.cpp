@@ -523,7 +523,7 @@ QWidget* VideoDetailPage::head() {
         // Beside the title in a wide head; under it in a narrow one, where the title needs the row's width.
         QBoxLayout* score = wide() ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
         auto* value = ui::makeLabel(QString::number(*_item.score, 'f', 1), wide() ? 22 : 18, QFont::ExtraBold,
-                                    ui::NasTextColor(ui::nasTheme(this).colors.primary));
+                                    ui::NasTextColor::primary());
         value->setObjectName(QStringLiteral("videoDetailScore"));
         auto* caption = ui::kept(ui::makeLabel(QString(), 11, QFont::Normal, ui::NasTextColor::secondary()), ui::translated("video.detail.score"));
         // A narrow head gives its room to the title, which wraps; the score and its caption always show whole.
@@ -609,7 +609,7 @@ QWidget* VideoDetailPage::actionRow() {
     flow->addWidget(more);
     if (_progress > 0) {
         auto* percent = ui::makeLabel(QString::number(std::lround(_progress)) + QLatin1Char('%'), 12, QFont::Normal,
-                                      ui::NasTextColor(ui::nasTheme(this).colors.primary));
+                                      ui::NasTextColor::primary());
         percent->setObjectName(QStringLiteral("videoDetailPercent"));
         percent->setContentsMargins(4, 0, 0, 0);
         flow->addWidget(percent);
@@ -756,7 +756,7 @@ QWidget* VideoDetailPage::peopleSection() {
         lines->addWidget(name);
         const PersonSecondLine second = personSecondLine(info, t(person.kind == QLatin1String("director") ? "video.detail.director" : "video.detail.actor"));
         auto* secondLabel = ui::makeLabel(second.text, 11, QFont::Normal,
-                                          second.highlighted ? ui::NasTextColor(ui::nasTheme(this).colors.primary) : ui::NasTextColor::secondary());
+                                          second.highlighted ? ui::NasTextColor::primary() : ui::NasTextColor::secondary());
         secondLabel->setAlignment(Qt::AlignHCenter);
         lines->addWidget(secondLabel);
         lines->addStretch(1);

@@ -158,7 +158,7 @@ QWidget* VideoTmdbMatchDialog::candidateRow(const VideoTmdbCandidate& candidate)
     second->setObjectName(QStringLiteral("tmdbCandidateLine"));
     texts->addWidget(second);
     line->addLayout(texts, 1);
-    line->addWidget(ui::kept(ui::makeLabel(QString(), 13, QFont::DemiBold, ui::NasTextColor(ui::nasTheme(this).colors.primary)), ui::translated("video.scrape.apply")));
+    line->addWidget(ui::kept(ui::makeLabel(QString(), 13, QFont::DemiBold, ui::NasTextColor::primary()), ui::translated("video.scrape.apply")));
     auto* card = new ui::NasCard(row, [this, candidate] { runDetached(apply(candidate)); }, {0, 0, 0, 0});
     card->setObjectName(QStringLiteral("tmdbCandidate:") + QString::number(candidate.tmdbId));
     return card;

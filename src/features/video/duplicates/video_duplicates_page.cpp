@@ -362,7 +362,7 @@ QWidget* VideoDuplicatesPage::body() {
     texts->addWidget(totals);
     if (hidden > 0) {
         texts->addSpacing(2);
-        auto* hiddenLabel = ui::makeLabel(hiddenText, 11, QFont::Normal, ui::NasTextColor(ui::nasTheme(this).colors.primary));
+        auto* hiddenLabel = ui::makeLabel(hiddenText, 11, QFont::Normal, ui::NasTextColor::primary());
         hiddenLabel->setObjectName(QStringLiteral("dupHidden"));
         hiddenLabel->setWrapping(true);
         texts->addWidget(hiddenLabel);

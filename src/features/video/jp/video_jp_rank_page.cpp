@@ -135,7 +135,7 @@ QWidget* VideoJpRankPage::_row(const Json& row) {
     const qint64 rank = rankOf(row);
     const bool top = rank >= 1 && rank <= 3;
     auto* number = ui::makeLabel(QString::number(rank), 13, top ? QFont::Bold : QFont::Normal,
-                                 top ? ui::NasTextColor(ui::nasTheme(tile).colors.primary) : ui::NasTextColor::onSurface());
+                                 top ? ui::NasTextColor::primary() : ui::NasTextColor::onSurface());
     QFont mono = number->font();
     mono.setFamily(QStringLiteral("monospace"));
     number->setFont(mono);

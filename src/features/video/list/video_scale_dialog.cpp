@@ -41,7 +41,7 @@ VideoScaleDialog::VideoScaleDialog(double scale, QWidget* parent)
     head->addWidget(new ui::NasIconView(ui::NasIcon::zoomIn, 18));
     head->addSpacing(8);
     head->addWidget(ui::kept(ui::makeLabel(QString(), 15, QFont::DemiBold, ui::NasTextColor::onSurface()), ui::translated("video.list.posterSize")), 1);
-    _percent = ui::makeLabel(QString(), 13, QFont::Bold, ui::NasTextColor(colors.primary));
+    _percent = ui::makeLabel(QString(), 13, QFont::Bold, ui::NasTextColor::primary());
     _percent->setObjectName(QStringLiteral("videoScalePercent"));
     head->addWidget(_percent);
     head->addSpacing(4);

@@ -138,7 +138,7 @@ QWidget* VideoSeriesDetailPage::header() {
                                     12, QFont::Normal, ui::NasTextColor::secondary()));
     if (!_series->missing.empty()) {
         auto* missing = ui::makeLabel(nas::tr(QStringLiteral("video.season.missing"), {{QStringLiteral("list"), videoGapSummary(_series->missing)}}),
-                                      12, QFont::Normal, ui::NasTextColor(ui::nasTheme(this).colors.error));
+                                      12, QFont::Normal, ui::NasTextColor::danger());
         missing->setObjectName(QStringLiteral("videoSeriesMissing"));
         column->addWidget(missing);
     }

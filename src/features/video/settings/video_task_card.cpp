@@ -49,7 +49,7 @@ QWidget* figure(const QString& number, const char* caption, bool primary, const 
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto* value = ui::makeLabel(number, 22, QFont::Bold, primary ? ui::NasTextColor(ui::nasTheme(box).colors.primary) : ui::NasTextColor::onSurface());
+    auto* value = ui::makeLabel(number, 22, QFont::Bold, primary ? ui::NasTextColor::primary() : ui::NasTextColor::onSurface());
     value->setObjectName(QStringLiteral("value"));
     column->addWidget(value);
     auto* label = ui::makeLabel(t(caption), 12, QFont::Normal, ui::NasTextColor::secondary());

@@ -179,7 +179,7 @@ QWidget* VideoSmartAlbumsPage::albumCard(const VideoSmartAlbumDef& album) {
     name->setWrapping(true);  // a narrow tile shows its whole name on two lines
     texts->addWidget(name);
     const QString countText = countedText(QStringLiteral("video.smart.count"), count);
-    texts->addWidget(count != 0 ? ui::makeLabel(countText, 12, QFont::Normal, ui::nasTheme(this).colors.primary)
+    texts->addWidget(count != 0 ? ui::makeLabel(countText, 12, QFont::Normal, ui::NasTextColor::primary())
                                 : ui::makeLabel(countText, 12, QFont::Normal, ui::NasTextColor::secondary()));
     texts->addStretch();
     row->addLayout(texts, 1);

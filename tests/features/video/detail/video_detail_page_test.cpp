@@ -1,6 +1,8 @@
 // The detail page against the stand-in: its loaders, the episode buttons, the people with their performer details,
 // play, favourite (restored on failure), refreshing and the blurred backdrop.
 #include "features/video/detail/video_detail_fixture.h"
+#include "nas_ui/paint/text_label.h"
+#include "nas_ui/theme/style_scope.h"
 #include "features/video/list/video_list_view.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/video_state.h"
@@ -161,6 +163,20 @@ TEST_F(VideoDetailPageTest, PullingPastTheTopRefreshesTheItemWithASpinnerAndOffl
     EXPECT_TRUE(spinUntil([&] { return !spinner->isVisible(); }));
     EXPECT_EQ(page->item().title, QStringLiteral("Renamed on the server")) << "offline: the page stays as it is";
     EXPECT_TRUE(spinUntil([&] { return snacks->isShowing(); })) << "and says why nothing changed";
+}
+
+TEST_F(VideoDetailPageTest, TheScoreTakesTheNewSchemesColourWhenTheSchemeChangesOnAnOpenPage) {
+    const auto themed = [](ui::NasBrightness brightness) {
+        return ui::NasTheme::styled(brightness, std::nullopt, "shadBlue", "windows11", "aurora");
+    };
+    ui::NasStyleScope::install(window.get(), themed(ui::NasBrightness::dark),
+                               ui::nasStyleSpec(ui::nasUiStyleFromId("aurora"), ui::NasBrightness::dark, themed(ui::NasBrightness::dark).colors));
+    VideoDetailPage* page = open(QStringLiteral("m3"));
+    auto* score = page->findChild<ui::NasElidedLabel*>(QStringLiteral("videoDetailScore"));
+    ASSERT_NE(score, nullptr) << "the stand-in's m3 has a score";
+    EXPECT_EQ(score->textColor(), themed(ui::NasBrightness::dark).colors.primary);
+    ui::NasStyleScope::of(window.get())->setTheme(themed(ui::NasBrightness::light));
+    EXPECT_EQ(score->textColor(), themed(ui::NasBrightness::light).colors.primary) << "the score keeps the dark scheme's light blue on the light page";
 }
 
 TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {

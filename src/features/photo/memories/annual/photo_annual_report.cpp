@@ -597,7 +597,7 @@ QWidget* PhotoAnnualReport::_ending(const _ReportData& data) {
             chip->setObjectName(QStringLiteral("keyword"));
             auto* inner = new QHBoxLayout(chip);
             inner->setContentsMargins(12, 5, 12, 5);
-            inner->addWidget(i == 0 ? text(words[i].label, 12, QFont::DemiBold, ui::NasTextColor(ui::nasTheme(this).colors.onPrimary))
+            inner->addWidget(i == 0 ? text(words[i].label, 12, QFont::DemiBold, ui::NasTextColor::onPrimary())
                                     : secondary(words[i].label));
             flow->addWidget(chip);
         }
