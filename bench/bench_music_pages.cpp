@@ -5,12 +5,14 @@
 // auto-scroll and 60 ms hit-test timers. The slowest turn of the event loop meanwhile ("worst_turn_ms", goal 16 ms
 // or less; "_cpu_ms" counts only this thread's CPU time) and the mean of one hit test over the 300 tiles
 // ("hit_test_us", goal under 1 ms).
+// The songs page's open at 1,000 / 10,000 / 100,000 songs (BM_SongsPageOpen): see there.
 #include "features/music/shell/common/music_selection.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/list/view/music_list_page.h"
 #include "support/bench_main.h"
 #include "support/music_stage.h"
+#include "support/slice_probe.h"
 #include "support/run_task.h"
 #include "testserver/data/music_compat_library.h"
 
@@ -121,6 +123,52 @@ void BM_RubberBandAutoScroll300(benchmark::State& state) {
     state.counters["selected"] = double(selected);
 }
 BENCHMARK(BM_RubberBandAutoScroll300)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Opening the songs page over a library of 1,000, 10,000 and 100,000 songs (the stand-in's bulk tracks): the page
+// built and shown, and its first page of songs loaded and painted. The most CPU the UI thread spent in one turn of
+// the event loop meanwhile ("open_stall_cpu_ms", goal 16 ms) and the time until the rows are there ("open_ms").
+// BM_SongsPageFirstOpen is the first page of the music area built in this process, as the user meets it (run it
+// first, or alone); BM_SongsPageOpen opens the page again after one open that is not counted.
+void openSongsPage(benchmark::State& state, int songs, int warmOpens) {
+    auto& server = nas::bench::MusicStage::shared().server;
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().slot<testserver::MusicCompatLibrary>().bulkTracks = songs;
+    }
+    const std::size_t firstPage = std::min<std::size_t>(std::size_t(songs), nas::music::MusicListController::kPageSize);
+    nas::bench::GapStats open;
+    double openMs = 0;
+    const auto openOnce = [&](bool counted) {
+        nas::bench::SliceProbe probe;
+        QElapsedTimer clock;
+        clock.start();
+        auto page = std::make_unique<nas::music::MusicListPage>(false);
+        page->resize(1400, 900);
+        page->show();
+        probe.note();
+        auto& c = page->controller();
+        if (!nas::test::spinUntil([&] { return !c.loading() && c.rows().size() == firstPage; }, std::chrono::seconds(60))) return false;
+        page->repaint();
+        probe.note();
+        if (counted) openMs = std::max(openMs, double(clock.nsecsElapsed()) / 1e6);
+        // What the first answer left for later turns (covers, the source panel) runs before the page closes.
+        nas::test::spinFor(std::chrono::milliseconds(300));
+        if (counted) open.merge(probe.stats());
+        return true;
+    };
+    for (int i = 0; i < warmOpens; ++i)
+        if (!openOnce(false)) return nas::bench::failBench(state, "the first page of songs did not load");
+    for (auto _ : state)
+        if (!openOnce(true)) return nas::bench::failBench(state, "the first page of songs did not load");
+    nas::bench::reportStall(state, "open_stall_ms", open);
+    state.counters["open_ms"] = openMs;
+}
+
+void BM_SongsPageFirstOpen(benchmark::State& state) { openSongsPage(state, 1000, 0); }
+BENCHMARK(BM_SongsPageFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SongsPageOpen(benchmark::State& state) { openSongsPage(state, int(state.range(0)), 1); }
+BENCHMARK(BM_SongsPageOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // (rows inserted or indexes rebuilt, nothing else), the memory one loaded item costs, one frame of a fast scroll
 // and one repaint of a screen of thumbnails without the network, and scrolling the whole
 // timeline end to end at a steady speed with pages from the stand-in and thumbnails over loopback: the longest
-// event-loop stall, frame times, thumbnail requests against rows shown, and resident memory before and after.
+// event-loop stall, frame times, thumbnail requests against rows shown, and resident memory before and after
+// ("rss_growth_mb" against "rss_allowance_mb": the image cache's largest limit during the scroll and 32 MB).
 #include "features/photo/library/photo_page.h"
 #include "features/photo/library/photo_tile_delegate.h"
 #include "features/photo/library/photo_timeline_model.h"
@@ -222,6 +223,7 @@ void BM_TimelineScrollEndToEnd(benchmark::State& state) {
         int lastRow = -1;
         // 4,000 px a frame: about a screen of rows every 16 ms, a fast steady scroll.
         const int step = 4000;
+        qint64 cacheLimit = loader.cacheLimit();
         QElapsedTimer frame, whole;
         whole.start();
         bool down = true;
@@ -233,6 +235,7 @@ void BM_TimelineScrollEndToEnd(benchmark::State& state) {
             scrollParts.push_back(frame.nsecsElapsed() / 1000);
             page->grid()->viewport()->repaint();
             frames.push_back(frame.nsecsElapsed() / 1000);
+            cacheLimit = std::max(cacheLimit, loader.cacheLimit());
             const auto [first, last] = page->grid()->visibleRows();
             // Cells that came into view this frame, in either direction.
             if (down && last > lastRow) rowsShown += last - std::max(first - 1, lastRow);
@@ -266,7 +269,11 @@ void BM_TimelineScrollEndToEnd(benchmark::State& state) {
         state.counters["item_bytes_mb"] = itemBytes / 1048576.0;
         state.counters["rss_growth_mb"] = double(rssAfter - rssBefore) / 1048576.0;
         state.counters["rss_growth_less_items_mb"] = (double(rssAfter - rssBefore) - itemBytes) / 1048576.0;
-        state.counters["rss_allowance_mb"] = double(96LL * 1024 * 1024 + 32LL * 1024 * 1024) / 1048576.0;
+        // The image cache's largest size during the scroll (room for two screens of thumbnails on top of its base)
+        // and 32 MB for the rest.
+        state.counters["image_cache_mb"] = double(loader.cachedBytes()) / 1048576.0;
+        state.counters["image_cache_limit_mb"] = double(cacheLimit) / 1048576.0;
+        state.counters["rss_allowance_mb"] = double(cacheLimit + 32LL * 1024 * 1024) / 1048576.0;
     }
 }
 BENCHMARK(BM_TimelineScrollEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);

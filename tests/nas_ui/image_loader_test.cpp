@@ -150,6 +150,31 @@ TEST_F(ImageLoaderTest, CacheKeepsToItsByteBudget) {
     EXPECT_TRUE(loader->cached(QUrl(server.url("/img.png")), 0).isNull());
 }
 
+TEST_F(ImageLoaderTest, TheCacheHoldsTheRoomViewsAskForAndGivesItBack) {
+    // The base keeps one 100 x 50 thumbnail (20,000 bytes); the views may add up to 70,000 in all.
+    auto loader = makeLoader(NasImageLoader::Options{.cacheBytes = 70000, .baseCacheBytes = 30000, .timeoutMs = 5000});
+    EXPECT_EQ(loader->cacheLimit(), 30000);
+    auto grid = std::make_unique<NasImageLoader::CacheRoom>(*loader);
+    grid->setBytes(30000);
+    EXPECT_EQ(loader->cacheLimit(), 60000);
+    loadAndWait(*loader, server.url("/img.png"), 100);
+    loadAndWait(*loader, server.url("/img.png"), 99);
+    EXPECT_EQ(loader->cachedBytes(), 100 * 50 * 4 + 99 * 50 * 4) << "both kept in the room";
+    {
+        NasImageLoader::CacheRoom other(*loader);
+        other.setBytes(500000);
+        EXPECT_EQ(loader->cacheLimit(), 70000) << "never past the most the cache holds";
+    }
+    EXPECT_EQ(loader->cacheLimit(), 60000);
+    grid->setBytes(0);
+    EXPECT_EQ(loader->cacheLimit(), 30000);
+    EXPECT_TRUE(loader->cached(QUrl(server.url("/img.png")), 100).isNull()) << "the one used longest ago went";
+    EXPECT_FALSE(loader->cached(QUrl(server.url("/img.png")), 99).isNull());
+    // A room that outlives its loader lets go of nothing.
+    loader.reset();
+    grid.reset();
+}
+
 TEST_F(ImageLoaderTest, AuthorisationOnlyForTheSessionOrigin) {
     auto loader = makeLoader();
     ImageServer foreign;  // another origin (same loopback host, other port)

@@ -80,7 +80,7 @@ class MapViewTest : public ::testing::Test {
 protected:
     TileServer tiles;
     NasImageLoader loader{[this] { return NasImageLoader::Session{QUrl(tiles.base()), {{"Authorization", "Bearer session-token"}}}; },
-                          NasImageLoader::Options{.cacheBytes = NasMapView::kTileCacheBytes}};
+                          NasImageLoader::Options{.cacheBytes = NasMapView::kTileCacheBytes, .baseCacheBytes = NasMapView::kTileCacheBytes}};
     test::StyledWindow window{"aurora", NasBrightness::light, {512, 512}};
 
     NasMapView* makeView(LatLng center, double zoom, const QString& kind = "ok", int maxNative = 19) {

@@ -318,5 +318,29 @@ TEST_F(TileGridTest, HeaderAndFooterScrollWithTheCells) {
     ASSERT_TRUE(spinUntil([&] { return grid->cellRect(0).top() == 5; })) << "a hidden header takes no room";
 }
 
+TEST_F(TileGridTest, WhileShownTheGridHoldsCacheRoomForTwoScreensOfItsThumbnails) {
+    server.addKnob({.pathRegex = "/tile/.*", .status = 200, .body = png(), .contentType = "image/png"});
+    const qint64 base = loader.cacheLimit();
+    EXPECT_EQ(base, NasImageLoader::Options{}.baseCacheBytes) << "no view holds room yet";
+    make(5000);
+    grid->setThumbnails({}, 40);
+    ASSERT_TRUE(spinUntil([&] { return allInViewLoaded(); }));
+    grid->verticalScrollBar()->setValue(1);
+    const auto [first, last] = grid->visibleRows();
+    const qint64 perThumb = loader.cached(QUrl(QStringLiteral("%1/tile/%2.png").arg(server.baseUrl()).arg(first)), 40).sizeInBytes();
+    ASSERT_GT(perThumb, 0);
+    EXPECT_EQ(grid->cacheRoomBytes(), 2 * (last - first + 1) * perThumb) << "the cells in view and one more screen";
+    EXPECT_EQ(loader.cacheLimit(), base + grid->cacheRoomBytes());
+
+    grid->hide();
+    EXPECT_EQ(grid->cacheRoomBytes(), 0) << "a hidden grid gives its room back";
+    EXPECT_EQ(loader.cacheLimit(), base);
+    EXPECT_LE(loader.cachedBytes(), base);
+    grid->show();
+    EXPECT_GT(grid->cacheRoomBytes(), 0);
+    delete grid;
+    EXPECT_EQ(loader.cacheLimit(), base) << "so does one that is gone";
+}
+
 }  // namespace
 }  // namespace nas::ui

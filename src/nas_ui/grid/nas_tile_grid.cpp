@@ -38,7 +38,8 @@ bool paintCellPicture(QPainter& painter, const NasTileCell& cell, const QRectF& 
     return true;
 }
 
-NasTileGrid::NasTileGrid(NasImageLoader& loader, QWidget* parent) : QAbstractScrollArea(parent), _loader(loader) {
+NasTileGrid::NasTileGrid(NasImageLoader& loader, QWidget* parent)
+    : QAbstractScrollArea(parent), _loader(loader), _cacheRoom(std::make_unique<NasImageLoader::CacheRoom>(loader)) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -307,6 +308,38 @@ void NasTileGrid::syncThumbnails() {
             viewport()->update();
         });
     }
+    updateCacheRoom();
+}
+
+void NasTileGrid::updateCacheRoom() {
+    // The screen in view and one more: scrolling back a screen finds its thumbnails still decoded.
+    constexpr int kScreensKept = 2;
+    const auto [first, last] = visibleRows();
+    if (!isVisible() || last < first) {
+        _cacheRoom->setBytes(0);
+        return;
+    }
+    qint64 held = 0, count = 0;
+    for (const auto& [row, thumb] : _thumbs) {
+        if (thumb.image.isNull()) continue;
+        held += thumb.image.sizeInBytes();
+        ++count;
+    }
+    const qint64 side = _decodeWidth > 0 ? _decodeWidth : 320;
+    const qint64 perThumb = count ? held / count : side * side * 4;
+    _cacheRoom->setBytes(kScreensKept * qint64(last - first + 1) * perThumb);
+}
+
+qint64 NasTileGrid::cacheRoomBytes() const { return _cacheRoom->bytes(); }
+
+void NasTileGrid::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    updateCacheRoom();
+}
+
+void NasTileGrid::hideEvent(QHideEvent* event) {
+    QAbstractScrollArea::hideEvent(event);
+    updateCacheRoom();
 }
 
 void NasTileGrid::paintEvent(QPaintEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_ui/images/nas_image_loader.h"
+
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QMap>
@@ -16,7 +18,6 @@ class QAbstractItemModel;
 
 namespace nas::ui {
 
-class NasImageLoader;
 class NasImageTicket;
 
 // The model roles the grid reads: a tile's thumbnail address (empty: none).
@@ -74,7 +75,8 @@ bool paintCellPicture(QPainter& painter, const NasTileCell& cell, const QRectF& 
 
 // A virtualised grid over a list model for large collections (photo timelines, folders of thousands of files):
 // cells are placed by arithmetic, only the cells in view are painted, thumbnails are loaded through the image
-// loader for the cells in view only, and their loads are dropped as soon as the cells scroll away.
+// loader for the cells in view only, and their loads are dropped as soon as the cells scroll away. While shown, it
+// holds room in the loader's cache for two screens of its thumbnails (the one in view and one scrolled past).
 class NasTileGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -109,6 +111,8 @@ public:
     bool thumbnailLoaded(int row) const;
     // The picture cut for the cell (see NasTileCell::picture), or a null image.
     QImage cellPicture(int row) const;
+    // The room held in the loader's cache for this grid's thumbnails (none while hidden).
+    qint64 cacheRoomBytes() const;
 
 signals:
     void tapped(int row);
@@ -121,6 +125,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -141,6 +147,9 @@ private:
     int edgeHeight(const QWidget* edge) const;
     void resetThumbnails();
     void syncThumbnails();
+    // Room in the loader's cache for the screens of thumbnails kept: the cells in view times the bytes of the
+    // thumbnails held (or of a square one of the decode width before any is there).
+    void updateCacheRoom();
     // The size in device pixels of the pictures the delegate asks for, or an empty size when it asks for none.
     QSize picturePixels() const;
     // Starts cutting the pictures of the held thumbnails that have none of the current size, one cut per
@@ -163,6 +172,7 @@ private:
     int _headerHeight = 0;  // the edge widgets' heights at the last layout
     int _footerHeight = 0;
     bool _relayoutQueued = false;
+    std::unique_ptr<NasImageLoader::CacheRoom> _cacheRoom;
 };
 
 }  // namespace nas::ui

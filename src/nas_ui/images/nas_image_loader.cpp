@@ -90,7 +90,18 @@ bool isWebAddress(const QUrl& url) {
 
 NasImageLoader::NasImageLoader(std::function<Session()> session, Options options, QObject* parent)
     : QObject(parent), session_(std::move(session)), options_(options), network_(new QNetworkAccessManager(this)) {
-    cache_.setMaxCost(options_.cacheBytes);
+    addRoom(0);
+}
+
+void NasImageLoader::CacheRoom::setBytes(qint64 bytes) {
+    bytes = std::max<qint64>(0, bytes);
+    if (_loader) _loader->addRoom(bytes - _bytes);
+    _bytes = bytes;
+}
+
+void NasImageLoader::addRoom(qint64 bytes) {
+    roomBytes_ += bytes;
+    cache_.setMaxCost(std::min(options_.cacheBytes, options_.baseCacheBytes + roomBytes_));
 }
 
 NasImageLoader::~NasImageLoader() {

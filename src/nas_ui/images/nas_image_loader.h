@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -23,8 +24,8 @@ public:
     virtual ~NasImageTicket() = default;
 };
 
-// The one shared loader of server images: bounded concurrency, a byte-budgeted memory cache keyed by URL and
-// decode width, decoding at the requested width off the UI thread, and cancellation. Authorisation headers are
+// The one shared loader of server images: bounded concurrency, a memory cache keyed by URL and decode width and sized
+// to what the views show, decoding at the requested width off the UI thread, and cancellation. Authorisation headers are
 // sent only to URLs of the session's own origin. Only http and https addresses are fetched, the body read is
 // capped, and large images are decoded scaled down to a pixel budget.
 class NasImageLoader : public QObject {
@@ -36,7 +37,11 @@ public:
     };
     struct Options {
         int maxConcurrent = 6;
+        // The most the cache holds, whatever the views ask room for.
         qint64 cacheBytes = 96LL * 1024 * 1024;
+        // What the cache holds while no view asks for room (covers, avatars, a viewer's neighbours); the views
+        // shown add room for their cells (CacheRoom).
+        qint64 baseCacheBytes = 32LL * 1024 * 1024;
         int timeoutMs = 30000;
         // An image file longer than this is not read (the load fails).
         qint64 maxBodyBytes = 64LL * 1024 * 1024;
@@ -47,6 +52,22 @@ public:
     };
     // A null image means the load failed.
     using Callback = std::function<void(const QImage&)>;
+
+    // Room in the cache that a view holds for the images it shows and a margin around them; the cache gives it
+    // back (dropping the images used longest ago) when the view asks for less or lets go of it.
+    class CacheRoom {
+    public:
+        explicit CacheRoom(NasImageLoader& loader) : _loader(&loader) {}
+        ~CacheRoom() { setBytes(0); }
+        CacheRoom(const CacheRoom&) = delete;
+        CacheRoom& operator=(const CacheRoom&) = delete;
+        void setBytes(qint64 bytes);
+        qint64 bytes() const { return _bytes; }
+
+    private:
+        QPointer<NasImageLoader> _loader;
+        qint64 _bytes = 0;
+    };
 
     explicit NasImageLoader(std::function<Session()> session, Options options, QObject* parent = nullptr);
     ~NasImageLoader() override;
@@ -66,8 +87,10 @@ public:
     int running() const { return running_; }
     int queued() const { return int(queue_.size()); }
     int cancelled() const { return cancelled_; }
-    // Bytes of decoded images held by the cache (at most Options::cacheBytes).
+    // Bytes of decoded images held by the cache (at most cacheLimit()).
     qint64 cachedBytes() const { return cache_.totalCost(); }
+    // What the cache may hold now: the base and the room the views hold, at most Options::cacheBytes.
+    qint64 cacheLimit() const { return cache_.maxCost(); }
 
 private:
     struct Job;
@@ -81,6 +104,7 @@ private:
     void cutOffIfTooLong(const std::shared_ptr<Job>& job, QNetworkReply* reply);
     void deliver(const QString& key, const QImage& image);
     void drop(const QString& key, quint64 waiterId);
+    void addRoom(qint64 bytes);
 
     std::function<Session()> session_;
     Options options_;
@@ -92,6 +116,7 @@ private:
     int running_ = 0;
     int networkRequests_ = 0;
     int cancelled_ = 0;
+    qint64 roomBytes_ = 0;
 };
 
 }  // namespace nas::ui

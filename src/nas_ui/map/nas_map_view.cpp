@@ -55,7 +55,7 @@ NasImageLoader& NasMapView::sharedTileLoader() {
             const ApiSession& session = ApiSession::instance();
             return NasImageLoader::Session{QUrl(session.baseUrl()), session.authHeaders()};
         },
-        NasImageLoader::Options{.cacheBytes = kTileCacheBytes});
+        NasImageLoader::Options{.cacheBytes = kTileCacheBytes, .baseCacheBytes = kTileCacheBytes});
     return *loader;
 }
 

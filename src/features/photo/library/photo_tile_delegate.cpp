@@ -112,6 +112,7 @@ void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const
     const PhotoItem& item = _model->visibleAt(index.row());
     // Whole device pixels: the composed picture is then copied, not resampled.
     const double dpr = painter.device()->devicePixelRatioF();
+    _composed.setMaxCost(kComposedScreens * qsizetype(painter.device()->width() * dpr) * qsizetype(painter.device()->height() * dpr) * 4);
     const QRectF r = ui::cellPictureRect(cell.rect, dpr);
     if (cell.picture) {
         ui::drawImageInBands(painter, r.topLeft(), composedTile(item, *cell.picture, (r.size() * dpr).toSize(), dpr));

@@ -29,10 +29,11 @@ public:
     double pictureRadius() const override { return kRadius; }
     // Marks the tile for which `isCover` holds with the cover badge in its top-left corner.
     void setCoverBadge(std::function<bool(const PhotoItem&)> isCover) { _isCover = std::move(isCover); }
-    // Composed tiles held, and their bytes (at most kComposedBytes).
-    static constexpr qsizetype kComposedBytes = 12 * 1024 * 1024;
+    // Composed tiles held, and their bytes (at most composedLimit(): two screens of the surface painted on).
+    static constexpr int kComposedScreens = 2;
     int composedTiles() const { return int(_composed.size()); }
     qsizetype composedBytes() const { return _composed.totalCost(); }
+    qsizetype composedLimit() const { return _composed.maxCost(); }
     // Where a tile's favourite button lies, for hit tests.
     static QRectF favoriteButtonRect(const QRectF& cell);
 
@@ -49,8 +50,9 @@ private:
     const PhotoTimelineModel* _model;
     bool _showFavorite;
     std::function<bool(const PhotoItem&)> _isCover;
-    // About two screens of cells; the grid keeps pictures only for the cells in view anyway.
-    mutable QCache<QString, QImage> _composed{kComposedBytes};
+    // Two screens of cells (sized at each paint to the surface painted on); the grid keeps pictures only for the
+    // cells in view anyway.
+    mutable QCache<QString, QImage> _composed;
     mutable QImage _uncached;
 };
 

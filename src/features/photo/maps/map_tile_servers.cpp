@@ -42,7 +42,7 @@ ui::NasImageLoader* tileLoaderFor(const ApiSession& session, std::unique_ptr<ui:
     if (!owned) {
         owned = std::make_unique<ui::NasImageLoader>(
             [s = &session] { return ui::NasImageLoader::Session{QUrl(s->baseUrl()), s->authHeaders()}; },
-            ui::NasImageLoader::Options{.cacheBytes = ui::NasMapView::kTileCacheBytes});
+            ui::NasImageLoader::Options{.cacheBytes = ui::NasMapView::kTileCacheBytes, .baseCacheBytes = ui::NasMapView::kTileCacheBytes});
     }
     return owned.get();
 }

@@ -1,5 +1,5 @@
-// The timeline tile's composed pictures: one per thumbnail and cell size, and never more bytes than the cache
-// allows however many thumbnails pass by.
+// The timeline tile's composed pictures: one per thumbnail and cell size, and never more than two screens of the
+// surface painted on however many thumbnails pass by.
 #include "features/photo/library/photo_tile_delegate.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "../photo_page_fixture.h"
@@ -43,9 +43,16 @@ TEST_F(PhotoTileDelegateTest, ComposedTilesAreReusedAndStayWithinTheirBytes) {
         paint(thumb, 180);
     }
     const qsizetype perTile = 180 * 180 * 4;
-    EXPECT_LE(delegate.composedBytes(), PhotoTileDelegate::kComposedBytes);
-    EXPECT_LE(delegate.composedTiles(), int(PhotoTileDelegate::kComposedBytes / perTile));
-    EXPECT_GE(delegate.composedBytes(), PhotoTileDelegate::kComposedBytes - 2 * perTile) << "and it is used";
+    const qsizetype limit = delegate.composedLimit();
+    EXPECT_EQ(limit, 2 * 400 * 300 * 4) << "two screens of the surface painted on";
+    EXPECT_LE(delegate.composedBytes(), limit);
+    EXPECT_LE(delegate.composedTiles(), int(limit / perTile));
+    EXPECT_GE(delegate.composedBytes(), limit - 2 * perTile) << "and it is used";
+    // A smaller surface keeps less.
+    target = QImage(200, 150, QImage::Format_ARGB32_Premultiplied);
+    paint(first, 60);
+    EXPECT_EQ(delegate.composedLimit(), 2 * 200 * 150 * 4);
+    EXPECT_LE(delegate.composedBytes(), delegate.composedLimit());
 }
 
 }  // namespace
