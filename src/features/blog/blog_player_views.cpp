@@ -198,6 +198,13 @@ BlogPlayerPage::BlogPlayerPage(BlogPlayer& player, std::function<void()> onBack,
     _facts->setObjectName(QStringLiteral("blogPlayerFacts"));
     _facts->setAlignment(Qt::AlignCenter);
     column->addWidget(_facts);
+    // Why the episode does not play, under its title: in view with it, above the controls, however low the window.
+    _error = ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::danger());
+    _error->setObjectName(QStringLiteral("blogPlayerError"));
+    _error->setAlignment(Qt::AlignCenter);
+    _error->setWrapping(true);
+    _error->setContentsMargins(0, 8, 0, 0);
+    column->addWidget(_error);
     column->addSpacing(24);
     _slider = new QSlider(Qt::Horizontal);
     _slider->setObjectName(QStringLiteral("blogPlayerSlider"));
@@ -236,12 +243,6 @@ BlogPlayerPage::BlogPlayerPage(BlogPlayer& player, std::function<void()> onBack,
     controls->addWidget(_queueCount);
     controls->addStretch(1);
     column->addLayout(controls);
-    _error = ui::makeLabel({}, 12, QFont::Normal, ui::NasTextColor::danger());
-    _error->setObjectName(QStringLiteral("blogPlayerError"));
-    _error->setAlignment(Qt::AlignCenter);
-    _error->setWrapping(true);
-    column->addSpacing(16);
-    column->addWidget(_error);
     column->addStretch(1);
     auto* centre = new QWidget;
     auto* centreRow = new QHBoxLayout(centre);

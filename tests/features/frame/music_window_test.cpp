@@ -271,6 +271,9 @@ TEST_F(MusicWindowTest, WithTheServerGoneTappingASongSaysWhyClearOfThePagerAndTh
     };
     ASSERT_FALSE(barsUnder().empty());
     for (const QRect& bar : barsUnder()) EXPECT_FALSE(toastRect.intersects(bar)) << "the toast lies over a bar at the foot";
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    root->window()->grab().save(dir + QStringLiteral("/music_window_server_gone_toast.png"));
     // Long enough to read: still there past the old two seconds (a timer never ends early).
     const QPointer<QWidget> shown(toast);
     spinFor(2500ms);

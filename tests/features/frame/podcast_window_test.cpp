@@ -10,6 +10,8 @@
 #include "support/painted_text.h"
 #include "testserver/data/news_podcast.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -54,16 +56,23 @@ protected:
         spinFor(30ms);
     }
 
-    // The visible label of that name's text, or empty.
+    // The window as it is, kept beside the test program to be looked at.
+    void keepShot(const QString& name) const {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(root->window()->grab().save(dir + QStringLiteral("/podcast_window_") + name + QStringLiteral(".png")));
+    }
+
+    // The text of the label of that name that is on show and wholly in view (not scrolled away), or empty.
     QString shownText(const char* name) const {
         for (auto* label : root->findChildren<QLabel*>(QLatin1String(name)))
-            if (label->isVisible()) return label->text();
+            if (label->isVisible() && label->visibleRegion().boundingRect() == label->rect()) return label->text();
         return {};
     }
 };
 
 // Without a sound output an episode does not play, and both player views (the bar and the player page) say so in
-// the player's own words, in the language on screen, also after a switch.
+// the player's own words, in view, in the language on screen, also after a switch.
 TEST_F(PodcastWindowTest, WithoutASoundOutputBothPlayerViewsSayWhyInTheLanguageOnScreen) {
     {
         std::lock_guard lock(server.state().mutex);
@@ -95,6 +104,7 @@ TEST_F(PodcastWindowTest, WithoutASoundOutputBothPlayerViewsSayWhyInTheLanguageO
         << "bar: " << shownText("blogBarError").toStdString() << ", player: " << blog::BlogPlayer::instance().error().value_or(QString()).toStdString();
     podcasts->openPlayer();
     ASSERT_TRUE(spinUntil([&] { return shownText("blogPlayerError") == chinese; })) << shownText("blogPlayerError").toStdString();
+    keepShot(QStringLiteral("player_zh"));
 
     switchTo("en-US");
     const QString english = tr(QStringLiteral("player.noSoundOutput"));
@@ -102,6 +112,7 @@ TEST_F(PodcastWindowTest, WithoutASoundOutputBothPlayerViewsSayWhyInTheLanguageO
     EXPECT_TRUE(spinUntil([&] { return shownText("blogPlayerError") == english; })) << shownText("blogPlayerError").toStdString();
     podcasts->closePlayer();
     EXPECT_TRUE(spinUntil([&] { return shownText("blogBarError") == english; })) << shownText("blogBarError").toStdString();
+    keepShot(QStringLiteral("bar_en"));
 }
 
 }  // namespace
