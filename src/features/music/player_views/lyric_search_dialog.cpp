@@ -168,7 +168,7 @@ QCoro::Task<void> LyricSearchPanel::doSearch() {
     // A newer search owns the list now.
     if (!alive || seq != _searchSeq) co_return;
     if (found.isSuccess) _results = std::move(found.data).value_or(std::vector<LyricSearchItem>{});
-    else _failure = musicFailureText(found.message);
+    else _failure = musicFailureText(found.message)();
     _loading = false;
     _rebuildStatus();
     emit resultsShown();
