@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleFactory>
@@ -211,4 +212,30 @@ TEST(LeastControlSizeStyleMarks, AMarkIsDrawnAtLeastItsLeastSize) {
             button->setStyle(nullptr);
         }
     }
+}
+
+// The program's scroll bars are the kit's: thin bars laid over the content (the style's transient bars), so that a
+// page keeps its whole width and shows no grey groove; a bar of a plain style keeps its own room.
+TEST(OverlayScrollBars, TheProgramsScrollBarsLieOverTheContent) {
+    const QString name = QApplication::style()->name();
+    const auto viewportWidth = [] {
+        QScrollArea area;
+        area.setFrameShape(QFrame::NoFrame);
+        auto* content = new QWidget;
+        content->setFixedSize(200, 2000);
+        area.setWidget(content);
+        area.resize(300, 200);
+        area.show();
+        QCoreApplication::processEvents();
+        const bool overlay = area.verticalScrollBar()->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, area.verticalScrollBar());
+        return std::pair{area.viewport()->width(), overlay};
+    };
+    const auto [plainWidth, plainOverlay] = viewportWidth();
+    EXPECT_FALSE(plainOverlay);
+    EXPECT_LT(plainWidth, 300) << "a plain bar takes its room beside the content";
+    useBandedScrollBars();
+    const auto [width, overlay] = viewportWidth();
+    EXPECT_TRUE(overlay);
+    EXPECT_EQ(width, 300) << "the kit's bar lies over the content";
+    QApplication::setStyle(QStyleFactory::create(name));  // the other tests paint with the plain style
 }

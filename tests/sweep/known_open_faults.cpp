@@ -10,10 +10,6 @@ namespace nas::sweep {
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
-        {"blog/aiNews", check::contrast, "NasCard#blogTile_", {}, "dark", "an episode tile's failure line in the error red on the dark tile: 4.25:1"},
-        {"discover/discover", check::contrast, "DiscoverGridView#discoverGrid > QWidget#qt_scrollarea_viewport", {}, "", "the card's rating and kind labels white on the light poster placeholder in the light scheme, without a backing of their own"},
-        {"photo/relations", check::contrast, "PhotoFaceRelationsPage#photoFaceRelationsPage > RelationsDrawing#relationsDrawing", {}, "", "the drawing's names in the primary colour on its own tinted circles: about 4:1"},
-        {"video/home", check::contrast, "QScrollArea#videoHomeStrip > VideoPosterCard", {}, "", "the poster card's chips (HDR, subtitles) white on the poster, without a backing"},
         // Reached once the sweep opened the script dialog and searched the trackers.
     };
     return faults;

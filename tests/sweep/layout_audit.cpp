@@ -15,8 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextEdit>
 
@@ -235,6 +237,15 @@ void checkSmall(const Placed& p, std::vector<Finding>& out) {
     out.push_back(finding(check::small, w, text, QStringLiteral("%1x%2 px").arg(w->width()).arg(w->height())));
 }
 
+// A scroll bar of the platform's own kind (a grey groove with arrows, always shown): the kit's are thin bars over the
+// content that show while it scrolls, and a page either has those or none.
+void checkScrollBar(const Placed& p, std::vector<Finding>& out) {
+    const auto* bar = qobject_cast<const QScrollBar*>(p.widget);
+    if (!bar || bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar)) return;
+    out.push_back(finding(check::scrollBar, bar, {},
+                          QStringLiteral("a classic %1 bar at %2").arg(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal", rectText(p.visible))));
+}
+
 double luminance(const QColor& c) {
     const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
@@ -283,6 +294,59 @@ std::optional<QColor> backgroundAround(const QImage& image, const QRectF& box, c
 
 int channelDistance(const QColor& a, const QColor& b) {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// A text on a widget that fills its whole box with a colour of its own palette (Qt's fill, which a scroll area turns on for the
+// widget it holds) or with a fixed colour of a style sheet. The kit's pages let the backdrop and their panels show
+// through: such a box stands out as a block of the page colour, in one scheme if not in both. A fill of the colour
+// its parent shows around it does not stand out, and is left alone.
+void checkBox(const Placed& p, const QImage& image, std::vector<Finding>& out) {
+    const QWidget* w = p.widget;
+    if (w->isWindow() || insideField(w) || partOfQtControl(w)) return;
+    // A text on a box: a page's sheet of its own colour holds no text itself and is a matter of the page's design.
+    if (std::none_of(p.marks.begin(), p.marks.end(), [](const PaintedMark& m) { return m.kind == PaintedMark::Kind::text; })) return;
+    static const QRegularExpression fixedFill(QStringLiteral(R"(background(?:-color)?\s*:\s*(#[0-9a-f]{3,8}|rgba?\([^)]*\)|white|black)\b)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString how;
+    QColor fill;
+    if (const QRegularExpressionMatch fixed = fixedFill.match(w->styleSheet()); fixed.hasMatch()) {
+        how = QStringLiteral("a style sheet's fixed %1").arg(fixed.captured(1));
+        fill = QColor(fixed.captured(1));
+        if (fill.isValid() && fill.alpha() < 255) return;  // a tint over what is behind it, not a box of its own
+    } else if (w->autoFillBackground()) {
+        const QBrush brush = w->palette().brush(w->backgroundRole());
+        if (brush.style() == Qt::NoBrush || brush.color().alpha() < 255) return;
+        how = QStringLiteral("the palette's %1").arg(brush.color().name());
+        fill = brush.color();
+    } else {
+        return;
+    }
+    // What lies just around it, inside the nearest widget around it that is larger than it (a scroll area's widget
+    // fills its viewport: the ring is read inside the area's own parent).
+    const auto shownIn = [w](const QWidget* a) {
+        QRectF shown(a->mapTo(w->window(), QPoint(0, 0)), QSizeF(a->size()));
+        for (const QWidget* b = a; !b->isWindow() && b->parentWidget(); b = b->parentWidget())
+            shown &= QRectF(b->parentWidget()->mapTo(w->window(), QPoint(0, 0)), QSizeF(b->parentWidget()->size()));
+        return shown;
+    };
+    QRectF around = shownIn(w->window());
+    for (const QWidget* a = w->parentWidget(); a && !a->isWindow(); a = a->parentWidget()) {
+        const QRectF shown = shownIn(a);
+        if (shown.width() >= p.visible.width() + 6 || shown.height() >= p.visible.height() + 6) {
+            around = shown;
+            break;
+        }
+    }
+    // Around it the backdrop's gradient or a picture (no one colour) shows a flat box as plainly as another colour does.
+    const QRectF outside = p.visible.adjusted(-2, -1, 2, 1);
+    const QRectF ring = outside.adjusted(-3, -2, 3, 2) & around;
+    if (ring.width() <= p.visible.width() + 2 && ring.height() <= p.visible.height() + 2) return;  // nothing shows beside it
+    const std::optional<QColor> behind = backgroundAround(image, outside, around);
+    if (fill.isValid() && behind && channelDistance(*behind, fill) <= 6) return;
+    QString text;
+    for (const PaintedMark& mark : p.marks)
+        if (mark.kind == PaintedMark::Kind::text) text += (text.isEmpty() ? "" : " ") + mark.text;
+    out.push_back(finding(check::box, w, text, QStringLiteral("fills %1 with %2").arg(rectText(p.visible), how)));
 }
 
 // Whether a text shows where it was recorded: a pixel of its box near its ink. A text under a widget stacked over it
@@ -438,6 +502,8 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
         checkCut(p, out);
         checkEllipsis(p, out);
         checkSmall(p, out);
+        checkBox(p, image, out);
+        checkScrollBar(p, out);
         checkContrast(p, image, overlays, out);
         if (leftovers) checkLanguage(p, *leftovers, out);
     }

@@ -29,6 +29,11 @@ inline const QString overlap = QStringLiteral("overlap");      // text or icons 
 inline const QString contrast = QStringLiteral("contrast");    // text against the pixels behind it below 4.5:1 (3:1 large)
 inline const QString language = QStringLiteral("language");    // a text still in the language before the switch
 inline const QString small = QStringLiteral("small");          // a button or field under 24 px
+inline const QString box = QStringLiteral("box");              // a widget filled edge to edge with a fixed page colour
+inline const QString scrollBar = QStringLiteral("scrollBar");  // a classic scroll bar, not the kit's overlay bar
+
+// Whether a check reads what the colour scheme paints, so that each scheme is checked for it.
+inline bool followsScheme(const QString& name) { return name == contrast || name == box || name == scrollBar; }
 }  // namespace check
 
 // What a text in the previous language looks like, for the language check after a switch.

@@ -1,11 +1,19 @@
-// The audit's contrast check on a small window: a text is read against what is painted behind it, and not against a
-// widget laid over it (a snack, a floating bar), whose colour is not the text's background.
+// The audit's checks on a small window: a text is read against what is painted behind it, and not against a widget
+// laid over it (a snack, a floating bar), whose colour is not the text's background; a text on a box of a fixed
+// colour and a classic scroll bar are found.
 #include "layout_audit.h"
 
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace nas::sweep {
 namespace {
@@ -66,6 +74,83 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAuditContrast,
                                            CoverCase{"lightTextBesideTheBox", "#f5f7fa", false, false},
                                            CoverCase{"faintTextBesideTheBox", "#3a3f44", false, true}),
                          [](const ::testing::TestParamInfo<CoverCase>& info) { return std::string(info.param.name); });
+
+// A window painted as the backdrop is: a gradient, no one colour.
+class GradientWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QLinearGradient glow(0, 0, width(), 0);
+        glow.setColorAt(0, QColor("#c8d4f0"));
+        glow.setColorAt(1, QColor("#e0d0f0"));
+        painter.fillRect(rect(), glow);
+    }
+};
+
+// A text on a box of a fixed page colour stands out on the backdrop; a text on the backdrop itself, or a box of the
+// colour around it, does not.
+TEST(LayoutAuditBox, FindsATextOnABoxOfAFixedColour) {
+    const struct {
+        const char* name;
+        std::function<void(QLabel*)> dress;
+        bool expectFinding;
+    } cases[] = {
+        {"bare", [](QLabel*) {}, false},
+        {"held by a scroll area", [](QLabel* label) {
+             auto* area = new QScrollArea(label->parentWidget());
+             area->setFrameShape(QFrame::NoFrame);
+             area->setGeometry(label->geometry());
+             area->setWidget(label);  // Qt fills the widget a scroll area holds with the palette's colour
+             area->viewport()->setAutoFillBackground(false);
+         }, true},
+        {"a style sheet's white", [](QLabel* label) { label->setStyleSheet(QStringLiteral("background: white;")); }, true},
+        {"a style sheet's translucent tint", [](QLabel* label) { label->setStyleSheet(QStringLiteral("background: #20000000;")); }, false},
+    };
+    for (const auto& c : cases) {
+        GradientWindow window;
+        window.resize(400, 120);
+        auto* label = new QLabel(QStringLiteral("Root folder"), &window);
+        label->setGeometry(40, 40, 200, 30);
+        c.dress(label);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        int found = 0;
+        for (const Finding& f : auditWindow(&window))
+            if (f.check == check::box) ++found;
+        EXPECT_EQ(found > 0, c.expectFinding) << c.name;
+    }
+}
+
+// A scroll bar of the platform's kind is found; one whose style lays it over the content as the kit's does is not.
+TEST(LayoutAuditScrollBar, FindsAClassicScrollBar) {
+    class Overlay : public QProxyStyle {
+    public:
+        Overlay() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+            return hint == SH_ScrollBar_Transient ? 1 : QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    };
+    Overlay overlay;
+    for (const bool kit : {false, true}) {
+        QWidget window;
+        window.resize(300, 200);
+        auto* area = new QScrollArea(&window);
+        area->setGeometry(window.rect());
+        auto* content = new QWidget;
+        content->setFixedSize(200, 1000);
+        area->setWidget(content);
+        if (kit) area->verticalScrollBar()->setStyle(&overlay);
+        area->verticalScrollBar()->show();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        int found = 0;
+        for (const Finding& f : auditWindow(&window))
+            if (f.check == check::scrollBar) ++found;
+        EXPECT_EQ(found > 0, !kit) << (kit ? "the kit's bar" : "a classic bar");
+        area->verticalScrollBar()->setStyle(nullptr);
+    }
+}
 
 }  // namespace
 }  // namespace nas::sweep

@@ -197,17 +197,17 @@ protected:
         return false;
     }
 
-    // Only the colours differ between the schemes: the light one is read for contrast alone.
+    // Only the colours differ between the schemes: the light one is read for what the scheme paints alone.
     bool contrastOnly = false;
 
     void report(std::vector<Finding> findings, bool filter) {
-        if (filter && contrastOnly) std::erase_if(findings, [](const Finding& f) { return f.check != check::contrast; });
+        if (filter && contrastOnly) std::erase_if(findings, [](const Finding& f) { return !check::followsScheme(f.check); });
         report(findings);
     }
 
     void audit(const LanguageLeftovers* leftovers) {
         std::vector<Finding> findings = auditWindow(window, leftovers);
-        if (contrastOnly) std::erase_if(findings, [](const Finding& f) { return f.check != check::contrast; });
+        if (contrastOnly) std::erase_if(findings, [](const Finding& f) { return !check::followsScheme(f.check); });
         // A snack floats over the page's content by design: only its place over the foot bars counts.
         std::erase_if(findings, [this](const Finding& f) {
             if (f.check != check::overlap) return false;
@@ -340,7 +340,7 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     // that grows) may be missed by one run, and the run must not fail for that.
     for (size_t i = 0; i < knownOpenFaults().size(); ++i) {
         const KnownOpenFault& fault = knownOpenFaults()[i];
-        if (contrastOnly && fault.check != check::contrast) continue;
+        if (contrastOnly && !check::followsScheme(fault.check)) continue;
         if (expectedIn(fault, c.app, c.size.width(), c.scheme) && met[i] == 0)
             std::fprintf(stderr, "known open fault no longer found at %dx%d %s, remove it from known_open_faults.cpp once fixed: %s %s %s\n",
                          c.size.width(), c.size.height(), qPrintable(c.scheme), qPrintable(fault.page), qPrintable(fault.check),

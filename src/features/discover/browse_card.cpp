@@ -7,6 +7,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPainter>
@@ -28,17 +29,12 @@ QFont pixelFont(const QWidget* view, double px, bool semiBold) {
     return f;
 }
 
-// A small label: white text of 10 px on a coloured, slightly rounded box.
+// A small label on the poster: white text of 10 px on a chip of its colour.
 QRect paintSmallLabel(QPainter& p, const QWidget* view, const QPoint& anchor, bool alignRight, const QString& text, const QColor& fill) {
     const QFont font = pixelFont(view, 10, true);
-    const QFontMetrics metrics(font);
-    const QSize size(metrics.horizontalAdvance(text) + 10, metrics.height() + 4);
-    const QRect box(alignRight ? QPoint(anchor.x() - size.width(), anchor.y()) : anchor, size);
-    ui::fillRoundedRect(p, box, 4, fill);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(box, Qt::AlignCenter, text);
-    return box;
+    const QSizeF size = ui::pictureChipSize(text, font);
+    const QPointF at = alignRight ? QPointF(anchor.x() - size.width(), anchor.y()) : QPointF(anchor);
+    return ui::paintPictureChip(p, at, text, fill, font).toAlignedRect();
 }
 
 void paintBadge(QPainter& p, const QWidget* view, const QRect& poster, const StateBadge& badge) {

@@ -28,6 +28,11 @@ QByteArray drawnBarKey(const QStyleOptionSlider& bar, const QPainter& painter, i
 
 }  // namespace
 
+int BandedScrollBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const {
+    if (hint == SH_ScrollBar_Transient && _overlay) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                               const QWidget* widget) const {
     // Bands are put in place pixel for pixel: a painter that only moves and scales by a whole number, drawing over
@@ -44,6 +49,11 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QSty
         return;
     }
     const int dpr = int(scale);
+    if (_overlay) {
+        // An overlay bar fades and widens under the pointer, which its option does not tell: drawn anew each time.
+        painter->drawImage(bar->rect.topLeft(), drawnInBands(option, painter, widget, dpr));
+        return;
+    }
     const QByteArray key = drawnBarKey(*bar, *painter, dpr);
     if (const QImage* drawn = _drawn.object(key)) {
         painter->drawImage(bar->rect.topLeft(), *drawn);
@@ -77,7 +87,7 @@ QImage BandedScrollBarStyle::drawnInBands(const QStyleOptionComplex* option, con
 
 void useBandedScrollBars() {
     if (dynamic_cast<BandedScrollBarStyle*>(QApplication::style())) return;
-    QApplication::setStyle(new BandedScrollBarStyle(new LeastControlSizeStyle(QApplication::style()->name())));
+    QApplication::setStyle(new BandedScrollBarStyle(new LeastControlSizeStyle(QApplication::style()->name()), true));
 }
 
 }  // namespace nas::ui

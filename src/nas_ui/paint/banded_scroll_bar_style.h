@@ -17,6 +17,13 @@ class BandedScrollBarStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
+    // With `overlay` the scroll bars are the kit's: thin bars over the content that show while it scrolls or under the
+    // pointer (the style's transient bars), in place of the always-shown grey groove with arrows. Such a bar fades:
+    // it is drawn as it is at each moment, never kept.
+    BandedScrollBarStyle(QStyle* base, bool overlay) : QProxyStyle(base), _overlay(overlay) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
 
@@ -26,10 +33,11 @@ private:
     // Bytes of drawn bars kept: a few dozen tall bars.
     static constexpr qsizetype kKeptBytes = 4 * 1024 * 1024;
     mutable QCache<QByteArray, QImage> _drawn{kKeptBytes};
+    bool _overlay = false;
 };
 
-// Puts the application's current style inside a BandedScrollBarStyle, once, with its fields at their least size
-// (LeastControlSizeStyle); before the first window is shown.
+// Puts the application's current style inside a BandedScrollBarStyle with the kit's overlay scroll bars, once, with its
+// fields at their least size (LeastControlSizeStyle); before the first window is shown.
 void useBandedScrollBars();
 
 }  // namespace nas::ui

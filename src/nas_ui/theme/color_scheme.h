@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <vector>
+
 namespace nas::ui {
 
 enum class NasBrightness { light, dark };
@@ -18,6 +20,9 @@ struct NasColorScheme {
     QColor primary, onPrimary, secondary, onSecondary, tertiary, error, onError;
     QColor surface, onSurface, onSurfaceVariant, outlineVariant, background, onBackground;
     QColor surfaceContainer, surfaceContainerLow, surfaceContainerHigh, surfaceContainerHighest;
+    // Further colours text stands on besides the surface and a panel: where the style's backdrop glows, bare or under
+    // a see-through panel or card.
+    std::vector<QColor> textGrounds;
 
     bool isDark() const { return brightness == NasBrightness::dark; }
     QColor seedOrPrimary() const { return seed.isValid() ? seed : primary; }
@@ -28,9 +33,12 @@ struct NasColorScheme {
         return surfaceContainerHighest.isValid() ? surfaceContainerHighest : surface;
     }
     // `hue` (the colour of a state: available, a warning, an error) as text: stepped towards black or white until it
-    // reads on the surface and on a panel.
+    // reads on the surface, on a panel and on each of the text grounds.
     QColor readableText(const QColor& hue) const {
-        return readableOn(readableOn(hue, surface), surfaceContainerHighestOrSurface());
+        QColor text = readableOn(readableOn(hue, surface), surfaceContainerHighestOrSurface());
+        const QColor away = isDark() ? QColor(Qt::white) : QColor(Qt::black);
+        for (const QColor& ground : textGrounds) text = readableTowards(text, ground, away);
+        return text;
     }
     // Snack bars sit on the inverse surface, which defaults to onSurface / surface.
     QColor snackBackground() const { return onSurface; }

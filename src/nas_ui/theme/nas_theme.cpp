@@ -103,6 +103,7 @@ NasTheme NasTheme::styled(NasBrightness brightness, const std::optional<QString>
     const QColor away = dark ? QColor(Qt::white) : QColor(Qt::black);
     for (const QColor& background : textBackgrounds) t.colors.primary = readableTowards(t.colors.primary, background, away);
     for (const QColor& background : glowing) t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, background, away);
+    t.colors.textGrounds = glowing;
 
     t.colors.surfaceContainer = t.colors.surfaceContainerLow = solidPanel;
     t.colors.surfaceContainerHigh = t.colors.surfaceContainerHighest = solidPanel;

@@ -15,6 +15,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/navigation/nas_refresh_button.h"
+#include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
@@ -78,6 +79,10 @@ void RelationsDrawing::paintOn(QPainter& painter) const {
         painter.setPen(QPen(withAlpha(c.primary, 0.1 + 0.55 * weight), 1 + 3 * weight));
         painter.drawLine(points.value(e.a), points.value(e.b));
     }
+    // Each person's disc is the scheme's colour tinting a panel, solid, so that what lies behind the drawing never
+    // shows through it; the initial on it takes the scheme's colour as far as it reads there.
+    const QColor disc = ui::compositeOver(withAlpha(c.primary, 0.16), c.surfaceContainerHighestOrSurface());
+    const QColor initialInk = ui::readableOn(c.primary, disc);
     QFont initial = font();
     initial.setPixelSize(12);
     initial.setWeight(QFont::DemiBold);
@@ -88,11 +93,11 @@ void RelationsDrawing::paintOn(QPainter& painter) const {
         const QPointF p = pointOf(i);
         const QRectF circle(p.x() - 28, p.y() - 28, kCircle, kCircle);
         painter.setPen(QPen(withAlpha(c.primary, 0.45), 1));
-        painter.setBrush(withAlpha(c.primary, 0.16));
+        painter.setBrush(disc);
         painter.drawEllipse(circle);
         const QString name = PhotoFaceRelationsPage::shownName(person.name);
         painter.setFont(initial);
-        painter.setPen(c.primary);
+        painter.setPen(initialInk);
         const QString mark = person.name.isEmpty() ? name : name.left(1);
         painter.drawText(circle, Qt::AlignCenter, painter.fontMetrics().elidedText(mark, Qt::ElideRight, int(kCircle)));
         painter.setFont(caption);

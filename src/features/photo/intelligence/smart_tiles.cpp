@@ -1,5 +1,6 @@
 #include "features/photo/intelligence/smart_tiles.h"
 
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/menus/nas_context_menu.h"
@@ -164,12 +165,10 @@ private:
         if (cell.hovered) painter.fillRect(cell.rect, QColor(255, 255, 255, 24));
         // A short caption at the bottom right (a similarity score), white on a dark box.
         if (!tile.subtitle.isEmpty()) {
-            painter.setFont(sized(_host, 11, QFont::Normal));
-            const double width = painter.fontMetrics().horizontalAdvance(tile.subtitle) + 10;
-            const QRectF box(cell.rect.right() - width - 4, cell.rect.bottom() - 22, width, 18);
-            ui::paintRoundedBox(painter, box, 4, QColor(0, 0, 0, 140), Qt::transparent);
-            painter.setPen(Qt::white);
-            painter.drawText(box, Qt::AlignCenter, tile.subtitle);
+            const QFont font = sized(_host, 11, QFont::Normal);
+            const QSizeF size = ui::pictureChipSize(tile.subtitle, font);
+            ui::paintPictureChip(painter, cell.rect.bottomRight() - QPointF(size.width() + 4, size.height() + 4), tile.subtitle,
+                                 QColor(0, 0, 0, 140), font);
         }
         painter.setClipping(false);
     }

@@ -1,6 +1,7 @@
 #include "features/photo/memories/photo_section_grid.h"
 
 #include "features/photo/memories/photo_memory_widgets.h"
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/theme/style_scope.h"
 
@@ -233,15 +234,9 @@ void PhotoSectionGrid::paintTile(QPainter& painter, const QRect& rect, const Pho
     if (tile.captioned) {
         QFont small = font();
         small.setPixelSize(10);
-        painter.setFont(small);
-        const QFontMetrics metrics(small);
-        const auto [caption, textWidth] = fittedCaption(metrics, tile.caption, rect.width() - 16);
-        const QRect box(rect.left() + 4, rect.bottom() - 4 - (metrics.height() + 2), textWidth + 8, metrics.height() + 2);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 140));
-        painter.drawRoundedRect(box, 3, 3);
-        painter.setPen(Qt::white);
-        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, caption);
+        const QString caption = fittedCaption(QFontMetrics(small), tile.caption, rect.width() - 20).first;
+        const double height = ui::pictureChipSize(caption, small).height();
+        ui::paintPictureChip(painter, QPointF(rect.left() + 4, rect.bottom() - 4 - height), caption, QColor(0, 0, 0, 140), small, 1, 3);
     }
     painter.restore();
 }

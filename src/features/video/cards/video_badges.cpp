@@ -2,6 +2,7 @@
 
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/picture_chip.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -28,8 +29,7 @@ QFont chipFontOf(const QFont& base, qreal scale) {
 }
 
 QSizeF chipSizeOf(const VideoCornerBadges::Chip& chip, qreal scale, const QFont& font) {
-    const QFontMetricsF metrics(font);
-    return {metrics.horizontalAdvance(chip.text) + 10 * scale, 10 * scale * 1.15 + 3 * scale};
+    return ui::pictureChipSize(chip.text, font, scale);
 }
 
 QFont watchedPillFont(const QFont& base) {
@@ -69,20 +69,11 @@ QSizeF VideoCornerBadges::paintChips(QPainter& painter, const QPointF& topLeft, 
                                      const QFont& base) {
     if (chips.empty()) return {0, 0};
     const QFont font = chipFontOf(base, scale);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(font);
     qreal x = topLeft.x();
     for (const Chip& chip : chips) {
-        const QRectF box(QPointF(x, topLeft.y()), chipSizeOf(chip, scale, font));
-        QPainterPath path;
-        path.addRoundedRect(box, 4 * scale, 4 * scale);
-        painter.fillPath(path, withAlpha(chip.color, kChipOpacity));
-        painter.setPen(Qt::white);
-        painter.drawText(box, Qt::AlignCenter, chip.text);
-        x += box.width() + 4 * scale;
+        x = ui::paintPictureChip(painter, QPointF(x, topLeft.y()), chip.text, withAlpha(chip.color, kChipOpacity), font, scale).right() +
+            4 * scale;
     }
-    painter.restore();
     return chipsSize(chips, scale, base);
 }
 
@@ -110,8 +101,7 @@ VideoWatchedBadge::VideoWatchedBadge(bool watched, QWidget* parent) : QWidget(pa
 
 QSizeF VideoWatchedBadge::badgeSize(bool watched, const QFont& base) {
     if (watched) return {kWatchedDisc, kWatchedDisc};
-    const QFontMetricsF metrics(watchedPillFont(base));
-    return {std::ceil(metrics.horizontalAdvance(unwatchedText()) + 12), std::ceil(metrics.height() + 4)};
+    return ui::pictureChipSize(unwatchedText(), watchedPillFont(base));
 }
 
 QSize VideoWatchedBadge::sizeHint() const { return badgeSize(_watched, font()).toSize(); }
@@ -127,11 +117,7 @@ void VideoWatchedBadge::paintBadge(QPainter& painter, const QPointF& topLeft, bo
         const qreal inset = (kWatchedDisc - 12) / 2.0;
         ui::paintIcon(painter, ui::NasIcon::check, QRectF(box.left() + inset, box.top() + inset, 12, 12), Qt::white);
     } else {
-        painter.setBrush(QColor(0, 0, 0, 140));
-        painter.drawRoundedRect(box, 7, 7);
-        painter.setPen(Qt::white);
-        painter.setFont(watchedPillFont(base));
-        painter.drawText(box, Qt::AlignCenter, unwatchedText());
+        ui::paintPictureChip(painter, box.topLeft(), unwatchedText(), QColor(0, 0, 0, 140), watchedPillFont(base), 1, -1);
     }
     painter.restore();
 }

@@ -9,6 +9,7 @@
 #include "nas_ui/images/picture_cut.h"
 #include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCache>
@@ -80,7 +81,10 @@ VideoCornerBadges::Flags cornerFlags(const VideoItem& item) {
 
 QFont flagFontOf(const QFont& base) { return sized(base, 9, QFont::Bold); }
 
-double flagWidth(const QString& flag, const QFont& base) { return QFontMetricsF(flagFontOf(base)).horizontalAdvance(flag) + 10; }
+double flagWidth(const QString& flag, const QFont& base) { return ui::pictureChipSize(flag, flagFontOf(base)).width(); }
+
+// A flag's chip: dark, as the flags carry no colour of their own.
+const QColor kFlagFill(0, 0, 0, int(0.86 * 255));
 
 // The top corners of a film's art: the watched badge on the left, the chips and flags on the right (below the badge
 // when they would run over it), and below them the heart and the "more" button.
@@ -119,7 +123,7 @@ CornerLayout cornerLayoutOf(const QRectF& area, const VideoItem& item, const QFo
         }
     }
     if (corner.chips.empty() && lines.front().first <= 0 && lines.size() == 1) return corner;
-    const double lineHeight = std::max(14.0, chipRow.height());
+    const double lineHeight = std::max({14.0, chipRow.height(), ui::pictureChipSize(QStringLiteral("DV"), flagFontOf(base)).height()});
     double widest = 0;
     for (const auto& line : lines) widest = std::max(widest, line.first);
     const bool besideBadge = area.right() - kInset - widest >= area.left() + kInset + badge.width() + 4;
@@ -332,14 +336,7 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
     if (!isPicture(item)) {
         VideoWatchedBadge::paintBadge(painter, area.topLeft() + QPointF(kInset, kInset), item.watched, base);
         VideoCornerBadges::paintChips(painter, corner.chipStart, corner.chips, 0.95, base);
-        painter.setFont(flagFontOf(base));
-        for (const auto& [flag, box] : corner.flags) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, int(0.86 * 255)));
-            painter.drawRoundedRect(box, 6, 6);
-            painter.setPen(Qt::white);
-            painter.drawText(box, Qt::AlignCenter, flag);
-        }
+        for (const auto& [flag, box] : corner.flags) ui::paintPictureChip(painter, box.topLeft(), flag, kFlagFill, flagFontOf(base), 1, 6);
     }
     if (layout.more) paintCircleButton(painter, *layout.more, ui::NasIcon::moreHoriz, 16, colors.onSurface, colors);
     if (layout.heart) paintCircleButton(painter, *layout.heart, ui::NasIcon::favorite, 13, colors.error, colors);

@@ -2,6 +2,7 @@
 
 #include "features/video/cards/video_card_facts.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/format/layout_mode.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/paint/icons.h"
@@ -69,14 +70,7 @@ public:
         if (const std::optional<QString> cover = _coverId(); cover && *cover == item.id) {
             const QFont badgeFont = pixelFont(_host->font(), 10, QFont::DemiBold);
             const QString badge = nas::tr(QStringLiteral("video.collection.coverBadge"));
-            const QFontMetricsF metrics(badgeFont);
-            const QRectF box(poster.left() + 4, poster.top() + 4, metrics.horizontalAdvance(badge) + 10, metrics.height() + 4);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colors.primary);
-            painter.drawRoundedRect(box, kRadius, kRadius);
-            painter.setPen(Qt::white);
-            painter.setFont(badgeFont);
-            painter.drawText(box, Qt::AlignCenter, badge);
+            ui::paintPictureChip(painter, poster.topLeft() + QPointF(4, 4), badge, colors.seedOrPrimary(), badgeFont, 1, kRadius);
         }
 
         const QRectF titleBox(cell.rect.left(), poster.bottom() + kTitleGap, cell.rect.width(), titleHeight);

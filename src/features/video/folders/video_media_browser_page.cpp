@@ -11,6 +11,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/controls/transparent_scroll.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/format/layout_mode.h"
@@ -380,12 +381,10 @@ void VideoMediaBrowserPage::rebuildToolbar() {
     auto* location = ui::makeLabel(where, 12, QFont::Normal, ui::NasTextColor::secondary());
     location->setObjectName(QStringLiteral("videoBrowseLocation"));
     auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(30);
-    scroll->setWidget(location);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The line stands on the toolbar as it is: the area would give it a box of the page colour.
+    ui::makeTransparentScroll(scroll, location);
     bar->addWidget(scroll, 1);
     auto* refresh = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::refresh, {.box = 34, .iconSize = 20, .radius = 17}, QString(), [self] {
         if (self) runDetached(self->_load());

@@ -2,6 +2,7 @@
 
 #include "features/video/cards/video_card_facts.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/style_scope.h"
@@ -62,12 +63,8 @@ public:
             font.setBold(true);
             p.setFont(font);
             const QString text = QString::number(unwatched);
-            const double w = std::max(20.0, QFontMetricsF(font).horizontalAdvance(text) + 10);
-            const QRectF badge(image.left() + 6, image.bottom() - 6 - 18, w, 18);
-            p.setBrush(colors.primary);
-            p.drawRoundedRect(badge, 9, 9);
-            p.setPen(Qt::white);
-            p.drawText(badge, Qt::AlignCenter, text);
+            const double height = ui::pictureChipSize(text, font).height();
+            ui::paintPictureChip(p, QPointF(image.left() + 6, image.bottom() - 6 - height), text, colors.seedOrPrimary(), font, 1, -1);
         }
         double y = image.bottom() + 6;
         const auto line = [&](const QString& text, int size, int weight, const QColor& color) {

@@ -7,6 +7,7 @@
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/custom_network_image.h"
 #include "nas_core/detached_task.h"
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/icons.h"
@@ -119,15 +120,8 @@ private:
     void paintBadge(QPainter& painter, const QRectF& box) const {
         const QString label = _controller.badgeLabel();
         if (label.isEmpty()) return;
-        const QFontMetrics metrics(_badge);
-        const QRectF plate(box.right() - metrics.horizontalAdvance(label) - 14, box.top() + 6, metrics.horizontalAdvance(label) + 8,
-                           metrics.height() + 2);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 140));
-        painter.drawRoundedRect(plate, 4, 4);
-        painter.setFont(_badge);
-        painter.setPen(Qt::white);
-        painter.drawText(plate, Qt::AlignCenter, label);
+        const QSizeF size = ui::pictureChipSize(label, _badge);
+        ui::paintPictureChip(painter, QPointF(box.right() - size.width() - 6, box.top() + 6), label, QColor(0, 0, 0, 140), _badge);
     }
 
     const AlbumArtistListController& _controller;

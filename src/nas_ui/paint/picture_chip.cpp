@@ -1,0 +1,54 @@
+#include "nas_ui/paint/picture_chip.h"
+
+#include "nas_ui/paint/color_math.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace nas::ui {
+
+namespace {
+
+// Room around the text: enough that what lies just around the text's own box is the chip, not the picture.
+constexpr double kSideRoom = 6;
+constexpr double kTopRoom = 3;
+constexpr double kLeastRatio = 4.5;
+
+}  // namespace
+
+QColor pictureChipFill(const QColor& fill) {
+    const QColor white(Qt::white);
+    QColor shown = fill;
+    for (int step = 1; step <= 100 && contrastRatio(white, compositeOver(shown, white)) < kLeastRatio; ++step) {
+        shown = lerpColor(fill, QColor(0, 0, 0, fill.alpha()), step / 100.0);
+        // A chip too faint to carry white text on a white picture at all is made more solid as well.
+        if (step > 50) shown.setAlphaF(std::min(1.0f, fill.alphaF() + float(step - 50) / 50.0f));
+    }
+    return shown;
+}
+
+QSizeF pictureChipSize(const QString& text, const QFont& font, double scale) {
+    const QFontMetricsF metrics(font);
+    return {std::ceil(metrics.horizontalAdvance(text) + 2 * kSideRoom * scale), std::ceil(metrics.height() + 2 * kTopRoom * scale)};
+}
+
+QRectF paintPictureChip(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& fill, const QFont& font,
+                        double scale, double radius) {
+    const QRectF box(topLeft, pictureChipSize(text, font, scale));
+    const double corner = radius < 0 ? box.height() / 2 : radius * scale;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(box, corner, corner);
+    painter.fillPath(shape, pictureChipFill(fill));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, text);
+    painter.restore();
+    return box;
+}
+
+}  // namespace nas::ui
