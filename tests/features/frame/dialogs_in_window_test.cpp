@@ -73,7 +73,6 @@ std::string faultOf(const QDialog& dialog, const QWidget& window) {
 class DialogsInWindowTest : public AppWindowFixture {
 protected:
     void TearDown() override {
-        music::setMusicSession(nullptr);
         AppWindowFixture::TearDown();
         I18n::instance().reset();
     }
@@ -121,7 +120,6 @@ TEST_F(DialogsInWindowTest, EachDialogKeepsWithinTheWindowAtAPhoneWidthAndOnALar
 // The lyric search on a large screen: between 540 and 780 wide, the field and every row's button inside it, and a
 // click on a row picks that lyric.
 TEST_F(DialogsInWindowTest, TheLyricSearchIsWideEnoughAndARowClickPicksIt) {
-    music::setMusicSession(session.get());
     ASSERT_TRUE(startSignedIn(true));
     QWidget* window = root->window();
     window->resize(1600, 1000);

@@ -38,6 +38,7 @@ protected:
         runTask(settings.store.setString("auth.server", server.baseUrl()));
         session = std::make_unique<ApiSession>(settings.store, keychain);
         appearance = std::make_unique<AppSettings>(settings.store);
+        sessionMade();
     }
     void TearDown() override {
         nas::test::runPendingDeletions();
@@ -49,7 +50,10 @@ protected:
     void restartSession() {
         session = std::make_unique<ApiSession>(settings.store, keychain);
         appearance = std::make_unique<AppSettings>(settings.store);
+        sessionMade();
     }
+    // Called each time `session` is made anew.
+    virtual void sessionMade() {}
 
     LoginServices services() {
         LoginServices s{*session, settings.store};

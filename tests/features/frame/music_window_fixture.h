@@ -1,21 +1,10 @@
 #pragma once
 
-#include "features/music/shell/compat/music_session.h"
 #include "startup_fixture.h"
 
 namespace nas::frame_test {
 
-// The started window whose music area asks the fixture's stand-in too.
-class MusicWindowFixture : public AppWindowFixture {
-protected:
-    void SetUp() override {
-        AppWindowFixture::SetUp();
-        music::setMusicSession(session.get());
-    }
-    void TearDown() override {
-        AppWindowFixture::TearDown();
-        music::setMusicSession(nullptr);
-    }
-};
+// The started window; its music area asks the fixture's stand-in as every area does (StartupFixture).
+using MusicWindowFixture = AppWindowFixture;
 
 }  // namespace nas::frame_test

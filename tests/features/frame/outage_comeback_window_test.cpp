@@ -16,18 +16,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The window's music and discover areas ask the fixture's stand-in too.
 class OutageComebackWindowTest : public MusicWindowFixture {
 protected:
-    void SetUp() override {
-        MusicWindowFixture::SetUp();
-        ApiSession* current = session.get();
-        discover::CompatApi::setClientSource([current] { return current->clientPtr(); });
-    }
     void TearDown() override {
         MusicWindowFixture::TearDown();
         discover::DiscoverController::registerInstance(nullptr);
-        discover::CompatApi::setClientSource({});
     }
     bool settingsFormShown() const {
         for (auto* form : root->findChildren<discover::DiscoverSettingsPage*>())

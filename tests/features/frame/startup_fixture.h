@@ -1,6 +1,8 @@
 #pragma once
 
+#include "features/discover/core/compat/compat_api.h"
 #include "features/feature_pages.h"
+#include "features/music/shell/compat/music_session.h"
 #include "features/startup/vidizov_startup.h"
 #include "login_fixture.h"
 #include "nas_core/i18n.h"
@@ -22,7 +24,18 @@ protected:
 
     void TearDown() override {
         root.reset();
+        discover::CompatApi::setClientSource({});
+        music::setMusicSession(nullptr);
         LoginFixture::TearDown();
+    }
+
+    // Every area that has an address of its own asks this test's stand-in, never the default address (another
+    // process's server on a shared machine): discover and music through the fixture's session, and whatever reads
+    // the process's session (images, the transfer manager, ...) at the stand-in's address.
+    void sessionMade() override {
+        ApiSession::instance().configure(server.baseUrl());
+        discover::CompatApi::setClientSource([this] { return session->clientPtr(); });
+        music::setMusicSession(session.get());
     }
 
     StartupServices testServices() {
