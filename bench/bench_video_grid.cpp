@@ -1,8 +1,8 @@
 // A library grid of 100,000 items in fan-art cards and selection mode, scrolled from its top to its end against the
-// stand-in server program: every page of 24 loaded on the way, each frame scrolled and painted. Measured:
-// the longest event-loop stall (a frame is 16 ms), the slowest frame, picking all 100,000 items, and the growth of
-// the resident memory against the image loader's byte cap plus 50 MB (with the share the loaded items hold
-// themselves told apart).
+// stand-in server program: every page of 24 loaded on the way, each frame scrolled and painted. Measured: the
+// longest event-loop stall of the scroll itself (a frame is 16 ms), the slowest frame, picking all 100,000 items,
+// closing the grid, and the growth of the resident memory against the image loader's byte cap plus 50 MB (with the
+// share the loaded items hold themselves told apart).
 #include "features/video/list/video_list_selection.h"
 #include "features/video/list/video_list_view.h"
 #include "nas_core/api/models/video_items.h"
@@ -102,7 +102,9 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
         const double scrollSeconds = whole.elapsed() / 1000.0;
         if (qint64(view->itemCount()) != kItems) return failBench(state, "not every item was loaded");
         if (probe.ticks() == 0) return failBench(state, "the probe timer never ran");
-        const qint64 scrollStall = probe.longestMs();
+        // The scroll's own gaps: what follows (picking all, closing the grid, giving memory back) is measured apart.
+        const nas::bench::GapStats scrollGaps = probe.stats();
+        const qint64 scrollStall = qint64(scrollGaps.longestMs());
 
         // Picking all items at once.
         QElapsedTimer pick;
@@ -121,7 +123,9 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
         // Told apart: what the grid holds (its items and cells), what the image cache holds, and what is left when
         // both are gone (the scroll must leave nothing behind).
         const qint64 cacheBytes = loader.cachedBytes();
+        const qint64 closeCpuBefore = nas::bench::threadCpuNs();
         delete view;
+        state.counters["close_cpu_ms"] = double(nas::bench::threadCpuNs() - closeCpuBefore) / 1e6;
         nas::bench::waitUntil([] { return false; }, 300ms);
         malloc_trim(0);
         const double heapWithoutGrid = double(heapInUse());
@@ -135,7 +139,7 @@ void BM_GridOf100000ScrolledEndToEnd(benchmark::State& state) {
         state.counters["image_cache_freed_mib"] = (heapWithoutGrid - heapWithoutCache) / 1048576.0;
         state.counters["scroll_s"] = scrollSeconds;
         state.counters["frames"] = double(frames);
-        nas::bench::reportStall(state, "longest_stall_ms", probe.stats());
+        nas::bench::reportStall(state, "longest_stall_ms", scrollGaps);
         state.counters["slowest_frame_ms"] = double(slowestFrameUs) / 1000.0;
         // The UI thread's own CPU per frame (scrolled and painted): what the wall clock shows less the scheduler.
         std::sort(frameCpuNs.begin(), frameCpuNs.end());

@@ -203,6 +203,13 @@ TEST_F(PlayerInput, TextOverThePictureHasABackingBoxThatReadsOverABrightFrame) {
     }
 }
 
+// The page's texts and buttons carry their colours and fonts themselves: a style sheet on any of them would be read
+// widget by widget on the page's first open.
+TEST_F(PlayerInput, NoWidgetOfThePageReadsAStyleSheet) {
+    for (QWidget* widget : page->findChildren<QWidget*>())
+        EXPECT_TRUE(widget->styleSheet().isEmpty()) << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+}
+
 TEST_F(PlayerInput, TheButtonsOnThePictureSitOnADarkDiscThatReadsOverABrightFrame) {
     for (const char* name : {"playerCenterBack", "playerCenterPlay", "playerCenterForward"}) {
         auto* button = page->findChild<QToolButton*>(QString::fromLatin1(name));

@@ -6,6 +6,7 @@
 #include "core/quality_presets.h"
 #include "features/video/player/player_controls.h"
 #include "features/video/player/player_gesture_area.h"
+#include "features/video/player/player_overlay_widgets.h"
 #include "features/video/player/player_page_state.h"
 #include "features/video/player/player_screen_stub.h"
 #include "nas_core/api/json/number_format.h"
@@ -53,15 +54,6 @@ QLabel* overlayLabel(QWidget* parent, int px, const QColor& colour, int weight =
 
 QLabel* whiteLabel(QWidget* parent, int px, int alpha = 255, int weight = 400) { return overlayLabel(parent, px, QColor(255, 255, 255, alpha), weight); }
 
-// White text on a box of its own (a rule block: a sheet that mixes bare declarations with rule blocks is not read
-// at all, which left the text bare over the picture).
-QLabel* boxedLabel(QWidget* parent, int px, int weight, const QString& box) {
-    auto* label = new QLabel(parent);
-    ui::usePlainText(label);
-    label->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: %1px; font-weight: %2; %3 }").arg(px).arg(weight).arg(box));
-    return label;
-}
-
 // A dark panel under the overlays' text, drawn by the panel alone (a style sheet would reach every child).
 class DarkPanel : public QWidget {
 public:
@@ -80,17 +72,6 @@ private:
     QColor _fill;
     int _radius;
 };
-
-// A white outlined pill button over the picture. It is at least twice its corner radius high: a style sheet's box
-// lower than that is drawn with square corners (as with a Latin font, whose lines are lower than Chinese ones).
-QPushButton* outlinedButton(QWidget* parent) {
-    constexpr int kRadius = 16;
-    auto* button = new QPushButton(parent);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,150); border-radius: %1px; padding: 6px 16px; background: transparent; }")
-                              .arg(kRadius));
-    button->setMinimumHeight(2 * kRadius);
-    return button;
-}
 
 // A bar over a dark gradient that fades towards the picture.
 class GradientBar : public QWidget {
@@ -112,7 +93,7 @@ private:
 
 // A dark rounded card (status card, badges, the centre box).
 QLabel* darkCard(QWidget* parent, int px, int weight) {
-    auto* label = boxedLabel(parent, px, weight, QStringLiteral("background: rgba(0,0,0,170); border-radius: 8px; padding: 6px 12px;"));
+    auto* label = new PlayerBoxedLabel(parent, px, weight, 170, 8, QMargins(12, 6, 12, 6));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -201,7 +182,7 @@ void PlayerPage::build() {
     connect(_gestures, &PlayerGestureArea::dragEnded, this, &PlayerPage::seekDragEnd);
     connect(_gestures, &PlayerGestureArea::hovered, this, &PlayerPage::poke);
 
-    _subtitle = boxedLabel(this, 20, 500, QStringLiteral("background: rgba(0,0,0,140); border-radius: 4px; padding: 4px 10px;"));
+    _subtitle = new PlayerBoxedLabel(this, 20, 500, 140, 4, QMargins(10, 4, 10, 4));
     _subtitle->setObjectName(QStringLiteral("playerSubtitle"));
     _subtitle->setAlignment(Qt::AlignCenter);
     _subtitle->setWordWrap(true);
@@ -221,7 +202,7 @@ void PlayerPage::build() {
         _preparingHint->setAlignment(Qt::AlignCenter);
         _preparingHint->setWordWrap(true);
         column->addWidget(_preparingHint, 0, Qt::AlignHCenter);
-        auto* original = outlinedButton(_preparing);
+        auto* original = new PlayerOutlinedButton(_preparing);
         ui::keepText(original, ui::translated("player.tryOriginal"));
         connect(original, &QPushButton::clicked, this, [this] { _state->tryOriginal(); });
         column->addWidget(original, 0, Qt::AlignHCenter);
@@ -292,11 +273,9 @@ void PlayerPage::build() {
         right->setContentsMargins(0, 0, 0, 0);
         right->setSpacing(0);
         right->addStretch(1);
-        _rateButton = new QToolButton(strip);
-        _rateButton->setAutoRaise(true);
+        _rateButton = new PlayerTextButton(strip, 13);
         _rateButton->setFocusPolicy(Qt::NoFocus);
         _rateButton->setMinimumSize(36, 36);
-        _rateButton->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 13px; border: none; background: transparent; }"));
         ui::keepToolTip(_rateButton, ui::translated("player.speed"));
         connect(_rateButton, &QToolButton::clicked, this, [this] {
             openMenu(rateMenu(), {}, _rateButton);
@@ -379,7 +358,7 @@ void PlayerPage::build() {
         _errorText->setWordWrap(true);
         _errorText->setMaximumWidth(560);
         column->addWidget(_errorText, 0, Qt::AlignHCenter);
-        auto* back = outlinedButton(box);
+        auto* back = new PlayerOutlinedButton(box);
         ui::keepText(back, ui::translated("common.back"));
         connect(back, &QPushButton::clicked, this, [this] { FullWindowRoute::closeRouteOf(this); });
         column->addWidget(back, 0, Qt::AlignHCenter);
