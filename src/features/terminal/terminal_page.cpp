@@ -114,19 +114,26 @@ PtyTerminal::PtyTerminal(ApiSession& session, QWidget* parent) : QWidget(parent)
     palette.setColor(QPalette::Text, QColor(0xFFD6E2EE));
     _output->setPalette(palette);
     _output->setBackgroundVisible(false);
-    column->addWidget(_output, 1);
+    // The output and its notice stand on one dark ground, so that the notice reads as the output's foot.
+    auto* outputGround = new QWidget;
+    outputGround->setObjectName(QStringLiteral("terminalOutputGround"));
+    outputGround->setAutoFillBackground(true);
+    QPalette ground = outputGround->palette();
+    ground.setColor(QPalette::Window, kOutputGround);
+    outputGround->setPalette(ground);
+    auto* groundColumn = new QVBoxLayout(outputGround);
+    groundColumn->setContentsMargins(0, 0, 0, 0);
+    groundColumn->setSpacing(0);
+    groundColumn->addWidget(_output, 1);
+    column->addWidget(outputGround, 1);
 
     // The notice is the foot of the dark output, in a red that reads there in either scheme (the scheme's own error
     // colour is made for its surfaces, and the bare backdrop behind the page glows too brightly for it).
     _statusLabel = ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor(ui::readableOn(ui::argb(0xFFEF4444), kOutputGround)));
     _statusLabel->setObjectName(QStringLiteral("terminalStatusText"));
     _statusLabel->setContentsMargins(16, 4, 16, 4);
-    _statusLabel->setAutoFillBackground(true);
-    QPalette statusGround = _statusLabel->palette();
-    statusGround.setColor(QPalette::Window, kOutputGround);
-    _statusLabel->setPalette(statusGround);
     _statusLabel->hide();
-    column->addWidget(_statusLabel);
+    groundColumn->addWidget(_statusLabel);
 
     column->addWidget(new ui::NasDivider);
     column->addWidget(buildInputRow());
