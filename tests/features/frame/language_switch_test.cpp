@@ -8,6 +8,7 @@
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
 #include "support/painted_text.h"
+#include "testserver/data/film_catalogue.h"
 #include "testserver/data/news_podcast.h"
 #include "testserver/data/photo_album_seed.h"
 
@@ -31,8 +32,12 @@ protected:
         I18n::instance().reset();
     }
 
-    // Text the stand-in sent (its episode titles are Chinese whatever the interface's language).
+    // Text the stand-in sent: its episode titles are Chinese whatever the interface's language, and its film genres
+    // are named in the language of the discover area's own setting.
     bool fromTheServer(const QString& text) {
+        for (const char* media : {"movie", "tv"})
+            for (const testserver::FilmGenre& genre : testserver::FilmCatalogue::genres(media))
+                if (QString::fromUtf8(genre.name) == text.trimmed()) return true;
         std::lock_guard lock(server.state().mutex);
         for (const auto& e : server.state().slot<testserver::NewsPodcast>().episodes)
             if (QString::fromStdString(e.title).contains(text.trimmed())) return true;
