@@ -205,6 +205,25 @@ TEST(Chip, ReportsNegatedFlagAndKeepsNoState) {
     EXPECT_TRUE(on->isCheckable());  // a button with a selected state for accessibility
 }
 
+// A chip is as wide as its own text drawn in the weight it has now, plus its padding: no room is left after the text
+// of a chip that is not selected, and a chip that becomes selected grows to its bolder text.
+TEST(Chip, IsAsWideAsItsOwnTextInItsWeightOfNow) {
+    StyledWindow w("card", NasBrightness::light);
+    for (const char* text : {"Sans serif", "Monospace", "System", "无衬线"}) {
+        SCOPED_TRACE(text);
+        auto* chip = w.add(new NasChip(QString::fromUtf8(text), false, [](bool) {}));
+        const auto drawn = [&](QFont::Weight weight) {
+            QFont f = chip->font();
+            f.setPixelSize(12);
+            f.setWeight(weight);
+            return QFontMetrics(f).horizontalAdvance(chip->text()) + 2 * 12;
+        };
+        EXPECT_EQ(chip->sizeHint().width(), drawn(QFont::Medium));
+        chip->setSelected(true);
+        EXPECT_EQ(chip->sizeHint().width(), drawn(QFont::DemiBold));
+    }
+}
+
 TEST(Chip, AnAvatarOfFixedSizeSitsBeforeTheLabel) {
     StyledWindow w("card", NasBrightness::light);
     auto* dot = new QWidget;

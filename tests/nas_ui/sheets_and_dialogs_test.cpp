@@ -269,6 +269,40 @@ TEST(DialogFrame, FollowsItsWindowWhenTheWindowGrows) {
     dialog->reject();
 }
 
+// A dialog over another reads as above it: the one below is dimmed by the barrier colour while the one above is open
+// (and clear again once it closes), and each dialog has an edge apart from its fill. A dialog over the window dims
+// nothing.
+TEST(DialogFrame, ADialogOverADialogDimsTheOneBelowAndEachHasAnEdge) {
+    for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+        StyledWindow w("aurora", brightness, {1200, 800});
+        w.show();
+        auto* below = new NasTitledDialog("Below", w.window.get());
+        below->setBody(sizedBody({200, 120}, {568, 300}));
+        below->open();
+        ASSERT_TRUE(spinUntil([&] { return below->isVisible(); }));
+        EXPECT_FALSE(w.window->findChild<QWidget*>("dialogScrim")) << "a dialog over the window dims nothing";
+        const QColor fill = nasTheme(below).dialog.color;
+        const QImage belowAlone = below->grab().toImage();
+        EXPECT_NE(belowAlone.pixelColor(0, belowAlone.height() / 2).rgb(), fill.rgb()) << "no edge on the left";
+        EXPECT_EQ(belowAlone.pixelColor(2, belowAlone.height() - 3).rgb(), fill.rgb());
+
+        auto* above = new NasTitledDialog("Above", below);
+        above->setBody(sizedBody({200, 80}, {400, 160}));
+        above->open();
+        ASSERT_TRUE(spinUntil([&] { return above->isVisible(); }));
+        auto* scrim = below->findChild<QWidget*>("dialogScrim");
+        ASSERT_TRUE(scrim);
+        EXPECT_TRUE(scrim->isVisible());
+        EXPECT_EQ(scrim->geometry(), below->rect());
+        const QImage dimmed = below->grab().toImage();
+        const QColor corner = dimmed.pixelColor(2, dimmed.height() - 3);
+        EXPECT_LT(corner.lightness(), fill.lightness()) << "the dialog below is not dimmed";
+        above->reject();
+        ASSERT_TRUE(spinUntil([&] { return !below->findChild<QWidget*>("dialogScrim"); }));
+        below->reject();
+    }
+}
+
 // A scrolling body asks for all of its content, so that only what its window cannot hold scrolls, and never for less
 // than its content's least width, which it cannot scroll to.
 TEST(DialogScroll, AsksForItsWholeContentAndItsLeastWidth) {

@@ -170,6 +170,31 @@ TEST(Panel, ShadowsAreDrawnOutsideWithoutTakingLayoutRoom) {
     EXPECT_EQ(panel->effectiveBorder(), QColor(Qt::red));
 }
 
+// A panel whose parent ends within the reach of its shadow (a card at the foot of a navigation column, a bar at the
+// top of its page): the shadow fades out towards the parent's edge instead of stopping there in a band.
+TEST(Panel, AShadowCutByItsParentFadesOutTowardsTheCut) {
+    for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+        StyledWindow w("aurora", brightness, {400, 320});
+        auto* host = w.add(new QWidget);
+        host->setFixedSize(360, 280);
+        auto* column = new QWidget(host);
+        column->setGeometry(30, 30, 300, 200);
+        auto* panel = new NasPanel(new QLabel("x"), {}, 6.0, std::nullopt, column);
+        panel->setGeometry(20, 20, 260, 166);  // the column ends 14 px below the panel, within its shadow's reach
+        w.show();
+        QCoreApplication::processEvents();
+        const QImage shot = w.window->grab().toImage();
+        const QPoint columnBottom = column->mapTo(w.window.get(), QPoint(150, column->height() - 1));
+        const auto lightness = [&](QPoint at) { return shot.pixelColor(at).lightness(); };
+        const int insideCut = lightness(columnBottom);
+        const int outsideCut = lightness(columnBottom + QPoint(0, 1));
+        const int nearBox = lightness(panel->mapTo(w.window.get(), QPoint(130, panel->height() + 2)));
+        // On the dark ground the shadow hardly shows; on the light one it is plain, and so would be its band.
+        if (brightness == NasBrightness::light) EXPECT_LT(nearBox, outsideCut - 8) << "the shadow shows below the panel";
+        EXPECT_LE(std::abs(insideCut - outsideCut), 4) << "a band where the column cuts the shadow off";
+    }
+}
+
 TEST(Panel, ShadowIsInPlaceBeforeTheFirstPaint) {
     for (const bool addedToShownWindow : {false, true}) {
         StyledWindow w("card", NasBrightness::light);

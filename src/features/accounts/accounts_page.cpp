@@ -18,6 +18,8 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/scope/language_change.h"
 
+#include <QListView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace nas {
@@ -71,6 +73,12 @@ AccountsPage::AccountsPage(ApiSession& session, QWidget* parent) : QWidget(paren
     ui::onLanguageChange(this, [this] { retranslate(); });
     runDetached(_loadUsers());
     runDetached(_loadRules());
+    // Signed in again after the server forgot the session: the users and the selected user's rights are read again,
+    // since they may have changed while the server was away.
+    connect(&session, &ApiSession::signInRenewed, this, [this] {
+        runDetached(_loadUsers(true));
+        if (_selectedId) runDetached(_loadPolicy(*_selectedId));
+    });
 }
 
 AccountsPage::~AccountsPage() = default;
@@ -102,12 +110,14 @@ bool AccountsPage::policySavable() const {
     return !_policy.saving && !_policy.loading && !_policy.error && _selectedId && _policy.loadedFor == _selectedId;
 }
 
-QCoro::Task<void> AccountsPage::_loadUsers() {
+QCoro::Task<void> AccountsPage::_loadUsers(bool quietly) {
     QPointer<AccountsPage> self(this);
     const ui::LatestAnswerGuard::Ticket ticket = _userLoads.next();
-    _usersLoading = true;
-    _usersError.reset();
-    refreshList();
+    if (!quietly) {
+        _usersLoading = true;
+        _usersError.reset();
+        refreshList();
+    }
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     struct Loaded {
         std::vector<Json> users;
@@ -135,11 +145,17 @@ QCoro::Task<void> AccountsPage::_loadUsers() {
         refreshList();
         co_return;
     }
+    if (quietly && !_usersError && loaded->users == _users) co_return;
+    _usersError.reset();
+    const int scrolled = _listView->verticalScrollBar()->value();
+    const std::optional<Json> selectedBefore = _selectedUser();
     _users = std::move(loaded->users);
     _userModel->setRows(std::move(loaded->rows));
     if (_selectedId && !_selectedUser()) setSelectedId(std::nullopt);  // the selected user has gone
     refreshList();
-    refreshDetail();
+    if (!quietly || _selectedUser() != selectedBefore) refreshDetail();
+    // Read again in the background, the list stays where the user had scrolled it.
+    if (quietly) _listView->verticalScrollBar()->setValue(scrolled);
 }
 
 void AccountsPage::_selectUser(const Json& user) {

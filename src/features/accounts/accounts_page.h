@@ -65,7 +65,8 @@ public:
     std::vector<Json> _filteredUsers() const;
     void setQuery(const QString& query);
 
-    QCoro::Task<void> _loadUsers();
+    // `quietly`: the list on screen stays while the users are read again, and is redrawn only if they changed.
+    QCoro::Task<void> _loadUsers(bool quietly = false);
     void _selectUser(const Json& user);
     // Back to the list (the one-pane layout's back button).
     void clearSelection();

@@ -18,9 +18,11 @@
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "shell/full_window_route.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <qcoro/qcorotimer.h>
 
 namespace nas {
 namespace {
@@ -154,12 +156,12 @@ QCoro::Task<void> SettingsPage::restart() {
     const QString question = t("settings.restartConfirm");
     if (!co_await confirm(QStringLiteral("settings.restart"), question, QStringLiteral("settings.restart"))) co_return;
     _restarting = true;
+    _restartOutcome.reset();
     refreshCard(Card::maintenance);
     const QPointer<ui::NasSnackHost> host = snackHost();
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     try {
         co_await client->systemRestart();
-        // The button stays disabled: the server is on its way down.
         ui::NasSnack::showOn(host, ui::translated("settings.restarting"));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
@@ -167,6 +169,39 @@ QCoro::Task<void> SettingsPage::restart() {
         _restarting = false;
         refreshCard(Card::maintenance);
         ui::NasSnack::showOn(host, errorWith(failure), {.error = true});
+        co_return;
+    }
+    // The button stays disabled while the server is on its way down and up again.
+    const bool back = co_await serverAnswersAgain();
+    if (!self) co_return;
+    _restarting = false;
+    const char* outcome = back ? "settings.restarted" : "settings.restartNoAnswer";
+    _restartOutcome = LiveText::wordedBy([outcome] { return t(outcome); });
+    refreshCard(Card::maintenance);
+    ui::NasSnack::showOn(host, ui::translated(QString::fromLatin1(outcome)), {.error = !back});
+    if (!back) co_return;
+    // What the server runs with now (a changed port, say) is read again.
+    runDetached(loadServer());
+    runDetached(loadCache());
+}
+
+QCoro::Task<bool> SettingsPage::serverAnswersAgain() {
+    QPointer<SettingsPage> self(this);
+    const RestartWatch watch = _restartWatch;
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        // The first look comes after a pause: a server still on its way down may answer once more.
+        co_await QCoro::sleepFor(watch.interval);
+        if (!self) co_return false;
+        std::shared_ptr<const ApiClient> client = _session.clientPtr();
+        try {
+            co_await client->healthCheck();
+            co_return true;
+        } catch (...) {
+            // Not back yet.
+        }
+        if (!self || waited.elapsed() >= watch.limit.count()) co_return false;
     }
 }
 
@@ -211,7 +246,9 @@ QWidget* SettingsPage::maintenanceSection() {
     auto* restartButton = settingsButton(_restarting ? t("settings.restarting") : t("settings.restart"), ui::NasButton::Variant::outlined,
                                          ui::NasIcon::restartAlt, QStringLiteral("serverRestart"),
                                          busyOr(_restarting, [this] { runDetached(restart()); }));
-    card.column->addWidget(actionRow(t("settings.restart"), QFont::DemiBold, std::nullopt, restartButton));
+    QWidget* restartRow = actionRow(t("settings.restart"), QFont::DemiBold, _restartOutcome.text(), restartButton);
+    if (_restartOutcome) restartRow->findChildren<ui::NasElidedLabel*>().back()->setObjectName(QStringLiteral("restartOutcome"));
+    card.column->addWidget(restartRow);
     return card.widget;
 }
 

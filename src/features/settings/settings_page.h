@@ -107,6 +107,13 @@ public:
     QCoro::Task<void> clearCache();
     QCoro::Task<void> compactDb();
     QCoro::Task<void> restart();
+    // How a requested restart is followed: the server is asked every `interval` whether it answers again, for `limit`
+    // in all before the page says it did not come back.
+    struct RestartWatch {
+        std::chrono::milliseconds interval{1000};
+        std::chrono::milliseconds limit{90000};
+    };
+    void setRestartWatch(RestartWatch watch) { _restartWatch = watch; }
     QCoro::Task<void> checkUpdate();
 
 protected:
@@ -114,6 +121,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Asks the server until it answers after a restart: false when it has not within the watch's limit.
+    QCoro::Task<bool> serverAnswersAgain();
     enum class Card { server, llm, connection, appearance, language, logs, maintenance, about };
 
     // Frame.
@@ -226,6 +235,9 @@ private:
     bool _clearingCache = false;
     bool _compacting = false;
     bool _restarting = false;
+    RestartWatch _restartWatch;
+    // What became of the last restart (back, or no answer), told beside its button.
+    LiveText _restartOutcome;
     bool _checkingUpdate = false;
     std::optional<QString> _updateText;
 };

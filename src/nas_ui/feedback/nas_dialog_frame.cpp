@@ -10,6 +10,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
+#include <QPen>
 
 #include <algorithm>
 #include <utility>
@@ -32,8 +33,59 @@ NasDialogFrame::NasDialogFrame(QWidget* parent, TextSource title) : NasDialogFra
 
 void NasDialogFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), nasTheme(this).dialog.color);
+    const NasTheme& theme = nasTheme(this);
+    painter.fillRect(rect(), theme.dialog.color);
+    // The edge sets it apart from what lies below it, in a dialog's colour too.
+    painter.setPen(QPen(theme.colors.outlineVariantResolved(), 1));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
+
+namespace {
+
+// The barrier colour over the whole of a dialog below another while that other is shown, following its size: the one
+// above reads as above it, not as one panel with it. It takes no input (the dialog below is blocked by the one above
+// anyway) and goes when the dialog above is hidden or gone.
+class DialogScrim : public QWidget {
+public:
+    DialogScrim(QWidget* below, QWidget* above, QColor color) : QWidget(below), _above(above), _color(color) {
+        setObjectName(QStringLiteral("dialogScrim"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(below->rect());
+        below->installEventFilter(this);
+        above->installEventFilter(this);
+        connect(above, &QObject::destroyed, this, [this] { delete this; });
+        raise();
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), _color); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        if (watched == parent() && event->type() == QEvent::ChildAdded) raise();
+        if (watched == _above && event->type() == QEvent::Hide) {
+            setObjectName(QString());  // a dialog that opens over the one below meanwhile dims it anew
+            hide();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QObject* _above;
+    QColor _color;
+};
+
+// Over another dialog, `dialog` dims that one while it is shown.
+void coverDialogBelow(QDialog* dialog) {
+    QWidget* below = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!qobject_cast<QDialog*>(below)) return;
+    for (QObject* child : below->children())
+        if (child->objectName() == QLatin1String("dialogScrim")) return;  // already dimmed
+    new DialogScrim(below, dialog, nasTheme(dialog).dialog.barrier);
+}
+
+}  // namespace
 
 namespace {
 
@@ -86,6 +138,7 @@ void NasDialogFrame::showEvent(QShowEvent* event) {
         if (window) window->installEventFilter(this);
     }
     fitToRoom(Fit::shown);
+    coverDialogBelow(this);
 }
 
 bool NasDialogFrame::event(QEvent* event) {

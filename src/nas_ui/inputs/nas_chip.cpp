@@ -32,6 +32,8 @@ NasChip::NasChip(const QString& label, bool selected, std::function<void(bool)> 
         if (callback) callback(!isChecked());
     });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The weight of the text follows the selection, and so does the width.
+    connect(this, &QAbstractButton::toggled, this, [this] { updateGeometry(); });
 }
 
 void NasChip::setSelected(bool selected) {
@@ -69,9 +71,8 @@ QSize NasChip::avatarSize() const {
 }
 
 QSize NasChip::sizeHint() const {
-    QFont bold = labelFont();
-    bold.setWeight(QFont::DemiBold);
-    const QFontMetrics fm(bold);
+    // Sized to its text as drawn now (its weight follows the selection), so that no room is left after the text.
+    const QFontMetrics fm(labelFont());
     int width = fm.horizontalAdvance(text()) + 2 * kPadX;
     int height = fm.height() + 2 * kPadY;
     if (avatar_) {

@@ -1,6 +1,8 @@
 // The started window when the server restarts and forgets its sessions: the session signs in again by itself and
 // nothing on screen is built anew, so every app keeps its page, what was set on it and its scroll place, wide and
 // narrow, in either language; and while the server is gone no reply is failed twice.
+#include "accounts_window.h"
+#include "features/accounts/user_list_model.h"
 #include "nas_core/i18n.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
@@ -107,6 +109,33 @@ TEST_F(SessionRenewalWindowTest, EveryAppKeepsItsPageAndScrollPlaceWhenTheServer
             if (bar) EXPECT_EQ(bar->value(), place);
         }
     }
+}
+
+// What the accounts page read before the server forgot the session is read again once the session has signed in anew:
+// a user added meanwhile shows in the list, and the user selected stays selected.
+TEST_F(SessionRenewalWindowTest, TheAccountsPageReadsItsUsersAgainAfterTheSessionIsRenewed) {
+    server.createUser("tavi", "pw-tavi-123", false);
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    AccountsPage* page = openAccountsOnUser(*shell, "tavi");
+    ASSERT_TRUE(page);
+    const auto listed = [&](const char* name) {
+        return std::any_of(page->users().begin(), page->users().end(), [&](const Json& u) { return u.value("username", "") == name; });
+    };
+    ASSERT_FALSE(listed("maruvel"));
+    const std::optional<QString> selected = page->selectedId();
+    const std::size_t shown = std::size_t(page->userModel().rowCount());
+
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().addUser(QStringLiteral("maruvel"), QStringLiteral("pass-maruvel-1"), false);
+    }
+    serverForgetsItsSessions();
+    EXPECT_NO_THROW(runTask(session->client().tasksList()));
+    ASSERT_TRUE(spinUntil([&] { return listed("maruvel"); })) << "the user list was not read again";
+    EXPECT_EQ(std::size_t(page->userModel().rowCount()), shown + 1);
+    EXPECT_EQ(page->selectedId(), selected);
+    EXPECT_FALSE(page->usersLoading());
 }
 
 TEST_F(SessionRenewalWindowTest, AServerThatGoesAwayFailsNoReplyTwice) {

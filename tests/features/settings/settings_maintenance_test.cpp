@@ -86,15 +86,41 @@ TEST_F(SettingsMaintenanceTest, CompactionRestartAndTheirFailures) {
     dismissSnack();
     EXPECT_TRUE(find<ui::NasButton>("serverRestart")->isEnabled());
 
-    server.clearKnobs();
-    click("serverRestart");
-    answer(true);
-    ASSERT_TRUE(spinUntil([&] { return snack() == QString::fromUtf8("Restarting…"); }));
-    spinFor(30ms);
-    auto* restart = find<ui::NasButton>("serverRestart");
-    EXPECT_FALSE(restart->isEnabled()) << "the button stays disabled after a restart was requested";
-    EXPECT_EQ(restart->text(), QString::fromUtf8("Restarting…"));
-    EXPECT_EQ(requestsTo("POST", "/api/v1/system/restart"), 2);
+    EXPECT_EQ(requestsTo("POST", "/api/v1/system/restart"), 1);
+}
+
+// After a restart was requested the button waits, disabled, until the server answers again or is given up on; then
+// it is back and the page says which it was.
+TEST_F(SettingsMaintenanceTest, TheRestartButtonComesBackWhenTheServerAnswersAgainOrNot) {
+    openOnOther();
+    page->setRestartWatch({.interval = 20ms, .limit = 2s});
+    const struct {
+        bool comesBack;
+        const char* said;
+    } cases[] = {{true, "The server has restarted and answers again"}, {false, "The server did not answer after the restart"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        // The server is away for a while after the restart, or for good.
+        server.addKnob({"/health", "GET", 0, 503, R"({"code":"down","message":"restarting"})"});
+        server.clearRequests();
+        click("serverRestart");
+        answer(true);
+        ASSERT_TRUE(spinUntil([&] { return requestsTo("GET", "/health") >= 2; }));
+        ASSERT_TRUE(spinUntil([&] { return snack() == QString::fromUtf8("Restarting…"); }));
+        dismissSnack();
+        auto* restart = find<ui::NasButton>("serverRestart");
+        EXPECT_FALSE(restart->isEnabled()) << "the button waits while the server is away";
+        EXPECT_EQ(restart->text(), QString::fromUtf8("Restarting…"));
+        if (c.comesBack) server.clearKnobs();
+        ASSERT_TRUE(spinUntil([&] { return !page->restarting(); }, 10s));
+        EXPECT_TRUE(spinUntil([&] { return snack() == c.said; })) << snack().toStdString();
+        EXPECT_EQ(textOf("restartOutcome"), c.said);
+        restart = find<ui::NasButton>("serverRestart");
+        EXPECT_TRUE(restart->isEnabled());
+        EXPECT_EQ(restart->text(), "Restart server");
+        dismissSnack();
+        server.clearKnobs();
+    }
 }
 
 TEST_F(SettingsMaintenanceTest, UpdateCheckAndSignOut) {
