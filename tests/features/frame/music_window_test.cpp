@@ -330,8 +330,6 @@ TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {
     EXPECT_EQ(music::musicHostWindow(), nullptr);
 }
 
-}  // namespace
-}  // namespace nas::frame_test
 
 // The dock's buttons take the scheme's colours when the scheme is switched with the dock on screen: none stays in
 // the colour of the scheme it was made in (white icons on the light dock).
@@ -364,3 +362,6 @@ TEST_F(MusicWindowTest, TheDocksButtonsFollowASchemeSwitch) {
         }
     }
 }
+
+}  // namespace
+}  // namespace nas::frame_test
