@@ -87,6 +87,9 @@ public:
 signals:
     void loggedInChanged(bool loggedIn);
     void restoringChanged(bool restoring);
+    // The server refused the token (it restarted, say) and the session signed in again by itself with the saved
+    // password: the same user stays signed in with a new token.
+    void signedInAgain();
 
 private:
     void _build();
