@@ -194,7 +194,7 @@ QCoro::Task<void> ApiSession::renewSignIn(std::shared_ptr<SignInRenewal> renewal
     _token = token;
     IssuedSignIn issued{server, userName, *token, *password, true};
     runDetached(saveSignIn(_credentials, _settings, std::move(issued)));
-    emit signInRenewed();
+    emit signedInAgain();
 }
 
 void ApiSession::dropRefusedSignIn() {

@@ -87,9 +87,9 @@ public:
 signals:
     void loggedInChanged(bool loggedIn);
     void restoringChanged(bool restoring);
-    // The server refused the token (it restarted, say) and the session signed in again by itself: the same user is
-    // still signed in, but what a page read before may have changed meanwhile.
-    void signInRenewed();
+    // The server refused the token (it restarted, say) and the session signed in again by itself with the saved
+    // password: the same user stays signed in with a new token, but what a page read before may have changed meanwhile.
+    void signedInAgain();
 
 private:
     void _build();

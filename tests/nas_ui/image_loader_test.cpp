@@ -50,6 +50,13 @@ public:
             res.status = 401;
             res.set_content(R"({"code":"unauthorized","message":"token expired"})", "application/json");
         });
+        // Refused unless it carries the renewed session's token.
+        server_.Get("/renewed.png", [this, png](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            if (req.get_header_value("Authorization") == "Bearer renewed-token") return res.set_content(png, "image/png");
+            res.status = 401;
+            res.set_content(R"({"code":"unauthorized","message":"token expired"})", "application/json");
+        });
         server_.Get("/streamed.png", [this, png](const httplib::Request& req, httplib::Response& res) {
             record(req);
             // Sent in pieces without a length, so that only what arrives can tell its size.
@@ -202,6 +209,35 @@ TEST_F(ImageLoaderTest, FailuresDeliverNullAndAreNotCached) {
     EXPECT_EQ(loader->networkRequests(), 3);
 }
 
+// A picture refused for the session while its view waits comes to that view once the session has signed in anew,
+// asked with the session's new token rather than the one the view was given; a view that let go of it meanwhile
+// asks for nothing.
+TEST_F(ImageLoaderTest, APictureRefusedForTheSessionComesToItsViewOnceTheSessionIsRenewed) {
+    QString token = QStringLiteral("session-token");
+    const QString origin = server.origin();
+    NasImageLoader loader([&] { return NasImageLoader::Session{QUrl(origin), {{"Authorization", "Bearer " + token}}}; },
+                          NasImageLoader::Options{.timeoutMs = 5000});
+    std::vector<QImage> shown;
+    std::vector<QImage> letGo;
+    auto waiting = loader.load(QUrl(server.url("/renewed.png")), {{"authorization", "Bearer session-token"}}, 40,
+                               [&](const QImage& image) { shown.push_back(image); });
+    auto dropped = loader.load(QUrl(server.url("/renewed.png")), {}, 41, [&](const QImage& image) { letGo.push_back(image); });
+    ASSERT_TRUE(nas::test::spinUntil([&] { return shown.size() == 1 && letGo.size() == 1; }, 5s));
+    EXPECT_TRUE(shown[0].isNull());
+    EXPECT_EQ(loader.waitingForRetry(), 2);
+    dropped.reset();
+    EXPECT_EQ(loader.waitingForRetry(), 1);
+
+    token = QStringLiteral("renewed-token");
+    loader.retryFailed();
+    ASSERT_TRUE(nas::test::spinUntil([&] { return shown.size() == 2; }, 5s));
+    EXPECT_EQ(shown[1].size(), QSize(40, 20));
+    EXPECT_EQ(letGo.size(), 1u);
+    EXPECT_EQ(loader.networkRequests(), 3);
+    EXPECT_EQ(server.seen().back().authorization, "Bearer renewed-token");
+    EXPECT_EQ(loader.waitingForRetry(), 0);
+}
+
 TEST_F(ImageLoaderTest, OnlyWebAddressesAreFetched) {
     QTemporaryDir dir;
     const QString local = dir.filePath("local.png");
@@ -304,6 +340,24 @@ TEST_F(ImageLoaderTest, CoverImageStates) {
     EXPECT_EQ(empty->placeholderLetter(), "A");
     EXPECT_EQ(blank->placeholderLetter(), "");
     EXPECT_EQ(loader->networkRequests(), 2);  // no request without a URL
+}
+
+// A cover whose picture could not be loaded asks for it again when it is shown again (its page visited again).
+TEST_F(ImageLoaderTest, ACoverShownAgainAsksAgainForAPictureThatFailed) {
+    QString token = QStringLiteral("session-token");
+    const QString origin = server.origin();
+    NasImageLoader loader([&] { return NasImageLoader::Session{QUrl(origin), {{"Authorization", "Bearer " + token}}}; },
+                          NasImageLoader::Options{.timeoutMs = 5000});
+    test::StyledWindow w;
+    auto* cover = w.add(new NasCoverImage({.url = server.url("/renewed.png"), .cacheWidth = 40}, &loader));
+    w.show();
+    ASSERT_TRUE(nas::test::spinUntil([&] { return cover->state() == NasCoverImage::State::placeholder; }, 5s));
+    token = QStringLiteral("renewed-token");
+    w.window->hide();
+    w.show();
+    EXPECT_EQ(loader.networkRequests(), 2);
+    EXPECT_TRUE(nas::test::spinUntil([&] { return cover->state() == NasCoverImage::State::loaded; }, 5s));
+    EXPECT_EQ(cover->image().width(), 40);
 }
 
 TEST_F(ImageLoaderTest, DestroyedCoverCancelsItsLoad) {

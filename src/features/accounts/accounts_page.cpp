@@ -75,7 +75,7 @@ AccountsPage::AccountsPage(ApiSession& session, QWidget* parent) : QWidget(paren
     runDetached(_loadRules());
     // Signed in again after the server forgot the session: the users and the selected user's rights are read again,
     // since they may have changed while the server was away.
-    connect(&session, &ApiSession::signInRenewed, this, [this] {
+    connect(&session, &ApiSession::signedInAgain, this, [this] {
         runDetached(_loadUsers(true));
         if (_selectedId) runDetached(_loadPolicy(*_selectedId));
     });

@@ -19,6 +19,7 @@
 #include "features/music/standalone/music_playback_service.h"
 #include "features/photo/library/photo_page.h"
 #include "features/sync/engine/sync_tray_bridge.h"
+#include "nas_ui/images/nas_image_loader.h"
 #include "features/sync/sync_page.h"
 #include "nas_core/api/background_work.h"
 #include "nas_core/detached_task.h"
@@ -129,6 +130,21 @@ StartupServices StartupServices::process() {
     return services;
 }
 
+namespace {
+
+// The shared picture loader sends this session's credentials to its server, and asks again for the pictures refused
+// while the server had forgotten the session once it has signed in anew.
+void bindPicturesTo(ApiSession& session) {
+    ui::NasImageLoader& pictures = ui::NasImageLoader::shared();
+    pictures.setSession([signedIn = QPointer<ApiSession>(&session)] {
+        if (!signedIn) return ui::NasImageLoader::Session{};
+        return ui::NasImageLoader::Session{QUrl(signedIn->baseUrl()), signedIn->authHeaders()};
+    });
+    QObject::connect(&session, &ApiSession::signedInAgain, &pictures, &ui::NasImageLoader::retryFailed, Qt::UniqueConnection);
+}
+
+}  // namespace
+
 QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode mode) {
     AppSettings& appearance = *services.appearance;
     ApiSession& session = *services.session;
@@ -141,6 +157,7 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     root->setAttribute(Qt::WA_DeleteOnClose, false);
     // The music area shows its dialogs and toasts over the root window, in every launch mode.
     music::setMusicHostWindow(root);
+    bindPicturesTo(session);
     root->resize(1200, 800);
     root->show();
     // Nothing below is needed for the first paint, and each part of it would hold it back: the preloading's threads

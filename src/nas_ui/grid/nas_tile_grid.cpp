@@ -334,6 +334,9 @@ qint64 NasTileGrid::cacheRoomBytes() const { return _cacheRoom->bytes(); }
 
 void NasTileGrid::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
+    // Shown again: the thumbnails that could not be loaded are asked again (the server may be back).
+    std::erase_if(_thumbs, [](const auto& entry) { return entry.second.failed && !entry.second.url.isEmpty(); });
+    syncThumbnails();
     updateCacheRoom();
 }
 

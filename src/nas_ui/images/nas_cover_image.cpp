@@ -21,6 +21,10 @@ NasCoverImage::NasCoverImage(Params params, NasImageLoader* loader, QWidget* par
       spinner_(new NasSpinner(18, 2, this)),
       cut_(this, params_.fit == Fit::cover ? PictureCut::Fit::cover : PictureCut::Fit::contain) {
     spinner_->hide();
+    load();
+}
+
+void NasCoverImage::load() {
     if (!params_.url || params_.url->isEmpty()) return;
     setState(State::loading);
     // The callback may run at once (cache hit); the ticket cancels the load if this view goes first.
@@ -32,6 +36,12 @@ NasCoverImage::NasCoverImage(Params params, NasImageLoader* loader, QWidget* par
 }
 
 NasCoverImage::~NasCoverImage() = default;
+
+void NasCoverImage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Shown again after its picture could not be loaded: asked again (the server may be back).
+    if (state_ == State::placeholder) load();
+}
 
 void NasCoverImage::setState(State state) {
     state_ = state;

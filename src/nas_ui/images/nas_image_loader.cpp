@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -32,6 +33,8 @@ struct NasImageLoader::Job {
     bool headIn = false;
     // Every view let go of it while its answer had not begun: it is aborted once the head arrives.
     bool abandoned = false;
+    // The session's credentials the request went with.
+    QString sentAuthorization;
 };
 
 class NasImageLoader::Ticket : public NasImageTicket {
@@ -79,6 +82,33 @@ QImage decode(const QByteArray& bytes, int width, qint64 maxPixels, int allocati
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image;
+}
+
+// A failure that says nothing of the image: the server refused the session, gave no answer, or a gateway in front
+// of it could not reach it. The same image may well load once the session is renewed or the server is back.
+bool failedForSessionOrConnection(const QNetworkReply* reply, int status) {
+    if (status == 0) return reply->error() != QNetworkReply::NoError;
+    return status == 401 || status == 403 || status == 502 || status == 503 || status == 504;
+}
+
+QString authorizationOf(const QMap<QString, QString>& headers) {
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        if (it.key().compare(QLatin1String("authorization"), Qt::CaseInsensitive) == 0) return it.value();
+    return {};
+}
+
+// Refused for credentials that the session has replaced since the request went out (it signed in anew meanwhile).
+bool refusedForAnOlderSignIn(const QUrl& url, const QString& sentAuthorization, int status, const NasImageLoader::Session& session) {
+    if (status != 401 && status != 403) return false;
+    const QString now = authorizationOf(session.headers);
+    return sameOrigin(url, session.origin) && !now.isEmpty() && now != sentAuthorization;
+}
+
+// A job made ready to be sent again.
+template <class Job>
+void resetForRetry(Job& job) {
+    job.reply = nullptr;
+    job.started = job.tooLong = job.headIn = job.abandoned = false;
 }
 
 bool isWebAddress(const QUrl& url) {
@@ -143,6 +173,8 @@ std::shared_ptr<NasImageTicket> NasImageLoader::load(const QUrl& url, const QMap
         callback(*hit);
         return nullptr;
     }
+    // Asked again after a failure of the session or the connection: asked again now, for every view that waits.
+    if (std::shared_ptr<Job> failed = parked_.take(key)) requeue(failed);
     std::shared_ptr<Job>& job = jobs_[key];
     if (!job) {
         job = std::make_shared<Job>();
@@ -172,6 +204,8 @@ void NasImageLoader::start(const std::shared_ptr<Job>& job) {
     setClientHeaders(request);
     request.setTransferTimeout(options_.timeoutMs);
     const Session session = session_ ? session_() : Session{};
+    const QString sessionAuthorization = authorizationOf(session.headers);
+    const bool sessionAuthorises = !sessionAuthorization.isEmpty();
     // Credentials go only to the session's own server, never to a host a server-given URL points at,
     // and a request that carries them follows no redirect to another origin.
     const bool ownServer = sameOrigin(job->url, session.origin);
@@ -180,8 +214,14 @@ void NasImageLoader::start(const std::shared_ptr<Job>& job) {
                                    : QNetworkRequest::NoLessSafeRedirectPolicy);
     if (ownServer) {
         QMap<QString, QString> all = session.headers;
-        for (auto it = job->headers.begin(); it != job->headers.end(); ++it) all.insert(it.key(), it.value());
+        for (auto it = job->headers.begin(); it != job->headers.end(); ++it) {
+            // The session's own credentials of now, not those a view was given when it was built (they may have
+            // been renewed since).
+            if (sessionAuthorises && it.key().compare(QLatin1String("authorization"), Qt::CaseInsensitive) == 0) continue;
+            all.insert(it.key(), it.value());
+        }
         for (auto it = all.begin(); it != all.end(); ++it) request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        job->sentAuthorization = sessionAuthorization;
     }
     job->started = true;
     ++running_;
@@ -215,7 +255,16 @@ void NasImageLoader::finishNetwork(const std::shared_ptr<Job>& job, QNetworkRepl
                     reply->bytesAvailable() <= options_.maxBodyBytes;
     if (jobs_.value(job->key) != job) return;  // cancelled meanwhile
     if (!ok) {
-        deliver(job->key, QImage());
+        if (job->tooLong || !failedForSessionOrConnection(reply, status)) {
+            deliver(job->key, QImage());
+        } else if (refusedForAnOlderSignIn(job->url, job->sentAuthorization, status, session_ ? session_() : Session{})) {
+            // Asked again at once with the session's new credentials.
+            resetForRetry(*job);
+            queue_.push_back(job);
+            pump();
+        } else {
+            park(job);
+        }
         return;
     }
     const QByteArray bytes = reply->readAll();
@@ -236,7 +285,42 @@ void NasImageLoader::deliver(const QString& key, const QImage& image) {
     for (auto& [id, callback] : job->waiters) callback(image);
 }
 
+void NasImageLoader::park(const std::shared_ptr<Job>& job) {
+    jobs_.remove(job->key);
+    resetForRetry(*job);
+    parked_.insert(job->key, job);
+    // A view may let go of the image, or ask for it again, from its callback: each view still waiting is told.
+    const std::vector<quint64> ids = [&] {
+        std::vector<quint64> all;
+        for (const auto& [id, callback] : job->waiters) all.push_back(id);
+        return all;
+    }();
+    for (quint64 id : ids) {
+        const auto waiter = job->waiters.find(id);
+        if (waiter == job->waiters.end()) continue;
+        const Callback callback = waiter->second;
+        callback(QImage());
+    }
+}
+
+void NasImageLoader::requeue(const std::shared_ptr<Job>& job) {
+    jobs_.insert(job->key, job);
+    queue_.push_back(job);
+}
+
+void NasImageLoader::retryFailed() {
+    const QList<std::shared_ptr<Job>> failed = parked_.values();
+    parked_.clear();
+    for (const std::shared_ptr<Job>& job : failed) requeue(job);
+    pump();
+}
+
 void NasImageLoader::drop(const QString& key, quint64 waiterId) {
+    if (auto parked = parked_.find(key); parked != parked_.end()) {
+        parked.value()->waiters.erase(waiterId);
+        if (parked.value()->waiters.empty()) parked_.erase(parked);
+        return;
+    }
     auto it = jobs_.find(key);
     if (it == jobs_.end()) return;
     std::shared_ptr<Job> job = it.value();

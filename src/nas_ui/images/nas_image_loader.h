@@ -74,6 +74,8 @@ public:
 
     // The process-wide loader, bound to the signed-in session.
     static NasImageLoader& shared();
+    // Binds the loader to another session (the window binds the shared loader to the session it was started with).
+    void setSession(std::function<Session()> session) { session_ = std::move(session); }
 
     // Loads `url` decoded `decodeWidth` pixels wide (0: natural size). A cache hit, and an address that is not
     // http(s), call back at once (the latter with a null image) and return null; otherwise the callback comes
@@ -82,6 +84,12 @@ public:
                                          Callback callback);
     QImage cached(const QUrl& url, int decodeWidth) const;
     void clearCache();
+    // Asks again for every image whose load failed for the session or the connection (refused, no answer, a gateway
+    // that could not reach the server) while a view still holds its ticket; the view's callback then comes again
+    // with the image. For after the session has signed in anew. A view asking again for such an image asks at once.
+    void retryFailed();
+    // Loads that failed for the session or the connection and wait for retryFailed (their views hold their tickets).
+    int waitingForRetry() const { return int(parked_.size()); }
 
     int networkRequests() const { return networkRequests_; }
     int running() const { return running_; }
@@ -103,6 +111,9 @@ private:
     void finishNetwork(const std::shared_ptr<Job>& job, QNetworkReply* reply);
     void cutOffIfTooLong(const std::shared_ptr<Job>& job, QNetworkReply* reply);
     void deliver(const QString& key, const QImage& image);
+    // Tells the job's views that it failed and keeps it, with them, for retryFailed.
+    void park(const std::shared_ptr<Job>& job);
+    void requeue(const std::shared_ptr<Job>& job);
     void drop(const QString& key, quint64 waiterId);
     void addRoom(qint64 bytes);
 
@@ -111,6 +122,7 @@ private:
     QNetworkAccessManager* network_;
     QCache<QString, QImage> cache_;
     QHash<QString, std::shared_ptr<Job>> jobs_;
+    QHash<QString, std::shared_ptr<Job>> parked_;
     std::deque<std::shared_ptr<Job>> queue_;
     quint64 nextWaiterId_ = 1;
     int running_ = 0;

@@ -277,6 +277,10 @@ void NasMapView::resizeEvent(QResizeEvent* event) {
 void NasMapView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     maybeReady();
+    if (!readySent_) return;
+    // Shown again: the tiles that could not be loaded are asked again (the server may be back).
+    tiles_.settle();
+    refreshTiles();
 }
 
 void NasMapView::maybeReady() {

@@ -1,15 +1,21 @@
 // The started window when the server restarts and forgets its sessions: the session signs in again by itself and
 // nothing on screen is built anew, so every app keeps its page, what was set on it and its scroll place, wide and
-// narrow, in either language; and while the server is gone no reply is failed twice.
+// narrow, in either language; the pictures asked meanwhile show without a reload; and while the server is gone no
+// reply is failed twice.
 #include "accounts_window.h"
 #include "features/accounts/user_list_model.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/images/nas_image_loader.h"
+#include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
 #include "support/qt_message_watch.h"
 
 #include <QPointer>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace nas::frame_test {
 namespace {
@@ -28,6 +34,8 @@ protected:
         std::lock_guard lock(server.state().mutex);
         server.state().tokens.clear();
     }
+
+    void picturesThatFailedWhileAwayShowOnTheNextVisit(bool sessionsForgotten);
 };
 
 // Every widget on screen under `page`: a page built anew replaces them all.
@@ -136,6 +144,93 @@ TEST_F(SessionRenewalWindowTest, TheAccountsPageReadsItsUsersAgainAfterTheSessio
     EXPECT_EQ(std::size_t(page->userModel().rowCount()), shown + 1);
     EXPECT_EQ(page->selectedId(), selected);
     EXPECT_FALSE(page->usersLoading());
+}
+
+// The rows in view of `grid` that have a picture to show, and whether each shows it.
+std::vector<std::pair<int, bool>> picturesInView(const ui::NasTileGrid& grid) {
+    std::vector<std::pair<int, bool>> rows;
+    const auto [first, last] = grid.visibleRows();
+    for (int row = first; row <= last; ++row)
+        if (!grid.model()->index(row, 0).data(ui::kNasTileThumbRole).toString().isEmpty())
+            rows.emplace_back(row, grid.thumbnailLoaded(row));
+    return rows;
+}
+
+bool allPicturesShown(const ui::NasTileGrid& grid) {
+    const auto rows = picturesInView(grid);
+    return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row.second; });
+}
+
+bool somePictureMissing(const ui::NasTileGrid& grid) {
+    const auto rows = picturesInView(grid);
+    return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return !row.second; });
+}
+
+// The photo timeline's grid in the started window, with its first screen of pictures shown.
+ui::NasTileGrid* timelineWithPicturesShown(AppShell* shell) {
+    shell->open(QStringLiteral("photo"));
+    auto* nav = shell->pageFor(QStringLiteral("photo"))->findChild<AppNavShell*>();
+    if (!nav) return nullptr;
+    nav->select(QStringLiteral("timeline"));
+    ui::NasTileGrid* grid = nullptr;
+    spinUntil([&] {
+        for (auto* shown : nav->page()->findChildren<ui::NasTileGrid*>())
+            if (shown->isVisible() && shown->model() && allPicturesShown(*shown)) grid = shown;
+        return grid != nullptr;
+    });
+    return grid;
+}
+
+// Pictures asked after the server has restarted and before the session has signed in anew are refused; they
+// show once it has, without the page being loaded again.
+TEST_F(SessionRenewalWindowTest, PicturesAskedWhileTheServerRestartsShowOnceTheSessionIsRenewed) {
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    ui::NasTileGrid* grid = timelineWithPicturesShown(shell);
+    ASSERT_TRUE(grid);
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    const QString token = session->token().value_or(QString());
+    serverForgetsItsSessions();
+    ui::NasImageLoader::shared().clearCache();
+    // Further down, the pictures are asked with the token the server no longer knows.
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(spinUntil([&] { return ui::NasImageLoader::shared().running() == 0 && ui::NasImageLoader::shared().queued() == 0; }));
+    // The session signs in anew at the next request the server refuses.
+    EXPECT_NO_THROW(runTask(session->client().tasksList()));
+    ASSERT_NE(session->token().value_or(QString()), token);
+    EXPECT_TRUE(spinUntil([&] { return allPicturesShown(*grid); }));
+}
+
+// A picture that failed while the server was away shows when its page is visited again once the server is back,
+// whether it came back as a new process (its sessions forgotten) or was only out of reach.
+void SessionRenewalWindowTest::picturesThatFailedWhileAwayShowOnTheNextVisit(bool sessionsForgotten) {
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    ui::NasTileGrid* grid = timelineWithPicturesShown(shell);
+    ASSERT_TRUE(grid);
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    server.stop();
+    ui::NasImageLoader::shared().clearCache();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(spinUntil([&] { return somePictureMissing(*grid); }));
+    shell->open(QStringLiteral("home"));
+    if (sessionsForgotten) serverForgetsItsSessions();
+    ASSERT_TRUE(server.restart());
+
+    shell->open(QStringLiteral("photo"));
+    EXPECT_TRUE(spinUntil([&] { return allPicturesShown(*grid); }));
+}
+
+TEST_F(SessionRenewalWindowTest, PicturesThatFailedWhileTheServerWasAwayShowWhenThePageIsVisitedAgain) {
+    picturesThatFailedWhileAwayShowOnTheNextVisit(true);
+}
+
+TEST_F(SessionRenewalWindowTest, PicturesThatFailedWhileTheServerWasOutOfReachShowWhenThePageIsVisitedAgain) {
+    picturesThatFailedWhileAwayShowOnTheNextVisit(false);
 }
 
 TEST_F(SessionRenewalWindowTest, AServerThatGoesAwayFailsNoReplyTwice) {

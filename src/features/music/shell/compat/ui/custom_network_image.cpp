@@ -61,6 +61,16 @@ void CustomNetworkImage::setUrl(const QString& url) {
     update();
 }
 
+void CustomNetworkImage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Shown again after its picture could not be loaded: asked again (the server may be back).
+    if (_state == State::fallback && !_url.isEmpty()) {
+        _state = State::loading;
+        _error.clear();
+        load();
+    }
+}
+
 void CustomNetworkImage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     load();
