@@ -6,6 +6,7 @@
 #include "nas_ui/controls/nas_spinner.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/format/layout_mode.h"
+#include "nas_ui/inputs/nas_dropdown_list.h"
 #include "nas_ui/inputs/nas_wheel_guard.h"
 #include "nas_ui/paint/after_first_paint.h"
 #include "nas_ui/surfaces/nas_backdrop_view.h"
@@ -65,6 +66,7 @@ VidiZovApp::VidiZovApp(AppLaunchMode mode, RootPages pages, ApiSession& session,
     stack->setCurrentWidget(_content);
     _content->raise();
     ui::NasWheelGuard::install();
+    ui::installDropdownListStyle();
     // Every page's outcomes show here, above the pages and the full-window routes laid over them.
     ui::NasSnackHost::install(this);
 

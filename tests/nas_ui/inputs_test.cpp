@@ -5,6 +5,7 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "nas_ui/inputs/nas_dropdown.h"
+#include "nas_ui/inputs/nas_dropdown_list.h"
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_segmented.h"
@@ -16,6 +17,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QImage>
+#include <QMap>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -147,6 +151,60 @@ TEST(Dropdown, TheListIsMadeWhenItOpensInTheDropdownsFont) {
     static_cast<QComboBox*>(box)->showPopup();  // as a click does
     EXPECT_EQ(box->view()->font().pixelSize(), 22);
     box->hidePopup();
+}
+
+// The most common colour of `area` in `shot` (what the row is painted on), and the one that stands out most from it
+// (its text), with their contrast.
+struct RowInk {
+    QColor ground, ink;
+    double contrast = 0;
+};
+RowInk inkOf(const QImage& shot, const QRect& area) {
+    QMap<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[shot.pixel(x, y) | 0xFF000000u];
+    RowInk row;
+    int most = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > most) most = it.value(), row.ground = QColor::fromRgb(it.key());
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (const double c = contrastRatio(QColor::fromRgb(it.key()), row.ground); c > row.contrast) row.contrast = c, row.ink = QColor::fromRgb(it.key());
+    return row;
+}
+
+// An open list, the kit's and a plain one, stands on the scheme's surface, and every row's text reads on what is
+// behind it (the picked row's tint included) in both brightnesses.
+TEST(Dropdown, TheOpenListTakesTheSchemesColoursAndItsTextReads) {
+    installDropdownListStyle();
+    for (const NasBrightness brightness : {NasBrightness::dark, NasBrightness::light}) {
+        for (const bool kit : {true, false}) {
+            SCOPED_TRACE(std::string(brightness == NasBrightness::dark ? "dark" : "light") + (kit ? ", the kit's" : ", a plain one"));
+            StyledWindow window("aurora", brightness);
+            QComboBox* box = kit ? static_cast<QComboBox*>(new NasDropdown({.initialValue = QVariant("rw"), .items = {{"en", "English"}, {"rw", "Read / write"}, {"zh", "简体中文"}},
+                                                                            .onChanged = [](const QVariant&) {}}))
+                                 : new QComboBox;
+            if (!kit) {
+                box->addItems({"English", "Read / write", "简体中文"});
+                box->setCurrentIndex(1);
+            }
+            window.add(box);
+            window.show();
+            box->showPopup();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box->view()->window()));
+            const QImage shot = box->view()->viewport()->grab().toImage();
+            const QColor surface = window.theme().colors.surface;
+            for (int row = 0; row < box->count(); ++row) {
+                SCOPED_TRACE(box->itemText(row).toStdString());
+                const QRect area = box->view()->visualRect(box->model()->index(row, 0)).intersected(shot.rect());
+                ASSERT_FALSE(area.isEmpty());
+                const RowInk ink = inkOf(shot, area);
+                EXPECT_GE(ink.contrast, 4.5) << ink.ink.name().toStdString() << " on " << ink.ground.name().toStdString();
+                if (row != box->currentIndex())
+                    EXPECT_LT(contrastRatio(ink.ground, surface), 1.1) << ink.ground.name().toStdString() << " is not the surface " << surface.name().toStdString();
+            }
+            box->hidePopup();
+        }
+    }
 }
 
 TEST(Dropdown, ValueInitialValueDensityAndDisabled) {

@@ -31,8 +31,10 @@ QCoro::Task<void> CandidateSubmissions::send(qint64 candidateId) {
     _sending.remove(candidateId);
     if (answer.success) _submitted.insert(candidateId);
     emit changed();
-    emit finished(answer.success, answer.success ? nas::tr("discover.sheet.submitted")
-                                                 : nas::tr("discover.sheet.submitFailed", {{"message", answer.message}}));
+    const LiveText failure = answer.failureText();
+    emit finished(answer.success, LiveText::wordedBy([success = answer.success, failure] {
+                      return success ? nas::tr("discover.sheet.submitted") : nas::tr("discover.sheet.submitFailed", {{"message", *failure}});
+                  }));
 }
 
 }  // namespace nas::discover

@@ -4,6 +4,7 @@
 // refused while it is being sent and after it was sent, and every outcome is announced (a failure with its
 // message), so that the view can show it.
 
+#include "core/live_text.h"
 #include "features/discover/core/discover_controller.h"
 
 #include <QObject>
@@ -32,8 +33,8 @@ public:
 signals:
     // A send started or ended.
     void changed();
-    // The outcome of one send, as the text to show.
-    void finished(bool success, const QString& text);
+    // The outcome of one send, as the text to show (worded when read, in the language on screen then).
+    void finished(bool success, const nas::LiveText& text);
 
 private:
     QCoro::Task<void> send(qint64 candidateId);

@@ -16,6 +16,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -150,6 +151,7 @@ DiscoverTab::DiscoverTab(DiscoverController& controller, QWidget* parent) : QWid
                             controller.mediaSearching.signal(), controller.ratingProvider.signal(), controller.subscriptions.signal()})
         connect(s, &ChangeSignal::changed, _redrawLater, qOverload<>(&QTimer::start));
     connect(controller.loading.signal(), &ChangeSignal::changed, this, &DiscoverTab::tellFailedLoad);
+    ui::onLanguageChange(this, [this] { redraw(); });
     redraw();
 }
 
@@ -160,7 +162,8 @@ void DiscoverTab::tellFailedLoad() {
     const std::optional<QString> failure = browseFailure();
     QWidget* view = _grid->viewport();
     const QRect footer(_footer->mapTo(view, QPoint(0, 0)), _footer->size());
-    if (failure && !(_footer->isVisible() && view->rect().intersects(footer))) ui::NasSnack::show(this, *failure, true);
+    if (failure && !(_footer->isVisible() && view->rect().intersects(footer)))
+        ui::NasSnack::show(this, [kept = _controller->browseError()] { return loadFailedText(*kept); }, true);
 }
 
 void DiscoverTab::showEvent(QShowEvent* event) {
@@ -191,9 +194,9 @@ const Json& DiscoverTab::shownRows() const {
 QString DiscoverTab::emptyText() const {
     switch (mode()) {
     case Mode::Catalog:
-        return _controller->catalogError().isEmpty() ? dtr("discover_catalog_empty") : loadFailedText(_controller->catalogError());
+        return _controller->catalogError().isEmpty() ? dtr("discover_catalog_empty") : loadFailedText(*_controller->catalogError());
     case Mode::Keyword:
-        return _controller->mediaSearchError().isEmpty() ? dtr("discover_media_search_empty") : loadFailedText(_controller->mediaSearchError());
+        return _controller->mediaSearchError().isEmpty() ? dtr("discover_media_search_empty") : loadFailedText(*_controller->mediaSearchError());
     case Mode::Browse:
         break;
     }
@@ -202,7 +205,7 @@ QString DiscoverTab::emptyText() const {
 
 std::optional<QString> DiscoverTab::browseFailure() const {
     if (!_controller || mode() != Mode::Browse || _controller->browseError().isEmpty()) return std::nullopt;
-    return loadFailedText(_controller->browseError());
+    return loadFailedText(*_controller->browseError());
 }
 
 bool DiscoverTab::footerVisible() const { return mode() == Mode::Browse && !shownRows().empty(); }

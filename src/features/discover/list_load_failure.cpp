@@ -4,6 +4,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/scope/language_change.h"
 
 #include <QHBoxLayout>
 
@@ -24,13 +25,14 @@ ListLoadFailure::ListLoadFailure(DiscoverController& controller, std::vector<con
     again->setObjectName("discoverListLoadRetry");
     row->addWidget(again, 0, Qt::AlignVCenter);
     connect(controller.listFailures.signal(), &ChangeSignal::changed, this, &ListLoadFailure::redraw);
+    ui::onLanguageChange(this, [this] { redraw(); });
     redraw();
 }
 
 QString ListLoadFailure::text() const { return isHidden() ? QString() : _text->text(); }
 
 void ListLoadFailure::redraw() {
-    const std::optional<QString> failure = _controller ? _controller->listFailure(_lists) : std::nullopt;
+    const KeptFailure failure = _controller ? _controller->listFailure(_lists) : KeptFailure();
     if (failure) _text->setText(loadFailedText(*failure));
     _redrawing = true;
     setVisible(bool(failure));

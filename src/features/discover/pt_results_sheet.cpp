@@ -54,7 +54,10 @@ PtResultsSheet::PtResultsSheet(DiscoverController& controller, QWidget* window)
     connect(_submissions, &CandidateSubmissions::finished, this, &PtResultsSheet::showOutcome);
     connect(controller.searching.signal(), &ChangeSignal::changed, this, &PtResultsSheet::rebuild);
     connect(controller.ptResults.signal(), &ChangeSignal::changed, this, &PtResultsSheet::rebuild);
-    ui::onLanguageChange(this, [this] { rebuild(); });
+    ui::onLanguageChange(this, [this] {
+        rebuild();
+        if (_outcome) _status->setText(*_outcome);
+    });
     rebuild();
 }
 
@@ -137,8 +140,9 @@ void PtResultsSheet::submitRow(int row) {
     _submissions->submit(_controller->ptResults()[std::size_t(row)]);
 }
 
-void PtResultsSheet::showOutcome(bool success, const QString& text) {
-    _status->setText(text);
+void PtResultsSheet::showOutcome(bool success, const LiveText& text) {
+    _outcome = text;
+    _status->setText(*_outcome);
     ui::followTextColor(_status, success ? ui::NasTextColor::onSurface() : ui::NasTextColor::danger());
     _status->show();
 }

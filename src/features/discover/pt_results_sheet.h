@@ -34,11 +34,12 @@ protected:
 private:
     void rebuild();
     void placeAtBottom();
-    void showOutcome(bool success, const QString& text);
+    void showOutcome(bool success, const LiveText& text);
 
     QPointer<DiscoverController> _controller;
     QVBoxLayout* _content;
     QLabel* _status;
+    LiveText _outcome;  // the last send's outcome on show
     CandidateSubmissions* _submissions;
 };
 

@@ -116,10 +116,12 @@ QCoro::Task<void> HomePage::load() {
     if (!self) co_return;
     if (failure) {
         // What is shown stays, marked as old, with the reason.
-        const QString reason = errorMessageOf(failure);
-        _staleNotice = _updatedAt ? nas::tr("home.stale", {{"time", QLocale().toString(_updatedAt->time(), QLocale::ShortFormat)},
-                                                           {"reason", reason}})
-                                  : nas::tr("home.statusFailed", {{"reason", reason}});
+        // Worded at each show, so that a language switch tells it in the new language.
+        _staleNotice = LiveText::wordedBy([failure, since = _updatedAt] {
+            const QString reason = errorMessageOf(failure);
+            return since ? nas::tr("home.stale", {{"time", QLocale().toString(since->time(), QLocale::ShortFormat)}, {"reason", reason}})
+                         : nas::tr("home.statusFailed", {{"reason", reason}});
+        });
     } else {
         _updatedAt = QDateTime::currentDateTime();
         _staleNotice.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/home/home_model.h"
 #include "nas_ui/scope/nas_poll_timer.h"
 
@@ -40,7 +41,7 @@ public:
     // A status request is under way; timer ticks meanwhile send nothing.
     bool refreshing() const { return _polls->isPolling(); }
     // What the page says about figures that the last refresh could not renew; none after a success.
-    const std::optional<QString>& staleNotice() const { return _staleNotice; }
+    std::optional<QString> staleNotice() const { return _staleNotice.text(); }
     // When the shown figures arrived; none before the first answer.
     const std::optional<QDateTime>& lastUpdated() const { return _updatedAt; }
     const HomeStatus& status() const { return _status; }
@@ -80,7 +81,7 @@ private:
     bool _loading = true;
     HomeStatus _status;
     std::optional<QDateTime> _updatedAt;
-    std::optional<QString> _staleNotice;
+    LiveText _staleNotice;
     QString _viewMode = QStringLiteral("grid");
     QStringList _savedOrder;
     ui::NasPollTimer* _polls;

@@ -1,5 +1,6 @@
 #include "nas_ui/inputs/nas_dropdown.h"
 
+#include "nas_ui/inputs/nas_dropdown_list.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/elided_lines.h"
@@ -84,11 +85,8 @@ void NasDropdown::changeEvent(QEvent* event) {
 void NasDropdown::showPopup() {
     QWidget* list = view()->parentWidget() ? view()->parentWidget() : view();
     list->setFont(font());
-    // The list sits on the surface colour of the theme in force now.
-    QPalette palette = view()->palette();
-    palette.setColor(QPalette::Base, nasTheme(this).colors.surface);
-    palette.setColor(QPalette::Text, nasTheme(this).colors.onSurface);
-    view()->setPalette(palette);
+    // The list takes the colours of the theme in force now.
+    styleDropdownList(this);
     QComboBox::showPopup();
 }
 

@@ -25,6 +25,9 @@ namespace {
 
 using namespace nas::discover;
 
+// A load that got no answer, with the server's words.
+KeptFailure failedWith(const char* words) { return KeptFailure::of(discover::ApiResponse{false, std::nullopt, QString::fromUtf8(words), nullptr}); }
+
 class DiscoverPagesTest : public ::testing::Test {
 protected:
     DiscoverFakeClient fake;
@@ -75,15 +78,15 @@ TEST_F(DiscoverPagesTest, ModesEmptyTextsAndFooter) {
     EXPECT_EQ(tab.emptyText(), dtr("discover_media_search_empty"));
     EXPECT_FALSE(tab.footerVisible());
 
-    controller.mediaSearchError.set("search unavailable");  // a search that got no answer says so
+    controller.mediaSearchError.set(failedWith("search unavailable"));  // a search that got no answer says so
     EXPECT_EQ(tab.emptyText(), nas::tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), QStringLiteral("search unavailable")}}));
 
     controller.catalogCode.set("today");  // a catalogue wins over a keyword
     EXPECT_EQ(tab.mode(), DiscoverTab::Mode::Catalog);
     EXPECT_EQ(tab.emptyText(), dtr("discover_catalog_empty"));
-    controller.catalogError.set("catalogue unavailable");
+    controller.catalogError.set(failedWith("catalogue unavailable"));
     EXPECT_EQ(tab.emptyText(), nas::tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), QStringLiteral("catalogue unavailable")}}));
-    controller.catalogError.set(QString());
+    controller.catalogError.set({});
     controller.catalogItems.set(rows(3, 50));
     EXPECT_EQ(tab.shownRows().size(), 3u);
     EXPECT_TRUE(spinUntil([&] { return tab.model()->rowCount() == 3; }));
@@ -104,7 +107,7 @@ TEST_F(DiscoverPagesTest, AFailuresReasonShowsAsPlainTextThatWraps) {
     tab.resize(420, 800);
     tab.show();
     controller.catalogCode.set("today");
-    controller.catalogError.set("<b>TransportError</b>: cannot connect to http://127.0.0.1:7841/api/v1/discover/catalog: Connection refused");
+    controller.catalogError.set(failedWith("<b>TransportError</b>: cannot connect to http://127.0.0.1:7841/api/v1/discover/catalog: Connection refused"));
     auto* empty = tab.findChild<QLabel*>("discoverEmpty");
     ASSERT_TRUE(empty);
     ASSERT_TRUE(spinUntil([&] { return !empty->isHidden() && empty->text().contains("<b>"); })) << empty->text().toStdString();
@@ -167,7 +170,7 @@ TEST_F(DiscoverPagesTest, AFailedReloadIsToldWhereTheUserLooks) {
     const QString told = tr(QStringLiteral("discover.loadFailed"), {{QStringLiteral("error"), QStringLiteral("away")}});
     const auto failLoad = [&] {
         controller.loading.set(true);
-        controller.browseError.set(QStringLiteral("away"));
+        controller.browseError.set(failedWith("away"));
         controller.loading.set(false);
         spinFor(std::chrono::milliseconds(20));
     };
@@ -181,7 +184,7 @@ TEST_F(DiscoverPagesTest, AFailedReloadIsToldWhereTheUserLooks) {
     spinFor(std::chrono::milliseconds(20));
 
     // At the foot the footer already says it (no further page to load on the way there).
-    controller.browseError.set(QString());
+    controller.browseError.set({});
     controller.totalPages.set(1);
     tab->grid()->verticalScrollBar()->setValue(tab->grid()->verticalScrollBar()->maximum());
     spinFor(std::chrono::milliseconds(20));

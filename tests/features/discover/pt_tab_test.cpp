@@ -271,7 +271,7 @@ TEST_F(PtTabTest, ResultCardDownloadsOnceAndOpensOnlyWebLinks) {
     grid->download(1);
     ASSERT_TRUE(spinUntil([&] { return outcomes.size() == 1; }));
     EXPECT_FALSE(outcomes[0][0].toBool());
-    EXPECT_TRUE(outcomes[0][1].toString().contains("already queued"));
+    EXPECT_TRUE((*outcomes[0][1].value<LiveText>()).contains("already queued"));
     EXPECT_FALSE(grid->submissions()->isSubmitted(501)) << "a failed send can be tried again";
     I18n::instance().reset();
 

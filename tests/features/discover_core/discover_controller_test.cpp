@@ -79,7 +79,7 @@ TEST_F(DiscoverControllerTest, ACatalogueOrSearchThatGetsNoAnswerTellsWhy) {
     fake.server->fail("GET /api/v1/discover/catalog", 503, "catalogue unavailable");
     controller.openCatalog("today");
     EXPECT_TRUE(spinUntil([&] { return !controller.catalogLoading() && !controller.catalogError().isEmpty(); }));
-    EXPECT_TRUE(controller.catalogError().contains("catalogue unavailable")) << controller.catalogError().toStdString();
+    EXPECT_TRUE((*controller.catalogError()).contains("catalogue unavailable")) << (*controller.catalogError()).toStdString();
     EXPECT_TRUE(controller.catalogItems().empty());
     fake.server->on("GET /api/v1/discover/catalog", [](const DiscoverCall&) { return DiscoverAnswer{200, cataloguePage(1, 3, 1, 1), 0}; });
     runTask(controller.loadCatalog());
@@ -88,7 +88,7 @@ TEST_F(DiscoverControllerTest, ACatalogueOrSearchThatGetsNoAnswerTellsWhy) {
 
     fake.server->fail("GET /api/v1/discover/search", 503, "search unavailable");
     runTask(controller.searchMediaKeyword("quiet"));
-    EXPECT_TRUE(controller.mediaSearchError().contains("search unavailable")) << controller.mediaSearchError().toStdString();
+    EXPECT_TRUE((*controller.mediaSearchError()).contains("search unavailable")) << (*controller.mediaSearchError()).toStdString();
     EXPECT_TRUE(controller.mediaResults().empty());
     fake.server->on("GET /api/v1/discover/search", [](const DiscoverCall&) { return DiscoverAnswer{200, cataloguePage(1, 2, 1, 1), 0}; });
     runTask(controller.searchMediaKeyword("quiet"));

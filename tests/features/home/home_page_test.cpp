@@ -329,6 +329,22 @@ TEST_F(HomePageTest, CompactWidthPutsTheApplicationsFirst) {
     }
 }
 
+// The reason the figures are old is told again in the language switched to.
+TEST_F(HomePageTest, TheStaleNoticeFollowsALanguageSwitch) {
+    test::useChinese();
+    server.addKnob({.pathRegex = "/api/v1/system/monitor", .method = "GET", .status = 500, .body = ""});
+    auto page = makePage();
+    ASSERT_TRUE(spinUntil([&] { return page->findChild<QLabel*>("homeStale") != nullptr; }));
+    ASSERT_TRUE(test::holdsChinese(page->findChild<QLabel*>("homeStale")->text()));
+    test::switchToEnglish(settings.store);
+    ASSERT_TRUE(spinUntil([&] {
+        auto* notice = page->findChild<QLabel*>("homeStale");
+        return notice && !test::holdsChinese(notice->text());
+    })) << page->findChild<QLabel*>("homeStale")->text().toStdString();
+    EXPECT_EQ(page->findChild<QLabel*>("homeStale")->text(), tr("home.statusFailed", {{"reason", tr("error.server", {{"status", "500"}})}}));
+    test::useChinese();
+}
+
 TEST_F(HomePageTest, ANarrowEnglishWindowShowsEveryAppNameAndTheWholeGreeting) {
     test::useChinese();
     test::switchToEnglish(settings.store);

@@ -69,8 +69,8 @@ DiscoverController::DiscoverController(std::shared_ptr<DiscoverApiService> s, QO
 }
 
 void DiscoverController::retryFailedBrowse() {
-    if (!catalogError().isEmpty() && !catalogLoading()) runDetached(loadCatalog());
-    if (!browseError().isEmpty() && !loading()) runDetached(loadBrowse(true));
+    if (catalogError() && !catalogLoading()) runDetached(loadCatalog());
+    if (browseError() && !loading()) runDetached(loadBrowse(true));
 }
 
 DiscoverController* DiscoverController::registered() { return registeredSlot().get(); }
@@ -201,7 +201,7 @@ QCoro::Task<std::optional<Json>> DiscoverController::_fetchPage(qint64 p) {
     const ApiResponse answer = co_await service->browse(std::move(body));
     if (!self) co_return std::nullopt;
     if (!answer.success) {
-        _fetchFailure = answer.message;
+        _fetchFailure = KeptFailure::of(answer);
         co_return std::nullopt;
     }
     co_return answer.data;
@@ -253,7 +253,7 @@ QCoro::Task<void> DiscoverController::loadBrowseOnce(bool reset) {
             browseError.set(_fetchFailure);
             co_return;
         }
-        browseError.set(QString());
+        browseError.set({});
         Json rowsIn = Json::array();
         qint64 results = 0, pages = 1, lastPage = 0;
         for (qint64 i = 0; i < 2; ++i) {
@@ -283,7 +283,7 @@ QCoro::Task<void> DiscoverController::loadBrowseOnce(bool reset) {
         browseError.set(_fetchFailure);
         co_return;
     }
-    browseError.set(QString());
+    browseError.set({});
     _takeProvider(answer);
     const Json pageRows = listOf(*answer, "items");
     items.update([&pageRows](Json& list) {
@@ -356,7 +356,7 @@ QCoro::Task<void> DiscoverController::loadCatalog() {
         const ApiResponse answer = co_await service->getCatalogs(_catalogTypeOf(code));
         if (!self) co_return;
         if (ticket != _catalogTicket) co_return;  // another catalogue was asked for meanwhile
-        catalogError.set(answer.success && answer.data ? QString() : answer.message);
+        catalogError.set(KeptFailure::of(answer));
         if (!answer.success || !answer.data) {
             catalogItems.set(Json::array());
         } else {
@@ -371,7 +371,7 @@ QCoro::Task<void> DiscoverController::loadCatalog() {
     if (!self) co_return;
     if (ticket != _catalogTicket) co_return;
     if (fast.success && fast.data) {
-        catalogError.set(QString());
+        catalogError.set({});
         catalogItems.set(listOf(*fast.data, "items"));
         _takeProvider(fast.data);
     }
@@ -383,11 +383,11 @@ QCoro::Task<void> DiscoverController::loadCatalog() {
     if (!full.success || !full.data) {
         if (!fast.success || !fast.data) {
             catalogItems.set(Json::array());
-            catalogError.set(full.message);
+            catalogError.set(KeptFailure::of(full));
         }
         co_return;
     }
-    catalogError.set(QString());
+    catalogError.set({});
     catalogItems.set(listOf(*full.data, "items"));
     _takeProvider(full.data);
 }
@@ -458,7 +458,7 @@ QCoro::Task<void> DiscoverController::searchMediaKeyword(QString keyword) {
     const ApiResponse answer = co_await service->searchMedia(trimmed);
     if (!self) co_return;
     if (ticket != _mediaSearchTicket) co_return;  // a newer keyword owns the results
-    mediaSearchError.set(answer.success && answer.data ? QString() : answer.message);
+    mediaSearchError.set(KeptFailure::of(answer));
     if (answer.success && answer.data) {
         mediaResults.set(listOf(*answer.data, "items"));
         _takeProvider(answer.data);
@@ -666,18 +666,18 @@ QCoro::Task<void> DiscoverController::loadList(QCoro::Task<ApiResponse> request,
 
 bool DiscoverController::noteListLoad(const void* list, const ApiResponse& answer) {
     listFailures.set([&] {
-        std::map<const void*, QString> failures = listFailures();
+        std::map<const void*, KeptFailure> failures = listFailures();
         if (answer.success) failures.erase(list);
-        else failures[list] = answer.message;
+        else failures[list] = KeptFailure::of(answer);
         return failures;
     }());
     return answer.success;
 }
 
-std::optional<QString> DiscoverController::listFailure(const std::vector<const void*>& lists) const {
+KeptFailure DiscoverController::listFailure(const std::vector<const void*>& lists) const {
     for (const void* list : lists)
         if (const auto it = listFailures().find(list); it != listFailures().end()) return it->second;
-    return std::nullopt;
+    return {};
 }
 
 QCoro::Task<void> DiscoverController::loadMap(QCoro::Task<ApiResponse> request, Observable<Json>& target) {

@@ -4,6 +4,7 @@
 // every operation goes through DiscoverApiService and reports failures as values, never as raised errors.
 
 #include "features/discover/core/discover_catalogs.h"
+#include "features/discover/core/kept_failure.h"
 #include "features/discover/core/observable.h"
 #include "features/discover/core/service/discover_api_service.h"
 
@@ -45,7 +46,7 @@ public:
     Observable<qint64> totalResults{0};
     Observable<bool> loading{false};
     // Why the last browse load got no answer at all, empty after one that did; what was shown before stays.
-    Observable<QString> browseError;
+    Observable<KeptFailure> browseError;
     Observable<Json> items{Json::array()};
     Observable<Json> genres{Json::array()};
     Observable<Json> sites{Json::array()};
@@ -67,21 +68,21 @@ public:
     Observable<Json> catalogItems{Json::array()};
     Observable<bool> catalogLoading{false};
     // Why the last catalogue load or keyword search got no answer, empty after one that did.
-    Observable<QString> catalogError;
+    Observable<KeptFailure> catalogError;
     Observable<QString> mediaKeyword;
     Observable<Json> mediaResults{Json::array()};
     Observable<bool> mediaSearching{false};
-    Observable<QString> mediaSearchError;
+    Observable<KeptFailure> mediaSearchError;
     Observable<Json> subscriptions{Json::array()};
     Observable<Json> ledger{Json::array()};
     // Why the last load of a list or map the tabs show (sites, tasks, feeds, the filter, ...) got no answer, by the
     // list; a list's entry goes once it loads. What was shown before stays.
-    Observable<std::map<const void*, QString>> listFailures;
+    Observable<std::map<const void*, KeptFailure>> listFailures;
 
     // ---- derived ----
     bool catalogMode() const { return !catalogCode().isEmpty(); }
     // The failure of the first of `lists` whose last load failed, none when all of them loaded.
-    std::optional<QString> listFailure(const std::vector<const void*>& lists) const;
+    KeptFailure listFailure(const std::vector<const void*>& lists) const;
     bool hasMore() const { return page() < totalPages(); }
     QString countryRegions() const;
     YearChoice yearRange() const;
@@ -196,7 +197,7 @@ private:
     void reloadCatalogIfOffered();
 
     bool _resetPending = false;
-    QString _fetchFailure;  // the text of the last browse page that failed
+    KeptFailure _fetchFailure;  // the last browse page that failed
     quint64 _browseGeneration = 0;  // a reset starts a new list; older further pages are dropped
     quint64 _catalogTicket = 0;
     quint64 _genresTicket = 0;

@@ -125,7 +125,7 @@ PtTab::PtTab(DiscoverController& controller, QWidget* parent) : QWidget(parent),
 
     // Each send's outcome is told, a failure with its message.
     connect(_results->submissions(), &CandidateSubmissions::finished, this,
-            [this](bool success, const QString& text) { ui::NasSnack::show(this, text, !success); });
+            [this](bool success, const LiveText& text) { ui::NasSnack::show(this, ui::TextSource(text), !success); });
     connect(controller.sites.signal(), &ChangeSignal::changed, this, &PtTab::rebuildSites);
     connect(controller.subscriptions.signal(), &ChangeSignal::changed, this, &PtTab::rebuildSubscriptions);
     for (ChangeSignal* s : {controller.filter.signal(), controller.videoSources.signal()})
