@@ -39,10 +39,11 @@ QString withoutSpaces(QString text) {
 TEST_F(OutageComebackWindowTest, EveryTabSaysItsListsCouldNotBeLoadedAndLoadsWhenVisitedOnceTheServerIsBack) {
     AppShell* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
+    // Gone before the area's first lists are asked (a list that came before would rightly show).
+    server.stop();
     shell->open(QStringLiteral("discover"));
     auto* view = root->findChild<discover::DiscoverShellView*>();
     ASSERT_TRUE(view);
-    server.stop();
     for (const char* locale : {"zh-CN", "en-US"}) {
         runTask(setLocale(QLatin1String(locale), settings.store));
         const QString gone = withoutSpaces(nas::tr("error.cannotConnect"));
