@@ -51,7 +51,8 @@ protected:
         for (const auto& [code, name] : videoLanguageChoices()) endonyms << name;
         QStringList found;
         for (const QString& text : texts)
-            if (test::holdsChinese(text) && !endonyms.contains(text)) found << text;
+            // A lone glyph is a cover's initial, drawn from a name the server sent (an album "城市之光" shows "城").
+            if (test::holdsChinese(text) && !endonyms.contains(text) && text.trimmed().size() > 1) found << text;
         found.removeDuplicates();
         return found;
     }
