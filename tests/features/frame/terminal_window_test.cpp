@@ -36,17 +36,25 @@ protected:
         AppWindowFixture::TearDown();
         front.reset();
     }
+
+    // Starts the signed-in window, opens the terminal app and waits until its terminal is shown and connected.
+    PtyTerminal* openConnectedTerminal(bool withLocaleFiles = false) {
+        AppShell* shell = startSignedIn(withLocaleFiles);
+        if (!shell)
+            return nullptr;
+        shell->open(QStringLiteral("terminal"));
+        PtyTerminal* terminal = nullptr;
+        const bool shown = spinUntil([&] {
+            terminal = root->findChild<PtyTerminal*>();
+            return terminal && terminal->isVisible() && terminal->isConnected();
+        });
+        return shown ? terminal : nullptr;
+    }
 };
 
 TEST_F(TerminalWindowTest, AFloodShowsItsLastLinesInOrderAndEndsWithThePrompt) {
-    AppShell* shell = startSignedIn();
-    ASSERT_TRUE(shell);
-    shell->open(QStringLiteral("terminal"));
-    PtyTerminal* terminal = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        terminal = root->findChild<PtyTerminal*>();
-        return terminal && terminal->isVisible() && terminal->isConnected();
-    }));
+    PtyTerminal* terminal = openConnectedTerminal();
+    ASSERT_TRUE(terminal);
     ASSERT_TRUE(spinUntil([&] { return terminal->shownText().contains("Welcome to the test shell"); }));
 
     terminal->inputField()->setText(QStringLiteral("flood 6"));
@@ -66,14 +74,8 @@ TEST_F(TerminalWindowTest, AFloodShowsItsLastLinesInOrderAndEndsWithThePrompt) {
 // With the server gone, a new connection's failure is told under the output in words of the language on screen, and
 // again in the new language after a switch; the socket's own text never reaches the output.
 TEST_F(TerminalWindowTest, AFailedConnectionIsToldInTheLanguageOnScreen) {
-    AppShell* shell = startSignedIn(true);
-    ASSERT_TRUE(shell);
-    shell->open(QStringLiteral("terminal"));
-    PtyTerminal* terminal = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        terminal = root->findChild<PtyTerminal*>();
-        return terminal && terminal->isVisible() && terminal->isConnected();
-    }));
+    PtyTerminal* terminal = openConnectedTerminal(true);
+    ASSERT_TRUE(terminal);
     front->stop();
     terminal->reconnect();
     ASSERT_TRUE(spinUntil([&] { return terminal->status().has_value() && !terminal->isConnected(); }));
