@@ -12,13 +12,16 @@
 #include "features/music/shell/list/view/music_list_page.h"
 #include "support/bench_main.h"
 #include "support/music_stage.h"
+#include "support/program_start.h"
 #include "support/slice_probe.h"
 #include "support/run_task.h"
 #include "testserver/data/music_compat_library.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStackedLayout>
 
 #include <ctime>
 #include <vector>
@@ -127,9 +130,18 @@ BENCHMARK(BM_RubberBandAutoScroll300)->Iterations(3)->Unit(benchmark::kMilliseco
 // Opening the songs page over a library of 1,000, 10,000 and 100,000 songs (the stand-in's bulk tracks): the page
 // built and shown, and its first page of songs loaded and painted. The most CPU the UI thread spent in one turn of
 // the event loop meanwhile ("open_stall_cpu_ms", goal 16 ms) and the time until the rows are there ("open_ms").
-// BM_SongsPageFirstOpen is the first page of the music area built in this process, as the user meets it (run it
-// first, or alone); BM_SongsPageOpen opens the page again after one open that is not counted.
+// The page opens as the user meets it: in the program's window, already on screen with the page before it painted
+// there, after what the program's own start does before its first window. BM_SongsPageFirstOpen is the first page
+// of the music area built in this process (run it first, or alone); BM_SongsPageOpen opens the page again after
+// one open that is not counted.
 void openSongsPage(benchmark::State& state, int songs, int warmOpens) {
+    nas::bench::prepareAsTheProgramStarts();
+    QWidget window;
+    auto* stack = new QStackedLayout(&window);
+    stack->addWidget(new QLabel(QStringLiteral("The page before")));
+    window.resize(1400, 900);
+    window.show();
+    nas::test::spinFor(std::chrono::milliseconds(100));
     auto& server = nas::bench::MusicStage::shared().server;
     {
         std::lock_guard lock(server.state().mutex);
@@ -143,8 +155,8 @@ void openSongsPage(benchmark::State& state, int songs, int warmOpens) {
         QElapsedTimer clock;
         clock.start();
         auto page = std::make_unique<nas::music::MusicListPage>(false);
-        page->resize(1400, 900);
-        page->show();
+        stack->addWidget(page.get());
+        stack->setCurrentWidget(page.get());
         probe.note();
         auto& c = page->controller();
         if (!nas::test::spinUntil([&] { return !c.loading() && c.rows().size() == firstPage; }, std::chrono::seconds(60))) return false;
