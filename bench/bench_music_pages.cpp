@@ -133,11 +133,13 @@ BENCHMARK(BM_RubberBandAutoScroll300)->Iterations(3)->Unit(benchmark::kMilliseco
 // built and shown, and its first page of songs loaded and painted. The most CPU the UI thread spent in one turn of
 // the event loop meanwhile ("open_stall_cpu_ms", goal 16 ms) and the time until the rows are there ("open_ms").
 // The page opens as the user meets it: in the program's window, already on screen with the page before it (the
-// home page's greeting and a title, in the program's language) painted there, after what the program's own start
-// does before its first window. BM_SongsPageFirstOpen is the first page of the music area built in this process
-// (run it first, or alone); BM_SongsPageOpen opens the page again after one open that is not counted.
+// home page's greeting and a title, in the program's language when none was chosen) painted there, after what the
+// program's own start does before its first window. BM_SongsPageFirstOpen is the first page of the music area built
+// in this process (run it first, or alone); BM_SongsPageOpen opens the page again after one open that is not counted.
 void openSongsPage(benchmark::State& state, int songs, int warmOpens) {
     nas::bench::prepareAsTheProgramStarts();
+    nas::I18n::instance().setLoader(nas::loadLocaleAsset);
+    nas::test::runTask(nas::I18n::instance().load(nas::kFallbackLocale));
     QWidget window;
     auto* stack = new QStackedLayout(&window);
     auto* before = new QWidget;
