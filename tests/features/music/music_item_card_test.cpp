@@ -131,6 +131,8 @@ TEST(MusicItemCardTest, ATilePaintedBeforeItsFallbackPictureIsDecodedShowsAPlace
     ASSERT_TRUE(spinUntil([&] { return repaints == 1; }));
     EXPECT_TRUE(pictures.ready());
     EXPECT_FALSE(pictures.pictureFor(pictures.assetOf(item)).isNull());
+    // One decoded copy, shared with the music area's store of packaged pictures.
+    EXPECT_EQ(pictures.pictureFor(pictures.assetOf(item)).cacheKey(), music::musicPackagedPicture(pictures.assetOf(item)).cacheKey());
     EXPECT_FALSE(plain(paintTile()));
     EXPECT_EQ(repaintsOfAGoneGrid, 0);
     pool.waitForDone();

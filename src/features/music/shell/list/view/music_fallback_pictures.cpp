@@ -1,5 +1,6 @@
 #include "features/music/shell/list/view/music_fallback_pictures.h"
 
+#include "features/music/shell/common/music_cover_image.h"
 #include "features/music/shell/compat/music_list_item.h"
 #include "features/music/shell/list/view/music_item_card.h"
 #include "nas_core/api/background_work.h"
@@ -21,11 +22,14 @@ MusicFallbackPictures& MusicFallbackPictures::shared() {
 void MusicFallbackPictures::preload() {
     if (_started) return;
     _started = true;
-    const QString folder = QStringLiteral(":/assets/music/musicCover/");
-    const QStringList names = QDir(folder).entryList(QDir::Files);
-    _loading.setFuture(QtConcurrent::run(_pool, [folder, names] {
+    const QStringList names = QDir(QStringLiteral(":/assets/music/musicCover/")).entryList(QDir::Files);
+    // Into the music area's one store of packaged pictures, where the other views that show them find them decoded.
+    _loading.setFuture(QtConcurrent::run(_pool, [names] {
         QHash<QString, QImage> decoded;
-        for (const QString& name : names) decoded.insert(QStringLiteral("musicCover/") + name, QImage(folder + name));
+        for (const QString& name : names) {
+            const QString asset = QStringLiteral("musicCover/") + name;
+            decoded.insert(asset, musicPackagedPicture(asset));
+        }
         return decoded;
     }));
 }
