@@ -10,15 +10,20 @@
 #include "features/music/shell/list/controller/music_list_controller.h"
 #include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/list/view/music_list_page.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/paint/text_label.h"
 #include "support/bench_main.h"
 #include "support/music_stage.h"
+#include "support/program_start.h"
 #include "support/slice_probe.h"
 #include "support/run_task.h"
 #include "testserver/data/music_compat_library.h"
 
 #include <QElapsedTimer>
+#include <QBoxLayout>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStackedLayout>
 
 #include <ctime>
 #include <vector>
@@ -127,9 +132,24 @@ BENCHMARK(BM_RubberBandAutoScroll300)->Iterations(3)->Unit(benchmark::kMilliseco
 // Opening the songs page over a library of 1,000, 10,000 and 100,000 songs (the stand-in's bulk tracks): the page
 // built and shown, and its first page of songs loaded and painted. The most CPU the UI thread spent in one turn of
 // the event loop meanwhile ("open_stall_cpu_ms", goal 16 ms) and the time until the rows are there ("open_ms").
-// BM_SongsPageFirstOpen is the first page of the music area built in this process, as the user meets it (run it
-// first, or alone); BM_SongsPageOpen opens the page again after one open that is not counted.
+// The page opens as the user meets it: in the program's window, already on screen with the page before it (the
+// home page's greeting and a title, in the program's language when none was chosen) painted there, after what the
+// program's own start does before its first window. BM_SongsPageFirstOpen is the first page of the music area built
+// in this process (run it first, or alone); BM_SongsPageOpen opens the page again after one open that is not counted.
 void openSongsPage(benchmark::State& state, int songs, int warmOpens) {
+    nas::bench::prepareAsTheProgramStarts();
+    nas::I18n::instance().setLoader(nas::loadLocaleAsset);
+    nas::test::runTask(nas::I18n::instance().load(nas::kFallbackLocale));
+    QWidget window;
+    auto* stack = new QStackedLayout(&window);
+    auto* before = new QWidget;
+    auto* beforeColumn = new QVBoxLayout(before);
+    beforeColumn->addWidget(nas::ui::makeLabel(nas::tr(QStringLiteral("home.greeting")), 26, QFont::Bold, nas::ui::NasTextColor::onSurface()));
+    beforeColumn->addWidget(nas::ui::makeLabel(nas::tr(QStringLiteral("home.apps")), 13, QFont::Normal, nas::ui::NasTextColor::onSurface()));
+    stack->addWidget(before);
+    window.resize(1400, 900);
+    window.show();
+    nas::test::spinFor(std::chrono::milliseconds(100));
     auto& server = nas::bench::MusicStage::shared().server;
     {
         std::lock_guard lock(server.state().mutex);
@@ -143,8 +163,8 @@ void openSongsPage(benchmark::State& state, int songs, int warmOpens) {
         QElapsedTimer clock;
         clock.start();
         auto page = std::make_unique<nas::music::MusicListPage>(false);
-        page->resize(1400, 900);
-        page->show();
+        stack->addWidget(page.get());
+        stack->setCurrentWidget(page.get());
         probe.note();
         auto& c = page->controller();
         if (!nas::test::spinUntil([&] { return !c.loading() && c.rows().size() == firstPage; }, std::chrono::seconds(60))) return false;

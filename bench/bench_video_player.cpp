@@ -240,6 +240,7 @@ void BM_FirstOpenOverTheVideoHome(benchmark::State& state) {
 }
 
 // The longest stalls (and p99) while a surface opens the film, takes 20 seeks and closes, and the frames it showed.
+// The surface opens in a window that is on screen and painted already, as a player page's window is.
 template <class Surface>
 void BM_SurfaceStalls(benchmark::State& state) {
     const std::string* film = testserver::mediaClip("film.mp4");
@@ -253,6 +254,9 @@ void BM_SurfaceStalls(benchmark::State& state) {
     QWidget window;
     window.resize(1280, 720);
     window.show();
+    QElapsedTimer painted;
+    painted.start();
+    waitUntil([&] { return painted.elapsed() > 300; }, 1s);
     for (auto _ : state) {
         auto probe = std::make_unique<nas::bench::LoopProbe>();
         nas::MpvPlayerOptions options;

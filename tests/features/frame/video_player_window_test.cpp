@@ -204,6 +204,7 @@ TEST_F(VideoPlayerWindowTest, AStreamThatCannotBeRenewedSaysWhyInTheLanguageOnSc
     switchTo("zh-CN");
     PlayerPageState& s = page->state();
     ASSERT_TRUE(waitFor([&] { return playing(*page); })) << describe(*page);
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("playerErrorBox")));  // built when the first failure shows
     ASSERT_TRUE(waitFor([&] { return expired(s.url()); }));
     {
         std::lock_guard lock(server.state().mutex);

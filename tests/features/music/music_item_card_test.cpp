@@ -5,6 +5,7 @@
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
+#include "features/music/shell/list/view/music_fallback_pictures.h"
 #include "features/music/shell/list/view/music_item_card.h"
 #include "features/music/shell/list/view/music_item_context_menu.h"
 #include "features/music/shell/list/view/music_list_grid.h"
@@ -13,7 +14,15 @@
 #include "music_fixture.h"
 #include "scripted_engine.h"
 
+#include "nas_ui/theme/color_scheme.h"
+#include "nas_ui/theme/nas_theme.h"
+
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
 
 namespace nas::test {
 namespace {
@@ -79,6 +88,54 @@ TEST(MusicItemCardTest, FallbackPicturesFollowTheGenreAndStayTheSameForAnEntry) 
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^musicCover/rock[1-6]\\.jpg$"))
                     .match(MusicItemCard::fallbackCoverAsset(entry(7, QStringLiteral("a"), {}, QStringLiteral(" ROCK ; Pop"))))
                     .hasMatch());
+}
+
+// Nothing is decoded while a tile paints: before the worker has decoded the fallback pictures a tile shows a plain
+// placeholder, and once it is done the widgets that asked (and are still there) repaint and the tile shows its picture.
+TEST(MusicItemCardTest, ATilePaintedBeforeItsFallbackPictureIsDecodedShowsAPlaceholderThenThePicture) {
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore held;
+    pool.start([&held] { held.acquire(); });  // the only worker is busy until released
+    music::MusicFallbackPictures pictures(&pool);
+    pictures.preload();
+    int repaints = 0, repaintsOfAGoneGrid = 0;
+    QObject grid;
+    pictures.whenReady(&grid, [&repaints] { ++repaints; });
+    {
+        QObject gone;
+        pictures.whenReady(&gone, [&repaintsOfAGoneGrid] { ++repaintsOfAGoneGrid; });
+    }
+
+    const MusicListItem item = entry(5, QStringLiteral("a.mp3"), {}, QStringLiteral("Jazz"));
+    const ui::NasColorScheme colors = ui::nasBaseColorScheme(ui::NasBrightness::light, QColor(0x3f, 0x51, 0xb5));
+    constexpr int side = 120;
+    const auto paintTile = [&] {
+        QImage tile(side, side + MusicItemCard::kTextHeight, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::white);
+        QPainter painter(&tile);
+        MusicItemCard::paint(painter, QRectF(0, 0, side, side + MusicItemCard::kTextHeight), item, {}, nullptr, colors, {}, pictures);
+        return tile;
+    };
+    // Points of the cover away from the format badge (top right).
+    const QPoint points[] = {{20, 60}, {60, 60}, {60, 100}, {25, 105}, {95, 95}};
+    const auto plain = [&](const QImage& tile) {
+        return std::all_of(std::begin(points), std::end(points), [&](QPoint at) { return tile.pixel(at) == tile.pixel(points[0]); });
+    };
+
+    EXPECT_TRUE(plain(paintTile()));
+    EXPECT_FALSE(pictures.ready());
+    EXPECT_EQ(repaints, 0);
+
+    held.release();
+    ASSERT_TRUE(spinUntil([&] { return repaints == 1; }));
+    EXPECT_TRUE(pictures.ready());
+    EXPECT_FALSE(pictures.pictureFor(pictures.assetOf(item)).isNull());
+    // One decoded copy, shared with the music area's store of packaged pictures.
+    EXPECT_EQ(pictures.pictureFor(pictures.assetOf(item)).cacheKey(), music::musicPackagedPicture(pictures.assetOf(item)).cacheKey());
+    EXPECT_FALSE(plain(paintTile()));
+    EXPECT_EQ(repaintsOfAGoneGrid, 0);
+    pool.waitForDone();
 }
 
 TEST(MusicItemCardTest, AClickReachesTheControlShownUnderIt) {

@@ -103,9 +103,11 @@ TEST_F(MusicListPageTest, TheBatchBarEnablesItsActionsOnlyWithASelectionAndHides
     show();
     auto& c = view->controller();
     ASSERT_FALSE(c.rows().empty());
-    EXPECT_FALSE(view->bar()->isVisible());
+    EXPECT_EQ(view->bar(), nullptr);  // built when multi-select first starts, at the page's foot
     c.toggleSelection(c.rows().front().id);
+    ASSERT_NE(view->bar(), nullptr);
     EXPECT_TRUE(view->bar()->isVisible());
+    EXPECT_EQ(view->layout()->indexOf(view->bar()), view->layout()->count() - 1);
     ASSERT_TRUE(spinUntil([&] { return main->hidePlayerBar(); }));
     EXPECT_FALSE(view->bar()->button(QStringLiteral("remove_from_play_list"))->isVisible());
     EXPECT_TRUE(view->bar()->button(QStringLiteral("delete"))->isEnabled());
@@ -124,6 +126,7 @@ TEST_F(MusicListPageTest, TheBatchBarEnablesItsActionsOnlyWithASelectionAndHides
         EXPECT_FALSE(view->bar()->button(QString::fromLatin1(key))->isEnabled()) << key;
     EXPECT_TRUE(view->bar()->button(QStringLiteral("cancel"))->isEnabled());
     EXPECT_NE(view->bar()->button(QStringLiteral("delete"))->effectiveIconColor(), ui::nasDanger(view));
+    EXPECT_FALSE(view->bar()->isVisible());
     ASSERT_TRUE(spinUntil([&] { return !main->hidePlayerBar(); }));
     music::MusicRegistry::instance().remove<music::MusicMainController>({}, true);
 }

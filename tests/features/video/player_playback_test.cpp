@@ -43,8 +43,14 @@ TEST_F(PlayerPlayback, TryingTheOriginalDuringASlowPreparationNeverOpensTheLateS
     server.addKnob({.pathRegex = "/api/v1/player/sessions", .method = "POST", .latencyMs = 1500});
     PlayerPage* page = open(directArgs(QStringLiteral("m7")));
     ASSERT_TRUE(waitFor([&] { return page->state().preparing(); }));
+    // The preparing layer is built when it first shows, over the picture.
+    auto* preparing = page->findChild<QWidget*>(QStringLiteral("playerPreparing"));
+    ASSERT_TRUE(preparing);
+    EXPECT_TRUE(preparing->isVisibleTo(page));
+    EXPECT_EQ(preparing->geometry(), page->rect());
     page->state().tryOriginal();
     ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    EXPECT_FALSE(preparing->isVisibleTo(page));
     const QString direct = page->state().url();
     EXPECT_TRUE(direct.contains(QStringLiteral("/api/v1/video/stream?")));
     // The session answer arrives later and is dropped.
@@ -60,6 +66,9 @@ TEST_F(PlayerPlayback, AnExpiredStreamIsRenewedAtThePositionAtMostThreeTimes) {
     PlayerPage* page = open(directArgs(QStringLiteral("m8")));
     PlayerPageState& s = page->state();
     ASSERT_TRUE(waitFor([&] { return playing(page); }));
+    // A page that plays at once never needed its preparing and failure layers, and has not built them.
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("playerPreparing")));
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("playerErrorBox")));
     s.player()->seek(40);
     ASSERT_TRUE(waitFor([&] { return s.player()->position() > 40; }));
     const size_t asked = requestsTo("GET", "/api/v1/video/stream-url").size();

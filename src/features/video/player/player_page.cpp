@@ -188,25 +188,6 @@ void PlayerPage::build() {
     _subtitle->setWordWrap(true);
     _subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    // Preparing: the first session is being made.
-    _preparing = new DarkPanel(209, 0, this);
-    {
-        auto* column = new QVBoxLayout(_preparing);
-        column->setAlignment(Qt::AlignCenter);
-        auto* spinner = new ui::NasSpinner(36, 4, _preparing);
-        column->addWidget(spinner, 0, Qt::AlignHCenter);
-        auto* title = whiteLabel(_preparing, 16);
-        ui::keepText(title, ui::translated("player.preparing"));
-        column->addWidget(title, 0, Qt::AlignHCenter);
-        _preparingHint = whiteLabel(_preparing, 13, 179);
-        _preparingHint->setAlignment(Qt::AlignCenter);
-        _preparingHint->setWordWrap(true);
-        column->addWidget(_preparingHint, 0, Qt::AlignHCenter);
-        auto* original = new PlayerOutlinedButton(_preparing);
-        ui::keepText(original, ui::translated("player.tryOriginal"));
-        connect(original, &QPushButton::clicked, this, [this] { _state->tryOriginal(); });
-        column->addWidget(original, 0, Qt::AlignHCenter);
-    }
     _statusCard = new DarkPanel(170, 8, this);
     {
         auto* row = new QHBoxLayout(_statusCard);
@@ -337,7 +318,33 @@ void PlayerPage::build() {
     ui::keepText(_boostBadge, ui::translated("player.speedBoost"));
     _centerBox = darkCard(this, 20, 600);
     _centerBox->setObjectName(QStringLiteral("playerCenterBox"));
+}
 
+void PlayerPage::buildPreparingLayer() {
+    // Preparing: the first session is being made.
+    _preparing = new DarkPanel(209, 0, this);
+    _preparing->setObjectName(QStringLiteral("playerPreparing"));
+    {
+        auto* column = new QVBoxLayout(_preparing);
+        column->setAlignment(Qt::AlignCenter);
+        auto* spinner = new ui::NasSpinner(36, 4, _preparing);
+        column->addWidget(spinner, 0, Qt::AlignHCenter);
+        auto* title = whiteLabel(_preparing, 16);
+        ui::keepText(title, ui::translated("player.preparing"));
+        column->addWidget(title, 0, Qt::AlignHCenter);
+        _preparingHint = whiteLabel(_preparing, 13, 179);
+        _preparingHint->setAlignment(Qt::AlignCenter);
+        _preparingHint->setWordWrap(true);
+        column->addWidget(_preparingHint, 0, Qt::AlignHCenter);
+        auto* original = new PlayerOutlinedButton(_preparing);
+        ui::keepText(original, ui::translated("player.tryOriginal"));
+        connect(original, &QPushButton::clicked, this, [this] { _state->tryOriginal(); });
+        column->addWidget(original, 0, Qt::AlignHCenter);
+    }
+    _preparing->setGeometry(rect());
+}
+
+void PlayerPage::buildErrorLayer() {
     _errorLayer = new QWidget(this);
     {
         auto* centre = new QVBoxLayout(_errorLayer);
@@ -368,6 +375,7 @@ void PlayerPage::build() {
         hint->setWordWrap(true);
         column->addWidget(hint, 0, Qt::AlignHCenter);
     }
+    _errorLayer->setGeometry(rect());
 }
 
 void PlayerPage::resizeEvent(QResizeEvent* event) {
@@ -380,8 +388,8 @@ void PlayerPage::relayout() {
     const QRect all = rect();
     _video->setGeometry(all);
     _gestures->setGeometry(all);
-    _preparing->setGeometry(all);
-    _errorLayer->setGeometry(all);
+    for (QWidget* layer : {_preparing, _errorLayer})
+        if (layer) layer->setGeometry(all);
     const int topHeight = _topBar->sizeHint().height();
     _topBar->setGeometry(0, 0, width(), topHeight);
     const int bottomHeight = _bottomBar->sizeHint().height();
@@ -398,10 +406,15 @@ void PlayerPage::refresh() {
     const bool failed = _state->error().has_value();
     const bool bars = !failed && _controlsVisible && !_locked;
 
-    _errorLayer->setVisible(failed);
+    if (failed && !_errorLayer) buildErrorLayer();
+    if (_errorLayer) _errorLayer->setVisible(failed);
     if (failed) _errorText->setText(*_state->error());
-    _preparing->setVisible(!failed && _state->preparing());
-    _preparingHint->setText(nas::tr(QStringLiteral("player.preparingHint"), {{QStringLiteral("reason"), _state->reasonText()}}));
+    const bool preparing = !failed && _state->preparing();
+    if (preparing && !_preparing) buildPreparingLayer();
+    if (_preparing) {
+        _preparing->setVisible(preparing);
+        _preparingHint->setText(nas::tr(QStringLiteral("player.preparingHint"), {{QStringLiteral("reason"), _state->reasonText()}}));
+    }
     const bool status = !failed && !_state->preparing() && (_state->jumping() || _state->switching());
     _statusCard->setVisible(status);
     if (status) {
@@ -451,7 +464,7 @@ void PlayerPage::refresh() {
     // Stacking, bottom first: picture, gestures, subtitles, status, bars, unlock, badge, centre box, error.
     for (QWidget* w : std::initializer_list<QWidget*>{_gestures, _subtitle, _preparing, _statusCard, _topBar, _centerControls, _bottomBar,
                                                       _unlock, _boostBadge, _centerBox, _errorLayer})
-        w->raise();
+        if (w) w->raise();
 }
 
 void PlayerPage::refreshProgress() {

@@ -92,6 +92,10 @@ protected:
 
 private:
     void build();
+    // The layers shown only while a session is prepared or after a failure, built the first time they show: the
+    // first frame of a page that plays does without them.
+    void buildPreparingLayer();
+    void buildErrorLayer();
     void relayout();
     void refresh();
     void refreshProgress();

@@ -4,19 +4,16 @@
 #include "features/music/shell/compat/music_list_item.h"
 #include "features/music/shell/compat/music_text_table.h"
 #include "features/music/shell/compat/ui/wave_spinner.h"
+#include "features/music/shell/list/view/music_fallback_pictures.h"
 #include "features/music/shell/playlist/view/play_list_cover_grid.h"
-#include "nas_core/api/background_work.h"
 #include "nas_ui/paint/icons.h"
 #include "nas_ui/theme/color_scheme.h"
 
-#include <QDir>
 #include <QFontMetrics>
-#include <QFuture>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStaticText>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -64,62 +61,12 @@ QRectF MusicItemCard::centreRect(double tileWidth) {
 
 namespace {
 
-// The packaged fallback pictures, decoded once on a worker thread when the first grid opens: decoding them on the
-// UI thread as tiles first come into view cost a stall of its own. A picture asked for before the worker is done
-// is decoded on the spot, as before.
-class FallbackPictures {
-public:
-    static FallbackPictures& instance() {
-        static FallbackPictures pictures;
-        return pictures;
-    }
-
-    void preload() {
-        if (_loading.isValid() || _merged) return;
-        const QString folder = QStringLiteral(":/assets/music/musicCover/");
-        const QStringList names = QDir(folder).entryList(QDir::Files);
-        _loading = QtConcurrent::run(nas::backgroundWork(), [folder, names] {
-            QHash<QString, QImage> decoded;
-            for (const QString& name : names) decoded.insert(QStringLiteral("musicCover/") + name, QImage(folder + name));
-            return decoded;
-        });
-    }
-
-    QImage pictureFor(const QString& asset) {
-        if (!_merged && _loading.isValid() && _loading.isFinished()) {
-            _ready = _loading.result();
-            _loading = {};
-            _merged = true;
-        }
-        if (const auto it = _ready.constFind(asset); it != _ready.constEnd()) return *it;
-        return musicPackagedPicture(asset);
-    }
-
-    // The entry's fallback asset, worked out once per entry and genre (the name comes from a seeded pick and a
-    // pattern match, too slow to redo for every tile on every frame).
-    const QString& assetOf(const MusicListItem& item) {
-        constexpr int kMaxKept = 20000;
-        const auto it = _assets.constFind(item.id);
-        if (it != _assets.constEnd() && it->first == item.genre) return it->second;
-        if (_assets.size() >= kMaxKept) _assets.clear();
-        return _assets.insert(item.id, {item.genre, MusicItemCard::fallbackCoverAsset(item)})->second;
-    }
-
-private:
-    QFuture<QHash<QString, QImage>> _loading;
-    QHash<QString, QImage> _ready;
-    bool _merged = false;
-    QHash<qint64, std::pair<QString, QString>> _assets;  // id -> (genre, asset)
-};
-
 bool showsFavorite(const MusicItemCard::Look& look) { return !look.multiSelect && (look.hovered || look.favorite); }
 bool showsMore(const MusicItemCard::Look& look) { return !look.multiSelect && look.hovered; }
 bool showsCheck(const MusicItemCard::Look& look) { return look.multiSelect || look.hovered || look.selected; }
 bool showsCentre(const MusicItemCard::Look& look) { return !look.multiSelect && look.hovered; }
 
 }  // namespace
-
-void MusicItemCard::preloadFallbackPictures() { FallbackPictures::instance().preload(); }
 
 MusicItemCard::Control MusicItemCard::controlAt(QPointF local, double tileWidth, const Look& look) {
     if (local.x() < 0 || local.y() < 0 || local.x() > tileWidth || local.y() > tileWidth + kTextHeight) return Control::none;
@@ -245,7 +192,7 @@ void paintWave(QPainter& painter, const QRectF& cover, double t) {
 }  // namespace
 
 void MusicItemCard::paint(QPainter& painter, const QRectF& cell, const MusicListItem& item, const Look& look, const QImage* cover,
-                          const ui::NasColorScheme& colors, const Fonts& fonts) {
+                          const ui::NasColorScheme& colors, const Fonts& fonts, MusicFallbackPictures& fallbacks) {
     const double t = cell.width();
     painter.save();
     painter.translate(cell.topLeft());
@@ -258,11 +205,11 @@ void MusicItemCard::paint(QPainter& painter, const QRectF& cell, const MusicList
     QPainterPath rounded;
     rounded.addRoundedRect(grown, 8, 8);
     const bool hasCover = cover && !cover->isNull();
-    FallbackPictures& fallbacks = FallbackPictures::instance();
     const QImage picture = hasCover ? *cover : fallbacks.pictureFor(fallbacks.assetOf(item));
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const int side = int(std::lround(t * ratio));
-    // The fallback picture lies on a light tint of the surface (seen only where the picture is missing).
+    // The fallback picture lies on a light tint of the surface (seen only where the picture is missing, or not yet
+    // decoded).
     if (picture.isNull()) painter.fillPath(rounded, withAlpha(colors.surfaceContainerHighestOrSurface(), 0.4));
     if (scale > 1) {
         paintRoundedCoverFit(painter, picture, grown, 8);

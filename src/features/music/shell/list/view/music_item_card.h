@@ -15,6 +15,7 @@ struct NasColorScheme;
 namespace nas::music {
 
 struct MusicListItem;
+class MusicFallbackPictures;
 
 // One tile of the song grid, painted by the grid's delegate: a square cover with its hover controls (play or
 // pause in the middle, the favourite heart at the top left, "more" at the top right, the format badge when "more"
@@ -53,8 +54,6 @@ public:
     static QString coverPath(const MusicListItem& item);
     // The packaged picture shown without a cover, always the same for an entry ("musicCover/hiphop3.jpg").
     static QString fallbackCoverAsset(const MusicListItem& item);
-    // Decodes the fallback pictures on a worker thread ahead of the first tiles (once per process).
-    static void preloadFallbackPictures();
     // The file path handed to the system commands: the full path, else folder and name; empty otherwise.
     static QString systemFilePath(const MusicListItem& item);
 
@@ -83,9 +82,9 @@ public:
         }
     };
     // Paints the tile into `cell` (its top-left is the tile's origin). `cover` is the loaded cover, or null for
-    // the fallback picture.
+    // the fallback picture from `fallbacks` (a plain placeholder until they are decoded).
     static void paint(QPainter& painter, const QRectF& cell, const MusicListItem& item, const Look& look, const QImage* cover,
-                      const ui::NasColorScheme& colors, const Fonts& fonts);
+                      const ui::NasColorScheme& colors, const Fonts& fonts, MusicFallbackPictures& fallbacks);
 };
 
 }  // namespace nas::music

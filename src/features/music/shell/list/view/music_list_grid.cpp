@@ -7,6 +7,7 @@
 #include "features/music/shell/compat/ui/wave_spinner.h"
 #include "features/music/shell/common/music_track_helpers.h"
 #include "features/music/shell/list/controller/music_list_controller.h"
+#include "features/music/shell/list/view/music_fallback_pictures.h"
 #include "features/music/shell/list/view/music_item_context_menu.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/detached_task.h"
@@ -65,7 +66,7 @@ public:
         const MusicListItem* row = _model.rowAt(index.row());
         if (!row) return;
         MusicItemCard::paint(painter, cell.rect, *row, _grid.lookOf(index.row()), cell.failed ? nullptr : cell.image,
-                             ui::nasTheme(&_grid).colors, _fonts);
+                             ui::nasTheme(&_grid).colors, _fonts, MusicFallbackPictures::shared());
     }
 
 private:
@@ -130,7 +131,10 @@ MusicListGrid::MusicListGrid(MusicListController& controller, QWidget* parent)
     : ui::NasTileGrid(ui::NasImageLoader::shared(), parent), _controller(controller), _model(new MusicListRowsModel(controller, this)),
       _hitTestTimer(new QTimer(this)), _hoverGrowth(new QVariantAnimation(this)), _waveTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("musicListGrid"));
-    MusicItemCard::preloadFallbackPictures();
+    // Tiles painted before the fallback pictures are decoded show placeholders until then.
+    MusicFallbackPictures& fallbacks = MusicFallbackPictures::shared();
+    fallbacks.preload();
+    fallbacks.whenReady(viewport(), [grid = viewport()] { grid->update(); });
     setModel(_model);
     setDelegate(std::make_shared<MusicTileDelegate>(*this, *_model));
     setMetrics([this](int width) { return MusicListGridLayout::metricsFor(width, MusicListGridLayout::kSidePadding + _bottomSpace); });

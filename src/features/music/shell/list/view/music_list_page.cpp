@@ -106,9 +106,6 @@ MusicListPage::MusicListPage(bool favorite, std::unique_ptr<OneShotTimer> search
     _body = new MusicListBody(content, [this] { runDetached(_controller->refreshList()); });
     column->addWidget(_body, 1);
 
-    _bar = new MusicListMultiSelectBottomBar(*_controller);
-    column->addWidget(_bar);
-
     connect(_controller.get(), &MusicListController::changed, this, &MusicListPage::sync);
     sync();
     _controller->onInit();
@@ -178,7 +175,11 @@ void MusicListPage::sync() {
     static_cast<SongsSortButton*>(_sortButton)->sync();
     _sourceButton->setActive(!c.selectedPaths().isEmpty());
     const bool multi = c.selection().multiSelect();
-    _bar->setVisible(multi);
+    if (multi && !_bar) {
+        _bar = new MusicListMultiSelectBottomBar(*_controller);
+        layout()->addWidget(_bar);
+    }
+    if (_bar) _bar->setVisible(multi);
     if (multi) _bar->sync();
     if (multi != _barShown) {
         _barShown = multi;

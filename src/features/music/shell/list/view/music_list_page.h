@@ -39,6 +39,7 @@ public:
     MusicListController& controller() const { return *_controller; }
     MusicListGrid* grid() const { return _grid; }
     MusicListFooter* footer() const { return _footer; }
+    // The batch bar, built when multi-select mode first starts (null before).
     MusicListMultiSelectBottomBar* bar() const { return _bar; }
     MusicSearchField* searchField() const { return _search; }
     QWidget* topBar() const { return _topBar; }
@@ -68,7 +69,7 @@ private:
     MusicListBody* _body;
     MusicListGrid* _grid;
     MusicListFooter* _footer;
-    MusicListMultiSelectBottomBar* _bar;
+    MusicListMultiSelectBottomBar* _bar = nullptr;
     QPointer<QWidget> _sourcePopup;
     bool _phone = false;
     bool _barShown = false;
