@@ -247,6 +247,25 @@ TEST_F(SessionRenewalWindowTest, PicturesThatFailedWhileTheServerWasOutOfReachSh
     picturesThatFailedWhileAwayShowOnTheNextVisit(false);
 }
 
+// Pictures that got no answer while the server was out of reach show on the page left on screen as soon as the server
+// answers a request again, without a visit elsewhere.
+TEST_F(SessionRenewalWindowTest, PicturesThatFailedWhileTheServerWasOutOfReachShowOnceItAnswersAgain) {
+    Timeline timeline;
+    ASSERT_NO_FATAL_FAILURE(startOnTimelineWithPictures(timeline));
+    auto [shell, grid, bar] = timeline;
+
+    server.stop();
+    ui::NasImageLoader::shared().clearCache();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(spinUntil([&] { return ui::NasImageLoader::shared().running() == 0 && ui::NasImageLoader::shared().queued() == 0; }));
+    ASSERT_TRUE(somePictureMissing(*grid));
+    ASSERT_TRUE(server.restart());
+
+    EXPECT_NO_THROW(runTask(session->client().tasksList()));
+    EXPECT_TRUE(spinUntil([&] { return allPicturesShown(*grid); }));
+    EXPECT_TRUE(grid->isVisible());
+}
+
 TEST_F(SessionRenewalWindowTest, AServerThatGoesAwayFailsNoReplyTwice) {
     test::QtMessageWatch failedTwice(test::kReplyFailedTwice);
     AppShell* shell = startSignedIn(true);
