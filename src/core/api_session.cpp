@@ -128,7 +128,10 @@ void ApiSession::_build() {
     // The hook and the token source may outlive this session (a request still under way): guard them.
     QPointer<ApiSession> self(this);
     _http = HttpTransport::create(_requestTimeout);
-    auto transport = std::make_shared<RenewingTransport>(_http, [self](QString refused) {
+    auto answers = std::make_shared<CallbackTransport>(_http, [self](const ApiResponse& response) {
+        if (self && response.status() < 500) emit self->serverAnswered();
+    });
+    auto transport = std::make_shared<RenewingTransport>(std::move(answers), [self](QString refused) {
         return self ? self->renewRefused(std::move(refused)) : noRenewal();
     });
     auto tokenProvider = [self]() -> QCoro::Task<std::optional<QString>> { co_return self ? self->_token : std::nullopt; };

@@ -90,6 +90,9 @@ signals:
     // The server refused the token (it restarted, say) and the session signed in again by itself with the saved
     // password: the same user stays signed in with a new token, but what a page read before may have changed meanwhile.
     void signedInAgain();
+    // The server answered a request of this session with an answer of its own (not a gateway's word that it could
+    // not reach it): told for every such answer, so that what waits for the server to be back can go on.
+    void serverAnswered();
 
 private:
     void _build();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -57,6 +58,13 @@ public:
             res.status = 401;
             res.set_content(R"({"code":"unauthorized","message":"token expired"})", "application/json");
         });
+        // Answered by a gateway that cannot reach the server while it is away.
+        server_.Get("/away.png", [this, png](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            if (!away_) return res.set_content(png, "image/png");
+            res.status = 503;
+            res.set_content("upstream unavailable", "text/plain");
+        });
         server_.Get("/streamed.png", [this, png](const httplib::Request& req, httplib::Response& res) {
             record(req);
             // Sent in pieces without a length, so that only what arrives can tell its size.
@@ -80,6 +88,7 @@ public:
     }
     QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
     QString origin() const { return url(""); }
+    void setAway(bool away) { away_ = away; }
     struct Seen {
         std::string path;
         std::string authorization;
@@ -100,6 +109,7 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::vector<Seen> seen_;
+    std::atomic<bool> away_ = true;
 };
 
 class ImageLoaderTest : public ::testing::Test {
@@ -236,6 +246,26 @@ TEST_F(ImageLoaderTest, APictureRefusedForTheSessionComesToItsViewOnceTheSession
     EXPECT_EQ(loader.networkRequests(), 3);
     EXPECT_EQ(server.seen().back().authorization, "Bearer renewed-token");
     EXPECT_EQ(loader.waitingForRetry(), 0);
+}
+
+// Once the server answers again, a picture that got no answer while it was away comes to its view; one refused for
+// the session keeps waiting for the session to sign in anew.
+TEST_F(ImageLoaderTest, APictureThatGotNoAnswerComesToItsViewOnceTheServerAnswersAgain) {
+    auto loader = makeLoader();
+    std::vector<QImage> away, refused;
+    auto awayTicket = loader->load(QUrl(server.url("/away.png")), {}, 40, [&](const QImage& image) { away.push_back(image); });
+    auto refusedTicket = loader->load(QUrl(server.url("/private.png")), {}, 40, [&](const QImage& image) { refused.push_back(image); });
+    ASSERT_TRUE(nas::test::spinUntil([&] { return away.size() == 1 && refused.size() == 1; }, 5s));
+    EXPECT_TRUE(away[0].isNull());
+    EXPECT_EQ(loader->waitingForRetry(), 2);
+
+    server.setAway(false);
+    loader->retryUnanswered();
+    ASSERT_TRUE(nas::test::spinUntil([&] { return away.size() == 2; }, 5s));
+    EXPECT_EQ(away[1].size(), QSize(40, 20));
+    EXPECT_EQ(refused.size(), 1u);
+    EXPECT_EQ(loader->waitingForRetry(), 1);
+    EXPECT_EQ(loader->networkRequests(), 3);
 }
 
 TEST_F(ImageLoaderTest, OnlyWebAddressesAreFetched) {

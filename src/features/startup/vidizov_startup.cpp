@@ -132,8 +132,9 @@ StartupServices StartupServices::process() {
 
 namespace {
 
-// The shared picture loader sends this session's credentials to its server, and asks again for the pictures refused
-// while the server had forgotten the session once it has signed in anew.
+// The shared picture loader sends this session's credentials to its server, asks again for the pictures refused
+// while the server had forgotten the session once it has signed in anew, and for those that got no answer while the
+// server was away once it answers again.
 void bindPicturesTo(ApiSession& session) {
     ui::NasImageLoader& pictures = ui::NasImageLoader::shared();
     pictures.setSession([signedIn = QPointer<ApiSession>(&session)] {
@@ -141,6 +142,7 @@ void bindPicturesTo(ApiSession& session) {
         return ui::NasImageLoader::Session{QUrl(signedIn->baseUrl()), signedIn->authHeaders()};
     });
     QObject::connect(&session, &ApiSession::signedInAgain, &pictures, &ui::NasImageLoader::retryFailed, Qt::UniqueConnection);
+    QObject::connect(&session, &ApiSession::serverAnswered, &pictures, &ui::NasImageLoader::retryUnanswered, Qt::UniqueConnection);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ struct NasImageLoader::Job {
     bool abandoned = false;
     // The session's credentials the request went with.
     QString sentAuthorization;
+    // Parked because no answer came from its server (rather than a refusal of the session).
+    bool unanswered = false;
 };
 
 class NasImageLoader::Ticket : public NasImageTicket {
@@ -90,6 +92,9 @@ bool failedForSessionOrConnection(const QNetworkReply* reply, int status) {
     if (status == 0) return reply->error() != QNetworkReply::NoError;
     return status == 401 || status == 403 || status == 502 || status == 503 || status == 504;
 }
+
+// Of those, a failure that no answer of the server itself came with.
+bool unansweredByTheServer(int status) { return status == 0 || status >= 502; }
 
 QString authorizationOf(const QMap<QString, QString>& headers) {
     for (auto it = headers.begin(); it != headers.end(); ++it)
@@ -263,6 +268,7 @@ void NasImageLoader::finishNetwork(const std::shared_ptr<Job>& job, QNetworkRepl
             queue_.push_back(job);
             pump();
         } else {
+            job->unanswered = unansweredByTheServer(status);
             park(job);
         }
         return;
@@ -313,6 +319,20 @@ void NasImageLoader::retryFailed() {
     parked_.clear();
     for (const std::shared_ptr<Job>& job : failed) requeue(job);
     pump();
+}
+
+void NasImageLoader::retryUnanswered() {
+    bool asked = false;
+    for (auto it = parked_.begin(); it != parked_.end();) {
+        if (!it.value()->unanswered) {
+            ++it;
+            continue;
+        }
+        requeue(it.value());
+        it = parked_.erase(it);
+        asked = true;
+    }
+    if (asked) pump();
 }
 
 void NasImageLoader::drop(const QString& key, quint64 waiterId) {

@@ -35,6 +35,14 @@ protected:
         server.state().tokens.clear();
     }
 
+    // The started window on the photo timeline, its first screen of pictures shown and further rows to scroll to.
+    struct Timeline {
+        AppShell* shell = nullptr;
+        ui::NasTileGrid* grid = nullptr;
+        QScrollBar* bar = nullptr;
+    };
+    void startOnTimelineWithPictures(Timeline& timeline);
+
     void picturesThatFailedWhileAwayShowOnTheNextVisit(bool sessionsForgotten);
 };
 
@@ -181,15 +189,21 @@ ui::NasTileGrid* timelineWithPicturesShown(AppShell* shell) {
     return grid;
 }
 
+void SessionRenewalWindowTest::startOnTimelineWithPictures(Timeline& timeline) {
+    timeline.shell = startSignedIn(true);
+    ASSERT_TRUE(timeline.shell);
+    timeline.grid = timelineWithPicturesShown(timeline.shell);
+    ASSERT_TRUE(timeline.grid);
+    timeline.bar = timeline.grid->verticalScrollBar();
+    ASSERT_GT(timeline.bar->maximum(), 0);
+}
+
 // Pictures asked after the server has restarted and before the session has signed in anew are refused; they
 // show once it has, without the page being loaded again.
 TEST_F(SessionRenewalWindowTest, PicturesAskedWhileTheServerRestartsShowOnceTheSessionIsRenewed) {
-    AppShell* shell = startSignedIn(true);
-    ASSERT_TRUE(shell);
-    ui::NasTileGrid* grid = timelineWithPicturesShown(shell);
-    ASSERT_TRUE(grid);
-    QScrollBar* bar = grid->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
+    Timeline timeline;
+    ASSERT_NO_FATAL_FAILURE(startOnTimelineWithPictures(timeline));
+    auto [shell, grid, bar] = timeline;
 
     const QString token = session->token().value_or(QString());
     serverForgetsItsSessions();
@@ -206,12 +220,9 @@ TEST_F(SessionRenewalWindowTest, PicturesAskedWhileTheServerRestartsShowOnceTheS
 // A picture that failed while the server was away shows when its page is visited again once the server is back,
 // whether it came back as a new process (its sessions forgotten) or was only out of reach.
 void SessionRenewalWindowTest::picturesThatFailedWhileAwayShowOnTheNextVisit(bool sessionsForgotten) {
-    AppShell* shell = startSignedIn(true);
-    ASSERT_TRUE(shell);
-    ui::NasTileGrid* grid = timelineWithPicturesShown(shell);
-    ASSERT_TRUE(grid);
-    QScrollBar* bar = grid->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
+    Timeline timeline;
+    ASSERT_NO_FATAL_FAILURE(startOnTimelineWithPictures(timeline));
+    auto [shell, grid, bar] = timeline;
 
     server.stop();
     ui::NasImageLoader::shared().clearCache();
@@ -228,16 +239,31 @@ void SessionRenewalWindowTest::picturesThatFailedWhileAwayShowOnTheNextVisit(boo
     EXPECT_TRUE(timelineWithPicturesShown(shell));
 }
 
-// Off until the timeline asks again for pictures that all failed while the server was away: with none still
-// under way when it comes back, the grid shown again keeps its placeholders.
-TEST_F(SessionRenewalWindowTest, DISABLED_PicturesThatFailedWhileTheServerWasAwayShowWhenThePageIsVisitedAgain) {
+TEST_F(SessionRenewalWindowTest, PicturesThatFailedWhileTheServerWasAwayShowWhenThePageIsVisitedAgain) {
     picturesThatFailedWhileAwayShowOnTheNextVisit(true);
 }
 
-// Off until the timeline asks again for pictures that all failed while the server was away: with none still
-// under way when it comes back, the grid shown again keeps its placeholders.
-TEST_F(SessionRenewalWindowTest, DISABLED_PicturesThatFailedWhileTheServerWasOutOfReachShowWhenThePageIsVisitedAgain) {
+TEST_F(SessionRenewalWindowTest, PicturesThatFailedWhileTheServerWasOutOfReachShowWhenThePageIsVisitedAgain) {
     picturesThatFailedWhileAwayShowOnTheNextVisit(false);
+}
+
+// Pictures that got no answer while the server was out of reach show on the page left on screen as soon as the server
+// answers a request again, without a visit elsewhere.
+TEST_F(SessionRenewalWindowTest, PicturesThatFailedWhileTheServerWasOutOfReachShowOnceItAnswersAgain) {
+    Timeline timeline;
+    ASSERT_NO_FATAL_FAILURE(startOnTimelineWithPictures(timeline));
+    auto [shell, grid, bar] = timeline;
+
+    server.stop();
+    ui::NasImageLoader::shared().clearCache();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(spinUntil([&] { return ui::NasImageLoader::shared().running() == 0 && ui::NasImageLoader::shared().queued() == 0; }));
+    ASSERT_TRUE(somePictureMissing(*grid));
+    ASSERT_TRUE(server.restart());
+
+    EXPECT_NO_THROW(runTask(session->client().tasksList()));
+    EXPECT_TRUE(spinUntil([&] { return allPicturesShown(*grid); }));
+    EXPECT_TRUE(grid->isVisible());
 }
 
 TEST_F(SessionRenewalWindowTest, AServerThatGoesAwayFailsNoReplyTwice) {

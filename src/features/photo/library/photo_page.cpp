@@ -19,6 +19,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/controls/nas_long_press.h"
 #include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/scope/further_page_failure.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/menus/popup_placement.h"
@@ -160,6 +161,7 @@ void PhotoPage::buildChrome() {
     connect(_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { _fillViewport(); });
 
     _gridArea = new PhotoStateStack(_grid, QStringLiteral("photoGridState"));
+    _furtherFailure = new ui::FurtherPageFailure(_grid, [this] { _fillViewport(); });
 
     _rail = new PhotoYearRail([this](std::optional<int> year) { filterYear(year); });
     auto* body = new QHBoxLayout;

@@ -40,6 +40,7 @@ class NasBulkController;
 class NasTileGrid;
 class NasTextController;
 class NasIconButton;
+class FurtherPageFailure;
 }  // namespace ui
 
 // Recent searches: the stored JSON array's texts (at most six; anything else means none), and the list after
@@ -179,9 +180,10 @@ private:
     void _setLoadingMore(bool loadingMore);
     // Shows a load starting (a spinner cell for a further page, the spinner for a first one) and numbers it.
     ui::LatestAnswerGuard::Ticket _markLoad(bool more);
-    void _failLoad(const std::exception_ptr& failure);
+    // A further page that fails while cells show leaves them in place; any other failure takes the grid's place.
+    void _failLoad(const std::exception_ptr& failure, bool more);
     // Whether an answer applies: its load is still the newest and it did not fail (a failure is shown).
-    bool _answerLands(ui::LatestAnswerGuard::Ticket ticket, const std::exception_ptr& failure);
+    bool _answerLands(ui::LatestAnswerGuard::Ticket ticket, const std::exception_ptr& failure, bool more);
     // The date range of the next request: the explicit range, else the chosen year; none without either.
     std::optional<std::pair<qint64, qint64>> _rangeBounds() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> _rangeEnds() const;
@@ -272,6 +274,7 @@ private:
     ui::NasTextController* _searchCtl;
     ui::NasTileGrid* _grid = nullptr;
     PhotoStateStack* _gridArea = nullptr;
+    ui::FurtherPageFailure* _furtherFailure = nullptr;
     QVBoxLayout* _rows = nullptr;
     QWidget* _rowsHost = nullptr;
     QStringList _rowsSignature{QStringLiteral("-")};

@@ -10,6 +10,7 @@
 #include "nas_core/api/json/lenient_json.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/grid/nas_tile_grid.h"
+#include "nas_ui/scope/further_page_failure.h"
 #include "shell/mobile_frame.h"
 
 #include <QDate>
@@ -53,6 +54,7 @@ ui::LatestAnswerGuard::Ticket PhotoPage::_markLoad(bool more) {
     } else {
         _loading = true;
         _error.reset();
+        _furtherFailure->clear();
         _setLoadingMore(false);
     }
     syncChrome();
@@ -60,18 +62,19 @@ ui::LatestAnswerGuard::Ticket PhotoPage::_markLoad(bool more) {
     return more ? _loads.current() : _loads.next();
 }
 
-void PhotoPage::_failLoad(const std::exception_ptr& failure) {
-    _error = failure;
+void PhotoPage::_failLoad(const std::exception_ptr& failure, bool more) {
+    if (more && _model->visibleCount() > 0) _furtherFailure->fail(failure);
+    else _error = failure;
     _loading = false;
     _setLoadingMore(false);
     syncChrome();
 }
 
-bool PhotoPage::_answerLands(ui::LatestAnswerGuard::Ticket ticket, const std::exception_ptr& failure) {
+bool PhotoPage::_answerLands(ui::LatestAnswerGuard::Ticket ticket, const std::exception_ptr& failure, bool more) {
     // A newer first page, search, filter, year or order made this answer stale.
     if (!_loads.isLatest(ticket)) return false;
     if (failure) {
-        _failLoad(failure);
+        _failLoad(failure, more);
         return false;
     }
     return true;
@@ -171,7 +174,7 @@ QCoro::Task<void> PhotoPage::_bootstrap() {
     if (!self) co_return;
     // The album view tells the failure too (an empty list would say there are no albums).
     if (failure && _albumPaneWidget && _albumAnswers.isLatest(albumTicket)) _albumPaneWidget->setError(LiveText(failure), [this] { bootstrap(); });
-    if (!_answerLands(ticket, failure)) co_return;
+    if (!_answerLands(ticket, failure, false)) co_return;
     _nextCursor = first.nextCursor;
     if (_albumAnswers.isLatest(albumTicket)) _setAlbums(std::move(albums.items));
     _libraries = std::move(libraries.items);
@@ -223,7 +226,7 @@ QCoro::Task<void> PhotoPage::_loadTimeline(bool more) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !_answerLands(ticket, failure)) co_return;
+    if (!self || !_answerLands(ticket, failure, more)) co_return;
     _nextCursor = nextCursor;
     if (total) _filterTotal = total;
     _applyPage(std::move(items), more);
@@ -243,7 +246,7 @@ QCoro::Task<void> PhotoPage::_loadHybrid(bool more) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !_answerLands(ticket, failure)) co_return;
+    if (!self || !_answerLands(ticket, failure, more)) co_return;
     _hybridOffset = answer.nextOffset;
     _nextCursor.reset();
     _hybridTags = textsOf(answer.tags.json());
@@ -262,7 +265,7 @@ void PhotoPage::_onScroll() {
 void PhotoPage::_fillViewport() {
     // The album view's timeline is hidden: its first page is all it needs.
     if (_params.view == PhotoPageView::album) return;
-    if (_loading || _loadingMore || _error || !_morePagesRemain()) return;
+    if (_loading || _loadingMore || _error || _furtherFailure->holding() || !_morePagesRemain()) return;
     const QScrollBar* bar = _grid->verticalScrollBar();
     // With no visible cell (a media-type filter that hides what is loaded) the grid cannot be scrolled: the
     // next page comes on its own until something shows or the list ends.

@@ -17,6 +17,7 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/scope/child_slot.h"
+#include "nas_ui/scope/further_page_failure.h"
 #include "nas_ui/scope/scroll_keeper.h"
 
 #include <QDate>
@@ -39,6 +40,7 @@ PhotoMemoryPage::PhotoMemoryPage(PhotoContext context, bool /*embedded*/, std::f
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     ui::refillOnLanguageChange(this, [this] { rebuild(); });
+    _furtherFailure = new ui::FurtherPageFailure(this, [this] { checkPaging(); });
     startLoad(true);
 }
 
@@ -93,9 +95,10 @@ QCoro::Task<void> PhotoMemoryPage::_load(bool reset) {
         _more = true;
         _loading = true;
         _error.reset();
+        _furtherFailure->clear();
         rebuild();
     } else {
-        if (!_more || _loading || _error) co_return;
+        if (!_more || _loading || _error || _furtherFailure->holding()) co_return;
         ticket = _loads.current();
         _loadingMore = true;
         if (_moreSpinner) _moreSpinner->show();
@@ -133,9 +136,14 @@ QCoro::Task<void> PhotoMemoryPage::_load(bool reset) {
         if (!self) co_return;
         finishMore();
         if (_loads.isLatest(ticket)) {
-            _error = failure;
-            _loading = false;
-            rebuild();
+            // The memories shown stay: only a first page that fails takes their place.
+            if (!reset && !_shown.empty()) {
+                _furtherFailure->fail(failure);
+            } else {
+                _error = failure;
+                _loading = false;
+                rebuild();
+            }
         }
     }
     if (std::exchange(_freshPending, false)) startLoad(true);
@@ -291,7 +299,7 @@ void PhotoMemoryPage::appendCards(int from) {
 }
 
 void PhotoMemoryPage::checkPaging() {
-    if (!_scroll || !_more || _loadingMore || _loading) return;
+    if (!_scroll || !_more || _loadingMore || _loading || _furtherFailure->holding()) return;
     const QScrollBar* bar = _scroll->verticalScrollBar();
     if (bar->value() >= bar->maximum() - kPagingMargin) startLoad(false);
 }

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace nas {
 
 namespace ui {
+class FurtherPageFailure;
 class NasFlowLayout;
 }
 
@@ -79,6 +80,7 @@ private:
     bool _loading = true;
     bool _loadingMore = false;
     LiveText _error;
+    ui::FurtherPageFailure* _furtherFailure = nullptr;
     std::optional<PhotoMemoryList> _last;
     Tab _tab = mine;
     std::optional<int> _chapterYear;

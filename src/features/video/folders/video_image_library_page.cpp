@@ -16,6 +16,7 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_ui/scope/further_page_failure.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/images/nas_image_loader.h"
@@ -123,6 +124,7 @@ VideoImageLibraryPage::VideoImageLibraryPage(ApiSession& session, SettingsStore&
 
     ui::NasImageLoader& loader = images ? *images : ui::NasImageLoader::shared();
     _canvas = new VideoMediaCanvas(loader, _session.baseUrl(), videoArtHeaders(_session.token()));
+    _furtherFailure = new ui::FurtherPageFailure(_canvas, [this] { _onScroll(); });
     connect(_canvas, &VideoMediaCanvas::scrolled, this, [this] { _onScroll(); });
     connect(_canvas, &VideoMediaCanvas::itemTapped, this, [this](int index) { runDetached(_openItem(index)); });
     connect(_canvas, &VideoMediaCanvas::itemMenuRequested, this, &VideoImageLibraryPage::_showItemMenu);
@@ -185,6 +187,7 @@ QCoro::Task<void> VideoImageLibraryPage::_load(bool reset, bool more) {
         _loading = true;
         _loadingMore = false;
         _error.reset();
+        _furtherFailure->clear();
         _nextCursor.reset();
     }
     redraw();
@@ -202,7 +205,9 @@ QCoro::Task<void> VideoImageLibraryPage::_load(bool reset, bool more) {
     _loading = false;
     _loadingMore = false;
     if (failure) {
-        _error = failure;
+        // The items shown stay: only a first page that fails takes their place.
+        if (more && !_items.empty()) _furtherFailure->fail(failure);
+        else _error = failure;
         redraw();
         emit itemsSettled();
         co_return;
@@ -255,7 +260,7 @@ QCoro::Task<void> VideoImageLibraryPage::_loadFolders() {
 }
 
 void VideoImageLibraryPage::_onScroll() {
-    if (_loading || _loadingMore || !_nextCursor || _error || !_canvas->isVisible()) return;
+    if (_loading || _loadingMore || !_nextCursor || _error || _furtherFailure->holding() || !_canvas->isVisible()) return;
     const QScrollBar* bar = _canvas->verticalScrollBar();
     if (bar->value() >= bar->maximum() - kNearEndPx) runDetached(_load(false, true));
 }

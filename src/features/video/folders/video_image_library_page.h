@@ -22,6 +22,7 @@ class SettingsStore;
 class SubPageScope;
 
 namespace ui {
+class FurtherPageFailure;
 class NasIconButton;
 class NasImageLoader;
 class NasTextController;
@@ -114,6 +115,7 @@ private:
     bool _loading = true;
     bool _loadingMore = false;
     LiveText _error;
+    ui::FurtherPageFailure* _furtherFailure = nullptr;
     std::vector<VideoItem> _items;
     std::optional<QString> _nextCursor;
     bool _folderMode = true;

@@ -23,6 +23,7 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/pull_to_refresh.h"
+#include "nas_ui/scope/further_page_failure.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/feedback/nas_states.h"
@@ -123,6 +124,7 @@ VideoListView::VideoListView(ApiSession& session, VideoListViewConfig config, QW
         menu->popupAt(globalPos);
     });
     connect(this, &VideoListView::itemActivated, this, [this](const VideoItem& item) { runDetached(openDetail(item)); });
+    _furtherFailure = new ui::FurtherPageFailure(_grid, [this] { loadMoreWhenNearEnd(); });
     connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreWhenNearEnd(); });
     connect(_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { loadMoreWhenNearEnd(); });
 
@@ -395,7 +397,7 @@ QCoro::Task<void> VideoListView::openDetail(VideoItem item) {
 void VideoListView::reload() { runDetached(load(false)); }
 
 void VideoListView::loadMore() {
-    if (_loading || _loadingMore || !_cursor || _error) return;
+    if (_loading || _loadingMore || !_cursor || _error || _furtherFailure->holding()) return;
     runDetached(load(true));
 }
 
@@ -472,6 +474,7 @@ QCoro::Task<void> VideoListView::load(bool more) {
         _loading = true;
         _loadingMore = false;
         _error.reset();
+        _furtherFailure->clear();
     }
     showState();
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
@@ -488,7 +491,9 @@ QCoro::Task<void> VideoListView::load(bool more) {
     _loading = false;
     _loadingMore = false;
     if (failure) {
-        _error = failure;
+        // The posters shown stay: only a first page that fails takes their place.
+        if (more && _model->rowCount() > 0) _furtherFailure->fail(failure);
+        else _error = failure;
         showState();
         co_return;
     }
@@ -589,7 +594,7 @@ void VideoListView::showState() {
 }
 
 void VideoListView::loadMoreWhenNearEnd() {
-    if (_loading || _loadingMore || !_cursor || _error || !_grid->isVisible()) return;
+    if (_loading || _loadingMore || !_cursor || _error || _furtherFailure->holding() || !_grid->isVisible()) return;
     const QScrollBar* bar = _grid->verticalScrollBar();
     // A grid that its posters do not fill has no scroll range: the next page loads at once.
     if (bar->value() >= bar->maximum() - kNearEndPx) loadMore();

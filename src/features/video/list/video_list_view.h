@@ -26,6 +26,7 @@ class VideoSelectionBar;
 class VideoToolButton;
 
 namespace ui {
+class FurtherPageFailure;
 class NasIconButton;
 class NasImageLoader;
 class NasSearchField;
@@ -164,6 +165,7 @@ private:
     QWidget* _loadingState;
     QWidget* _emptyState;
     QWidget* _errorState = nullptr;
+    ui::FurtherPageFailure* _furtherFailure = nullptr;
     QWidget* _moreLine;
     ui::NasSearchField* _searchField = nullptr;
     VideoToolButton* _filterButton = nullptr;

@@ -175,6 +175,39 @@ TEST_F(PhotoPageFlowTest, AFailedLoadShowsTheErrorAndKeepsTheItemsUntilTheRetry)
     EXPECT_TRUE(page->error());
 }
 
+// A further page that fails leaves the cells on screen with their pictures and tells the failure in a snack; no
+// further page is asked while the page stays as it is, and the page asks again once it is shown again.
+TEST_F(PhotoPageFlowTest, AFailedFurtherPageKeepsTheGridAndIsAskedAgainWhenThePageIsShownAgain) {
+    usePageSize(30);
+    PhotoPage* page = open();
+    const std::size_t loaded = page->items().size();
+    ASSERT_TRUE(page->nextCursor());
+    server.addKnob({.pathRegex = "/api/v1/photo/timeline", .status = 500, .body = R"({"code":"BOOM","message":"disk asleep"})"});
+    const int before = requestsTo("/api/v1/photo/timeline");
+    QScrollBar* bar = page->grid()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle(page);
+    ASSERT_EQ(requestsTo("/api/v1/photo/timeline"), before + 1);
+    EXPECT_EQ(gridState(page), "grid");
+    EXPECT_FALSE(page->error());
+    EXPECT_EQ(page->items().size(), loaded);
+    EXPECT_TRUE(spinUntil([&] { return snack().contains("disk asleep"); })) << snack().toStdString();
+    bar->setValue(bar->maximum() - 1);
+    bar->setValue(bar->maximum());
+    spinFor(100ms);
+    EXPECT_EQ(requestsTo("/api/v1/photo/timeline"), before + 1) << "asked again on every scroll while it fails";
+
+    server.clearKnobs();
+    window->hide();
+    spinFor(50ms);  // the page sees itself hidden on the turn after
+    EXPECT_EQ(requestsTo("/api/v1/photo/timeline"), before + 1);
+    window->show();
+    ASSERT_TRUE(spinUntil([&] { return page->items().size() > loaded; }));
+    settle(page);
+    EXPECT_EQ(gridState(page), "grid");
+    EXPECT_FALSE(page->error());
+}
+
 TEST_F(PhotoPageFlowTest, AFilterThatHidesEverythingLoadsOnUntilSomethingShowsOrTheListEnds) {
     usePageSize(20);
     // Only the oldest item is a panorama.

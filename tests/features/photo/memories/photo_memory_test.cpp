@@ -201,6 +201,35 @@ TEST_F(PhotoMemoryTest, AFailedLoadShowsTheErrorAndRetries) {
     EXPECT_EQ(page->shown().size(), 10u);
 }
 
+// A further page that fails leaves the cards shown and tells the failure in a snack; it is asked again once the
+// page is shown again.
+TEST_F(PhotoMemoryTest, AFailedFurtherPageKeepsTheCardsAndIsAskedAgainWhenShownAgain) {
+    PhotoMemoryPage* page = open();
+    ASSERT_TRUE(page->more());
+    ASSERT_TRUE(page->list());
+    server.addKnob({.pathRegex = "/api/v1/photo/memories$", .status = 500, .body = R"({"code":"boom","message":"memories are down"})"});
+    QScrollBar* bar = page->list()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(spinUntil([&] { return memoryTargets().size() == 2; }));
+    settle(page);
+    EXPECT_FALSE(page->error());
+    EXPECT_EQ(page->shown().size(), 10u);
+    EXPECT_EQ(page->findChildren<_MemoryCard*>().size(), 10u);
+    EXPECT_FALSE(page->findChild<ui::NasErrorState*>());
+    EXPECT_TRUE(waitSnack(QStringLiteral("memories are down")));
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    spinFor(50ms);
+    EXPECT_EQ(memoryTargets().size(), 2u) << "asked again at every scroll while it fails";
+
+    server.clearKnobs();
+    window->hide();
+    spinFor(50ms);  // the page sees itself hidden on the turn after
+    window->show();
+    ASSERT_TRUE(spinUntil([&] { return page->shown().size() > 10u; }));
+    EXPECT_FALSE(page->error());
+}
+
 TEST_F(PhotoMemoryTest, OpeningAMemoryOrAChapterShowsItsYear) {
     PhotoMemoryPage* page = open([] { return QDate(2031, 6, 1); });
     struct Case {

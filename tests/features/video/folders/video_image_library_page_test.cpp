@@ -188,6 +188,33 @@ TEST_F(VideoImageLibraryPageTest, AFailedLoadShowsTheErrorAndAFailedFolderLoadKe
     EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("videoImageLibraryError")), nullptr);
 }
 
+// A further page that fails leaves the items shown in place, and is asked again once the page is shown again.
+TEST_F(VideoImageLibraryPageTest, AFailedFurtherPageKeepsTheItemsAndIsAskedAgainWhenShownAgain) {
+    runTask(settings.store.setBool(QStringLiteral("video.image.lib-pics.folderMode"), false));
+    auto* page = host(new VideoImageLibraryPage(*session, settings.store, kLib, QStringLiteral("Pictures"), true, nullptr, &images));
+    ASSERT_TRUE(settled(page));
+    ASSERT_TRUE(page->nextCursor());
+    const std::size_t shown = page->items().size();
+    server.addKnob({.pathRegex = "/api/v1/video/list", .status = 500, .body = R"({"code":"BOOM","message":"list down"})"});
+    runTask(page->_load(false, true));
+    EXPECT_FALSE(page->error());
+    EXPECT_EQ(page->items().size(), shown);
+    EXPECT_TRUE(page->canvas()->isVisible());
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("videoImageLibraryError")), nullptr);
+    const std::size_t asked = queriesOf("/api/v1/video/list").size();
+    QScrollBar* bar = page->canvas()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(queriesOf("/api/v1/video/list").size(), asked) << "asked again at every scroll while it fails";
+
+    server.clearKnobs();
+    window->hide();
+    spinFor(std::chrono::milliseconds(50));  // the page sees itself hidden on the turn after
+    window->show();
+    ASSERT_TRUE(spinUntil([&] { return page->items().size() > shown; }));
+    EXPECT_FALSE(page->error());
+}
+
 TEST_F(VideoImageLibraryPageTest, ADownloadNameFromTheServerIsMadeAPlainFileName) {
     auto* page = open();
     VideoItem hostile = page->items().front();

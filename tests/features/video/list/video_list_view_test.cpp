@@ -199,7 +199,9 @@ TEST_F(VideoListViewTest, ANewSearchDropsTheOlderListsNextPageAndNoPageStartsDur
     }
 }
 
-TEST_F(VideoListViewTest, AFailedLoadShowsTheErrorWithARetryAlsoForAFurtherPage) {
+// A first page that fails shows the error with a retry; a further page that fails leaves the posters shown and is
+// asked again once the list is shown again.
+TEST_F(VideoListViewTest, AFailedLoadShowsTheErrorWithARetryAndAFailedFurtherPageKeepsThePosters) {
     server.addKnob({.pathRegex = "^/api/v1/video/list$", .status = 500, .body = R"({"error":"database locked"})", .times = 1});
     VideoListView* view = openLibrary("lib-jp");
     ASSERT_TRUE(spinUntil([&] { return settled(view) && view->error().has_value(); }));
@@ -212,12 +214,22 @@ TEST_F(VideoListViewTest, AFailedLoadShowsTheErrorWithARetryAlsoForAFurtherPage)
     EXPECT_TRUE(view->grid()->isVisible());
 
     server.addKnob({.pathRegex = "^/api/v1/video/list$", .status = 500, .body = R"({"error":"database locked"})", .times = 1});
+    const std::size_t requests = listQueries().size();
     scrollToEnd(view);
-    ASSERT_TRUE(spinUntil([&] { return settled(view) && view->error().has_value(); }));
-    EXPECT_FALSE(view->grid()->isVisible()) << "a failed next page replaces the grid by the error";
-    window->findChild<ui::NasErrorState*>(QStringLiteral("videoListError"))->retryButton()->click();
-    ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->error(); }));
-    EXPECT_EQ(view->items().size(), size_t(VideoListView::kPageSize)) << "the retry loads the first page again";
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && listQueries().size() == requests + 1; }));
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(view->error());
+    EXPECT_TRUE(view->grid()->isVisible()) << "a failed next page hid the posters";
+    EXPECT_EQ(view->items().size(), size_t(VideoListView::kPageSize));
+    view->grid()->verticalScrollBar()->setValue(0);
+    scrollToEnd(view);
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(listQueries().size(), requests + 1) << "asked again at every scroll while it fails";
+    window->hide();
+    spinFor(std::chrono::milliseconds(50));  // the list sees itself hidden on the turn after
+    window->show();
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && view->items().size() > size_t(VideoListView::kPageSize); }));
+    EXPECT_TRUE(listQueries().back().hasQueryItem("cursor"));
 }
 
 TEST_F(VideoListViewTest, TheSortSheetSortsAnewAndTheSearchWaitsForTheLastKeystroke) {
