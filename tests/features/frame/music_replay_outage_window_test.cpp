@@ -1,14 +1,9 @@
 // The music area in the started window with the server gone while a song stands at its end: Play plays the cache's
 // copy or says why it cannot play, and the play button shows what the player does.
 #include "features/music/playback/mpv_playback_engine.h"
-#include "features/music/player_views/dock/player_dock.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_session.h"
 #include "features/music/shell/compat/ui/toast_util.h"
-#include "features/music/shell/list/controller/music_list_controller.h"
-#include "features/music/shell/list/view/music_list_grid.h"
-#include "features/music/shell/list/view/music_list_page.h"
-#include "features/music/shell/music_shell_view.h"
 #include "features/music/shell/play_service/cache/music_audio_cache_service.h"
 #include "features/music/shell/play_service/controller/music_play_service_controller.h"
 #include "nas_core/api/errors.h"
@@ -17,9 +12,7 @@
 #include "support/language_switch.h"
 #include "features/music/player_views/view_text.h"
 #include "core/display_labels.h"
-#include "shell/app_nav_shell.h"
-#include "shell/app_shell.h"
-#include "startup_fixture.h"
+#include "music_window_fixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -32,14 +25,14 @@ using namespace std::chrono_literals;
 
 // The area's player plays through libmpv without a sound device, its cache in a folder of the test's own. The
 // parameter: whether the cache keeps a whole copy of what plays.
-class MusicReplayOutageWindowTest : public AppWindowFixture, public testing::WithParamInterface<bool> {
+class MusicReplayOutageWindowTest : public MusicWindowFixture, public testing::WithParamInterface<bool> {
 protected:
     QTemporaryDir cacheRoot;
     std::shared_ptr<music::MusicPlayServiceController> player;
     music::MusicAudioCacheService* cacheService = nullptr;
 
     void SetUp() override {
-        AppWindowFixture::SetUp();
+        MusicWindowFixture::SetUp();
         auto cache = std::make_unique<music::MusicAudioCacheService>(nullptr, cacheRoot.path());
         cacheService = cache.get();
         const QString folder = cache->folder();
@@ -56,22 +49,10 @@ protected:
         player->onInit();
     }
     void TearDown() override {
-        AppWindowFixture::TearDown();
+        MusicWindowFixture::TearDown();
         I18n::instance().reset();
         music::MusicRegistry::instance().remove<music::MusicPlayServiceController>({}, true);
         player.reset();
-    }
-
-    template <class W>
-    W* shown(QWidget* scope, const QString& name) {
-        W* found = nullptr;
-        spinUntil([&] {
-            found = nullptr;
-            for (W* w : scope->findChildren<W*>(name))
-                if (w->isVisible()) found = w;
-            return found != nullptr;
-        });
-        return found;
     }
 };
 
@@ -80,19 +61,11 @@ protected:
 // after a switch while it shows) and the button offers Play again: it never shows Pause over silence.
 TEST_P(MusicReplayOutageWindowTest, PlayOnASongAtItsEndWithTheServerGonePlaysItsCopyOrSaysWhy) {
     const bool copyKept = GetParam();
-    AppShell* shell = startSignedIn(true);
-    ASSERT_TRUE(shell);
-    cacheService->options.enabled = copyKept;
-    root->window()->resize(1200, 800);
-    shell->open(QStringLiteral("music"));
-    auto* musicView = dynamic_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
+    music::MusicShellView* musicView = openMusicArea();
     ASSERT_TRUE(musicView);
-    musicView->nav()->select(QStringLiteral("songs"));
-    music::MusicListPage* songs = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        songs = shown<music::MusicListPage>(musicView, QStringLiteral("musicSongsView"));
-        return songs && !songs->controller().loading() && !songs->controller().rows().empty();
-    }));
+    cacheService->options.enabled = copyKept;
+    music::MusicListPage* songs = openSongsPage(musicView);
+    ASSERT_TRUE(songs);
     const auto row = std::find_if(songs->controller().rows().begin(), songs->controller().rows().end(),
                                   [](const music::MusicListItem& r) { return !r.isSeries(); });
     ASSERT_NE(row, songs->controller().rows().end());
@@ -105,7 +78,7 @@ TEST_P(MusicReplayOutageWindowTest, PlayOnASongAtItsEndWithTheServerGonePlaysIts
     if (copyKept) ASSERT_TRUE(spinUntil([&] { return cacheService->getStats().count > 0; }, 20s));
 
     server.stop();
-    auto* playPause = shown<QAbstractButton>(musicView, QStringLiteral("musicBarPlayPause"));
+    auto* playPause = shownIn<QAbstractButton>(musicView, QStringLiteral("musicBarPlayPause"));
     ASSERT_TRUE(playPause);
     playPause->click();
 
@@ -118,7 +91,7 @@ TEST_P(MusicReplayOutageWindowTest, PlayOnASongAtItsEndWithTheServerGonePlaysIts
         EXPECT_EQ(music::ToastUtil::current(), nullptr);
     } else {
         QLabel* text = nullptr;
-        ASSERT_TRUE(spinUntil([&] { return (text = shown<QLabel>(root.get(), QStringLiteral("musicToastText"))) != nullptr; }, 20s))
+        ASSERT_TRUE(spinUntil([&] { return (text = shownIn<QLabel>(root.get(), QStringLiteral("musicToastText"))) != nullptr; }, 20s))
             << "no word on why the song does not play";
         const auto why = [] { return errorMessageOf(TransportError(TransportError::Kind::ConnectionFailed, {})); };
         EXPECT_EQ(text->text(), why()) << text->text().toStdString();
