@@ -216,6 +216,8 @@ QCoro::Task<void> BlogPlayer::_load() {
     _error.reset();
     _soundMissing = false;
     _loading = true;
+    // From here the engine's file is no longer the current episode's: Play opens the episode until its open is done.
+    _needsOpen = true;
     _positionMs = 0;
     _durationMs = std::llround(std::max(0.0, storedSeconds)) * 1000;
     notify();
@@ -227,7 +229,6 @@ QCoro::Task<void> BlogPlayer::_load() {
         const QString address = co_await _address(id);
         if (!self || generation != _loadGeneration) co_return;
         SimpleAudioPlayer& backend = _ensure();
-        _needsOpen = true;
         co_await backend.open(address);
         if (!self || generation != _loadGeneration) co_return;
         _needsOpen = false;
@@ -240,6 +241,9 @@ QCoro::Task<void> BlogPlayer::_load() {
         if (!self || generation != _loadGeneration) co_return;
         _error = playbackFailure(std::current_exception());
         _loading = false;
+        // Nothing plays: not the episode before it either.
+        if (_backend) _backend->stop();
+        _playing = false;
         notify();
     }
 }

@@ -155,6 +155,25 @@ TEST_F(BlogPlayerTest, ToggleOpensAgainWhenNothingIsOpenAndOtherwiseOnlySwitches
     EXPECT_TRUE(focus.holds(&player));
 }
 
+// An episode played to its end, whose next open failed before it reached the engine (the server gone): Play opens
+// it again rather than switching the ended file the engine still holds, which would show playing over silence.
+TEST_F(BlogPlayerTest, PlayAfterAnOpenThatFailedBeforeTheEngineOpensAgain) {
+    queueOf({"A"}, 0);
+    failAddress = true;
+    backend->finish();
+    ASSERT_TRUE(spinUntil([&] { return player.error().has_value() && !player.loading(); }));
+    runTask(player.toggle());
+    EXPECT_EQ(backend->toggles, 0) << "the ended file was switched";
+    EXPECT_TRUE(player.error().has_value());
+    EXPECT_FALSE(player.playing());
+    failAddress = false;
+    const auto opens = backend->opened.size();
+    runTask(player.toggle());
+    EXPECT_EQ(backend->opened.size(), opens + 1);
+    EXPECT_TRUE(player.playing());
+    EXPECT_FALSE(player.error().has_value());
+}
+
 TEST_F(BlogPlayerTest, OnlyTheNewestChoiceOpensAudio) {
     queueOf({"A", "B", "C"}, 0);
     backend->holdOpens = true;

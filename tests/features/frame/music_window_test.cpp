@@ -50,28 +50,6 @@ protected:
         MusicWindowFixture::TearDown();
         I18n::instance().reset();
     }
-
-    // Signs in with songs to play and opens the music area in a 1200x800 window: its view, or null.
-    music::MusicShellView* openMusicArea() {
-        AppShell* shell = startSignedIn(true);
-        if (!shell) return nullptr;
-        root->window()->resize(1200, 800);
-        shell->open(QStringLiteral("music"));
-        return dynamic_cast<music::MusicShellView*>(shell->pageFor(QStringLiteral("music")));
-    }
-
-    // A widget of that name under `scope` once it is shown, or null.
-    template <class W>
-    static W* shownIn(QWidget* scope, const QString& name) {
-        W* found = nullptr;
-        spinUntil([&] {
-            found = nullptr;
-            for (W* w : scope->findChildren<W*>(name))
-                if (w->isVisible()) found = w;
-            return found != nullptr;
-        });
-        return found;
-    }
 };
 
 TEST_F(MusicWindowTest, CreatingAPlaylistAsksAndAnswersInTheRealWindow) {
@@ -185,12 +163,8 @@ TEST_F(MusicWindowTest, ThePagerOfTheSongsPageStaysAboveTheDockAtEveryWindowSize
 TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle) {
     music::MusicShellView* musicView = openMusicArea();
     ASSERT_TRUE(musicView);
-    musicView->nav()->select(QStringLiteral("songs"));
-    music::MusicListPage* songs = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        songs = shownIn<music::MusicListPage>(musicView, QStringLiteral("musicSongsView"));
-        return songs && !songs->controller().loading() && !songs->controller().rows().empty();
-    }));
+    music::MusicListPage* songs = openSongsPage(musicView);
+    ASSERT_TRUE(songs);
     const auto rowNamed = [&](const QString& filename) -> std::optional<music::MusicListItem> {
         for (const music::MusicListItem& row : songs->controller().rows())
             if (row.filename == filename) return row;
@@ -238,12 +212,10 @@ TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle
 TEST_F(MusicWindowTest, WithTheServerGoneTappingASongSaysWhyClearOfThePagerAndTheDock) {
     music::MusicShellView* musicView = openMusicArea();
     ASSERT_TRUE(musicView);
-    musicView->nav()->select(QStringLiteral("songs"));
-    music::MusicListPage* songs = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        songs = shownIn<music::MusicListPage>(musicView, QStringLiteral("musicSongsView"));
-        return songs && !songs->controller().loading() && songs->controller().rows().size() > 6 && songs->footer()->nextButton()->isVisible();
-    }));
+    music::MusicListPage* songs = openSongsPage(musicView, [](const music::MusicListPage& page) {
+        return page.controller().rows().size() > 6 && page.footer()->nextButton()->isVisible();
+    });
+    ASSERT_TRUE(songs);
     // A song this process has not played (nor kept in the music cache, from where it would play without the server).
     const music::MusicListItem song = songs->controller().rows().back();
     ASSERT_FALSE(song.isSeries());
@@ -336,12 +308,8 @@ TEST_F(MusicWindowTest, TheMusicLaunchModeHostsTheKitToo) {
 TEST_F(MusicWindowTest, TheDocksButtonsFollowASchemeSwitch) {
     music::MusicShellView* musicView = openMusicArea();
     ASSERT_TRUE(musicView);
-    musicView->nav()->select(QStringLiteral("songs"));
-    music::MusicListPage* songs = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        songs = shownIn<music::MusicListPage>(musicView, QStringLiteral("musicSongsView"));
-        return songs && !songs->controller().loading() && !songs->controller().rows().empty();
-    }));
+    music::MusicListPage* songs = openSongsPage(musicView);
+    ASSERT_TRUE(songs);
     const auto& rows = songs->controller().rows();
     // A song (not a series) that is not a favourite: its heart is drawn in the text colour.
     const auto song = std::find_if(rows.begin(), rows.end(), [](const music::MusicListItem& row) { return !row.isSeries() && !row.isFavorite; });

@@ -94,15 +94,45 @@ TEST_F(PlaybackCoreTest, TheEndOfATrackOpensTheNextOrAsksForMore) {
     EXPECT_EQ(engine.opens.size(), opens);
     EXPECT_EQ(core.queue().count(), 4);
 
-    // Looping one track: the engine's copy starts again, nothing is loaded.
+    // Looping one track: the track is opened again (the engine's copy at its end may not be read again).
     playingAt(0, 9s, PlaybackLoop::one);
     const std::size_t looped = engine.opens.size();
-    engine.seeks.clear();
     emit engine.completed();
-    ASSERT_TRUE(spinUntil([&] { return !engine.seeks.empty(); }));
-    EXPECT_EQ(engine.seeks, std::vector<Micros>({0us}));
-    EXPECT_EQ(engine.opens.size(), looped);
+    ASSERT_TRUE(spinUntil([&] { return engine.opens.size() == looped + 1; }));
+    EXPECT_EQ(engine.opens.back().uri, "http://127.0.0.1/a");
     EXPECT_EQ(currentId(), "a");
+}
+
+// Play, or a jump to the same track, once it has played to its end opens it anew rather than starting the engine's
+// copy at its end: the open plays it, or fails and says why, and nothing shows playing over silence.
+TEST_F(PlaybackCoreTest, PlayOrAJumpAtTheEndOfATrackOpensItAgain) {
+    struct Case {
+        const char* name;
+        bool jump;
+        bool opens;
+    };
+    for (const Case c : {Case{"play", false, true}, Case{"play, the open fails", false, false}, Case{"jump", true, true},
+                         Case{"jump, the open fails", true, false}}) {
+        SCOPED_TRACE(c.name);
+        playingAt(2, 9s);
+        emit engine.playingChanged(false);
+        emit engine.completed();
+        ASSERT_TRUE(std::holds_alternative<PlaybackCompleted>(core.state()));
+        const std::size_t opens = engine.opens.size();
+        engine.seeks.clear();
+        if (!c.opens) engine.failing.insert("http://127.0.0.1/c");
+        int told = 0;
+        const QMetaObject::Connection counting = QObject::connect(&core, &PlaybackController::failed, [&] { ++told; });
+        runTask(c.jump ? core.jumpTo(2) : core.togglePlayPause());
+        QObject::disconnect(counting);
+        engine.failing.clear();
+        ASSERT_EQ(engine.opens.size(), opens + 1);
+        EXPECT_EQ(engine.opens.back().uri, "http://127.0.0.1/c");
+        EXPECT_EQ(engine.opens.back().start, 0us);
+        EXPECT_TRUE(engine.seeks.empty());
+        EXPECT_EQ(core.isPlaying(), c.opens);
+        EXPECT_EQ(told, c.opens ? 0 : 1);
+    }
 }
 
 TEST_F(PlaybackCoreTest, AStallReloadsTheTrackWhereItStood) {

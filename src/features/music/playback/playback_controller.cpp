@@ -104,8 +104,11 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
         co_return;
     }
     const Track track = *current;
-    if (!forceReload && _loadedUri == track.uri) {
-        // The engine holds this track already: play it again from its start.
+    // The engine holds this track, playing or paused: it plays again from its start. A file played to its end or
+    // failed is opened anew instead: a stream at its end may no longer be read (its server gone, where the engine
+    // would show playing and stay silent), while an open plays a complete copy from the cache or says why it cannot.
+    const bool held = std::holds_alternative<PlaybackReady>(_state) || std::holds_alternative<PlaybackPaused>(_state);
+    if (!forceReload && held && _loadedUri == track.uri) {
         _engine->seek(Micros(0));
         _engine->play();
         co_return;
@@ -162,10 +165,11 @@ QCoro::Task<void> PlaybackController::_handleEnd() {
         co_await std::move(opening);
     }
         co_return;
-    case QueueAdvance::repeatCurrent:
-        _engine->seek(Micros(0));
-        _engine->play();
+    case QueueAdvance::repeatCurrent: {
+        QCoro::Task<void> opening = _openCurrent(false);
+        co_await std::move(opening);
         co_return;
+    }
     case QueueAdvance::exhausted:
         break;
     }
@@ -264,7 +268,7 @@ QCoro::Task<void> PlaybackController::togglePlayPause() {
         co_return;
     }
     if (_queue.isEmpty()) co_return;
-    QCoro::Task<void> opening = _openCurrent(std::holds_alternative<PlaybackFailed>(_state));
+    QCoro::Task<void> opening = _openCurrent(false);
     co_await std::move(opening);
 }
 

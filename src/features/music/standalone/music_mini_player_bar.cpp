@@ -7,6 +7,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,7 +49,7 @@ MiniPlayerBar::MiniPlayerBar(MusicPlaybackService& service, ui::NasImageLoader* 
                                       [this] { runDetached(_service.previous()); }), ui::translated("ui.music.021"));
     _previous->setObjectName(QStringLiteral("musicMiniPrevious"));
     _play = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::playCircle, {.box = 36, .iconSize = 28, .radius = 18}, QString(),
-                                  [this] { runDetached(_service.toggle()); }), ui::translated("ui.music.019"));
+                                  [this] { runDetached(toggle()); }), ui::translated("ui.music.019"));
     _play->setObjectName(QStringLiteral("musicMiniPlay"));
     _next = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::skipNext, {.box = 32, .iconSize = 20, .radius = 16}, QString(),
                                   [this] { runDetached(_service.next()); }), ui::translated("ui.music.022"));
@@ -59,6 +61,14 @@ MiniPlayerBar::MiniPlayerBar(MusicPlaybackService& service, ui::NasImageLoader* 
     connect(&_service, &MusicPlaybackService::changed, this, &MiniPlayerBar::refresh);
     ui::onLanguageChange(this, [this] { refresh(); });
     refresh();
+}
+
+QCoro::Task<void> MiniPlayerBar::toggle() {
+    QPointer<MiniPlayerBar> self(this);
+    co_await _service.toggle();
+    // The player page, where the reason shows, is not on screen: a snack tells it.
+    if (!self) co_return;
+    if (std::function<QString()> why = _service.failure()) ui::NasSnack::show(this, std::move(why), true);
 }
 
 double MiniPlayerBar::ratio() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 namespace nas::ui {
 class NasCoverImage;
@@ -35,6 +36,8 @@ protected:
 
 private:
     void refresh();
+    // Play or pause; where the track cannot play, a snack says why.
+    QCoro::Task<void> toggle();
 
     MusicPlaybackService& _service;
     ui::NasImageLoader* _images;

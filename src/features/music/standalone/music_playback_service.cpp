@@ -59,9 +59,14 @@ const MusicTrack* MusicPlaybackService::track() const {
 }
 
 std::optional<QString> MusicPlaybackService::error() const {
+    const std::function<QString()> why = failure();
+    return why ? std::optional<QString>(why()) : std::nullopt;
+}
+
+std::function<QString()> MusicPlaybackService::failure() const {
     // Without a sound output the track's open ends in the engine's own words for it: the plain notice is told.
-    if (_noAudioOutput) return nas::t("music.noAudioOutput");
-    return _error ? std::optional<QString>((*_error)()) : std::nullopt;
+    if (_noAudioOutput) return [] { return nas::t("music.noAudioOutput"); };
+    return _error ? *_error : std::function<QString()>();
 }
 
 bool MusicPlaybackService::bilingual() const {
@@ -145,6 +150,7 @@ QCoro::Task<void> MusicPlaybackService::_load(int i) {
     _positionMs = 0;
     _durationMs = track.durationMs.value_or(0);
     _playing = false;
+    _ended = false;
     _error.reset();
     _noAudioOutput = false;
     _lyrics.reset();
@@ -226,14 +232,17 @@ QCoro::Task<void> MusicPlaybackService::previous() {
 QCoro::Task<void> MusicPlaybackService::_onCompleted() {
     if (_queue.empty()) co_return;
     const int n = int(_queue.size());
+    // The engine's copy of a track at its end is never started again (a stream whose server is gone would show
+    // playing and stay silent): the track is opened anew, which plays its offline copy or says why it cannot.
     if (_repeatMode == MusicRepeatMode::one) {
-        player().seek(0);
-        player().play();
+        co_await _load(_index);
     } else if (_shuffle && n >= 2) {
         co_await _load(_randomOtherIndex());
     } else if (_index >= n - 1 && _repeatMode == MusicRepeatMode::off) {
-        player().pause();
-        player().seek(0);
+        _ended = true;
+        _playing = false;
+        _positionMs = 0;
+        notify();
     } else {
         co_await _load((_index + 1) % n);
     }
@@ -244,8 +253,8 @@ QCoro::Task<void> MusicPlaybackService::toggle() {
         player().pause();
         co_return;
     }
-    // A track that failed holds nothing to resume: it is loaded again.
-    if (error() && track()) {
+    // A track that failed, or played to its end, holds nothing to resume: it is loaded again.
+    if ((failure() || _ended) && track()) {
         co_await _load(_index);
         co_return;
     }

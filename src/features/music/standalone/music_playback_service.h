@@ -60,6 +60,8 @@ public:
     bool playing() const { return _playing; }
     // What went wrong with the current track, in the current language.
     std::optional<QString> error() const;
+    // The same reason, read in the language of the moment each time it is called; empty when there is none.
+    std::function<QString()> failure() const;
     const std::optional<MusicLyricsResponse>& lyrics() const { return _lyrics; }
     bool lyricsLoading() const { return _lyricsLoading; }
     const QString& equalizer() const { return _equalizer; }
@@ -115,6 +117,7 @@ private:
     bool _playing = false;
     std::optional<std::function<QString()>> _error;  // read afresh: the language may change while it shows
     bool _noAudioOutput = false;  // the current load found no sound output
+    bool _ended = false;          // the last track of the queue played to its end
     std::optional<MusicLyricsResponse> _lyrics;
     bool _lyricsLoading = false;
     QString _equalizer = QStringLiteral("off");

@@ -31,19 +31,25 @@ TEST_F(MusicStandaloneTest, NextPreviousAndTheEndOfATrackFollowRepeatAndShuffle)
     runTask(service->previous());
     EXPECT_EQ(service->index(), 2);
 
-    engine->finish();  // the last track ends with repeat off: it stays, paused at the start
+    engine->finish();  // the last track ends with repeat off: it stays, at its start, and Play opens it anew
     EXPECT_TRUE(spinUntil([&] { return !service->playing(); }));
     EXPECT_EQ(service->index(), 2);
-    EXPECT_EQ(engine->seeks.last(), 0);
+    EXPECT_EQ(service->positionMs(), 0);
+    EXPECT_TRUE(engine->seeks.isEmpty()) << "the engine's copy at its end was moved";
+    const auto ended = engine->opened.size();
+    runTask(service->toggle());
+    EXPECT_EQ(engine->opened.size(), ended + 1);
+    EXPECT_EQ(engine->plays, 0);
+    EXPECT_TRUE(service->playing());
 
     runTask(service->cycleRepeatMode());  // all
     engine->finish();
     EXPECT_TRUE(spinUntil([&] { return service->index() == 0; }));
-    runTask(service->cycleRepeatMode());  // one: the same track again, not reloaded
+    runTask(service->cycleRepeatMode());  // one: the same track again, opened anew
     const auto opens = engine->opened.size();
     engine->finish();
-    EXPECT_TRUE(spinUntil([&] { return engine->plays > 0; }));
-    EXPECT_EQ(engine->opened.size(), opens);
+    EXPECT_TRUE(spinUntil([&] { return engine->opened.size() == opens + 1; }));
+    EXPECT_TRUE(engine->opened.back().startsWith(server.baseUrl() + QStringLiteral("/api/v1/music/stream/") + tracks[0].id));
     EXPECT_EQ(service->index(), 0);
     EXPECT_EQ(settings.store.getString(QStringLiteral("music.repeat")), QStringLiteral("one"));
 
