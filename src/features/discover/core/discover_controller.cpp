@@ -85,6 +85,23 @@ void DiscoverController::registerInstance(std::unique_ptr<DiscoverController> co
     if (start && registeredSlot()) registeredSlot()->onInit();
 }
 
+DiscoverController& DiscoverController::claimFor(QObject* view) {
+    std::unique_ptr<DiscoverController>& slot = registeredSlot();
+    if (slot && slot->_view && slot->_view != view) {
+        DiscoverController* shown = slot.release();
+        shown->setParent(shown->_view);  // goes with the view that still shows it
+    }
+    DiscoverController& controller = ensureRegistered();
+    controller._view = view;
+    return controller;
+}
+
+void DiscoverController::releaseFor(QObject* view) {
+    std::unique_ptr<DiscoverController>& slot = registeredSlot();
+    // Later: the view's tabs, which go after it, still hold it; requests under way check that it is there.
+    if (slot && view && slot->_view == view) slot.release()->deleteLater();
+}
+
 Observable<Json>& DiscoverController::rows(RowList list) {
     switch (list) {
     case RowList::CatalogItems:
