@@ -50,7 +50,7 @@ TEST_F(OutageComebackWindowTest, EveryTabSaysItsListsCouldNotBeLoadedAndLoadsWhe
         for (const char* tab : kTabs) {
             SCOPED_TRACE(std::string(locale) + " " + tab);
             view->nav()->select(QLatin1String(tab));
-            EXPECT_TRUE(spinUntil([&] { return withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }, 3s))
+            EXPECT_TRUE(spinUntil([&] { return withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }))
                 << test::shownTexts(root->window()).join(QStringLiteral(" | ")).toStdString();
         }
         // The settings form would send its empty fields over the stored settings.
@@ -61,7 +61,7 @@ TEST_F(OutageComebackWindowTest, EveryTabSaysItsListsCouldNotBeLoadedAndLoadsWhe
     for (const char* tab : kTabs) {
         SCOPED_TRACE(std::string("back: ") + tab);
         view->nav()->select(QLatin1String(tab));
-        EXPECT_TRUE(spinUntil([&] { return !withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }, 5s))
+        EXPECT_TRUE(spinUntil([&] { return !withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }))
             << test::shownTexts(root->window()).join(QStringLiteral(" | ")).toStdString();
     }
     EXPECT_TRUE(spinUntil([&] { return settingsFormShown(); }));
@@ -91,7 +91,7 @@ TEST_F(OutageComebackWindowTest, ANewWindowsDiscoverAreaStartsWithoutTheListsOfT
     ASSERT_TRUE(controller);
     EXPECT_TRUE(controller->items().empty());
     const QString gone = withoutSpaces(nas::tr("error.cannotConnect"));
-    EXPECT_TRUE(spinUntil([&] { return withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }, 3s))
+    EXPECT_TRUE(spinUntil([&] { return withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }))
         << test::shownTexts(root->window()).join(QStringLiteral(" | ")).toStdString();
 }
 

@@ -69,8 +69,10 @@ DiscoverController::DiscoverController(std::shared_ptr<DiscoverApiService> s, QO
 }
 
 void DiscoverController::retryFailedBrowse() {
-    if (catalogError() && !catalogLoading()) runDetached(loadCatalog());
-    if (browseError() && !loading()) runDetached(loadBrowse(true));
+    // Also while a load is out: one sent while the server was away fails once it is back. A newer catalogue load
+    // replaces the one out; a browse load asked now runs once the one out is over.
+    if (catalogError()) runDetached(loadCatalog());
+    if (browseError()) runDetached(loadBrowse(true));
 }
 
 DiscoverController* DiscoverController::registered() { return registeredSlot().get(); }
