@@ -164,5 +164,22 @@ TEST_F(NarrowWindowTest, DiscoverChipRowsThatRunPastTheEdgeShowThatMoreFollow) {
     }
 }
 
+// A phone-wide discover page has one way home, the title bar's: no second home button beside its search field.
+TEST_F(NarrowWindowTest, DiscoverShowsOneHomeButtonInAPhoneWideWindow) {
+    auto* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    root->window()->resize(kPhoneWidth, 800);
+    shell->open(QStringLiteral("discover"));
+    ASSERT_TRUE(spinUntil([&] {
+        auto* bar = root->findChild<QWidget*>(QStringLiteral("mediaSearchBar"));
+        return bar && bar->isVisible();
+    }));
+    spinFor(100ms);
+    QStringList homes;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->isVisible() && w->toolTip() == nas::tr("nav.home")) homes << QString::fromLatin1(w->metaObject()->className());
+    EXPECT_EQ(homes.size(), 1) << homes.join(QStringLiteral(", ")).toStdString();
+}
+
 }  // namespace
 }  // namespace nas::frame_test
