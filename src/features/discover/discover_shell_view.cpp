@@ -78,7 +78,7 @@ void SettingsTab::redraw() { _stack->setCurrentIndex(_state->values().loaded ? 1
 
 DiscoverShellView::DiscoverShellView(QWidget* parent) : QWidget(parent) {
     setObjectName("discoverShellView");
-    DiscoverController& controller = DiscoverController::ensureRegistered();
+    DiscoverController& controller = DiscoverController::claimFor(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<DiscoverController> shared(&controller);
@@ -100,6 +100,8 @@ DiscoverShellView::DiscoverShellView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(_nav);
     _nav->buildPageAhead();
 }
+
+DiscoverShellView::~DiscoverShellView() { DiscoverController::releaseFor(this); }
 
 }  // namespace nas::discover
 

@@ -48,8 +48,10 @@ private:
 class DiscoverShellView : public QWidget {
     Q_OBJECT
 public:
-    // Uses the registered controller, registering (and starting) one when there is none.
+    // Uses the registered controller, registering (and starting) one when there is none or another view shows it;
+    // the controller goes with the view (DiscoverController::claimFor).
     explicit DiscoverShellView(QWidget* parent = nullptr);
+    ~DiscoverShellView() override;
     AppNavShell* nav() const { return _nav; }
 
 private:

@@ -1,6 +1,6 @@
 #include "nas_ui/inputs/nas_floating_chips.h"
 
-#include "nas_ui/controls/transparent_scroll.h"
+#include "nas_ui/inputs/nas_chip_row_scroll.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/box_painter.h"
 #include "nas_ui/paint/color_math.h"
@@ -10,9 +10,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 namespace nas::ui {
 
@@ -47,25 +44,6 @@ protected:
 
 private:
     const NasFloatingChips* bar_;
-};
-
-// The row of a scrolling bar shows no scroll bar, so a wheel turned over it moves it sideways: otherwise the chips
-// past its end could only be reached from the keyboard. A row that fits leaves the wheel to the page around it.
-class SidewaysChipRow : public QScrollArea {
-    static constexpr int kStepPerNotch = 48;  // about a short chip per wheel notch
-
-protected:
-    void wheelEvent(QWheelEvent* event) override {
-        QScrollBar* bar = horizontalScrollBar();
-        const QPoint delta = event->angleDelta();
-        const int notches = qAbs(delta.x()) > qAbs(delta.y()) ? delta.x() : delta.y();
-        if (bar->maximum() == 0 || notches == 0) {
-            event->ignore();
-            return;
-        }
-        bar->setValue(bar->value() - notches * kStepPerNotch / 120);
-        event->accept();
-    }
 };
 
 }  // namespace
@@ -114,11 +92,7 @@ NasFloatingChips::NasFloatingChips(const QStringList& labels, int selectedIndex,
     outer->setContentsMargins(6, 0, 6, 0);
     if (scrollable) {
         static_cast<QHBoxLayout*>(row)->addStretch(1);
-        auto* scroll = new SidewaysChipRow;
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        makeTransparentScroll(scroll, rowHost);
-        outer->addWidget(scroll);
+        outer->addWidget(new NasChipRowScroll(rowHost));
     } else {
         outer->addWidget(rowHost);
     }

@@ -218,7 +218,6 @@ TEST_F(DiscoverHeaderTest, KeywordSearchAndBack) {
     fake.server->on("GET /api/v1/discover/search", cataloguePage(900, 2, 1, 1), 60);
     MediaSearchBar* bar = header->searchBar();
     EXPECT_TRUE(bar->backButton()->isHidden());
-    EXPECT_TRUE(bar->homeButton()->isHidden()) << "a wide window, and no shell";
     bar->field()->editor()->setText("  harbor  ");
     bar->submit();
     EXPECT_EQ(controller.mediaKeyword(), "harbor");

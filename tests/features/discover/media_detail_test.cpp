@@ -4,6 +4,7 @@
 #include "features/discover/core/compat/compat_tr.h"
 #include "features/discover/detail/media_detail_page.h"
 #include "features/discover/header/discover_chips.h"
+#include "nas_core/i18n.h"
 #include "features/discover_core/discover_typed_answers.h"
 #include "nas_ui/controls/nas_button.h"
 #include "support/page_fixture.h"
@@ -82,6 +83,37 @@ TEST_F(MediaDetailTest, Texts) {
     const auto links = MediaDetailPage::links(Json::parse(R"({"links": {"tmdb": "https://films.example/movie/7", "imdb": "", "douban": ""}})"));
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].first, "TMDB");
+}
+
+// Every detail key shows whole beside its value in a phone-wide page, in either language ("Production company" was
+// cut to "Production comp" in a fixed column).
+TEST_F(MediaDetailTest, EveryDetailKeyShowsWholeInAPhoneWidePage) {
+    fake.server->on("GET /api/v1/discover/detail", [](const DiscoverCall&) {
+        Json d = detailAnswer(7, "movie");
+        d["companies"] = Json::array({"Example Pictures"});
+        d["networks"] = Json::array({"Example Network"});
+        d["createdBy"] = Json::array({"Ines Marlow"});
+        return DiscoverAnswer{200, d, 0};
+    });
+    I18n::instance().setLoader(loadLocaleAsset);
+    for (const char* locale : {"zh-CN", "en-US"}) {
+        SCOPED_TRACE(locale);
+        runTask(I18n::instance().load(QLatin1String(locale)));
+        auto page = open("movie");
+        page->resize(420, 800);
+        spinFor(std::chrono::milliseconds(50));
+        QStringList keyTexts;
+        for (const char* key : {"discover_release_date", "discover_detail_status", "discover_detail_language", "discover_detail_country",
+                                "discover_detail_network", "discover_detail_company", "discover_detail_creator"})
+            keyTexts << dtr(key);
+        QList<QLabel*> keys;
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisible() && keyTexts.contains(label->text())) keys << label;
+        ASSERT_EQ(keys.size(), keyTexts.size());
+        for (QLabel* key : keys)
+            EXPECT_GE(key->contentsRect().width(), key->fontMetrics().horizontalAdvance(key->text())) << key->text().toStdString();
+    }
+    I18n::instance().reset();
 }
 
 TEST_F(MediaDetailTest, FilmAndSeriesSharingAnIdLoadApart) {

@@ -96,6 +96,35 @@ TEST_F(DiscoverControllerTest, ACatalogueOrSearchThatGetsNoAnswerTellsWhy) {
     EXPECT_EQ(controller.mediaResults().size(), 2u);
 }
 
+// A failed list shown again while a load sent when the server was away is still out (it fails, though the server is
+// back by then) is asked again once that load is over: the browse list and a catalogue alike.
+TEST_F(DiscoverControllerTest, AFailedListShownAgainWhileALoadIsStillOutIsAskedAgain) {
+    const QString route = QStringLiteral("GET /api/v1/discover/catalog");
+    for (const bool catalogue : {false, true}) {
+        SCOPED_TRACE(catalogue ? "catalogue" : "browse");
+        DiscoverController c{std::make_shared<discover::DiscoverApiService>()};
+        const auto load = [&] {
+            if (catalogue) c.openCatalog("today");
+            else runDetached(c.loadBrowse(true));
+        };
+        const auto busy = [&] { return catalogue ? c.catalogLoading() : c.loading(); };
+        const auto failure = [&] { return catalogue ? c.catalogError() : c.browseError(); };
+        const auto rows = [&] { return catalogue ? c.catalogItems() : c.items(); };
+        fake.server->fail(route, 503, "away");
+        load();
+        ASSERT_TRUE(spinUntil([&] { return !busy() && !failure().isEmpty(); }));
+        // Sent while the server is away; its failure comes late.
+        fake.server->on(route, [](const DiscoverCall&) { return DiscoverAnswer{503, Json{{"code", "away"}, {"message", "away"}}, 200}; });
+        const size_t asked = fake.server->callsTo(route).size();
+        load();
+        ASSERT_TRUE(spinUntil([&] { return fake.server->callsTo(route).size() > asked; }));
+        ASSERT_TRUE(busy());
+        answerBrowse([](qint64) { return 3; }, 1);
+        c.retryFailedBrowse();  // the list is shown again
+        EXPECT_TRUE(spinUntil([&] { return !busy() && failure().isEmpty() && !rows().empty(); }));
+    }
+}
+
 TEST_F(DiscoverControllerTest, BrowseBodyCarriesTheFilters) {
     answerBrowse([](qint64) { return 1; }, 1);
     controller.country.set("west");

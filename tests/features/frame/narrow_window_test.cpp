@@ -4,12 +4,16 @@
 #include "nas_core/app_nav_spec.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/inputs/nas_chip_row_scroll.h"
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
 #include "support/language_switch.h"
 #include "support/painted_text.h"
 #include "support/widest_parts.h"
+
+#include <QGraphicsEffect>
+#include <QScrollBar>
 
 namespace nas::frame_test {
 namespace {
@@ -130,6 +134,52 @@ TEST_P(NarrowWithServerGoneTest, EveryEntryLetsTheWindowReachTheNarrowLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MediaApps, NarrowWithServerGoneTest, ::testing::Values("photo", "music", "video"));
+
+// In a phone-wide window the discover header's chip rows that run past its edge show it: the edge fades, and the
+// wheel brings the rest in.
+TEST_F(NarrowWindowTest, DiscoverChipRowsThatRunPastTheEdgeShowThatMoreFollow) {
+    auto* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    root->window()->resize(kPhoneWidth, 800);
+    shell->open(QStringLiteral("discover"));
+    QWidget* header = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        header = root->findChild<QWidget*>(QStringLiteral("discoverHeader"));
+        return header && header->isVisible();
+    }));
+    std::vector<ui::NasChipRowScroll*> past;
+    ASSERT_TRUE(spinUntil([&] {
+        past.clear();
+        for (auto* row : header->findChildren<ui::NasChipRowScroll*>())
+            if (row->isVisible() && row->moreAfter()) past.push_back(row);
+        return !past.empty();
+    })) << "the catalogue row runs past a 420 px window";
+    for (ui::NasChipRowScroll* row : past) {
+        EXPECT_FALSE(row->moreBefore());
+        ASSERT_TRUE(row->viewport()->graphicsEffect());
+        EXPECT_TRUE(row->viewport()->graphicsEffect()->isEnabled());
+        row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum());
+        EXPECT_TRUE(row->moreBefore());
+        EXPECT_FALSE(row->moreAfter());
+    }
+}
+
+// A phone-wide discover page has one way home, the title bar's: no second home button beside its search field.
+TEST_F(NarrowWindowTest, DiscoverShowsOneHomeButtonInAPhoneWideWindow) {
+    auto* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    root->window()->resize(kPhoneWidth, 800);
+    shell->open(QStringLiteral("discover"));
+    ASSERT_TRUE(spinUntil([&] {
+        auto* bar = root->findChild<QWidget*>(QStringLiteral("mediaSearchBar"));
+        return bar && bar->isVisible();
+    }));
+    spinFor(100ms);
+    QStringList homes;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->isVisible() && w->toolTip() == nas::tr("nav.home")) homes << QString::fromLatin1(w->metaObject()->className());
+    EXPECT_EQ(homes.size(), 1) << homes.join(QStringLiteral(", ")).toStdString();
+}
 
 }  // namespace
 }  // namespace nas::frame_test

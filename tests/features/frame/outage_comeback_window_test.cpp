@@ -36,9 +36,7 @@ QString withoutSpaces(QString text) {
     return text;
 }
 
-// Off until the discover area's first catalogue is kept from being asked before the test stops the server (on a busy
-// machine it comes while the window starts, and the browse tab then rightly shows it).
-TEST_F(OutageComebackWindowTest, DISABLED_EveryTabSaysItsListsCouldNotBeLoadedAndLoadsWhenVisitedOnceTheServerIsBack) {
+TEST_F(OutageComebackWindowTest, EveryTabSaysItsListsCouldNotBeLoadedAndLoadsWhenVisitedOnceTheServerIsBack) {
     AppShell* shell = startSignedIn(true);
     ASSERT_TRUE(shell);
     // Gone before the area's first lists are asked (a list that came before would rightly show).
@@ -52,7 +50,7 @@ TEST_F(OutageComebackWindowTest, DISABLED_EveryTabSaysItsListsCouldNotBeLoadedAn
         for (const char* tab : kTabs) {
             SCOPED_TRACE(std::string(locale) + " " + tab);
             view->nav()->select(QLatin1String(tab));
-            EXPECT_TRUE(spinUntil([&] { return withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }, 3s))
+            EXPECT_TRUE(spinUntil([&] { return withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }))
                 << test::shownTexts(root->window()).join(QStringLiteral(" | ")).toStdString();
         }
         // The settings form would send its empty fields over the stored settings.
@@ -63,10 +61,38 @@ TEST_F(OutageComebackWindowTest, DISABLED_EveryTabSaysItsListsCouldNotBeLoadedAn
     for (const char* tab : kTabs) {
         SCOPED_TRACE(std::string("back: ") + tab);
         view->nav()->select(QLatin1String(tab));
-        EXPECT_TRUE(spinUntil([&] { return !withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }, 5s))
+        EXPECT_TRUE(spinUntil([&] { return !withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }))
             << test::shownTexts(root->window()).join(QStringLiteral(" | ")).toStdString();
     }
     EXPECT_TRUE(spinUntil([&] { return settingsFormShown(); }));
+}
+
+// The discover area of a window started anew (as after a sign-out and a new sign-in) does not show the lists the one
+// before had loaded: with the server gone it says that its list could not be loaded.
+TEST_F(OutageComebackWindowTest, ANewWindowsDiscoverAreaStartsWithoutTheListsOfTheOneBefore) {
+    AppShell* shell = startSignedIn(true);
+    ASSERT_TRUE(shell);
+    shell->open(QStringLiteral("discover"));
+    ASSERT_TRUE(spinUntil([] {
+        auto* controller = discover::DiscoverController::registered();
+        return controller && !controller->items().empty();
+    }));
+    root.reset();
+    // The new window signs in again by itself with the sign-in the first one kept.
+    StartupServices services = servicesWithOwnShell();
+    services.initTranslation = [this] { return initI18n(settings.store); };
+    start(std::move(services));
+    ASSERT_TRUE(spinUntil([&] { return root->home() == Home::signedIn && root->homePage(); }));
+    shell = qobject_cast<AppShell*>(root->homePage());
+    ASSERT_TRUE(shell);
+    server.stop();
+    shell->open(QStringLiteral("discover"));
+    auto* controller = discover::DiscoverController::registered();
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->items().empty());
+    const QString gone = withoutSpaces(nas::tr("error.cannotConnect"));
+    EXPECT_TRUE(spinUntil([&] { return withoutSpaces(test::shownTexts(root->window()).join(QString())).contains(gone); }))
+        << test::shownTexts(root->window()).join(QStringLiteral(" | ")).toStdString();
 }
 
 // A page whose load failed while the server was gone loads when its app is opened again once the server is back.

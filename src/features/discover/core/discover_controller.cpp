@@ -69,8 +69,10 @@ DiscoverController::DiscoverController(std::shared_ptr<DiscoverApiService> s, QO
 }
 
 void DiscoverController::retryFailedBrowse() {
-    if (catalogError() && !catalogLoading()) runDetached(loadCatalog());
-    if (browseError() && !loading()) runDetached(loadBrowse(true));
+    // Also while a load is out: one sent while the server was away fails once it is back. A newer catalogue load
+    // replaces the one out; a browse load asked now runs once the one out is over.
+    if (catalogError()) runDetached(loadCatalog());
+    if (browseError()) runDetached(loadBrowse(true));
 }
 
 DiscoverController* DiscoverController::registered() { return registeredSlot().get(); }
@@ -83,6 +85,23 @@ DiscoverController& DiscoverController::ensureRegistered() {
 void DiscoverController::registerInstance(std::unique_ptr<DiscoverController> controller, bool start) {
     registeredSlot() = std::move(controller);
     if (start && registeredSlot()) registeredSlot()->onInit();
+}
+
+DiscoverController& DiscoverController::claimFor(QObject* view) {
+    std::unique_ptr<DiscoverController>& slot = registeredSlot();
+    if (slot && slot->_view && slot->_view != view) {
+        DiscoverController* shown = slot.release();
+        shown->setParent(shown->_view);  // goes with the view that still shows it
+    }
+    DiscoverController& controller = ensureRegistered();
+    controller._view = view;
+    return controller;
+}
+
+void DiscoverController::releaseFor(QObject* view) {
+    std::unique_ptr<DiscoverController>& slot = registeredSlot();
+    // Later: the view's tabs, which go after it, still hold it; requests under way check that it is there.
+    if (slot && view && slot->_view == view) slot.release()->deleteLater();
 }
 
 Observable<Json>& DiscoverController::rows(RowList list) {

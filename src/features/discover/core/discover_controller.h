@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <map>
@@ -30,6 +31,12 @@ public:
     static DiscoverController& ensureRegistered();
     // Replaces the registered controller (tests); runs onInit of the new one when `start`.
     static void registerInstance(std::unique_ptr<DiscoverController> controller, bool start = true);
+    // The controller of the discover area shown in `view`: the registered one unless another view still shows it;
+    // then that one stays with its view, and a new one is made and registered for `view`.
+    static DiscoverController& claimFor(QObject* view);
+    // `view` goes: the controller it claimed goes with it, so that the area shown next (after a new sign-in, as
+    // another user or on another server) starts from lists of its own rather than the ones shown before.
+    static void releaseFor(QObject* view);
 
     // Which row list an operation works on.
     enum class RowList { Items, CatalogItems, MediaResults };
@@ -196,6 +203,7 @@ private:
     void patchFavorite(const MediaRef& media, bool favorited);
     void reloadCatalogIfOffered();
 
+    QPointer<QObject> _view;  // the view that shows this controller's lists, see claimFor
     bool _resetPending = false;
     KeptFailure _fetchFailure;  // the last browse page that failed
     quint64 _browseGeneration = 0;  // a reset starts a new list; older further pages are dropped

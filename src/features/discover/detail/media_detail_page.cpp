@@ -20,6 +20,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "shell/full_window_route.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -314,17 +315,23 @@ QWidget* MediaDetailPage::buildInfo() {
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(sectionTitle("discover_detail_info"));
     const ui::NasTextColor keyColor = ui::NasTextColor::secondary();
+    // The keys in a column as wide as the widest of them (each whole, in either language), the values beside them.
+    auto* rows = new QGridLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setColumnMinimumWidth(0, 96);
+    rows->setColumnStretch(1, 1);
+    int at = 0;
     for (const auto& [key, value] : infoRows(shown())) {
-        auto* row = new QHBoxLayout;
         auto* keyLabel = textLabel(dtr(key), 9, keyColor);
-        keyLabel->setFixedWidth(96);
-        row->addWidget(keyLabel);
+        keyLabel->setObjectName("detailInfoKey");
+        rows->addWidget(keyLabel, at, 0, Qt::AlignTop);
         auto* valueLabel = textLabel(value, 0);
         valueLabel->setWordWrap(true);
         valueLabel->setMaximumHeight(valueLabel->fontMetrics().lineSpacing() * 2 + 2);
-        row->addWidget(valueLabel, 1);
-        column->addLayout(row);
+        rows->addWidget(valueLabel, at, 1);
+        ++at;
     }
+    column->addLayout(rows);
     const auto found = links(shown());
     if (!found.empty()) {
         auto* chips = new QWidget;

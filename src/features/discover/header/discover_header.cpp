@@ -6,7 +6,7 @@
 #include "features/discover/header/media_search_bar.h"
 #include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_button.h"
-#include "nas_ui/controls/transparent_scroll.h"
+#include "nas_ui/inputs/nas_chip_row_scroll.h"
 #include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/plain_text.h"
@@ -14,8 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -30,14 +28,11 @@ constexpr int kScoreSteps = 20;  // 0 to 10 in steps of 0.5
 
 // A row of chips that scrolls sideways when it is wider than the header.
 QWidget* sidewaysRow(QWidget* parent, QWidget** content) {
-    auto* area = new QScrollArea(parent);
     *content = new QWidget;
     auto* row = new QHBoxLayout(*content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kChipGap);
-    ui::makeTransparentScroll(area, *content);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* area = new ui::NasChipRowScroll(*content, parent);
     area->setFixedHeight(30);
     return area;
 }

@@ -6,7 +6,6 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/inputs/nas_search_field.h"
 #include "nas_ui/inputs/nas_text_controller.h"
-#include "shell/app_shell.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -18,10 +17,6 @@ MediaSearchBar::MediaSearchBar(DiscoverController& controller, QWidget* parent) 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 4);
     row->setSpacing(8);
-    _home = new DiscoverSquareIcon(ui::NasIcon::home, dtr("nav.home"), [] {
-        if (const auto& home = AppShell::goHome()) home();
-    });
-    row->addWidget(_home);
     _text = new ui::NasTextController(this);
     _field = new ui::NasSearchField(_text, dtr("discover_media_search_hint"), [this](const QString&) { submit(); });
     _field->setMaximumWidth(kFieldMaxWidth);
@@ -57,12 +52,6 @@ void MediaSearchBar::refresh() {
     _search->setEnabled(!_controller->mediaSearching());
     _refresh->setEnabled(!_controller->loading());
     _back->setVisible(!_controller->mediaKeyword().isEmpty());
-    _home->setVisible(window()->width() < kCompactBelow && bool(AppShell::goHome()));
-}
-
-void MediaSearchBar::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    refresh();
 }
 
 }  // namespace nas::discover

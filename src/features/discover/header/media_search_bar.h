@@ -1,7 +1,8 @@
 #pragma once
 
 // The first row of the browse header: a keyword search over the film and series catalogue, the way back from its
-// results, and a refresh of the browse list. In a narrow window it also leads back to the home page.
+// results, and a refresh of the browse list. (The way home is the window's: its navigation, or in a narrow window
+// the title bar's home button.)
 
 #include "features/discover/core/discover_controller.h"
 
@@ -21,7 +22,6 @@ class DiscoverSquareIcon;
 class MediaSearchBar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kCompactBelow = 600;
     static constexpr int kFieldMaxWidth = 420;
 
     explicit MediaSearchBar(DiscoverController& controller, QWidget* parent = nullptr);
@@ -29,14 +29,10 @@ public:
     ui::NasSearchField* field() const { return _field; }
     DiscoverSquareIcon* searchButton() const { return _search; }
     DiscoverSquareIcon* refreshButton() const { return _refresh; }
-    DiscoverSquareIcon* homeButton() const { return _home; }
     ui::NasButton* backButton() const { return _back; }
 
     void submit();
     void goBack();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
@@ -44,7 +40,6 @@ private:
     QPointer<DiscoverController> _controller;
     ui::NasTextController* _text;
     ui::NasSearchField* _field;
-    DiscoverSquareIcon* _home;
     DiscoverSquareIcon* _search;
     DiscoverSquareIcon* _refresh;
     ui::NasButton* _back;
