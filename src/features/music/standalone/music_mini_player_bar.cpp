@@ -7,6 +7,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/images/nas_cover_image.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
@@ -26,6 +27,8 @@ namespace nas::music {
 MiniPlayerBar::MiniPlayerBar(MusicPlaybackService& service, ui::NasImageLoader* images, QWidget* parent)
     : QWidget(parent), _service(service), _images(images) {
     setObjectName(QStringLiteral("musicMiniPlayerBar"));
+    // A snack of the page above stands above the bar, not over its controls.
+    ui::NasSnackHost::keepAbove(this);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 8, 6);
