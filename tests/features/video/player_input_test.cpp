@@ -228,6 +228,35 @@ TEST_F(PlayerInput, TheButtonsOnThePictureSitOnADarkDiscThatReadsOverABrightFram
 
 using PlayerSheets = PlayerPageTest;
 
+// A playback that fails shows why on a box sized to its words: each line whole (not squeezed into a lower label),
+// short words on one line in a wide page, and the box inside a phone-wide page.
+TEST_F(PlayerSheets, TheFailureBoxShowsItsWordsWholeAndWrapsThemOnlyWhereItMust) {
+    PlayerPageArgs bad = directArgs(QStringLiteral("m8"));
+    bad.url = QStringLiteral("ftp://127.0.0.1/film.mp4");
+    for (const QSize size : {QSize(1280, 720), QSize(420, 800)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        PlayerPage* failed = open(bad, size);
+        ASSERT_TRUE(waitFor([&] { return failed->state().error().has_value(); }));
+        auto* box = failed->findChild<QWidget*>(QStringLiteral("playerErrorBox"));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(waitFor([&] { return box->isVisible(); }));
+        // A short failure, as the engine words a dropped connection.
+        emit failed->state().player()->errorOccurred(QStringLiteral("connection reset"));
+        spinFor(std::chrono::milliseconds(100));
+        EXPECT_TRUE(QRect(QPoint(), failed->size()).contains(QRect(box->mapTo(failed, QPoint()), box->size())));
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue;
+            SCOPED_TRACE(label->text().toStdString());
+            const int oneLine = label->fontMetrics().horizontalAdvance(label->text());
+            if (label->wordWrap()) EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the words are squeezed";
+            if (size.width() > 1000 && oneLine < 540) EXPECT_GE(label->width(), oneLine) << "short words wrapped in a wide page";
+        }
+        delete failed;
+    }
+}
+
+
+
 TEST_F(PlayerSheets, ThePlaylistOpensWithTheCurrentEpisodeInView) {
     // The fourth of twelve episodes: near the top, so a sheet scrolled to the end would hide it.
     PlayerPage* page = open(directArgs(QStringLiteral("e4")));

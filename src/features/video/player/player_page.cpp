@@ -345,6 +345,7 @@ void PlayerPage::build() {
         // The words lie on a dark box: the picture that stopped behind them may be bright.
         auto* box = new DarkPanel(200, 12, _errorLayer);
         box->setObjectName(QStringLiteral("playerErrorBox"));
+        _errorBox = box;
         centre->addWidget(box, 0, Qt::AlignCenter);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(24, 20, 24, 20);
@@ -356,8 +357,8 @@ void PlayerPage::build() {
         _errorText->setObjectName(QStringLiteral("playerErrorText"));
         _errorText->setAlignment(Qt::AlignCenter);
         _errorText->setWordWrap(true);
-        _errorText->setMaximumWidth(560);
-        column->addWidget(_errorText, 0, Qt::AlignHCenter);
+        // Across the box: the box is sized to the words (fitErrorBox), and they wrap only where it must.
+        column->addWidget(_errorText);
         auto* back = new PlayerOutlinedButton(box);
         ui::keepText(back, ui::translated("common.back"));
         connect(back, &QPushButton::clicked, this, [this] { FullWindowRoute::closeRouteOf(this); });
@@ -366,7 +367,7 @@ void PlayerPage::build() {
         ui::keepText(hint, ui::translated("ui.video.h4ad584"));
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
-        column->addWidget(hint, 0, Qt::AlignHCenter);
+        column->addWidget(hint);
     }
 }
 
@@ -393,13 +394,31 @@ void PlayerPage::relayout() {
     if (QScrollBar* bar = _rightScroll->horizontalScrollBar()) bar->setValue(bar->maximum());
 }
 
+void PlayerPage::fitErrorBox() {
+    constexpr int kMeasure = 560;  // the widest the words run before they wrap
+    constexpr int kPageMargin = 16;
+    QLayout* column = _errorBox->layout();
+    const QMargins margins = column->contentsMargins();
+    int words = 0;
+    for (const QLabel* label : _errorBox->findChildren<QLabel*>()) words = std::max(words, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+    for (const QWidget* button : _errorBox->findChildren<QPushButton*>()) words = std::max(words, button->sizeHint().width());
+    const int room = std::max(0, width() - 2 * kPageMargin);
+    const int boxWidth = std::min(std::min(words, kMeasure) + margins.left() + margins.right(), room);
+    column->activate();
+    const int tall = column->hasHeightForWidth() ? column->totalHeightForWidth(boxWidth) : column->totalSizeHint().height();
+    _errorBox->setFixedSize(boxWidth, tall);
+}
+
 void PlayerPage::refresh() {
     const bool wide = wideLayout();
     const bool failed = _state->error().has_value();
     const bool bars = !failed && _controlsVisible && !_locked;
 
     _errorLayer->setVisible(failed);
-    if (failed) _errorText->setText(*_state->error());
+    if (failed) {
+        _errorText->setText(*_state->error());
+        fitErrorBox();
+    }
     _preparing->setVisible(!failed && _state->preparing());
     _preparingHint->setText(nas::tr(QStringLiteral("player.preparingHint"), {{QStringLiteral("reason"), _state->reasonText()}}));
     const bool status = !failed && !_state->preparing() && (_state->jumping() || _state->switching());
