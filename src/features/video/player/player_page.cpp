@@ -199,6 +199,7 @@ void PlayerPage::build() {
         ui::keepText(title, ui::translated("player.preparing"));
         column->addWidget(title, 0, Qt::AlignHCenter);
         _preparingHint = whiteLabel(_preparing, 13, 179);
+        _preparingHint->setObjectName(QStringLiteral("playerPreparingHint"));
         _preparingHint->setAlignment(Qt::AlignCenter);
         _preparingHint->setWordWrap(true);
         column->addWidget(_preparingHint, 0, Qt::AlignHCenter);
@@ -394,9 +395,25 @@ void PlayerPage::relayout() {
     if (QScrollBar* bar = _rightScroll->horizontalScrollBar()) bar->setValue(bar->maximum());
 }
 
+namespace {
+
+constexpr int kMeasure = 560;  // the widest words over the picture run before they wrap
+constexpr int kPageMargin = 16;
+
+// A wrapped line of words over the picture as wide as it needs (with its padding), up to `most`, and as tall as it
+// then wraps: laid out at its own width, not a guess that wraps short words.
+void fitWrapped(QLabel* label, int most) {
+    const QMargins padding = label->contentsMargins();
+    const int words = label->fontMetrics().horizontalAdvance(label->text()) + padding.left() + padding.right() + 2;
+    const int width = std::min(words, std::max(0, most));
+    // Measured free of the size it was given for the last words (a label is never lower than its least height).
+    label->setMinimumSize(0, 0);
+    label->setFixedSize(width, std::max(0, label->heightForWidth(width)));
+}
+
+}  // namespace
+
 void PlayerPage::fitErrorBox() {
-    constexpr int kMeasure = 560;  // the widest the words run before they wrap
-    constexpr int kPageMargin = 16;
     QLayout* column = _errorBox->layout();
     const QMargins margins = column->contentsMargins();
     int words = 0;
@@ -421,6 +438,7 @@ void PlayerPage::refresh() {
     }
     _preparing->setVisible(!failed && _state->preparing());
     _preparingHint->setText(nas::tr(QStringLiteral("player.preparingHint"), {{QStringLiteral("reason"), _state->reasonText()}}));
+    fitWrapped(_preparingHint, std::min(kMeasure, width() - 2 * kPageMargin));
     const bool status = !failed && !_state->preparing() && (_state->jumping() || _state->switching());
     _statusCard->setVisible(status);
     if (status) {
@@ -487,9 +505,7 @@ void PlayerPage::refreshProgress() {
     if (cue.isEmpty()) return;
     if (_subtitle->text() != cue) _subtitle->setText(cue);
     const int side = 32, bottom = _controlsVisible && !_locked ? 140 : 48;
-    const int maxWidth = std::max(0, width() - 2 * side);
-    _subtitle->setMaximumWidth(maxWidth);
-    _subtitle->adjustSize();
+    fitWrapped(_subtitle, width() - 2 * side);
     _subtitle->move((width() - _subtitle->width()) / 2, height() - bottom - _subtitle->height());
 }
 
