@@ -7,12 +7,12 @@
 #include "nas_ui/mobile/nas_more_page.h"
 #include "nas_ui/navigation/nav_scroll_keeper.h"
 #include "nas_ui/scope/language_change.h"
+#include "nas_ui/surfaces/nas_divider.h"
 #include "shell/app_shell.h"
 #include "shell/app_visuals.h"
 #include "shell/mobile_frame.h"
 #include "shell/shell_back.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -281,10 +281,7 @@ QWidget* AppNavShell::buildWideBody() {
     _sideNav = new ui::NasSideNav(std::move(params));
     new ui::NavScrollKeeper(_sideNav, _navScroll, key());
     row->addWidget(_sideNav);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFixedWidth(1);
-    row->addWidget(divider);
+    row->addWidget(new ui::NasDivider(Qt::Vertical));
     // Beside the two navigation columns, a page that needs more width than a window near the narrow layout leaves
     // scrolls sideways instead of holding the window wide.
     row->addWidget(new ui::NasSidewaysRoom(currentPage()), 1);

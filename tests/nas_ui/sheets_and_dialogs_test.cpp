@@ -269,6 +269,37 @@ TEST(DialogFrame, FollowsItsWindowWhenTheWindowGrows) {
     dialog->reject();
 }
 
+// A body sized for the window its dialog opened in (a picker's fixed grid, a list with a least size) follows the window
+// when it narrows while the dialog is open, so that the dialog stays inside it, and takes its size again when the
+// window grows back.
+TEST(DialogFrame, ABodySizedForItsWindowFollowsTheWindowWhenItNarrowsAndGrowsAgain) {
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "a fixed body" : "a body with a least size");
+        StyledWindow w("aurora", NasBrightness::light, {1200, 800});
+        w.show();
+        auto* dialog = new NasTitledDialog("Pick", w.window.get());
+        auto* body = new QWidget;
+        const QSize wished = NasDialogFrame::bodySizeFor(w.window.get(), QSize(560, 420));
+        ASSERT_EQ(wished, QSize(560, 420));
+        if (fixed) body->setFixedSize(wished);
+        else body->setMinimumSize(wished);
+        dialog->setBody(body);
+        dialog->open();
+        ASSERT_TRUE(spinUntil([&] { return dialog->isVisible(); }));
+
+        w.window->resize(420, 800);
+        spinUntil([&] { return false; }, 50ms);
+        EXPECT_EQ(outside(*dialog, NasDialogFrame::roomFor(w.window.get())), "");
+        EXPECT_LE(body->width(), 420 - 48);
+
+        w.window->resize(1200, 800);
+        spinUntil([&] { return false; }, 50ms);
+        EXPECT_EQ(outside(*dialog, NasDialogFrame::roomFor(w.window.get())), "");
+        EXPECT_EQ(body->size(), wished) << body->width() << "x" << body->height();
+        dialog->reject();
+    }
+}
+
 // A dialog over another reads as above it: the one below is dimmed by the barrier colour while the one above is open
 // (and clear again once it closes), and each dialog has an edge apart from its fill. A dialog over the window dims
 // nothing.

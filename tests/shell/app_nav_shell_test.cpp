@@ -2,6 +2,9 @@
 #include "nas_ui/mobile/nas_mobile_app_bar.h"
 #include "nas_ui/mobile/nas_tab_bar.h"
 #include "nas_ui/navigation/nas_side_nav.h"
+#include "nas_ui/paint/color_math.h"
+#include "nas_ui/theme/style_scope.h"
+#include "nas_ui/theme/style_spec.h"
 #include "shell/app_nav_shell.h"
 #include "shell/shell_back.h"
 #include "support/run_task.h"
@@ -274,6 +277,32 @@ TEST_F(AppNavShellTest, ChoosingAnEntryBelowTheFoldKeepsTheScrollAndTheChoiceInV
     ASSERT_TRUE(test::spinUntil([&] { return shown(shell->sideNav()); }));
     EXPECT_EQ(shell->sideNav()->verticalScrollBar()->value(), kept);
     EXPECT_TRUE(rowInView(shell->sideNav(), middleId));
+}
+
+// The line between the side navigation and the page is the theme's faint divider in either scheme, not a dark bar
+// drawn in the text colour over the light scheme's page.
+TEST_F(AppNavShellTest, TheLineBesideTheNavigationIsTheThemesFaintDividerInEitherScheme) {
+    for (const ui::NasBrightness brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
+        SCOPED_TRACE(brightness == ui::NasBrightness::light ? "light" : "dark");
+        QWidget window;
+        const ui::NasTheme theme = ui::NasTheme::styled(brightness, std::nullopt, "shadBlue", "windows11", "aurora");
+        ui::NasStyleScope::install(&window, theme, ui::nasStyleSpec(ui::nasUiStyleFromId("aurora"), brightness, theme.colors));
+        window.setAutoFillBackground(true);
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto shell = makeHidden("photo", "home");
+        row->addWidget(shell.get());
+        window.resize(kWide, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_NE(shell->sideNav(), nullptr);
+        const QImage shot = window.grab().toImage();
+        const int x = shell->sideNav()->mapTo(&window, QPoint(shell->sideNav()->width(), 0)).x();
+        const int y = shot.height() / 2;
+        const QColor line = shot.pixelColor(x, y), page = shot.pixelColor(x + 4, y);
+        EXPECT_NE(line, page) << "no line at x " << x;
+        EXPECT_LT(ui::contrastRatio(line, page), 1.5) << line.name().toStdString() << " on " << page.name().toStdString();
+    }
 }
 
 TEST_F(AppNavShellTest, CollapsedFlagIsStoredPerArea) {

@@ -6,6 +6,7 @@
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -17,13 +18,7 @@
 
 namespace nas {
 
-QFrame* accountsDivider(Qt::Orientation orientation) {
-    auto* line = new QFrame;
-    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setEnabled(false);
-    return line;
-}
+QWidget* accountsDivider(Qt::Orientation orientation) { return new ui::NasDivider(orientation); }
 
 ClampedLabel::ClampedLabel(const QString& text, int pixelSize, ui::NasTextColor color, int maxLines, QWidget* parent)
     : QWidget(parent), _text(text), _color(std::move(color)), _maxLines(std::max(1, maxLines)) {

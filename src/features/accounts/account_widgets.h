@@ -26,7 +26,7 @@ class NasTitledDialog;
 }  // namespace ui
 
 // The one-pixel line between rows and panes.
-QFrame* accountsDivider(Qt::Orientation orientation = Qt::Horizontal);
+QWidget* accountsDivider(Qt::Orientation orientation = Qt::Horizontal);
 
 // Plain text cut to at most `maxLines` lines, the last one ending in an ellipsis when the text goes on.
 class ClampedLabel : public QWidget {

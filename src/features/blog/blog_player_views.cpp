@@ -8,6 +8,7 @@
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/format/format_helpers.h"
 #include "nas_ui/mobile/nas_mobile_app_bar.h"
 #include "nas_ui/paint/plain_text.h"
@@ -43,12 +44,15 @@ ui::NasIconButton* iconButton(ui::NasIcon icon, const char* tooltipKey, std::fun
                                  std::move(onPressed));
 }
 
-// A square with rounded corners in a diagonal gradient, with the podcast glyph.
+// A square with rounded corners in a diagonal gradient, with the podcast glyph, as large as the room the title and
+// the controls leave below it: they stay in view without scrolling in a window of any height that has room for them.
 class BlogCover : public QWidget {
 public:
-    BlogCover() { setMinimumSize(160, 160); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return w; }
+    BlogCover() {
+        setObjectName(QStringLiteral("blogPlayerCover"));
+        setMinimumSize(160, 160);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -90,6 +94,8 @@ void BlogThinBar::paintEvent(QPaintEvent*) {
 BlogPlayerBar::BlogPlayerBar(BlogPlayer& player, std::function<void()> openPlayer, QWidget* parent)
     : QWidget(parent), _player(player), _openPlayer(std::move(openPlayer)) {
     setObjectName(QStringLiteral("blogPlayerBar"));
+    // A snack (a failed preview, a deleted episode) stands above the bar, not over its controls.
+    ui::NasSnackHost::keepAbove(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 6, 12, 6);
     column->setSpacing(4);
@@ -243,7 +249,6 @@ BlogPlayerPage::BlogPlayerPage(BlogPlayer& player, std::function<void()> onBack,
     controls->addWidget(_queueCount);
     controls->addStretch(1);
     column->addLayout(controls);
-    column->addStretch(1);
     auto* centre = new QWidget;
     auto* centreRow = new QHBoxLayout(centre);
     centreRow->addStretch(1);

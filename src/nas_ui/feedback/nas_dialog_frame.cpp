@@ -3,6 +3,7 @@
 #include "core/signal_or_gone.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
@@ -103,6 +104,48 @@ QRect clampedInto(QRect inner, const QRect& outer) {
     return inner;
 }
 
+// What a body part asked for before the dialog's room first made it smaller (its least and its most size).
+constexpr const char* kWishedLeast = "nasDialogWishedLeast";
+constexpr const char* kWishedMost = "nasDialogWishedMost";
+
+// Within a scrolled view: its content may be as large as it likes, the view scrolls.
+bool scrolled(const QWidget* widget, const QWidget* dialog) {
+    for (const QWidget* w = widget; w && w != dialog; w = w->parentWidget()) {
+        const QWidget* up = w->parentWidget();
+        if (const auto* area = up ? qobject_cast<const QAbstractScrollArea*>(up->parentWidget()) : nullptr; area && area->viewport() == up)
+            return true;
+    }
+    return false;
+}
+
+int fitted(int room, int least, int wished) { return wished <= 0 ? wished : std::clamp(room, std::min(least, wished), wished); }
+
+// A body sized for the room its dialog had when it opened (a fixed or least size taken from bodySizeFor) follows the
+// room the window has now: smaller once the window narrows, and back to what it asked for when the window grows again.
+// Returns whether any part changed.
+bool fitBodyPartsTo(QWidget* dialog, QSize room) {
+    const QSize most(room.width() - kBodySideMargins, room.height() - kTitleAndActionsHeight);
+    bool changed = false;
+    for (QWidget* part : dialog->findChildren<QWidget*>()) {
+        if (part->isWindow() || scrolled(part, dialog)) continue;
+        if (!part->property(kWishedLeast).isValid()) {
+            if (part->minimumWidth() <= most.width() && part->minimumHeight() <= most.height()) continue;
+            part->setProperty(kWishedLeast, part->minimumSize());
+            part->setProperty(kWishedMost, part->maximumSize());
+        }
+        const QSize wishedLeast = part->property(kWishedLeast).toSize(), wishedMost = part->property(kWishedMost).toSize();
+        const QSize least(fitted(most.width(), kLeastBodyWidth, wishedLeast.width()), fitted(most.height(), kLeastBodyHeight, wishedLeast.height()));
+        // A fixed size stays fixed, at the size that fits.
+        const QSize largest(wishedMost.width() == wishedLeast.width() ? least.width() : wishedMost.width(),
+                            wishedMost.height() == wishedLeast.height() ? least.height() : wishedMost.height());
+        if (least == part->minimumSize() && largest == part->maximumSize()) continue;
+        part->setMinimumSize(least);
+        part->setMaximumSize(largest);
+        changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
 QRect NasDialogFrame::roomFor(const QWidget* parent) {
@@ -173,6 +216,8 @@ void NasDialogFrame::fitToRoom(Fit fit) {
     const QSize frameExtra = frameGeometry().size() - size();
     const QRect room = roomFor(parentWidget()).adjusted(0, 0, -frameExtra.width(), -frameExtra.height());
     if (room.isEmpty()) return;
+    if (fit == Fit::roomChanged && fitBodyPartsTo(this, room.size()))
+        if (QLayout* column = layout()) column->activate();
     // A size given before it was shown is kept; otherwise it asks for what its content wants. Once shown it never
     // shrinks below the size it has (a list that replaces a small spinner would be squeezed into the spinner's
     // size) unless its window gets smaller.

@@ -228,6 +228,64 @@ TEST_F(PlayerInput, TheButtonsOnThePictureSitOnADarkDiscThatReadsOverABrightFram
 
 using PlayerSheets = PlayerPageTest;
 
+// Every wrapped line of words over the picture that is on show in `page` is whole (not squeezed into a lower label),
+// on one line when it is short and the page wide, and inside the page.
+void expectWrappedWordsWhole(PlayerPage* page) {
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty()) continue;
+        SCOPED_TRACE(label->text().toStdString());
+        const QFontMetrics metrics = label->fontMetrics();
+        const int oneLine = metrics.horizontalAdvance(label->text());
+        // What the words take wrapped at the label's width, measured apart from the label, with its padding.
+        const QMargins padding = label->contentsMargins();
+        const int inner = label->width() - padding.left() - padding.right();
+        const int needed = metrics.boundingRect(QRect(0, 0, inner, 10000), Qt::TextWordWrap, label->text()).height() + padding.top() + padding.bottom();
+        EXPECT_GE(label->height(), needed) << "the words are squeezed";
+        EXPECT_LE(label->height(), needed + metrics.lineSpacing()) << "empty lines around the words";
+        if (oneLine < std::min(540, page->width() - 64)) EXPECT_GE(inner, oneLine) << "short words wrapped where a line has room";
+        EXPECT_TRUE(page->rect().contains(QRect(label->mapTo(page, QPoint()), label->size())));
+    }
+}
+
+// While a compatible stream is made, the reason stands on one line in a wide page and wraps whole in a narrow one.
+TEST_F(PlayerSheets, ThePreparingReasonWrapsOnlyWhereItMust) {
+    // The stream stays in the making while the page is looked at.
+    server.addKnob({.pathRegex = "/api/v1/player/sessions.*", .latencyMs = 3000});
+    for (const QSize size : {QSize(1280, 720), QSize(420, 800)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        PlayerPage* page = open(directArgs(QStringLiteral("m7")), size);
+        auto* reason = page->findChild<QLabel*>(QStringLiteral("playerPreparingHint"));
+        ASSERT_TRUE(reason);
+        ASSERT_TRUE(waitFor([&] { return page->state().preparing() && reason->isVisible() && !page->state().reasonText().isEmpty(); }));
+        spinFor(std::chrono::milliseconds(50));
+        expectWrappedWordsWhole(page);
+        delete page;
+    }
+}
+
+// A playback that fails shows why on a box sized to its words: each line whole (not squeezed into a lower label),
+// short words on one line in a wide page, and the box inside a phone-wide page.
+TEST_F(PlayerSheets, TheFailureBoxShowsItsWordsWholeAndWrapsThemOnlyWhereItMust) {
+    PlayerPageArgs bad = directArgs(QStringLiteral("m8"));
+    bad.url = QStringLiteral("ftp://127.0.0.1/film.mp4");
+    for (const QSize size : {QSize(1280, 720), QSize(420, 800)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        PlayerPage* failed = open(bad, size);
+        ASSERT_TRUE(waitFor([&] { return failed->state().error().has_value(); }));
+        auto* box = failed->findChild<QWidget*>(QStringLiteral("playerErrorBox"));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(waitFor([&] { return box->isVisible(); }));
+        // A short failure, as the engine words a dropped connection.
+        emit failed->state().player()->errorOccurred(QStringLiteral("connection reset"));
+        spinFor(std::chrono::milliseconds(100));
+        EXPECT_TRUE(QRect(QPoint(), failed->size()).contains(QRect(box->mapTo(failed, QPoint()), box->size())));
+        expectWrappedWordsWhole(failed);
+        delete failed;
+    }
+}
+
+
+
 TEST_F(PlayerSheets, ThePlaylistOpensWithTheCurrentEpisodeInView) {
     // The fourth of twelve episodes: near the top, so a sheet scrolled to the end would hide it.
     PlayerPage* page = open(directArgs(QStringLiteral("e4")));

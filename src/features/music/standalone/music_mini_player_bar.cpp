@@ -28,6 +28,8 @@ namespace nas::music {
 MiniPlayerBar::MiniPlayerBar(MusicPlaybackService& service, ui::NasImageLoader* images, QWidget* parent)
     : QWidget(parent), _service(service), _images(images) {
     setObjectName(QStringLiteral("musicMiniPlayerBar"));
+    // A snack of the page above stands above the bar, not over its controls.
+    ui::NasSnackHost::keepAbove(this);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 8, 6);

@@ -207,8 +207,10 @@ private:
     QWidget* _selectBar();
     QWidget* _albumPane();
     void _setAlbums(std::vector<PhotoAlbum> albums);
-    // Refreshes the list where a failure shows nothing (pull, the refresh button, back from an album).
+    // Refreshes the list where a failure shows nothing (back from an album, after a change that told its own outcome).
     void _refreshAlbumsQuietly();
+    // The list asked again at the user's word (the refresh button, a pull): a failure is told, the list stays.
+    QCoro::Task<void> _refreshAlbumsAsked();
     // Awaits a change of the albums on the server, then fetches the list; a failure of either shows `failedKey`.
     QCoro::Task<void> _changeThenRefresh(QCoro::Task<void> change, const char* failedKey);
     void syncSelectBar();

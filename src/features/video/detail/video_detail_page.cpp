@@ -27,6 +27,7 @@
 #include "nas_ui/layout/scroll_bar_clearance.h"
 #include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/blur.h"
+#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
@@ -223,7 +224,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (_look == Look::pill) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, int(0.35 * 255)));
+            // Dark enough for its white glyphs over the light page or a light picture.
+            painter.setBrush(ui::pictureChipFill(QColor(0, 0, 0, int(0.35 * 255))));
             painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         } else if (_look == Look::fade) {
             QLinearGradient fade(0, 0, 0, height());

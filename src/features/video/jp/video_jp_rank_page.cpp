@@ -16,9 +16,9 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
+#include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
@@ -111,13 +111,7 @@ void VideoJpRankPage::rebuild() {
         QVBoxLayout* rows = nullptr;
         QScrollArea* scroll = videoScrollColumn(rows, {12, 0, 12, 12}, 0);
         for (size_t i = 0; i < _rows.size(); ++i) {
-            if (i > 0) {
-                auto* divider = new QFrame;
-                divider->setFrameShape(QFrame::HLine);
-                divider->setFrameShadow(QFrame::Plain);
-                divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,60);"));
-                rows->addWidget(divider);
-            }
+            if (i > 0) rows->addWidget(new ui::NasDivider);
             rows->addWidget(_row(_rows[i]));
         }
         rows->addStretch(1);

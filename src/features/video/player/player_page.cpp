@@ -333,6 +333,7 @@ void PlayerPage::buildPreparingLayer() {
         ui::keepText(title, ui::translated("player.preparing"));
         column->addWidget(title, 0, Qt::AlignHCenter);
         _preparingHint = whiteLabel(_preparing, 13, 179);
+        _preparingHint->setObjectName(QStringLiteral("playerPreparingHint"));
         _preparingHint->setAlignment(Qt::AlignCenter);
         _preparingHint->setWordWrap(true);
         column->addWidget(_preparingHint, 0, Qt::AlignHCenter);
@@ -352,6 +353,7 @@ void PlayerPage::buildErrorLayer() {
         // The words lie on a dark box: the picture that stopped behind them may be bright.
         auto* box = new DarkPanel(200, 12, _errorLayer);
         box->setObjectName(QStringLiteral("playerErrorBox"));
+        _errorBox = box;
         centre->addWidget(box, 0, Qt::AlignCenter);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(24, 20, 24, 20);
@@ -363,8 +365,8 @@ void PlayerPage::buildErrorLayer() {
         _errorText->setObjectName(QStringLiteral("playerErrorText"));
         _errorText->setAlignment(Qt::AlignCenter);
         _errorText->setWordWrap(true);
-        _errorText->setMaximumWidth(560);
-        column->addWidget(_errorText, 0, Qt::AlignHCenter);
+        // Across the box: the box is sized to the words (fitErrorBox), and they wrap only where it must.
+        column->addWidget(_errorText);
         auto* back = new PlayerOutlinedButton(box);
         ui::keepText(back, ui::translated("common.back"));
         connect(back, &QPushButton::clicked, this, [this] { FullWindowRoute::closeRouteOf(this); });
@@ -373,7 +375,7 @@ void PlayerPage::buildErrorLayer() {
         ui::keepText(hint, ui::translated("ui.video.h4ad584"));
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
-        column->addWidget(hint, 0, Qt::AlignHCenter);
+        column->addWidget(hint);
     }
     _errorLayer->setGeometry(rect());
 }
@@ -401,6 +403,37 @@ void PlayerPage::relayout() {
     if (QScrollBar* bar = _rightScroll->horizontalScrollBar()) bar->setValue(bar->maximum());
 }
 
+namespace {
+
+constexpr int kMeasure = 560;  // the widest words over the picture run before they wrap
+constexpr int kPageMargin = 16;
+
+// A wrapped line of words over the picture as wide as it needs (with its padding), up to `most`, and as tall as it
+// then wraps: laid out at its own width, not a guess that wraps short words.
+void fitWrapped(QLabel* label, int most) {
+    const QMargins padding = label->contentsMargins();
+    const int words = label->fontMetrics().horizontalAdvance(label->text()) + padding.left() + padding.right() + 2;
+    const int width = std::min(words, std::max(0, most));
+    // Measured free of the size it was given for the last words (a label is never lower than its least height).
+    label->setMinimumSize(0, 0);
+    label->setFixedSize(width, std::max(0, label->heightForWidth(width)));
+}
+
+}  // namespace
+
+void PlayerPage::fitErrorBox() {
+    QLayout* column = _errorBox->layout();
+    const QMargins margins = column->contentsMargins();
+    int words = 0;
+    for (const QLabel* label : _errorBox->findChildren<QLabel*>()) words = std::max(words, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+    for (const QWidget* button : _errorBox->findChildren<QPushButton*>()) words = std::max(words, button->sizeHint().width());
+    const int room = std::max(0, width() - 2 * kPageMargin);
+    const int boxWidth = std::min(std::min(words, kMeasure) + margins.left() + margins.right(), room);
+    column->activate();
+    const int tall = column->hasHeightForWidth() ? column->totalHeightForWidth(boxWidth) : column->totalSizeHint().height();
+    _errorBox->setFixedSize(boxWidth, tall);
+}
+
 void PlayerPage::refresh() {
     const bool wide = wideLayout();
     const bool failed = _state->error().has_value();
@@ -408,12 +441,16 @@ void PlayerPage::refresh() {
 
     if (failed && !_errorLayer) buildErrorLayer();
     if (_errorLayer) _errorLayer->setVisible(failed);
-    if (failed) _errorText->setText(*_state->error());
+    if (failed) {
+        _errorText->setText(*_state->error());
+        fitErrorBox();
+    }
     const bool preparing = !failed && _state->preparing();
     if (preparing && !_preparing) buildPreparingLayer();
     if (_preparing) {
         _preparing->setVisible(preparing);
         _preparingHint->setText(nas::tr(QStringLiteral("player.preparingHint"), {{QStringLiteral("reason"), _state->reasonText()}}));
+        fitWrapped(_preparingHint, std::min(kMeasure, width() - 2 * kPageMargin));
     }
     const bool status = !failed && !_state->preparing() && (_state->jumping() || _state->switching());
     _statusCard->setVisible(status);
@@ -481,9 +518,7 @@ void PlayerPage::refreshProgress() {
     if (cue.isEmpty()) return;
     if (_subtitle->text() != cue) _subtitle->setText(cue);
     const int side = 32, bottom = _controlsVisible && !_locked ? 140 : 48;
-    const int maxWidth = std::max(0, width() - 2 * side);
-    _subtitle->setMaximumWidth(maxWidth);
-    _subtitle->adjustSize();
+    fitWrapped(_subtitle, width() - 2 * side);
     _subtitle->move((width() - _subtitle->width()) / 2, height() - bottom - _subtitle->height());
 }
 

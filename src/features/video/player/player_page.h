@@ -99,6 +99,9 @@ private:
     void relayout();
     void refresh();
     void refreshProgress();
+    // Sizes the failure's box to its words: as wide as they need on a line, up to a readable measure and the page's
+    // width, and as tall as they then wrap.
+    void fitErrorBox();
     // At `anchor` (a visible control bar button) as a pop-up list, else as an action sheet over the page.
     void openMenu(std::vector<PlayerMenuRow> rows, const QString& title = {}, QWidget* anchor = nullptr);
     void resetHideTimer();
@@ -153,6 +156,7 @@ private:
     QLabel* _centerBox = nullptr;
     QWidget* _errorLayer = nullptr;
     QLabel* _errorText = nullptr;
+    QWidget* _errorBox = nullptr;
 
     bool _controlsVisible = true;
     bool _locked = false;

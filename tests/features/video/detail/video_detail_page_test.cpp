@@ -1,6 +1,7 @@
 // The detail page against the stand-in: its loaders, the episode buttons, the people with their performer details,
 // play, favourite (restored on failure), refreshing and the blurred backdrop.
 #include "features/video/detail/video_detail_fixture.h"
+#include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/style_scope.h"
 #include "features/video/list/video_list_view.h"
@@ -177,6 +178,22 @@ TEST_F(VideoDetailPageTest, TheScoreTakesTheNewSchemesColourWhenTheSchemeChanges
     EXPECT_EQ(score->textColor(), themed(ui::NasBrightness::dark).colors.primary);
     ui::NasStyleScope::of(window.get())->setTheme(themed(ui::NasBrightness::light));
     EXPECT_EQ(score->textColor(), themed(ui::NasBrightness::light).colors.primary) << "the score keeps the dark scheme's light blue on the light page";
+}
+
+// The page's refresh, scrape and menu buttons are white glyphs on a pill that stays dark enough for them over the light
+// scheme's page (or a light picture), not a light grey.
+TEST_F(VideoDetailPageTest, ThePageActionsPillKeepsItsWhiteGlyphsReadableOnALightPage) {
+    const ui::NasTheme light = ui::NasTheme::styled(ui::NasBrightness::light, std::nullopt, "shadBlue", "windows11", "aurora");
+    ui::NasStyleScope::install(window.get(), light, ui::nasStyleSpec(ui::nasUiStyleFromId("aurora"), ui::NasBrightness::light, light.colors));
+    window->setAutoFillBackground(true);
+    VideoDetailPage* page = open(QStringLiteral("m3"));
+    auto* actions = page->findChild<QWidget*>(QStringLiteral("videoDetailPageActions"));
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return actions->isVisible() && actions->width() > 0; }));
+    const QImage shot = window->grab().toImage();
+    const QPoint inPill = actions->mapTo(window.get(), QPoint(3, actions->height() / 2));
+    const QColor pill = shot.pixelColor(inPill);
+    EXPECT_GE(ui::contrastRatio(Qt::white, pill), 3.0) << "white on " << pill.name().toStdString();
 }
 
 TEST_F(VideoDetailPageTest, TheBackdropIsBlurredAndServerTextStaysPlain) {

@@ -39,7 +39,7 @@ QWidget* PhotoPage::_albumPane() {
         };
     };
     _albumPaneWidget = new PhotoAlbumPane(_context, {.create = [self] { if (self) runDetached(withoutResult(self->_createAlbum())); },
-                                                     .refresh = [self] { if (self) self->_refreshAlbumsQuietly(); },
+                                                     .refresh = [self] { if (self) runDetached(self->_refreshAlbumsAsked()); },
                                                      .move = [self](const PhotoAlbum& album, int delta) { if (self) runDetached(self->_moveAlbum(album, delta)); },
                                                      .edit = later(&PhotoPage::_editAlbum),
                                                      .remove = later(&PhotoPage::_deleteAlbum),
@@ -65,6 +65,17 @@ QCoro::Task<void> PhotoPage::_refreshAlbums() {
 
 // A failure leaves the list as it was (runDetached swallows it).
 void PhotoPage::_refreshAlbumsQuietly() { runDetached(_refreshAlbums()); }
+
+QCoro::Task<void> PhotoPage::_refreshAlbumsAsked() {
+    QPointer<PhotoPage> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await _refreshAlbums();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && failure) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.loadFailed"), failure), true);
+}
 
 QCoro::Task<void> PhotoPage::_moveAlbum(PhotoAlbum album, int delta) {
     if (_reordering) co_return;

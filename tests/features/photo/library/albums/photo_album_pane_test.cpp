@@ -53,6 +53,16 @@ TEST_F(PhotoAlbumPaneTest, AFailedReadIsToldAndRetryRecovers) {
     EXPECT_FALSE(page->findChild<ui::NasErrorState*>(QStringLiteral("albumError")));
 }
 
+// The refresh button (as a pull) pressed while the server fails says why, and the list on screen stays.
+TEST_F(PhotoAlbumPaneTest, ARefreshAskedForWhileTheServerFailsSaysWhyAndKeepsTheList) {
+    PhotoPage* page = open();
+    ASSERT_TRUE(row(page, QStringLiteral("album-seed-1")));
+    server.addKnob({.pathRegex = "/api/v1/photo/albums.*", .status = 500, .body = R"({"code":"x","message":"library offline"})"});
+    click(page, QStringLiteral("albumRefresh"));
+    EXPECT_TRUE(spinUntil([&] { return snack().contains(QStringLiteral("library offline")); })) << snack().toStdString();
+    EXPECT_TRUE(row(page, QStringLiteral("album-seed-1"))) << "the list went";
+}
+
 TEST_F(PhotoAlbumPaneTest, TheListShowsEachAlbumAndOnlyMovesThatStayInside) {
     PhotoPage* page = open();
     ASSERT_EQ(idsOf(page->albums()), (std::vector<std::string>{"album-seed-1", "album-seed-2", "album-seed-3", "album-seed-4"}));

@@ -9,9 +9,9 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -36,10 +36,7 @@ MusicSourcePanel::MusicSourcePanel(std::vector<Entry> entries, std::function<voi
     reset->setObjectName(QStringLiteral("musicSourceReset"));
     header->addWidget(reset);
     column->addLayout(header);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    column->addWidget(divider);
+    column->addWidget(new ui::NasDivider);
 
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
