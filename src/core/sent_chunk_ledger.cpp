@@ -47,6 +47,8 @@ QByteArray digestLine(qint64 index, const QByteArray& digest) { return QByteArra
 
 SentChunkLedger::SentChunkLedger(QString directory) : _directory(std::move(directory)) {}
 
+SentChunkLedger::~SentChunkLedger() = default;
+
 SentChunkLedger& SentChunkLedger::shared() {
     static SentChunkLedger ledger([] {
         const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -81,19 +83,34 @@ SentChunkLedger::Record& SentChunkLedger::loaded(const QString& key) {
 }
 
 void SentChunkLedger::append(const QString& key, const QByteArray& line) {
+    if (QFile* file = appendFile(key)) file->write(line + '\n');
+}
+
+QFile* SentChunkLedger::appendFile(const QString& key) {
+    if (_appending && _appending->key == key) return &_appending->file;
+    _appending.reset();
     const QString path = fileOf(key);
-    if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    if (path.isEmpty()) return nullptr;
+    auto target = std::make_unique<AppendTarget>();
+    target->key = key;
+    target->file.setFileName(path);
+    // Unbuffered: each line is in the file once append() returns.
+    if (!target->file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return nullptr;
     // A line of its own even after a torn one.
-    if (file.size() > 0) file.write("\n");
-    file.write(line);
-    file.write("\n");
+    if (target->file.size() > 0) target->file.write("\n");
+    _appending = std::move(target);
+    return &_appending->file;
+}
+
+void SentChunkLedger::closeAppendFile(const QString& key) {
+    if (_appending && _appending->key == key) _appending.reset();
 }
 
 void SentChunkLedger::rewrite(const QString& key, const Record& record) {
     const QString path = fileOf(key);
     if (path.isEmpty()) return;
+    // The file is replaced: later lines go to the new one.
+    closeAppendFile(key);
     QDir().mkpath(_directory);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
@@ -128,6 +145,7 @@ void SentChunkLedger::record(const QString& key, qint64 index, const QByteArray&
 
 void SentChunkLedger::clear(const QString& key) {
     _records.remove(key);
+    closeAppendFile(key);
     const QString path = fileOf(key);
     if (!path.isEmpty()) QFile::remove(path);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace nas {
@@ -21,6 +23,9 @@ namespace nas {
 class SentChunkLedger {
 public:
     explicit SentChunkLedger(QString directory = {});
+    ~SentChunkLedger();
+    SentChunkLedger(const SentChunkLedger&) = delete;
+    SentChunkLedger& operator=(const SentChunkLedger&) = delete;
 
     // The application's, under its data folder.
     static SentChunkLedger& shared();
@@ -53,9 +58,18 @@ private:
     QString fileOf(const QString& key) const;
     void append(const QString& key, const QByteArray& line);
     void rewrite(const QString& key, const Record& record);
+    QFile* appendFile(const QString& key);
+    void closeAppendFile(const QString& key);
 
     QString _directory;
     QHash<QString, Record> _records;
+    // The file of the key whose lines were appended last, kept open while an upload records chunk after chunk:
+    // an append is then one write. Closed when the file is replaced or removed.
+    struct AppendTarget {
+        QString key;
+        QFile file;
+    };
+    std::unique_ptr<AppendTarget> _appending;
 };
 
 }  // namespace nas
