@@ -27,6 +27,7 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/paint/after_first_paint.h"
 #include "nas_ui/paint/font_files.h"
+#include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/paint_start.h"
 #include "shell/app_shell.h"
 #include "shell/desktop_tray.h"
@@ -115,6 +116,8 @@ StartupServices StartupServices::process() {
     };
     services.activateBackgroundAudio = [] { return audioBackground().activate(tr(QStringLiteral("audio.channelName"))); };
     services.preloadInBackground = [] {
+        // The first window shows no icon: the icon font is read once it is painted (and a missing font reported then).
+        ui::loadNasIconFont();
         readProgramFilesAhead();
         TerminalSocket::preloadTls();
         // Once start-up has settled (the restore opens the keyring's library, which would wait for the loader).
