@@ -219,6 +219,9 @@ Messages parseLocaleFile(const QByteArray& text) {
 QCoro::Task<Messages> loadLocaleAsset(QString code) {
     QFile file(QStringLiteral(":/assets/i18n/") + code + QStringLiteral(".json"));
     if (!file.open(QIODevice::ReadOnly)) throw FormatError(QStringLiteral("no locale file for ") + code);
+    // The program's own files are stored uncompressed: read where they lie, without a copy.
+    if (const uchar* data = file.map(0, file.size()))
+        co_return parseLocaleFile(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(file.size())));
     co_return parseLocaleFile(file.readAll());
 }
 
