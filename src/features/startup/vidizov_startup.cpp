@@ -160,12 +160,13 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     root->setAttribute(Qt::WA_DeleteOnClose, false);
     // The music area shows its dialogs and toasts over the root window, in every launch mode.
     music::setMusicHostWindow(root);
-    bindPicturesTo(session);
     root->resize(1200, 800);
     root->show();
     // Nothing below is needed for the first paint, and each part of it would hold it back: the preloading's threads
     // take the cores it needs, and the restore, the tray and the rest run in this turn when they need not wait.
     co_await ui::firstPaintOf(root);
+    // No picture is asked for before the restore has settled (the window shows its spinner until then).
+    bindPicturesTo(session);
     if (services.preloadInBackground) services.preloadInBackground();
     const bool restored = co_await step("session restore", [&session]() -> QCoro::Task<void> { co_await session.restore(); });
     // After an unexpected restore error nobody stays half signed in.
