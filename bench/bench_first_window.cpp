@@ -5,7 +5,7 @@
 // a Qt window has no background of its own, so it shows the root until it first paints. The client keeps one home
 // folder between its starts (after the first, a returning user's settings) and has no server to reach. Next to the
 // times, the CPU each program used up to its first paint (all its threads): on a busy machine the wall time is
-// mostly waiting for a core.
+// mostly waiting for a core; and the page faults each took up to then.
 //   NAS_FIRST_WINDOW_PAIRS   pairs measured (default 10), after one pair that is not counted
 //   NAS_FIRST_WINDOW_CLIENT  the client program to start (default: the one built with this benchmark), e.g. an
 //                            earlier build to compare with
@@ -25,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,9 +190,27 @@ double processCpuMs(pid_t pid) {
     return ns / 1e6;
 }
 
+// Page faults that process `pid` has taken so far (all its threads): first touches of its code, data and new memory,
+// costly on some machines. Less noisy than time on a busy machine.
+double processFaults(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the program's name (in parentheses, which may hold spaces): minflt is the 10th field in all.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double minor = 0, major = 0;
+    for (int i = 3; i <= 12 && fields >> field; ++i) {
+        if (i == 10) minor = std::atof(field.c_str());
+        if (i == 12) major = std::atof(field.c_str());
+    }
+    return minor + major;
+}
+
 struct FirstPaint {
     double ms;
-    double cpuMs;  // the program's CPU up to then, all threads
+    double cpuMs;   // the program's CPU up to then, all threads
+    double faults;  // its page faults up to then
 };
 
 // From starting `program` to the first painted pixel of its window; none if it ended or never painted.
@@ -206,7 +225,7 @@ std::optional<FirstPaint> firstPaint(Display& display, const char* program, cons
         if (const auto centre = display.shownWindowCentre()) {
             const auto pixel = display.pixelAt(centre->first, centre->second);
             if (pixel && *pixel != kRootColour) {
-                painted = FirstPaint{msSince(start), processCpuMs(pid)};
+                painted = FirstPaint{msSince(start), processCpuMs(pid), processFaults(pid)};
                 break;
             }
         }
@@ -244,7 +263,7 @@ void BM_FirstWindowAgainstBareQt(benchmark::State& state) {
     const QByteArray clientProgram = qEnvironmentVariableIsEmpty("NAS_FIRST_WINDOW_CLIENT") ? QByteArray(NAS_CLIENT_PROGRAM)
                                                                                             : qgetenv("NAS_FIRST_WINDOW_CLIENT");
     const std::string loadBefore = loadAverage();
-    std::vector<double> client, bare, ratios, clientCpu, bareCpu, cpuRatios;
+    std::vector<double> client, bare, ratios, clientCpu, bareCpu, cpuRatios, clientFaults, bareFaults;
     for (auto _ : state) {
         for (int pair = -1; pair < wanted; ++pair) {  // pair -1 warms the file cache and writes the first settings
             std::optional<FirstPaint> c, b;
@@ -264,6 +283,8 @@ void BM_FirstWindowAgainstBareQt(benchmark::State& state) {
             clientCpu.push_back(c->cpuMs);
             bareCpu.push_back(b->cpuMs);
             cpuRatios.push_back(c->cpuMs / b->cpuMs);
+            clientFaults.push_back(c->faults);
+            bareFaults.push_back(b->faults);
         }
         state.SetIterationTime(median(client) / 1000);
     }
@@ -275,12 +296,15 @@ void BM_FirstWindowAgainstBareQt(benchmark::State& state) {
     state.counters["client_cpu_median_ms"] = median(clientCpu);
     state.counters["bare_qt_cpu_median_ms"] = median(bareCpu);
     state.counters["median_pair_cpu_ratio"] = median(cpuRatios);
+    state.counters["client_faults_median"] = median(clientFaults);
+    state.counters["bare_qt_faults_median"] = median(bareFaults);
     std::printf("first window, %zu pairs (load %s -> %s): client %.0f / %.0f / %.0f ms, bare Qt %.0f / %.0f / %.0f ms "
                 "(min / median / max), median of the pairs' ratios %.2fx\n",
                 client.size(), loadBefore.c_str(), loadAverage().c_str(), *cMin, median(client), *cMax, *bMin, median(bare), *bMax,
                 median(ratios));
     std::printf("CPU up to the first paint (all threads): client %.0f ms, bare Qt %.0f ms (medians), median of the pairs' ratios %.2fx\n",
                 median(clientCpu), median(bareCpu), median(cpuRatios));
+    std::printf("page faults up to the first paint: client %.0f, bare Qt %.0f (medians)\n", median(clientFaults), median(bareFaults));
     std::fflush(stdout);
 }
 

@@ -2,10 +2,13 @@
 
 #include "nas_core/api/errors.h"
 #include "nas_core/api/json/json_parse.h"
+#include "nas_core/api/json/utf8.h"
 #include "nas_core/settings_store.h"
 
 #include <QFile>
 #include <QMutex>
+
+#include <optional>
 
 namespace nas {
 
@@ -114,7 +117,92 @@ void I18n::reset() {
 
 QString tr(const QString& key, const TrParams& params) { return I18n::instance().tr(key, params); }
 
+namespace {
+
+// Reads a locale file of the usual shape (an object whose "messages" member maps keys to strings) straight into the
+// table, without building the whole document first: the two files read before the first window is painted took
+// about 10 ms that way. Anything else it meets (a value that is not a string, a second "messages", text that is not
+// UTF-8 or not JSON) makes it give up, and the file is read the general way, which words the errors.
+class MessagesReader final : public nlohmann::json_sax<Json> {
+public:
+    Messages messages;
+    bool sawMessages = false;
+
+    bool null() override { return scalar(); }
+    bool boolean(bool) override { return scalar(); }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool binary(binary_t&) override { return false; }
+    bool string(string_t& value) override {
+        if (!inMessages()) return scalar();
+        messages.insert(_key, QString::fromUtf8(value.data(), qsizetype(value.size())));
+        return true;
+    }
+    bool key(string_t& name) override {
+        if (_depth == 1 && name == "messages") {
+            if (sawMessages) return false;
+            _keyIsMessages = true;
+        } else if (inMessages()) {
+            _key = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        } else if (_depth == 1) {
+            _keyIsMessages = false;
+        }
+        return true;
+    }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    int _depth = 0;
+    int _messagesDepth = -1;  // the depth of the "messages" object while it is open
+    bool _keyIsMessages = false;
+    QString _key;
+
+    bool inMessages() const { return _messagesDepth >= 0 && _depth == _messagesDepth; }
+    // A value outside the table is passed over; the root itself and "messages" must be objects.
+    bool scalar() const { return _depth > 0 && !inMessages() && !(_depth == 1 && _keyIsMessages); }
+
+    bool open(bool object) {
+        if (_depth == 0 && !object) return false;
+        if (inMessages()) return false;  // a member that is not a string
+        if (_depth == 1 && _keyIsMessages) {
+            if (!object) return false;
+            sawMessages = true;
+            messages.reserve(4096);
+            _messagesDepth = _depth + 1;
+        }
+        if (++_depth > kMaxJsonDepth) return false;
+        return true;
+    }
+
+    bool close() {
+        if (inMessages()) _messagesDepth = -1;
+        if (_depth == 2) _keyIsMessages = false;
+        --_depth;
+        return true;
+    }
+};
+
+std::optional<Messages> readPlainLocaleFile(const QByteArray& text) {
+    if (!isValidUtf8(text.constData(), std::size_t(text.size()))) return std::nullopt;
+    MessagesReader reader;
+    try {
+        if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &reader, nlohmann::detail::input_format_t::json, true))
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return std::move(reader.messages);
+}
+
+}  // namespace
+
 Messages parseLocaleFile(const QByteArray& text) {
+    if (std::optional<Messages> plain = readPlainLocaleFile(text)) return std::move(*plain);
     const Json root = parseJsonBytes(text);
     if (!root.is_object()) throw FormatError(QStringLiteral("locale file is not a JSON object"));
     Messages messages;
@@ -131,6 +219,9 @@ Messages parseLocaleFile(const QByteArray& text) {
 QCoro::Task<Messages> loadLocaleAsset(QString code) {
     QFile file(QStringLiteral(":/assets/i18n/") + code + QStringLiteral(".json"));
     if (!file.open(QIODevice::ReadOnly)) throw FormatError(QStringLiteral("no locale file for ") + code);
+    // The program's own files are stored uncompressed: read where they lie, without a copy.
+    if (const uchar* data = file.map(0, file.size()))
+        co_return parseLocaleFile(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(file.size())));
     co_return parseLocaleFile(file.readAll());
 }
 

@@ -100,6 +100,19 @@ TEST(Snack, ItsFadeRepaintsOnlyWhereItIsDrawn) {
     EXPECT_TRUE(host->mask().contains(QPoint(w.window->width() / 2, w.window->height() - 30)));
 }
 
+// A window that changed its size while no snack showed gets the next snack at its new foot.
+TEST(Snack, ComesAtTheFootOfAWindowResizedWhileNoneShowed) {
+    StyledWindow w("aurora", NasBrightness::dark, {480, 360});
+    NasSnackHost* host = NasSnackHost::install(w.window.get());
+    w.show();
+    w.window->resize(720, 640);
+    ASSERT_TRUE(nas::test::spinUntil([&] { return host->geometry() == w.window->rect(); }));
+    NasSnack::showOn(host, "Saved", {.error = false, .icon = false, .duration = 2000ms});
+    ASSERT_TRUE(nas::test::spinUntil([&] { return host->isVisible(); }));
+    EXPECT_TRUE(host->mask().contains(QPoint(360, 640 - 30)));
+    EXPECT_FALSE(host->mask().contains(QPoint(360, 360 - 30)));
+}
+
 // A snack shows above a tab bar or selection bar at the window's foot, also one that comes while it shows, and
 // back at the foot once the bar is gone: a bar at the very foot (the compact frame), and one of a page beside the
 // window's navigation a frame's margin above the foot (the wide frame), where the snack stands over that page.

@@ -27,6 +27,7 @@
 #include "nas_core/settings_store.h"
 #include "nas_ui/paint/after_first_paint.h"
 #include "nas_ui/paint/font_files.h"
+#include "nas_ui/paint/icons.h"
 #include "nas_ui/paint/paint_start.h"
 #include "shell/app_shell.h"
 #include "shell/desktop_tray.h"
@@ -115,6 +116,8 @@ StartupServices StartupServices::process() {
     };
     services.activateBackgroundAudio = [] { return audioBackground().activate(tr(QStringLiteral("audio.channelName"))); };
     services.preloadInBackground = [] {
+        // The first window shows no icon: the icon font is read once it is painted (and a missing font reported then).
+        ui::loadNasIconFont();
         readProgramFilesAhead();
         TerminalSocket::preloadTls();
         // Once start-up has settled (the restore opens the keyring's library, which would wait for the loader).
@@ -159,12 +162,13 @@ QCoro::Task<VidiZovApp*> startVidizovApp(StartupServices services, AppLaunchMode
     root->setAttribute(Qt::WA_DeleteOnClose, false);
     // The music area shows its dialogs and toasts over the root window, in every launch mode.
     music::setMusicHostWindow(root);
-    bindPicturesTo(session);
     root->resize(1200, 800);
     root->show();
     // Nothing below is needed for the first paint, and each part of it would hold it back: the preloading's threads
     // take the cores it needs, and the restore, the tray and the rest run in this turn when they need not wait.
     co_await ui::firstPaintOf(root);
+    // No picture is asked for before the restore has settled (the window shows its spinner until then).
+    bindPicturesTo(session);
     if (services.preloadInBackground) services.preloadInBackground();
     const bool restored = co_await step("session restore", [&session]() -> QCoro::Task<void> { co_await session.restore(); });
     // After an unexpected restore error nobody stays half signed in.

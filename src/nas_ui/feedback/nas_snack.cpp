@@ -159,6 +159,9 @@ QRect NasSnackHost::footBars() const {
 void NasSnackHost::place() {
     if (QWidget* window = parentWidget()) setGeometry(window->rect());
     footBars_ = footBars();
+    // Without a snack the host is hidden and covers nothing: what it covers is worked out when a snack comes (so that
+    // a window shows its first frame without loading the snack's font for it).
+    if (!current_) return;
     // The host covers the window only where a snack is drawn: a frame of its fade repaints that much of the window,
     // not all of it, and the rest of the window is never under the host.
     const QRectF drawn = snackRect().adjusted(0, 0, 0, kSnackRise) + shadowMargins(kSnackShadow);

@@ -347,6 +347,7 @@ void NasTileGrid::hideEvent(QHideEvent* event) {
 
 void NasTileGrid::paintEvent(QPaintEvent* event) {
     if (!_model || !_delegate) return;
+    _delegate->paintStarts();
     QPainter painter(viewport());
     painter.setClipRect(event->rect());
     const double offset = verticalScrollBar()->value();

@@ -63,6 +63,8 @@ public:
     virtual QRectF pictureRect(const QRectF& cell) const { return cell; }
     // True: the thumbnail is fitted inside that part (centred, the rest left transparent) instead of covering it.
     virtual bool pictureContained() const { return false; }
+    // Called once before the cells of a paint are painted.
+    virtual void paintStarts() const {}
 };
 
 // A cell's rectangle moved onto whole device pixels, at the size the cut pictures are made for.

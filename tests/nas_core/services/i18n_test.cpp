@@ -2,6 +2,9 @@
 #include "nas_core/settings_store.h"
 #include "support/run_task.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -125,10 +128,38 @@ TEST_F(I18nTest, StartUpLoadsStoredLocaleOnlyWhenOffered) {
 }
 
 TEST(LocaleFile, ShapesThatLoadAndShapesThatFail) {
-    EXPECT_EQ(parseLocaleFile(R"({"version":2,"messages":{"k":"v","n":3}})"), (Messages{{"k", "v"}, {"n", "3"}}));
-    EXPECT_TRUE(parseLocaleFile(R"({"other":1})").isEmpty());
-    for (const char* bad : {"[]", "not json", R"({"messages":[]})"}) {
+    const struct {
+        QByteArray text;
+        Messages expected;
+    } loads[] = {
+        {R"({"version":2,"messages":{"k":"v","n":3}})", {{"k", "v"}, {"n", "3"}}},
+        {R"({"other":1})", {}},
+        {R"({"messages":{}})", {}},
+        // Members around the table, and tables nested in them, are passed over.
+        {R"({"meta":{"messages":{"z":"q"}},"list":[1,{"messages":"x"}],"messages":{"a":"x","b":"y"},"tail":null})",
+         {{"a", "x"}, {"b", "y"}}},
+        {R"({"messages":{"a":"1","b":"2","a":"3"}})", {{"a", "3"}, {"b", "2"}}},
+        {R"({"messages":{"a":"1"},"messages":{"b":"2"}})", {{"b", "2"}}},
+        {R"({"messages":{"o":{"x":[1,true]},"t":"\u4e2d\"","f":false}})", {{"o", R"({"x":[1,true]})"}, {"t", "中\""}, {"f", "false"}}},
+        {"{\"messages\":{\"k\":\"a\xff" "b\"}}", {{"k", QStringLiteral("a\ufffdb")}}},
+    };
+    for (const auto& [text, expected] : loads) EXPECT_EQ(parseLocaleFile(text), expected) << text.constData();
+    for (const char* bad : {"[]", "\"text\"", "3", "not json", R"({"messages":[]})", R"({"messages":"text"})", R"({"messages":{"a":"b")",
+                            R"({"a":1} {"b":2})"}) {
         EXPECT_THROW(parseLocaleFile(bad), FormatError) << bad;
+    }
+}
+
+TEST(LocaleFile, EveryShippedTextLoadsAsWritten) {
+    for (const char* code : {"zh-CN", "en-US"}) {
+        QFile file(QStringLiteral(":/assets/i18n/%1.json").arg(QLatin1String(code)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << code;
+        const QByteArray text = file.readAll();
+        const QJsonObject written = QJsonDocument::fromJson(text).object().value(QStringLiteral("messages")).toObject();
+        ASSERT_FALSE(written.isEmpty());
+        const Messages loaded = parseLocaleFile(text);
+        EXPECT_EQ(loaded.size(), written.size()) << code;
+        for (auto it = written.begin(); it != written.end(); ++it) EXPECT_EQ(loaded.value(it.key()), it.value().toString()) << it.key().toStdString();
     }
 }
 

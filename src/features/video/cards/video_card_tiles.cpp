@@ -46,6 +46,10 @@ constexpr qsizetype kKeptScreens = 2;
 constexpr qsizetype kRememberedKilobytes = 4;
 // A change of more rows than this drops every kept card rather than look each row's id up.
 constexpr int kDropEachUpTo = 256;
+// Pictures made in one paint at most; the other cards are painted straight and get theirs in a later paint. Each
+// picture is memory touched for the first time: a whole screen of them at once (the first paint after a scroll
+// stops) held the UI thread for a frame or more.
+constexpr int kNewPicturesPerPaint = 4;
 
 class VideoCardTiles : public ui::NasTileDelegate {
 public:
@@ -54,6 +58,7 @@ public:
     double pictureRadius() const override { return kVideoPosterCorner; }
     QRectF pictureRect(const QRectF& cell) const override { return videoPosterArtRect(cell); }
     bool pictureContained() const override { return _source.fanart && _source.fanart(); }
+    void paintStarts() const override { _newPicturesLeft = kNewPicturesPerPaint; }
 
     void paint(QPainter& painter, const QModelIndex&, const ui::NasTileCell& cell) const override {
         if (!_host) return;
@@ -82,11 +87,12 @@ public:
         }
         // A card painted once is only remembered, and painted into a picture of its own when it is painted again
         // as it was: a fling shows each card once, and making a picture of it would cost more than painting it.
-        if (!kept || !(kept->look == look)) {
+        if (!kept || !(kept->look == look) || _newPicturesLeft <= 0) {
             paintVideoPosterCard(painter, at, _source.item(cell.row), look.inputs, cut ? cell.picture : nullptr, cell.hovered, colors, look.font);
-            _kept.insert(id, new KeptCard{std::move(look), {}}, kRememberedKilobytes);
+            if (!kept || !(kept->look == look)) _kept.insert(id, new KeptCard{std::move(look), {}}, kRememberedKilobytes);
             return;
         }
+        --_newPicturesLeft;
         QImage image(look.pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
@@ -110,6 +116,7 @@ private:
     QPointer<QWidget> _host;
     VideoCardTileSource _source;
     mutable QCache<QString, KeptCard> _kept;
+    mutable int _newPicturesLeft = kNewPicturesPerPaint;
 };
 
 }  // namespace

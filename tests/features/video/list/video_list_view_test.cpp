@@ -71,16 +71,16 @@ struct CellPair {
     QImage painted;
     QImage fresh;
 };
-CellPair cellAndCard(VideoListView* view, int row) {
+
+QRect cellArea(ui::NasTileGrid* grid, int row) {
+    return ui::cellPictureRect(grid->cellRect(row).translated(0, -grid->verticalScrollBar()->value()), 1).toRect();
+}
+
+// The card of `row` painted afresh from the model's row and the grid's cut poster.
+QImage freshCard(VideoListView* view, int row) {
     ui::NasTileGrid* grid = view->grid();
     auto* model = static_cast<VideoGridModel*>(grid->model());
-    QImage all(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    // Painted twice: a card painted once is drawn straight onto the grid, and kept as a picture from its second paint.
-    for (int paints = 0; paints < 2; ++paints) {
-        all.fill(Qt::transparent);
-        grid->viewport()->render(&all, {}, {}, QWidget::RenderFlags());
-    }
-    const QRect at = ui::cellPictureRect(grid->cellRect(row).translated(0, -grid->verticalScrollBar()->value()), 1).toRect();
+    const QRect at = cellArea(grid, row);
     QImage fresh(at.size(), QImage::Format_ARGB32_Premultiplied);
     fresh.fill(Qt::transparent);
     const QImage picture = grid->cellPicture(row);
@@ -91,7 +91,20 @@ CellPair cellAndCard(VideoListView* view, int row) {
         paintVideoPosterCard(painter, QRectF(QPointF(), QSizeF(at.size())), model->itemAt(row), inputs, picture.isNull() ? nullptr : &picture,
                              false, ui::nasTheme(grid).colors, grid->font());
     }
-    return {all.copy(at), fresh};
+    return fresh;
+}
+
+CellPair cellAndCard(VideoListView* view, int row) {
+    ui::NasTileGrid* grid = view->grid();
+    QImage all(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    // Painted twice: a card painted once is drawn straight onto the grid, and kept as a picture from its second paint
+    // (the first few cards a paint).
+    for (int paints = 0; paints < 2; ++paints) {
+        all.fill(Qt::transparent);
+        grid->viewport()->render(&all, {}, {}, QWidget::RenderFlags());
+    }
+    const QRect at = cellArea(grid, row);
+    return {all.copy(at), freshCard(view, row)};
 }
 
 TEST_F(VideoListViewTest, KeptCardsShowTheirPosterAndTheirChanges) {
@@ -117,6 +130,34 @@ TEST_F(VideoListViewTest, KeptCardsShowTheirPosterAndTheirChanges) {
     ASSERT_TRUE(spinUntil([&] { return view->grid()->thumbnailLoaded(0); }));
     cell = cellAndCard(view, 0);
     EXPECT_EQ(cell.painted, cell.fresh) << "the new title";
+}
+
+// A paint makes pictures of a few cards only and paints the others straight: every card of a full screen shows
+// itself whole in each paint, kept as a picture yet or not.
+TEST_F(VideoListViewTest, EveryCardOfAScreenShowsInEachPaintWhileItsPictureIsMadeLater) {
+    VideoListView* view = openLibrary("lib-movie", QSize(1600, 900));
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->items().empty(); }));
+    ui::NasTileGrid* grid = view->grid();
+    // The cards in view whole.
+    const auto [first, visibleLast] = grid->visibleRows();
+    int last = first - 1;
+    while (last < visibleLast && grid->viewport()->rect().contains(cellArea(grid, last + 1))) ++last;
+    ASSERT_GE(last - first, 8) << "a screen of more cards than a paint makes pictures of";
+    ASSERT_TRUE(spinUntil([&] {
+        for (int row = first; row <= last; ++row)
+            if (!grid->thumbnailLoaded(row)) return false;
+        return true;
+    }));
+    std::vector<QImage> fresh;
+    for (int row = first; row <= last; ++row) fresh.push_back(freshCard(view, row));
+    for (int paint = 0; paint < 4; ++paint) {
+        QImage all(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        all.fill(Qt::transparent);
+        grid->viewport()->render(&all, {}, {}, QWidget::RenderFlags());
+        for (int row = first; row <= last; ++row) {
+            EXPECT_EQ(all.copy(cellArea(grid, row)), fresh[size_t(row - first)]) << "paint " << paint << ", row " << row;
+        }
+    }
 }
 
 TEST_F(VideoListViewTest, PagesAppendInServerOrderUntilTheCursorEnds) {
