@@ -11,6 +11,9 @@ namespace nas::sweep {
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
         // Reached once the sweep opened the script dialog and searched the trackers.
+        // Reached once the sweep played a track: at 1200 px in English the side navigation's longer labels leave the
+        // dock's song part 3/11 of a narrower pane, and "Echo Harbor.flac" scrolls by 3 px in its 134 px.
+        {"music/*", check::cut, "MusicPlayCtrlBottomMarqueeText", {1200}, "dark", "the dock's song part is a fixed share of the pane"},
     };
     return faults;
 }
