@@ -1,5 +1,6 @@
 #include "sweep_states.h"
 
+#include "features/accounts/accounts_page.h"
 #include "features/discover/core/discover_controller.h"
 #include "features/music/player_views/dock/marquee_text.h"
 #include "features/music/player_views/dock/player_bar_parts.h"
@@ -49,7 +50,33 @@ bool playTrackWithoutArtist(AppShell& shell) {
     });
 }
 
+// The user with a short name the sweep adds to the stand-in: a card that leaves a name of four letters too little
+// room cuts it to almost nothing.
+constexpr auto kShortNamedUser = "tavi";
+
+bool showUserDetail(AppShell& shell) {
+    auto* page = qobject_cast<AccountsPage*>(shell.pageFor(QStringLiteral("accounts")));
+    if (!page || !spinUntil([&] { return !page->usersLoading() && !page->users().empty(); })) return false;
+    const auto& users = page->users();
+    const auto user = std::find_if(users.begin(), users.end(), [](const Json& u) { return u.value("username", "") == kShortNamedUser; });
+    if (user == users.end()) return false;
+    page->_selectUser(Json(*user));
+    return spinUntil([&] {
+        for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("accountInfoCard")))
+            if (card->isVisible()) return true;
+        return false;
+    });
+}
+
 }  // namespace
+
+QString shortNamedUser() { return QLatin1String(kShortNamedUser); }
+
+std::vector<SweepView> viewsBeyondEntries(const QString& app) {
+    // At 420 and 700 px the accounts page shows its list alone until a user is picked.
+    if (app == QLatin1String("accounts")) return {{QStringLiteral("user"), showUserDetail}};
+    return {};
+}
 
 bool bringContent(AppShell& shell, const QString& app) {
     // Tracker results come only after a search: one is made, so that the tracker tab shows its result cards.

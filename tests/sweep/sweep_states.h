@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 namespace nas {
 class AppShell;
 }
@@ -11,5 +14,15 @@ namespace nas::sweep {
 // Brings an app to the state in which its pages show what only content brings (an answer to a search, a playing
 // track), before the sweep visits them; false when that state did not come.
 bool bringContent(AppShell& shell, const QString& app);
+
+// A view of an app that no navigation entry shows by itself (a user's detail where the narrow layout shows the list
+// alone), visited after the app's pages; `show` brings it up and is false when it did not come.
+struct SweepView {
+    QString name;
+    std::function<bool(AppShell& shell)> show;
+};
+std::vector<SweepView> viewsBeyondEntries(const QString& app);
+// The name of the user the sweep adds to the stand-in for the accounts detail.
+QString shortNamedUser();
 
 }  // namespace nas::sweep

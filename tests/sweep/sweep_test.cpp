@@ -266,7 +266,21 @@ protected:
         return page ? page->findChild<AppNavShell*>() : nullptr;
     }
 
-    // Shows every page of the app in turn and checks it and its dialogs.
+    // Checks the app's page as it shows now, and its dialogs.
+    void visitShown(const QString& app, const LanguageLeftovers* leftovers) {
+        settle();
+        QWidget* page = shell->pageFor(app);
+        showProbeSnack(page);
+        spinFor(180ms);
+        // A snack's text is faint while it fades in: it is read once it stands.
+        if (auto* host = ui::NasSnackHost::of(page)) spinUntil([host] { return !host->isShowing() || host->fadedIn(); }, 2s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        audit(leftovers);
+        saveShot();
+        openDialogsOf(place.page, page, leftovers);
+    }
+
+    // Shows every page of the app in turn, then the views no entry shows by itself, and checks each and its dialogs.
     void visitEvery(const QString& app, const LanguageLeftovers* leftovers) {
         for (const QString& entry : sweptEntries(app)) {
             place.page = entry.isEmpty() ? app : app + u'/' + entry;
@@ -276,16 +290,13 @@ protected:
                 ASSERT_TRUE(nav) << "no navigation in " << app.toStdString();
                 nav->select(entry);
             }
-            settle();
-            QWidget* page = shell->pageFor(app);
-            showProbeSnack(page);
-            spinFor(180ms);
-            // A snack's text is faint while it fades in: it is read once it stands.
-            if (auto* host = ui::NasSnackHost::of(page)) spinUntil([host] { return !host->isShowing() || host->fadedIn(); }, 2s);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            audit(leftovers);
-            saveShot();
-            openDialogsOf(place.page, page, leftovers);
+            visitShown(app, leftovers);
+        }
+        for (const SweepView& view : viewsBeyondEntries(app)) {
+            place.page = app + u'/' + view.name;
+            SCOPED_TRACE(placeText(place).toStdString());
+            ASSERT_TRUE(view.show(*shell)) << "the view " << place.page.toStdString() << " did not come";
+            visitShown(app, leftovers);
         }
     }
 
@@ -304,6 +315,7 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     runTask(settings.store.setString("ui.locale", "zh-CN"));
     // Some areas talk through the process's own session, as in the program: signed in as the same user.
     ApiSession::instance().configure(server.baseUrl());
+    if (c.app == QLatin1String("accounts")) server.createUser(shortNamedUser(), QStringLiteral("pw-tavi-123"), false);
     runTask(ApiSession::instance().login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
     shell = startSignedIn(true);
     ASSERT_TRUE(shell);
