@@ -2,6 +2,7 @@
 
 #include "features/accounts/accounts_page.h"
 #include "features/discover/core/discover_controller.h"
+#include "features/photo/memories/photo_on_this_day_page.h"
 #include "features/music/player_views/dock/marquee_text.h"
 #include "features/music/player_views/dock/player_bar_parts.h"
 #include "features/music/player_views/dock/player_dock.h"
@@ -12,6 +13,11 @@
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "support/run_task.h"
+#include "testserver/data/photo_library.h"
+#include "testserver/routes/photo_ai_state.h"
+#include "testserver/test_server.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -68,13 +74,37 @@ bool showUserDetail(AppShell& shell) {
     });
 }
 
+// The page "on this day" (the photo home's section opens it): the photos of the stand-in's today in each year,
+// under titles that write the date out in the interface's language.
+bool showOnThisDay(AppShell& shell) {
+    QWidget* photo = shell.pageFor(QStringLiteral("photo"));
+    auto* nav = photo ? photo->findChild<AppNavShell*>() : nullptr;
+    if (!nav) return false;
+    nav->select(QStringLiteral("onThisDay"));
+    return spinUntil([&] {
+        for (auto* page : photo->findChildren<PhotoOnThisDayPage*>())
+            if (page->isVisible() && !page->loading() && !page->years().empty()) return true;
+        return false;
+    });
+}
+
 }  // namespace
 
-QString shortNamedUser() { return QLatin1String(kShortNamedUser); }
+void seedServer(testserver::TestServer& server, const QString& app) {
+    if (app == QLatin1String("accounts")) server.createUser(QLatin1String(kShortNamedUser), QStringLiteral("pw-tavi-123"), false);
+    if (app == QLatin1String("photo")) {
+        std::lock_guard lock(server.state().mutex);
+        const auto& items = testserver::photo_ai::library(server.state()).items;
+        if (!items.empty())
+            testserver::photo_ai::photoAi(server.state()).today =
+                QDateTime::fromSecsSinceEpoch(items.front().takenAt, Qt::UTC).date().toString(Qt::ISODate).toStdString();
+    }
+}
 
 std::vector<SweepView> viewsBeyondEntries(const QString& app) {
     // At 420 and 700 px the accounts page shows its list alone until a user is picked.
     if (app == QLatin1String("accounts")) return {{QStringLiteral("user"), showUserDetail}};
+    if (app == QLatin1String("photo")) return {{QStringLiteral("onThisDay"), showOnThisDay}};
     return {};
 }
 

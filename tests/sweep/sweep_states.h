@@ -8,8 +8,15 @@
 namespace nas {
 class AppShell;
 }
+namespace testserver {
+class TestServer;
+}
 
 namespace nas::sweep {
+
+// Gives the stand-in what an app's views need before the window starts: a user with a short name for the accounts
+// detail, a "today" on which the photo library has pictures for the on-this-day views.
+void seedServer(testserver::TestServer& server, const QString& app);
 
 // Brings an app to the state in which its pages show what only content brings (an answer to a search, a playing
 // track), before the sweep visits them; false when that state did not come.
@@ -22,7 +29,5 @@ struct SweepView {
     std::function<bool(AppShell& shell)> show;
 };
 std::vector<SweepView> viewsBeyondEntries(const QString& app);
-// The name of the user the sweep adds to the stand-in for the accounts detail.
-QString shortNamedUser();
 
 }  // namespace nas::sweep
