@@ -4,7 +4,6 @@
 // the language before a switch (both ways), no button or field under 24 px; the light scheme again for contrast.
 // A finding names the page, the size, the language, the scheme, the widget and the text; the faults still open are
 // in known_open_faults.cpp.
-#include "features/discover/core/discover_controller.h"
 #include "features/frame/startup_fixture.h"
 #include "features/video/settings/video_app_settings_form.h"
 #include "known_open_faults.h"
@@ -20,6 +19,7 @@
 #include "shell/app_nav_shell.h"
 #include "support/painted_text.h"
 #include "sweep_pages.h"
+#include "sweep_states.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -208,10 +208,12 @@ protected:
     void audit(const LanguageLeftovers* leftovers) {
         std::vector<Finding> findings = auditWindow(window, leftovers);
         if (contrastOnly) std::erase_if(findings, [](const Finding& f) { return !check::followsScheme(f.check); });
-        // A snack floats over the page's content by design: only its place over the foot bars counts.
+        // A snack (or the music area's toast, its own kind of snack) floats over the page's content by design: only
+        // its place over the foot bars counts.
         std::erase_if(findings, [this](const Finding& f) {
             if (f.check != check::overlap) return false;
-            const bool snack = f.widget.contains(QLatin1String("NasSnackHost")) || f.detail.contains(QLatin1String("NasSnackHost"));
+            const auto floats = [](const QString& path) { return path.contains(QLatin1String("NasSnackHost")) || path.contains(QLatin1String("#musicToast")); };
+            const bool snack = floats(f.widget) || floats(f.detail);
             if (!snack) return false;
             for (QWidget* w : window->findChildren<QWidget*>())
                 if (w->isVisible() && navigation(w) && (f.widget.endsWith(widgetPath(w)) || f.detail.contains(widgetPath(w) + " \""))) return false;
@@ -264,7 +266,21 @@ protected:
         return page ? page->findChild<AppNavShell*>() : nullptr;
     }
 
-    // Shows every page of the app in turn and checks it and its dialogs.
+    // Checks the app's page as it shows now, and its dialogs.
+    void visitShown(const QString& app, const LanguageLeftovers* leftovers) {
+        settle();
+        QWidget* page = shell->pageFor(app);
+        showProbeSnack(page);
+        spinFor(180ms);
+        // A snack's text is faint while it fades in: it is read once it stands.
+        if (auto* host = ui::NasSnackHost::of(page)) spinUntil([host] { return !host->isShowing() || host->fadedIn(); }, 2s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        audit(leftovers);
+        saveShot();
+        openDialogsOf(place.page, page, leftovers);
+    }
+
+    // Shows every page of the app in turn, then the views no entry shows by itself, and checks each and its dialogs.
     void visitEvery(const QString& app, const LanguageLeftovers* leftovers) {
         for (const QString& entry : sweptEntries(app)) {
             place.page = entry.isEmpty() ? app : app + u'/' + entry;
@@ -274,16 +290,13 @@ protected:
                 ASSERT_TRUE(nav) << "no navigation in " << app.toStdString();
                 nav->select(entry);
             }
-            settle();
-            QWidget* page = shell->pageFor(app);
-            showProbeSnack(page);
-            spinFor(180ms);
-            // A snack's text is faint while it fades in: it is read once it stands.
-            if (auto* host = ui::NasSnackHost::of(page)) spinUntil([host] { return !host->isShowing() || host->fadedIn(); }, 2s);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            audit(leftovers);
-            saveShot();
-            openDialogsOf(place.page, page, leftovers);
+            visitShown(app, leftovers);
+        }
+        for (const SweepView& view : viewsBeyondEntries(app)) {
+            place.page = app + u'/' + view.name;
+            SCOPED_TRACE(placeText(place).toStdString());
+            ASSERT_TRUE(view.show(*shell)) << "the view " << place.page.toStdString() << " did not come";
+            visitShown(app, leftovers);
         }
     }
 
@@ -302,6 +315,7 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     runTask(settings.store.setString("ui.locale", "zh-CN"));
     // Some areas talk through the process's own session, as in the program: signed in as the same user.
     ApiSession::instance().configure(server.baseUrl());
+    seedServer(server, c.app);
     runTask(ApiSession::instance().login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
     shell = startSignedIn(true);
     ASSERT_TRUE(shell);
@@ -312,8 +326,7 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     place = {c.app, c.size.width(), c.size.height(), "zh-CN", c.scheme};
     shell->open(c.app);
     settle();
-    // Tracker results come only after a search: one is made, so that the tracker tab shows its result cards.
-    if (c.app == QLatin1String("discover")) runTask(discover::DiscoverController::ensureRegistered().runSearch(QStringLiteral("Harbor Lights")));
+    ASSERT_TRUE(bringContent(*shell, c.app)) << "the content the sweep shows " << c.app.toStdString() << " with did not come";
 
     const Messages zh = runTask(loadLocaleAsset("zh-CN"));
     const Messages en = runTask(loadLocaleAsset("en-US"));

@@ -1,0 +1,122 @@
+#include "sweep_states.h"
+
+#include "features/accounts/accounts_page.h"
+#include "features/discover/core/discover_controller.h"
+#include "features/photo/memories/photo_on_this_day_page.h"
+#include "features/music/player_views/dock/marquee_text.h"
+#include "features/music/player_views/dock/player_bar_parts.h"
+#include "features/music/player_views/dock/player_dock.h"
+#include "features/music/shell/list/controller/music_list_controller.h"
+#include "features/music/shell/list/view/music_list_grid.h"
+#include "features/music/shell/list/view/music_list_page.h"
+#include "features/music/shell/music_shell_view.h"
+#include "shell/app_nav_shell.h"
+#include "shell/app_shell.h"
+#include "support/run_task.h"
+#include "testserver/data/photo_library.h"
+#include "testserver/routes/photo_ai_state.h"
+#include "testserver/test_server.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace nas::sweep {
+namespace {
+
+using test::runTask;
+using test::spinUntil;
+
+// The stand-in's field recording has no artist: the dock then shows its title without a line under it, which is
+// how a dock that gives its title too little room shows.
+constexpr auto kTrackWithoutArtist = "Echo Harbor.flac";
+
+bool playTrackWithoutArtist(AppShell& shell) {
+    auto* view = dynamic_cast<music::MusicShellView*>(shell.pageFor(QStringLiteral("music")));
+    if (!view) return false;
+    view->nav()->select(QStringLiteral("songs"));
+    music::MusicListPage* songs = nullptr;
+    const auto rows = [&] {
+        for (auto* page : view->findChildren<music::MusicListPage*>(QStringLiteral("musicSongsView")))
+            if (page->isVisible()) songs = page;
+        return songs && !songs->controller().loading() && !songs->controller().rows().empty();
+    };
+    if (!spinUntil(rows)) return false;
+    const auto& all = songs->controller().rows();
+    const auto track = std::find_if(all.begin(), all.end(), [](const music::MusicListItem& row) {
+        return row.filename == QLatin1String(kTrackWithoutArtist) && row.artist.trimmed().isEmpty();
+    });
+    if (track == all.end()) return false;
+    const music::MusicListItem item = *track;
+    songs->grid()->openItem(item);
+    return spinUntil([&] {
+        for (auto* dock : view->findChildren<music::MusicPlayCtrlBottomBar*>())
+            if (dock->isVisible() && dock->leftArea()->title()->text() == item.filename.trimmed()) return true;
+        return false;
+    });
+}
+
+// The user with a short name the sweep adds to the stand-in: a card that leaves a name of four letters too little
+// room cuts it to almost nothing.
+constexpr auto kShortNamedUser = "tavi";
+
+bool showUserDetail(AppShell& shell) {
+    auto* page = qobject_cast<AccountsPage*>(shell.pageFor(QStringLiteral("accounts")));
+    if (!page || !spinUntil([&] { return !page->usersLoading() && !page->users().empty(); })) return false;
+    const auto& users = page->users();
+    const auto user = std::find_if(users.begin(), users.end(), [](const Json& u) { return u.value("username", "") == kShortNamedUser; });
+    if (user == users.end()) return false;
+    page->_selectUser(Json(*user));
+    return spinUntil([&] {
+        for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("accountInfoCard")))
+            if (card->isVisible()) return true;
+        return false;
+    });
+}
+
+// The page "on this day" (the photo home's section opens it): the photos of the stand-in's today in each year,
+// under titles that write the date out in the interface's language.
+bool showOnThisDay(AppShell& shell) {
+    QWidget* photo = shell.pageFor(QStringLiteral("photo"));
+    auto* nav = photo ? photo->findChild<AppNavShell*>() : nullptr;
+    if (!nav) return false;
+    nav->select(QStringLiteral("onThisDay"));
+    return spinUntil([&] {
+        for (auto* page : photo->findChildren<PhotoOnThisDayPage*>())
+            if (page->isVisible() && !page->loading() && !page->years().empty()) return true;
+        return false;
+    });
+}
+
+}  // namespace
+
+void seedServer(testserver::TestServer& server, const QString& app) {
+    if (app == QLatin1String("accounts")) server.createUser(QLatin1String(kShortNamedUser), QStringLiteral("pw-tavi-123"), false);
+    if (app == QLatin1String("photo")) {
+        std::lock_guard lock(server.state().mutex);
+        const auto& items = testserver::photo_ai::library(server.state()).items;
+        if (!items.empty())
+            testserver::photo_ai::photoAi(server.state()).today =
+                QDateTime::fromSecsSinceEpoch(items.front().takenAt, Qt::UTC).date().toString(Qt::ISODate).toStdString();
+    }
+}
+
+std::vector<SweepView> viewsBeyondEntries(const QString& app) {
+    // At 420 and 700 px the accounts page shows its list alone until a user is picked.
+    if (app == QLatin1String("accounts")) return {{QStringLiteral("user"), showUserDetail}};
+    if (app == QLatin1String("photo")) return {{QStringLiteral("onThisDay"), showOnThisDay}};
+    return {};
+}
+
+bool bringContent(AppShell& shell, const QString& app) {
+    // Tracker results come only after a search: one is made, so that the tracker tab shows its result cards.
+    if (app == QLatin1String("discover")) {
+        runTask(discover::DiscoverController::ensureRegistered().runSearch(QStringLiteral("Harbor Lights")));
+        return true;
+    }
+    // The dock shows only while a track plays: every music page is then seen with it at its foot.
+    if (app == QLatin1String("music")) return playTrackWithoutArtist(shell);
+    return true;
+}
+
+}  // namespace nas::sweep

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace nas {
+class AppShell;
+}
+namespace testserver {
+class TestServer;
+}
+
+namespace nas::sweep {
+
+// Gives the stand-in what an app's views need before the window starts: a user with a short name for the accounts
+// detail, a "today" on which the photo library has pictures for the on-this-day views.
+void seedServer(testserver::TestServer& server, const QString& app);
+
+// Brings an app to the state in which its pages show what only content brings (an answer to a search, a playing
+// track), before the sweep visits them; false when that state did not come.
+bool bringContent(AppShell& shell, const QString& app);
+
+// A view of an app that no navigation entry shows by itself (a user's detail where the narrow layout shows the list
+// alone), visited after the app's pages; `show` brings it up and is false when it did not come.
+struct SweepView {
+    QString name;
+    std::function<bool(AppShell& shell)> show;
+};
+std::vector<SweepView> viewsBeyondEntries(const QString& app);
+
+}  // namespace nas::sweep
