@@ -322,9 +322,11 @@ void NasImageLoader::retryFailed() {
 }
 
 void NasImageLoader::retryUnanswered() {
+    // Only the session's own server is known to answer again; a host elsewhere may still be out of reach.
+    const QUrl origin = session_ ? session_().origin : QUrl();
     bool asked = false;
     for (auto it = parked_.begin(); it != parked_.end();) {
-        if (!it.value()->unanswered) {
+        if (!it.value()->unanswered || !sameOrigin(it.value()->url, origin)) {
             ++it;
             continue;
         }
