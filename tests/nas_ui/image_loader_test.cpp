@@ -248,24 +248,29 @@ TEST_F(ImageLoaderTest, APictureRefusedForTheSessionComesToItsViewOnceTheSession
     EXPECT_EQ(loader.waitingForRetry(), 0);
 }
 
-// Once the server answers again, a picture that got no answer while it was away comes to its view; one refused for
-// the session keeps waiting for the session to sign in anew.
+// Once the session's server answers again, a picture of it that got no answer while it was away comes to its view;
+// one refused for the session keeps waiting for the session to sign in anew, and one of another host that is still
+// out of reach is not asked again.
 TEST_F(ImageLoaderTest, APictureThatGotNoAnswerComesToItsViewOnceTheServerAnswersAgain) {
+    ImageServer elsewhere;
     auto loader = makeLoader();
-    std::vector<QImage> away, refused;
+    std::vector<QImage> away, refused, other;
     auto awayTicket = loader->load(QUrl(server.url("/away.png")), {}, 40, [&](const QImage& image) { away.push_back(image); });
     auto refusedTicket = loader->load(QUrl(server.url("/private.png")), {}, 40, [&](const QImage& image) { refused.push_back(image); });
-    ASSERT_TRUE(nas::test::spinUntil([&] { return away.size() == 1 && refused.size() == 1; }, 5s));
+    auto otherTicket = loader->load(QUrl(elsewhere.url("/away.png")), {}, 40, [&](const QImage& image) { other.push_back(image); });
+    ASSERT_TRUE(nas::test::spinUntil([&] { return away.size() == 1 && refused.size() == 1 && other.size() == 1; }, 5s));
     EXPECT_TRUE(away[0].isNull());
-    EXPECT_EQ(loader->waitingForRetry(), 2);
+    EXPECT_EQ(loader->waitingForRetry(), 3);
 
     server.setAway(false);
     loader->retryUnanswered();
     ASSERT_TRUE(nas::test::spinUntil([&] { return away.size() == 2; }, 5s));
     EXPECT_EQ(away[1].size(), QSize(40, 20));
     EXPECT_EQ(refused.size(), 1u);
-    EXPECT_EQ(loader->waitingForRetry(), 1);
-    EXPECT_EQ(loader->networkRequests(), 3);
+    EXPECT_EQ(other.size(), 1u);
+    EXPECT_EQ(loader->waitingForRetry(), 2);
+    EXPECT_EQ(loader->networkRequests(), 4);
+    EXPECT_EQ(elsewhere.seen().size(), 1u);
 }
 
 TEST_F(ImageLoaderTest, OnlyWebAddressesAreFetched) {

@@ -322,9 +322,13 @@ void NasImageLoader::retryFailed() {
 }
 
 void NasImageLoader::retryUnanswered() {
+    // Told at every answer of the server: nothing to do in the usual case.
+    if (parked_.isEmpty()) return;
+    // Only the session's own server is known to answer again; a host elsewhere may still be out of reach.
+    const QUrl origin = session_ ? session_().origin : QUrl();
     bool asked = false;
     for (auto it = parked_.begin(); it != parked_.end();) {
-        if (!it.value()->unanswered) {
+        if (!it.value()->unanswered || !sameOrigin(it.value()->url, origin)) {
             ++it;
             continue;
         }

@@ -88,9 +88,9 @@ public:
     // that could not reach the server) while a view still holds its ticket; the view's callback then comes again
     // with the image. For after the session has signed in anew. A view asking again for such an image asks at once.
     void retryFailed();
-    // Asks again for every image whose load failed for want of an answer from its server (none came, or a gateway
-    // could not reach it) while a view still holds its ticket. For when the server is known to answer again; loads
-    // refused for the session keep waiting for retryFailed.
+    // Asks again for every image of the session's server whose load failed for want of an answer (none came, or a
+    // gateway could not reach it) while a view still holds its ticket. For when that server is known to answer
+    // again; loads refused for the session keep waiting for retryFailed, and those of other hosts stay as they are.
     void retryUnanswered();
     // Loads that failed for the session or the connection and wait for retryFailed (their views hold their tickets).
     int waitingForRetry() const { return int(parked_.size()); }
