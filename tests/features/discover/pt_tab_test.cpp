@@ -17,6 +17,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/theme/style_spec.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -91,9 +92,15 @@ protected:
 
 TEST_F(PtTabTest, SiteCardsAndTheirActions) {
     const QStringList texts = labelsIn(tab->sitesList());
-    EXPECT_TRUE(texts.contains("nexusphp · ok · token ✓")) << texts.join(" | ").toStdString();
-    EXPECT_TRUE(texts.contains("mteam · - · token ✗"));
-    EXPECT_EQ(PtTab::siteLine(Json{{"adapter_type", "nexusphp"}, {"last_test_status", "-"}}), "nexusphp · - · token ✗");
+    // In the interface's language, the server's own values as sent.
+    EXPECT_TRUE(texts.contains("nexusphp · ok · " + dtr("discover_settings_token_set"))) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("mteam · - · " + dtr("discover_settings_token_unset")));
+    EXPECT_EQ(PtTab::siteLine(Json{{"adapter_type", "nexusphp"}, {"last_test_status", "-"}}),
+              "nexusphp · - · " + dtr("discover_settings_token_unset"));
+    QStringList tips;
+    for (auto* button : tab->sitesList()->findChildren<QAbstractButton*>()) tips << button->toolTip();
+    EXPECT_TRUE(tips.contains(dtr("discover_site_token")) && tips.contains(dtr("discover_settings_token_test"))) << tips.join(" | ").toStdString();
+    EXPECT_TRUE(test::holdsChinese(dtr("discover_site_token")) && test::holdsChinese(dtr("discover_settings_token_test")));
 
     fake.server->on("POST /api/v1/pt/sites/17/test", Json{{"status", "ok"}, {"message", "12 ms"}});
     runTask(tab->testSite(*rowId(controller.sites()[0])));

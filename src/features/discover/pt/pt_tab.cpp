@@ -161,7 +161,7 @@ void PtTab::search() {
 QString PtTab::siteLine(const Json& site) {
     const bool token = rowValue(site, "credential_configured") == Json(true);
     return rowText(site, "adapter_type") + QStringLiteral(" · ") + rowText(site, "last_test_status") + QStringLiteral(" · ") +
-           (token ? QStringLiteral("token ✓") : QStringLiteral("token ✗"));
+           dtr(token ? "discover_settings_token_set" : "discover_settings_token_unset");
 }
 
 void PtTab::rebuildSites() {
@@ -176,8 +176,8 @@ void PtTab::rebuildSites() {
         texts->addWidget(discoverLabel(siteLine(site), 9));
         line->addLayout(texts, 1);
         const auto id = rowId(site);
-        line->addWidget(new ui::NasIconButton(ui::NasIcon::vpnKey, {}, QStringLiteral("token"), [this, site] { openSetToken(site); }));
-        line->addWidget(new ui::NasIconButton(ui::NasIcon::wifiTethering, {}, QStringLiteral("test"), [this, id] {
+        line->addWidget(new ui::NasIconButton(ui::NasIcon::vpnKey, {}, dtr("discover_site_token"), [this, site] { openSetToken(site); }));
+        line->addWidget(new ui::NasIconButton(ui::NasIcon::wifiTethering, {}, dtr("discover_settings_token_test"), [this, id] {
             if (id) runDetached(testSite(*id));
         }));
         line->addWidget(new ui::NasIconButton(ui::NasIcon::deleteIcon, {}, nas::tr("discover.pt.delete"), [this, id] {
