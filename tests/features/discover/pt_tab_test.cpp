@@ -10,6 +10,7 @@
 #include "features/discover/pt/pt_tab.h"
 #include "features/discover_core/discover_typed_answers.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "support/page_fixture.h"
 #include "support/painted_text.h"
@@ -102,10 +103,14 @@ TEST_F(PtTabTest, SiteCardsAndTheirActions) {
     EXPECT_TRUE(tips.contains(dtr("discover_site_token")) && tips.contains(dtr("discover_settings_token_test"))) << tips.join(" | ").toStdString();
     EXPECT_TRUE(test::holdsChinese(dtr("discover_site_token")) && test::holdsChinese(dtr("discover_settings_token_test")));
 
+    // A site test tells the server's outcome; one that got no answer says so in the interface's language.
+    ui::NasSnackHost* snacks = ui::NasSnackHost::install(window.get());
     fake.server->on("POST /api/v1/pt/sites/17/test", Json{{"status", "ok"}, {"message", "12 ms"}});
     runTask(tab->testSite(*rowId(controller.sites()[0])));
+    EXPECT_EQ(snacks->currentText(), dtr("discover_pt_test_done") + captionColon() + "ok · 12 ms");
     fake.server->fail("POST /api/v1/pt/sites/site-x/test", 502, "unreachable");
     runTask(tab->testSite(*rowId(controller.sites()[1])));
+    EXPECT_EQ(snacks->currentText(), dtr("discover_settings_token_test_fail"));
     EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/sites/17/test").size(), 1u);
 
     // Delete at once, by the server's own id.
