@@ -10,6 +10,7 @@
 #include "features/discover/pt/pt_tab.h"
 #include "features/discover_core/discover_typed_answers.h"
 #include "nas_core/i18n.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_switch.h"
 #include "support/page_fixture.h"
 #include "support/painted_text.h"
@@ -17,6 +18,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/theme/style_spec.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -91,14 +93,24 @@ protected:
 
 TEST_F(PtTabTest, SiteCardsAndTheirActions) {
     const QStringList texts = labelsIn(tab->sitesList());
-    EXPECT_TRUE(texts.contains("nexusphp · ok · token ✓")) << texts.join(" | ").toStdString();
-    EXPECT_TRUE(texts.contains("mteam · - · token ✗"));
-    EXPECT_EQ(PtTab::siteLine(Json{{"adapter_type", "nexusphp"}, {"last_test_status", "-"}}), "nexusphp · - · token ✗");
+    // In the interface's language, the server's own values as sent.
+    EXPECT_TRUE(texts.contains("nexusphp · ok · " + dtr("discover_settings_token_set"))) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("mteam · - · " + dtr("discover_settings_token_unset")));
+    EXPECT_EQ(PtTab::siteLine(Json{{"adapter_type", "nexusphp"}, {"last_test_status", "-"}}),
+              "nexusphp · - · " + dtr("discover_settings_token_unset"));
+    QStringList tips;
+    for (auto* button : tab->sitesList()->findChildren<QAbstractButton*>()) tips << button->toolTip();
+    EXPECT_TRUE(tips.contains(dtr("discover_site_token")) && tips.contains(dtr("discover_settings_token_test"))) << tips.join(" | ").toStdString();
+    EXPECT_TRUE(test::holdsChinese(dtr("discover_site_token")) && test::holdsChinese(dtr("discover_settings_token_test")));
 
+    // A site test tells the server's outcome; one that got no answer says so in the interface's language.
+    ui::NasSnackHost* snacks = ui::NasSnackHost::install(window.get());
     fake.server->on("POST /api/v1/pt/sites/17/test", Json{{"status", "ok"}, {"message", "12 ms"}});
     runTask(tab->testSite(*rowId(controller.sites()[0])));
+    EXPECT_EQ(snacks->currentText(), dtr("discover_pt_test_done") + captionColon() + "ok · 12 ms");
     fake.server->fail("POST /api/v1/pt/sites/site-x/test", 502, "unreachable");
     runTask(tab->testSite(*rowId(controller.sites()[1])));
+    EXPECT_EQ(snacks->currentText(), dtr("discover_settings_token_test_fail"));
     EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/sites/17/test").size(), 1u);
 
     // Delete at once, by the server's own id.

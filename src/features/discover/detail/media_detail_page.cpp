@@ -319,6 +319,7 @@ QWidget* MediaDetailPage::buildInfo() {
     auto* rows = new QGridLayout;
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setColumnMinimumWidth(0, 96);
+    rows->setHorizontalSpacing(12);
     rows->setColumnStretch(1, 1);
     int at = 0;
     for (const auto& [key, value] : infoRows(shown())) {

@@ -161,7 +161,7 @@ void PtTab::search() {
 QString PtTab::siteLine(const Json& site) {
     const bool token = rowValue(site, "credential_configured") == Json(true);
     return rowText(site, "adapter_type") + QStringLiteral(" · ") + rowText(site, "last_test_status") + QStringLiteral(" · ") +
-           (token ? QStringLiteral("token ✓") : QStringLiteral("token ✗"));
+           dtr(token ? "discover_settings_token_set" : "discover_settings_token_unset");
 }
 
 void PtTab::rebuildSites() {
@@ -176,8 +176,8 @@ void PtTab::rebuildSites() {
         texts->addWidget(discoverLabel(siteLine(site), 9));
         line->addLayout(texts, 1);
         const auto id = rowId(site);
-        line->addWidget(new ui::NasIconButton(ui::NasIcon::vpnKey, {}, QStringLiteral("token"), [this, site] { openSetToken(site); }));
-        line->addWidget(new ui::NasIconButton(ui::NasIcon::wifiTethering, {}, QStringLiteral("test"), [this, id] {
+        line->addWidget(new ui::NasIconButton(ui::NasIcon::vpnKey, {}, dtr("discover_site_token"), [this, site] { openSetToken(site); }));
+        line->addWidget(new ui::NasIconButton(ui::NasIcon::wifiTethering, {}, dtr("discover_settings_token_test"), [this, id] {
             if (id) runDetached(testSite(*id));
         }));
         line->addWidget(new ui::NasIconButton(ui::NasIcon::deleteIcon, {}, nas::tr("discover.pt.delete"), [this, id] {
@@ -192,15 +192,22 @@ void PtTab::rebuildSites() {
 QCoro::Task<void> PtTab::testSite(qint64 siteId) {
     QPointer<PtTab> self(this);
     ui::NasSnackHost* host = ui::NasSnackHost::of(this);
+    // The testing notice takes the place of what shows (an earlier test's outcome), so that the outcome takes its
+    // place in turn rather than the notice coming after the test is over.
+    if (host) host->dismissCurrent();
     if (host) ui::NasSnack::showOn(host, [] { return dtr("discover_pt_testing"); }, {.error = false, .icon = false, .duration = kTestSnackLimit});
     const std::optional<Json> answer = co_await _controller->testSite(siteId);
     if (!self) co_return;
-    QString status = answer ? rowText(*answer, "status") : QString();
-    if (status.isEmpty()) status = QStringLiteral("fail");
+    // The server's outcome as it words it; a test that got no answer says that it could not connect.
+    const QString status = answer ? rowText(*answer, "status") : QString();
     const QString message = answer ? rowText(*answer, "message") : QString();
     if (host) host->dismissCurrent();
-    ui::NasSnack::show(this, [status, message] {
-        return dtr("discover_pt_test_done") + captionColon() + status + (message.isEmpty() ? QString() : QStringLiteral(" · ") + message);
+    ui::NasSnack::show(this, [answered = answer.has_value(), status, message] {
+        if (!answered) return dtr("discover_settings_token_test_fail");
+        QStringList parts;
+        for (const QString& part : {status, message})
+            if (!part.isEmpty()) parts << part;
+        return dtr("discover_pt_test_done") + (parts.isEmpty() ? QString() : captionColon() + parts.join(QStringLiteral(" · ")));
     }, !answer);
 }
 
