@@ -138,22 +138,30 @@ TEST_F(VideoListViewTest, EveryCardOfAScreenShowsInEachPaintWhileItsPictureIsMad
     VideoListView* view = openLibrary("lib-movie", QSize(1600, 900));
     ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->items().empty(); }));
     ui::NasTileGrid* grid = view->grid();
+    const auto render = [grid] {
+        QImage all(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        all.fill(Qt::transparent);
+        grid->viewport()->render(&all, {}, {}, QWidget::RenderFlags());
+        return all;
+    };
+    render();  // laid out as it is painted (the grid's edges take their heights on the first render)
     // The cards in view whole.
     const auto [first, visibleLast] = grid->visibleRows();
     int last = first - 1;
     while (last < visibleLast && grid->viewport()->rect().contains(cellArea(grid, last + 1))) ++last;
     ASSERT_GE(last - first, 8) << "a screen of more cards than a paint makes pictures of";
+    // Every poster in, cut for the cards' present size (a card with one cut for an earlier size draws it scaled).
     ASSERT_TRUE(spinUntil([&] {
-        for (int row = first; row <= last; ++row)
-            if (!grid->thumbnailLoaded(row)) return false;
+        for (int row = first; row <= last; ++row) {
+            const QSize art = videoPosterArtRect(QRectF(QPointF(), QSizeF(cellArea(grid, row).size()))).size().toSize();
+            if (!grid->thumbnailLoaded(row) || grid->cellPicture(row).size() != art) return false;
+        }
         return true;
     }));
     std::vector<QImage> fresh;
     for (int row = first; row <= last; ++row) fresh.push_back(freshCard(view, row));
     for (int paint = 0; paint < 4; ++paint) {
-        QImage all(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        all.fill(Qt::transparent);
-        grid->viewport()->render(&all, {}, {}, QWidget::RenderFlags());
+        const QImage all = render();
         for (int row = first; row <= last; ++row) {
             EXPECT_EQ(all.copy(cellArea(grid, row)), fresh[size_t(row - first)]) << "paint " << paint << ", row " << row;
         }
