@@ -94,6 +94,20 @@ QImage freshCard(VideoListView* view, int row) {
     return fresh;
 }
 
+// How many pixels of two images of one size differ by more than a quarter of a channel's range.
+int pixelsApart(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                       std::abs(qAlpha(p) - qAlpha(q))});
+            if (most > 64) ++apart;
+        }
+    return apart;
+}
+
 CellPair cellAndCard(VideoListView* view, int row) {
     ui::NasTileGrid* grid = view->grid();
     QImage all(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
@@ -138,24 +152,35 @@ TEST_F(VideoListViewTest, EveryCardOfAScreenShowsInEachPaintWhileItsPictureIsMad
     VideoListView* view = openLibrary("lib-movie", QSize(1600, 900));
     ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->items().empty(); }));
     ui::NasTileGrid* grid = view->grid();
+    const auto render = [grid] {
+        QImage all(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        all.fill(Qt::transparent);
+        grid->viewport()->render(&all, {}, {}, QWidget::RenderFlags());
+        return all;
+    };
+    render();  // laid out as it is painted (the grid's edges take their heights on the first render)
     // The cards in view whole.
     const auto [first, visibleLast] = grid->visibleRows();
     int last = first - 1;
     while (last < visibleLast && grid->viewport()->rect().contains(cellArea(grid, last + 1))) ++last;
     ASSERT_GE(last - first, 8) << "a screen of more cards than a paint makes pictures of";
+    // Every poster in, cut for the cards' present size (a card with one cut for an earlier size draws it scaled).
     ASSERT_TRUE(spinUntil([&] {
-        for (int row = first; row <= last; ++row)
-            if (!grid->thumbnailLoaded(row)) return false;
+        for (int row = first; row <= last; ++row) {
+            const QSize art = videoPosterArtRect(QRectF(QPointF(), QSizeF(cellArea(grid, row).size()))).size().toSize();
+            if (!grid->thumbnailLoaded(row) || grid->cellPicture(row).size() != art) return false;
+        }
         return true;
     }));
     std::vector<QImage> fresh;
     for (int row = first; row <= last; ++row) fresh.push_back(freshCard(view, row));
     for (int paint = 0; paint < 4; ++paint) {
-        QImage all(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        all.fill(Qt::transparent);
-        grid->viewport()->render(&all, {}, {}, QWidget::RenderFlags());
+        const QImage all = render();
         for (int row = first; row <= last; ++row) {
-            EXPECT_EQ(all.copy(cellArea(grid, row)), fresh[size_t(row - first)]) << "paint " << paint << ", row " << row;
+            // A card painted straight onto the grid may differ from its picture in the edges of its text and
+            // gradients (they are placed on the device's pixels), not more.
+            EXPECT_LT(pixelsApart(all.copy(cellArea(grid, row)), fresh[size_t(row - first)]), fresh[size_t(row - first)].width())
+                << "paint " << paint << ", row " << row;
         }
     }
 }
