@@ -55,7 +55,9 @@ const std::vector<LeftOut>& dialogsLeftOut() {
         {"LoadingDialog", "the music area's busy dialog, shown only while a request runs"},
         {"MusicQueueSheet", "needs a playing queue"},
         {"PhotoInfoSheet", "needs a photo record of the viewer"},
-        {"PlayerSheet", "the video player's sheets, over a playing video"},
+        {"PlayerSheet", "the video player's sheets, over a playing film: the sweep starts no player (a full-window page over the "
+                        "shell, whose pages under it the audit would read as shown; the engine starts slowly without a sound "
+                        "output); the quality's name they show is read on the video settings page"},
         {"SyncCreateWizard", "a wizard of several steps over the sync page"},
         {"SyncRecordDialog", "needs a sync task with a run"},
         {"SyncRemoteDirDialog", "needs the server's folder tree"},

@@ -1,5 +1,6 @@
 #include "sweep_states.h"
 
+#include "core/play_preferences.h"
 #include "features/accounts/accounts_page.h"
 #include "features/discover/core/discover_controller.h"
 #include "features/photo/memories/photo_on_this_day_page.h"
@@ -90,7 +91,8 @@ bool showOnThisDay(AppShell& shell) {
 
 }  // namespace
 
-void seedServer(testserver::TestServer& server, const QString& app) {
+void seedContent(testserver::TestServer& server, SettingsStore& settings, const QString& app) {
+    if (app == QLatin1String("video")) runTask(PlayPreferences(settings).savePreset(QStringLiteral("original")));
     if (app == QLatin1String("accounts")) server.createUser(QLatin1String(kShortNamedUser), QStringLiteral("pw-tavi-123"), false);
     if (app == QLatin1String("photo")) {
         std::lock_guard lock(server.state().mutex);

@@ -7,6 +7,7 @@
 
 namespace nas {
 class AppShell;
+class SettingsStore;
 }
 namespace testserver {
 class TestServer;
@@ -14,9 +15,10 @@ class TestServer;
 
 namespace nas::sweep {
 
-// Gives the stand-in what an app's views need before the window starts: a user with a short name for the accounts
-// detail, a "today" on which the photo library has pictures for the on-this-day views.
-void seedServer(testserver::TestServer& server, const QString& app);
+// Gives the stand-in and the settings what an app's views need before the window starts: a user with a short name
+// for the accounts detail, a "today" on which the photo library has pictures for the on-this-day views, the player's
+// quality at the original (the one quality named in words) for the video settings.
+void seedContent(testserver::TestServer& server, SettingsStore& settings, const QString& app);
 
 // Brings an app to the state in which its pages show what only content brings (an answer to a search, a playing
 // track), before the sweep visits them; false when that state did not come.

@@ -315,7 +315,7 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     runTask(settings.store.setString("ui.locale", "zh-CN"));
     // Some areas talk through the process's own session, as in the program: signed in as the same user.
     ApiSession::instance().configure(server.baseUrl());
-    seedServer(server, c.app);
+    seedContent(server, settings.store, c.app);
     runTask(ApiSession::instance().login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
     shell = startSignedIn(true);
     ASSERT_TRUE(shell);
