@@ -1,4 +1,5 @@
 #include "nas_ui/paint/banded_scroll_bar_style.h"
+#include "nas_ui/paint/color_math.h"
 #include "nas_ui/paint/least_control_size_style.h"
 #include "nas_ui/paint/paint_start.h"
 
@@ -209,6 +210,40 @@ TEST(LeastControlSizeStyleMarks, AMarkIsDrawnAtLeastItsLeastSize) {
                     if (image.pixel(x, y) != qRgb(255, 255, 255)) drawn |= QRect(x, y, 1, 1);
             EXPECT_GE(drawn.width(), LeastControlSizeStyle::kLeastMark);
             EXPECT_GE(drawn.height(), LeastControlSizeStyle::kLeastMark);
+            button->setStyle(nullptr);
+        }
+    }
+}
+
+// An unchecked mark stands out from the ground it is drawn on, in a dark and a light palette: its edge reads at 3:1
+// at least (the plain style's edge was a shade of the ground, about 1.2:1 in the dark scheme).
+TEST(LeastControlSizeStyleMarks, AnUncheckedMarksEdgeReadsOnItsGround) {
+    LeastControlSizeStyle style(QStyleFactory::create("Fusion"));
+    const struct Scheme {
+        const char* name;
+        QColor ground, base, text;
+    } schemes[] = {{"dark", QColor(0x10, 0x14, 0x18), QColor(0x1d, 0x21, 0x29), QColor(0xe0, 0xe2, 0xe8)},
+                   {"light", QColor(0xf7, 0xf8, 0xfa), QColor(0xff, 0xff, 0xff), QColor(0x19, 0x1c, 0x20)}};
+    for (const Scheme& scheme : schemes) {
+        QCheckBox box;
+        QRadioButton choice;
+        for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{&box, &choice}) {
+            SCOPED_TRACE(std::string(scheme.name) + " " + button->metaObject()->className());
+            QPalette palette;
+            palette.setColor(QPalette::Window, scheme.ground);
+            palette.setColor(QPalette::Base, scheme.base);
+            palette.setColor(QPalette::WindowText, scheme.text);
+            palette.setColor(QPalette::Text, scheme.text);
+            button->setPalette(palette);
+            button->setStyle(&style);
+            button->resize(button->sizeHint());
+            QImage image(button->size(), QImage::Format_ARGB32);
+            image.fill(scheme.ground);
+            button->render(&image, {}, {}, QWidget::DrawChildren);
+            double most = 1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) most = std::max(most, contrastRatio(QColor(image.pixel(x, y)), scheme.ground));
+            EXPECT_GE(most, 3.0);
             button->setStyle(nullptr);
         }
     }

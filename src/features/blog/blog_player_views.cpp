@@ -170,6 +170,7 @@ BlogPlayerPage::BlogPlayerPage(BlogPlayer& player, std::function<void()> onBack,
     setObjectName(QStringLiteral("blogPlayerPage"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);  // the page's ground runs up to the bar, with no strip of the window between
     auto* queueAction = iconButton(ui::NasIcon::queueMusic, "blog.queue.title", [this] { runDetached(showBlogQueueSheet(this, _player)); });
     root->addWidget(new ui::NasMobileAppBar(nas::tr("blog.player.title"), {}, std::move(onBack), {queueAction}, std::nullopt));
     auto* stack = new QStackedLayout;

@@ -1,5 +1,10 @@
 #include "nas_ui/paint/least_control_size_style.h"
 
+#include "nas_ui/paint/color_math.h"
+
+#include <QPainter>
+#include <QStyleOption>
+
 #include <algorithm>
 
 namespace nas::ui {
@@ -22,6 +27,26 @@ int LeastControlSizeStyle::pixelMetric(PixelMetric metric, const QStyleOption* o
     case PM_ExclusiveIndicatorHeight: return std::max(value, kLeastMark);
     default: return value;
     }
+}
+
+void LeastControlSizeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    const bool box = element == PE_IndicatorCheckBox, round = element == PE_IndicatorRadioButton;
+    if ((!box && !round) || !option || !painter) return;
+    // The mark's edge over the style's own, in the text's colour eased towards the ground as far as it still reads
+    // at 3:1 on that ground (aimed a little above, for the smoothing of a round edge); fainter while disabled.
+    const QPalette& palette = option->palette;
+    const QColor ground = palette.color(QPalette::Window);
+    QColor edge = readableOn(compositeOver(withOpacity(palette.color(QPalette::WindowText), 0.45), ground), ground, 3.5);
+    if (!(option->state & State_Enabled)) edge = compositeOver(withOpacity(edge, 0.5), ground);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(edge, 1));
+    painter->setBrush(Qt::NoBrush);
+    const QRectF rect = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (box) painter->drawRoundedRect(rect, 2, 2);
+    else painter->drawEllipse(rect);
+    painter->restore();
 }
 
 }  // namespace nas::ui

@@ -8,7 +8,8 @@ namespace nas::ui {
 // high (a mark without a label 24 px wide too): the style's own size for them follows the font, and at the
 // interface's small sizes it came out at 16 to 22 px, too small to hit with a finger. A control that sets its own
 // size keeps it. The mark of a check box or radio button is drawn at least 18 px (the style's own was 13 px, hard to
-// see and to aim at beside its label).
+// see and to aim at beside its label), with an edge that stands out from the ground around it at 3:1 (the style's
+// own edge, a shade of the ground, left an unchecked box nearly invisible in the dark scheme).
 class LeastControlSizeStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -19,6 +20,7 @@ public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                            const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget = nullptr) const override;
 };
 
 }  // namespace nas::ui

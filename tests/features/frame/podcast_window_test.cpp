@@ -6,6 +6,7 @@
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/feedback/nas_snack.h"
+#include "nas_ui/mobile/nas_mobile_app_bar.h"
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
 #include "support/no_sound_device.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 namespace nas::frame_test {
@@ -131,6 +133,11 @@ TEST_F(PodcastWindowTest, ThePlayerPageShowsItsControlsWithoutScrollingAtTheDefa
             EXPECT_TRUE(wholeInView(part)) << part->metaObject()->className() << " " << part->objectName().toStdString() << " is out of view";
         }
         EXPECT_GE(page->findChild<QWidget*>(QStringLiteral("blogPlayerCover"))->height(), 160);
+        // The page's ground meets the bar: no strip of the window's backdrop between them.
+        auto* bar = page->findChild<ui::NasMobileAppBar*>();
+        auto* body = page->findChild<QScrollArea*>();
+        ASSERT_TRUE(bar && body);
+        EXPECT_EQ(body->mapTo(page, QPoint()).y(), bar->mapTo(page, QPoint()).y() + bar->height());
     }
     keepShot(QStringLiteral("player_fits"));
 }

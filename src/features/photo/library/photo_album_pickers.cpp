@@ -9,12 +9,12 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/images/nas_cover_image.h"
+#include "nas_ui/layout/nas_flow_layout.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QScrollArea>
-#include <QGridLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -48,7 +48,7 @@ QWidget* pickTile(QWidget* picture, const QString& name, qint64 count, QSize siz
 
 // Shows a titled grid of tiles with a cancel action; `chosen` is the index of the tapped tile.
 template <class Item>
-QCoro::Task<std::optional<Item>> pickFrom(QWidget* context, const char* titleKey, const char* emptyKey, QSize area, QSize cell, std::vector<Item> items,
+QCoro::Task<std::optional<Item>> pickFrom(QWidget* context, const char* titleKey, const char* emptyKey, QSize area, std::vector<Item> items,
                                           std::function<QWidget*(const Item&, int index, std::function<void()> onTap)> tileOf) {
     auto* dialog = new ui::NasTitledDialog(t(titleKey), context);
     area = ui::NasTitledDialog::bodySizeFor(context, area);
@@ -63,21 +63,18 @@ QCoro::Task<std::optional<Item>> pickFrom(QWidget* context, const char* titleKey
         none->setAlignment(Qt::AlignCenter);
         outer->addWidget(none, 1);
     } else {
+        // The tiles flow in rows as wide as the dialog is now: one narrowed with its window shows every tile still.
         auto* grid = new QWidget;
-        auto* layout = new QGridLayout(grid);
+        auto* layout = new ui::NasFlowLayout(8, grid);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        const int columns = std::max(1, (area.width() - 16) / (cell.width() + 8));
         for (int i = 0; i < int(items.size()); ++i) {
             QPointer<ui::NasTitledDialog> owner(dialog);
             QWidget* tile = tileOf(items[std::size_t(i)], i, [owner, chosen, i] {
                 *chosen = i;
                 if (owner) owner->accept();
             });
-            layout->addWidget(tile, i / columns, i % columns);
+            layout->addWidget(tile);
         }
-        layout->setRowStretch(int(items.size() - 1) / columns + 1, 1);
-        layout->setColumnStretch(columns, 1);
         outer->addWidget(photoScroll(grid), 1);
     }
     dialog->setBody(box);
@@ -123,7 +120,7 @@ QCoro::Task<std::optional<PhotoFaceClusterItem>> showFacePickDialog(QWidget* con
     };
     // Built before the co_await: GCC 12 destroys a temporary inside one twice.
     std::vector<PhotoFaceClusterItem> picks = photoFacePicks(std::move(clusters));
-    co_return co_await pickFrom<PhotoFaceClusterItem>(context, "photo.album.pickFace", "photo.album.noNamedFace", QSize(560, 420), QSize(104, 128),
+    co_return co_await pickFrom<PhotoFaceClusterItem>(context, "photo.album.pickFace", "photo.album.noNamedFace", QSize(560, 420),
                                                       std::move(picks), tileOf);
 }
 
@@ -145,7 +142,7 @@ QCoro::Task<std::optional<PhotoSceneTagSummaryItem>> showScenePickDialog(QWidget
         return tile;
     };
     std::vector<PhotoSceneTagSummaryItem> picks = photoScenePicks(std::move(tags));
-    co_return co_await pickFrom<PhotoSceneTagSummaryItem>(context, "photo.album.pickScene", "photo.album.noScene", QSize(600, 440), QSize(128, 150),
+    co_return co_await pickFrom<PhotoSceneTagSummaryItem>(context, "photo.album.pickScene", "photo.album.noScene", QSize(600, 440),
                                                           std::move(picks), tileOf);
 }
 

@@ -71,5 +71,26 @@ TEST_F(PhotoAlbumPickersTest, ATapReturnsItsItemAndCancelReturnsNothing) {
     EXPECT_EQ((*scene)->label, "snow");
 }
 
+// A picker open while its window narrows (to a phone's width) still shows every tile, in rows of the width it has now.
+TEST_F(PhotoAlbumPickersTest, EveryTileStaysInViewWhenTheWindowNarrowsWhileThePickerIsOpen) {
+    auto* page = host(new QWidget, QSize(1200, 800));
+    std::vector<PhotoFaceClusterItem> people;
+    for (const char* name : {"Ada", "Bo", "Chen", "Dana"}) people.push_back(cluster(name, QLatin1String(name), 4, QStringLiteral("f-x")));
+    const auto ask = [&]() -> QCoro::Task<void> { co_await showFacePickDialog(page, context(), people); };
+    runDetached(ask());
+    ui::NasTitledDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = openDialog<ui::NasTitledDialog>()) != nullptr && dialog->isVisible(); }));
+    window->resize(420, 800);
+    spinFor(100ms);
+    QCoreApplication::sendPostedEvents();
+    for (int i = 0; i < 4; ++i) {
+        auto* tile = dialog->findChild<QWidget*>(QStringLiteral("pickFace:%1").arg(i));
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(tile->visibleRegion().boundingRect(), tile->rect()) << "tile " << i << " is cut or out of view";
+    }
+    EXPECT_LE(dialog->width(), 420);
+    click(dialog, "pickCancel");
+}
+
 }  // namespace
 }  // namespace nas::test
