@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace nas {
 namespace {
@@ -57,41 +56,28 @@ OneShotExchange::OneShotExchange(Request request, QObject* parent)
 }
 
 OneShotExchange::~OneShotExchange() {
-    if (!_socket) return;
-    _socket->disconnect(this);
-    _socket->abort();  // a connection nobody took is closed with the exchange
+    if (_socket) _socket->disconnect(this);
 }
 
 QString OneShotExchange::where() const { return _request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo); }
 
-void OneShotExchange::start(QTcpSocket* open) {
+void OneShotExchange::start() {
     const bool tls = _request.url.scheme() == QLatin1String("https");
-    _timer.start(_request.timeout);
-    if (open) {
-        _socket = open;
-        _socket->setParent(this);
-        watchSocket();
-        sendRequest();
-        return;
-    }
     const QString host = _request.url.host(QUrl::FullyEncoded);
+    _timer.start(_request.timeout);
     if (tls) _socket = new QSslSocket(this);
     else _socket = new QTcpSocket(this);
     // Every write goes out at once, not held back until the previous one is acknowledged.
     connect(_socket, &QTcpSocket::connected, this, [this] { _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     if (tls) connect(static_cast<QSslSocket*>(_socket), &QSslSocket::encrypted, this, &OneShotExchange::sendRequest);
     else connect(_socket, &QTcpSocket::connected, this, &OneShotExchange::sendRequest);
-    watchSocket();
+    connect(_socket, &QTcpSocket::readyRead, this, &OneShotExchange::onReadable);
+    connect(_socket, &QTcpSocket::disconnected, this, &OneShotExchange::onClosed);
+    connect(_socket, &QTcpSocket::errorOccurred, this, &OneShotExchange::onSocketError);
     const auto port = quint16(_request.url.port(tls ? 443 : 80));
     if (tls) static_cast<QSslSocket*>(_socket)->connectToHostEncrypted(host, port);
     // Unbuffered: a write goes from the body straight to the kernel (see feedBody).
     else _socket->connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
-}
-
-void OneShotExchange::watchSocket() {
-    connect(_socket, &QTcpSocket::readyRead, this, &OneShotExchange::onReadable);
-    connect(_socket, &QTcpSocket::disconnected, this, &OneShotExchange::onClosed);
-    connect(_socket, &QTcpSocket::errorOccurred, this, &OneShotExchange::onSocketError);
 }
 
 void OneShotExchange::abort() { failWith(TransportError::Kind::BrokenStream, QStringLiteral("connection to %1 broke: cancelled").arg(where())); }
@@ -103,7 +89,7 @@ void OneShotExchange::sendRequest() {
     head.reserve(512);
     head += _request.method + ' ' + requestTarget(_request.url) + " HTTP/1.1\r\nHost: " + hostHeader(_request.url) + "\r\n";
     for (const auto& [name, value] : _request.headers) head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(_request.body.size()) + "\r\n\r\n";
+    head += "Content-Length: " + QByteArray::number(_request.body.size()) + "\r\nConnection: close\r\n\r\n";
     _socket->write(head);
     connect(_socket, &QIODevice::bytesWritten, this, &OneShotExchange::feedBody);
     feedBody();
@@ -193,9 +179,7 @@ void OneShotExchange::finish() {
     _timer.stop();
     if (_socket) {
         _socket->disconnect(this);
-        _keepConnection = _answer && _parser.connectionReusable() && _socket->state() == QAbstractSocket::ConnectedState &&
-                          _socket->bytesToWrite() == 0 && _socket->bytesAvailable() == 0;
-        if (!_keepConnection) _socket->abort();
+        _socket->abort();
     }
     // Never from inside start() or a caller's abort(): the waiting side resumes from the event loop.
     QMetaObject::invokeMethod(this, &OneShotExchange::done, Qt::QueuedConnection);
@@ -204,14 +188,6 @@ void OneShotExchange::finish() {
 ApiResponse OneShotExchange::result() {
     if (_error) throw *_error;
     return std::move(*_answer);
-}
-
-QTcpSocket* OneShotExchange::takeConnection() {
-    if (!_keepConnection || !_socket || _socket->state() != QAbstractSocket::ConnectedState) return nullptr;
-    _keepConnection = false;
-    QTcpSocket* socket = std::exchange(_socket, nullptr);
-    socket->setParent(nullptr);
-    return socket;
 }
 
 }  // namespace nas
