@@ -1,6 +1,5 @@
 #include "core/one_shot_exchange.h"
 
-#include <QScopedValueRollback>
 #include <QSslSocket>
 #include <QTcpSocket>
 
@@ -76,8 +75,7 @@ void OneShotExchange::start() {
     connect(_socket, &QTcpSocket::errorOccurred, this, &OneShotExchange::onSocketError);
     const auto port = quint16(_request.url.port(tls ? 443 : 80));
     if (tls) static_cast<QSslSocket*>(_socket)->connectToHostEncrypted(host, port);
-    // Unbuffered: a write goes from the body straight to the kernel (see feedBody).
-    else _socket->connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
+    else _socket->connectToHost(host, port);
 }
 
 void OneShotExchange::abort() { failWith(TransportError::Kind::BrokenStream, QStringLiteral("connection to %1 broke: cancelled").arg(where())); }
@@ -96,17 +94,12 @@ void OneShotExchange::sendRequest() {
 }
 
 void OneShotExchange::feedBody() {
-    if (_finished || _feeding) return;
-    const QScopedValueRollback feeding(_feeding, true);
-    // A plain connection is unbuffered: each slice goes from the body straight into the kernel, and only the part
-    // the kernel cannot take yet is copied into the socket's own buffer; the next slice waits until that has gone.
-    // A TLS connection encrypts into buffers of its own anyway: it is kept about a slice ahead.
-    const bool direct = _socket->openMode().testFlag(QIODevice::Unbuffered);
-    const qint64 sliceBytes = direct ? kDirectSliceBytes : kBufferedSliceBytes;
-    const qint64 ahead = direct ? 1 : kBufferedSliceBytes;
+    // A slice of a megabyte copies in well under a frame; the socket never holds much more than that unsent.
+    constexpr qint64 kSliceBytes = qint64(1) << 20;
+    if (_finished) return;
     const qint64 total = _request.body.size();
-    while (_bodySent < total && _socket->bytesToWrite() < ahead) {
-        const qint64 slice = std::min(sliceBytes, total - _bodySent);
+    while (_bodySent < total && _socket->bytesToWrite() < kSliceBytes) {
+        const qint64 slice = std::min(kSliceBytes, total - _bodySent);
         if (_socket->write(_request.body.constData() + _bodySent, slice) != slice) return;  // the socket's error follows
         _bodySent += slice;
     }
@@ -128,8 +121,6 @@ void OneShotExchange::onReadable() {
     default: break;
     }
     if (!headBefore && _parser.headSeen()) _timer.start(_request.timeout);  // the body gets a time-out of its own
-    // An unbuffered socket learns while reading that the peer closed or that the line broke, and signals neither.
-    if (_socket->state() == QAbstractSocket::UnconnectedState) onSocketError();
 }
 
 void OneShotExchange::onClosed() {

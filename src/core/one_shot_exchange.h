@@ -20,9 +20,8 @@ namespace nas {
 
 // One HTTP/1.1 exchange on a connection of its own that closes after the answer. Made for requests that must
 // never be sent twice and for large request bodies: the head and the body go out in large writes (the body in
-// slices, topped up as the socket drains, so that no event-loop turn copies all of a large body; on a plain
-// connection the slices go to the kernel straight from the body, without a copy into the socket's buffer), with
-// Nagle's algorithm off, and nothing is ever re-sent (a connection that breaks fails the exchange).
+// slices, topped up as the socket drains, so that no event-loop turn copies all of a large body), with Nagle's
+// algorithm off, and nothing is ever re-sent (a connection that breaks fails the exchange).
 //
 // https verifies the server with the platform's default TLS configuration and the URL's host name, as every
 // other request of the client does; the application's proxy setting applies as it does to them. The first time
@@ -75,18 +74,12 @@ private:
     void finish();
     QString where() const;
 
-    // What one write hands to the socket: a megabyte copies into a buffered socket in well under a frame; an
-    // unbuffered one takes a slice at a time from the body itself, so that little is left over to copy.
-    static constexpr qint64 kBufferedSliceBytes = qint64(1) << 20;
-    static constexpr qint64 kDirectSliceBytes = qint64(256) << 10;
-
     const Request _request;
     QTcpSocket* _socket = nullptr;
     QTimer _timer;
     HttpAnswerParser _parser;
     bool _sent = false;
     qint64 _bodySent = 0;  // bytes of the body handed to the socket so far
-    bool _feeding = false;  // a write may report bytes written from inside feedBody()
     bool _finished = false;
     std::optional<TransportError> _error;
     std::optional<ApiResponse> _answer;
