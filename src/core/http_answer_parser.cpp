@@ -99,7 +99,6 @@ bool HttpAnswerParser::parseHead() {
     if (status < 100 || status > 599) return fail(Fault::Malformed, QStringLiteral("the answer's status is not a number from 100 to 599"));
     _framing = Framing::UntilClose;
     _remaining = 0;
-    _keepAlive = statusLine.startsWith("HTTP/1.1");
     if (!readHeaderFields(head.sliced(firstEnd + 1))) return false;
     _pending.remove(0, end);
     _status = status;
@@ -141,12 +140,6 @@ bool HttpAnswerParser::readHeaderFields(QByteArrayView fields) {
             coded = true;
             const qsizetype comma = value.lastIndexOf(',');
             chunked = sameName(trimmed(comma < 0 ? value : value.sliced(comma + 1)), "chunked");
-        } else if (sameName(name, "connection")) {
-            for (QByteArrayView rest = value; !rest.isEmpty();) {
-                const qsizetype comma = rest.indexOf(',');
-                if (sameName(trimmed(comma < 0 ? rest : rest.first(comma)), "close")) _keepAlive = false;
-                rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
-            }
         }
     }
     // A transfer coding overrides a length; a coding other than chunked runs to the end of the connection.
@@ -217,7 +210,7 @@ void HttpAnswerParser::readChunked() {
             if (!line.isEmpty()) fail(Fault::Malformed, QStringLiteral("a chunk of the answer is longer than it said"));
             _chunkStep = ChunkStep::Size;
         } else if (line.isEmpty()) {  // the end of the trailer
-            complete(at);
+            complete();
         }
     }
     _pending.remove(0, std::min<qsizetype>(at, _pending.size()));
@@ -232,9 +225,8 @@ bool HttpAnswerParser::fail(Fault fault, QString text) {
     return false;
 }
 
-void HttpAnswerParser::complete(qsizetype consumed) {
+void HttpAnswerParser::complete() {
     _state = State::Complete;
-    _bytesAfterAnswer = _pending.size() > consumed;
     _pending.clear();
 }
 

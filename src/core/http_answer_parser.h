@@ -31,11 +31,6 @@ public:
     qint64 status() const { return _status; }
     // The body once the answer is complete.
     QByteArray takeBody() { return std::move(_body); }
-    // Whether the connection may carry another request after this complete answer: HTTP/1.1 without "Connection:
-    // close", a body framed by its length or by chunks, and nothing after the answer.
-    bool connectionReusable() const {
-        return _state == State::Complete && _keepAlive && _framing != Framing::UntilClose && !_bytesAfterAnswer;
-    }
 
 private:
     enum class Framing { None, Length, Chunked, UntilClose };
@@ -48,8 +43,7 @@ private:
     void readChunked();
     bool takeBody(qint64 count);
     bool fail(Fault fault, QString text);
-    // `consumed`: bytes at the start of what is pending that belong to the answer.
-    void complete(qsizetype consumed = 0);
+    void complete();
 
     const qint64 _maxBody;
     State _state = State::Head;
@@ -62,8 +56,6 @@ private:
     QByteArray _pending;  // received and not yet consumed
     qsizetype _headScan = 0;  // where the search for the end of the head goes on
     QByteArray _body;
-    bool _keepAlive = false;
-    bool _bytesAfterAnswer = false;
 };
 
 }  // namespace nas

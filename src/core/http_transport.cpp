@@ -7,7 +7,6 @@
 #include "nas_core/api/errors.h"
 
 #include <QNetworkReply>
-#include <QTcpSocket>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
@@ -81,9 +80,8 @@ bool isBroken(QNetworkReply::NetworkError error) {
 
 }  // namespace
 
-HttpTransport::HttpTransport(std::chrono::milliseconds timeout, std::chrono::milliseconds reuseWindow)
-    : _timeout(timeout), _client(std::make_unique<QNetworkAccessManager>()), _exchanges(std::make_unique<QObject>()),
-      _idle(std::make_unique<IdleConnections>(reuseWindow)) {
+HttpTransport::HttpTransport(std::chrono::milliseconds timeout)
+    : _timeout(timeout), _client(std::make_unique<QNetworkAccessManager>()), _exchanges(std::make_unique<QObject>()) {
     _client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
@@ -94,7 +92,6 @@ void HttpTransport::abortAll() {
         if (!reply->isFinished()) QMetaObject::invokeMethod(reply, [reply] { abortUnlessFailing(reply); }, Qt::QueuedConnection);
     for (OneShotExchange* exchange : _exchanges->findChildren<OneShotExchange*>(Qt::FindDirectChildrenOnly))
         if (!exchange->finished()) QMetaObject::invokeMethod(exchange, &OneShotExchange::abort, Qt::QueuedConnection);
-    _idle->closeAll();
 }
 
 bool HttpTransport::mayResend(const QString& method) {
@@ -102,8 +99,8 @@ bool HttpTransport::mayResend(const QString& method) {
     return m == QLatin1String("GET") || m == QLatin1String("HEAD") || m == QLatin1String("OPTIONS");
 }
 
-std::shared_ptr<HttpTransport> HttpTransport::create(std::chrono::milliseconds timeout, std::chrono::milliseconds reuseWindow) {
-    return std::shared_ptr<HttpTransport>(new HttpTransport(timeout, reuseWindow));
+std::shared_ptr<HttpTransport> HttpTransport::create(std::chrono::milliseconds timeout) {
+    return std::shared_ptr<HttpTransport>(new HttpTransport(timeout));
 }
 
 QCoro::Task<ApiResponse> HttpTransport::send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body,
@@ -158,9 +155,8 @@ QCoro::Task<ApiResponse> HttpTransport::sendOnce(const QString& method, const QU
     request.maxBodyBytes = limits.maxBodyBytes;
     std::unique_ptr<OneShotExchange, void (*)(OneShotExchange*)> exchange(new OneShotExchange(std::move(request), _exchanges.get()),
                                                                           [](OneShotExchange* e) { e->deleteLater(); });
-    exchange->start(_idle->take(uri));
-    co_await qCoro(exchange.get(), &OneShotExchange::done);  // send() keeps the transport alive meanwhile
-    if (QTcpSocket* open = exchange->takeConnection()) _idle->put(uri, open);
+    exchange->start();
+    co_await qCoro(exchange.get(), &OneShotExchange::done);
     co_return exchange->result();
 }
 

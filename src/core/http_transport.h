@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/idle_connections.h"
 #include "nas_core/api/transport.h"
 
 #include <QNetworkAccessManager>
@@ -14,37 +13,31 @@ namespace nas {
 // redirects are never followed). No status, an expired time-out, a broken stream or a body longer than the call's
 // limit (64 MiB unless the call says otherwise) is a TransportError.
 // Adds no headers of its own and never retries. Requests that change things (any method but GET, HEAD and OPTIONS)
-// go out as one-shot exchanges, never sent twice, their bodies in large writes without waiting on acknowledgements:
-// on a connection of their own, or on one that such an exchange left open a moment before (IdleConnections).
+// each go on a connection of their own that closes after the answer, so that one is never sent twice, and their
+// bodies go out in large writes without waiting on acknowledgements.
 class HttpTransport final : public Transport, public std::enable_shared_from_this<HttpTransport> {
 public:
-    // `reuseWindow`: how long a connection of a one-shot exchange waits for the next one (none: each its own).
-    static std::shared_ptr<HttpTransport> create(std::chrono::milliseconds timeout,
-                                                 std::chrono::milliseconds reuseWindow = IdleConnections::kDefaultWindow);
+    static std::shared_ptr<HttpTransport> create(std::chrono::milliseconds timeout);
 
     std::chrono::milliseconds timeout() const { return _timeout; }
 
     QCoro::Task<ApiResponse> send(QString method, QUrl uri, Headers headers, std::optional<QByteArray> body = std::nullopt,
                                   SendLimits limits = {}) override;
 
-    // Ends every exchange under way with a TransportError (a broken stream), from the next turn of the event loop,
-    // and closes the connections kept open.
+    // Ends every exchange under way with a TransportError (a broken stream), from the next turn of the event loop.
     void abortAll();
-    // Connections kept open for the next one-shot exchange.
-    std::size_t idleConnections() const { return _idle->size(); }
 
     // Whether the request may go out again on a fresh connection when the first one broke before the answer.
     static bool mayResend(const QString& method);
 
 private:
-    HttpTransport(std::chrono::milliseconds timeout, std::chrono::milliseconds reuseWindow);
+    explicit HttpTransport(std::chrono::milliseconds timeout);
     QCoro::Task<ApiResponse> sendOnce(const QString& method, const QUrl& uri, const Headers& headers, QByteArray body, SendLimits limits);
 
     const std::chrono::milliseconds _timeout;
     std::unique_ptr<QNetworkAccessManager> _client;
     // Parent of the exchanges under way of requests that must not be re-sent.
     std::unique_ptr<QObject> _exchanges;
-    std::unique_ptr<IdleConnections> _idle;
 };
 
 }  // namespace nas

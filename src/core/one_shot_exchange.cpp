@@ -1,12 +1,10 @@
 #include "core/one_shot_exchange.h"
 
-#include <QScopedValueRollback>
 #include <QSslSocket>
 #include <QTcpSocket>
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace nas {
 namespace {
@@ -57,41 +55,27 @@ OneShotExchange::OneShotExchange(Request request, QObject* parent)
 }
 
 OneShotExchange::~OneShotExchange() {
-    if (!_socket) return;
-    _socket->disconnect(this);
-    _socket->abort();  // a connection nobody took is closed with the exchange
+    if (_socket) _socket->disconnect(this);
 }
 
 QString OneShotExchange::where() const { return _request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo); }
 
-void OneShotExchange::start(QTcpSocket* open) {
+void OneShotExchange::start() {
     const bool tls = _request.url.scheme() == QLatin1String("https");
-    _timer.start(_request.timeout);
-    if (open) {
-        _socket = open;
-        _socket->setParent(this);
-        watchSocket();
-        sendRequest();
-        return;
-    }
     const QString host = _request.url.host(QUrl::FullyEncoded);
+    _timer.start(_request.timeout);
     if (tls) _socket = new QSslSocket(this);
     else _socket = new QTcpSocket(this);
     // Every write goes out at once, not held back until the previous one is acknowledged.
     connect(_socket, &QTcpSocket::connected, this, [this] { _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     if (tls) connect(static_cast<QSslSocket*>(_socket), &QSslSocket::encrypted, this, &OneShotExchange::sendRequest);
     else connect(_socket, &QTcpSocket::connected, this, &OneShotExchange::sendRequest);
-    watchSocket();
-    const auto port = quint16(_request.url.port(tls ? 443 : 80));
-    if (tls) static_cast<QSslSocket*>(_socket)->connectToHostEncrypted(host, port);
-    // Unbuffered: a write goes from the body straight to the kernel (see feedBody).
-    else _socket->connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
-}
-
-void OneShotExchange::watchSocket() {
     connect(_socket, &QTcpSocket::readyRead, this, &OneShotExchange::onReadable);
     connect(_socket, &QTcpSocket::disconnected, this, &OneShotExchange::onClosed);
     connect(_socket, &QTcpSocket::errorOccurred, this, &OneShotExchange::onSocketError);
+    const auto port = quint16(_request.url.port(tls ? 443 : 80));
+    if (tls) static_cast<QSslSocket*>(_socket)->connectToHostEncrypted(host, port);
+    else _socket->connectToHost(host, port);
 }
 
 void OneShotExchange::abort() { failWith(TransportError::Kind::BrokenStream, QStringLiteral("connection to %1 broke: cancelled").arg(where())); }
@@ -103,24 +87,19 @@ void OneShotExchange::sendRequest() {
     head.reserve(512);
     head += _request.method + ' ' + requestTarget(_request.url) + " HTTP/1.1\r\nHost: " + hostHeader(_request.url) + "\r\n";
     for (const auto& [name, value] : _request.headers) head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(_request.body.size()) + "\r\n\r\n";
+    head += "Content-Length: " + QByteArray::number(_request.body.size()) + "\r\nConnection: close\r\n\r\n";
     _socket->write(head);
     connect(_socket, &QIODevice::bytesWritten, this, &OneShotExchange::feedBody);
     feedBody();
 }
 
 void OneShotExchange::feedBody() {
-    if (_finished || _feeding) return;
-    const QScopedValueRollback feeding(_feeding, true);
-    // A plain connection is unbuffered: each slice goes from the body straight into the kernel, and only the part
-    // the kernel cannot take yet is copied into the socket's own buffer; the next slice waits until that has gone.
-    // A TLS connection encrypts into buffers of its own anyway: it is kept about a slice ahead.
-    const bool direct = _socket->openMode().testFlag(QIODevice::Unbuffered);
-    const qint64 sliceBytes = direct ? kDirectSliceBytes : kBufferedSliceBytes;
-    const qint64 ahead = direct ? 1 : kBufferedSliceBytes;
+    // A slice of a megabyte copies in well under a frame; the socket never holds much more than that unsent.
+    constexpr qint64 kSliceBytes = qint64(1) << 20;
+    if (_finished) return;
     const qint64 total = _request.body.size();
-    while (_bodySent < total && _socket->bytesToWrite() < ahead) {
-        const qint64 slice = std::min(sliceBytes, total - _bodySent);
+    while (_bodySent < total && _socket->bytesToWrite() < kSliceBytes) {
+        const qint64 slice = std::min(kSliceBytes, total - _bodySent);
         if (_socket->write(_request.body.constData() + _bodySent, slice) != slice) return;  // the socket's error follows
         _bodySent += slice;
     }
@@ -142,8 +121,6 @@ void OneShotExchange::onReadable() {
     default: break;
     }
     if (!headBefore && _parser.headSeen()) _timer.start(_request.timeout);  // the body gets a time-out of its own
-    // An unbuffered socket learns while reading that the peer closed or that the line broke, and signals neither.
-    if (_socket->state() == QAbstractSocket::UnconnectedState) onSocketError();
 }
 
 void OneShotExchange::onClosed() {
@@ -193,9 +170,7 @@ void OneShotExchange::finish() {
     _timer.stop();
     if (_socket) {
         _socket->disconnect(this);
-        _keepConnection = _answer && _parser.connectionReusable() && _socket->state() == QAbstractSocket::ConnectedState &&
-                          _socket->bytesToWrite() == 0 && _socket->bytesAvailable() == 0;
-        if (!_keepConnection) _socket->abort();
+        _socket->abort();
     }
     // Never from inside start() or a caller's abort(): the waiting side resumes from the event loop.
     QMetaObject::invokeMethod(this, &OneShotExchange::done, Qt::QueuedConnection);
@@ -204,14 +179,6 @@ void OneShotExchange::finish() {
 ApiResponse OneShotExchange::result() {
     if (_error) throw *_error;
     return std::move(*_answer);
-}
-
-QTcpSocket* OneShotExchange::takeConnection() {
-    if (!_keepConnection || !_socket || _socket->state() != QAbstractSocket::ConnectedState) return nullptr;
-    _keepConnection = false;
-    QTcpSocket* socket = std::exchange(_socket, nullptr);
-    socket->setParent(nullptr);
-    return socket;
 }
 
 }  // namespace nas

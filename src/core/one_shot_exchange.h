@@ -18,13 +18,10 @@ class QTcpSocket;
 
 namespace nas {
 
-// One HTTP/1.1 exchange that is never sent twice, made for requests that change things and for large request
-// bodies: the head and the body go out in large writes (the body in slices, topped up as the socket drains, so that
-// no event-loop turn copies all of a large body; on a plain connection the slices go to the kernel straight from the
-// body, without a copy into the socket's buffer), with Nagle's algorithm off, and nothing is ever re-sent (a
-// connection that breaks fails the exchange). It goes on a new connection, or on one that an exchange before it left
-// open (see IdleConnections); once the answer is complete the connection is closed, unless the answer lets it carry
-// another request (takeConnection()).
+// One HTTP/1.1 exchange on a connection of its own that closes after the answer. Made for requests that must
+// never be sent twice and for large request bodies: the head and the body go out in large writes (the body in
+// slices, topped up as the socket drains, so that no event-loop turn copies all of a large body), with Nagle's
+// algorithm off, and nothing is ever re-sent (a connection that breaks fails the exchange).
 //
 // https verifies the server with the platform's default TLS configuration and the URL's host name, as every
 // other request of the client does; the application's proxy setting applies as it does to them. The first time
@@ -38,7 +35,7 @@ public:
     struct Request {
         QByteArray method;
         QUrl url;
-        // Sent in this order after Host; Content-Length follows them.
+        // Sent in this order after Host; Content-Length and "Connection: close" follow them.
         HeaderList headers;
         QByteArray body;
         std::chrono::milliseconds timeout{30000};
@@ -50,18 +47,14 @@ public:
     explicit OneShotExchange(Request request, QObject* parent = nullptr);
     ~OneShotExchange() override;
 
-    // Connects and sends, or sends on `open`, a connected socket to the same server left by an earlier exchange
-    // (it becomes this exchange's); done() follows once, never from inside this call.
-    void start(QTcpSocket* open = nullptr);
+    // Connects and sends; done() follows once, never from inside this call.
+    void start();
     // Ends the exchange under way as a broken stream.
     void abort();
 
     bool finished() const { return _finished; }
     // The answer once done(); raises the TransportError that ended the exchange otherwise.
     ApiResponse result();
-    // Once done() with an answer that lets the connection carry another request: the open connection, no longer
-    // this exchange's (no parent, nothing connected to it). Null otherwise, and after the first call.
-    QTcpSocket* takeConnection();
 
     // The header list as it goes out, where a later header replaces an earlier one of the same name (any case).
     static void setHeader(HeaderList& headers, QByteArray name, QByteArray value);
@@ -70,7 +63,6 @@ signals:
     void done();
 
 private:
-    void watchSocket();
     void sendRequest();
     void feedBody();
     void onReadable();
@@ -82,19 +74,12 @@ private:
     void finish();
     QString where() const;
 
-    // What one write hands to the socket: a megabyte copies into a buffered socket in well under a frame; an
-    // unbuffered one takes a slice at a time from the body itself, so that little is left over to copy.
-    static constexpr qint64 kBufferedSliceBytes = qint64(1) << 20;
-    static constexpr qint64 kDirectSliceBytes = qint64(256) << 10;
-
     const Request _request;
     QTcpSocket* _socket = nullptr;
     QTimer _timer;
     HttpAnswerParser _parser;
     bool _sent = false;
     qint64 _bodySent = 0;  // bytes of the body handed to the socket so far
-    bool _feeding = false;  // a write may report bytes written from inside feedBody()
-    bool _keepConnection = false;  // finished with an answer after which the connection stays open
     bool _finished = false;
     std::optional<TransportError> _error;
     std::optional<ApiResponse> _answer;

@@ -8,12 +8,10 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
-#include <QPointer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <vector>
 
 namespace nas {
 namespace {
@@ -132,92 +130,6 @@ QByteArray patterned(qsizetype size) {
     return bytes;
 }
 
-// A peer on 127.0.0.1 that answers every request on a connection, one after another, with the same answer; after
-// each answer it closes the connection when told to. Counts connections and requests.
-class RepeatingPeer {
-public:
-    RepeatingPeer(QByteArray answer, bool closeAfterAnswer) : _answer(std::move(answer)), _close(closeAfterAnswer) {
-        _server.listen(QHostAddress::LocalHost);
-        QObject::connect(&_server, &QTcpServer::newConnection, [this] {
-            QTcpSocket* socket = _server.nextPendingConnection();
-            ++connections;
-            sockets.push_back(socket);
-            auto* received = new QByteArray;
-            QObject::connect(socket, &QObject::destroyed, [received] { delete received; });
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
-                *received += socket->readAll();
-                for (qsizetype end = received->indexOf("\r\n\r\n"); end >= 0; end = received->indexOf("\r\n\r\n")) {
-                    const QByteArray head = received->left(end).toLower();
-                    const qsizetype at = head.indexOf("content-length: ");
-                    const qint64 length = at < 0 ? 0 : head.mid(at + 16, head.indexOf('\r', at) - at - 16).toLongLong();
-                    if (received->size() < end + 4 + length) return;
-                    received->remove(0, end + 4 + length);
-                    ++requests;
-                    socket->write(_answer);
-                    if (_close) socket->disconnectFromHost();
-                }
-            });
-        });
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/files/chunk").arg(_server.serverPort())); }
-
-    int connections = 0;
-    int requests = 0;
-    std::vector<QPointer<QTcpSocket>> sockets;
-
-private:
-    QByteArray _answer;
-    bool _close;
-    QTcpServer _server;
-};
-
-// Requests sent one after another share one connection while the server keeps it open and they follow each other
-// within the window; every other case opens a connection of its own, and no request is ever lost or sent twice.
-TEST(OneShotExchange, RequestsOneAfterAnotherShareAConnectionWhileTheServerAllowsIt) {
-    constexpr auto kLong = std::chrono::hours(1);
-    const struct {
-        const char* name;
-        QByteArray answer;
-        bool peerCloses = false;
-        std::chrono::milliseconds window = kLong;
-        int connections;
-    } cases[] = {
-        {"kept open", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false, kLong, 1},
-        {"kept open, chunked answer", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", false, kLong, 1},
-        {"the answer says the connection closes", "HTTP/1.1 200 OK\r\nConnection: keep-alive, close\r\nContent-Length: 2\r\n\r\nok", true,
-         kLong, 3},
-        {"an HTTP/1.0 answer", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", false, kLong, 3},
-        {"an answer that runs to the end of the connection", "HTTP/1.1 200 OK\r\n\r\nok", true, kLong, 3},
-        {"no window", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false, std::chrono::milliseconds(0), 3},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RepeatingPeer peer(c.answer, c.peerCloses);
-        auto transport = HttpTransport::create(10s, c.window);
-        for (int i = 0; i < 3; ++i) {
-            const ApiResponse r = runTask(transport->send("POST", peer.url(), {}, patterned(300 * 1024)), 10s);
-            EXPECT_EQ(r.body(), "ok");
-        }
-        EXPECT_EQ(peer.requests, 3);
-        EXPECT_EQ(peer.connections, c.connections);
-    }
-}
-
-// A kept connection that the server closes while it waits is not used: the next request opens its own and succeeds.
-TEST(OneShotExchange, AConnectionTheServerClosedWhileItWaitedIsNotUsed) {
-    RepeatingPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false);
-    auto transport = HttpTransport::create(10s, std::chrono::hours(1));
-    runTask(transport->send("POST", peer.url(), {}, QByteArray("{}")), 10s);
-    ASSERT_EQ(transport->idleConnections(), 1u);
-    ASSERT_EQ(peer.sockets.size(), 1u);
-    peer.sockets.front()->disconnectFromHost();
-    ASSERT_TRUE(test::spinUntil([&] { return transport->idleConnections() == 0; }));
-    const ApiResponse r = runTask(transport->send("POST", peer.url(), {}, QByteArray("{}")), 10s);
-    EXPECT_EQ(r.body(), "ok");
-    EXPECT_EQ(peer.connections, 2);
-    EXPECT_EQ(peer.requests, 2);
-}
-
 TEST(OneShotExchange, WritesOneExactRequestAndReadsAChunkedAnswer) {
     ScriptedPeer peer({.answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", .closeAfter = false});
     auto transport = HttpTransport::create(10s);
@@ -235,7 +147,8 @@ TEST(OneShotExchange, WritesOneExactRequestAndReadsAChunkedAnswer) {
                                     "content-type: application/octet-stream\r\n"
                                     "authorization: Bearer t\r\n"
                                     "user-agent: caller's own\r\n"
-                                    "Content-Length: 6291459\r\n\r\n";
+                                    "Content-Length: 6291459\r\n"
+                                    "Connection: close\r\n\r\n";
     EXPECT_EQ(peer.head().toStdString(), expectedHead.toStdString());
     EXPECT_TRUE(peer.body() == body) << "the body arrived changed: " << peer.body().size() << " bytes";
 }
