@@ -254,9 +254,12 @@ TEST_F(PlayerSheets, ThePreparingReasonWrapsOnlyWhereItMust) {
     for (const QSize size : {QSize(1280, 720), QSize(420, 800)}) {
         SCOPED_TRACE(std::to_string(size.width()));
         PlayerPage* page = open(directArgs(QStringLiteral("m7")), size);
-        auto* reason = page->findChild<QLabel*>(QStringLiteral("playerPreparingHint"));
-        ASSERT_TRUE(reason);
-        ASSERT_TRUE(waitFor([&] { return page->state().preparing() && reason->isVisible() && !page->state().reasonText().isEmpty(); }));
+        // The preparing layer is made the first time it shows.
+        QLabel* reason = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            reason = page->findChild<QLabel*>(QStringLiteral("playerPreparingHint"));
+            return page->state().preparing() && reason && reason->isVisible() && !page->state().reasonText().isEmpty();
+        }));
         spinFor(std::chrono::milliseconds(50));
         expectWrappedWordsWhole(page);
         delete page;
