@@ -10,12 +10,8 @@ namespace nas::sweep {
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
-        // Reached once the sweep opened the script dialog and searched the trackers.
         // Reached once the sweep played a track: at 1200 px in English the side navigation's longer labels leave the
         // dock's song part 3/11 of a narrower pane, and "Echo Harbor.flac" scrolls by 3 px in its 134 px.
-        // Reached once the sweep showed a user's detail: the card's "Active" chip is a fixed green (#22c55e) on a
-        // tint of itself, 2.6 to 3:1 on the dark card over the backdrop's glow and 1.7:1 in the light scheme.
-        {"accounts*", check::contrast, "StatusChip#cardStatus", {}, "", "the card's state chip keeps a fixed green"},
         {"music/*", check::cut, "MusicPlayCtrlBottomMarqueeText", {1200}, "dark", "the dock's song part is a fixed share of the pane"},
     };
     return faults;

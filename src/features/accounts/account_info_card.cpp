@@ -60,15 +60,29 @@ StatusChip::StatusChip(const QString& text, ColorOf color, QWidget* parent) : QW
 }
 
 QSize StatusChip::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(_text) + 16 + 2, fontMetrics().height() + 4 + 2};
+    return {fontMetrics().horizontalAdvance(_text) + 16 + 2, fontMetrics().height() + 8 + 2};
 }
+
+namespace {
+
+constexpr double kChipTint = 0.12;
+
+// The chip's own ground: a tint of its colour on the scheme's panel colour, opaque, so that its words read the same
+// over whatever the card stands on (a see-through card lets the backdrop's glows through).
+QColor chipFill(const ui::NasColorScheme& scheme, const QColor& hue) {
+    return ui::compositeOver(ui::withOpacity(hue, kChipTint), scheme.surfaceContainerHighestOrSurface());
+}
+
+}  // namespace
 
 void StatusChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor color = _color(this);
-    ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, ui::withOpacity(color, 0.12), ui::withOpacity(color, 0.40));
-    painter.setPen(color);
+    const ui::NasColorScheme& scheme = ui::nasTheme(this).colors;
+    const QColor fill = chipFill(scheme, color);
+    ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, fill, ui::withOpacity(color, 0.40));
+    painter.setPen(ui::readableOn(scheme.readableText(color), fill));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, _text);
 }
