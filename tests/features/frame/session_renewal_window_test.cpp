@@ -44,6 +44,9 @@ protected:
     void startOnTimelineWithPictures(Timeline& timeline);
 
     void picturesThatFailedWhileAwayShowOnTheNextVisit(bool sessionsForgotten);
+    // Stops the server, scrolls the timeline to its end and waits until every picture asked meanwhile has failed
+    // (none is still under way when the server comes back).
+    void stopTheServerUntilThePicturesAskedHaveFailed(const Timeline& timeline);
 };
 
 // Every widget on screen under `page`: a page built anew replaces them all.
@@ -217,6 +220,15 @@ TEST_F(SessionRenewalWindowTest, PicturesAskedWhileTheServerRestartsShowOnceTheS
     EXPECT_TRUE(spinUntil([&] { return allPicturesShown(*grid); }));
 }
 
+void SessionRenewalWindowTest::stopTheServerUntilThePicturesAskedHaveFailed(const Timeline& timeline) {
+    auto [shell, grid, bar] = timeline;
+    server.stop();
+    ui::NasImageLoader::shared().clearCache();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(spinUntil([&] { return ui::NasImageLoader::shared().running() == 0 && ui::NasImageLoader::shared().queued() == 0; }));
+    ASSERT_TRUE(somePictureMissing(*grid));
+}
+
 // A picture that failed while the server was away shows when its page is visited again once the server is back,
 // whether it came back as a new process (its sessions forgotten) or was only out of reach.
 void SessionRenewalWindowTest::picturesThatFailedWhileAwayShowOnTheNextVisit(bool sessionsForgotten) {
@@ -224,12 +236,7 @@ void SessionRenewalWindowTest::picturesThatFailedWhileAwayShowOnTheNextVisit(boo
     ASSERT_NO_FATAL_FAILURE(startOnTimelineWithPictures(timeline));
     auto [shell, grid, bar] = timeline;
 
-    server.stop();
-    ui::NasImageLoader::shared().clearCache();
-    bar->setValue(bar->maximum());
-    // Every picture asked while it is away has failed (none is still under way when it comes back).
-    ASSERT_TRUE(spinUntil([&] { return ui::NasImageLoader::shared().running() == 0 && ui::NasImageLoader::shared().queued() == 0; }));
-    ASSERT_TRUE(somePictureMissing(*grid));
+    ASSERT_NO_FATAL_FAILURE(stopTheServerUntilThePicturesAskedHaveFailed(timeline));
     shell->open(QStringLiteral("home"));
     if (sessionsForgotten) serverForgetsItsSessions();
     ASSERT_TRUE(server.restart());
@@ -254,11 +261,7 @@ TEST_F(SessionRenewalWindowTest, PicturesThatFailedWhileTheServerWasOutOfReachSh
     ASSERT_NO_FATAL_FAILURE(startOnTimelineWithPictures(timeline));
     auto [shell, grid, bar] = timeline;
 
-    server.stop();
-    ui::NasImageLoader::shared().clearCache();
-    bar->setValue(bar->maximum());
-    ASSERT_TRUE(spinUntil([&] { return ui::NasImageLoader::shared().running() == 0 && ui::NasImageLoader::shared().queued() == 0; }));
-    ASSERT_TRUE(somePictureMissing(*grid));
+    ASSERT_NO_FATAL_FAILURE(stopTheServerUntilThePicturesAskedHaveFailed(timeline));
     ASSERT_TRUE(server.restart());
 
     EXPECT_NO_THROW(runTask(session->client().tasksList()));
