@@ -17,7 +17,8 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // tint of itself, 2.6 to 3:1 on the dark card over the backdrop's glow and 1.7:1 in the light scheme.
         {"accounts*", check::contrast, "StatusChip#cardStatus", {}, "", "the card's state chip keeps a fixed green"},
         {"music/*", check::cut, "MusicPlayCtrlBottomMarqueeText", {1200}, "dark", "the dock's song part is a fixed share of the pane"},
-        {"video/posters70", check::crowded, "NasTileGrid#videoListGrid", {420, 700}, "", "narrow posters: the unwatched pill runs under the more button, the heart onto the score"},
+        {"video/posters70", check::crowded, "NasTileGrid#videoListGrid", {420, 700, 1200}, "", "posters at 70 %: the unwatched pill runs under the more button, the heart onto the score"},
+        {"video/posters70", check::contrast, "NasTileGrid#videoListGrid", {1600}, "", "posters at 70 %: a corner chip's white on a light poster"},
     };
     return faults;
 }

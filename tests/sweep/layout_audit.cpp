@@ -177,8 +177,9 @@ QString markText(const PaintedMark& mark) { return mark.kind == PaintedMark::Kin
 // An icon that one widget paints over or against another of its icons or texts (less than 2 px between them), each
 // taken with the chip or disc it stands on: two round buttons that touch, a flag's chip against a heart. Two texts are
 // the overlap check's. A mark inside the other's extent sits there by design (an icon and its label on one chip, a
-// glyph on its button's face).
+// glyph on its button's face), and so do a map's markers.
 void checkCrowded(const Placed& p, std::vector<Finding>& out) {
+    if (pans(p.widget)) return;  // a map's markers stand where their places are
     struct Shown {
         const PaintedMark* mark;
         QRectF rect;
