@@ -34,6 +34,7 @@ constexpr double kCutSlack = 1.5;      // sideways: whole-pixel rounding of adva
 constexpr double kCutSlackDown = 3;    // up and down: the line's leading
 constexpr int kLeastControl = 24;
 constexpr double kLeastOverlap = 3;
+constexpr double kLeastApart = 2;
 
 bool isViewport(const QWidget* widget) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
@@ -88,6 +89,7 @@ Placed place(QWidget* widget, QWidget* top) {
     }
     for (PaintedMark mark : paintedMarks(widget)) {
         mark.rect.translate(at);
+        if (!mark.backing.isEmpty()) mark.backing.translate(at);
         mark.room = mark.room.translated(at) & p.room;
         p.marks.push_back(std::move(mark));
     }
@@ -163,6 +165,54 @@ void checkEllipsis(const Placed& p, std::vector<Finding>& out) {
                               QStringLiteral("needs %1 px more, its row leaves %2 px free").arg(needed).arg(free)));
 }
 
+// Where a mark shows: a text's box holds its line's leading, and only its middle is ink.
+QRectF inkOf(const PaintedMark& mark) {
+    QRectF r = mark.rect;
+    if (mark.kind == PaintedMark::Kind::text) r.adjust(1, r.height() * 0.18, -1, -r.height() * 0.18);
+    return r;
+}
+
+QString markText(const PaintedMark& mark) { return mark.kind == PaintedMark::Kind::text && !mark.isGlyph() ? mark.text : QStringLiteral("(icon)"); }
+
+// An icon that one widget paints over or against another of its icons or texts (less than 2 px between them), each
+// taken with the chip or disc it stands on: two round buttons that touch, a flag's chip against a heart. Two texts are
+// the overlap check's. A mark inside the other's extent sits there by design (an icon and its label on one chip, a
+// glyph on its button's face), and so do a map's markers.
+void checkCrowded(const Placed& p, std::vector<Finding>& out) {
+    if (pans(p.widget)) return;  // a map's markers stand where their places are
+    struct Shown {
+        const PaintedMark* mark;
+        QRectF rect;
+        bool icon;
+    };
+    std::vector<Shown> shown;
+    for (const PaintedMark& mark : p.marks) {
+        const QRectF r = (mark.backing.isEmpty() ? inkOf(mark) : mark.backing) & mark.room & p.visible;
+        if (r.width() >= kLeastOverlap && r.height() >= kLeastOverlap)
+            shown.push_back({&mark, r, mark.kind == PaintedMark::Kind::icon || mark.isGlyph()});
+    }
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.rect.left() < b.rect.left(); });
+    QSet<QString> told;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size() && shown[j].rect.left() - shown[i].rect.right() < kLeastApart; ++j) {
+            const Shown& a = shown[i];
+            const Shown& b = shown[j];
+            if (!a.icon && !b.icon) continue;
+            const QRectF& ra = a.rect;
+            const QRectF& rb = b.rect;
+            if (ra.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rb) || rb.adjusted(-0.5, -0.5, 0.5, 0.5).contains(ra)) continue;
+            const double apart = std::max({rb.left() - ra.right(), ra.left() - rb.right(), rb.top() - ra.bottom(), ra.top() - rb.bottom()});
+            if (apart >= kLeastApart) continue;
+            const QString key = markText(*a.mark) + rectText(ra) + markText(*b.mark) + rectText(rb);
+            if (told.contains(key)) continue;
+            told.insert(key);
+            const QString how = apart <= 0 ? QStringLiteral("over") : QStringLiteral("%1 px from").arg(apart, 0, 'f', 1);
+            out.push_back(finding(check::crowded, p.widget, markText(*a.mark),
+                                  QStringLiteral("at %1, %2 \"%3\" at %4").arg(rectText(ra), how, markText(*b.mark), rectText(rb))));
+        }
+    }
+}
+
 bool covers(const QWidget* ancestor, const QWidget* widget) { return ancestor == widget || ancestor->isAncestorOf(widget); }
 
 // Text or icons of different widgets (or two texts of one widget) drawn over each other.
@@ -175,10 +225,7 @@ void checkOverlap(const std::vector<Placed>& placed, std::vector<Finding>& out) 
     std::vector<Shown> shown;
     for (const Placed& p : placed) {
         for (const PaintedMark& mark : p.marks) {
-            QRectF r = mark.rect;
-            // A text's box holds its line's leading: only its middle is ink.
-            if (mark.kind == PaintedMark::Kind::text) r.adjust(1, r.height() * 0.18, -1, -r.height() * 0.18);
-            r &= mark.room & p.visible;
+            const QRectF r = inkOf(mark) & mark.room & p.visible;
             if (r.width() >= kLeastOverlap && r.height() >= kLeastOverlap) shown.push_back({&p, &mark, r});
         }
     }
@@ -501,6 +548,7 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
         checkOutside(p, window, out);
         checkCut(p, out);
         checkEllipsis(p, out);
+        checkCrowded(p, out);
         checkSmall(p, out);
         checkBox(p, image, out);
         checkScrollBar(p, out);

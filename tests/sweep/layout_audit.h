@@ -26,6 +26,7 @@ inline const QString outside = QStringLiteral("outside");      // past the windo
 inline const QString cut = QStringLiteral("cut");              // text wider or taller than its room, without ellipsis
 inline const QString ellipsis = QStringLiteral("ellipsis");    // an ellipsis where the text had room or kept nothing
 inline const QString overlap = QStringLiteral("overlap");      // text or icons of two widgets (or one's) over each other
+inline const QString crowded = QStringLiteral("crowded");      // an icon of a widget over or against another of its marks
 inline const QString contrast = QStringLiteral("contrast");    // text against the pixels behind it below 4.5:1 (3:1 large)
 inline const QString language = QStringLiteral("language");    // a text still in the language before the switch
 inline const QString small = QStringLiteral("small");          // a button or field under 24 px

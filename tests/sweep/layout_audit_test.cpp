@@ -1,6 +1,6 @@
 // The audit's checks on a small window: a text is read against what is painted behind it, and not against a widget
 // laid over it (a snack, a floating bar), whose colour is not the text's background; a text on a box of a fixed
-// colour and a classic scroll bar are found.
+// colour and a classic scroll bar are found, and so are icons one widget paints against each other or its texts.
 #include "layout_audit.h"
 
 #include <QLabel>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace nas::sweep {
 namespace {
@@ -151,6 +152,86 @@ TEST(LayoutAuditScrollBar, FindsAClassicScrollBar) {
         area->verticalScrollBar()->setStyle(nullptr);
     }
 }
+
+// One widget painting small marks as a card does: icons (16 px pictures) and texts, each on a chip or disc of its
+// own when it has one.
+struct Drawn {
+    QRectF under;  // the chip (rounded) or disc (round) it stands on; empty: none
+    bool round = false;
+    QRectF at;     // the icon's or the text's box
+    const char* text = nullptr;  // null: an icon
+};
+
+class MarksWidget : public QWidget {
+public:
+    explicit MarksWidget(std::vector<Drawn> marks) : marks_(std::move(marks)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor("#202428"));
+        QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(QColor("#e8eaed"));
+        for (const Drawn& mark : marks_) {
+            if (!mark.under.isEmpty()) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor("#5a6068"));
+                if (mark.round) painter.drawEllipse(mark.under);
+                else painter.drawRoundedRect(mark.under, 4, 4);
+            }
+            if (mark.text) {
+                painter.setPen(Qt::white);
+                painter.drawText(mark.at, Qt::AlignCenter, QString::fromLatin1(mark.text));
+            } else {
+                painter.drawImage(mark.at.topLeft(), icon);
+            }
+        }
+    }
+
+private:
+    std::vector<Drawn> marks_;
+};
+
+struct CrowdCase {
+    const char* name;
+    std::vector<Drawn> marks;
+    bool expectFinding;
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* out) { *out << c.name; }
+
+class LayoutAuditCrowded : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(LayoutAuditCrowded, FindsIconsOfOneWidgetAgainstItsOtherMarks) {
+    const CrowdCase& c = GetParam();
+    QWidget window;
+    window.resize(240, 110);
+    auto* marks = new MarksWidget(c.marks);
+    marks->setParent(&window);
+    marks->setObjectName(QStringLiteral("marks"));
+    marks->setGeometry(30, 20, 200, 80);  // away from the window's corner: the marks are read in the window's coordinates
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::vector<Finding> crowded = auditWindow(&window);
+    std::erase_if(crowded, [](const Finding& f) { return f.check != check::crowded; });
+    EXPECT_EQ(!crowded.empty(), c.expectFinding) << (crowded.empty() ? std::string() : crowded.front().detail.toStdString());
+    for (const Finding& f : crowded) EXPECT_TRUE(f.widget.endsWith(QLatin1String("#marks"))) << f.widget.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutAuditCrowded,
+    ::testing::Values(
+        CrowdCase{"iconsOnePixelApart", {{{}, false, {10, 10, 16, 16}}, {{}, false, {27, 10, 16, 16}}}, true},
+        CrowdCase{"iconsOverEachOther", {{{}, false, {10, 10, 16, 16}}, {{}, false, {20, 14, 16, 16}}}, true},
+        CrowdCase{"iconsEightPixelsApart", {{{}, false, {10, 10, 16, 16}}, {{}, false, {34, 10, 16, 16}}}, false},
+        // The icons stand 11 px apart, their buttons' discs 1 px.
+        CrowdCase{"discsThatTouch", {{{10, 10, 26, 26}, true, {15, 15, 16, 16}}, {{37, 10, 26, 26}, true, {42, 15, 16, 16}}}, true},
+        CrowdCase{"discsApart", {{{10, 10, 26, 26}, true, {15, 15, 16, 16}}, {{44, 10, 26, 26}, true, {49, 15, 16, 16}}}, false},
+        CrowdCase{"aFlagsChipAgainstADisc", {{{10, 10, 21, 21}, true, {12, 12, 16, 16}}, {{32, 10, 30, 18}, false, {32, 10, 30, 18}, "DV"}}, true},
+        CrowdCase{"aFlagsChipBelowADisc", {{{10, 10, 21, 21}, true, {12, 12, 16, 16}}, {{10, 36, 30, 18}, false, {10, 36, 30, 18}, "DV"}}, false},
+        // An icon and its label on one chip are laid out together.
+        CrowdCase{"anIconAndItsLabelOnOneChip", {{{10, 10, 70, 24}, false, {14, 14, 16, 16}}, {{}, false, {31, 10, 45, 24}, "Atmos"}}, false}),
+    [](const ::testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nas::sweep

@@ -5,7 +5,9 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QTextItem>
 
 #include <cmath>
@@ -23,8 +25,14 @@ public:
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    // Rounded rects, ellipses and fills come as paths, plain rects as polygons.
+    void drawPath(const QPainterPath& path) override { noteShape(path.boundingRect()); }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        if (mode == PolylineMode) return;
+        QPolygonF polygon;
+        for (int i = 0; i < count; ++i) polygon << points[i];
+        noteShape(polygon.boundingRect());
+    }
     Type type() const override { return QPaintEngine::User; }
 
     void drawTextItem(const QPointF& at, const QTextItem& item) override {
@@ -34,11 +42,14 @@ public:
         mark.font = item.font();
         place(mark, QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
         mark.pen = painter()->pen().color();
+        standOnShape(mark);
         if (continues(mark)) return;
         marks.push_back(std::move(mark));
     }
-    void drawPixmap(const QRectF& target, const QPixmap&, const QRectF&) override { addPicture(target); }
-    void drawImage(const QRectF& target, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { addPicture(target); }
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override { addPicture(target, pixmap.size(), source); }
+    void drawImage(const QRectF& target, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override {
+        addPicture(target, image.size(), source);
+    }
     void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
 
     QRect bounds;
@@ -60,12 +71,31 @@ private:
         return true;
     }
 
-    void addPicture(const QRectF& target) {
+    // A picture drawn from a part of its image is a piece of a larger one (a band of a picture's rows, a slice of a
+    // box or of its shadow), not an icon; so is a picture too large for one.
+    void addPicture(const QRectF& target, QSizeF whole, const QRectF& source) {
+        if (source.left() > 0.5 || source.top() > 0.5 || std::abs(source.width() - whole.width()) > 0.5 ||
+            std::abs(source.height() - whole.height()) > 0.5)
+            return;
         PaintedMark mark;
         mark.kind = PaintedMark::Kind::icon;
         place(mark, target);
         if (mark.rect.width() > kIconSide || mark.rect.height() > kIconSide || mark.rect.isEmpty()) return;
+        standOnShape(mark);
         marks.push_back(std::move(mark));
+    }
+
+    // The last filled shape: a small one is what the marks painted inside it next stand on (a chip under its text, a
+    // disc under its icon); a larger one (a card's shade, a page's fill) covers what was there. An outline alone
+    // changes nothing.
+    void noteShape(const QRectF& logical) {
+        const QBrush& brush = painter()->brush();
+        if (brush.style() == Qt::NoBrush || (brush.style() == Qt::SolidPattern && brush.color().alpha() == 0)) return;
+        const QRectF shape = painter()->combinedTransform().mapRect(logical);
+        _shape = shape.width() <= kIconSide && shape.height() <= kIconSide ? shape : QRectF();
+    }
+    void standOnShape(PaintedMark& mark) const {
+        if (!_shape.isEmpty() && _shape.adjusted(-1, -1, 1, 1).contains(mark.rect)) mark.backing = _shape;
     }
     void place(PaintedMark& mark, const QRectF& logical) const {
         const QTransform transform = painter()->combinedTransform();
@@ -75,6 +105,8 @@ private:
         mark.room = room;
         mark.opacity = painter()->opacity();
     }
+
+    QRectF _shape;
 };
 
 class MarkDevice : public QPaintDevice {

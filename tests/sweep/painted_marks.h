@@ -19,6 +19,8 @@ struct PaintedMark {
     QRectF rect;
     // Where the painter's clip and the widget's own rect let the mark show.
     QRectF room;
+    // The small filled shape the mark stands on (a chip, a button's disc), as far as it reaches; empty: none.
+    QRectF backing;
     QColor pen;
     double opacity = 1;
     QFont font;

@@ -11,6 +11,9 @@
 #include "features/music/shell/list/view/music_list_grid.h"
 #include "features/music/shell/list/view/music_list_page.h"
 #include "features/music/shell/music_shell_view.h"
+#include "features/video/list/video_list_look.h"
+#include "features/video/list/video_list_view.h"
+#include "nas_core/settings_store.h"
 #include "shell/app_nav_shell.h"
 #include "shell/app_shell.h"
 #include "support/run_task.h"
@@ -21,6 +24,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nas::sweep {
 namespace {
@@ -89,10 +93,31 @@ bool showOnThisDay(AppShell& shell) {
     });
 }
 
+// The stand-in's film library, shown at the smallest poster scale: its first film is a favourite with every flag,
+// so that the narrow cards carry the heart, the more button, the corner chips and the flags at once.
+constexpr auto kFilmLibrary = "lib-movie";
+
+bool showSmallPosters(AppShell& shell) {
+    QWidget* video = shell.pageFor(QStringLiteral("video"));
+    auto* nav = video ? video->findChild<AppNavShell*>() : nullptr;
+    if (!nav) return false;
+    nav->select(QStringLiteral("lib:") + QLatin1String(kFilmLibrary));
+    return spinUntil([&] {
+        for (auto* list : video->findChildren<VideoListView*>())
+            if (list->isVisible() && list->config().scope.libraryId == QLatin1String(kFilmLibrary) && !list->loading() && list->itemCount() > 0)
+                return std::abs(list->scale() - kVideoMinPosterScale) < 1e-9;
+        return false;
+    });
+}
+
 }  // namespace
 
 void seedContent(testserver::TestServer& server, SettingsStore& settings, const QString& app) {
-    if (app == QLatin1String("video")) runTask(PlayPreferences(settings).savePreset(QStringLiteral("original")));
+    if (app == QLatin1String("video")) {
+        runTask(PlayPreferences(settings).savePreset(QStringLiteral("original")));
+        // A library grid keeps its scale in the application's store, as the program's shell has it.
+        runTask(SettingsStore::instance().setString(videoListScaleKey(QLatin1String(kFilmLibrary)), Json(videoPosterScalePercent(kVideoMinPosterScale))));
+    }
     if (app == QLatin1String("accounts")) server.createUser(QLatin1String(kShortNamedUser), QStringLiteral("pw-tavi-123"), false);
     if (app == QLatin1String("photo")) {
         std::lock_guard lock(server.state().mutex);
@@ -107,6 +132,8 @@ std::vector<SweepView> viewsBeyondEntries(const QString& app) {
     // At 420 and 700 px the accounts page shows its list alone until a user is picked.
     if (app == QLatin1String("accounts")) return {{QStringLiteral("user"), showUserDetail}};
     if (app == QLatin1String("photo")) return {{QStringLiteral("onThisDay"), showOnThisDay}};
+    // The library entries are left out of the pages (one per library); one library is seen at the smallest scale.
+    if (app == QLatin1String("video")) return {{QStringLiteral("posters70"), showSmallPosters}};
     return {};
 }
 

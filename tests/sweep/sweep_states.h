@@ -17,7 +17,8 @@ namespace nas::sweep {
 
 // Gives the stand-in and the settings what an app's views need before the window starts: a user with a short name
 // for the accounts detail, a "today" on which the photo library has pictures for the on-this-day views, the player's
-// quality at the original (the one quality named in words) for the video settings.
+// quality at the original (the one quality named in words) for the video settings, the film library's posters at
+// their smallest scale.
 void seedContent(testserver::TestServer& server, SettingsStore& settings, const QString& app);
 
 // Brings an app to the state in which its pages show what only content brings (an answer to a search, a playing

@@ -3,6 +3,7 @@
 #include "nas_ui/paint/row_bands.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace nas::ui {
@@ -15,6 +16,11 @@ void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image,
     forRowBands(part.top(), part.height(), kUnthreadedRows, [&](int top, int rows) {
         painter.drawImage(QPointF(at.x(), at.y() + (top - source.top()) / ratio), image, QRectF(part.left(), top, part.width(), rows));
     });
+}
+
+bool paintsPixels(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster;
 }
 
 }  // namespace nas::ui

@@ -71,9 +71,10 @@ public:
         look.colors = {colors.primary.rgba(), colors.surface.rgba(), colors.onSurface.rgba(), colors.onSurfaceVariant.rgba(),
                        colors.error.rgba(), colors.surfaceContainerHighest.rgba(), colors.onBackground.rgba()};
         const QSize artPixels = (videoPosterArtRect(QRectF(QPointF(), at.size())).size() * ratio).toSize();
-        // A picture cut for an earlier size is drawn scaled until the new one is there, and such a card is not kept.
+        // A picture cut for an earlier size is drawn scaled until the new one is there, and such a card is not kept;
+        // nor is a card painted for a device that keeps what is drawn rather than pixels.
         const bool cut = cell.picture && cell.picture->size() == artPixels;
-        if (cell.picture && !cut) {
+        if ((cell.picture && !cut) || !ui::paintsPixels(painter)) {
             paintVideoPosterCard(painter, cell.rect, _source.item(cell.row), inputs, cell.picture, cell.hovered, colors, look.font);
             return;
         }

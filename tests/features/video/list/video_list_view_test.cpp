@@ -14,6 +14,7 @@
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/theme/style_scope.h"
 #include "support/page_fixture.h"
+#include "support/painted_text.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -144,6 +145,20 @@ TEST_F(VideoListViewTest, KeptCardsShowTheirPosterAndTheirChanges) {
     ASSERT_TRUE(spinUntil([&] { return view->grid()->thumbnailLoaded(0); }));
     cell = cellAndCard(view, 0);
     EXPECT_EQ(cell.painted, cell.fresh) << "the new title";
+}
+
+// A device that keeps what is drawn rather than pixels (a print, a recording) is given each card's own paint, not the
+// picture the grid keeps of it: the card's title reaches it as text.
+TEST_F(VideoListViewTest, KeptCardsArePaintedWholeForADeviceThatKeepsWhatIsDrawn) {
+    VideoListView* view = openLibrary("lib-movie");
+    ASSERT_TRUE(spinUntil([&] { return settled(view) && !view->items().empty(); }));
+    cellAndCard(view, 0);
+    cellAndCard(view, 0);  // kept as a picture by now
+    QWidget* cells = view->grid()->viewport();
+    PaintedTextRecorder recorder(cells->size());
+    cells->render(&recorder, {}, {}, QWidget::RenderFlags());
+    const QString title = view->items().at(0).title;
+    EXPECT_TRUE(recorder.texts().join(u' ').contains(title)) << recorder.texts().join(u'|').toStdString();
 }
 
 // A paint makes pictures of a few cards only and paints the others straight: every card of a full screen shows
