@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <qcoro/qcorotimer.h>
 
+#include <utility>
+
 namespace nas {
 
 VideoTaskPanel::VideoTaskPanel(QWidget* page, ApiSession& session, std::chrono::milliseconds pollInterval)
@@ -33,6 +35,7 @@ QCoro::Task<void> VideoTaskPanel::_loadTasks() {
     _tasksInFlight = true;
     do {
         _tasksAgain = false;
+        const bool tell = std::exchange(_tellTasksFailure, false);
         const auto ticket = _taskLoads.next();
         const std::shared_ptr<const ApiClient> client = _session.clientPtr();
         try {
@@ -45,11 +48,18 @@ QCoro::Task<void> VideoTaskPanel::_loadTasks() {
                 emit changed();
             }
         } catch (...) {
-            // The panel keeps what it shows.
+            // The panel keeps what it shows; a round the user asked for says why it failed.
+            const std::exception_ptr failure = std::current_exception();
             if (!self) co_return;
+            if (tell && _page) ui::NasSnack::show(_page, LiveText::withFailure(QStringLiteral("common.loadFailed"), failure));
         }
     } while (_tasksAgain && _page);
     _tasksInFlight = false;
+}
+
+QCoro::Task<void> VideoTaskPanel::_refreshTasksAsked() {
+    _tellTasksFailure = true;
+    co_await _loadTasks();
 }
 
 QCoro::Task<void> VideoTaskPanel::_loadStats() {
@@ -123,7 +133,7 @@ QWidget* VideoTaskPanel::_tasksPanel(const std::vector<VideoLibraryItem>& librar
     column->setContentsMargins(0, 0, 0, 0);
     QPointer<VideoTaskPanel> self(this);
     const VideoTaskCardActions actions{
-        [self] { if (self) runDetached(self->_loadTasks()); },
+        [self] { if (self) runDetached(self->_refreshTasksAsked()); },
         [self] { if (self) runDetached(self->_recountStats()); },
         [self] { if (self) runDetached(self->_fillActors()); },
     };

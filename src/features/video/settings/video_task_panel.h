@@ -45,6 +45,8 @@ public:
     void setRecountWait(std::chrono::milliseconds wait) { _recountWait = wait; }
 
     QCoro::Task<void> _loadTasks();
+    // The load asked for with the refresh button: the round it starts (or asks for) says why it failed.
+    QCoro::Task<void> _refreshTasksAsked();
     QCoro::Task<void> _loadStats();
     QCoro::Task<void> _recountStats();
     QCoro::Task<void> _fillActors();
@@ -65,6 +67,7 @@ private:
     ui::LatestAnswerGuard _taskLoads;
     bool _tasksInFlight = false;
     bool _tasksAgain = false;
+    bool _tellTasksFailure = false;
     ui::LatestAnswerGuard _statLoads;
     ui::NasPollTimer* _poll;
 };

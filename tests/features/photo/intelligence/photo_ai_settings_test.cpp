@@ -93,6 +93,17 @@ TEST_F(PhotoAiSettingsTest, AFailedLoadKeepsTheErrorViewUntilRetryEvenWhileReRea
     EXPECT_EQ(page->pollTimer()->interval(), std::chrono::milliseconds(5000));
 }
 
+// The refresh button pressed while the server fails says why; the cards read before stay.
+TEST_F(PhotoAiSettingsTest, ARefreshAskedForWhileTheServerFailsSaysWhyAndKeepsTheCards) {
+    PhotoAiSettingsPage* page = open();
+    ASSERT_TRUE(find(page, "queueCard"));
+    server.addKnob({.pathRegex = kConfigPath, .method = "GET", .status = 500, .body = R"({"message":"analysis offline"})"});
+    click(page, "queueRefresh");
+    EXPECT_TRUE(spinUntil([&] { return snack().contains(QStringLiteral("analysis offline")); })) << snack().toStdString();
+    EXPECT_TRUE(find(page, "queueCard")) << "the cards went";
+    EXPECT_FALSE(page->findChild<ui::NasErrorState*>());
+}
+
 TEST_F(PhotoAiSettingsTest, TheMasterSwitchSendsTheFourBaseModulesAndScansOnlyWhenTurnedOn) {
     PhotoAiSettingsPage* page = open();
     // The stand-in starts with text recognition off: three of four on shows the master switch off.

@@ -8,6 +8,7 @@
 #include "nas_ui/scope/nas_poll_timer.h"
 #include "video_catalogue_fixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -243,6 +244,24 @@ TEST_F(VideoAppSettingsPageTest, TaskLoadsNeverOverlapAndTheNewestStateArrives) 
     spinFor(std::chrono::milliseconds(200));
     ASSERT_EQ(page->panel()->tasks().size(), 1u);
     EXPECT_EQ(page->panel()->tasks()[0].state, "done");
+}
+
+// A poll that fails stays quiet; the refresh button pressed while the server fails says why, and the rows stay.
+TEST_F(VideoAppSettingsPageTest, ARefreshAskedForWhileTheServerFailsSaysWhyAndKeepsTheTasks) {
+    setTasks(Json::array({{{"type", "video.scan"}, {"state", "running"}, {"payload", {{"libraryId", "lib-movie"}}}}}));
+    open();
+    ASSERT_TRUE(spinUntil([&] { return window->findChild<QWidget*>("videoTaskRow:lib-movie") != nullptr; }));
+    server.clearKnobs();
+    server.addKnob({.pathRegex = "^/api/v1/tasks$", .status = 500, .body = R"({"message":"task board offline"})"});
+    runTask(page->panel()->_loadTasks());
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(snacks->currentText().contains(QStringLiteral("task board offline"))) << "a poll's failure is told";
+    auto* refresh = window->findChild<QAbstractButton*>("videoTaskRefresh");
+    ASSERT_TRUE(refresh);
+    refresh->click();
+    EXPECT_TRUE(spinUntil([&] { return snacks->currentText().contains(QStringLiteral("task board offline")); }))
+        << snacks->currentText().toStdString();
+    EXPECT_NE(window->findChild<QWidget*>("videoTaskRow:lib-movie"), nullptr) << "the rows went";
 }
 
 TEST_F(VideoAppSettingsPageTest, ARecountWithoutStatisticsAsksSixTimesThenLoadsTheTasks) {

@@ -119,7 +119,7 @@ QWidget* PhotoAiSettingsPage::_queueCard() {
     head->addWidget(textButton(pauseLabel, QStringLiteral("queuePause"), [this, paused, pauseLabel] {
         startAction(pauseLabel, [paused](const ApiClient& api) { return opMessage(api.photoAiQueuePause({.paused = !paused})); });
     }));
-    auto* refresh = new ui::NasRefreshButton([this] { runDetached(_refresh()); }, 18);
+    auto* refresh = new ui::NasRefreshButton([this] { runDetached(_refreshAsked()); }, 18);
     refresh->setObjectName(QStringLiteral("queueRefresh"));
     head->addWidget(refresh);
     column->addLayout(head);

@@ -98,7 +98,14 @@ QCoro::Task<void> PhotoAiSettingsPage::_refresh() {
     co_await _reread();
 }
 
-QCoro::Task<void> PhotoAiSettingsPage::_reread() {
+QCoro::Task<void> PhotoAiSettingsPage::_refreshAsked() {
+    if (_busy || _loading) co_return;
+    QPointer<PhotoAiSettingsPage> self(this);
+    const ReadOutcome read = co_await _reread();
+    if (self && read.failure) snack(LiveText::withFailure(QStringLiteral("common.loadFailed"), read.failure));
+}
+
+QCoro::Task<PhotoAiSettingsPage::ReadOutcome> PhotoAiSettingsPage::_reread() {
     QPointer<PhotoAiSettingsPage> self(this);
     const auto ticket = _reads.next();
     std::shared_ptr<const ApiClient> api = client();
@@ -107,10 +114,11 @@ QCoro::Task<void> PhotoAiSettingsPage::_reread() {
         auto mcpCall = api->photoMcpStatus();
         PhotoAiSettings settings = co_await std::move(settingsCall);
         PhotoMcpStatus mcp = co_await std::move(mcpCall);
-        if (!self || !_reads.isLatest(ticket)) co_return;
-        applyReads(std::move(settings), std::move(mcp));
+        if (self && _reads.isLatest(ticket)) applyReads(std::move(settings), std::move(mcp));
+        co_return ReadOutcome{};
     } catch (...) {
         // A failed re-read keeps what the page shows.
+        co_return ReadOutcome{std::current_exception()};
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -52,6 +53,8 @@ public:
 
     QCoro::Task<void> _load();
     QCoro::Task<void> _refresh();
+    // The re-read asked for with the refresh button: a failure is told, what is shown stays.
+    QCoro::Task<void> _refreshAsked();
 
 private:
     // A server action started from the page; its answer gives the snack text (none: the action's label).
@@ -63,7 +66,11 @@ private:
     QCoro::Task<void> _run(QString label, Action action);
     // Starts `call` through the runner on the current client, without waiting.
     void startAction(const QString& label, ApiCall call);
-    QCoro::Task<void> _reread();
+    // How a re-read ended: its failure, if any (what is shown then stays).
+    struct ReadOutcome {
+        std::exception_ptr failure;
+    };
+    QCoro::Task<ReadOutcome> _reread();
     QCoro::Task<void> _save(PhotoAiConfigBody body);
     QCoro::Task<void> _setAiMaster(bool on);
     QCoro::Task<void> _queueScan();
