@@ -114,7 +114,13 @@ TEST_F(PhotoViewerTest, EachPageKeepsItsOwnChoiceOfOriginalAndPagingClearsZoom) 
     EXPECT_EQ(page->addressOf(1), media.thumbnail(list[1].path, 1600, std::nullopt));
     page->go(0);
     EXPECT_TRUE(page->showsOriginal(0)) << "coming back still shows the original";
-    EXPECT_EQ(requestsTo("/api/v1/files/download"), 1) << "originals are fetched only for pages switched to them";
+    // Originals are fetched only for pages switched to them (the first page's may be asked again when the view's
+    // request is replaced while it loads).
+    QStringList fetched;
+    for (const auto& r : requestsMatching("/api/v1/files/download")) fetched << QString::fromStdString(r.target);
+    ASSERT_FALSE(fetched.isEmpty());
+    for (const QString& target : fetched)
+        EXPECT_EQ(QUrl(target).query(QUrl::FullyDecoded), QStringLiteral("path=") + list[0].path) << fetched.join(u' ').toStdString();
 }
 
 TEST_F(PhotoViewerTest, AnOriginalBeyondTheDecodeBudgetIsDecodedScaledDown) {
