@@ -158,8 +158,10 @@ TEST_F(MusicWindowTest, ThePagerOfTheSongsPageStaysAboveTheDockAtEveryWindowSize
     }
 }
 
-// The dock in the window: a track without an artist (no line under its title) keeps the disc where it was and its
-// whole title, which takes the rest of the song's part as with an artist.
+// The dock in the window, in both languages and at the window's usual widths: a track without an artist (no line
+// under its title) keeps the disc where it was and shows its whole title, which takes the rest of the song's part;
+// the transport controls stay in the middle of the dock. In English at 1200 px the side navigation's longer labels
+// leave the dock a narrower pane.
 TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle) {
     music::MusicShellView* musicView = openMusicArea();
     ASSERT_TRUE(musicView);
@@ -177,12 +179,9 @@ TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle
     const auto withArtist = std::find_if(songs->controller().rows().begin(), songs->controller().rows().end(),
                                          [](const music::MusicListItem& row) { return !row.artist.trimmed().isEmpty() && !row.isSeries(); });
     ASSERT_NE(withArtist, songs->controller().rows().end());
+    const music::MusicListItem artistRow = *withArtist;
     music::MusicPlayCtrlBottomBar* dock = nullptr;
-    struct Placed {
-        int discLeft;
-        int titleWidth;
-    };
-    const auto playAndMeasure = [&](const music::MusicListItem& item) -> Placed {
+    const auto play = [&](const music::MusicListItem& item) {
         songs->grid()->openItem(item);
         spinUntil([&] {
             dock = nullptr;
@@ -191,17 +190,29 @@ TEST_F(MusicWindowTest, ATrackWithoutAnArtistKeepsTheDiscInPlaceAndItsWholeTitle
             return dock != nullptr;
         });
         spinFor(100ms);
-        if (!dock) return {-1, -1};
-        return {dock->leftArea()->disc()->mapTo(dock, QPoint()).x(), dock->leftArea()->title()->width()};
     };
-    const Placed before = playAndMeasure(*withArtist);
-    ASSERT_TRUE(dock);
-    const Placed after = playAndMeasure(*withoutArtist);
-    ASSERT_TRUE(dock);
-    auto* title = dock->leftArea()->title();
-    EXPECT_EQ(after.discLeft, before.discLeft) << "the disc moved";
-    EXPECT_EQ(after.titleWidth, before.titleWidth) << "the title lost room";
-    EXPECT_GE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text())) << "the title is cut";
+    const auto discLeft = [&] { return dock->leftArea()->disc()->mapTo(dock, QPoint()).x(); };
+    QWidget* window = root->window();
+    for (const QString locale : {QStringLiteral("en-US"), QStringLiteral("zh-CN")}) {
+        test::runTask(setLocale(locale, settings.store));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QSize size : {QSize(1200, 800), QSize(1600, 1000)}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " " << locale.toStdString());
+            window->resize(size);
+            play(artistRow);
+            ASSERT_TRUE(dock);
+            const int discBefore = discLeft();
+            play(*withoutArtist);
+            ASSERT_TRUE(dock);
+            EXPECT_EQ(discLeft(), discBefore) << "the disc moved";
+            auto* title = dock->leftArea()->title();
+            EXPECT_FALSE(title->overflows()) << "the title is cut: " << title->width() << " px for " << title->measureTextWidth();
+            EXPECT_EQ(title->mapTo(dock->leftArea(), QPoint()).x() + title->width(), dock->leftArea()->width()) << "the title leaves room unused";
+            const QRect controls(dock->controls()->mapTo(dock, QPoint()), dock->controls()->size());
+            EXPECT_LE(std::abs(controls.center().x() - dock->width() / 2), 1) << "the controls are off the middle";
+            EXPECT_LT(dock->leftArea()->mapTo(dock, QPoint()).x() + dock->leftArea()->width(), controls.left());
+        }
+    }
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     root->window()->grab().save(dir + QStringLiteral("/music_dock_without_artist.png"));

@@ -1,4 +1,5 @@
 // The dock, the stage and their parts over the area's player; geometry of the shared pieces.
+#include "features/music/player_views/dock/bar_row_layout.h"
 #include "features/music/player_views/dock/marquee_text.h"
 #include "features/music/player_views/dock/music_disc_cover.h"
 #include "features/music/player_views/dock/music_slider.h"
@@ -39,6 +40,22 @@ namespace {
 
 void clickCentre(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
+QRect boxIn(const QWidget* w, const QWidget* ancestor) { return QRect(w->mapTo(ancestor, QPoint()), w->size()); }
+
+// A player bar's row: the song, the centre and the side one after the other inside the bar, none over another, the
+// whole title shown when `fits`, and the centre in the middle of the bar when `centred`.
+void expectBarRow(const QWidget* bar, const MusicPlayCtrlBottomLeftArea* song, const QWidget* centre, const QWidget* side, bool fits, bool centred) {
+    const QRect s = boxIn(song, bar), c = boxIn(centre, bar), v = boxIn(side, bar);
+    EXPECT_GE(s.left(), 0);
+    EXPECT_LT(s.right(), c.left());
+    EXPECT_LT(c.right(), v.left());
+    EXPECT_LT(v.right(), bar->width());
+    EXPECT_EQ(song->title()->overflows(), !fits) << "title " << song->title()->width() << " px for " << song->title()->measureTextWidth();
+    if (centred) EXPECT_LE(std::abs(c.center().x() - bar->width() / 2), 1) << c.center().x() << " in " << bar->width();
+}
+
+const QString kLongTitle = QStringLiteral("A very long recording from the harbour at dawn, with gulls, ropes and far-off bells.flac");
+
 }  // namespace
 
 class MusicDockTest : public test::MusicPlayerViewsTest {
@@ -51,6 +68,12 @@ protected:
         dock = new MusicPlayCtrlBottomBar(*player, [this] { ++stageOpens; }, window.get());
         dock->setGeometry(0, 540, 900, 100);
         dock->show();
+    }
+    // Plays the stand-in's first song renamed to `filename`, without an artist.
+    void playRenamed(const QString& filename) {
+        play(std::vector<MusicListItem>{renamedSong(filename)}, 0);
+        ASSERT_TRUE(spinUntil([&] { return dock->leftArea()->title()->text() == filename; })) << dock->leftArea()->title()->text().toStdString();
+        QCoreApplication::processEvents();
     }
 };
 
@@ -99,6 +122,34 @@ TEST_F(MusicDockTest, TheSongsPartKeepsItsShareWithoutAnArtistOrAHeart) {
     EXPECT_EQ(discLefts[1], discLefts[0]);
     EXPECT_EQ(discLefts[2], discLefts[0]);
     EXPECT_GE(widths[0], (1200 - 24 - 24) * 3 / 11 - 2);
+}
+
+// The song takes the room the transport controls and the buttons on the right leave it; the controls stay in the
+// middle of the dock while the song fits beside them. 788 px is the music pane of the 1200 px window in English.
+TEST_F(MusicDockTest, TheSongTakesTheRoomTheControlsLeaveAndTheControlsStayCentred) {
+    struct Case {
+        int width;
+        QString title;
+        bool fits, centred;
+    };
+    const QString shortTitle = QStringLiteral("Echo Harbor.flac");
+    for (const Case& c : {Case{788, shortTitle, true, true}, Case{1300, shortTitle, true, true}, Case{620, shortTitle, true, false},
+                          Case{788, kLongTitle, false, false}}) {
+        SCOPED_TRACE(QStringLiteral("%1 px, %2").arg(c.width).arg(c.title).toStdString());
+        window->resize(std::max(c.width, 700), 700);
+        dock->setGeometry(0, 540, c.width, 100);
+        playRenamed(c.title);
+        ASSERT_FALSE(dock->isNarrow());
+        expectBarRow(dock, dock->leftArea(), dock->controls(), dock->volumeControl(), c.fits, c.centred);
+        if (c.fits) continue;
+        // A title that does not fit has all the room the controls and the buttons can spare, and scrolls in it.
+        EXPECT_EQ(dock->controls()->width(), dock->controls()->parentWidget()->minimumWidth());
+        EXPECT_EQ(dock->volumeControl()->width(), dock->volumeControl()->minimumWidth());
+        EXPECT_TRUE(spinUntil([&] { return dock->leftArea()->title()->running(); }));
+    }
+    // A shorter title gives the room back: the controls are in the middle again.
+    playRenamed(shortTitle);
+    expectBarRow(dock, dock->leftArea(), dock->controls(), dock->volumeControl(), true, true);
 }
 
 TEST_F(MusicDockTest, ANarrowDockTakesTwoRowsSoTheTitleAndTheSeekBarStayUsable) {
@@ -277,6 +328,28 @@ TEST(MusicGeometryTest, DiscDrawerSheetBubblePopupAndBlock) {
     // An icon 20 px from the window's top: the pop-up keeps 8 px from the top edge, centred over the icon.
     EXPECT_EQ(MusicPlayCtrlBottomVolumeControl::popupPosition(QRect(500, 20, 30, 30), QSize(900, 640)), QPoint(486, 8));
     EXPECT_EQ(MusicPlayCtrlBottomVolumeControl::popupPosition(QRect(880, 600, 30, 30), QSize(900, 640)), QPoint(834, 374));
+}
+
+TEST(MusicGeometryTest, ABarRowCentresItsControlsWhileTheSongFitsAndElseGivesTheSongTheRest) {
+    struct Case {
+        const char* name;
+        int room, song, centreMin, centrePreferred, side;
+        MusicBarRowWidths expected;
+    };
+    const Case cases[] = {
+        {"the centre at its preferred width", 1250, 205, 220, 520, 120, {365, 520, 365}},
+        {"the centre narrower so that the song fits", 740, 205, 220, 336, 120, {205, 330, 205}},
+        {"a wide side keeps the centre in the middle too", 740, 80, 220, 336, 250, {250, 240, 250}},
+        {"the centre moves towards the side", 572, 205, 220, 260, 120, {205, 247, 120}},
+        {"a title that cannot fit takes all the rest", 740, 900, 220, 336, 120, {400, 220, 120}},
+        {"no room for the song", 300, 205, 220, 260, 120, {0, 180, 120}},
+    };
+    for (const Case& c : cases) {
+        const MusicBarRowWidths w = musicBarRowWidths(c.room, c.song, c.centreMin, c.centrePreferred, c.side);
+        EXPECT_EQ(w.song, c.expected.song) << c.name;
+        EXPECT_EQ(w.centre, c.expected.centre) << c.name;
+        EXPECT_EQ(w.side, c.expected.side) << c.name;
+    }
 }
 
 TEST(MusicGeometryTest, TheTitleScrollsOnlyWhenMoreThanTwoPixelsTooWide) {
@@ -489,7 +562,6 @@ TEST_F(MusicStageTest, ANarrowStageFitsTheRecordAndItsActionsWithTheLyricsBelow)
     play(0);
     MusicPlayCtrlFullScreenSheet* sheet = sheetOf(stage);
     QCoreApplication::processEvents();
-    const auto boxIn = [](QWidget* w, QWidget* ancestor) { return QRect(w->mapTo(ancestor, QPoint()), w->size()); };
     MusicPlayCtrlFullScreenDiscBlock* block = sheet->discBlock();
     EXPECT_TRUE(block->rect().contains(boxIn(block->disc(), block)));
     EXPECT_TRUE(block->rect().contains(boxIn(block->actionRow(), block)));
@@ -501,6 +573,21 @@ TEST_F(MusicStageTest, ANarrowStageFitsTheRecordAndItsActionsWithTheLyricsBelow)
     EXPECT_GE(bar->leftArea()->title()->width(), 420 / 3);
     for (QWidget* part : std::initializer_list<QWidget*>{bar->leftArea(), bar->controls(), bar->volumeControl()})
         EXPECT_TRUE(sheet->rect().contains(boxIn(part, sheet))) << part->objectName().toStdString();
+}
+
+TEST_F(MusicStageTest, TheBarsSongFitsBesideCentredControls) {
+    for (const int width : {700, 1200}) {
+        SCOPED_TRACE(width);
+        QWidget* stage = nullptr;
+        auto host = stageWindow(stage, QSize(width, 800));
+        const QString title = QStringLiteral("Echo Harbor.flac");
+        play(std::vector<MusicListItem>{renamedSong(title)}, 0);
+        MusicPlayCtrlFullScreenBottomBar* bar = sheetOf(stage)->bottomBar();
+        ASSERT_TRUE(spinUntil([&] { return bar->leftArea()->title()->text() == title && bar->leftArea()->title()->width() > 0; }));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(bar->isNarrow());
+        expectBarRow(bar, bar->leftArea(), bar->controls(), bar->volumeControl(), true, true);
+    }
 }
 
 TEST_F(MusicStageTest, ShowsTheSongLyricsAndABackdropBlurredOncePerCover) {

@@ -6,6 +6,8 @@
 #include "../music_fixture.h"
 #include "../scripted_engine.h"
 
+#include <algorithm>
+
 namespace nas::test {
 
 // The area's player over a scripted engine, with the stand-in's songs, in a shown music window.
@@ -42,6 +44,21 @@ protected:
         emit engine->playingChanged(true);
     }
     void play(std::size_t index) { play(songs, index); }
+    // The stand-in's first song renamed to `filename` and without an artist, as the server now lists it.
+    music::MusicListItem renamedSong(const QString& filename) {
+        withLibrary([&](auto& library) {
+            for (auto& track : library.tracks)
+                if (track.id == songs[0].id) {
+                    track.filename = filename.toStdString();
+                    track.artist.clear();
+                }
+        });
+        music::CacheManager::instance().clear();
+        const std::vector<music::MusicListItem> listed = runTask(music::MusicListApiService::instance()->listPaged(1, 12)).items;
+        const auto renamed = std::find_if(listed.begin(), listed.end(), [&](const music::MusicListItem& item) { return item.id == songs[0].id; });
+        EXPECT_NE(renamed, listed.end());
+        return renamed == listed.end() ? songs[0] : *renamed;
+    }
 };
 
 }  // namespace nas::test

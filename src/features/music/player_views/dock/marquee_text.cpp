@@ -20,6 +20,7 @@ MusicPlayCtrlBottomMarqueeText::MusicPlayCtrlBottomMarqueeText(QWidget* parent) 
 void MusicPlayCtrlBottomMarqueeText::setText(const QString& text) {
     if (text == _text) return;
     _text = text;
+    updateGeometry();
     _relayout();
 }
 

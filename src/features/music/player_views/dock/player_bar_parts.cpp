@@ -22,6 +22,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace nas::music {
 namespace {
 
@@ -36,11 +39,11 @@ QLabel* makeMusicBarLabel(QWidget* /*context*/, double opacity) {
 
 MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> onDiscTap, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("musicBarLeftArea"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    _row = new QHBoxLayout(this);
+    _row->setContentsMargins(0, 0, 0, 0);
+    _row->setSpacing(10);
     _disc = new MusicPlayDiscCover({std::chrono::milliseconds(18000), 58, 40, std::move(onDiscTap)});
-    row->addWidget(_disc);
+    _row->addWidget(_disc);
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
     column->addStretch(1);
@@ -50,8 +53,8 @@ MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> o
     titleFont.setBold(true);
     _title->setFont(titleFont);
     column->addWidget(_title);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(0);
+    _line = new QHBoxLayout;
+    _line->setSpacing(0);
     _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, {28, 18, 14, std::nullopt}, QString(), [this] {
         if (_values.onFavorite && !_values.favoriteBusy) _values.onFavorite();
     });
@@ -64,17 +67,17 @@ MusicPlayCtrlBottomLeftArea::MusicPlayCtrlBottomLeftArea(std::function<void()> o
     _percent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     _subtitle = makeMusicBarLabel(this, 0.6);
     _subtitle->setObjectName(QStringLiteral("musicBarSubtitle"));
-    line->addWidget(_heart);
-    line->addWidget(_heartBusy);
-    line->addSpacing(6);
-    line->addWidget(_percent);
-    line->addSpacing(8);
-    line->addWidget(_subtitle, 1);
+    _line->addWidget(_heart);
+    _line->addWidget(_heartBusy);
+    _line->addSpacing(6);
+    _line->addWidget(_percent);
+    _line->addSpacing(8);
+    _line->addWidget(_subtitle, 1);
     // The line keeps the column's full width when a track has no subtitle (the label is then hidden).
-    line->addStretch(0);
-    column->addLayout(line);
+    _line->addStretch(0);
+    column->addLayout(_line);
     column->addStretch(1);
-    row->addLayout(column, 1);
+    _row->addLayout(column, 1);
     // The heart's colour is the scheme's: drawn again at each switch.
     ui::followScheme(this, [this] { setValues(_values); });
     ui::onLanguageChange(this, [this] { setValues(_values); });
@@ -100,6 +103,15 @@ void MusicPlayCtrlBottomLeftArea::setValues(Values values) {
     const QString subtitle = MusicItemLogic::displaySubtitleText(item);
     _subtitle->setText(subtitle);
     _subtitle->setVisible(!subtitle.isEmpty());
+    // The bar gives the song the room its new title and line take.
+    updateGeometry();
+}
+
+int MusicPlayCtrlBottomLeftArea::wholeWidth() const {
+    // The subtitle gives way to the other parts of its line, so the line's own hint leaves it out.
+    const int line = _line->sizeHint().width() + (_subtitle->isHidden() ? 0 : _subtitle->sizeHint().width());
+    const int title = int(std::ceil(_title->measureTextWidth()));
+    return _disc->width() + _row->spacing() + std::max(title, line);
 }
 
 MusicPlayCtrlBottomCenterControls::MusicPlayCtrlBottomCenterControls(Actions actions, QWidget* parent) : QWidget(parent) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace nas::ui {
@@ -39,6 +40,8 @@ public:
     explicit MusicPlayCtrlBottomLeftArea(std::function<void()> onDiscTap, QWidget* parent = nullptr);
 
     void setValues(Values values);
+    // The width that shows the whole title and the whole line under it beside the disc.
+    int wholeWidth() const;
     MusicPlayDiscCover* disc() const { return _disc; }
     MusicPlayCtrlBottomMarqueeText* title() const { return _title; }
     ui::NasIconButton* heart() const { return _heart; }
@@ -53,6 +56,8 @@ private:
     ui::NasSpinner* _heartBusy;
     QLabel* _percent;
     QLabel* _subtitle;
+    QHBoxLayout* _row;
+    QHBoxLayout* _line;  // the heart, the percentage and the subtitle
 };
 
 // Loop, previous, play-pause, next and add-to-playlist (loop and add optional).

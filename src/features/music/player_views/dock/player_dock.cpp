@@ -1,7 +1,9 @@
 #include "features/music/player_views/dock/player_dock.h"
 #include "features/music/player_views/view_text.h"
 
+#include "features/music/player_views/dock/bar_row_layout.h"
 #include "features/music/player_views/dock/music_loop_modes.h"
+#include "features/music/player_views/dock/music_slider.h"
 #include "features/music/player_views/dock/player_actions.h"
 #include "features/music/player_views/dock/player_bar_parts.h"
 #include "features/music/player_views/dock/volume_control.h"
@@ -17,9 +19,10 @@
 #include "nas_ui/theme/style_scope.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nas::music {
 
@@ -67,12 +70,13 @@ MusicPlayCtrlBottomBar::MusicPlayCtrlBottomBar(MusicPlayServiceController& servi
                   }};
     volume.nowPlaying = {true, ui::NasIcon::queueMusic, textOf("player_playlist"), [this] { runDetached(_showNowPlayingDrawer()); }};
     _volume = new MusicPlayCtrlBottomVolumeControl(std::move(volume));
-    // The three parts share the width 3 : 5 : 3 whatever they hold, so a song without an artist line (or a short
-    // title) keeps the same room as any other; the buttons on the right keep the width they need. On two rows the
-    // seek bar takes what the buttons leave.
+    // On two rows the title and the seek bar take what the buttons leave; on one row MusicBarRowLayout places the
+    // parts. The centre is never narrower than its buttons, nor than the times with a slider of its own length.
     for (QWidget* part : {static_cast<QWidget*>(_left), _centre, static_cast<QWidget*>(_volume), static_cast<QWidget*>(_seek)})
         part->setSizePolicy(QSizePolicy::Ignored, part->sizePolicy().verticalPolicy());
     _volume->setMinimumWidth(_volume->minimumSizeHint().width());
+    _centre->setMinimumWidth(std::max(_controls->minimumSizeHint().width(),
+                                      _seek->minimumSizeHint().width() + _seek->slider()->sizeHint().width()));
     _arrange(false);
     followMusicPlayer(service, this, [this] { _sync(); }, [this] { _syncTimes(); });
     connect(_favorite, &MusicFavoriteToggle::busyChanged, this, &MusicPlayCtrlBottomBar::_sync);
@@ -93,12 +97,9 @@ void MusicPlayCtrlBottomBar::_arrange(bool narrow) {
     if (!narrow) {
         centreColumn->addWidget(_controls);
         centreColumn->addWidget(_seek);
-        auto* row = new QHBoxLayout(_content);
+        auto* row = new MusicBarRowLayout(_left, _centre, _volume, kCentreShare, _content);
         row->setContentsMargins(12, 4, 12, 6);
         row->setSpacing(12);
-        row->addWidget(_left, 3);
-        row->addWidget(_centre, 5);
-        row->addWidget(_volume, 3);
         _centre->show();
         return;
     }

@@ -29,6 +29,9 @@ public:
     // Below this width the bar takes two rows: the song and the transport controls, then the seek bar and the
     // small buttons.
     static constexpr int kNarrowBelow = 600;
+    // On one row the transport controls and the seek bar take up to this share of the row (and 520 px at most) while
+    // the song beside them fits.
+    static constexpr double kCentreShare = 5.0 / 11;
 
     MusicPlayCtrlBottomBar(MusicPlayServiceController& service, std::function<void()> openStage, QWidget* parent = nullptr);
 

@@ -1,11 +1,11 @@
 #include "features/music/player_views/stage/stage_bottom_bar.h"
 
+#include "features/music/player_views/dock/bar_row_layout.h"
 #include "features/music/player_views/dock/volume_control.h"
 #include "features/music/player_views/stage/hover_seek_bar.h"
 #include "nas_ui/paint/color_math.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -39,12 +39,9 @@ void MusicPlayCtrlFullScreenBottomBar::_arrange(bool narrow) {
     // The parts stay children of the bar; only the layout that places them is replaced.
     delete _parts->layout();
     if (!narrow) {
-        auto* row = new QHBoxLayout(_parts);
+        auto* row = new MusicBarRowLayout(_left, _controls, _volume, kCentreShare, _parts);
         row->setContentsMargins(12, 0, 12, 10);
         row->setSpacing(12);
-        row->addWidget(_left, 3);
-        row->addWidget(_controls, 5);
-        row->addWidget(_volume, 3);
         return;
     }
     // Too narrow for one row: the song beside the volume, the transport controls under them.

@@ -18,6 +18,8 @@ class MusicPlayCtrlFullScreenBottomBar : public QWidget {
 public:
     // Below this width the song and the volume share a row above the transport controls.
     static constexpr int kNarrowBelow = 600;
+    // On one row the transport controls take up to this share of the row while the song beside them fits.
+    static constexpr double kCentreShare = 5.0 / 11;
 
     struct Actions {
         std::function<void()> onLoop, onPrevious, onPlayPause, onNext, onAdd, onMute;
