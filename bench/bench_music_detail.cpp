@@ -10,7 +10,8 @@
 //   scrolled to the end of its track table again and again, each time painted, so that the table asks for every
 //   further page as a user's scroll does, until the last track is there. The most CPU the UI thread spent in one
 //   turn of the event loop while the page opened ("open_stall_cpu_ms") and while it was scrolled and the pages came
-//   ("scroll_stall_cpu_ms"; goal 16 ms for both), the time from the open until every track was there
+//   ("scroll_stall_cpu_ms"; goal 16 ms for both; "first_open_stall_cpu_ms" is the area's first album page in the
+//   process, opened before and not counted otherwise), the time from the open until every track was there
 //   ("load_all_s", which must grow with the tracks, not with their square), and the memory taken per track once
 //   all are loaded ("heap_bytes_per_track" of the allocator's bytes in use, "rss_bytes_per_track" of the resident
 //   set): the same figure at every size is memory linear in the tracks.
@@ -158,6 +159,25 @@ double heapInUse() {
     return double(m.uordblks + m.hblkhd);
 }
 
+// Opens the album's page in `window` and waits for its first tracks; the UI thread's turns meanwhile go to `stalls`.
+AlbumDetailPage* openAlbum(QWidget& window, const QString& album, nas::bench::GapStats& stalls) {
+    nas::bench::SliceProbe probe;
+    auto* page = new AlbumDetailPage(album, {}, &window);
+    page->resize(window.size());
+    window.show();
+    page->show();
+    probe.note();
+    const bool shown = nas::test::spinUntil([&] {
+        auto* table = page->table();
+        return table && !table->controller().loading() && !table->controller().rows().empty();
+    }, std::chrono::seconds(120));
+    if (!shown) return nullptr;
+    page->repaint();
+    probe.note();
+    stalls = probe.stats();
+    return page;
+}
+
 void BM_AlbumTrackListToTheEnd(benchmark::State& state) {
     const auto tracks = std::size_t(state.range(0));
     MusicStage& stage = MusicStage::shared();
@@ -170,6 +190,16 @@ void BM_AlbumTrackListToTheEnd(benchmark::State& state) {
         benchmark::DoNotOptimize(library.rows().size());
     }
     const QString album = QStringLiteral("Album 0");
+    QWidget window;
+    window.resize(1280, 800);
+    // The area's first album page in this process (fonts, styles and the like made once), not counted below.
+    nas::bench::GapStats first;
+    {
+        MusicDetailCache::instance().clear();
+        MusicRegistry::instance().reset();
+        std::unique_ptr<AlbumDetailPage> page(openAlbum(window, album, first));
+        if (!page) return nas::bench::failBench(state, "the album's first tracks did not come");
+    }
     for (auto _ : state) {
         MusicDetailCache::instance().clear();
         MusicRegistry::instance().reset();
@@ -177,25 +207,9 @@ void BM_AlbumTrackListToTheEnd(benchmark::State& state) {
         const double rssBefore = double(nas::bench::statusBytes("VmRSS:"));
         QElapsedTimer clock;
         clock.start();
-        QWidget window;
-        window.resize(1280, 800);
         nas::bench::GapStats open, scroll;
-        AlbumDetailPage* page = nullptr;
-        {
-            nas::bench::SliceProbe probe;
-            page = new AlbumDetailPage(album, {}, &window);
-            page->resize(window.size());
-            window.show();
-            probe.note();
-            const bool shown = nas::test::spinUntil([&] {
-                auto* table = page->table();
-                return table && !table->controller().loading() && !table->controller().rows().empty();
-            }, std::chrono::seconds(120));
-            if (!shown) return nas::bench::failBench(state, "the album's first tracks did not come");
-            page->repaint();
-            probe.note();
-            open = probe.stats();
-        }
+        std::unique_ptr<AlbumDetailPage> page(openAlbum(window, album, open));
+        if (!page) return nas::bench::failBench(state, "the album's first tracks did not come");
         MusicDetailTrackTable* table = page->table();
         MusicSubListController& list = table->controller();
         QScrollBar* bar = table->verticalScrollBar();
@@ -220,6 +234,7 @@ void BM_AlbumTrackListToTheEnd(benchmark::State& state) {
         if (list.rows().size() != tracks) return nas::bench::failBench(state, "not every track of the album was loaded");
         const double heapGrowth = heapInUse() - heapBefore;
         const double rssGrowth = double(nas::bench::statusBytes("VmRSS:")) - rssBefore;
+        nas::bench::reportStall(state, "first_open_stall_ms", first);
         nas::bench::reportStall(state, "open_stall_ms", open);
         nas::bench::reportStall(state, "scroll_stall_ms", scroll);
         state.counters["load_all_s"] = loadAll;

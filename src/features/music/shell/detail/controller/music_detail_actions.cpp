@@ -14,13 +14,14 @@
 
 namespace nas::music {
 
-std::vector<MusicListItem> MusicDetailActions::items() const {
+const std::vector<MusicListItem>& MusicDetailActions::items() const {
+    static const std::vector<MusicListItem> none;
     const MusicSubListController* list = trackList();
-    return list ? list->rows() : std::vector<MusicListItem>();
+    return list ? list->rows() : none;
 }
 
 bool MusicDetailActions::allFavorited() const {
-    const std::vector<MusicListItem> tracks = items();
+    const std::vector<MusicListItem>& tracks = items();
     return !tracks.empty() && std::all_of(tracks.begin(), tracks.end(), [](const MusicListItem& t) { return t.isFavorite; });
 }
 
