@@ -27,11 +27,10 @@ bool MusicDetailActions::allFavorited() const {
 
 QCoro::Task<void> MusicDetailActions::toggleFavoriteAll() {
     QPointer<MusicSubListController> list = trackList();
-    const std::vector<MusicListItem> tracks = items();
-    if (!list || tracks.empty()) co_return;
+    if (!list || items().empty()) co_return;
     const bool target = !allFavorited();
     std::vector<qint64> ids;
-    for (const MusicListItem& track : tracks)
+    for (const MusicListItem& track : items())
         if (track.id > 0) ids.push_back(track.id);
     const auto update = [list](qint64 id, bool isFavorite) {
         if (list) list->updateFavoriteState(id, isFavorite);
