@@ -233,6 +233,27 @@ TEST_F(MusicDetailPagesTest, ThePlayingRowIsFoundOnFurtherPagesAndAfterTheRowsAr
     EXPECT_EQ(table->currentRow(), 5);
 }
 
+// Favouriting a whole album of 900 tracks flags every row in one pass: the views are told once, not once per track.
+TEST_F(MusicDetailPagesTest, FavouritingEveryTrackTellsTheViewsOnce) {
+    withLibrary([](testserver::MusicCompatLibrary& lib) {
+        lib.bulkTracks = 900;
+        lib.bulkAlbums = 1;
+    });
+    auto* page = show(new AlbumDetailPage(QStringLiteral("Album 0"), {}), QSize(1200, 800));
+    ASSERT_TRUE(settled(*page));
+    MusicSubListController& tracks = page->table()->controller();
+    while (tracks.hasMore()) runTask(tracks.loadMore(false));
+    ASSERT_EQ(tracks.rows().size(), 900u);
+    ASSERT_TRUE(spinUntil([&] { return page->actions() && page->actions()->button(QStringLiteral("favorite"))->isEnabled(); }));
+    const quint64 before = tracks.rowsRevision();
+    QTest::mouseClick(page->actions()->button(QStringLiteral("favorite")), Qt::LeftButton);
+    const auto allFavourites = [&] {
+        return std::all_of(tracks.rows().begin(), tracks.rows().end(), [](const music::MusicListItem& row) { return row.isFavorite; });
+    };
+    ASSERT_TRUE(spinUntil(allFavourites));
+    EXPECT_EQ(tracks.rowsRevision() - before, 1u);
+}
+
 TEST_F(MusicDetailPagesTest, RowTapsPlayPauseAndResumeAndMultiSelectOnlyToggles) {
     auto* page = show(new AlbumDetailPage(QStringLiteral("Night Drive"), {}), QSize(1200, 800));
     ASSERT_TRUE(settled(*page));

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 namespace nas::music {
@@ -32,11 +33,10 @@ QCoro::Task<void> MusicDetailActions::toggleFavoriteAll() {
     std::vector<qint64> ids;
     for (const MusicListItem& track : items())
         if (track.id > 0) ids.push_back(track.id);
-    const auto update = [list](qint64 id, bool isFavorite) {
-        if (list) list->updateFavoriteState(id, isFavorite);
-    };
-    QCoro::Task<bool> applied = applyBatchFavorite(std::move(ids), target, update);
+    auto taken = std::make_shared<std::vector<qint64>>();
+    QCoro::Task<bool> applied = applyBatchFavorite(std::move(ids), target, [taken](qint64 id, bool) { taken->push_back(id); });
     co_await std::move(applied);
+    if (list && !taken->empty()) list->updateFavoriteStates(*taken, target);
 }
 
 QCoro::Task<void> MusicDetailActions::playAll() {
