@@ -4,11 +4,14 @@
 #include "ui_fixture.h"
 
 #include "nas_ui/images/nas_cover_image.h"
+#include "nas_core/api/background_work.h"
 #include "nas_ui/images/nas_image_loader.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -393,6 +396,38 @@ TEST_F(ImageLoaderTest, ACoverShownAgainAsksAgainForAPictureThatFailed) {
     EXPECT_EQ(loader.networkRequests(), 2);
     EXPECT_TRUE(nas::test::spinUntil([&] { return cover->state() == NasCoverImage::State::loaded; }, 5s));
     EXPECT_EQ(cover->image().width(), 40);
+}
+
+// A view that lets go of an image and asks for it again while it is still on its way (its answer not yet begun, or
+// in and being decoded) gets that load: the image is fetched once.
+TEST_F(ImageLoaderTest, AnImageAskedForAgainWhileOnItsWayIsFetchedOnce) {
+    struct Case {
+        const char* when;
+        QString path;
+        bool decoding;
+    };
+    for (const Case& c : {Case{"before its answer began", QStringLiteral("/slow.png"), false},
+                          Case{"while it is decoded", QStringLiteral("/img.png"), true}}) {
+        SCOPED_TRACE(c.when);
+        auto loader = makeLoader();
+        const QUrl url(server.url(c.path));
+        QThreadPool* workers = nas::backgroundWork();
+        auto release = std::make_shared<QSemaphore>();
+        const int busy = c.decoding ? workers->maxThreadCount() : 0;
+        // With the workers held busy the decode waits until they are let go.
+        for (int i = 0; i < busy; ++i) workers->start([release] { release->acquire(); });
+        auto first = loader->load(url, {}, 0, [](const QImage&) {});
+        if (c.decoding) ASSERT_TRUE(nas::test::spinUntil([&] { return loader->running() == 0; }, 5s));
+        first.reset();
+        QImage image;
+        auto again = loader->load(url, {}, 0, [&](const QImage& delivered) { image = delivered; });
+        EXPECT_EQ(loader->networkRequests(), 1);
+        release->release(busy);
+        ASSERT_TRUE(nas::test::spinUntil([&] { return !image.isNull(); }, 5s));
+        EXPECT_EQ(image.size(), QSize(400, 200));
+        EXPECT_EQ(loader->networkRequests(), 1);
+    }
+    EXPECT_EQ(server.seen().size(), 2u) << "one request for each image";
 }
 
 TEST_F(ImageLoaderTest, DestroyedCoverCancelsItsLoad) {

@@ -1,6 +1,11 @@
 #include "live_server.h"
 
 #include "nas_core/api/json/json_writer.h"
+#include "testserver/data/music_compat_library.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
 
 namespace nas {
 namespace {
@@ -49,6 +54,51 @@ TEST(MusicDetailEndToEnd, AlbumAndArtistDetailsAndTheirLateFigures) {
     }));
     EXPECT_GT(later.at("crowd").at("listeners").get<int>(), 0);
     EXPECT_FALSE(later.at("crowd").at("summary").get<std::string>().empty());
+}
+
+// A large made-up library paged through one query: the pages join into the whole ordered list, and a change of the
+// library or of the query between pages is seen at once.
+TEST(MusicDetailEndToEnd, ALargeLibraryPagesThroughAQueryAsOneOrderedList) {
+    LiveServer live;
+    ASSERT_TRUE(live.started);
+    const auto library = [&](auto edit) {
+        std::lock_guard lock(live.server.state().mutex);
+        edit(live.server.state().slot<testserver::MusicCompatLibrary>());
+    };
+    library([](testserver::MusicCompatLibrary& lib) {
+        lib.bulkTracks = 1000;
+        lib.bulkAlbums = 2;
+    });
+    const auto page = [&](Json query, int number) {
+        query["page"] = number;
+        query["page_size"] = 300;
+        return post(live, QStringLiteral("/api/v1/music/compat/list"), query);
+    };
+    const Json album{{"albums", {"Album 1"}}, {"sort_by", "album_order"}};
+    std::vector<std::string> names;
+    std::set<std::int64_t> ids;
+    for (int number = 1;; ++number) {
+        const Json answer = page(album, number);
+        EXPECT_EQ(answer.at("pagination").at("total"), 500);
+        for (const Json& item : answer.at("items")) {
+            names.push_back(item.at("filename").get<std::string>());
+            ids.insert(item.at("id").get<std::int64_t>());
+        }
+        if (!answer.at("pagination").at("has_next_page").get<bool>()) break;
+    }
+    EXPECT_EQ(names.size(), 500u);
+    EXPECT_EQ(ids.size(), 500u) << "no track twice";
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+
+    const Json favorites{{"is_favorite", 1}, {"sort_by", "filename"}};
+    EXPECT_EQ(page(favorites, 1).at("pagination").at("total"), 0);
+    library([&](testserver::MusicCompatLibrary& lib) { lib.favorites.insert(*ids.begin()); });
+    const Json one = page(favorites, 1);
+    ASSERT_EQ(one.at("items").size(), 1u);
+    EXPECT_EQ(one.at("items")[0].at("id"), *ids.begin());
+    library([](testserver::MusicCompatLibrary& lib) { lib.bulkAlbums = 4; });
+    EXPECT_EQ(page(album, 2).at("pagination").at("total"), 250);
+    EXPECT_EQ(page(Json{{"albums", {"Album 2"}}, {"sort_by", "album_order"}}, 1).at("pagination").at("total"), 250);
 }
 
 TEST(MusicDetailEndToEnd, LastfmCredentialsLinkAndCache) {

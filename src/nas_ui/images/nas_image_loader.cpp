@@ -31,8 +31,11 @@ struct NasImageLoader::Job {
     bool tooLong = false;
     // The answer's head has arrived; until then the reply is not aborted (see drop()).
     bool headIn = false;
-    // Every view let go of it while its answer had not begun: it is aborted once the head arrives.
+    // Every view let go of it while its answer had not begun: it is aborted once the head arrives, unless a view
+    // asks for the same image before then and so takes it over.
     bool abandoned = false;
+    // Its answer is in and being decoded; a view that asks meanwhile gets this decode.
+    bool decoding = false;
     // The session's credentials the request went with.
     QString sentAuthorization;
     // Parked because no answer came from its server (rather than a refusal of the session).
@@ -181,6 +184,8 @@ std::shared_ptr<NasImageTicket> NasImageLoader::load(const QUrl& url, const QMap
     // Asked again after a failure of the session or the connection: asked again now, for every view that waits.
     if (std::shared_ptr<Job> failed = parked_.take(key)) requeue(failed);
     std::shared_ptr<Job>& job = jobs_[key];
+    // A load that every view gave up while its answer was still to come is taken over instead of asked again.
+    if (job) job->abandoned = false;
     if (!job) {
         job = std::make_shared<Job>();
         job->key = key;
@@ -235,8 +240,10 @@ void NasImageLoader::start(const std::shared_ptr<Job>& job) {
     job->reply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, job, reply] {
         job->headIn = true;
-        if (job->abandoned) abortUnlessFailing(reply);
-        else cutOffIfTooLong(job, reply);
+        if (!job->abandoned) return cutOffIfTooLong(job, reply);
+        // No view took it over: a later ask starts anew.
+        if (jobs_.value(job->key) == job) jobs_.remove(job->key);
+        abortUnlessFailing(reply);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, job, reply] { cutOffIfTooLong(job, reply); });
     connect(reply, &QNetworkReply::finished, this, [this, job, reply] { finishNetwork(job, reply); });
@@ -259,6 +266,11 @@ void NasImageLoader::finishNetwork(const std::shared_ptr<Job>& job, QNetworkRepl
     const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 && !job->tooLong &&
                     reply->bytesAvailable() <= options_.maxBodyBytes;
     if (jobs_.value(job->key) != job) return;  // cancelled meanwhile
+    if (job->abandoned) {
+        // Given up by every view before its answer began, and not asked for since.
+        jobs_.remove(job->key);
+        return;
+    }
     if (!ok) {
         if (job->tooLong || !failedForSessionOrConnection(reply, status)) {
             deliver(job->key, QImage());
@@ -274,6 +286,7 @@ void NasImageLoader::finishNetwork(const std::shared_ptr<Job>& job, QNetworkRepl
         return;
     }
     const QByteArray bytes = reply->readAll();
+    job->decoding = true;
     auto* watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job] {
         watcher->deleteLater();
@@ -350,18 +363,20 @@ void NasImageLoader::drop(const QString& key, quint64 waiterId) {
     std::shared_ptr<Job> job = it.value();
     job->waiters.erase(waiterId);
     if (!job->waiters.empty()) return;
-    jobs_.erase(it);
     ++cancelled_;
-    if (!job->started) {
-        std::erase(queue_, job);
-    } else if (job->reply && job->headIn) {
-        abortUnlessFailing(job->reply);
-    } else if (job->reply) {
+    // The decode runs on; its picture goes to the cache, and a view that asks for it meanwhile waits for it.
+    if (job->decoding) return;
+    if (job->started && job->reply && !job->headIn) {
         // Aborting a request that the network manager has taken but not yet answered can leave its connection
         // to the server stuck for good: every later request to that server then waits until it times out. The
-        // reply runs on until its head arrives (or it times out) and its answer is thrown away.
+        // reply runs on until its head arrives (or it times out) and its answer is thrown away, unless a view
+        // asks for the same image meanwhile.
         job->abandoned = true;
+        return;
     }
+    jobs_.erase(it);
+    if (!job->started) std::erase(queue_, job);
+    else if (job->reply) abortUnlessFailing(job->reply);
 }
 
 }  // namespace nas::ui

@@ -190,6 +190,70 @@ TEST_F(MusicDetailPagesTest, ActionsWaitForRowsButCopyWorksWithTheRecord) {
     EXPECT_TRUE(page->multiSelectToggle()->button()->isEnabled());
 }
 
+// The playing track's row is found however the rows came: on a further page, and again when a sort puts other rows
+// in place of those shown.
+TEST_F(MusicDetailPagesTest, ThePlayingRowIsFoundOnFurtherPagesAndAfterTheRowsAreReplaced) {
+    withLibrary([](testserver::MusicCompatLibrary& lib) {
+        lib.bulkTracks = 900;
+        lib.bulkAlbums = 1;
+    });
+    auto* page = show(new AlbumDetailPage(QStringLiteral("Album 0"), {}), QSize(1200, 800));
+    ASSERT_TRUE(settled(*page));
+    music::MusicDetailTrackTable* table = page->table();
+    MusicSubListController& tracks = table->controller();
+    const auto loadAll = [&] {
+        while (tracks.hasMore()) {
+            const std::size_t had = tracks.rows().size();
+            runTask(tracks.loadMore(false));
+            if (tracks.rows().size() <= had) return false;
+        }
+        return true;
+    };
+    const auto rowOf = [&](const QString& path) {
+        for (std::size_t i = 0; i < tracks.rows().size(); ++i)
+            if (tracks.rows()[i].playablePath() == path) return int(i);
+        return -1;
+    };
+    table->tapRow(5);
+    ASSERT_TRUE(spinUntil([&] { return player->isPlaying() && table->currentRow() == 5; }));
+    const QString playing = tracks.rows()[5].playablePath();
+
+    // In the other order the track lies on the last page: not found until that page is there.
+    tracks.setSort(music::MusicSubListSortBy::albumOrder, music::MusicSubListSortOrder::desc);
+    ASSERT_TRUE(spinUntil([&] { return !tracks.loading() && tracks.rows().size() == 300; }));
+    EXPECT_EQ(table->currentRow(), rowOf(playing));
+    ASSERT_TRUE(loadAll());
+    ASSERT_EQ(tracks.rows().size(), 900u);
+    EXPECT_GE(rowOf(playing), 600);
+    EXPECT_EQ(table->currentRow(), rowOf(playing));
+
+    // Back to the first order: the row is in the first page again.
+    tracks.setSort(music::MusicSubListSortBy::albumOrder, music::MusicSubListSortOrder::asc);
+    ASSERT_TRUE(spinUntil([&] { return !tracks.loading() && tracks.rows().size() == 300; }));
+    EXPECT_EQ(table->currentRow(), 5);
+}
+
+// Favouriting a whole album of 900 tracks flags every row in one pass: the views are told once, not once per track.
+TEST_F(MusicDetailPagesTest, FavouritingEveryTrackTellsTheViewsOnce) {
+    withLibrary([](testserver::MusicCompatLibrary& lib) {
+        lib.bulkTracks = 900;
+        lib.bulkAlbums = 1;
+    });
+    auto* page = show(new AlbumDetailPage(QStringLiteral("Album 0"), {}), QSize(1200, 800));
+    ASSERT_TRUE(settled(*page));
+    MusicSubListController& tracks = page->table()->controller();
+    while (tracks.hasMore()) runTask(tracks.loadMore(false));
+    ASSERT_EQ(tracks.rows().size(), 900u);
+    ASSERT_TRUE(spinUntil([&] { return page->actions() && page->actions()->button(QStringLiteral("favorite"))->isEnabled(); }));
+    const quint64 before = tracks.rowsRevision();
+    QTest::mouseClick(page->actions()->button(QStringLiteral("favorite")), Qt::LeftButton);
+    const auto allFavourites = [&] {
+        return std::all_of(tracks.rows().begin(), tracks.rows().end(), [](const music::MusicListItem& row) { return row.isFavorite; });
+    };
+    ASSERT_TRUE(spinUntil(allFavourites));
+    EXPECT_EQ(tracks.rowsRevision() - before, 1u);
+}
+
 TEST_F(MusicDetailPagesTest, RowTapsPlayPauseAndResumeAndMultiSelectOnlyToggles) {
     auto* page = show(new AlbumDetailPage(QStringLiteral("Night Drive"), {}), QSize(1200, 800));
     ASSERT_TRUE(settled(*page));

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <cmath>
 #include <limits>
@@ -32,6 +33,13 @@ protected:
         return host(new PhotoViewerPage(context(), {.items = std::move(list), .photos = std::nullopt, .initialIndex = index, .title = title}));
     }
     static bool loaded(PhotoViewerPage* page) { return page->stage()->state() == PhotoViewerStage::State::loaded; }
+    // The paths of the original files fetched so far, one per request, joined by " | ".
+    QString originalsFetched() {
+        QStringList paths;
+        for (const auto& r : requestsMatching("/api/v1/files/download"))
+            paths << QUrlQuery(QUrl(QString::fromStdString(r.target))).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
+        return paths.join(QStringLiteral(" | "));
+    }
 };
 
 TEST_F(PhotoViewerTest, TheFirstPageIsTheGivenIndexClampedToTheList) {
@@ -114,13 +122,23 @@ TEST_F(PhotoViewerTest, EachPageKeepsItsOwnChoiceOfOriginalAndPagingClearsZoom) 
     EXPECT_EQ(page->addressOf(1), media.thumbnail(list[1].path, 1600, std::nullopt));
     page->go(0);
     EXPECT_TRUE(page->showsOriginal(0)) << "coming back still shows the original";
-    // Originals are fetched only for pages switched to them (the first page's may be asked again when the view's
-    // request is replaced while it loads).
-    QStringList fetched;
-    for (const auto& r : requestsMatching("/api/v1/files/download")) fetched << QString::fromStdString(r.target);
-    ASSERT_FALSE(fetched.isEmpty());
-    for (const QString& target : fetched)
-        EXPECT_EQ(QUrl(target).query(QUrl::FullyDecoded), QStringLiteral("path=") + list[0].path) << fetched.join(u' ').toStdString();
+    // At once, without fetching it again, though a picture of this size does not fit the loader's cache.
+    ASSERT_TRUE(spinUntil([&] { return loaded(page) && page->stage()->loadedUrl() == QUrl(media.file(list[0].path)); }));
+    EXPECT_EQ(originalsFetched(), list[0].path) << "originals are fetched only for pages switched to them, once";
+}
+
+// Paging away while the original loads and straight back, before its answer came: the load that runs is taken up
+// again rather than asked a second time.
+TEST_F(PhotoViewerTest, PagingAwayAndBackWhileTheOriginalLoadsFetchesItOnce) {
+    const auto list = items(3);
+    PhotoViewerPage* page = open(list, 0);
+    ASSERT_TRUE(spinUntil([&] { return loaded(page); }));
+    page->toggleOriginal();
+    page->go(1);
+    page->go(0);
+    const QUrl original(context().media().file(list[0].path));
+    ASSERT_TRUE(spinUntil([&] { return loaded(page) && page->stage()->loadedUrl() == original; }));
+    EXPECT_EQ(originalsFetched(), list[0].path);
 }
 
 TEST_F(PhotoViewerTest, AnOriginalBeyondTheDecodeBudgetIsDecodedScaledDown) {

@@ -35,17 +35,29 @@ std::vector<std::string> textsOf(const Json& body, const char* key) {
     return out;
 }
 
-void listSongs(RouteContext& c) {
-    auto& lib = libraryOf(c);
-    const Json body = c.body();
-    const std::int64_t page = std::max<std::int64_t>(1, intOr(body, "page", 1));
-    const std::int64_t size = std::clamp<std::int64_t>(intOr(body, "page_size", 30), 1, 1000);
+// The rows of the latest query of the song list over a large made-up library (the bulk knob), kept for the query's
+// following pages: paging through 100,000 rows then costs each page its own rows, not a pass and a sort of them all.
+// Any change of the query, the knobs or the library's counts makes them anew.
+struct SongListQueryRows {
+    std::string key;
+    std::vector<const CompatTrack*> rows;
+};
+
+std::string queryKeyOf(const Json& body, const MusicCompatLibrary& lib) {
+    Json query = body.is_object() ? body : Json::object();
+    query.erase("page");
+    query.erase("page_size");
+    std::int64_t favorites = 0;
+    for (const std::int64_t id : lib.favorites) favorites = favorites * 31 + id;
+    return query.dump() + "|" + std::to_string(lib.bulkTracks) + "|" + std::to_string(lib.bulkAlbums) + "|" + std::to_string(lib.tracks.size()) +
+           "|" + std::to_string(favorites) + "|" + std::to_string(lib.history.size());
+}
+
+std::vector<const CompatTrack*> matchingRows(const MusicCompatLibrary& lib, const Json& body, const CompatPlaylist* playlist) {
     const std::string search = optString(body, "search").value_or("");
     const bool favorite = intOr(body, "is_favorite", 0) == 1, history = intOr(body, "isHistory", 0) == 1;
     const std::vector<std::string> sources = textsOf(body, "sourceList");
     const std::vector<std::string> artists = textsOf(body, "artists"), albums = textsOf(body, "albums");
-    const CompatPlaylist* playlist = intOr(body, "list_id", 0) > 0 ? c.state.slot<MusicCompatPlaylists>().byId(intOr(body, "list_id", 0)) : nullptr;
-    if (intOr(body, "list_id", 0) > 0 && !playlist) c.fail(404, "not_found", "no such playlist");
     const auto listed = [](const std::vector<std::string>& names, const std::string& name) {
         return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
     };
@@ -64,10 +76,30 @@ void listSongs(RouteContext& c) {
     const std::string sortBy = optString(body, "sort_by").value_or("");
     const bool desc = optString(body, "sort_order").value_or("asc") == "desc";
     sortCompatRows(rows, sortBy, desc, lib);
-    const std::int64_t total = std::int64_t(rows.size());
+    return rows;
+}
+
+void listSongs(RouteContext& c) {
+    auto& lib = libraryOf(c);
+    const Json body = c.body();
+    const std::int64_t page = std::max<std::int64_t>(1, intOr(body, "page", 1));
+    const std::int64_t size = std::clamp<std::int64_t>(intOr(body, "page_size", 30), 1, 1000);
+    const CompatPlaylist* playlist = intOr(body, "list_id", 0) > 0 ? c.state.slot<MusicCompatPlaylists>().byId(intOr(body, "list_id", 0)) : nullptr;
+    if (intOr(body, "list_id", 0) > 0 && !playlist) c.fail(404, "not_found", "no such playlist");
+    std::vector<const CompatTrack*> fresh;
+    const std::vector<const CompatTrack*>* rows = &fresh;
+    if (lib.bulkTracks > 0 && !playlist) {
+        auto& kept = c.state.slot<SongListQueryRows>();
+        std::string key = queryKeyOf(body, lib);
+        if (kept.key != key) kept = {std::move(key), matchingRows(lib, body, playlist)};
+        rows = &kept.rows;
+    } else {
+        fresh = matchingRows(lib, body, playlist);
+    }
+    const std::int64_t total = std::int64_t(rows->size());
     const std::int64_t pages = (total + size - 1) / size;
     Json items = Json::array();
-    for (std::int64_t i = (page - 1) * size; i < total && i < page * size; ++i) items.push_back(lib.itemJson(*rows[std::size_t(i)]));
+    for (std::int64_t i = (page - 1) * size; i < total && i < page * size; ++i) items.push_back(lib.itemJson(*(*rows)[std::size_t(i)]));
     c.json({{"items", items},
             {"pagination", {{"total_pages", pages}, {"total", total}, {"page", page}, {"limit", size}, {"has_next_page", page < pages}}},
             {"validPaths", lib.validPaths}});

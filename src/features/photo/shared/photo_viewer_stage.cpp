@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nas {
 namespace {
@@ -80,11 +81,25 @@ void PhotoViewerStage::showPage(int index, const PhotoViewerSlide& slide, int di
     _index = index;
     _slideInfo = slide;
     if (!samePage) {
-        _image = QImage();
-        _loadedUrl.clear();
+        // The picture of the page left is kept, and the one kept before comes back when its page does.
+        QImage leaving = std::exchange(_image, QImage());
+        QUrl leavingUrl = std::exchange(_loadedUrl, QUrl());
+        if (!_leftImage.isNull() && _leftUrl == slide.url) {
+            _image = _leftImage;
+            _loadedUrl = _leftUrl;
+        }
+        _leftImage = std::move(leaving);
+        _leftUrl = std::move(leavingUrl);
         setZoom(false);
     }
     const quint64 generation = ++_generation;
+    if (!_image.isNull() && _loadedUrl == slide.url) {
+        _ticket.reset();
+        setState(State::loaded);
+        placeOverlays();
+        update();
+        return;
+    }
     setState(State::loading);
     // A picture already in the cache comes back at once, inside load().
     _ticket = _loader.load(slide.url, _headers, slide.decodeWidth, [this, generation](const QImage& image) {
@@ -109,6 +124,8 @@ void PhotoViewerStage::clear() {
     _slideInfo = {};
     _image = QImage();
     _loadedUrl.clear();
+    _leftImage = QImage();
+    _leftUrl.clear();
     setState(State::empty);
     placeOverlays();
 }

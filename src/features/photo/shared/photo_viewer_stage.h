@@ -32,7 +32,8 @@ struct PhotoViewerSlide {
 
 // The picture area of the photo viewer: the current page fitted whole on black, a slide between pages, horizontal
 // swipes with the mouse, pan and zoom (1x to 5x) while zoom mode is on, a spinner while a picture loads (the
-// previous picture of the same page stays meanwhile) and a broken-image mark when it fails.
+// previous picture of the same page stays meanwhile) and a broken-image mark when it fails. Going back to the page
+// just left shows its picture at once.
 class PhotoViewerStage : public QWidget {
     Q_OBJECT
 public:
@@ -86,6 +87,11 @@ private:
     State _state = State::empty;
     std::shared_ptr<ui::NasImageTicket> _ticket;
     quint64 _generation = 0;
+
+    // The picture of the page shown before this one: going straight back shows it without asking the loader again
+    // (an original can be too large for the loader's cache).
+    QImage _leftImage;
+    QUrl _leftUrl;
 
     QImage _outgoing;
     int _direction = 0;

@@ -6,6 +6,8 @@
 #include "features/music/shell/list/service/music_favorite_api_service.h"
 #include "features/music/shell/list/service/music_favorite_events.h"
 
+#include <memory>
+
 namespace nas::music {
 
 MusicSelectedRowsActions::MusicSelectedRowsActions(QObject* owner) : _owner(owner) {
@@ -43,11 +45,11 @@ void MusicSelectedRowsActions::exitMultiSelectMode() {
 QCoro::Task<void> MusicSelectedRowsActions::toggleFavoriteSelected() {
     const std::vector<qint64> ids = selectedIndexIds();
     QPointer<QObject> owner = _owner;
-    const auto update = [this, owner](qint64 id, bool isFavorite) {
-        if (owner) updateFavoriteState(id, isFavorite);
-    };
-    QCoro::Task<bool> applied = applyBatchFavorite(ids, !isSelectedAllFavorited(), update);
+    const bool target = !isSelectedAllFavorited();
+    auto taken = std::make_shared<std::vector<qint64>>();
+    QCoro::Task<bool> applied = applyBatchFavorite(ids, target, [taken](qint64 id, bool) { taken->push_back(id); });
     const bool ok = co_await std::move(applied);
+    if (owner && !taken->empty()) updateFavoriteStates(*taken, target);
     if (ok && owner) exitMultiSelectMode();
 }
 

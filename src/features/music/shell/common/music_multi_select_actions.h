@@ -44,7 +44,10 @@ public:
     void exitMultiSelectMode() override;
 
     void toggleSelection(qint64 id);
-    virtual void updateFavoriteState(qint64 id, bool isFavorite) = 0;
+    void updateFavoriteState(qint64 id, bool isFavorite) { updateFavoriteStates({id}, isFavorite); }
+    // The favourite flag of the rows with these ids (0 or less: none), set in one pass over the rows; the views are
+    // told once, and not at all when no row had one of them.
+    virtual void updateFavoriteStates(const std::vector<qint64>& ids, bool isFavorite) = 0;
 
     // One row's actions (its menu, its heart); multi-select stays as it is. Each works on the row as it was when
     // asked.

@@ -14,11 +14,15 @@ void openTrackInFiles(const MusicListItem& item) {
     AppRoutes::toFiles(folder);
 }
 
-bool isTrackCurrent(const MusicListItem& item, const MusicPlayServiceController& player) {
+QString currentTrackPath(const MusicPlayServiceController& player) {
     const int index = player.currentIndex();
     const auto& queue = player.playlist();
-    if (index < 0 || std::size_t(index) >= queue.size()) return false;
-    const QString current = queue[std::size_t(index)].playablePath().trimmed();
+    if (index < 0 || std::size_t(index) >= queue.size()) return {};
+    return queue[std::size_t(index)].playablePath().trimmed();
+}
+
+bool isTrackCurrent(const MusicListItem& item, const MusicPlayServiceController& player) {
+    const QString current = currentTrackPath(player);
     return !current.isEmpty() && current == item.playablePath().trimmed();
 }
 

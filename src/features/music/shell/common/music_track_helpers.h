@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace nas::music {
 
 class MusicPlayServiceController;
@@ -12,5 +14,7 @@ void openTrackInFiles(const MusicListItem& item);
 
 // Whether the player's current track is this one, by playable path (ids may differ).
 bool isTrackCurrent(const MusicListItem& item, const MusicPlayServiceController& player);
+// The playable path of the player's current track, trimmed; "" when it has none.
+QString currentTrackPath(const MusicPlayServiceController& player);
 
 }  // namespace nas::music

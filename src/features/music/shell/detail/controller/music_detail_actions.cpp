@@ -10,33 +10,33 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 namespace nas::music {
 
-std::vector<MusicListItem> MusicDetailActions::items() const {
+const std::vector<MusicListItem>& MusicDetailActions::items() const {
+    static const std::vector<MusicListItem> none;
     const MusicSubListController* list = trackList();
-    return list ? list->rows() : std::vector<MusicListItem>();
+    return list ? list->rows() : none;
 }
 
 bool MusicDetailActions::allFavorited() const {
-    const std::vector<MusicListItem> tracks = items();
+    const std::vector<MusicListItem>& tracks = items();
     return !tracks.empty() && std::all_of(tracks.begin(), tracks.end(), [](const MusicListItem& t) { return t.isFavorite; });
 }
 
 QCoro::Task<void> MusicDetailActions::toggleFavoriteAll() {
     QPointer<MusicSubListController> list = trackList();
-    const std::vector<MusicListItem> tracks = items();
-    if (!list || tracks.empty()) co_return;
+    if (!list || items().empty()) co_return;
     const bool target = !allFavorited();
     std::vector<qint64> ids;
-    for (const MusicListItem& track : tracks)
+    for (const MusicListItem& track : items())
         if (track.id > 0) ids.push_back(track.id);
-    const auto update = [list](qint64 id, bool isFavorite) {
-        if (list) list->updateFavoriteState(id, isFavorite);
-    };
-    QCoro::Task<bool> applied = applyBatchFavorite(std::move(ids), target, update);
+    auto taken = std::make_shared<std::vector<qint64>>();
+    QCoro::Task<bool> applied = applyBatchFavorite(std::move(ids), target, [taken](qint64 id, bool) { taken->push_back(id); });
     co_await std::move(applied);
+    if (list && !taken->empty()) list->updateFavoriteStates(*taken, target);
 }
 
 QCoro::Task<void> MusicDetailActions::playAll() {

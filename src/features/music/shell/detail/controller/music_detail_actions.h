@@ -19,8 +19,8 @@ public:
     // The line "copy info" puts on the clipboard; blank copies nothing.
     virtual QString summaryText() const { return {}; }
 
-    // A copy of the loaded tracks; none without a track list.
-    std::vector<MusicListItem> items() const;
+    // The loaded tracks; none without a track list.
+    const std::vector<MusicListItem>& items() const;
     bool isEmpty() const { return items().empty(); }
     // There are tracks and every one is a favourite.
     bool allFavorited() const;

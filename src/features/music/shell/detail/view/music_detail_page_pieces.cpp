@@ -228,6 +228,12 @@ MusicDetailActionButtons::MusicDetailActionButtons(MusicDetailController& contro
 MusicActionButton* MusicDetailActionButtons::button(const QString& key) const { return findChild<MusicActionButton*>(key); }
 
 void MusicDetailActionButtons::sync() {
+    const MusicSubListController* list = _controller.trackList();
+    const quint64 revision = list ? list->rowsRevision() : 0;
+    if (_synced && list == _syncedList && revision == _syncedRevision) return;
+    _synced = true;
+    _syncedList = list;
+    _syncedRevision = revision;
     QPointer<MusicDetailController> owner(&_controller);
     const bool empty = _controller.isEmpty();
     const auto action = [&](auto run) -> std::function<void()> {

@@ -80,6 +80,10 @@ private:
     MusicActionButton* _favorite;
     MusicActionButton* _download = nullptr;
     MusicActionButton* _copy = nullptr;
+    // The rows the buttons were last set for: a change that leaves them as they were reads none of them again.
+    const void* _syncedList = nullptr;
+    quint64 _syncedRevision = 0;
+    bool _synced = false;
 };
 
 }  // namespace nas::music

@@ -281,7 +281,8 @@ double MusicDetailTrackTable::wavePhase() const { return double(_waveClock.elaps
 void MusicDetailTrackTable::sync() {
     if (_shownRevision != _controller.rowsRevision()) {
         _shownRevision = _controller.rowsRevision();
-        _model->sync();
+        // Rows put in place of others are looked through anew for the current track.
+        if (!_model->sync()) forgetCurrent();
     }
     const bool empty = _controller.rows().empty();
     _loading->setVisible(empty && _controller.loading());
@@ -293,18 +294,29 @@ void MusicDetailTrackTable::sync() {
     viewport()->update();
 }
 
-void MusicDetailTrackTable::syncCurrent() {
+void MusicDetailTrackTable::forgetCurrent() {
     _currentRow = -1;
+    _scannedRows = 0;
+}
+
+void MusicDetailTrackTable::syncCurrent() {
     const auto player = registeredPlayer();
-    if (player) {
-        const auto& rows = _controller.rows();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (isTrackCurrent(rows[i], *player)) {
+    const QString current = player ? currentTrackPath(*player) : QString();
+    const auto& rows = _controller.rows();
+    if (current != _currentPath || _currentRow >= int(rows.size())) {
+        _currentPath = current;
+        forgetCurrent();
+    }
+    // Only rows not looked through yet for this track: a further page costs its own rows, not the whole list's.
+    if (_currentRow < 0 && !_currentPath.isEmpty()) {
+        for (std::size_t i = _scannedRows; i < rows.size(); ++i) {
+            if (rows[i].playablePath().trimmed() == _currentPath) {
                 _currentRow = int(i);
                 break;
             }
         }
     }
+    _scannedRows = rows.size();
     // The playing row's wave moves only while the table is shown.
     const bool animate = _currentRow >= 0 && player && player->isPlaying() && !_controller.multiSelect() && _shown->isShown();
     if (animate && !_waveTick.isActive()) _waveTick.start();

@@ -81,6 +81,7 @@ protected:
 private:
     void setPhone(bool phone);
     void syncCurrent();
+    void forgetCurrent();
     void loadAheadIfNearEnd();
 
     MusicSubListController& _controller;
@@ -99,6 +100,9 @@ private:
     ui::ShownWatch* _shown;
     QElapsedTimer _waveClock;
     int _currentRow = -1;
+    // The player's current track and how many of the first rows were looked through for it.
+    QString _currentPath;
+    std::size_t _scannedRows = 0;
     quint64 _shownRevision = ~0ULL;
     QPointer<QWidget> _menu;
 };

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace nas::music {
 
@@ -244,16 +245,22 @@ MusicListPagingQuery MusicListController::buildPagingQuery() const {
     return query;
 }
 
-void MusicListController::updateFavoriteState(qint64 id, bool isFavorite) {
-    if (id <= 0) return;
-    const auto it = std::find_if(_rows.begin(), _rows.end(), [id](const MusicListItem& row) { return row.id == id; });
-    if (it == _rows.end()) return;
+void MusicListController::updateFavoriteStates(const std::vector<qint64>& ids, bool isFavorite) {
+    const std::unordered_set<qint64> wanted(ids.begin(), ids.end());
+    const auto named = [&](const MusicListItem& row) { return row.id > 0 && wanted.contains(row.id); };
+    std::size_t touched = 0;
     if (_favorite && !isFavorite) {
-        _rows.erase(it);
-        _total = lowerMusicTotal(_total, 1);
+        // The favourites list loses the rows that are favourites no more.
+        touched = std::erase_if(_rows, named);
+        if (touched > 0) _total = lowerMusicTotal(_total, qint64(touched));
     } else {
-        *it = it->copyWith(isFavorite);
+        for (MusicListItem& row : _rows)
+            if (named(row)) {
+                row = row.copyWith(isFavorite);
+                ++touched;
+            }
     }
+    if (touched == 0) return;
     ++_rowsRevision;
     emit changed();
 }

@@ -95,7 +95,7 @@ public:
     bool scrolling() const { return _scrolling; }
 
     MusicListPagingQuery buildPagingQuery() const;
-    void updateFavoriteState(qint64 id, bool isFavorite) override;
+    void updateFavoriteStates(const std::vector<qint64>& ids, bool isFavorite) override;
 
     bool isInPlayList() const override { return false; }
     QCoro::Task<void> removeFromPlayListSelected() override { co_return; }

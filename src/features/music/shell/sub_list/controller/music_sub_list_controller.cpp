@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 namespace nas::music {
 
@@ -258,12 +259,15 @@ QCoro::Task<void> MusicSubListController::downloadAll() {
     co_await std::move(submitting);
 }
 
-void MusicSubListController::updateFavoriteState(qint64 id, bool isFavorite) {
-    if (id <= 0) return;
-    const auto it = std::find_if(_rows.begin(), _rows.end(), [id](const MusicListItem& row) { return row.id == id; });
-    if (it == _rows.end()) return;
-    *it = it->copyWith(isFavorite);
-    notifyChanged(true);
+void MusicSubListController::updateFavoriteStates(const std::vector<qint64>& ids, bool isFavorite) {
+    const std::unordered_set<qint64> wanted(ids.begin(), ids.end());
+    bool touched = false;
+    for (MusicListItem& row : _rows)
+        if (row.id > 0 && wanted.contains(row.id)) {
+            row = row.copyWith(isFavorite);
+            touched = true;
+        }
+    if (touched) notifyChanged(true);
 }
 
 QCoro::Task<void> MusicSubListController::removeFromPlayListSelected() {

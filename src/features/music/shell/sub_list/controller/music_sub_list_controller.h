@@ -88,7 +88,7 @@ public:
     void toggleMultiSelectMode();
     QCoro::Task<void> playAll(int initialIndex = 0);
     QCoro::Task<void> downloadAll();
-    void updateFavoriteState(qint64 id, bool isFavorite) override;
+    void updateFavoriteStates(const std::vector<qint64>& ids, bool isFavorite) override;
     using MusicSelectedRowsActions::removeFromPlayListItem;
     // Takes one row out of this list's playlist (nothing for a list that is not a playlist).
     QCoro::Task<bool> removeFromPlayListItem(MusicListItem item) { return removeFromPlayListItem(std::move(item), _options.listId.value_or(0)); }

@@ -67,7 +67,7 @@ void MusicSubListRowsModel::coversChanged(int first, int last) {
     if (first <= last) emit dataChanged(index(first), index(last), {ui::kNasTileThumbRole});
 }
 
-void MusicSubListRowsModel::sync() {
+bool MusicSubListRowsModel::sync() {
     const auto& rows = _controller.rows();
     const std::size_t shown = _shownIds.size();
     const bool grew = rows.size() > shown && std::equal(_shownIds.begin(), _shownIds.end(), rows.begin(),
@@ -76,7 +76,7 @@ void MusicSubListRowsModel::sync() {
         beginInsertRows({}, int(shown), int(rows.size()) - 1);
         for (std::size_t i = shown; i < rows.size(); ++i) _shownIds.push_back(rows[i].id);
         endInsertRows();
-        return;
+        return true;
     }
     std::vector<qint64> ids;
     ids.reserve(rows.size());
@@ -84,11 +84,12 @@ void MusicSubListRowsModel::sync() {
     if (ids == _shownIds) {
         // The same rows with other values (a favourite flag, a cover): the cells read them again.
         if (!ids.empty()) emit dataChanged(index(0), index(int(ids.size()) - 1));
-        return;
+        return true;
     }
     beginResetModel();
     _shownIds = std::move(ids);
     endResetModel();
+    return false;
 }
 
 MusicSubListFooter::MusicSubListFooter(MusicSubListController& controller, QWidget* parent) : QWidget(parent), _controller(controller) {

@@ -26,8 +26,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     const MusicListItem* rowAt(int row) const;
-    // Takes the controller's rows again: an insert when they only grew at the end, else a reset.
-    void sync();
+    // Takes the controller's rows again: an insert when they only grew at the end, else a reset. Returns whether the
+    // rows shown before are still the first rows (they grew, or only their values changed).
+    bool sync();
     // The decode width the covers are asked at.
     void setCoverWidth(int width) { _coverWidth = width; }
     // Rows `first` to `last` name their covers again (scrolling came to rest).
