@@ -311,6 +311,7 @@ void ApiSession::noteRestoreFailure(const std::exception_ptr& failure) {
         // Refused credentials are for the sign-in page to tell when it tries them.
         if (e.isUnauthorized()) return;
     } catch (...) {
+        // Any other failure is told below as the restore problem.
     }
     qDebug().noquote() << "[session] restore failed:" << describeFailure(failure);
     _restoreProblem = LiveText::wordedBy([failure] { return nas::tr(QStringLiteral("startup.restoreFailed"), {{QStringLiteral("reason"), errorMessageOf(failure)}}); });
@@ -424,6 +425,7 @@ QCoro::Task<void> ApiSession::loadServerInfo() {
         _welcome = textOf(answer, "welcome");
         _hostName = textOf(answer, "hostname");
     } catch (...) {
+        // The welcome and the host name only dress the sign-in page; without them it shows none.
     }
 }
 

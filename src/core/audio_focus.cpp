@@ -17,6 +17,7 @@ QCoro::Task<void> AudioFocus::request(const void* owner, Stop stop) {
             try {
                 co_await previous();
             } catch (...) {
+                // The previous player failing to stop must not keep the new one from taking the focus.
             }
         }
     }

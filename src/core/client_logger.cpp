@@ -43,6 +43,7 @@ void terminateHandler() {
             } catch (const std::exception& e) {
                 what = QString::fromUtf8(e.what());
             } catch (...) {
+                // Not a standard exception: logged as an unknown one.
             }
         }
         gLogger->error(what, QStringLiteral("uncaught"));
@@ -206,6 +207,7 @@ QCoro::Task<void> ClientLogger::flush() {
             const ApiResponse response = co_await transport->send(QStringLiteral("POST"), url, std::move(headers), std::move(payload));
             sent = response.status() < 400;
         } catch (...) {
+            // The entries stay queued for the next round; the log never logs its own sending.
         }
         if (!self) co_return;
         if (!sent) break;

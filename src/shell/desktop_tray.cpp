@@ -104,6 +104,7 @@ void DesktopTray::detach() {
     try {
         _backend->destroy();
     } catch (...) {
+        // Cleanup on the way out: the tray goes with the process anyway.
     }
     _backend.reset();
 }

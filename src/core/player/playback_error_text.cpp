@@ -52,6 +52,7 @@ QString playbackErrorText(const std::exception_ptr& failure) {
     } catch (const Error&) {
         return errorMessageOf(failure);
     } catch (...) {
+        // Anything else reads as the general words below.
     }
     return tr(QStringLiteral("player.cannotPlay"));
 }

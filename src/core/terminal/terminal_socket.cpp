@@ -152,6 +152,7 @@ void TerminalSocket::onText(const QString& frame) {
     try {
         message = parseJson(frame.toStdString());
     } catch (const FormatError&) {
+        // Not a control message: shown as terminal output below.
     }
     if (!message.is_object()) {
         emitLater([this, frame] { emit output(frame); });

@@ -88,6 +88,7 @@ bool accountsRefused(const std::exception_ptr& failure) {
     } catch (const ApiError& e) {
         return e.isForbidden();
     } catch (...) {
+        // Any other failure is no refusal.
     }
     return false;
 }

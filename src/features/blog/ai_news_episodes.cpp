@@ -80,18 +80,24 @@ int AiNewsPage::_totalItems() const {
     return int(sum);
 }
 
-QCoro::Task<void> AiNewsPage::_fetchPage(int page) {
+QCoro::Task<bool> AiNewsPage::_fetchPage(int page) {
     QPointer<AiNewsPage> self(this);
     const auto ticket = _pages.next();
     const auto client = _session.clientPtr();
     try {
         const BlogEpisodeListResponse list = co_await client->blogEpisodes(qint64(page) * kEpisodesPerPage);
-        if (!self || !_pages.isLatest(ticket)) co_return;
+        if (!self || !_pages.isLatest(ticket)) co_return true;
         std::vector<BlogEpisodeItem> before = std::exchange(_episodes, list.items);
         const bool sameTotal = std::exchange(_total, list.total) == list.total;
         if (!sameTotal || !_replaceChangedTiles(before)) redraw(episodesPart);
     } catch (...) {
+        // The episodes shown stay; the snack says they could not be read again.
+        const std::exception_ptr failure = std::current_exception();
+        if (!self || !_pages.isLatest(ticket)) co_return true;
+        ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.loadFailed"), failure), true);
+        co_return false;
     }
+    co_return true;
 }
 
 bool AiNewsPage::_replaceChangedTiles(const std::vector<BlogEpisodeItem>& before) {
@@ -114,9 +120,14 @@ bool AiNewsPage::_replaceChangedTiles(const std::vector<BlogEpisodeItem>& before
 
 QCoro::Task<void> AiNewsPage::_goPage(int page) {
     if (page < 0 || page == _page) co_return;
-    _page = page;
+    QPointer<AiNewsPage> self(this);
+    const int before = std::exchange(_page, page);
     redraw(episodesPart);
-    co_await _fetchPage(page);
+    const bool loaded = co_await _fetchPage(page);
+    // A page that could not be read: the pager goes back to the page whose episodes are still shown.
+    if (!self || loaded || _page != page) co_return;
+    _page = before;
+    redraw(episodesPart);
 }
 
 void AiNewsPage::_startPolling() {

@@ -224,6 +224,10 @@ QCoro::Task<void> AiNewsPage::_cancelModel() {
         if (status.downloading) _startModelPolling();
         redraw(models);
     } catch (...) {
+        // The download goes on as far as anyone knows: say why, and follow it again.
+        if (!self) co_return;
+        ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.errorWith"), std::current_exception()), true);
+        if (_ttsModel && _ttsModel->downloading) _startModelPolling();
     }
 }
 
@@ -238,6 +242,9 @@ QCoro::Task<void> AiNewsPage::_cancelMt() {
         if (status.downloading) _startMtPolling();
         redraw(models);
     } catch (...) {
+        if (!self) co_return;
+        ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.errorWith"), std::current_exception()), true);
+        if (_mtModel && _mtModel->downloading) _startMtPolling();
     }
 }
 
@@ -256,9 +263,12 @@ QCoro::Task<void> AiNewsPage::_refreshAfterInstall() {
             try {
                 co_await client->blogWarmup();
             } catch (...) {
+                // Warming the voice engine only makes the first preview quicker; a failure is no one's concern.
             }
         }
     } catch (...) {
+        // The model is in, but the voices it brings could not be read: the form would offer the old ones unsaid.
+        if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.loadFailed"), std::current_exception()), true);
     }
 }
 

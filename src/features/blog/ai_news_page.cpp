@@ -214,23 +214,29 @@ QCoro::Task<void> AiNewsPage::_load() {
     try {
         const BlogSettingsResponse settings = co_await client->blogSettings();
         const BlogEpisodeListResponse list = co_await client->blogEpisodes(qint64(_page) * kEpisodesPerPage);
+        // The models' states and the voices are parts of the page: without one the page shows, and says what failed.
+        std::exception_ptr partFailure;
         std::optional<BlogTtsModelResponse> tts;
         try {
             tts = co_await client->blogTtsModel();
         } catch (...) {
+            partFailure = std::current_exception();
         }
         std::optional<BlogMtModelResponse> mt;
         try {
             mt = co_await client->blogMtModel();
         } catch (...) {
+            if (!partFailure) partFailure = std::current_exception();
         }
         BlogVoiceListResponse voices;
         try {
             voices = co_await client->blogVoices();
         } catch (...) {
             voices = {};
+            if (!partFailure) partFailure = std::current_exception();
         }
         if (!self) co_return;
+        if (partFailure) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.loadFailed"), partFailure), true);
         _applySettings(settings);
         _voices = voices.items;
         _normalizeVoice();
@@ -268,6 +274,7 @@ QCoro::Task<void> AiNewsPage::_load() {
             try {
                 co_await c->blogWarmup();
             } catch (...) {
+                // Warming the voice engine only makes the first preview quicker; a failure is no one's concern.
             }
         }(client));
     } catch (...) {

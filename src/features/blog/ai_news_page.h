@@ -131,10 +131,11 @@ private:
 
     // Episodes.
     int _totalItems() const;
-    QCoro::Task<void> _fetchPage(int page);
+    // False when the page could not be read (the failure is told; the episodes shown stay).
+    QCoro::Task<bool> _fetchPage(int page);
     // The page read again; when it holds the same episodes as before, only the tiles of those that changed are
     // built again (an episode that finished), the others stay as they are.
-    QCoro::Task<void> _reloadEpisodes() { return _fetchPage(_page); }
+    QCoro::Task<bool> _reloadEpisodes() { return _fetchPage(_page); }
     // Replaces the tiles of the episodes that differ from `before`, the same episodes in the same order; false when
     // the page must be built anew instead.
     bool _replaceChangedTiles(const std::vector<BlogEpisodeItem>& before);

@@ -145,6 +145,16 @@ TEST_F(AiNewsPageTest, SpeechModelInstallMovesItsCardDownAndReloadsTheSettings) 
     EXPECT_TRUE(spinUntil([&] { return find("blogGenerate") && find("blogGenerate")->isEnabled(); }));  // speech is available now
 }
 
+// The voices a newly installed model brings that cannot be read are told, not left out without a word.
+TEST_F(AiNewsPageTest, VoicesThatCannotBeReadAfterAnInstallAreTold) {
+    finishRunningSeed();
+    open();
+    server.addKnob({.pathRegex = "/api/v1/blog/voices$", .status = 500, .body = R"({"message":"voices offline"})"});
+    runTask(page->_downloadModel());
+    ASSERT_TRUE(spinUntil([&] { return page->ttsModel() && page->ttsModel()->installed; }, 8s));
+    EXPECT_TRUE(spinUntil([&] { return snack().contains(QStringLiteral("voices offline")); })) << snack().toStdString();
+}
+
 TEST_F(AiNewsPageTest, ACancelTheServerHasNotFinishedKeepsFollowing) {
     finishRunningSeed();
     open();

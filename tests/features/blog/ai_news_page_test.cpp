@@ -290,6 +290,43 @@ TEST_F(AiNewsPageTest, NoPollWhileThePageIsHiddenAndAnImmediateOneWhenShown) {
     EXPECT_TRUE(spinUntil([&] { return !page->pollingId().has_value(); }));
 }
 
+// A part of the page that fails at opening (a model's state, the voices) is told with the server's words; the page
+// shows with what it has.
+TEST_F(AiNewsPageTest, APartThatFailsAtOpeningIsToldAndThePageShows) {
+    finishRunningSeed();
+    for (const char* path : {"/api/v1/blog/tts/model$", "/api/v1/blog/mt/model$", "/api/v1/blog/voices$"}) {
+        SCOPED_TRACE(path);
+        server.clearKnobs();
+        server.addKnob({.pathRegex = path, .status = 500, .body = R"({"message":"part offline"})"});
+        open();
+        EXPECT_TRUE(spinUntil([&] { return snack().contains(QStringLiteral("part offline")); })) << snack().toStdString();
+        EXPECT_FALSE(page->loadError());
+        EXPECT_EQ(page->episodes().size(), 20u);
+    }
+}
+
+// Another page of episodes, or stopping a download, that fails is told; the pager stays on the episodes shown and
+// the download is followed again.
+TEST_F(AiNewsPageTest, APageOrAStopThatFailsIsToldAndWhatIsShownStays) {
+    finishRunningSeed();
+    open();
+    const int shown = page->page();
+    server.addKnob({.pathRegex = "/api/v1/blog/episodes", .status = 500, .body = R"({"message":"episodes offline"})", .times = 1});
+    press("blogPagerPage2");
+    EXPECT_TRUE(spinUntil([&] { return snack().contains(QStringLiteral("episodes offline")); })) << snack().toStdString();
+    EXPECT_EQ(page->page(), shown);
+    EXPECT_EQ(page->episodes().size(), 20u);
+    EXPECT_EQ(textOf(findVisible("blogPagerRange")), QStringLiteral("1–20 of 45"));
+
+    ui::NasSnackHost::of(page)->dismissCurrent();
+    runTask(page->_downloadMt());
+    ASSERT_TRUE(page->followsMtModel());
+    server.addKnob({.pathRegex = "/api/v1/blog/mt/model/cancel", .status = 500, .body = R"({"message":"cannot stop now"})", .times = 1});
+    runTask(page->_cancelMt());
+    EXPECT_TRUE(spinUntil([&] { return snack().contains(QStringLiteral("cannot stop now")); })) << snack().toStdString();
+    EXPECT_TRUE(page->followsMtModel()) << "the download still running is no longer followed";
+}
+
 TEST_F(AiNewsPageTest, AMalformedEpisodeAnswerShowsTheErrorViewWithRetry) {
     finishRunningSeed();
     server.addKnob({.pathRegex = "/api/v1/blog/episodes", .status = 200, .body = R"({"items": "nope"})", .times = 1});

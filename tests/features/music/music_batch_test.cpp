@@ -1,5 +1,8 @@
 // The batch actions of the music lists: targets of a selection, favourites, deletion and downloads.
+#include "features/music/shell/common/music_download_told.h"
 #include "features/music/shell/compat/download_remote_file.h"
+#include "features/music/shell/compat/music_text_table.h"
+#include "features/music/shell/compat/ui/toast_util.h"
 #include "features/music/shell/list/service/download_controller.h"
 #include "features/music/shell/list/service/music_batch_targets.h"
 #include "features/music/shell/list/service/music_favorite_api_service.h"
@@ -109,6 +112,26 @@ TEST(MusicDownloadControllerTest, ASecondBatchWhileOneRunsIsIgnoredAndFailuresAr
                                                                {"/e/..", ""}};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(runTask(controller.handleDownload({})), 0);
+}
+
+class MusicDownloadToastTest : public MusicWindowTest {
+protected:
+    void TearDown() override {
+        music::DownloadController::instance().setSaveFileForTest({});
+        MusicWindowTest::TearDown();
+    }
+};
+
+// A download asked for from a list says how many songs could not be saved; a batch that saved all says nothing.
+TEST_F(MusicDownloadToastTest, SongsThatCouldNotBeSavedAreTold) {
+    music::DownloadController::instance().setSaveFileForTest(
+        [](QString path, QString) -> QCoro::Task<bool> { co_return !path.contains(QStringLiteral("bad")); });
+    runTask(music::downloadMusicAndTell({"/a/one.mp3", "/b/bad.mp3", "/c/bad-too.mp3"}));
+    EXPECT_EQ(toastText(), music::countText("music_download_failed_count", 2));
+    EXPECT_TRUE(toastText().contains(QStringLiteral("2")));
+    QWidget* told = music::ToastUtil::current();
+    runTask(music::downloadMusicAndTell({"/a/one.mp3"}));
+    EXPECT_EQ(music::ToastUtil::current(), told) << "a batch saved whole was told";
 }
 
 class MusicBatchServerTest : public MusicServerTest {};

@@ -1,5 +1,6 @@
 // The server folder picker: walking the tree, the roots, single and multi choice, failed and stale listings.
 #include "features/photo/shared/folder_picker.h"
+#include "nas_ui/feedback/nas_states.h"
 #include "photo_page_fixture.h"
 
 #include <QCheckBox>
@@ -60,12 +61,22 @@ TEST_F(FolderPickerTest, WalksFromTheRootsAndPicksTheFolderShown) {
     EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
-TEST_F(FolderPickerTest, AFailedListingLeavesTheAskedPathWithAnEmptyList) {
+TEST_F(FolderPickerTest, AFailedListingSaysWhyKeepsTheAskedPathAndRetries) {
     FolderPickerDialog* d = open({.initialPath = "/nowhere"});
     EXPECT_EQ(d->path(), "/nowhere");
     EXPECT_TRUE(d->dirs().empty());
     EXPECT_FALSE(d->parentPath());
     EXPECT_TRUE(d->canPick()) << "the asked path can still be submitted";
+    // The list says why it is empty, and Retry asks for the same path again.
+    ASSERT_TRUE(d->error());
+    auto* state = d->findChild<ui::NasErrorState*>();
+    ASSERT_TRUE(state) << "an empty list for a listing that failed";
+    EXPECT_EQ(state->message(), *d->error());
+    const int asked = requestsTo("/api/v1/photo/fs/list");
+    state->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !d->loading(); }));
+    EXPECT_EQ(requestsTo("/api/v1/photo/fs/list"), asked + 1);
+    EXPECT_EQ(d->path(), "/nowhere");
     d->up();
     ASSERT_TRUE(spinUntil([&] { return !d->loading(); }));
     EXPECT_EQ(d->path(), "") << "without a parent, up leads to the roots";

@@ -209,12 +209,16 @@ QCoro::Task<void> MusicPage::loadMore() {
     _loadingMore = true;
     refreshFooter();
     std::optional<MusicListResponse> page;
+    std::exception_ptr failure;
     try {
         page = co_await requestList(_nextCursor);
     } catch (...) {
+        failure = std::current_exception();
     }
     if (!self || !_answers.isLatest(ticket)) co_return;
     _loadingMore = false;
+    // The tracks shown stay; scrolling on asks for the next page again.
+    if (failure) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.loadFailed"), failure), true);
     if (page) {
         _tracks.insert(_tracks.end(), std::make_move_iterator(page->items.begin()), std::make_move_iterator(page->items.end()));
         _nextCursor = page->nextCursor;
@@ -406,8 +410,10 @@ QCoro::Task<void> MusicPage::toggleFavorite(MusicTrack track) {
         _grid->viewport()->update();
     };
     apply(favorite);
-    const bool ok = co_await musicSetFavorite(_services.session, track.id, favorite);
-    if (!ok && self) apply(!favorite);
+    const LiveText failure = co_await musicSetFavorite(_services.session, track.id, favorite);
+    if (!failure || !self) co_return;
+    apply(!favorite);
+    ui::NasSnack::show(this, failure, true);
 }
 
 QCoro::Task<void> MusicPage::addToPlaylist(MusicTrack track) {

@@ -164,6 +164,7 @@ QCoro::Task<void> MusicPlaybackService::_load(int i) {
             const MusicTrackRefBody body{.id = id};
             co_await c->musicPlay(body);
         } catch (...) {
+            // Counting the play on the server is a side matter; the track plays whatever it answers.
         }
     }(client, track.id));
     try {

@@ -17,16 +17,16 @@ void musicPlayTracks(QWidget* opener, MusicPlaybackService& player, const std::v
     openFullWindowPage(opener, new MusicPlayerPage(player, tracks, index, images));
 }
 
-QCoro::Task<bool> musicSetFavorite(ApiSession& session, QString trackId, bool favorite) {
+QCoro::Task<LiveText> musicSetFavorite(ApiSession& session, QString trackId, bool favorite) {
     const auto client = session.clientPtr();
     const MusicFavoriteBody body{.id = trackId, .favorite = favorite};
-    bool ok = false;
+    std::exception_ptr failure;
     try {
         co_await client->musicFavorite(body);
-        ok = true;
     } catch (...) {
+        failure = std::current_exception();
     }
-    co_return ok;
+    co_return failure ? LiveText::withFailure(QStringLiteral("common.errorWith"), failure) : LiveText();
 }
 
 QString musicCoverUrl(const ApiSession& session, const QString& trackId) { return session.coverUrl(trackId); }

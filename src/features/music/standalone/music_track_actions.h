@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/music.h"
 
 #include <QString>
@@ -25,8 +26,8 @@ class MusicPlaybackService;
 // `images` none: the shared image loader.
 void musicPlayTracks(QWidget* opener, MusicPlaybackService& player, const std::vector<MusicTrack>& tracks, int index,
                      ui::NasImageLoader* images = nullptr);
-// Marks or unmarks a favourite on the server; false on any failure, never raises.
-QCoro::Task<bool> musicSetFavorite(ApiSession& session, QString trackId, bool favorite);
+// Marks or unmarks a favourite on the server; the words of its failure (none when the server took it), never raises.
+QCoro::Task<LiveText> musicSetFavorite(ApiSession& session, QString trackId, bool favorite);
 // The cover of a track from the server's music library.
 QString musicCoverUrl(const ApiSession& session, const QString& trackId);
 // The non-blank ones of artist and album, joined with " · ".

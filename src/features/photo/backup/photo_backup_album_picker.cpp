@@ -154,6 +154,7 @@ void PhotoBackupAlbumPicker::fill() {
                                                 try {
                                                     service->openSettings();
                                                 } catch (const std::exception&) {
+                                                    // The permission text above stays on show.
                                                 }
                                             }), ui::translated("photo.backup.openSettings")),
                           0, Qt::AlignCenter);

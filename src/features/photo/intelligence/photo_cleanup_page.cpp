@@ -128,47 +128,70 @@ PhotoCleanupPage::PhotoCleanupPage(PhotoContext context, bool /*embedded*/, QWid
     layout->addWidget(_applyBar);
     ui::refillOnLanguageChange(this, [this] { rebuild(); });
     rebuild();
-    runDetached(_loadBatches());
-    runDetached(_loadTrashCount());
-    runDetached(_loadPhash());
+    runDetached(_loadParts(true));
 }
 
 PhotoCleanupPage::~PhotoCleanupPage() = default;
 
-QCoro::Task<void> PhotoCleanupPage::_loadBatches() {
+QCoro::Task<void> PhotoCleanupPage::_loadParts(bool withScan) {
+    QPointer<PhotoCleanupPage> self(this);
+    QCoro::Task<LiveText> batches = _loadBatches();
+    QCoro::Task<LiveText> trash = _loadTrashCount();
+    std::optional<QCoro::Task<LiveText>> scan;
+    if (withScan) scan.emplace(_loadPhash());
+    LiveText failure = co_await std::move(batches);
+    if (LiveText next = co_await std::move(trash); !failure) failure = next;
+    if (scan)
+        if (LiveText next = co_await std::move(*scan); !failure) failure = next;
+    if (self && failure) ui::NasSnack::show(this, failure, true);
+}
+
+QCoro::Task<LiveText> PhotoCleanupPage::_loadBatches() {
     QPointer<PhotoCleanupPage> self(this);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
+    std::exception_ptr failure;
     try {
         PhotoCleanupBatchList list = co_await client->photoCleanupBatches();
-        if (!self) co_return;
-        _batches = std::move(list.items);
-        rebuild();
+        if (self) {
+            _batches = std::move(list.items);
+            rebuild();
+        }
     } catch (...) {
+        failure = std::current_exception();
     }
+    co_return failure ? LiveText::withFailure(QStringLiteral("common.loadFailed"), failure) : LiveText();
 }
 
-QCoro::Task<void> PhotoCleanupPage::_loadTrashCount() {
+QCoro::Task<LiveText> PhotoCleanupPage::_loadTrashCount() {
     QPointer<PhotoCleanupPage> self(this);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
+    std::exception_ptr failure;
     try {
         const Json answer = co_await client->photoTrashList(1);
-        if (!self) co_return;
-        _trashTotal = lenient::wholeOrZero(answer, "total");
-        rebuild();
+        if (self) {
+            _trashTotal = lenient::wholeOrZero(answer, "total");
+            rebuild();
+        }
     } catch (...) {
+        failure = std::current_exception();
     }
+    co_return failure ? LiveText::withFailure(QStringLiteral("common.loadFailed"), failure) : LiveText();
 }
 
-QCoro::Task<void> PhotoCleanupPage::_loadPhash() {
+QCoro::Task<LiveText> PhotoCleanupPage::_loadPhash() {
     QPointer<PhotoCleanupPage> self(this);
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
+    std::exception_ptr failure;
     try {
         PhotoPhashStatus status = co_await client->photoPhashStatus();
-        if (!self) co_return;
-        _phash = status;
-        rebuild();
+        if (self) {
+            _phash = status;
+            rebuild();
+        }
     } catch (...) {
+        failure = std::current_exception();
     }
+    co_return failure ? LiveText::withFailure(QStringLiteral("common.loadFailed"), failure) : LiveText();
 }
 
 QCoro::Task<void> PhotoCleanupPage::_previewNow(bool keepResult) {
@@ -228,8 +251,7 @@ QCoro::Task<void> PhotoCleanupPage::_apply() {
         co_return;
     }
     co_await _previewNow(true);
-    if (self) co_await _loadBatches();
-    if (self) co_await _loadTrashCount();
+    if (self) co_await _loadParts(false);
 }
 
 QCoro::Task<void> PhotoCleanupPage::_undo(QString batchId) {
@@ -246,8 +268,7 @@ QCoro::Task<void> PhotoCleanupPage::_undo(QString batchId) {
         if (self) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("photo.undoFailed"), failure));
         co_return;
     }
-    co_await _loadBatches();
-    if (self) co_await _loadTrashCount();
+    co_await _loadParts(false);
     if (self) co_await _previewNow();
 }
 
@@ -459,10 +480,12 @@ QWidget* PhotoCleanupPage::controlCard() {
     similar->setObjectName(QStringLiteral("includeSimilar"));
     similarRow->addWidget(similar);
     similarRow->addWidget(ui::makeLabel(t("ui.photo.014"), 14, QFont::Normal, ui::NasTextColor::onSurface()), 1);
-    ui::NasElidedLabel* trash = ui::makeLabel(nas::tr(QStringLiteral("photo.cleanup.trashCount"), {{QStringLiteral("count"), QString::number(_trashTotal)}}), 12,
-                                              QFont::Normal, ui::NasTextColor::secondary());
-    trash->setObjectName(QStringLiteral("trashCount"));
-    similarRow->addWidget(trash);
+    if (_trashTotal) {
+        ui::NasElidedLabel* trash = ui::makeLabel(nas::tr(QStringLiteral("photo.cleanup.trashCount"), {{QStringLiteral("count"), QString::number(*_trashTotal)}}),
+                                                  12, QFont::Normal, ui::NasTextColor::secondary());
+        trash->setObjectName(QStringLiteral("trashCount"));
+        similarRow->addWidget(trash);
+    }
     column->addLayout(similarRow);
     if (_preview)
         column->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.cleanup.md5Hint"), {{QStringLiteral("missing"), countedText(QStringLiteral("count.photos"), _preview->missingMd5)},

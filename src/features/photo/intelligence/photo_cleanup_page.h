@@ -65,7 +65,7 @@ public:
     const std::optional<CleanupGroups>& groups() const { return _groups; }
     const CleanupChoices& choices() const { return _choices; }
     const std::vector<PhotoCleanupBatch>& batches() const { return _batches; }
-    qint64 trashTotal() const { return _trashTotal; }
+    qint64 trashTotal() const { return _trashTotal.value_or(0); }
     const QString& lastBatchId() const { return _lastBatchId; }
     const std::optional<PhotoPhashStatus>& phash() const { return _phash; }
     bool polling() const { return _poll != nullptr; }
@@ -76,9 +76,13 @@ public:
     // Keeps item `index` of group `key`; a photo missing on the server is not chosen.
     void tapItem(const QString& key, int index);
 
-    QCoro::Task<void> _loadBatches();
-    QCoro::Task<void> _loadTrashCount();
-    QCoro::Task<void> _loadPhash();
+    // The page's parts beside the groups: the past cleanups, the trash's count and (with `withScan`) the look-alike
+    // scan's state, asked at once; a failure of any is told once.
+    QCoro::Task<void> _loadParts(bool withScan);
+    // Each gives the words of its failure (none when it loaded).
+    QCoro::Task<LiveText> _loadBatches();
+    QCoro::Task<LiveText> _loadTrashCount();
+    QCoro::Task<LiveText> _loadPhash();
     QCoro::Task<void> _previewNow(bool keepResult = false);
     QCoro::Task<void> _apply();
     QCoro::Task<void> _undo(QString batchId);
@@ -103,7 +107,7 @@ private:
     std::optional<PhotoCleanupPreviewResponse> _preview;
     CleanupChoices _choices;
     std::vector<PhotoCleanupBatch> _batches;
-    qint64 _trashTotal = 0;
+    std::optional<qint64> _trashTotal;  // none until the trash is counted
     QString _lastBatchId;
     qint64 _lastTrashed = 0;
     bool _includeSimilar = true;

@@ -64,6 +64,8 @@ QCoro::Task<void> PhotoDuplicateInsightPage::_load() {
     QPointer<PhotoDuplicateInsightPage> self(this);
     const auto ticket = _loads.next();
     _loading = true;
+    _error.reset();
+    _scanError.reset();
     rebuild();
     std::shared_ptr<const ApiClient> client = _context.session->clientPtr();
     PhotoCleanupPreviewBody body;
@@ -71,6 +73,7 @@ QCoro::Task<void> PhotoDuplicateInsightPage::_load() {
     // Both requests go out at once.
     QCoro::Task<PhotoCleanupPreviewResponse> preview = client->photoCleanupPreview(body);
     QCoro::Task<PhotoPhashStatus> status = client->photoPhashStatus();
+    std::exception_ptr failure;
     try {
         PhotoCleanupPreviewResponse answer = co_await std::move(preview);
         if (self && _loads.isLatest(ticket)) {
@@ -78,13 +81,19 @@ QCoro::Task<void> PhotoDuplicateInsightPage::_load() {
             _preview = std::move(answer);
         }
     } catch (...) {
+        failure = std::current_exception();
     }
+    std::exception_ptr scanFailure;
     try {
         PhotoPhashStatus answer = co_await std::move(status);
         if (self && _loads.isLatest(ticket)) _phash = answer;
     } catch (...) {
+        scanFailure = std::current_exception();
     }
     if (!self || !_loads.isLatest(ticket)) co_return;
+    // Without the totals the page tells why, with a way to ask again; without the scan's state only its panel does.
+    _error = failure;
+    _scanError = scanFailure ? LiveText::withFailure(QStringLiteral("common.loadFailed"), scanFailure) : LiveText();
     _loading = false;
     rebuild();
 }
@@ -108,6 +117,7 @@ void PhotoDuplicateInsightPage::rebuild() { ui::replaceChild(this, _content, bui
 
 QWidget* PhotoDuplicateInsightPage::buildPage() {
     if (_loading) return new ui::NasLoading;
+    if (_error) return new ui::NasErrorState(*_error, [this] { runDetached(_load()); }, nas::tr(QStringLiteral("common.retry")));
     if (!_preview && !_phash) return new ui::NasEmptyState(t("photo.duplicate.empty"), std::nullopt, ui::NasIcon::copy);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -136,8 +146,9 @@ QWidget* PhotoDuplicateInsightPage::buildPage() {
     phashColumn->addWidget(flowOf({stat(QString::number(_phash ? _phash->groups : 0), "photo.duplicate.phashGroups", QStringLiteral("insightPhashGroups")),
                                    stat(QString::number(_preview ? _preview->md5Candidates : 0), "photo.duplicate.md5Candidates",
                                         QStringLiteral("insightCandidates"))}));
-    ui::NasElidedLabel* scanState = ui::makeLabel(t(running ? "photo.duplicate.scanRunning" : "photo.duplicate.scanIdle"), 12, QFont::Normal,
-                                                  ui::NasTextColor::secondary());
+    ui::NasElidedLabel* scanState = ui::makeLabel(_scanError ? *_scanError : t(running ? "photo.duplicate.scanRunning" : "photo.duplicate.scanIdle"),
+                                                  12, QFont::Normal, _scanError ? ui::NasTextColor::danger() : ui::NasTextColor::secondary());
+    scanState->setWrapping(bool(_scanError));
     scanState->setObjectName(QStringLiteral("insightScanState"));
     column->addWidget(new PhotoPanel(t("photo.duplicate.phashScan"), phashBody, scanState));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/photo/intelligence/cleanup_groups.h"
+#include "core/live_text.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
@@ -20,6 +21,7 @@ public:
     explicit PhotoDuplicateInsightPage(PhotoContext context, std::function<void(const QString&)> onSelect, QWidget* parent = nullptr);
 
     bool loading() const { return _loading; }
+    std::optional<QString> error() const { return _error.text(); }
     const std::optional<CleanupGroups>& groups() const { return _groups; }
     // The groups that waste the most bytes, largest first, at most five.
     std::vector<const PhotoCleanupGroup*> topGroups() const;
@@ -37,6 +39,8 @@ private:
     std::optional<PhotoCleanupPreviewResponse> _preview;
     std::optional<CleanupGroups> _groups;
     std::optional<PhotoPhashStatus> _phash;
+    LiveText _error;      // the totals failed: the page is an error state
+    LiveText _scanError;  // only the scan's state failed: its panel says so
     ui::LatestAnswerGuard _loads;
     QWidget* _content = nullptr;
 };

@@ -114,13 +114,14 @@ void PhotoTileDelegate::paint(QPainter& painter, const QModelIndex& index, const
     const double dpr = painter.device()->devicePixelRatioF();
     _composed.setMaxCost(kComposedScreens * qsizetype(painter.device()->width() * dpr) * qsizetype(painter.device()->height() * dpr) * 4);
     const QRectF r = ui::cellPictureRect(cell.rect, dpr);
-    if (cell.picture) {
+    // A device that keeps what is drawn rather than pixels gets the tile painted whole, its badges as text and icons.
+    if (cell.picture && ui::paintsPixels(painter)) {
         ui::drawImageInBands(painter, r.topLeft(), composedTile(item, *cell.picture, (r.size() * dpr).toSize(), dpr));
     } else {
-        ui::paintRoundedBox(painter, r, kRadius, kTileBase, Qt::transparent);
-    }
-    if (!cell.picture) {
-        if (cell.failed) ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF(r.center().x() - 14, r.center().y() - 14, 28, 28), QColor(0x9B, 0xA6, 0xB2));
+        if (cell.picture) painter.drawImage(r, *cell.picture);
+        else ui::paintRoundedBox(painter, r, kRadius, kTileBase, Qt::transparent);
+        if (!cell.picture && cell.failed)
+            ui::paintIcon(painter, ui::NasIcon::brokenImage, QRectF(r.center().x() - 14, r.center().y() - 14, 28, 28), QColor(0x9B, 0xA6, 0xB2));
         paintItemBadges(painter, r, item);
     }
     if (_isCover && _isCover(item)) {

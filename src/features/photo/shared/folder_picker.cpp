@@ -8,6 +8,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_spinner.h"
+#include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/inputs/nas_check_box.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
@@ -98,9 +99,11 @@ QCoro::Task<void> FolderPickerDialog::fetch(QString path) {
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::optional<PhotoFsList> answer;
     const std::optional<QString> asked = path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    std::exception_ptr failure;
     try {
         answer = co_await client->photoFsList(asked);
     } catch (...) {
+        failure = std::current_exception();
     }
     // A listing the user has navigated away from is dropped, whenever it arrives.
     if (!self || !_listings.isLatest(ticket)) co_return;
@@ -110,10 +113,11 @@ QCoro::Task<void> FolderPickerDialog::fetch(QString path) {
         _parent = answer->parent;
         _path = answer->path;
     } else {
-        // The requested path stays; the list is simply empty.
+        // The requested path stays (it can still be picked); the list says why it is not shown, with a Retry.
         _dirs.clear();
         _parent.reset();
     }
+    _error = failure;
     render();
 }
 
@@ -145,6 +149,8 @@ void FolderPickerDialog::render() {
     QWidget* list = nullptr;
     if (_loading) {
         list = photoCentred(new ui::NasSpinner(32, 3));
+    } else if (_error) {
+        list = new ui::NasErrorState(*_error, [this] { load(_path); }, nas::tr(QStringLiteral("common.retry")));
     } else {
         auto* rows = new QWidget;
         auto* column = new QVBoxLayout(rows);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "nas_core/api/models/photo_libraries.h"
 #include "nas_ui/feedback/nas_dialog_frame.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -37,6 +38,8 @@ public:
     const QString& path() const { return _path; }
     const std::optional<QString>& parentPath() const { return _parent; }
     bool loading() const { return _loading; }
+    // Why the listing of the path shown failed; none when it loaded.
+    std::optional<QString> error() const { return _error.text(); }
     const std::vector<PhotoFsDirItem>& dirs() const { return _dirs; }
     const QStringList& ticked() const { return _ticked; }
     QString titleText() const;
@@ -63,6 +66,7 @@ private:
     std::optional<QString> _parent;
     bool _loading = true;
     std::vector<PhotoFsDirItem> _dirs;
+    LiveText _error;
     QStringList _ticked;
     std::optional<QString> _chosen;
     QStringList _chosenList;

@@ -189,6 +189,7 @@ QString PhotoViewerPage::captionText() const {
     try {
         parts << ui::formatDateTimeSec(item.takenAt);
     } catch (...) {
+        // A time that cannot be written is left out of the caption.
     }
     return parts.join(kDot);
 }

@@ -8,6 +8,7 @@
 #include "features/video/detail/video_play_actions.h"
 #include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/list/video_person_list.h"
+#include "nas_core/api/api_error.h"
 #include "nas_core/api/background_work.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/json/lenient_json.h"
@@ -50,6 +51,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <cmath>
+#include <utility>
 
 namespace nas {
 namespace {
@@ -289,7 +291,11 @@ QCoro::Task<void> VideoDetailPage::loadProgress() {
         _progress = double(answer.percent);
         _position = answer.position;
         scheduleRebuild();
+    } catch (const ApiError& e) {
+        // Not found: the item was never watched, which is no failure.
+        if (self && e.status() != 404) sayPartFailedOf(std::current_exception());
     } catch (...) {
+        if (self) sayPartFailedOf(std::current_exception());
     }
 }
 
@@ -305,6 +311,7 @@ QCoro::Task<void> VideoDetailPage::loadEpisodes() {
         _episodes = sortedEpisodes(std::move(answer.items));
         scheduleRebuild();
     } catch (...) {
+        if (self) sayPartFailedOf(std::current_exception());
     }
 }
 
@@ -327,6 +334,7 @@ QCoro::Task<void> VideoDetailPage::loadActorInfo() {
         _actorInfo = std::move(info);
         scheduleRebuild();
     } catch (...) {
+        // The people show by name alone without their pictures and details: nothing the page leaves out is wrong.
     }
 }
 
@@ -345,6 +353,12 @@ QCoro::Task<void> VideoDetailPage::refreshItem(bool sayFailure) {
     } catch (...) {
         if (self && sayFailure) sayFailureOf(std::current_exception());
     }
+}
+
+void VideoDetailPage::sayPartFailedOf(const std::exception_ptr& failure) {
+    // One snack for the parts read at opening, however many of them fail.
+    if (std::exchange(_partFailureTold, true)) return;
+    ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.loadFailed"), failure), true);
 }
 
 void VideoDetailPage::sayFailureOf(const std::exception_ptr& failure) {

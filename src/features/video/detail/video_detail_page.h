@@ -94,6 +94,8 @@ private:
     void rebuild();
     // A failed request in an error snack, worded in the language on screen while it shows.
     void sayFailureOf(const std::exception_ptr& failure);
+    // The watch progress or the series' episodes could not be read: said once, with what failed.
+    void sayPartFailedOf(const std::exception_ptr& failure);
     void buildLowerSections(QWidget* lower);
     void scheduleRebuild();
     QWidget* head();
@@ -110,6 +112,7 @@ private:
     VideoItem _item;
     bool _embedded;
     bool _busy = false;
+    bool _partFailureTold = false;
     bool _favorite = false;
     double _progress = 0;
     std::optional<QString> _position;

@@ -506,6 +506,7 @@ void VideoImageLibraryPage::syncCanvas() {
                 try {
                     tile.cover = VideoItem::fromJson(*node.cover);
                 } catch (...) {
+                    // Not an item: the folder shows without a cover.
                 }
             }
             content.folders.push_back(std::move(tile));

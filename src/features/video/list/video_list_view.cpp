@@ -380,6 +380,7 @@ QCoro::Task<VideoItem> VideoListView::wholeItem(VideoItem item) {
         VideoItem whole = co_await std::move(asking);
         co_return whole;
     } catch (...) {
+        // The kept part below serves.
     }
     VideoItem kept = item;
     co_return kept;
@@ -422,6 +423,7 @@ QCoro::Task<void> VideoListView::openFilterSheet() {
     QPointer<VideoListView> self(this);
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
     VideoFilterSamples samples;
+    std::exception_ptr failure;
     try {
         VideoListOptions newest;
         newest.sortBy = QStringLiteral("createTime");
@@ -429,11 +431,15 @@ QCoro::Task<void> VideoListView::openFilterSheet() {
         QCoro::Task<VideoListResponse> asking = client->videoList(_config.scope.libraryId, kFilterSampleSize, newest);
         samples = VideoFilterSamples::of((co_await std::move(asking)).items);
     } catch (...) {
+        failure = std::current_exception();
     }
     if (!self) co_return;
     QCoro::Task<std::optional<VideoFacetsResponse>> facetsAsked = loadFacets();
     co_await std::move(facetsAsked);
     if (!self) co_return;
+    // The sheet opens with what it has (its choices stay usable); what it lacks is said.
+    if (!failure && !_facets) failure = _facetsFailure;
+    if (failure) ui::NasSnack::show(this, LiveText::withFailure(QStringLiteral("common.loadFailed"), failure), true);
     auto* sheet = new VideoFilterSheet(_query.filter, std::move(samples), _facets, _config.jpMode, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     emit filterSheetShown(sheet);
@@ -529,6 +535,7 @@ QCoro::Task<void> VideoListView::loadCount() {
             _model->reserve(_total);
         }
     } catch (...) {
+        // The counts only size the list ahead; the list itself loaded and says its own failures.
     }
     if (!self) co_return;
     try {
@@ -538,6 +545,7 @@ QCoro::Task<void> VideoListView::loadCount() {
         _progress = videoWatchFractions(answer.items);
         _model->setProgress(_progress);
     } catch (...) {
+        // The cards show without watch bars until a later load reads them; the list itself is right.
     }
 }
 
@@ -559,13 +567,17 @@ QCoro::Task<std::optional<VideoFacetsResponse>> VideoListView::loadFacets() {
     _facetsRunning = true;
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
     std::optional<VideoFacetsResponse> answer;
+    std::exception_ptr failure;
     try {
         QCoro::Task<VideoFacetsResponse> asking = client->videoFacets(_config.scope.libraryId);
         answer = co_await std::move(asking);
     } catch (...) {
+        // Read after a list loads, quietly; the filter sheet, which shows them, says why they are missing.
+        failure = std::current_exception();
     }
     if (!self) co_return answer;
     _facetsRunning = false;
+    _facetsFailure = failure;
     if (answer) _facets = answer;
     emit facetsSettled();
     co_return answer;

@@ -157,6 +157,7 @@ private:
     QHash<QString, double> _progress;
     std::optional<VideoFacetsResponse> _facets;
     bool _facetsRunning = false;
+    std::exception_ptr _facetsFailure;  // why the last read of the facets failed
 
     ui::NasTextController* _search;
     QTimer* _searchTimer;

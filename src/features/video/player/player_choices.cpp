@@ -120,6 +120,7 @@ QCoro::Task<void> PlayerPageState::_loadAudioTracks() {
             if (seen.insert(track.index).second) _audioTracks.push_back(track);
         emit changed();
     } catch (...) {
+        // Without the server's list the menu offers the tracks the player itself finds in the stream.
     }
 }
 
@@ -179,6 +180,7 @@ QCoro::Task<void> PlayerPageState::_loadPlaylist() {
             QCoro::Task<VideoListResponse> askFolder = client->videoList(item.libraryId, 200, folder);
             list = co_await std::move(askFolder);
         } catch (...) {
+            // A search below stands in for the folder's listing.
         }
         if (!list) {
             VideoListOptions search;

@@ -118,6 +118,7 @@ QCoro::Task<void> PlayerPageState::refreshJob() {
         if (!report.codec.isEmpty()) _actualCodec = report.codec;
         emit changed();
     } catch (...) {
+        // A poll: the session's state shown stays until the next answer; playback tells its own failures.
     }
 }
 

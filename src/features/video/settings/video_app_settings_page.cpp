@@ -179,8 +179,9 @@ QCoro::Task<void> VideoAppSettingsPage::_load() {
     QCoro::Task<void> tasks = _panel->_loadTasks();
     co_await std::move(tasks);
     if (!self) co_return;
-    QCoro::Task<void> stats = _panel->_loadStats();
-    co_await std::move(stats);
+    QCoro::Task<LiveText> stats = _panel->_loadStats();
+    const LiveText failure = co_await std::move(stats);
+    if (self && failure) ui::NasSnack::show(this, failure, true);
 }
 
 QCoro::Task<void> VideoAppSettingsPage::_saveServer() {

@@ -62,20 +62,25 @@ QCoro::Task<void> VideoTaskPanel::_refreshTasksAsked() {
     co_await _loadTasks();
 }
 
-QCoro::Task<void> VideoTaskPanel::_loadStats() {
+QCoro::Task<LiveText> VideoTaskPanel::_loadStats() {
     QPointer<VideoTaskPanel> self(this);
     const auto ticket = _statLoads.next();
     const std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    std::exception_ptr failure;
     try {
         QCoro::Task<Json> asking = client->videoScrapeProgress();
         const Json answer = co_await std::move(asking);
-        if (!self || !_page || !_statLoads.isLatest(ticket)) co_return;
-        const auto latest = answer.is_object() ? answer.find("latest") : answer.end();
-        if (answer.is_object() && latest != answer.end() && latest->is_object()) _stats = *latest;
-        else _stats.reset();
-        emit changed();
+        if (self && _page && _statLoads.isLatest(ticket)) {
+            const auto latest = answer.is_object() ? answer.find("latest") : answer.end();
+            if (answer.is_object() && latest != answer.end() && latest->is_object()) _stats = *latest;
+            else _stats.reset();
+            emit changed();
+        }
     } catch (...) {
+        // The card keeps what it shows; the caller says why.
+        failure = std::current_exception();
     }
+    co_return failure ? LiveText::withFailure(QStringLiteral("common.loadFailed"), failure) : LiveText();
 }
 
 QCoro::Task<void> VideoTaskPanel::_recountStats() {
@@ -87,15 +92,18 @@ QCoro::Task<void> VideoTaskPanel::_recountStats() {
     try {
         QCoro::Task<Json> refreshing = client->videoScrapeProgressRefresh();
         co_await std::move(refreshing);
+        LiveText failure;
         for (int attempt = 0; attempt < kRecountTries; ++attempt) {
             if (!self) co_return;
             co_await QCoro::sleepFor(_recountWait);
             if (!self || !_page) co_return;
-            QCoro::Task<void> loading = _loadStats();
-            co_await std::move(loading);
+            QCoro::Task<LiveText> loading = _loadStats();
+            failure = co_await std::move(loading);
             if (!self || !_page) co_return;
             if (_stats) break;
         }
+        // Statistics that never came because the server failed: said, rather than a card that stays as it was.
+        if (!_stats && failure) ui::NasSnack::show(_page, failure, true);
         QCoro::Task<void> loadingTasks = _loadTasks();
         co_await std::move(loadingTasks);
     } catch (...) {

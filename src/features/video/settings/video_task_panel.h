@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/video/settings/video_task_rules.h"
 #include "nas_core/api/models/video_libraries.h"
 #include "nas_ui/scope/latest_answer_guard.h"
@@ -47,7 +48,8 @@ public:
     QCoro::Task<void> _loadTasks();
     // The load asked for with the refresh button: the round it starts (or asks for) says why it failed.
     QCoro::Task<void> _refreshTasksAsked();
-    QCoro::Task<void> _loadStats();
+    // The words of its failure; none when it loaded.
+    QCoro::Task<LiveText> _loadStats();
     QCoro::Task<void> _recountStats();
     QCoro::Task<void> _fillActors();
 

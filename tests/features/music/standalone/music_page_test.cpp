@@ -140,6 +140,7 @@ TEST_F(MusicPageTest, AViewThatTheListDoesNotFillLoadsOnAndAFailedPageIsNotAsked
     spinFor(std::chrono::milliseconds(150));
     EXPECT_EQ(targets("cursor=").size(), 1u);
     EXPECT_EQ(page->tracks().size(), 36u);
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral("Could not load"))) << "a next page failed without a word: " << snackText().toStdString();
 }
 
 TEST_F(MusicPageTest, ANextPageOfAListNoLongerShownIsDropped) {
@@ -169,9 +170,10 @@ TEST_F(MusicPageTest, ARefusedFavouriteFlipsBackAndAnAcceptedOneStays) {
     makePage();
     const MusicTrack track = page->tracks().front();
     const bool before = page->favoriteIds().contains(track.id);
-    server.addKnob({.pathRegex = "/api/v1/music/favorite$", .status = 500, .body = "{}", .times = 1});
+    server.addKnob({.pathRegex = "/api/v1/music/favorite$", .status = 500, .body = R"({"message":"favourites offline"})", .times = 1});
     runTask(page->toggleFavorite(track));
     EXPECT_EQ(page->favoriteIds().contains(track.id), before);
+    EXPECT_TRUE(spinUntil([&] { return snackText().contains(QStringLiteral("favourites offline")); })) << "flipped back without a word";
     runTask(page->toggleFavorite(track));
     EXPECT_EQ(page->favoriteIds().contains(track.id), !before);
 }

@@ -101,7 +101,7 @@ TEST_F(MusicPageTest, HeartAndMenuButtonsActOnTheirCardOnly) {
     spinUntil([&] { return page->favoriteIds().contains(first.id) != before; });
 }
 
-TEST_F(MusicStandaloneTest, PlayingAnEmptyListOpensNothingAndAFavouriteFailsQuietly) {
+TEST_F(MusicStandaloneTest, PlayingAnEmptyListOpensNothingAndAFavouriteThatFailsGivesItsWords) {
     makeService();
     QWidget opener;
     opener.resize(400, 300);
@@ -110,9 +110,9 @@ TEST_F(MusicStandaloneTest, PlayingAnEmptyListOpensNothingAndAFavouriteFailsQuie
     EXPECT_EQ(FullWindowRoute::of(opener.findChild<QWidget*>(QStringLiteral("musicPlayerPage"))), nullptr);
     EXPECT_FALSE(opener.findChild<QWidget*>(QStringLiteral("musicPlayerPage")));
 
-    EXPECT_TRUE(runTask(musicSetFavorite(*session, tracks[2].id, true)));
+    EXPECT_FALSE(runTask(musicSetFavorite(*session, tracks[2].id, true))) << "a favourite the server took tells a failure";
     server.stop();
-    EXPECT_FALSE(runTask(musicSetFavorite(*session, tracks[2].id, false)));
+    EXPECT_TRUE(runTask(musicSetFavorite(*session, tracks[2].id, false))) << "a failure untold";
 }
 
 }  // namespace

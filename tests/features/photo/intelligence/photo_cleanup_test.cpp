@@ -214,5 +214,24 @@ TEST_F(PhotoCleanupPageTest, AFailedPreviewShowsTheErrorAndKeepsTheLastGroups) {
     EXPECT_TRUE(page->findChild<ui::NasErrorState*>());
 }
 
+// The parts read beside the groups (past cleanups, the trash's count, the scan's state): one that fails is told in
+// a snack with the server's words, and a trash never counted shows no count of 0.
+TEST_F(PhotoCleanupPageTest, APartThatFailsToLoadIsToldAndShowsNoMadeUpFigure) {
+    struct Case {
+        const char* name;
+        const char* path;
+    };
+    for (const Case c : {Case{"past cleanups", "/api/v1/photo/cleanup/batches$"}, Case{"trash count", "/api/v1/photo/trash$"},
+                         Case{"scan state", "/api/v1/photo/cleanup/phash/status$"}}) {
+        SCOPED_TRACE(c.name);
+        server.clearKnobs();
+        server.addKnob({.pathRegex = c.path, .method = "GET", .status = 500, .body = R"({"message":"part offline"})"});
+        auto* page = host(new PhotoCleanupPage(context()));
+        EXPECT_TRUE(spinUntil([&] { return snack().contains(QStringLiteral("part offline")); })) << snack().toStdString();
+        if (QString(c.name) == QLatin1String("trash count")) EXPECT_FALSE(page->findChild<QLabel*>("trashCount"));
+        else EXPECT_TRUE(spinUntil([&] { return page->findChild<QLabel*>("trashCount") != nullptr; }));
+    }
+}
+
 }  // namespace
 }  // namespace nas::test

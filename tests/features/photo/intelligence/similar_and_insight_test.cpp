@@ -130,16 +130,39 @@ TEST_F(DuplicateInsightTest, TheFiveMostWastefulGroupsAcrossSetsAndTheWayOn) {
     EXPECT_EQ(selected, QStringList{"cleanup"});
 }
 
-TEST_F(DuplicateInsightTest, NothingLoadedIsEmptyAndAStatusAloneShowsZeros) {
-    server.addKnob({.pathRegex = "/api/v1/photo/cleanup/preview", .method = "POST", .status = 500, .body = "{}"});
-    server.addKnob({.pathRegex = "/api/v1/photo/cleanup/phash/status", .method = "GET", .status = 500, .body = "{}", .times = 1});
-    auto* page = host(new PhotoDuplicateInsightPage(context(), {}));
-    ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
-    EXPECT_TRUE(page->findChild<ui::NasEmptyState*>());
-    runTask(page->_load());
-    EXPECT_EQ(page->findChild<QLabel*>("insightGroups")->text(), "0");
-    EXPECT_FALSE(page->findChild<QWidget*>("topGroup"));
-    EXPECT_EQ(page->findChild<QLabel*>("insightScanState")->text(), "Idle");
+// A failed answer is told, never a page of zeros: without the totals the page is an error state with the server's
+// words and a Retry that asks again; without the scan's state the figures show and the scan's panel says why.
+TEST_F(DuplicateInsightTest, AFailedAnswerIsToldAndRetryAsksAgain) {
+    struct Case {
+        const char* name;
+        bool totalsFail;
+        bool scanFails;
+    };
+    for (const Case c : {Case{"totals", true, false}, Case{"scan state", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        server.clearKnobs();
+        if (c.totalsFail)
+            server.addKnob({.pathRegex = "/api/v1/photo/cleanup/preview", .method = "POST", .status = 500, .body = R"({"message":"totals offline"})"});
+        if (c.scanFails)
+            server.addKnob({.pathRegex = "/api/v1/photo/cleanup/phash/status", .method = "GET", .status = 500, .body = R"({"message":"scan offline"})"});
+        auto* page = host(new PhotoDuplicateInsightPage(context(), {}));
+        ASSERT_TRUE(spinUntil([&] { return !page->loading(); }));
+        auto* error = page->findChild<ui::NasErrorState*>();
+        if (!c.totalsFail) {
+            EXPECT_FALSE(error);
+            ASSERT_TRUE(page->findChild<QLabel*>("insightScanState"));
+            EXPECT_TRUE(page->findChild<QLabel*>("insightScanState")->text().contains(QStringLiteral("scan offline")));
+            continue;
+        }
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->message().contains(QStringLiteral("totals offline"))) << error->message().toStdString();
+        EXPECT_FALSE(page->findChild<QLabel*>("insightGroups")) << "zeros shown for totals that failed";
+        server.clearKnobs();
+        error->retryButton()->click();
+        ASSERT_TRUE(spinUntil([&] { return !page->loading() && page->findChild<QLabel*>("insightGroups"); }));
+        EXPECT_FALSE(page->error());
+        EXPECT_EQ(page->findChild<QLabel*>("insightScanState")->text(), "Idle");
+    }
 }
 
 }  // namespace

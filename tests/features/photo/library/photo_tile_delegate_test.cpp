@@ -3,6 +3,9 @@
 #include "features/photo/library/photo_tile_delegate.h"
 #include "features/photo/library/photo_timeline_model.h"
 #include "../photo_page_fixture.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/format/format_helpers.h"
+#include "support/painted_text.h"
 
 #include <QPainter>
 
@@ -53,6 +56,41 @@ TEST_F(PhotoTileDelegateTest, ComposedTilesAreReusedAndStayWithinTheirBytes) {
     paint(first, 60);
     EXPECT_EQ(delegate.composedLimit(), 2 * 200 * 150 * 4);
     EXPECT_LE(delegate.composedBytes(), delegate.composedLimit());
+}
+
+// A device that keeps what is drawn (the layout sweep's) gets a tile with a kept picture painted whole: its badges
+// as texts, not only the composed picture's pixels.
+TEST_F(PhotoTileDelegateTest, TilesWithAKeptPictureArePaintedWholeForADeviceThatKeepsWhatIsDrawn) {
+    auto* host = this->host(new QWidget, QSize(400, 300));
+    PhotoTimelineModel model{MediaUrls(QStringLiteral("http://127.0.0.1:9"))};
+    std::vector<PhotoItem> items(1);
+    items[0].id = QStringLiteral("clip");
+    items[0].path = QStringLiteral("/photos/clip.mp4");
+    items[0].mediaKind = QStringLiteral("video");
+    items[0].durationMs = 83000;
+    items[0].liveKind = QStringLiteral("motion");
+    model.replace(items);
+    PhotoTileDelegate delegate(host, &model);
+    QImage thumb(180, 180, QImage::Format_ARGB32_Premultiplied);
+    thumb.fill(Qt::darkGreen);
+    ui::NasTileCell cell;
+    cell.rect = QRectF(10, 10, 180, 180);
+    cell.image = &thumb;
+    cell.picture = &thumb;
+    {
+        QImage screen(400, 300, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&screen);
+        delegate.paint(painter, model.index(0, 0), cell);
+    }
+    ASSERT_EQ(delegate.composedTiles(), 1) << "the tile is kept as a picture by now";
+    PaintedTextRecorder recorder(QSize(400, 300));
+    {
+        QPainter painter(&recorder);
+        delegate.paint(painter, model.index(0, 0), cell);
+    }
+    const QString texts = recorder.texts().join(u'|');
+    EXPECT_TRUE(texts.contains(ui::formatDurationMs(83000))) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(nas::tr(QStringLiteral("photo.media.live")))) << texts.toStdString();
 }
 
 }  // namespace

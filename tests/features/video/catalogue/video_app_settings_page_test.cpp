@@ -278,5 +278,19 @@ TEST_F(VideoAppSettingsPageTest, ARecountWithoutStatisticsAsksSixTimesThenLoadsT
     EXPECT_NE(window->findChild<QWidget*>("videoStatsRecount"), nullptr);
 }
 
+// Statistics the server fails to give are told, at opening and after a recount that never got them; the card stays.
+TEST_F(VideoAppSettingsPageTest, StatisticsThatFailAreToldAtOpeningAndAfterARecount) {
+    server.addKnob({.pathRegex = "^/api/v1/video/scrape/progress$", .status = 500, .body = R"({"message":"statistics offline"})"});
+    open();
+    EXPECT_TRUE(spinUntil([&] { return snacks->currentText().contains(QStringLiteral("statistics offline")); })) << snacks->currentText().toStdString();
+    snacks->dismissCurrent();
+    ASSERT_FALSE(snacks->isShowing());
+    page->panel()->setRecountWait(std::chrono::milliseconds(5));
+    runTask(page->panel()->_recountStats());
+    EXPECT_TRUE(spinUntil([&] { return snacks->currentText().contains(QStringLiteral("statistics offline")); })) << "a recount without statistics said nothing";
+    EXPECT_FALSE(page->panel()->recounting());
+    EXPECT_NE(window->findChild<QWidget*>("videoStatsRecount"), nullptr);
+}
+
 }  // namespace
 }  // namespace nas::test

@@ -45,6 +45,29 @@ TEST_F(VideoDetailPageTest, LoadsProgressEpisodesAndPeopleWithoutWaitingForOneAn
     EXPECT_TRUE(spinUntil([&] { return page->findChild<ui::NasCard*>("videoPerson:director:" + director) != nullptr; }));
 }
 
+// The watch progress or the series' episodes that cannot be read are told with the server's words, once however many
+// fail; the page shows the rest.
+TEST_F(VideoDetailPageTest, APartThatFailsAtOpeningIsToldOnce) {
+    const VideoItem shown = item(QStringLiteral("e2"));
+    struct Case {
+        const char* name;
+        std::vector<const char*> paths;
+    };
+    for (const Case& c : {Case{"progress", {"^/api/v1/video/progress$"}}, Case{"episodes", {"^/api/v1/video/series/items$"}},
+                          Case{"both", {"^/api/v1/video/progress$", "^/api/v1/video/series/items$"}}}) {
+        SCOPED_TRACE(c.name);
+        server.clearKnobs();
+        for (const char* path : c.paths) server.addKnob({.pathRegex = path, .status = 500, .body = R"({"message":"part offline"})"});
+        snacks->dismissCurrent();
+        VideoDetailPage* page = open(shown);
+        EXPECT_TRUE(spinUntil([&] { return snacks->currentText().contains(QStringLiteral("part offline")); })) << snacks->currentText().toStdString();
+        spinFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(snacks->queued(), 0u) << "told more than once";
+        EXPECT_EQ(page->item().id, shown.id);
+        delete page;
+    }
+}
+
 TEST_F(VideoDetailPageTest, InANarrowWindowTheScoreShowsWholeUnderTheTitleClearOfThePageActionsAndThePageFits) {
     window->resize(420, 800);
     VideoItem shown = item(QStringLiteral("e1"));

@@ -4,6 +4,7 @@
 #include "features/video/list/video_list_view.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
+#include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/inputs/nas_chip.h"
 #include "support/page_fixture.h"
@@ -94,6 +95,30 @@ protected:
         return out;
     }
 };
+
+// The sheet opens with what it has when its samples or the library's facets cannot be read, and says what failed.
+TEST_F(VideoFilterSheetFlow, TheSheetSaysWhenItsChoicesCouldNotBeRead) {
+    struct Case {
+        const char* name;
+        const char* path;
+        bool beforeTheList;  // the facets are first read after the list loads
+    };
+    for (const Case& c : {Case{"samples", "^/api/v1/video/list$", false}, Case{"facets", "^/api/v1/video/facets$", true}}) {
+        SCOPED_TRACE(c.name);
+        server.clearKnobs();
+        const testserver::RouteKnob failing{.pathRegex = c.path, .status = 500, .body = R"({"message":"choices offline"})"};
+        if (c.beforeTheList) server.addKnob(failing);
+        openList({.scope = {.libraryId = QStringLiteral("lib-movie")}, .embedded = true});
+        ui::NasSnackHost* snacks = ui::NasSnackHost::install(window.get());
+        if (!c.beforeTheList) server.addKnob(failing);
+        VideoFilterSheet* sheet = openSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(spinUntil([&] { return snacks->currentText().contains(QStringLiteral("choices offline")); })) << snacks->currentText().toStdString();
+        sheet->reject();
+        spinFor(std::chrono::milliseconds(50));
+        window.reset();
+    }
+}
 
 TEST_F(VideoFilterSheetFlow, TheSheetShowsEverySectionWholeWhenTheWindowHasRoomAndFitsANarrowWindow) {
     struct Case {

@@ -139,6 +139,7 @@ QCoro::Task<Json> genres(RouteCall c) {
         const Json& items = at(answer, "items");
         if (items.is_array() && !items.empty()) co_return Json{{"media_type", media.toStdString()}, {"items", items}};
     } catch (...) {
+        // The built-in genres below serve instead.
     }
     co_return Json{{"media_type", media.toStdString()}, {"items", builtInGenres(media)}};
 }
@@ -187,6 +188,7 @@ QCoro::Task<Json> settingsGet(RouteCall c) {
     try {
         douban = co_await c.api->discoverDoubanSettingsGet();
     } catch (...) {
+        // A server without these settings: their defaults below serve.
     }
     const Json s = settings.toJson();
     auto textOf = [&s](const char* key, const char* fallback) {

@@ -1,5 +1,6 @@
 #include "features/music/shell/common/music_multi_select_actions.h"
 
+#include "features/music/shell/common/music_download_told.h"
 #include "features/music/shell/list/batch/music_batch_actions.h"
 #include "features/music/shell/list/service/download_controller.h"
 #include "features/music/shell/list/service/music_batch_targets.h"
@@ -79,7 +80,7 @@ QCoro::Task<void> MusicSelectedRowsActions::downloadRows(std::vector<MusicListIt
     const QStringList paths = musicPathsOf(rows);
     if (paths.isEmpty()) co_return;
     QPointer<QObject> owner = _owner;
-    QCoro::Task<void> submitting = submitMusicDownload(paths);
+    QCoro::Task<void> submitting = downloadMusicAndTell(paths);
     co_await std::move(submitting);
     if (owner && leaveMultiSelect) exitMultiSelectMode();
 }

@@ -92,6 +92,7 @@ QCoro::Task<bool> downloadRemoteFile(QString path, QString saveAs) {
         if (!QFile::rename(part, target)) throw LiteHttpError(QStringLiteral("cannot rename"), LiteHttpErrorType::unknown);
         co_return true;
     } catch (const std::exception&) {
+        // Every failure ends below: the part file goes and the caller hears false.
     }
     file.close();
     QFile::remove(part);

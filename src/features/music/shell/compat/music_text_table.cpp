@@ -134,6 +134,7 @@ constexpr BilingualEntry kTexts[] = {
     {"open", "打开", "Open"},
     {"open_settings", "打开设置", "Open settings"},
     {"operation_failed", "操作失败", "Failed"},
+    {"music_download_failed_count", "未能保存的歌曲：{count}", "Songs not saved: {count}"},
     {"operation_success", "操作成功", "Done"},
     {"path", "路径", "Path"},
     {"pause", "暂停", "Pause"},

@@ -206,6 +206,7 @@ QCoro::Task<void> PhotoBackupController::loadLibraries() {
         _librariesLoaded = true;
         notifyListeners();
     } catch (const std::exception&) {
+        // Libraries never read: the target check says the target could not be checked.
     }
 }
 
@@ -215,6 +216,7 @@ QCoro::Task<bool> PhotoBackupController::ensurePermission() {
         const AlbumAccess access = co_await _env.albums->requestAccess();
         granted = access == AlbumAccess::authorized || access == AlbumAccess::limited;
     } catch (const std::exception&) {
+        // Counted as not granted: the permission message below says so.
     }
     _permissionMessage = granted ? QString() : kPermissionMissing;
     notifyListeners();
@@ -225,6 +227,7 @@ void PhotoBackupController::openPermissionSettings() {
     try {
         _env.albums->openSettings();
     } catch (const std::exception&) {
+        // The system's own settings page; a system that cannot open it leaves the page's permission message on show.
     }
 }
 

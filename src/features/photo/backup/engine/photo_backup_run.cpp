@@ -211,6 +211,7 @@ QCoro::Task<void> PhotoBackupController::run(BackupTask task, BackupTrigger trig
         try {
             co_await ctx.client->photoBackupCommit(report);
         } catch (const std::exception&) {
+            // The server's summary of the run is a side matter; the run's own record is kept here.
         }
     }
     disableWakeLock();
@@ -445,6 +446,7 @@ QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, Ru
                     names.emplace();
                     for (const auto& entry : listing.items) names->insert(entry.name);
                 } catch (const std::exception&) {
+                    // Names unknown: the upload's own check on the server decides whether the name is taken.
                 }
                 ctx.folderNames.insert(folder, names);
             }

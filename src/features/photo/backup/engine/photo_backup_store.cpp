@@ -68,6 +68,7 @@ std::vector<BackupFileRecord> readFileRecords(const QString& path, const QString
             BackupFileRecord record = BackupFileRecord::fromJson(j);
             if (record.runId == runId) out.push_back(std::move(record));
         } catch (const std::exception&) {
+            // A line that is no record is skipped.
         }
     }
     return out;
@@ -134,6 +135,7 @@ std::vector<BackupRun> PhotoBackupStore::loadRuns() {
                 for (const auto& e : j)
                     if (e.is_object()) runs.push_back(BackupRun::fromJson(e));
             } catch (const std::exception&) {
+                // The runs read before a broken one are kept.
             }
         }
     }

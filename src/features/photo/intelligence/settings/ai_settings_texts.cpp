@@ -89,6 +89,7 @@ QString toolsText(const LazyList<QString>& tools) {
         try {
             names << tools.at(i);
         } catch (...) {
+            // An entry that is no name is left out.
         }
     }
     return names.join(QStringLiteral(" · "));

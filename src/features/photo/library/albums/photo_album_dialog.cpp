@@ -293,22 +293,28 @@ void PhotoAlbumDialog::appendRule(PhotoAlbumRule rule) {
 QCoro::Task<void> PhotoAlbumDialog::_loadFacets() {
     QPointer<PhotoAlbumDialog> self(this);
     std::shared_ptr<const ApiClient> client = _photos.session->clientPtr();
-    // Both leave together; a failed one counts as none (the buttons say so when pressed).
+    // Both leave together; a failed one offers none, and its button says why when pressed.
     QCoro::Task<PhotoFaceClusterList> facesTask = client->photoFaceClusters(500);
     QCoro::Task<PhotoSceneTagSummary> scenesTask = client->photoSceneTagSummary();
     std::vector<PhotoFaceClusterItem> faces;
     std::vector<PhotoSceneTagSummaryItem> scenes;
+    std::exception_ptr facesFailure;
+    std::exception_ptr scenesFailure;
     try {
         faces = (co_await std::move(facesTask)).items;
     } catch (...) {
+        facesFailure = std::current_exception();
     }
     try {
         scenes = (co_await std::move(scenesTask)).items;
     } catch (...) {
+        scenesFailure = std::current_exception();
     }
     if (!self) co_return;
     _faces = std::move(faces);
     _scenes = std::move(scenes);
+    _facesFailure = facesFailure ? LiveText::withFailure(QStringLiteral("common.loadFailed"), facesFailure) : LiveText();
+    _scenesFailure = scenesFailure ? LiveText::withFailure(QStringLiteral("common.loadFailed"), scenesFailure) : LiveText();
     _loadingFacets = false;
     _faceButton->setEnabled(true);
     _sceneButton->setEnabled(true);
@@ -319,7 +325,8 @@ QCoro::Task<void> PhotoAlbumDialog::_loadFacets() {
 
 QCoro::Task<void> PhotoAlbumDialog::_addFace() {
     if (_faces.empty()) {
-        ui::NasSnack::show(this, ui::translated("photo.album.noFace"));
+        if (_facesFailure) ui::NasSnack::show(this, _facesFailure, true);
+        else ui::NasSnack::show(this, ui::translated("photo.album.noFace"));
         co_return;
     }
     QPointer<PhotoAlbumDialog> self(this);
@@ -334,7 +341,8 @@ QCoro::Task<void> PhotoAlbumDialog::_addFace() {
 
 QCoro::Task<void> PhotoAlbumDialog::_addScene() {
     if (_scenes.empty()) {
-        ui::NasSnack::show(this, ui::translated("photo.album.noScene"));
+        if (_scenesFailure) ui::NasSnack::show(this, _scenesFailure, true);
+        else ui::NasSnack::show(this, ui::translated("photo.album.noScene"));
         co_return;
     }
     QPointer<PhotoAlbumDialog> self(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live_text.h"
 #include "features/photo/library/photo_date_range.h"
 #include "features/photo/shared/photo_context.h"
 #include "nas_core/api/models/photo_albums.h"
@@ -86,6 +87,8 @@ private:
     std::vector<PhotoAlbumRule> _rules;
     std::vector<PhotoFaceClusterItem> _faces;
     std::vector<PhotoSceneTagSummaryItem> _scenes;
+    LiveText _facesFailure;   // why the people could not be read (their button then says it)
+    LiveText _scenesFailure;  // why the scenes could not be read
     bool _loadingFacets = true;
     std::optional<AlbumDraft> _result;
 };

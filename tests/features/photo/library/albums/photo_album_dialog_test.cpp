@@ -180,9 +180,29 @@ TEST_F(PhotoAlbumDialogTest, TheSameDateRangeOrSceneIsAddedOnceAndAChipRemovesEx
     EXPECT_EQ(chipLabels(dialog).size(), 2);
 }
 
+// People or scenes the server could not give: their button says what failed when pressed, never that there are none.
+TEST_F(PhotoAlbumDialogTest, PeopleOrScenesThatFailedToLoadSayWhyWhenTheirButtonIsPressed) {
+    struct Case {
+        const char* path;
+        const char* button;
+    };
+    for (const Case c : {Case{"/api/v1/photo/faces/clusters", "albumAddFace"}, Case{"/api/v1/photo/scene-tags/summary", "albumAddScene"}}) {
+        SCOPED_TRACE(c.button);
+        server.clearKnobs();
+        server.addKnob({.pathRegex = c.path, .status = 500, .body = R"({"code":"DOWN","message":"facets offline"})"});
+        PhotoAlbumDialog* dialog = ask({});
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(spinUntil([&] { return dialog->findChild<QWidget*>(QString::fromLatin1(c.button))->isEnabled(); }));
+        click(dialog, QString::fromLatin1(c.button));
+        EXPECT_TRUE(spinUntil([&] { return snack().contains(QStringLiteral("facets offline")); })) << snack().toStdString();
+        EXPECT_TRUE(dialog->rules().empty());
+        dialog->reject();
+        spinFor(50ms);
+    }
+}
+
 TEST_F(PhotoAlbumDialogTest, WithoutPeopleOnTheServerTheFaceButtonSaysSo) {
-    // A failed cluster request counts as none.
-    server.addKnob({.pathRegex = "/api/v1/photo/faces/clusters", .status = 500, .body = R"({"code":"DOWN","message":"x"})"});
+    server.addKnob({.pathRegex = "/api/v1/photo/faces/clusters", .status = 200, .body = R"({"items":[]})"});
     PhotoAlbumDialog* dialog = ask({});
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("albumAddFace"))->isEnabled());

@@ -35,7 +35,8 @@ private:
 // "base (n).ext" from n = 2.
 QString nameFreeInBatch(const QString& name, const QSet<QString>& takenFolded);
 
-// Hands the paths to the download controller; its count is not used.
-QCoro::Task<void> submitMusicDownload(QStringList paths);
+// Hands the paths to the download controller; the number of songs that could not be saved (none for a batch
+// dropped while another runs).
+QCoro::Task<int> submitMusicDownload(QStringList paths);
 
 }  // namespace nas::music

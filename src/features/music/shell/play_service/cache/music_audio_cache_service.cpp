@@ -157,6 +157,7 @@ QCoro::Task<void> MusicAudioCacheService::_run(std::shared_ptr<CacheDownloadJob>
     } catch (const LiteHttpError& e) {
         cancelled = e.type() == LiteHttpErrorType::cancel;
     } catch (...) {
+        // A cache copy that failed is marked so below; the track still plays from the server.
     }
     if (self) {
         if (completed) {

@@ -1,5 +1,6 @@
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
 
+#include "features/music/shell/common/music_download_told.h"
 #include "features/music/shell/compat/api_controller.h"
 #include "features/music/shell/compat/cache_manager.h"
 #include "features/music/shell/compat/music_host.h"
@@ -255,7 +256,7 @@ QCoro::Task<void> MusicSubListController::playAll(int initialIndex) {
 QCoro::Task<void> MusicSubListController::downloadAll() {
     const QStringList paths = musicPathsOf(_rows);
     if (paths.isEmpty()) co_return;
-    QCoro::Task<void> submitting = submitMusicDownload(paths);
+    QCoro::Task<void> submitting = downloadMusicAndTell(paths);
     co_await std::move(submitting);
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+namespace nas::music {
+
+// Downloads the songs at `paths` into the download folder, and tells in a toast how many could not be saved.
+QCoro::Task<void> downloadMusicAndTell(QStringList paths);
+
+}  // namespace nas::music
