@@ -79,13 +79,36 @@ TEST(Theme, BaseRolesFollowBrightness) {
     EXPECT_EQ(dark.colors.onPrimary, argb(0xFF000000));
     EXPECT_EQ(dark.colors.surface, argb(0xFF101418));
     EXPECT_FALSE(light.colors.outlineVariant.isValid());
-    EXPECT_EQ(light.colors.outlineVariantResolved(), argb(0xFF000000));
+    EXPECT_EQ(light.colors.outlineVariantResolved(), light.colors.outline);
+    EXPECT_EQ(light.dividerColor, withOpacity(argb(0xFF000000), 0.12));
     EXPECT_EQ(light.colors.tertiaryResolved(), argb(0xFF03DAC6));
     EXPECT_EQ(light.card.radius, 12);
     EXPECT_EQ(light.card.elevation, 0);
     EXPECT_EQ(light.density, NasDensity::comfortable);
     EXPECT_EQ(dark.fontFamily, "Consolas");
     EXPECT_EQ(light.focusColor, withOpacity(argb(0xFFFF6B6B), 0.24));
+}
+
+// Edges of fields, outlined buttons, cards and chips read at about 3:1 on the surface and on a panel, in every
+// scheme and style: not faint, and not a hard line in the text's colour. Dividers stay fainter than edges.
+TEST(Theme, OutlinesReadAtAboutThreeToOneOnSurfaceAndPanel) {
+    for (const NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
+        for (const char* style : {"aurora", "card", "fluent"}) {
+            for (const char* scheme : {"shadBlue", "amber", "slate"}) {
+                const NasTheme t = NasTheme::styled(brightness, std::nullopt, scheme, "windows11", style);
+                const NasColorScheme& c = t.colors;
+                SCOPED_TRACE(std::string(style) + " " + scheme + (c.isDark() ? " dark" : " light"));
+                for (const QColor& ground : {c.surface, c.surfaceContainerHighest}) {
+                    EXPECT_GE(contrastRatio(c.outline, ground), 3.0) << ground.name().toStdString();
+                    EXPECT_LT(contrastRatio(c.outline, ground), 4.5) << ground.name().toStdString();
+                }
+                EXPECT_EQ(c.outlineVariantResolved(), c.outline);
+                EXPECT_EQ(t.outlinedButton.outline, c.outline);
+                EXPECT_EQ(t.input.outline, c.outline);
+                EXPECT_LT(contrastRatio(compositeOver(t.dividerColor, c.surface), c.surface), 2.0);
+            }
+        }
+    }
 }
 
 TEST(Theme, StyledThemeTakesCardsFromStyleAndDensityFromSkin) {

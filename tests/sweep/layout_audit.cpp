@@ -18,7 +18,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTextEdit>
 
@@ -269,9 +271,49 @@ void checkOutside(const Placed& p, const QRectF& window, std::vector<Finding>& o
     out.push_back(finding(check::outside, p.widget, text, QStringLiteral("at %1, the window is %2").arg(rectText(p.extent), rectText(window))));
 }
 
+// A slider's parts as its style places them: what the slider hands its style when it paints.
+QStyleOptionSlider sliderOption(const QSlider* slider) {
+    QStyleOptionSlider o;
+    o.initFrom(slider);
+    o.subControls = QStyle::SC_All;
+    o.orientation = slider->orientation();
+    if (o.orientation == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
+    o.minimum = slider->minimum();
+    o.maximum = slider->maximum();
+    o.sliderPosition = slider->sliderPosition();
+    o.sliderValue = slider->value();
+    o.singleStep = slider->singleStep();
+    o.pageStep = slider->pageStep();
+    o.tickPosition = slider->tickPosition();
+    o.tickInterval = slider->tickInterval();
+    o.upsideDown = o.orientation == Qt::Horizontal ? slider->invertedAppearance() != (o.direction == Qt::RightToLeft)
+                                                   : !slider->invertedAppearance();
+    o.direction = Qt::LeftToRight;  // the slider turns itself for right to left, as upsideDown says
+    return o;
+}
+
+QRectF sliderPart(const QSlider* slider, const QStyleOptionSlider& o, QStyle::SubControl part) {
+    return QRectF(slider->style()->subControlRect(QStyle::CC_Slider, &o, part, slider));
+}
+
+// A slider is hit on its handle or its track: at least 24 px across the track, the slider and its handle alike.
+bool smallSlider(const Placed& p, std::vector<Finding>& out) {
+    auto* slider = qobject_cast<QSlider*>(p.widget);
+    if (!slider) return false;
+    const bool along = slider->orientation() == Qt::Horizontal;
+    const QRectF handle = sliderPart(slider, sliderOption(slider), QStyle::SC_SliderHandle);
+    const double across = std::min(along ? slider->height() : slider->width(), int(along ? handle.height() : handle.width()));
+    if (across < kLeastControl)
+        out.push_back(finding(check::small, slider, slider->toolTip(),
+                              QStringLiteral("a slider %1x%2 px, its handle %3x%4 px").arg(slider->width()).arg(slider->height())
+                                  .arg(std::lround(handle.width())).arg(std::lround(handle.height()))));
+    return true;
+}
+
 // Buttons and fields a finger or pointer can hit: at least 24 px either way. A frameless text field is the editor
 // inside a field the kit draws around it: that field is what is hit.
 void checkSmall(const Placed& p, std::vector<Finding>& out) {
+    if (smallSlider(p, out)) return;
     QWidget* w = p.widget;
     if (auto* editor = qobject_cast<QLineEdit*>(w); editor && !editor->hasFrame() && w->parentWidget()) w = w->parentWidget();
     const bool field = w != p.widget || (qobject_cast<QLineEdit*>(w) && !insideField(w->parentWidget())) ||
@@ -487,6 +529,50 @@ void checkContrast(const Placed& p, const QImage& image, Overlays& overlays, std
     }
 }
 
+// A slider's track against the pixels around it, read from the grab: each colour that makes up a fifth or more of
+// the track's middle line beside the handle (the unfilled part, the filled part) reads at 3:1 at least.
+void checkTrack(const Placed& p, const QImage& image, Overlays& overlays, std::vector<Finding>& out) {
+    auto* slider = qobject_cast<QSlider*>(p.widget);
+    if (!slider || !slider->isEnabled()) return;
+    const QStyleOptionSlider o = sliderOption(slider);
+    const QPointF at = p.geometry.topLeft();
+    const QRectF groove = sliderPart(slider, o, QStyle::SC_SliderGroove).translated(at) & p.visible;
+    const QRectF handle = sliderPart(slider, o, QStyle::SC_SliderHandle).translated(at).adjusted(-2, -2, 2, 2);
+    if (groove.width() < 1 || groove.height() < 1 || groove.width() + groove.height() < 24) return;
+    const std::optional<QColor> ground = backgroundAround(image, groove, p.visible);
+    if (!ground) return;
+    const bool along = o.orientation == Qt::Horizontal;
+    const QPoint middle = groove.center().toPoint();
+    // Near colours together, each group's colour the mean of its pixels (as for a text's background).
+    struct Group {
+        int count = 0;
+        int red = 0, green = 0, blue = 0;
+    };
+    QHash<QRgb, Group> groups;
+    int total = 0;
+    const int from = int(along ? groove.left() : groove.top()), to = int(along ? groove.right() : groove.bottom());
+    for (int i = from; i <= to; ++i) {
+        const QPoint px = along ? QPoint(i, middle.y()) : QPoint(middle.x(), i);
+        if (handle.contains(px) || !image.valid(px)) continue;
+        const QRgb rgb = image.pixel(px);
+        Group& group = groups[rgb & 0xF8F8F8u];
+        ++group.count;
+        group.red += qRed(rgb), group.green += qGreen(rgb), group.blue += qBlue(rgb);
+        ++total;
+    }
+    std::optional<std::pair<double, QColor>> faintest;
+    for (const Group& group : std::as_const(groups)) {
+        if (group.count * 5 < total) continue;
+        const auto mean = [&](int sum) { return int(std::lround(double(sum) / group.count)); };
+        const QColor shown(mean(group.red), mean(group.green), mean(group.blue));
+        const double ratio = contrastRatio(shown, *ground);
+        if (!faintest || ratio < faintest->first) faintest = {ratio, shown};
+    }
+    if (!faintest || faintest->first >= 3.0 || overlays.hide(p, groove)) return;
+    out.push_back(finding(check::track, slider, slider->toolTip(),
+                          QStringLiteral("%1:1 (at least 3:1), track %2 on %3").arg(faintest->first, 0, 'f', 2).arg(faintest->second.name(), ground->name())));
+}
+
 bool leftOver(const QString& raw, const LanguageLeftovers& leftovers) {
     const QString text = raw.trimmed();
     if (text.isEmpty()) return false;
@@ -553,6 +639,7 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
         checkBox(p, image, out);
         checkScrollBar(p, out);
         checkContrast(p, image, overlays, out);
+        checkTrack(p, image, overlays, out);
         if (leftovers) checkLanguage(p, *leftovers, out);
     }
     checkOverlap(placed, out);

@@ -32,9 +32,10 @@ inline const QString language = QStringLiteral("language");    // a text still i
 inline const QString small = QStringLiteral("small");          // a button or field under 24 px
 inline const QString box = QStringLiteral("box");              // a widget filled edge to edge with a fixed page colour
 inline const QString scrollBar = QStringLiteral("scrollBar");  // a classic scroll bar, not the kit's overlay bar
+inline const QString track = QStringLiteral("track");          // a slider's track against the pixels around it below 3:1
 
 // Whether a check reads what the colour scheme paints, so that each scheme is checked for it.
-inline bool followsScheme(const QString& name) { return name == contrast || name == box || name == scrollBar; }
+inline bool followsScheme(const QString& name) { return name == contrast || name == box || name == scrollBar || name == track; }
 }  // namespace check
 
 // What a text in the previous language looks like, for the language check after a switch.

@@ -1,7 +1,11 @@
 // The audit's checks on a small window: a text is read against what is painted behind it, and not against a widget
 // laid over it (a snack, a floating bar), whose colour is not the text's background; a text on a box of a fixed
-// colour and a classic scroll bar are found, and so are icons one widget paints against each other or its texts.
+// colour and a classic scroll bar are found, and so are icons one widget paints against each other or its texts, and
+// a slider whose track is faint or whose handle is small.
 #include "layout_audit.h"
+
+#include "nas_ui/paint/least_control_size_style.h"
+#include "nas_ui/theme/nas_theme.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -9,11 +13,13 @@
 #include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace nas::sweep {
@@ -150,6 +156,42 @@ TEST(LayoutAuditScrollBar, FindsAClassicScrollBar) {
             if (f.check == check::scrollBar) ++found;
         EXPECT_EQ(found > 0, !kit) << (kit ? "the kit's bar" : "a classic bar");
         area->verticalScrollBar()->setStyle(nullptr);
+    }
+}
+
+// A slider as the platform's style draws it (a faint groove, a 15 px handle) is found by both checks, in both schemes,
+// lying or standing; the kit's (the application's style) by neither.
+TEST(LayoutAuditSlider, FindsAFaintTrackAndASmallHandle) {
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create("Fusion"));
+    ui::LeastControlSizeStyle kit(QStyleFactory::create("Fusion"));
+    for (const ui::NasBrightness brightness : {ui::NasBrightness::light, ui::NasBrightness::dark}) {
+        for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+            for (const bool kitLook : {false, true}) {
+                const bool dark = brightness == ui::NasBrightness::dark;
+                SCOPED_TRACE(std::string(kitLook ? "the kit's" : "the plain") + (dark ? " dark " : " light ") +
+                             (orientation == Qt::Horizontal ? "lying" : "standing"));
+                QWidget window;
+                window.resize(320, 320);
+                window.setPalette(ui::NasTheme::styled(brightness, std::nullopt, "shadBlue", "windows11", "aurora").palette());
+                window.setAutoFillBackground(true);
+                auto* slider = new QSlider(orientation, &window);
+                slider->setStyle(kitLook ? static_cast<QStyle*>(&kit) : plain.get());
+                slider->setRange(0, 100);
+                slider->setValue(40);
+                const QSize hint = slider->sizeHint();
+                slider->setGeometry(orientation == Qt::Horizontal ? QRect(20, 40, 260, hint.height()) : QRect(40, 20, hint.width(), 260));
+                window.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                QTest::qWait(50);
+                QStringList found;
+                for (const Finding& f : auditWindow(&window))
+                    if (f.widget.startsWith(QLatin1String("QSlider"))) found << f.check + ": " + f.detail;
+                const QString all = found.join(QStringLiteral("; "));
+                EXPECT_EQ(all.contains(check::small + ": "), !kitLook) << all.toStdString();
+                EXPECT_EQ(all.contains(check::track + ": "), !kitLook) << all.toStdString();
+                slider->setStyle(nullptr);
+            }
+        }
     }
 }
 

@@ -51,7 +51,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
-        const QColor color = _connected ? colors.primary : colors.outlineVariantResolved();
+        const QColor color = _connected ? colors.primary : colors.onSurface;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);

@@ -1,6 +1,7 @@
 #include "nas_ui/paint/least_control_size_style.h"
 
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/slider_look.h"
 
 #include <QPainter>
 #include <QStyleOption>
@@ -25,6 +26,10 @@ int LeastControlSizeStyle::pixelMetric(PixelMetric metric, const QStyleOption* o
     case PM_IndicatorHeight:
     case PM_ExclusiveIndicatorWidth:
     case PM_ExclusiveIndicatorHeight: return std::max(value, kLeastMark);
+    case PM_SliderThickness:
+    case PM_SliderControlThickness:
+    case PM_SliderLength: return slider_look::kHandle;
+    case PM_SliderTickmarkOffset: return slider_look::kTickSpace;
     default: return value;
     }
 }
@@ -47,6 +52,24 @@ void LeastControlSizeStyle::drawPrimitive(PrimitiveElement element, const QStyle
     if (box) painter->drawRoundedRect(rect, 2, 2);
     else painter->drawEllipse(rect);
     painter->restore();
+}
+
+QRect LeastControlSizeStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                                            const QWidget* widget) const {
+    const auto* slider = control == CC_Slider ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
+    if (!slider) return QProxyStyle::subControlRect(control, option, part, widget);
+    switch (part) {
+    case SC_SliderGroove: return slider_look::grooveRect(*slider);
+    case SC_SliderHandle: return slider_look::handleRect(*slider);
+    default: return slider->rect;
+    }
+}
+
+void LeastControlSizeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                               const QWidget* widget) const {
+    const auto* slider = control == CC_Slider ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
+    if (slider && painter) slider_look::paint(*slider, painter);
+    else QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 }  // namespace nas::ui

@@ -9,7 +9,8 @@ namespace nas::ui {
 // interface's small sizes it came out at 16 to 22 px, too small to hit with a finger. A control that sets its own
 // size keeps it. The mark of a check box or radio button is drawn at least 18 px (the style's own was 13 px, hard to
 // see and to aim at beside its label), with an edge that stands out from the ground around it at 3:1 (the style's
-// own edge, a shade of the ground, left an unchecked box nearly invisible in the dark scheme).
+// own edge, a shade of the ground, left an unchecked box nearly invisible in the dark scheme). Sliders are the kit's
+// (slider_look.h): the style's own track was faint against the page and its handle 15 px.
 class LeastControlSizeStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -21,6 +22,10 @@ public:
                            const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
 };
 
 }  // namespace nas::ui

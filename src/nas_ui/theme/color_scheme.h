@@ -19,6 +19,9 @@ struct NasColorScheme {
     QColor seed;
     QColor primary, onPrimary, secondary, onSecondary, tertiary, error, onError;
     QColor surface, onSurface, onSurfaceVariant, outlineVariant, background, onBackground;
+    // The edge of a field, an outlined button, a card or a chip: it reads at about 3:1 on the surface and on a panel,
+    // where the text colour drew a hard line. Dividers stay fainter (the theme's divider colour).
+    QColor outline;
     QColor surfaceContainer, surfaceContainerLow, surfaceContainerHigh, surfaceContainerHighest;
     // Further colours text stands on besides the surface and a panel: where the style's backdrop glows, bare or under
     // a see-through panel or card.
@@ -27,7 +30,8 @@ struct NasColorScheme {
     bool isDark() const { return brightness == NasBrightness::dark; }
     QColor seedOrPrimary() const { return seed.isValid() ? seed : primary; }
     QColor onSurfaceVariantOrOnSurface() const { return onSurfaceVariant.isValid() ? onSurfaceVariant : onSurface; }
-    QColor outlineVariantResolved() const { return outlineVariant.isValid() ? outlineVariant : onBackground; }
+    QColor outlineResolved() const { return outline.isValid() ? outline : onBackground; }
+    QColor outlineVariantResolved() const { return outlineVariant.isValid() ? outlineVariant : outlineResolved(); }
     QColor tertiaryResolved() const { return tertiary.isValid() ? tertiary : secondary; }
     QColor surfaceContainerHighestOrSurface() const {
         return surfaceContainerHighest.isValid() ? surfaceContainerHighest : surface;

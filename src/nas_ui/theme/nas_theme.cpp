@@ -41,6 +41,7 @@ NasColorScheme nasBaseColorScheme(NasBrightness brightness, const QColor& seed) 
     c.onSurfaceVariant = argb(dark ? 0xFFB3BCC5 : 0xFF48515C);
     c.background = argb(dark ? 0xFF121212 : 0xFFFFFFFF);
     c.onBackground = argb(dark ? 0xFFFFFFFF : 0xFF000000);
+    c.outline = argb(dark ? 0xFF5E6873 : 0xFF7F8790);
     c.primary = readablePrimary(seed, c);
     return c;
 }
@@ -67,7 +68,7 @@ NasTheme NasTheme::base(const NasColorScheme& scheme, NasBrightness brightness, 
     t.focusColor = withOpacity(scheme.seedOrPrimary(), 0.24);
     t.hoverColor = withOpacity(scheme.seedOrPrimary(), 0.08);
     t.splashColor = withOpacity(scheme.seedOrPrimary(), 0.12);
-    t.dividerColor = withOpacity(scheme.outlineVariantResolved(), 0.12);
+    t.dividerColor = withOpacity(scheme.outlineVariant.isValid() ? scheme.outlineVariant : scheme.onBackground, 0.12);
     t.card = {scheme.surfaceContainerHighestOrSurface(), skin.cardElevation, skin.cornerRadius};
     t.dialog.color = scheme.surfaceContainerHighestOrSurface();
     t.dialog.radius = 28;
@@ -103,6 +104,8 @@ NasTheme NasTheme::styled(NasBrightness brightness, const std::optional<QString>
     const QColor away = dark ? QColor(Qt::white) : QColor(Qt::black);
     for (const QColor& background : textBackgrounds) t.colors.primary = readableTowards(t.colors.primary, background, away);
     for (const QColor& background : glowing) t.colors.onSurfaceVariant = readableTowards(t.colors.onSurfaceVariant, background, away);
+    // Edges read at 3:1 on this style's panel as on the surface.
+    t.colors.outline = readableTowards(t.colors.outline, solidPanel, away, 3.0);
     t.colors.textGrounds = glowing;
 
     t.colors.surfaceContainer = t.colors.surfaceContainerLow = solidPanel;
@@ -118,11 +121,11 @@ NasTheme NasTheme::styled(NasBrightness brightness, const std::optional<QString>
     t.popupColor = solidPanel;
     t.drawerColor = solidPanel;
     t.filledButton = {0.55 * r, {20, 14, 20, 14}};
-    t.outlinedButton = {0.55 * r, withOpacity(t.colors.onSurface, 0.18)};
+    t.outlinedButton = {0.55 * r, t.colors.outline};
     t.textButtonRadius = 0.45 * r;
     t.input.fill = withOpacity(t.colors.onSurface, 0.05);
     t.input.contentPadding = {16, 12, 16, 12};
-    t.input.outline = divider;
+    t.input.outline = t.colors.outline;
     t.input.focusedOutline = withOpacity(t.colors.seedOrPrimary(), 0.65);
     t.input.radius = 0.55 * r;
     t.navigationBar = {spec->panelColor, 0, spec->selectionColor};

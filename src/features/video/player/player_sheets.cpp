@@ -47,6 +47,9 @@ QLabel* keptSheetLabel(ui::TextSource text, int px, int alpha = 255) {
 }
 
 // A window-modal panel on a dark background, along the bottom edge of the page's window.
+// The sheets' colour, in both schemes.
+constexpr QColor kSheetColor(28, 28, 30);
+
 class PlayerSheet : public QDialog {
 public:
     PlayerSheet(QWidget* page, ui::TextSource title, QWidget* content, double heightFraction) : QDialog(page->window()), _page(page) {
@@ -73,7 +76,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(28, 28, 30));
+        p.setBrush(kSheetColor);
         p.drawRoundedRect(rect().adjusted(0, 0, 0, 16), 16, 16);
     }
 
@@ -93,7 +96,13 @@ public:
         _text->setAlignment(Qt::AlignCenter);
         column->addWidget(_text);
         _slider = new QSlider(Qt::Vertical, this);
+        _slider->setObjectName(QStringLiteral("playerVolumeSlider"));
         _slider->setRange(0, 100);
+        // The sheet is dark in both schemes: the slider's track and fill are read against it, not the page.
+        QPalette onSheet = _slider->palette();
+        for (const auto role : {QPalette::Window, QPalette::Button}) onSheet.setColor(role, kSheetColor);
+        onSheet.setColor(QPalette::WindowText, Qt::white);
+        _slider->setPalette(onSheet);
         column->addWidget(_slider, 1, Qt::AlignHCenter);
         _mute = ui::keptToolTip(new PlayerIconButton(NasIcon::volumeUp, {}, this, 18), ui::translated("player.volume"));
         column->addWidget(_mute, 0, Qt::AlignHCenter);
