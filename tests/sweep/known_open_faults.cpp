@@ -13,8 +13,6 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // Reached once the sweep played a track: at 1200 px in English the side navigation's longer labels leave the
         // dock's song part 3/11 of a narrower pane, and "Echo Harbor.flac" scrolls by 3 px in its 134 px.
         {"music/*", check::cut, "MusicPlayCtrlBottomMarqueeText", {1200}, "dark", "the dock's song part is a fixed share of the pane"},
-        {"video/posters70", check::crowded, "NasTileGrid#videoListGrid", {420, 700, 1200}, "", "posters at 70 %: the unwatched pill runs under the more button, the heart onto the score"},
-        {"video/posters70", check::contrast, "NasTileGrid#videoListGrid", {1600}, "", "posters at 70 %: a corner chip's white on a light poster"},
     };
     return faults;
 }
