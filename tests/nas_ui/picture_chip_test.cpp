@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace nas::ui;
@@ -32,24 +33,36 @@ TEST(PictureChip, WhiteTextReadsOnTheChipOverAnyPicture) {
     }
 }
 
+// Text in a fallback font (Chinese in a Latin face) stands on a taller line than the font's own: the chip covers the
+// line as it is drawn, at the card's scale as at full size.
 TEST(PictureChip, TheChipReachesPastItsTextOnEverySide) {
     QFont font;
     font.setPixelSize(10);
     font.setBold(true);
-    const QString text = QStringLiteral("★ 7.2");
-    QImage image(120, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const QRectF box = paintPictureChip(painter, QPointF(10, 10), text, QColor(0x43A047), font);
-    painter.end();
-    const QFontMetricsF metrics(font);
-    const QSizeF textSize(metrics.horizontalAdvance(text), metrics.height());
-    EXPECT_GE(box.width() - textSize.width(), 2 * 4.0) << "room beside the text";
-    EXPECT_GE(box.height() - textSize.height(), 2 * 2.5) << "room above and below the text";
-    // What lies just around the text's own box (3 px beside, 2 px and a rounding above and below) is the chip.
-    const QRectF textBox(box.center() - QPointF(textSize.width() / 2, textSize.height() / 2), textSize);
-    const QRect ring = textBox.adjusted(-3, -2, 3, 2).toAlignedRect();
-    for (int x = ring.left(); x <= ring.right(); ++x)
-        for (const int y : {ring.top(), ring.bottom()})
-            EXPECT_LT(QColor(image.pixel(x, y)).lightness(), 200) << "the picture shows at " << x << ',' << y;
+    for (const char* text : {"★ 7.2", "字幕", "未看", "4K"}) {
+        for (const double scale : {1.0, 0.95}) {
+            const QString label = QString::fromUtf8(text);
+            SCOPED_TRACE(label.toStdString() + " at " + std::to_string(scale));
+            QImage image(120, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            const QRectF box = paintPictureChip(painter, QPointF(10, 10.4), label, QColor(0x43A047), font, scale);
+            painter.end();
+            QTextLayout layout(label, font);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            const QSizeF textSize(QFontMetricsF(font).horizontalAdvance(label), line.ascent() + line.descent());
+            EXPECT_GE(box.width() - textSize.width(), 2 * 4.0 * scale) << "room beside the text";
+            EXPECT_GE(box.height() - textSize.height(), 2 * 2.5 * scale) << "room above and below the text";
+            // What lies just around the text's own box (3 px beside, 2 px and a rounding above and below) is the chip.
+            const QRectF textBox(box.center() - QPointF(textSize.width() / 2, textSize.height() / 2), textSize);
+            const QRect ring = textBox.adjusted(-3, -2, 3, 2).toAlignedRect();
+            int shows = 0;
+            for (int x = ring.left(); x <= ring.right(); ++x)
+                for (const int y : {ring.top(), ring.bottom()})
+                    if (QColor(image.pixel(x, y)).lightness() >= 200) ++shows;
+            EXPECT_EQ(shows, 0) << "the picture shows above or below the text";
+        }
+    }
 }

@@ -10,8 +10,6 @@ namespace nas::sweep {
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
-        {"video/posters70", check::crowded, "NasTileGrid#videoListGrid", {420, 700, 1200}, "", "posters at 70 %: the unwatched pill runs under the more button, the heart onto the score"},
-        {"video/posters70", check::contrast, "NasTileGrid#videoListGrid", {1600}, "", "posters at 70 %: a corner chip's white on a light poster"},
     };
     return faults;
 }

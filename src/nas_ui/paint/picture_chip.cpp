@@ -3,9 +3,12 @@
 #include "nas_ui/paint/color_math.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nas::ui {
@@ -16,6 +19,23 @@ namespace {
 constexpr double kSideRoom = 6;
 constexpr double kTopRoom = 3;
 constexpr double kLeastRatio = 4.5;
+
+// The height of the text's line as it is drawn: text in a fallback font (Chinese in a Latin face) stands taller than
+// the font's own line, and the chip must cover that line, not the font's.
+double drawnLineHeight(const QString& text, const QFont& font) {
+    const double own = QFontMetricsF(font).height();
+    thread_local QHash<QString, double> heights;
+    const QString key = font.key() + u'\n' + text;
+    if (const auto hit = heights.constFind(key); hit != heights.cend()) return *hit;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const double height = line.isValid() ? std::max(own, line.ascent() + line.descent()) : own;
+    if (heights.size() > 512) heights.clear();
+    heights.insert(key, height);
+    return height;
+}
 
 }  // namespace
 
@@ -32,7 +52,7 @@ QColor pictureChipFill(const QColor& fill) {
 
 QSizeF pictureChipSize(const QString& text, const QFont& font, double scale) {
     const QFontMetricsF metrics(font);
-    return {std::ceil(metrics.horizontalAdvance(text) + 2 * kSideRoom * scale), std::ceil(metrics.height() + 2 * kTopRoom * scale)};
+    return {std::ceil(metrics.horizontalAdvance(text) + 2 * kSideRoom * scale), std::ceil(drawnLineHeight(text, font) + 2 * kTopRoom * scale)};
 }
 
 QRectF paintPictureChip(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& fill, const QFont& font,

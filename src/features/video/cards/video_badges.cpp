@@ -21,16 +21,7 @@ QColor withAlpha(QColor color, qreal alpha) {
     return color;
 }
 
-QFont chipFontOf(const QFont& base, qreal scale) {
-    QFont font = base;
-    font.setPixelSize(qMax(1, qRound(10 * scale)));
-    font.setBold(true);
-    return font;
-}
-
-QSizeF chipSizeOf(const VideoCornerBadges::Chip& chip, qreal scale, const QFont& font) {
-    return ui::pictureChipSize(chip.text, font, scale);
-}
+const QColor kUnwatchedFill(0, 0, 0, 140);
 
 QFont watchedPillFont(const QFont& base) {
     QFont font = base;
@@ -53,12 +44,21 @@ std::vector<VideoCornerBadges::Chip> VideoCornerBadges::chipsOf(const Flags& fla
     return chips;
 }
 
+QFont VideoCornerBadges::chipFont(const QFont& base, qreal scale) {
+    QFont font = base;
+    font.setPixelSize(qMax(1, qRound(10 * scale)));
+    font.setBold(true);
+    return font;
+}
+
+QColor VideoCornerBadges::chipFill(const Chip& chip) { return withAlpha(chip.color, kChipOpacity); }
+
 QSizeF VideoCornerBadges::chipsSize(const std::vector<Chip>& chips, qreal scale, const QFont& base) {
     if (chips.empty()) return {0, 0};
-    const QFont font = chipFontOf(base, scale);
+    const QFont font = chipFont(base, scale);
     qreal width = 4 * scale * qreal(chips.size() - 1), height = 0;
     for (const Chip& chip : chips) {
-        const QSizeF size = chipSizeOf(chip, scale, font);
+        const QSizeF size = ui::pictureChipSize(chip.text, font, scale);
         width += size.width();
         height = qMax(height, size.height());
     }
@@ -68,13 +68,15 @@ QSizeF VideoCornerBadges::chipsSize(const std::vector<Chip>& chips, qreal scale,
 QSizeF VideoCornerBadges::paintChips(QPainter& painter, const QPointF& topLeft, const std::vector<Chip>& chips, qreal scale,
                                      const QFont& base) {
     if (chips.empty()) return {0, 0};
-    const QFont font = chipFontOf(base, scale);
+    const QFont font = chipFont(base, scale);
+    const QSizeF row = chipsSize(chips, scale, base);
     qreal x = topLeft.x();
+    // A chip lower than the row's tallest (Latin beside Chinese) stands in the row's middle.
     for (const Chip& chip : chips) {
-        x = ui::paintPictureChip(painter, QPointF(x, topLeft.y()), chip.text, withAlpha(chip.color, kChipOpacity), font, scale).right() +
-            4 * scale;
+        const qreal top = topLeft.y() + (row.height() - ui::pictureChipSize(chip.text, font, scale).height()) / 2;
+        x = ui::paintPictureChip(painter, QPointF(x, top), chip.text, chipFill(chip), font, scale).right() + 4 * scale;
     }
-    return chipsSize(chips, scale, base);
+    return row;
 }
 
 VideoCornerBadges::VideoCornerBadges(Flags flags, qreal scale, QWidget* parent)
@@ -99,25 +101,30 @@ VideoWatchedBadge::VideoWatchedBadge(bool watched, QWidget* parent) : QWidget(pa
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSizeF VideoWatchedBadge::badgeSize(bool watched, const QFont& base) {
-    if (watched) return {kWatchedDisc, kWatchedDisc};
+QSizeF VideoWatchedBadge::badgeSize(bool watched, const QFont& base, bool compact) {
+    if (watched || compact) return {kWatchedDisc, kWatchedDisc};
     return ui::pictureChipSize(unwatchedText(), watchedPillFont(base));
 }
 
 QSize VideoWatchedBadge::sizeHint() const { return badgeSize(_watched, font()).toSize(); }
 
-void VideoWatchedBadge::paintBadge(QPainter& painter, const QPointF& topLeft, bool watched, const QFont& base) {
+void VideoWatchedBadge::paintBadge(QPainter& painter, const QPointF& topLeft, bool watched, const QFont& base, bool compact) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QRectF box(topLeft, badgeSize(watched, base));
+    const QRectF box(topLeft, badgeSize(watched, base, compact));
+    const qreal inset = (kWatchedDisc - 12) / 2.0;
+    const QRectF icon(box.left() + inset, box.top() + inset, 12, 12);
     if (watched) {
         painter.setBrush(QColor(0x22C55E));
         painter.drawEllipse(box);
-        const qreal inset = (kWatchedDisc - 12) / 2.0;
-        ui::paintIcon(painter, ui::NasIcon::check, QRectF(box.left() + inset, box.top() + inset, 12, 12), Qt::white);
+        ui::paintIcon(painter, ui::NasIcon::check, icon, Qt::white);
+    } else if (compact) {
+        painter.setBrush(ui::pictureChipFill(kUnwatchedFill));
+        painter.drawEllipse(box);
+        ui::paintIcon(painter, ui::NasIcon::visibilityOff, icon, Qt::white);
     } else {
-        ui::paintPictureChip(painter, box.topLeft(), unwatchedText(), QColor(0, 0, 0, 140), watchedPillFont(base), 1, -1);
+        ui::paintPictureChip(painter, box.topLeft(), unwatchedText(), kUnwatchedFill, watchedPillFont(base), 1, -1);
     }
     painter.restore();
 }

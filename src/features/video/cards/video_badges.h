@@ -36,6 +36,9 @@ public:
     static QSizeF paintChips(QPainter& painter, const QPointF& topLeft, const std::vector<Chip>& chips, qreal scale,
                              const QFont& base);
     static QSizeF chipsSize(const std::vector<Chip>& chips, qreal scale, const QFont& base);
+    // The font and the fill a chip is painted with.
+    static QFont chipFont(const QFont& base, qreal scale);
+    static QColor chipFill(const Chip& chip);
 
     explicit VideoCornerBadges(Flags flags, qreal scale = 1.0, QWidget* parent = nullptr);
     const std::vector<Chip>& chips() const { return _chips; }
@@ -49,14 +52,15 @@ private:
     qreal _scale;
 };
 
-// Watched: a green disc with a check; not watched: a dark pill saying so.
+// Watched: a green disc with a check; not watched: a dark pill saying so, or on a card too narrow for its words a
+// dark disc of the watched disc's size with a crossed-out eye.
 class VideoWatchedBadge : public QWidget {
     Q_OBJECT
 public:
     explicit VideoWatchedBadge(bool watched, QWidget* parent = nullptr);
     // The badge's size and painting at `topLeft`, for cards that paint themselves.
-    static QSizeF badgeSize(bool watched, const QFont& base);
-    static void paintBadge(QPainter& painter, const QPointF& topLeft, bool watched, const QFont& base);
+    static QSizeF badgeSize(bool watched, const QFont& base, bool compact = false);
+    static void paintBadge(QPainter& painter, const QPointF& topLeft, bool watched, const QFont& base, bool compact = false);
     bool watched() const { return _watched; }
     QSize sizeHint() const override;
 

@@ -13,8 +13,6 @@
 namespace nas {
 namespace {
 
-QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
-
 
 qint64 positive(const std::optional<qint64>& value) { return value && *value > 0 ? *value : 0; }
 
@@ -43,12 +41,14 @@ QString rankText(const std::optional<qint64>& rank) {
 
 }  // namespace
 
+QString videoQueryEncoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
 bool isPicture(const VideoItem& item) { return item.mediaType == QLatin1String("image"); }
 
 QString videoPosterUrl(const QString& baseUrl, const VideoItem& item, const QString& kind, int size) {
-    if (isPicture(item)) return baseUrl + QStringLiteral("/api/v1/files/thumb?path=") + encoded(item.path) + QStringLiteral("&size=720");
-    if (!item.hasArt) return baseUrl + QStringLiteral("/api/v1/video/poster?id=") + encoded(item.id);
-    QString url = baseUrl + QStringLiteral("/api/v1/video/art?id=") + encoded(item.id) + QStringLiteral("&kind=") + encoded(kind);
+    if (isPicture(item)) return baseUrl + QStringLiteral("/api/v1/files/thumb?path=") + videoQueryEncoded(item.path) + QStringLiteral("&size=720");
+    if (!item.hasArt) return baseUrl + QStringLiteral("/api/v1/video/poster?id=") + videoQueryEncoded(item.id);
+    QString url = baseUrl + QStringLiteral("/api/v1/video/art?id=") + videoQueryEncoded(item.id) + QStringLiteral("&kind=") + videoQueryEncoded(kind);
     if (size >= 1) url += QStringLiteral("&size=") + QString::number(size);
     return url;
 }

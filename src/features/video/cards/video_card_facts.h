@@ -26,6 +26,9 @@ QString videoPosterUrl(const QString& baseUrl, const VideoItem& item, const QStr
 // The same against the signed-in session's server.
 QString videoPosterUrl(const VideoItem& item, const QString& kind = QStringLiteral("poster"), int size = 0);
 
+// `value` percent-encoded for a query of a server address.
+QString videoQueryEncoded(const QString& value);
+
 // The headers of every art request: the bearer authorisation when there is a token (art addresses carry none).
 QMap<QString, QString> videoArtHeaders(const std::optional<QString>& token);
 QMap<QString, QString> videoArtHeaders();

@@ -1,15 +1,13 @@
 #include "features/video/cards/video_poster_card.h"
 
 #include "core/api_session.h"
-#include "features/video/cards/video_badges.h"
 #include "features/video/cards/video_card_facts.h"
-#include "nas_core/i18n.h"
+#include "features/video/cards/video_poster_marks.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/images/nas_image_loader.h"
 #include "nas_ui/images/picture_cut.h"
 #include "nas_ui/paint/elided_lines.h"
 #include "nas_ui/paint/icons.h"
-#include "nas_ui/paint/picture_chip.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QCache>
@@ -30,14 +28,7 @@ namespace nas {
 namespace {
 
 constexpr double kCorner = kVideoPosterCorner;
-constexpr double kInset = 6;
-constexpr double kMoreButton = 26;   // 16 px icon, padding 5
-constexpr double kHeartButton = 21;  // compact: 13 px icon, padding 4
-constexpr double kBelowCorner = 30;  // the buttons' top under a corner badge or chip row of one line
-constexpr double kPillHeight = 16;
-const QColor kScoreGold(0xE5B527);
-const QColor kRankOrange(0xFF8A3D);
-
+constexpr double kInset = 6;  // the progress bar's inset
 
 QFont sized(const QFont& base, int pixels, QFont::Weight weight) {
     QFont font = base;
@@ -47,103 +38,6 @@ QFont sized(const QFont& base, int pixels, QFont::Weight weight) {
 }
 
 QString titleOf(const VideoItem& item) { return item.title.isEmpty() ? item.fileTitle : item.title; }
-
-// The score, code and rank pills along the foot of the art, left to right.
-struct Pill {
-    QString text;
-    QColor color;
-    bool rank = false;
-};
-
-std::vector<Pill> pillsOf(const VideoItem& item) {
-    std::vector<Pill> pills;
-    if (item.score && *item.score > 0) pills.push_back({QString::number(*item.score, 'f', 1), kScoreGold});
-    if (!item.code.value_or(QString()).isEmpty()) pills.push_back({*item.code, Qt::white});
-    if (const auto rank = videoBestRank(item))
-        pills.push_back({nas::tr(QStringLiteral("video.card.rankBadge"), {{QStringLiteral("rank"), QString::number(*rank)}}), kRankOrange, true});
-    return pills;
-}
-
-double pillWidth(const Pill& pill, const QFont& base) {
-    return QFontMetricsF(sized(base, 10, QFont::Bold)).horizontalAdvance(pill.text) + 12;
-}
-
-// The flags shown beside the corner chips: at most two, "4K" left to its chip.
-QStringList extraFlags(const VideoItem& item) {
-    QStringList flags = videoFlagsOf(item);
-    flags.removeAll(QStringLiteral("4K"));
-    return flags.mid(0, 2);
-}
-
-VideoCornerBadges::Flags cornerFlags(const VideoItem& item) {
-    return {.chinese = item.chineseSub, .uncensored = item.uncensored, .fourK = item.is4k, .subtitle = item.hasSubtitle, .ltx = false};
-}
-
-QFont flagFontOf(const QFont& base) { return sized(base, 9, QFont::Bold); }
-
-double flagWidth(const QString& flag, const QFont& base) { return ui::pictureChipSize(flag, flagFontOf(base)).width(); }
-
-// A flag's chip: dark, as the flags carry no colour of their own.
-const QColor kFlagFill(0, 0, 0, int(0.86 * 255));
-
-// The top corners of a film's art: the watched badge on the left, the chips and flags on the right (below the badge
-// when they would run over it), and below them the heart and the "more" button.
-struct CornerLayout {
-    std::vector<VideoCornerBadges::Chip> chips;  // those that fit in the art's width
-    QPointF chipStart;                            // top left of the chips
-    std::vector<std::pair<QString, QRectF>> flags;
-    QRectF row;            // all of the corner's chips and flags; empty: none
-    double heartTop = 0;   // the heart, on the left
-    double moreTop = 0;    // the "more" button, on the right
-};
-
-CornerLayout cornerLayoutOf(const QRectF& area, const VideoItem& item, const QFont& base) {
-    CornerLayout corner;
-    corner.heartTop = corner.moreTop = area.top() + kInset;
-    if (isPicture(item)) return corner;
-    const QSizeF badge = VideoWatchedBadge::badgeSize(item.watched, base);
-    const double belowBadge = area.top() + kInset + badge.height() + 4;
-    corner.heartTop = std::max(area.top() + kBelowCorner, belowBadge);
-    // A narrow card drops its last chips rather than draw off the art; its flags go on a line of their own below the
-    // chips instead of being left out, and only what fits on neither line is.
-    const double room = std::max(0.0, area.width() - 2 * kInset);
-    corner.chips = VideoCornerBadges::chipsOf(cornerFlags(item));
-    while (!corner.chips.empty() && VideoCornerBadges::chipsSize(corner.chips, 0.95, base).width() > room) corner.chips.pop_back();
-    const QSizeF chipRow = VideoCornerBadges::chipsSize(corner.chips, 0.95, base);
-    std::vector<std::pair<double, QStringList>> lines{{chipRow.width(), {}}};  // each line's width and flags
-    for (const QString& flag : extraFlags(item)) {
-        const double width = flagWidth(flag, base);
-        if (width > room) continue;
-        auto& [used, flags] = lines.back();
-        if (used + (used > 0 ? 3 : 0) + width <= room) {
-            used += (used > 0 ? 3 : 0) + width;
-            flags << flag;
-        } else if (lines.size() < 2) {
-            lines.push_back({width, {flag}});
-        }
-    }
-    if (corner.chips.empty() && lines.front().first <= 0 && lines.size() == 1) return corner;
-    const double lineHeight = std::max({14.0, chipRow.height(), ui::pictureChipSize(QStringLiteral("DV"), flagFontOf(base)).height()});
-    double widest = 0;
-    for (const auto& line : lines) widest = std::max(widest, line.first);
-    const bool besideBadge = area.right() - kInset - widest >= area.left() + kInset + badge.width() + 4;
-    double top = besideBadge ? area.top() + kInset : belowBadge;
-    corner.chipStart = QPointF(area.right() - kInset - lines.front().first, top);
-    for (const auto& [width, flags] : lines) {
-        double x = area.right() - kInset - width;
-        if (&flags == &lines.front().second && !corner.chips.empty()) x += chipRow.width() + 3;
-        for (const QString& flag : flags) {
-            const QRectF box(x, top, flagWidth(flag, base), lineHeight);
-            corner.flags.push_back({flag, box});
-            x = box.right() + 3;
-        }
-        top += lineHeight + 3;
-    }
-    corner.row = QRectF(area.right() - kInset - widest, corner.chipStart.y(), widest, top - 3 - corner.chipStart.y());
-    corner.moreTop = std::max(area.top() + kBelowCorner, corner.row.bottom() + 4);
-    if (!besideBadge) corner.heartTop = corner.moreTop;
-    return corner;
-}
 
 void paintCircleButton(QPainter& painter, const QRectF& box, ui::NasIcon icon, double iconSize, const QColor& iconColor,
                        const ui::NasColorScheme& colors) {
@@ -274,38 +168,44 @@ QRectF videoPosterArtRect(const QRectF& rect) {
     return QRectF(rect.left(), rect.top(), rect.width(), std::max(0.0, rect.height() - kVideoPosterCaption));
 }
 
+namespace {
+
+VideoPosterCardLayout layoutOf(const QRectF& rect, const QRectF& art, const VideoPosterMarks& marks) {
+    VideoPosterCardLayout layout;
+    layout.art = art;
+    layout.title = QRectF(rect.left(), art.bottom() + 4, rect.width(), 16);
+    layout.meta = QRectF(rect.left(), layout.title.bottom() + 1, rect.width(), 15);
+    layout.badge = marks.badge;
+    layout.more = marks.more;
+    layout.heart = marks.heart;
+    for (const VideoPosterChip& chip : marks.chips) {
+        layout.cornerBoxes.push_back(chip.box);
+        layout.cornerRow = layout.cornerRow ? layout.cornerRow->united(chip.box) : chip.box;
+        if (chip.flag) layout.cornerFlags << chip.text;
+    }
+    layout.pills = marks.pills;
+    for (const VideoPosterPill& pill : marks.pills)
+        if (pill.rank) layout.rankPill = pill.box;
+    return layout;
+}
+
+VideoPosterMarks marksOf(const QRectF& art, const VideoItem& item, const VideoPosterCardInputs& inputs, const QFont& base) {
+    return placeVideoPosterMarks(art, item, inputs.hasMore && !inputs.selectMode, base);
+}
+
+}  // namespace
+
 VideoPosterCardLayout layoutVideoPosterCard(const QRectF& rect, const VideoItem& item, const VideoPosterCardInputs& inputs,
                                             const QFont& base) {
-    VideoPosterCardLayout layout;
-    layout.art = videoPosterArtRect(rect);
-    layout.title = QRectF(rect.left(), layout.art.bottom() + 4, rect.width(), 16);
-    layout.meta = QRectF(rect.left(), layout.title.bottom() + 1, rect.width(), 15);
-    const CornerLayout corner = cornerLayoutOf(layout.art, item, base);
-    if (!corner.row.isEmpty()) layout.cornerRow = corner.row;
-    for (const auto& flag : corner.flags) layout.cornerFlags << flag.first;
-    if (inputs.hasMore && !inputs.selectMode) layout.more = QRectF(layout.art.right() - kInset - kMoreButton, corner.moreTop, kMoreButton, kMoreButton);
-    if (item.favorite) {
-        double top = corner.heartTop;
-        // Side by side on a card too narrow for both with room between them, the heart goes under the button.
-        constexpr double kBetween = 6;
-        if (layout.more && layout.art.width() < 2 * kInset + kHeartButton + kBetween + kMoreButton && layout.more->bottom() + 4 + kHeartButton <= layout.art.bottom())
-            top = std::max(top, layout.more->bottom() + 4);
-        layout.heart = QRectF(layout.art.left() + kInset, top, kHeartButton, kHeartButton);
-    }
-    double x = layout.art.left() + 8;
-    for (Pill& pill : pillsOf(item)) {
-        const QRectF box(x, layout.art.bottom() - 8 - kPillHeight, pillWidth(pill, base), kPillHeight);
-        if (pill.rank) layout.rankPill = box;
-        layout.pills.push_back({box, std::move(pill.text), pill.color});
-        x = box.right() + 4;
-    }
-    return layout;
+    const QRectF art = videoPosterArtRect(rect);
+    return layoutOf(rect, art, marksOf(art, item, inputs, base));
 }
 
 void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem& item, const VideoPosterCardInputs& inputs,
                           const QImage* art, bool hovered, const ui::NasColorScheme& colors, const QFont& base) {
-    const VideoPosterCardLayout layout = layoutVideoPosterCard(rect, item, inputs, base);
-    const QRectF& area = layout.art;
+    const QRectF area = videoPosterArtRect(rect);
+    const VideoPosterMarks marks = marksOf(area, item, inputs, base);
+    const VideoPosterCardLayout layout = layoutOf(rect, area, marks);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -332,22 +232,9 @@ void paintVideoPosterCard(QPainter& painter, const QRectF& rect, const VideoItem
         painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, track.height()), 2, 2);
     }
 
-    const CornerLayout corner = cornerLayoutOf(area, item, base);
-    if (!isPicture(item)) {
-        VideoWatchedBadge::paintBadge(painter, area.topLeft() + QPointF(kInset, kInset), item.watched, base);
-        VideoCornerBadges::paintChips(painter, corner.chipStart, corner.chips, 0.95, base);
-        for (const auto& [flag, box] : corner.flags) ui::paintPictureChip(painter, box.topLeft(), flag, kFlagFill, flagFontOf(base), 1, 6);
-    }
+    paintVideoPosterMarks(painter, marks, item, base);
     if (layout.more) paintCircleButton(painter, *layout.more, ui::NasIcon::moreHoriz, 16, colors.onSurface, colors);
     if (layout.heart) paintCircleButton(painter, *layout.heart, ui::NasIcon::favorite, 13, colors.error, colors);
-    painter.setFont(sized(base, 10, QFont::Bold));
-    for (const VideoPosterPill& pill : layout.pills) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
-        painter.drawRoundedRect(pill.box, kPillHeight / 2, kPillHeight / 2);
-        painter.setPen(pill.color);
-        painter.drawText(pill.box, Qt::AlignCenter, pill.text);
-    }
     if (inputs.selectMode) {
         if (inputs.selected) {
             QColor tint = colors.primary;

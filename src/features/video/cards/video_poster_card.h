@@ -4,6 +4,7 @@
 // watch progress and selection state, and the title and summary line under it. The painting is shared: the card
 // widget paints itself with it, and the virtualised grids paint their cells with it.
 
+#include "features/video/cards/video_poster_marks.h"
 #include "nas_core/api/models/video_items.h"
 #include "nas_ui/images/picture_cut.h"
 
@@ -41,21 +42,16 @@ struct VideoPosterCardInputs {
     bool artCut = false;
 };
 
-// One of the pills along the foot of the art: the score, the code, the best rank.
-struct VideoPosterPill {
-    QRectF box;
-    QString text;
-    QColor color;
-};
-
 // Where the parts of a card lie inside its rectangle.
 struct VideoPosterCardLayout {
     QRectF art;
     QRectF title;
     QRectF meta;
+    std::optional<QRectF> badge;     // the watched badge
     std::optional<QRectF> more;      // the "more" button
     std::optional<QRectF> heart;     // the favourite mark, below the watched badge
     std::optional<QRectF> cornerRow; // the chips and flags of the top right corner
+    std::vector<QRectF> cornerBoxes; // each of them
     QStringList cornerFlags;         // the flags shown there ("DV", "Atmos")
     std::optional<QRectF> rankPill;  // the pill whose tooltip tells the three ranks
     std::vector<VideoPosterPill> pills;

@@ -4,6 +4,7 @@
 #include "core/live_text.h"
 #include "core/display_labels.h"
 #include "core/platform/native_dialogs.h"
+#include "features/video/cards/video_card_facts.h"
 #include "features/video/detail/video_detail_page.h"
 #include "features/video/folders/video_media_viewer_page.h"
 #include "nas_core/api/client.h"
@@ -54,7 +55,6 @@ using nas::t;
 bool isVideo(const VideoBrowseItem& e) { return !e.dir && e.mediaType == QLatin1String("video"); }
 bool isImage(const VideoBrowseItem& e) { return !e.dir && e.mediaType == QLatin1String("image"); }
 
-QString encoded(const QString& path) { return QString::fromLatin1(QUrl::toPercentEncoding(path)); }
 
 }  // namespace
 
@@ -418,10 +418,10 @@ void VideoMediaBrowserPage::redraw() {
     for (const VideoBrowseItem& entry : _entries) {
         QString url;
         if (isVideo(entry) && entry.id) {
-            url = base + QStringLiteral("/api/v1/video/poster?id=") + encoded(*entry.id);
+            url = base + QStringLiteral("/api/v1/video/poster?id=") + videoQueryEncoded(*entry.id);
         } else if (isImage(entry) && library) {
             if (const auto full = videoBrowseFullPath(entry, library))
-                url = base + QStringLiteral("/api/v1/files/thumb?path=") + encoded(*full) + QStringLiteral("&size=480");
+                url = base + QStringLiteral("/api/v1/files/thumb?path=") + videoQueryEncoded(*full) + QStringLiteral("&size=480");
         }
         thumbs << url;
     }

@@ -51,9 +51,8 @@ constexpr int kWheelNotch = 120;
 using nas::t;
 
 
-QString encoded(const QString& path) { return QString::fromLatin1(QUrl::toPercentEncoding(path)); }
 
-QString fileDownloadUrl(const QString& base, const QString& path) { return base + QStringLiteral("/api/v1/files/download?path=") + encoded(path); }
+QString fileDownloadUrl(const QString& base, const QString& path) { return base + QStringLiteral("/api/v1/files/download?path=") + videoQueryEncoded(path); }
 
 QRectF fittedInside(QSizeF size, const QRectF& box) {
     if (size.isEmpty()) return {};
@@ -186,7 +185,7 @@ QSize VideoMediaViewerPage::decodeSize() const {
 
 QString VideoMediaViewerPage::pictureUrl(const VideoItem& item) const {
     if (isPicture(item))
-        return _session.baseUrl() + QStringLiteral("/api/v1/files/download?path=") + encoded(item.path) + QStringLiteral("&inline=1");
+        return _session.baseUrl() + QStringLiteral("/api/v1/files/download?path=") + videoQueryEncoded(item.path) + QStringLiteral("&inline=1");
     return videoPosterUrl(_session.baseUrl(), item, QStringLiteral("fanart"));
 }
 

@@ -76,8 +76,10 @@ TEST_F(VideoPosterCardTest, CornerChipsStayOnTheArtAndClearOfTheHeartAndMoreButt
         ASSERT_TRUE(layout.cornerRow && layout.heart && layout.more);
         EXPECT_GE(layout.cornerRow->left(), layout.art.left()) << "a chip is pushed off the card";
         EXPECT_LE(layout.cornerRow->right(), layout.art.right());
-        EXPECT_FALSE(layout.cornerRow->intersects(*layout.heart));
-        EXPECT_FALSE(layout.cornerRow->intersects(*layout.more));
+        for (const QRectF& chip : layout.cornerBoxes) {
+            EXPECT_FALSE(chip.intersects(*layout.heart));
+            EXPECT_FALSE(chip.intersects(*layout.more));
+        }
         EXPECT_FALSE(layout.heart->adjusted(-3, -3, 3, 3).intersects(*layout.more)) << "the heart keeps clear of the more button";
         EXPECT_TRUE(layout.art.contains(*layout.heart));
         EXPECT_TRUE(layout.art.contains(*layout.more));

@@ -1,0 +1,236 @@
+#include "features/video/cards/video_poster_marks.h"
+
+#include "features/video/cards/video_badges.h"
+#include "features/video/cards/video_card_facts.h"
+#include "nas_core/i18n.h"
+#include "nas_ui/paint/picture_chip.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace nas {
+namespace {
+
+constexpr double kMarkInset = 6;
+constexpr double kApart = 4;         // between two marks
+constexpr double kLineGap = 3;       // between the corner's lines, and between the flags of a line
+constexpr double kMoreButton = 26;   // 16 px icon, padding 5
+constexpr double kHeartButton = 21;  // compact: 13 px icon, padding 4
+constexpr double kBelowCorner = 30;  // the buttons' top under a corner badge or chip line
+constexpr double kPillHeight = 16;
+constexpr double kPillInset = 8;
+constexpr double kChipScale = 0.95;
+const QColor kScoreGold(0xE5B527);
+const QColor kRankOrange(0xFF8A3D);
+// A flag's chip: dark, as the flags carry no colour of their own.
+const QColor kFlagFill(0, 0, 0, int(0.86 * 255));
+
+QFont markFont(const QFont& base, int pixels, QFont::Weight weight) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont pillFontOf(const QFont& base) { return markFont(base, 10, QFont::Bold); }
+QFont flagFontOf(const QFont& base) { return markFont(base, 9, QFont::Bold); }
+
+// The score, code and rank pills along the foot of the art, left to right; a pill that does not fit after the
+// others starts a line above them, one wider than the art alone is cut, and what fits on neither line is left out.
+std::vector<VideoPosterPill> placePills(const QRectF& art, const VideoItem& item, const QFont& base) {
+    std::vector<VideoPosterPill> pills;
+    if (item.score && *item.score > 0) pills.push_back({{}, QString::number(*item.score, 'f', 1), kScoreGold});
+    if (!item.code.value_or(QString()).isEmpty()) pills.push_back({{}, *item.code, Qt::white});
+    if (const auto rank = videoBestRank(item))
+        pills.push_back({{}, nas::tr(QStringLiteral("video.card.rankBadge"), {{QStringLiteral("rank"), QString::number(*rank)}}), kRankOrange, true});
+    const QFontMetricsF metrics(pillFontOf(base));
+    const double left = art.left() + kPillInset, right = art.right() - kPillInset;
+    double x = left, bottom = art.bottom() - kPillInset;
+    int line = 0;
+    for (VideoPosterPill& pill : pills) {
+        if (metrics.horizontalAdvance(pill.text) + 12 > right - left)
+            pill.text = metrics.elidedText(pill.text, Qt::ElideRight, std::max(0.0, right - left - 12));
+        const double width = metrics.horizontalAdvance(pill.text) + 12;
+        if (x > left && x + width > right) {
+            if (++line > 1) break;
+            x = left;
+            bottom -= kPillHeight + kLineGap;
+        }
+        pill.box = QRectF(x, bottom - kPillHeight, width, kPillHeight);
+        x = pill.box.right() + 4;
+    }
+    std::erase_if(pills, [](const VideoPosterPill& pill) { return pill.box.isEmpty(); });
+    return pills;
+}
+
+// A line of the corner, its marks placed from its own top left: the chips (on the first line only) and flags after
+// them, each in the line's middle.
+struct CornerLine {
+    std::vector<VideoPosterChip> marks;
+    double width = 0;
+    double height = 0;
+
+    void add(VideoPosterChip mark, double gap) {
+        const double x = width > 0 ? width + gap : 0;
+        mark.box.moveTopLeft(QPointF(x, 0));
+        width = mark.box.right();
+        height = std::max(height, mark.box.height());
+        marks.push_back(std::move(mark));
+    }
+};
+
+VideoCornerBadges::Flags cornerFlags(const VideoItem& item) {
+    return {.chinese = item.chineseSub, .uncensored = item.uncensored, .fourK = item.is4k, .subtitle = item.hasSubtitle, .ltx = false};
+}
+
+// The flags shown beside the corner chips: at most two, "4K" being a chip of its own.
+QStringList extraFlags(const VideoItem& item) {
+    QStringList flags = videoFlagsOf(item);
+    flags.removeAll(QStringLiteral("4K"));
+    return flags.mid(0, 2);
+}
+
+// The corner's lines within `room`: the chips that fit (the last ones go first), the flags after them or on a second
+// line, and only what fits on neither is left out.
+std::vector<CornerLine> cornerLines(double room, const VideoItem& item, const QFont& base) {
+    std::vector<VideoCornerBadges::Chip> chips = VideoCornerBadges::chipsOf(cornerFlags(item));
+    while (!chips.empty() && VideoCornerBadges::chipsSize(chips, kChipScale, base).width() > room) chips.pop_back();
+    std::vector<CornerLine> lines(1);
+    const QFont chipFont = VideoCornerBadges::chipFont(base, kChipScale);
+    for (const auto& chip : chips)
+        lines.front().add({QRectF(QPointF(), ui::pictureChipSize(chip.text, chipFont, kChipScale)), chip.text, VideoCornerBadges::chipFill(chip),
+                           chipFont, kChipScale, 4, false},
+                          4 * kChipScale);
+    const QFont flagFont = flagFontOf(base);
+    for (const QString& flag : extraFlags(item)) {
+        VideoPosterChip mark{QRectF(QPointF(), ui::pictureChipSize(flag, flagFont)), flag, kFlagFill, flagFont, 1, 6, true};
+        if (mark.box.width() > room) continue;
+        if (lines.back().width + (lines.back().width > 0 ? kLineGap : 0) + mark.box.width() <= room)
+            lines.back().add(std::move(mark), kLineGap);
+        else if (lines.size() < 2)
+            lines.emplace_back().add(std::move(mark), kLineGap);
+    }
+    std::erase_if(lines, [](const CornerLine& line) { return line.marks.empty(); });
+    for (CornerLine& line : lines)
+        for (VideoPosterChip& mark : line.marks) mark.box.moveTop((line.height - mark.box.height()) / 2);
+    return lines;
+}
+
+// Marks placed one by one: each where it is meant to stand, or as far down as it must go to keep `apart` from every
+// mark placed before it; none where it would then leave the room the art gives.
+class Placer {
+public:
+    explicit Placer(const QRectF& room) : _room(room) {}
+
+    void take(const QRectF& box) { _taken.push_back(box); }
+
+    std::optional<QRectF> place(QRectF box, double apart) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRectF& taken : _taken) {
+                if (box.adjusted(-apart, -apart, apart, apart).intersects(taken)) {
+                    box.moveTop(taken.bottom() + apart);
+                    moved = true;
+                }
+            }
+        }
+        if (!_room.adjusted(-0.01, -0.01, 0.01, 0.01).contains(box)) return std::nullopt;
+        _taken.push_back(box);
+        return box;
+    }
+
+private:
+    QRectF _room;
+    std::vector<QRectF> _taken;
+};
+
+// Places the marks with the corner's first `keptLines` lines; `whole`: each of them found room.
+struct Placed {
+    VideoPosterMarks marks;
+    bool whole = true;
+};
+
+Placed placeWith(size_t keptLines, const QRectF& art, const VideoItem& item, bool withMore, const QFont& base,
+                 const std::vector<CornerLine>& lines, const std::vector<VideoPosterPill>& pills) {
+    Placed out;
+    VideoPosterMarks& marks = out.marks;
+    marks.pills = pills;
+    Placer placer(art.adjusted(kMarkInset, kMarkInset, -kMarkInset, -kMarkInset));
+    for (const VideoPosterPill& pill : pills) placer.take(pill.box);
+    const auto put = [&](const QRectF& box, double apart) {
+        const std::optional<QRectF> placed = placer.place(box, apart);
+        if (!placed) out.whole = false;
+        return placed;
+    };
+    const double top = art.top() + kMarkInset;
+    const QRectF moreAtTop(art.right() - kMarkInset - kMoreButton, top, kMoreButton, kMoreButton);
+    const QRectF heartAt(art.left() + kMarkInset, art.top() + kBelowCorner, kHeartButton, kHeartButton);
+    if (isPicture(item)) {
+        if (withMore) marks.more = put(moreAtTop, kApart);
+        if (item.favorite) marks.heart = put(heartAt.translated(0, top - heartAt.top()), kApart);
+        return out;
+    }
+    // The unwatched pill keeps its words where the "more" button fits beside it: every card of a grid (one width)
+    // shows the same.
+    const double room = art.width() - 2 * kMarkInset;
+    const QSizeF pill = VideoWatchedBadge::badgeSize(item.watched, base);
+    marks.compactBadge = !item.watched && pill.width() + (withMore ? kApart + kMoreButton : 0) > room;
+    marks.badge = put(QRectF(QPointF(art.left() + kMarkInset, top), VideoWatchedBadge::badgeSize(item.watched, base, marks.compactBadge)), kApart);
+    const size_t kept = std::min(keptLines, lines.size());
+    double widest = 0;
+    for (size_t i = 0; i < kept; ++i) widest = std::max(widest, lines[i].width);
+    // The corner's lines stand beside the badge with the button under them; where they do not fit there, the button
+    // takes the top right corner and the lines go under the badge and the button.
+    const bool besideBadge = kept == 0 || !marks.badge || art.right() - kMarkInset - widest >= marks.badge->right() + kApart;
+    if (withMore && !besideBadge) marks.more = put(moreAtTop, kApart);
+    std::optional<QRectF> last;
+    for (size_t i = 0; i < kept; ++i) {
+        const CornerLine& line = lines[i];
+        const std::optional<QRectF> placed =
+            put(QRectF(art.right() - kMarkInset - line.width, last ? last->bottom() + kLineGap : top, line.width, line.height), last ? kLineGap : kApart);
+        if (!placed) break;
+        for (VideoPosterChip mark : line.marks) {
+            mark.box.translate(placed->topLeft());
+            marks.chips.push_back(std::move(mark));
+        }
+        last = placed;
+    }
+    if (withMore && !marks.more)
+        marks.more = put(moreAtTop.translated(0, last ? std::max(art.top() + kBelowCorner, last->bottom() + kApart) - top : 0), kApart);
+    if (item.favorite) marks.heart = put(heartAt, kApart);
+    return out;
+}
+
+}  // namespace
+
+VideoPosterMarks placeVideoPosterMarks(const QRectF& art, const VideoItem& item, bool withMore, const QFont& base) {
+    const std::vector<VideoPosterPill> pills = placePills(art, item, base);
+    const std::vector<CornerLine> lines = isPicture(item) ? std::vector<CornerLine>{} : cornerLines(std::max(0.0, art.width() - 2 * kMarkInset), item, base);
+    // On a card too short for every mark the flag line goes first, then the chip line.
+    Placed placed;
+    for (size_t kept = lines.size() + 1; kept-- > 0;) {
+        placed = placeWith(kept, art, item, withMore, base, lines, pills);
+        if (placed.whole) break;
+    }
+    return placed.marks;
+}
+
+void paintVideoPosterMarks(QPainter& painter, const VideoPosterMarks& marks, const VideoItem& item, const QFont& base) {
+    if (marks.badge) VideoWatchedBadge::paintBadge(painter, marks.badge->topLeft(), item.watched, base, marks.compactBadge);
+    for (const VideoPosterChip& chip : marks.chips)
+        ui::paintPictureChip(painter, chip.box.topLeft(), chip.text, chip.fill, chip.font, chip.scale, chip.radius);
+    painter.save();
+    painter.setFont(pillFontOf(base));
+    for (const VideoPosterPill& pill : marks.pills) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
+        painter.drawRoundedRect(pill.box, kPillHeight / 2, kPillHeight / 2);
+        painter.setPen(pill.color);
+        painter.drawText(pill.box, Qt::AlignCenter, pill.text);
+    }
+    painter.restore();
+}
+
+}  // namespace nas

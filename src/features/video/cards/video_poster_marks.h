@@ -1,0 +1,58 @@
+#pragma once
+
+// Where the marks over a card's art stand: the watched badge at the top left, the chips and flags of the top right
+// corner, the "more" button, the heart and the pills along the foot. Every mark keeps a few pixels from the others
+// or moves down to a line of its own. Where the corner's lines do not fit beside the badge, the "more" button takes
+// the top right corner and the lines go under both; on a card too narrow for the unwatched pill's words beside the
+// button the pill is a disc; on a card too short for every mark the corner's flag line and then its chip line are
+// left out. The badge, the buttons and the score stay.
+
+#include "nas_core/api/models/video_items.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace nas {
+
+// One of the pills along the foot of the art: the score, the code, the best rank.
+struct VideoPosterPill {
+    QRectF box;
+    QString text;
+    QColor color;
+    bool rank = false;  // the pill whose tooltip tells the three ranks
+};
+
+// A chip or flag of the corner, placed.
+struct VideoPosterChip {
+    QRectF box;
+    QString text;
+    QColor fill;
+    QFont font;
+    double scale = 1;
+    double radius = 4;
+    bool flag = false;  // a flag ("DV", "Atmos"), not one of the coloured chips
+};
+
+struct VideoPosterMarks {
+    std::optional<QRectF> badge;  // the watched badge (films only)
+    bool compactBadge = false;    // the unwatched pill drawn as a disc without its words
+    std::vector<VideoPosterChip> chips;
+    std::optional<QRectF> more;
+    std::optional<QRectF> heart;
+    std::vector<VideoPosterPill> pills;
+};
+
+// The marks of `item` over `art`; `withMore`: the card has a "more" button.
+VideoPosterMarks placeVideoPosterMarks(const QRectF& art, const VideoItem& item, bool withMore, const QFont& base);
+
+// Paints the badge, the corner's chips and flags and the pills (the round buttons are the card's).
+void paintVideoPosterMarks(QPainter& painter, const VideoPosterMarks& marks, const VideoItem& item, const QFont& base);
+
+}  // namespace nas
