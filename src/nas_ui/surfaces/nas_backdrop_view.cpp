@@ -9,11 +9,40 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 
 namespace nas::ui {
 
+namespace {
+
+// The backdrop is smooth gradients only: painted at a quarter of the size and scaled up, it looks the same for a
+// fraction of the work.
+constexpr int kReduce = 4;
+
+// The full-size copy is made this long after the last paint that lacked it.
+constexpr std::chrono::milliseconds kFullSizeAfter{50};
+
+// Draws `reduced` scaled up bilinearly over the whole of a device of `size` device pixels whose logical pixels are
+// `ratio` of them, the rows of `device` only, in bands small enough for the painting thread alone.
+void drawScaledInBands(QPainter& painter, const QImage& reduced, const QSize& size, const QRect& device, double ratio) {
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));  // in device pixels from here
+    forRowBands(device.top(), device.height(), kUnthreadedRows, [&](int top, int rows) {
+        painter.setClipRect(QRect(device.left(), top, device.width(), rows));
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), reduced);
+    });
+    painter.restore();
+}
+
+}  // namespace
+
 NasBackdropView::NasBackdropView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    makeFullSize_.setSingleShot(true);
+    makeFullSize_.setInterval(kFullSizeAfter);
+    connect(&makeFullSize_, &QTimer::timeout, this, [this] { backdrop(); });
 }
 
 NasBackdropView* NasBackdropView::of(const QWidget* widget) {
@@ -23,42 +52,54 @@ NasBackdropView* NasBackdropView::of(const QWidget* widget) {
     return nullptr;
 }
 
-const QImage& NasBackdropView::backdrop() {
+QSize NasBackdropView::devicePixels() const { return size() * devicePixelRatioF(); }
+
+const QImage& NasBackdropView::reduced() {
     const NasStyleSpecPtr spec = nasStyle(this);
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = size() * dpr;
-    if (backdrop_.size() != pixels || backdropSpec_ != spec.get()) {
-        // The backdrop is smooth gradients only: painted at a quarter of the size and scaled up, it looks the same
-        // for a fraction of the work (the window's first paint, and every step of a resize, paints it again).
-        // The reduced copy is painted in bands of rows: small enough for this thread alone, where Qt's raster engine
-        // would hand each gradient fill to its pool's threads and wait for them.
-        constexpr int kReduce = 4;
-        QImage reduced((pixels / kReduce).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter painter(&reduced);
-            forRowBands(0, reduced.height(), kUnthreadedRows, [&](int top, int rows) {
-                painter.save();
-                painter.setClipRect(QRect(0, top, reduced.width(), rows));
-                painter.scale(double(reduced.width()) / std::max(1, width()), double(reduced.height()) / std::max(1, height()));
-                spec->background.paint(painter, QRectF(rect()));
-                painter.restore();
-            });
-        }
+    const QSize small = (devicePixels() / kReduce).expandedTo(QSize(1, 1));
+    if (reduced_.size() != small || reducedSpec_ != spec.get()) {
+        // Painted in bands of rows: small enough for this thread alone, where Qt's raster engine would hand each
+        // gradient fill to its pool's threads and wait for them.
+        reduced_ = QImage(small, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&reduced_);
+        forRowBands(0, reduced_.height(), kUnthreadedRows, [&](int top, int rows) {
+            painter.save();
+            painter.setClipRect(QRect(0, top, reduced_.width(), rows));
+            painter.scale(double(reduced_.width()) / std::max(1, width()), double(reduced_.height()) / std::max(1, height()));
+            spec->background.paint(painter, QRectF(rect()));
+            painter.restore();
+        });
+        reducedSpec_ = spec.get();
+    }
+    return reduced_;
+}
+
+bool NasBackdropView::backdropCurrent() const {
+    return !backdrop_.isNull() && backdrop_.size() == devicePixels() && backdropSpec_ == nasStyle(this).get();
+}
+
+const QImage& NasBackdropView::backdrop() {
+    if (!backdropCurrent()) {
+        const QImage& small = reduced();
+        const QSize pixels = devicePixels();
         // Drawn up bilinearly: far cheaper than the smooth scaling of QImage::scaled.
         backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         {
             QPainter painter(&backdrop_);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRect(QPoint(0, 0), pixels), reduced);
+            painter.drawImage(QRect(QPoint(0, 0), pixels), small);
         }
         // Every backdrop starts from an opaque base: marked opaque, the copy to the screen is a plain copy of rows
         // instead of a blend of every pixel.
         backdrop_.reinterpretAsFormat(QImage::Format_RGB32);
-        backdrop_.setDevicePixelRatio(dpr);
-        backdropSpec_ = spec.get();
+        backdrop_.setDevicePixelRatio(devicePixelRatioF());
+        backdropSpec_ = reducedSpec_;
+        reduced_ = QImage();  // made again only for another size or style, which the full-size copy is made for too
+        ++fullSizeRenders_;
         blurred_.clear();
     }
+    makeFullSize_.stop();
     return backdrop_;
 }
 
@@ -78,11 +119,15 @@ const QImage& NasBackdropView::blurred(double sigma) {
 
 void NasBackdropView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QImage& image = backdrop();
-    const double ratio = image.devicePixelRatio();
+    const double ratio = devicePixelRatioF();
     const QRect area = event->rect();
     const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
-    drawImageInBands(painter, QPointF(pixels.topLeft()) / ratio, image, pixels);
+    if (backdropCurrent()) return drawImageInBands(painter, QPointF(pixels.topLeft()) / ratio, backdrop_, pixels);
+    // Until the full-size copy is made, the reduced one is drawn up straight to the screen, on this thread: the same
+    // pixels, without a full-size image made and first touched (nor Qt's pool threads started to make it) on the way
+    // to the window's first paint, nor at each step of a resize.
+    drawScaledInBands(painter, reduced(), devicePixels(), pixels, ratio);
+    makeFullSize_.start();
 }
 
 }  // namespace nas::ui
