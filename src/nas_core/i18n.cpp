@@ -7,8 +7,11 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QStringDecoder>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace nas {
 
@@ -123,8 +126,12 @@ namespace {
 // table, without building the whole document first: the two files read before the first window is painted took
 // about 10 ms that way. Anything else it meets (a value that is not a string, a second "messages", text that is not
 // UTF-8 or not JSON) makes it give up, and the file is read the general way, which words the errors.
+// Given a block of at least as many QChars as the file has bytes, the texts are decoded into it one after another and
+// the table's strings are views of it: one allocation for the file instead of two for each entry.
 class MessagesReader final : public nlohmann::json_sax<Json> {
 public:
+    explicit MessagesReader(QChar* block = nullptr) : _block(block) {}
+
     Messages messages;
     bool sawMessages = false;
 
@@ -136,7 +143,7 @@ public:
     bool binary(binary_t&) override { return false; }
     bool string(string_t& value) override {
         if (!inMessages()) return scalar();
-        messages.insert(_key, QString::fromUtf8(value.data(), qsizetype(value.size())));
+        messages.insert(_key, text(value));
         return true;
     }
     bool key(string_t& name) override {
@@ -144,7 +151,7 @@ public:
             if (sawMessages) return false;
             _keyIsMessages = true;
         } else if (inMessages()) {
-            _key = QString::fromUtf8(name.data(), qsizetype(name.size()));
+            _key = text(name);
         } else if (_depth == 1) {
             _keyIsMessages = false;
         }
@@ -161,6 +168,16 @@ private:
     int _messagesDepth = -1;  // the depth of the "messages" object while it is open
     bool _keyIsMessages = false;
     QString _key;
+    QChar* _block;
+    QStringDecoder _decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+
+    // The text is valid UTF-8 (checked before): it takes no more QChars than it has bytes.
+    QString text(const string_t& utf8) {
+        if (!_block) return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        QChar* start = _block;
+        _block = _decoder.appendToBuffer(_block, QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+        return QString::fromRawData(start, _block - start);
+    }
 
     bool inMessages() const { return _messagesDepth >= 0 && _depth == _messagesDepth; }
     // A value outside the table is passed over; the root itself and "messages" must be objects.
@@ -187,9 +204,9 @@ private:
     }
 };
 
-std::optional<Messages> readPlainLocaleFile(const QByteArray& text) {
+std::optional<Messages> readPlainLocaleFile(const QByteArray& text, QChar* block = nullptr) {
     if (!isValidUtf8(text.constData(), std::size_t(text.size()))) return std::nullopt;
-    MessagesReader reader;
+    MessagesReader reader(block);
     try {
         if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &reader, nlohmann::detail::input_format_t::json, true))
             return std::nullopt;
@@ -216,14 +233,34 @@ Messages parseLocaleFile(const QByteArray& text) {
     return messages;
 }
 
-QCoro::Task<Messages> loadLocaleAsset(QString code) {
+namespace {
+
+// The program's own locale files do not change while it runs: each is read once and its table kept for the
+// program's life, later loads share it. The texts of a file of the usual shape are decoded into one block kept with
+// it, which the table's strings are views of.
+Messages localeAssetMessages(const QString& code) {
+    static QMutex guard;
+    static QHash<QString, Messages> read;
+    static std::vector<std::unique_ptr<char16_t[]>> blocks;
+    QMutexLocker lock(&guard);
+    if (const auto it = read.constFind(code); it != read.constEnd()) return *it;
     QFile file(QStringLiteral(":/assets/i18n/") + code + QStringLiteral(".json"));
     if (!file.open(QIODevice::ReadOnly)) throw FormatError(QStringLiteral("no locale file for ") + code);
     // The program's own files are stored uncompressed: read where they lie, without a copy.
-    if (const uchar* data = file.map(0, file.size()))
-        co_return parseLocaleFile(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(file.size())));
-    co_return parseLocaleFile(file.readAll());
+    const uchar* data = file.map(0, file.size());
+    const QByteArray text = data ? QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(file.size())) : file.readAll();
+    // Left as the allocator gives it: only the part the texts take is ever touched.
+    auto block = std::make_unique_for_overwrite<char16_t[]>(std::size_t(text.size()));
+    std::optional<Messages> messages = readPlainLocaleFile(text, reinterpret_cast<QChar*>(block.get()));
+    if (messages) blocks.push_back(std::move(block));
+    else messages = parseLocaleFile(text);
+    read.insert(code, *messages);
+    return std::move(*messages);
 }
+
+}  // namespace
+
+QCoro::Task<Messages> loadLocaleAsset(QString code) { co_return localeAssetMessages(code); }
 
 QCoro::Task<void> initI18n(SettingsStore& settings) {
     I18n& i18n = I18n::instance();

@@ -157,9 +157,13 @@ TEST(LocaleFile, EveryShippedTextLoadsAsWritten) {
         const QByteArray text = file.readAll();
         const QJsonObject written = QJsonDocument::fromJson(text).object().value(QStringLiteral("messages")).toObject();
         ASSERT_FALSE(written.isEmpty());
-        const Messages loaded = parseLocaleFile(text);
-        EXPECT_EQ(loaded.size(), written.size()) << code;
-        for (auto it = written.begin(); it != written.end(); ++it) EXPECT_EQ(loaded.value(it.key()), it.value().toString()) << it.key().toStdString();
+        // Read from text, and as the program reads its own files (the texts decoded into one kept block), twice.
+        const Messages asset = runTask(loadLocaleAsset(QLatin1String(code)));
+        for (const Messages& loaded : {parseLocaleFile(text), asset, runTask(loadLocaleAsset(QLatin1String(code)))}) {
+            EXPECT_EQ(loaded.size(), written.size()) << code;
+            for (auto it = written.begin(); it != written.end(); ++it)
+                EXPECT_EQ(loaded.value(it.key()), it.value().toString()) << it.key().toStdString();
+        }
     }
 }
 
