@@ -3,6 +3,7 @@
 #include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/row_bands.h"
+#include "nas_ui/paint/smooth_upscale.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPaintEvent>
@@ -22,19 +23,9 @@ constexpr int kReduce = 4;
 // The full-size copy is made this long after the last paint that lacked it.
 constexpr std::chrono::milliseconds kFullSizeAfter{50};
 
-// Draws `reduced` scaled up bilinearly over the whole of a device of `size` device pixels whose logical pixels are
-// `ratio` of them, the rows of `device` only, in bands small enough for the painting thread alone.
-void drawScaledInBands(QPainter& painter, const QImage& reduced, const QSize& size, const QRect& device, double ratio) {
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));  // in device pixels from here
-    forRowBands(device.top(), device.height(), kUnthreadedRows, [&](int top, int rows) {
-        painter.setClipRect(QRect(device.left(), top, device.width(), rows));
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), reduced);
-    });
-    painter.restore();
-}
+// Rows of the backdrop scaled up at a time on its way to the screen: a band image small enough to stay in the
+// cache (and in the allocator's heap) between the bands of a paint.
+constexpr int kScaledBandRows = 16;
 
 }  // namespace
 
@@ -82,17 +73,10 @@ const QImage& NasBackdropView::backdrop() {
     if (!backdropCurrent()) {
         const QImage& small = reduced();
         const QSize pixels = devicePixels();
-        // Drawn up bilinearly: far cheaper than the smooth scaling of QImage::scaled.
-        backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter painter(&backdrop_);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRect(QPoint(0, 0), pixels), small);
-        }
-        // Every backdrop starts from an opaque base: marked opaque, the copy to the screen is a plain copy of rows
-        // instead of a blend of every pixel.
-        backdrop_.reinterpretAsFormat(QImage::Format_RGB32);
+        // Scaled up bilinearly, as the paints before it were. Every backdrop starts from an opaque base: kept opaque,
+        // the copy to the screen is a plain copy of rows instead of a blend of every pixel.
+        backdrop_ = QImage(pixels, QImage::Format_RGB32);
+        upscaleSmoothly(small, pixels, backdrop_.rect(), backdrop_);
         backdrop_.setDevicePixelRatio(devicePixelRatioF());
         backdropSpec_ = reducedSpec_;
         reduced_ = QImage();  // made again only for another size or style, which the full-size copy is made for too
@@ -123,10 +107,17 @@ void NasBackdropView::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
     if (backdropCurrent()) return drawImageInBands(painter, QPointF(pixels.topLeft()) / ratio, backdrop_, pixels);
-    // Until the full-size copy is made, the reduced one is drawn up straight to the screen, on this thread: the same
-    // pixels, without a full-size image made and first touched (nor Qt's pool threads started to make it) on the way
-    // to the window's first paint, nor at each step of a resize.
-    drawScaledInBands(painter, reduced(), devicePixels(), pixels, ratio);
+    // Until the full-size copy is made, the reduced one is scaled up straight to the screen a band at a time: the
+    // same pixels, without a full-size image made and first touched on the way to the window's first paint, nor at
+    // each step of a resize.
+    const QImage& small = reduced();
+    QImage band(pixels.width(), std::min(kScaledBandRows, pixels.height()), QImage::Format_RGB32);
+    band.setDevicePixelRatio(ratio);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    forRowBands(pixels.top(), pixels.height(), band.height(), [&](int top, int rows) {
+        upscaleSmoothly(small, devicePixels(), QRect(pixels.left(), top, pixels.width(), rows), band);
+        painter.drawImage(QPointF(pixels.left(), top) / ratio, band, QRect(0, 0, pixels.width(), rows));
+    });
     makeFullSize_.start();
 }
 
