@@ -58,11 +58,32 @@ I18nRevision& I18nRevision::instance() {
     return revision;
 }
 
+namespace {
+
+// Guards the last resort where it may be read on demand (a lookup on another thread).
+QMutex lastResortGuard;
+
+}  // namespace
+
+QString I18n::lastResortText(const QString& key) const {
+    QMutexLocker lock(&lastResortGuard);
+    if (!_lastResortRead && _loaded && _immediateLoader) {
+        _lastResortRead = true;
+        try {
+            _lastResort = _immediateLoader(kLastResortLocale);
+        } catch (const std::exception& e) {
+            qWarning("English texts could not be loaded: %s", e.what());  // only the last resort is missing
+        }
+    }
+    return _lastResort.value(key);
+}
+
 QString I18n::lookUp(const QString& key) const {
-    for (const Messages* table : {&_messages, &_fallback, &_lastResort}) {
+    for (const Messages* table : {&_messages, &_fallback}) {
         QString text = table->value(key);
         if (!text.isEmpty()) return text;
     }
+    if (QString text = lastResortText(key); !text.isEmpty()) return text;
     // Before the first load every key stands for itself; after it, a key without text is a gap in the files.
     if (_loaded) {
         static QMutex guard;
@@ -90,17 +111,23 @@ QCoro::Task<void> I18n::load(QString locale) {
         if (fallback.isEmpty()) fallback = co_await _loader(kFallbackLocale);
         Messages messages = fallback;
         if (locale != kFallbackLocale) messages = co_await _loader(locale);
+        QMutexLocker lock(&lastResortGuard);
         Messages lastResort = locale == kLastResortLocale ? messages : _lastResort;
-        if (lastResort.isEmpty()) {
+        bool lastResortRead = !lastResort.isEmpty() || (_lastResortRead && _immediateLoader);
+        lock.unlock();
+        if (!lastResortRead && !_immediateLoader) {
             try {
                 lastResort = co_await _loader(kLastResortLocale);
             } catch (const std::exception& e) {
                 qWarning("English texts could not be loaded: %s", e.what());  // only the last resort is missing
             }
+            lastResortRead = true;
         }
+        lock.relock();
         _fallback = std::move(fallback);
         _messages = std::move(messages);
         _lastResort = std::move(lastResort);
+        _lastResortRead = lastResortRead;
         _loaded = true;
     }
     _locale = locale;
@@ -112,8 +139,10 @@ void I18n::reset() {
     _messages.clear();
     _fallback.clear();
     _lastResort.clear();
+    _lastResortRead = false;
     _loaded = false;
     _loader = nullptr;
+    _immediateLoader = nullptr;
     _reportMissing = nullptr;
     _reported.clear();
 }
@@ -233,12 +262,10 @@ Messages parseLocaleFile(const QByteArray& text) {
     return messages;
 }
 
-namespace {
-
 // The program's own locale files do not change while it runs: each is read once and its table kept for the
 // program's life, later loads share it. The texts of a file of the usual shape are decoded into one block kept with
 // it, which the table's strings are views of.
-Messages localeAssetMessages(const QString& code) {
+Messages readLocaleAsset(const QString& code) {
     static QMutex guard;
     static QHash<QString, Messages> read;
     static std::vector<std::unique_ptr<char16_t[]>> blocks;
@@ -258,13 +285,12 @@ Messages localeAssetMessages(const QString& code) {
     return std::move(*messages);
 }
 
-}  // namespace
-
-QCoro::Task<Messages> loadLocaleAsset(QString code) { co_return localeAssetMessages(code); }
+QCoro::Task<Messages> loadLocaleAsset(QString code) { co_return readLocaleAsset(code); }
 
 QCoro::Task<void> initI18n(SettingsStore& settings) {
     I18n& i18n = I18n::instance();
     i18n.setLoader(loadLocaleAsset);
+    i18n.setImmediateLoader(readLocaleAsset);
     const QString stored = settings.getString(QStringLiteral("ui.locale")).value_or(kFallbackLocale);
     bool offered = false;
     for (const auto& [code, name] : supportedLocales()) offered = offered || code == stored;
