@@ -7,8 +7,11 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QStringDecoder>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace nas {
 
@@ -55,11 +58,32 @@ I18nRevision& I18nRevision::instance() {
     return revision;
 }
 
+namespace {
+
+// Guards the last resort where it may be read on demand (a lookup on another thread).
+QMutex lastResortGuard;
+
+}  // namespace
+
+QString I18n::lastResortText(const QString& key) const {
+    QMutexLocker lock(&lastResortGuard);
+    if (!_lastResortRead && _loaded && _immediateLoader) {
+        _lastResortRead = true;
+        try {
+            _lastResort = _immediateLoader(kLastResortLocale);
+        } catch (const std::exception& e) {
+            qWarning("English texts could not be loaded: %s", e.what());  // only the last resort is missing
+        }
+    }
+    return _lastResort.value(key);
+}
+
 QString I18n::lookUp(const QString& key) const {
-    for (const Messages* table : {&_messages, &_fallback, &_lastResort}) {
+    for (const Messages* table : {&_messages, &_fallback}) {
         QString text = table->value(key);
         if (!text.isEmpty()) return text;
     }
+    if (QString text = lastResortText(key); !text.isEmpty()) return text;
     // Before the first load every key stands for itself; after it, a key without text is a gap in the files.
     if (_loaded) {
         static QMutex guard;
@@ -87,17 +111,23 @@ QCoro::Task<void> I18n::load(QString locale) {
         if (fallback.isEmpty()) fallback = co_await _loader(kFallbackLocale);
         Messages messages = fallback;
         if (locale != kFallbackLocale) messages = co_await _loader(locale);
+        QMutexLocker lock(&lastResortGuard);
         Messages lastResort = locale == kLastResortLocale ? messages : _lastResort;
-        if (lastResort.isEmpty()) {
+        bool lastResortRead = !lastResort.isEmpty() || (_lastResortRead && _immediateLoader);
+        lock.unlock();
+        if (!lastResortRead && !_immediateLoader) {
             try {
                 lastResort = co_await _loader(kLastResortLocale);
             } catch (const std::exception& e) {
                 qWarning("English texts could not be loaded: %s", e.what());  // only the last resort is missing
             }
+            lastResortRead = true;
         }
+        lock.relock();
         _fallback = std::move(fallback);
         _messages = std::move(messages);
         _lastResort = std::move(lastResort);
+        _lastResortRead = lastResortRead;
         _loaded = true;
     }
     _locale = locale;
@@ -109,8 +139,10 @@ void I18n::reset() {
     _messages.clear();
     _fallback.clear();
     _lastResort.clear();
+    _lastResortRead = false;
     _loaded = false;
     _loader = nullptr;
+    _immediateLoader = nullptr;
     _reportMissing = nullptr;
     _reported.clear();
 }
@@ -123,8 +155,12 @@ namespace {
 // table, without building the whole document first: the two files read before the first window is painted took
 // about 10 ms that way. Anything else it meets (a value that is not a string, a second "messages", text that is not
 // UTF-8 or not JSON) makes it give up, and the file is read the general way, which words the errors.
+// Given a block of at least as many QChars as the file has bytes, the texts are decoded into it one after another and
+// the table's strings are views of it: one allocation for the file instead of two for each entry.
 class MessagesReader final : public nlohmann::json_sax<Json> {
 public:
+    explicit MessagesReader(QChar* block = nullptr) : _block(block) {}
+
     Messages messages;
     bool sawMessages = false;
 
@@ -136,7 +172,7 @@ public:
     bool binary(binary_t&) override { return false; }
     bool string(string_t& value) override {
         if (!inMessages()) return scalar();
-        messages.insert(_key, QString::fromUtf8(value.data(), qsizetype(value.size())));
+        messages.insert(_key, text(value));
         return true;
     }
     bool key(string_t& name) override {
@@ -144,7 +180,7 @@ public:
             if (sawMessages) return false;
             _keyIsMessages = true;
         } else if (inMessages()) {
-            _key = QString::fromUtf8(name.data(), qsizetype(name.size()));
+            _key = text(name);
         } else if (_depth == 1) {
             _keyIsMessages = false;
         }
@@ -161,6 +197,16 @@ private:
     int _messagesDepth = -1;  // the depth of the "messages" object while it is open
     bool _keyIsMessages = false;
     QString _key;
+    QChar* _block;
+    QStringDecoder _decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+
+    // The text is valid UTF-8 (checked before): it takes no more QChars than it has bytes.
+    QString text(const string_t& utf8) {
+        if (!_block) return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        QChar* start = _block;
+        _block = _decoder.appendToBuffer(_block, QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+        return QString::fromRawData(start, _block - start);
+    }
 
     bool inMessages() const { return _messagesDepth >= 0 && _depth == _messagesDepth; }
     // A value outside the table is passed over; the root itself and "messages" must be objects.
@@ -187,9 +233,9 @@ private:
     }
 };
 
-std::optional<Messages> readPlainLocaleFile(const QByteArray& text) {
+std::optional<Messages> readPlainLocaleFile(const QByteArray& text, QChar* block = nullptr) {
     if (!isValidUtf8(text.constData(), std::size_t(text.size()))) return std::nullopt;
-    MessagesReader reader;
+    MessagesReader reader(block);
     try {
         if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &reader, nlohmann::detail::input_format_t::json, true))
             return std::nullopt;
@@ -216,18 +262,35 @@ Messages parseLocaleFile(const QByteArray& text) {
     return messages;
 }
 
-QCoro::Task<Messages> loadLocaleAsset(QString code) {
+// The program's own locale files do not change while it runs: each is read once and its table kept for the
+// program's life, later loads share it. The texts of a file of the usual shape are decoded into one block kept with
+// it, which the table's strings are views of.
+Messages readLocaleAsset(const QString& code) {
+    static QMutex guard;
+    static QHash<QString, Messages> read;
+    static std::vector<std::unique_ptr<char16_t[]>> blocks;
+    QMutexLocker lock(&guard);
+    if (const auto it = read.constFind(code); it != read.constEnd()) return *it;
     QFile file(QStringLiteral(":/assets/i18n/") + code + QStringLiteral(".json"));
     if (!file.open(QIODevice::ReadOnly)) throw FormatError(QStringLiteral("no locale file for ") + code);
     // The program's own files are stored uncompressed: read where they lie, without a copy.
-    if (const uchar* data = file.map(0, file.size()))
-        co_return parseLocaleFile(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(file.size())));
-    co_return parseLocaleFile(file.readAll());
+    const uchar* data = file.map(0, file.size());
+    const QByteArray text = data ? QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(file.size())) : file.readAll();
+    // Left as the allocator gives it: only the part the texts take is ever touched.
+    auto block = std::make_unique_for_overwrite<char16_t[]>(std::size_t(text.size()));
+    std::optional<Messages> messages = readPlainLocaleFile(text, reinterpret_cast<QChar*>(block.get()));
+    if (messages) blocks.push_back(std::move(block));
+    else messages = parseLocaleFile(text);
+    read.insert(code, *messages);
+    return std::move(*messages);
 }
+
+QCoro::Task<Messages> loadLocaleAsset(QString code) { co_return readLocaleAsset(code); }
 
 QCoro::Task<void> initI18n(SettingsStore& settings) {
     I18n& i18n = I18n::instance();
     i18n.setLoader(loadLocaleAsset);
+    i18n.setImmediateLoader(readLocaleAsset);
     const QString stored = settings.getString(QStringLiteral("ui.locale")).value_or(kFallbackLocale);
     bool offered = false;
     for (const auto& [code, name] : supportedLocales()) offered = offered || code == stored;

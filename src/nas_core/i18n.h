@@ -63,6 +63,8 @@ inline const QString kLastResortLocale = QStringLiteral("en-US");
 class I18n {
 public:
     using Loader = std::function<QCoro::Task<Messages>(QString locale)>;
+    // Reads a locale at once (the program's own files).
+    using ImmediateLoader = std::function<Messages(const QString& locale)>;
     // Told once per key that no loaded file has a text for.
     using MissingKeyReporter = std::function<void(const QString& key)>;
 
@@ -75,6 +77,9 @@ public:
 
     const QString& locale() const { return _locale; }
     void setLoader(Loader loader) { _loader = std::move(loader); }
+    // With one, the English last resort is read when a key is first missing from the loaded locale and its fallback,
+    // not with every load: it is rarely needed.
+    void setImmediateLoader(ImmediateLoader loader) { _immediateLoader = std::move(loader); }
     bool hasLoader() const { return bool(_loader); }
     ValueNotifierLike& revision() { return _revision; }
     // Replaces the default report (a warning in the log).
@@ -85,13 +90,17 @@ public:
 
 private:
     QString lookUp(const QString& key) const;
+    // The last resort's text for `key`, read first if it is read on demand and has not been yet.
+    QString lastResortText(const QString& key) const;
 
     QString _locale = kFallbackLocale;
     Messages _messages;
     Messages _fallback;
-    Messages _lastResort;
+    mutable Messages _lastResort;
+    mutable bool _lastResortRead = false;  // read, or tried and failed
     bool _loaded = false;
     Loader _loader;
+    ImmediateLoader _immediateLoader;
     MissingKeyReporter _reportMissing;
     mutable QSet<QString> _reported;
     ValueNotifierLike _revision;
@@ -121,6 +130,7 @@ inline QString t(const char* key, const TrParams& params = {}) { return tr(QLati
 
 // Reads the locale file "assets/i18n/<code>.json" from the compiled-in assets.
 QCoro::Task<Messages> loadLocaleAsset(QString code);
+Messages readLocaleAsset(const QString& code);
 // Decodes the text of a locale file; throws FormatError for a file of the wrong shape.
 Messages parseLocaleFile(const QByteArray& text);
 

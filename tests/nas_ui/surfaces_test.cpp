@@ -155,6 +155,30 @@ TEST(Panel, BlurOnlyInBlurringStylesWithTheirSigma) {
     }
 }
 
+// A size's first paints scale the reduced backdrop straight up (no full-size copy on the way to a window's first
+// paint); the full-size copy made after them gives later paints exactly the same pixels.
+TEST(Backdrop, FirstPaintsOfASizeScaleTheReducedCopyUpToTheSamePixelsAsTheFullSizeCopy) {
+    struct Case { const char* style; NasBrightness brightness; };
+    for (const Case c : {Case{"aurora", NasBrightness::dark}, Case{"aurora", NasBrightness::light}, Case{"card", NasBrightness::light},
+                         Case{"fluent", NasBrightness::dark}}) {
+        StyledWindow w(c.style, c.brightness);
+        auto* backdrop = new NasBackdropView(w.window.get());
+        backdrop->setGeometry(0, 0, 400, 300);
+        w.show();
+        backdrop->setGeometry(0, 0, 421, 317);  // a size no copy was made for
+        const int made = backdrop->fullSizeRenderCount();
+        const QImage first = backdrop->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(backdrop->fullSizeRenderCount(), made) << c.style;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return backdrop->fullSizeRenderCount() == made + 1; })) << c.style;
+        const QImage later = backdrop->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(backdrop->fullSizeRenderCount(), made + 1) << c.style;
+        ASSERT_EQ(first.size(), QSize(421, 317)) << c.style;
+        EXPECT_TRUE(first == later) << c.style;
+        // Not one colour all over: the glows and gradients are there.
+        EXPECT_NE(first.pixel(0, 0), first.pixel(210, 300)) << c.style;
+    }
+}
+
 TEST(Panel, ShadowsAreDrawnOutsideWithoutTakingLayoutRoom) {
     StyledWindow w("card", NasBrightness::dark);
     auto* panel = w.add(new NasPanel(new QLabel("x"), {}, 6.0, QColor(Qt::red)));

@@ -2,16 +2,34 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <coroutine>
+#include <cstdlib>
 #include <memory>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace nas::ui {
 
 namespace {
+
+// Waits until the display server has carried out every request sent to it so far, the copy of a paint to the screen
+// among them. Work begun right after a paint otherwise takes the cores the server needs to show it.
+void waitForDisplayServer() {
+#if QT_CONFIG(xcb)
+    // Only on Qt's X11 platform: others (the offscreen one) may answer for X11 without a connection of their own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+#endif
+}
 
 // Watches every paint of the program until one is in the window (the window's own paints go to its children and
 // viewport, which a filter on the window alone does not see).
@@ -27,8 +45,11 @@ protected:
         auto* widget = static_cast<QWidget*>(watched);
         if (widget != _window && !_window->isAncestorOf(widget)) return false;
         qApp->removeEventFilter(this);
-        // Queued: the paint in progress is flushed to the screen first.
-        QTimer::singleShot(0, _window, std::move(_then));
+        // Queued: the paint in progress is flushed to the screen first, and shown there before `then` runs.
+        QTimer::singleShot(0, _window, [then = std::move(_then)] {
+            waitForDisplayServer();
+            then();
+        });
         deleteLater();
         return false;
     }

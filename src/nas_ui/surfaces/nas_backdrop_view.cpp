@@ -3,17 +3,37 @@
 #include "nas_ui/paint/banded_image.h"
 #include "nas_ui/paint/blur.h"
 #include "nas_ui/paint/row_bands.h"
+#include "nas_ui/paint/smooth_upscale.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 
 namespace nas::ui {
 
+namespace {
+
+// The backdrop is smooth gradients only: painted at a quarter of the size and scaled up, it looks the same for a
+// fraction of the work.
+constexpr int kReduce = 4;
+
+// The full-size copy is made this long after the last paint that lacked it.
+constexpr std::chrono::milliseconds kFullSizeAfter{50};
+
+// Rows of the backdrop scaled up at a time on its way to the screen: a band image small enough to stay in the
+// cache (and in the allocator's heap) between the bands of a paint.
+constexpr int kScaledBandRows = 16;
+
+}  // namespace
+
 NasBackdropView::NasBackdropView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    makeFullSize_.setSingleShot(true);
+    makeFullSize_.setInterval(kFullSizeAfter);
+    connect(&makeFullSize_, &QTimer::timeout, this, [this] { backdrop(); });
 }
 
 NasBackdropView* NasBackdropView::of(const QWidget* widget) {
@@ -23,42 +43,47 @@ NasBackdropView* NasBackdropView::of(const QWidget* widget) {
     return nullptr;
 }
 
-const QImage& NasBackdropView::backdrop() {
+QSize NasBackdropView::devicePixels() const { return size() * devicePixelRatioF(); }
+
+const QImage& NasBackdropView::reduced() {
     const NasStyleSpecPtr spec = nasStyle(this);
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = size() * dpr;
-    if (backdrop_.size() != pixels || backdropSpec_ != spec.get()) {
-        // The backdrop is smooth gradients only: painted at a quarter of the size and scaled up, it looks the same
-        // for a fraction of the work (the window's first paint, and every step of a resize, paints it again).
-        // The reduced copy is painted in bands of rows: small enough for this thread alone, where Qt's raster engine
-        // would hand each gradient fill to its pool's threads and wait for them.
-        constexpr int kReduce = 4;
-        QImage reduced((pixels / kReduce).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter painter(&reduced);
-            forRowBands(0, reduced.height(), kUnthreadedRows, [&](int top, int rows) {
-                painter.save();
-                painter.setClipRect(QRect(0, top, reduced.width(), rows));
-                painter.scale(double(reduced.width()) / std::max(1, width()), double(reduced.height()) / std::max(1, height()));
-                spec->background.paint(painter, QRectF(rect()));
-                painter.restore();
-            });
-        }
-        // Drawn up bilinearly: far cheaper than the smooth scaling of QImage::scaled.
-        backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter painter(&backdrop_);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRect(QPoint(0, 0), pixels), reduced);
-        }
-        // Every backdrop starts from an opaque base: marked opaque, the copy to the screen is a plain copy of rows
-        // instead of a blend of every pixel.
-        backdrop_.reinterpretAsFormat(QImage::Format_RGB32);
-        backdrop_.setDevicePixelRatio(dpr);
-        backdropSpec_ = spec.get();
+    const QSize small = (devicePixels() / kReduce).expandedTo(QSize(1, 1));
+    if (reduced_.size() != small || reducedSpec_ != spec.get()) {
+        // Painted in bands of rows: small enough for this thread alone, where Qt's raster engine would hand each
+        // gradient fill to its pool's threads and wait for them.
+        reduced_ = QImage(small, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&reduced_);
+        forRowBands(0, reduced_.height(), kUnthreadedRows, [&](int top, int rows) {
+            painter.save();
+            painter.setClipRect(QRect(0, top, reduced_.width(), rows));
+            painter.scale(double(reduced_.width()) / std::max(1, width()), double(reduced_.height()) / std::max(1, height()));
+            spec->background.paint(painter, QRectF(rect()));
+            painter.restore();
+        });
+        reducedSpec_ = spec.get();
+    }
+    return reduced_;
+}
+
+bool NasBackdropView::backdropCurrent() const {
+    return !backdrop_.isNull() && backdrop_.size() == devicePixels() && backdropSpec_ == nasStyle(this).get();
+}
+
+const QImage& NasBackdropView::backdrop() {
+    if (!backdropCurrent()) {
+        const QImage& small = reduced();
+        const QSize pixels = devicePixels();
+        // Scaled up bilinearly, as the paints before it were. Every backdrop starts from an opaque base: kept opaque,
+        // the copy to the screen is a plain copy of rows instead of a blend of every pixel.
+        backdrop_ = QImage(pixels, QImage::Format_RGB32);
+        upscaleSmoothly(small, pixels, backdrop_.rect(), backdrop_);
+        backdrop_.setDevicePixelRatio(devicePixelRatioF());
+        backdropSpec_ = reducedSpec_;
+        reduced_ = QImage();  // made again only for another size or style, which the full-size copy is made for too
+        ++fullSizeRenders_;
         blurred_.clear();
     }
+    makeFullSize_.stop();
     return backdrop_;
 }
 
@@ -78,11 +103,22 @@ const QImage& NasBackdropView::blurred(double sigma) {
 
 void NasBackdropView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QImage& image = backdrop();
-    const double ratio = image.devicePixelRatio();
+    const double ratio = devicePixelRatioF();
     const QRect area = event->rect();
     const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
-    drawImageInBands(painter, QPointF(pixels.topLeft()) / ratio, image, pixels);
+    if (backdropCurrent()) return drawImageInBands(painter, QPointF(pixels.topLeft()) / ratio, backdrop_, pixels);
+    // Until the full-size copy is made, the reduced one is scaled up straight to the screen a band at a time: the
+    // same pixels, without a full-size image made and first touched on the way to the window's first paint, nor at
+    // each step of a resize.
+    const QImage& small = reduced();
+    QImage band(pixels.width(), std::min(kScaledBandRows, pixels.height()), QImage::Format_RGB32);
+    band.setDevicePixelRatio(ratio);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    forRowBands(pixels.top(), pixels.height(), band.height(), [&](int top, int rows) {
+        upscaleSmoothly(small, devicePixels(), QRect(pixels.left(), top, pixels.width(), rows), band);
+        painter.drawImage(QPointF(pixels.left(), top) / ratio, band, QRect(0, 0, pixels.width(), rows));
+    });
+    makeFullSize_.start();
 }
 
 }  // namespace nas::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <map>
@@ -20,15 +21,27 @@ public:
     // The backdrop blurred with `sigma` (logical pixels). May be smaller than the view: scale it onto rect().
     const QImage& blurred(double sigma);
     int blurRenderCount() const { return blurRenders_; }
+    // How often the backdrop was made at the view's full size (paints before then scale up the reduced copy).
+    int fullSizeRenderCount() const { return fullSizeRenders_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The backdrop at the view's size in device pixels, made from reduced() when first needed.
     const QImage& backdrop();
+    // The backdrop painted at a fraction of that size.
+    const QImage& reduced();
+    bool backdropCurrent() const;
+    QSize devicePixels() const;
 
+    QImage reduced_;
+    const void* reducedSpec_ = nullptr;
     QImage backdrop_;
     const void* backdropSpec_ = nullptr;
+    // Makes the full-size copy once the paints of a size have settled (a first paint, each step of a resize).
+    QTimer makeFullSize_;
+    int fullSizeRenders_ = 0;
     std::map<double, QImage> blurred_;
     int blurRenders_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "nas_ui/paint/color_math.h"
+#include "nas_ui/paint/row_bands.h"
 #include "nas_ui/theme/style_spec.h"
 
 #include <QHash>
@@ -69,7 +70,14 @@ QColor deepestPainted(const NasBackdrop& backdrop) {
     for (const QSize shape : {QSize(50, 120), QSize(80, 120), QSize(120, 120), QSize(120, 80), QSize(160, 80), QSize(240, 80)}) {
         QImage image(shape, QImage::Format_RGB32);
         QPainter painter(&image);
-        backdrop.paint(painter, QRectF(QPointF(0, 0), QSizeF(shape)));
+        // In bands of rows: Qt's raster engine would start its pool's threads for the taller fills (this runs before
+        // the first window is painted) and wait for them.
+        forRowBands(0, shape.height(), kUnthreadedRows, [&](int top, int rows) {
+            painter.save();
+            painter.setClipRect(QRect(0, top, shape.width(), rows));
+            backdrop.paint(painter, QRectF(QPointF(0, 0), QSizeF(shape)));
+            painter.restore();
+        });
         painter.end();
         for (int y = 0; y < shape.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));

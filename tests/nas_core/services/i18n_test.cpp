@@ -89,6 +89,59 @@ TEST_F(I18nTest, KeyMissingInChineseFallsBackToEnglishThenToTheKeyReportedOnce) 
     EXPECT_EQ(tr("a.onlyEn"), "English only");
 }
 
+TEST_F(I18nTest, WithAnImmediateLoaderEnglishIsReadOnceWhenAKeyFirstMissesChinese) {
+    locales.files["en-US"]["a.onlyEn"] = "English only";
+    QStringList immediate;
+    I18n::instance().setImmediateLoader([&](const QString& code) {
+        immediate << code;
+        if (!locales.files.contains(code)) throw FormatError("missing " + code);
+        return locales.files.value(code);
+    });
+    QStringList reported;
+    I18n::instance().setMissingKeyReporter([&](const QString& key) { reported << key; });
+    runTask(I18n::instance().load("zh-CN"));
+    EXPECT_EQ(locales.reads, QStringList{"zh-CN"});
+    EXPECT_EQ(tr("a.title"), QStringLiteral("标题"));
+    EXPECT_TRUE(immediate.isEmpty());  // every key so far had a Chinese text
+    EXPECT_EQ(tr("a.onlyEn"), "English only");
+    EXPECT_EQ(tr("a.missing"), "a.missing");
+    runTask(I18n::instance().load("zh-CN"));  // a later load keeps what was read
+    EXPECT_EQ(tr("a.onlyEn"), "English only");
+    EXPECT_EQ(immediate, QStringList{"en-US"});
+    EXPECT_EQ(reported, QStringList{"a.missing"});
+
+    // English that cannot be read is tried once; the keys stand for themselves.
+    I18n::instance().reset();
+    I18n::instance().setLoader(locales.loader());
+    I18n::instance().setImmediateLoader([&](const QString& code) -> Messages {
+        immediate << code;
+        throw FormatError("missing " + code);
+    });
+    immediate.clear();
+    runTask(I18n::instance().load("zh-CN"));
+    EXPECT_EQ(tr("a.onlyEn"), "a.onlyEn");
+    EXPECT_EQ(tr("a.other"), "a.other");
+    EXPECT_EQ(immediate, QStringList{"en-US"});
+}
+
+// As the program starts: Chinese chosen, English read only if a key needs it. Every key of either shipped file reads
+// as with both read up front.
+TEST_F(I18nTest, ShippedFilesAnswerEveryKeyTheSameWithEnglishReadOnDemand) {
+    const Messages zh = readLocaleAsset("zh-CN");
+    const Messages en = readLocaleAsset("en-US");
+    I18n::instance().reset();
+    I18n::instance().setMissingKeyReporter([](const QString&) {});
+    I18n::instance().setLoader(loadLocaleAsset);
+    I18n::instance().setImmediateLoader(readLocaleAsset);
+    runTask(I18n::instance().load("zh-CN"));
+    QStringList keys = zh.keys() + en.keys();
+    keys.removeDuplicates();
+    for (const QString& key : keys) {
+        const QString expected = !zh.value(key).isEmpty() ? zh.value(key) : !en.value(key).isEmpty() ? en.value(key) : key;
+        EXPECT_EQ(tr(key), expected) << key.toStdString();
+    }
+}
+
 TEST_F(I18nTest, UnreadableEnglishOnlyLosesTheLastResort) {
     locales.files.remove("en-US");
     runTask(I18n::instance().load("zh-CN"));
@@ -157,9 +210,13 @@ TEST(LocaleFile, EveryShippedTextLoadsAsWritten) {
         const QByteArray text = file.readAll();
         const QJsonObject written = QJsonDocument::fromJson(text).object().value(QStringLiteral("messages")).toObject();
         ASSERT_FALSE(written.isEmpty());
-        const Messages loaded = parseLocaleFile(text);
-        EXPECT_EQ(loaded.size(), written.size()) << code;
-        for (auto it = written.begin(); it != written.end(); ++it) EXPECT_EQ(loaded.value(it.key()), it.value().toString()) << it.key().toStdString();
+        // Read from text, and as the program reads its own files (the texts decoded into one kept block), twice.
+        const Messages asset = runTask(loadLocaleAsset(QLatin1String(code)));
+        for (const Messages& loaded : {parseLocaleFile(text), asset, runTask(loadLocaleAsset(QLatin1String(code)))}) {
+            EXPECT_EQ(loaded.size(), written.size()) << code;
+            for (auto it = written.begin(); it != written.end(); ++it)
+                EXPECT_EQ(loaded.value(it.key()), it.value().toString()) << it.key().toStdString();
+        }
     }
 }
 
