@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace nas {
 namespace {
@@ -22,6 +23,8 @@ constexpr double kBelowCorner = 30;  // the buttons' top under a corner badge or
 constexpr double kPillHeight = 16;
 constexpr double kPillInset = 8;
 constexpr double kChipScale = 0.95;
+// The smaller sizes the corner's chips take, one after the other, on a card too small for them at `kChipScale`.
+constexpr double kSmallerChipScales[] = {0.85, 0.75, 0.65};
 const QColor kScoreGold(0xE5B527);
 const QColor kRankOrange(0xFF8A3D);
 // A flag's chip: dark, as the flags carry no colour of their own.
@@ -38,8 +41,9 @@ QFont pillFontOf(const QFont& base) { return markFont(base, 10, QFont::Bold); }
 QFont flagFontOf(const QFont& base) { return markFont(base, 9, QFont::Bold); }
 
 // The score, code and rank pills along the foot of the art, left to right; a pill that does not fit after the
-// others starts a line above them, one wider than the art alone is cut, and what fits on neither line is left out.
-std::vector<VideoPosterPill> placePills(const QRectF& art, const VideoItem& item, const QFont& base) {
+// others starts a line above them (up to `maxLines` lines), one wider than the art alone is cut, and what fits on
+// none of the lines is left out.
+std::vector<VideoPosterPill> placePills(const QRectF& art, const VideoItem& item, const QFont& base, int maxLines) {
     std::vector<VideoPosterPill> pills;
     if (item.score && *item.score > 0) pills.push_back({{}, QString::number(*item.score, 'f', 1), kScoreGold});
     if (!item.code.value_or(QString()).isEmpty()) pills.push_back({{}, *item.code, Qt::white});
@@ -54,7 +58,7 @@ std::vector<VideoPosterPill> placePills(const QRectF& art, const VideoItem& item
             pill.text = metrics.elidedText(pill.text, Qt::ElideRight, std::max(0.0, right - left - 12));
         const double width = metrics.horizontalAdvance(pill.text) + 12;
         if (x > left && x + width > right) {
-            if (++line > 1) break;
+            if (++line >= maxLines) break;
             x = left;
             bottom -= kPillHeight + kLineGap;
         }
@@ -92,26 +96,24 @@ QStringList extraFlags(const VideoItem& item) {
     return flags.mid(0, 2);
 }
 
-// The corner's lines within `room`: the chips that fit (the last ones go first), the flags after them or on a second
-// line, and only what fits on neither is left out.
-std::vector<CornerLine> cornerLines(double room, const VideoItem& item, const QFont& base) {
-    std::vector<VideoCornerBadges::Chip> chips = VideoCornerBadges::chipsOf(cornerFlags(item));
-    while (!chips.empty() && VideoCornerBadges::chipsSize(chips, kChipScale, base).width() > room) chips.pop_back();
+// The corner's lines within `room`: the first `chipsKept` chips and then the flags, each after the one before it where
+// it fits and otherwise on a line of its own under them.
+std::vector<CornerLine> cornerLines(double room, const VideoItem& item, const QFont& base, double chipScale, size_t chipsKept) {
     std::vector<CornerLine> lines(1);
-    const QFont chipFont = VideoCornerBadges::chipFont(base, kChipScale);
+    const auto flow = [&](VideoPosterChip mark, double gap) {
+        if (lines.back().width > 0 && lines.back().width + gap + mark.box.width() > room) lines.emplace_back();
+        lines.back().add(std::move(mark), gap);
+    };
+    const QFont chipFont = VideoCornerBadges::chipFont(base, chipScale);
+    std::vector<VideoCornerBadges::Chip> chips = VideoCornerBadges::chipsOf(cornerFlags(item));
+    chips.resize(std::min(chips.size(), chipsKept));
     for (const auto& chip : chips)
-        lines.front().add({QRectF(QPointF(), ui::pictureChipSize(chip.text, chipFont, kChipScale)), chip.text, VideoCornerBadges::chipFill(chip),
-                           chipFont, kChipScale, 4, false},
-                          4 * kChipScale);
+        flow({QRectF(QPointF(), ui::pictureChipSize(chip.text, chipFont, chipScale)), chip.text, VideoCornerBadges::chipFill(chip), chipFont,
+              chipScale, 4, false},
+             4 * chipScale);
     const QFont flagFont = flagFontOf(base);
-    for (const QString& flag : extraFlags(item)) {
-        VideoPosterChip mark{QRectF(QPointF(), ui::pictureChipSize(flag, flagFont)), flag, kFlagFill, flagFont, 1, 6, true};
-        if (mark.box.width() > room) continue;
-        if (lines.back().width + (lines.back().width > 0 ? kLineGap : 0) + mark.box.width() <= room)
-            lines.back().add(std::move(mark), kLineGap);
-        else if (lines.size() < 2)
-            lines.emplace_back().add(std::move(mark), kLineGap);
-    }
+    for (const QString& flag : extraFlags(item))
+        flow({QRectF(QPointF(), ui::pictureChipSize(flag, flagFont)), flag, kFlagFill, flagFont, 1, 6, true}, kLineGap);
     std::erase_if(lines, [](const CornerLine& line) { return line.marks.empty(); });
     for (CornerLine& line : lines)
         for (VideoPosterChip& mark : line.marks) mark.box.moveTop((line.height - mark.box.height()) / 2);
@@ -206,11 +208,32 @@ Placed placeWith(size_t keptLines, const QRectF& art, const VideoItem& item, boo
 }  // namespace
 
 VideoPosterMarks placeVideoPosterMarks(const QRectF& art, const VideoItem& item, bool withMore, const QFont& base) {
-    const std::vector<VideoPosterPill> pills = placePills(art, item, base);
-    const std::vector<CornerLine> lines = isPicture(item) ? std::vector<CornerLine>{} : cornerLines(std::max(0.0, art.width() - 2 * kMarkInset), item, base);
-    // On a card too short for every mark the flag line goes first, then the chip line.
+    const double room = std::max(0.0, art.width() - 2 * kMarkInset);
+    const auto linesAt = [&](double chipScale, size_t chipsKept = std::numeric_limits<size_t>::max()) {
+        return isPicture(item) ? std::vector<CornerLine>{} : cornerLines(room, item, base, chipScale, chipsKept);
+    };
+    // On a card too small for every mark the pills' second line goes first (a pill tells less than a chip or a
+    // format flag), then the chips grow smaller; only where even that is not enough are chips left out, the last
+    // ones first, and then the flags.
+    std::vector<CornerLine> lines = linesAt(kChipScale);
     Placed placed;
-    for (size_t kept = lines.size() + 1; kept-- > 0;) {
+    for (const int pillLines : {2, 1}) {
+        placed = placeWith(lines.size(), art, item, withMore, base, lines, placePills(art, item, base, pillLines));
+        if (placed.whole) return placed.marks;
+    }
+    const std::vector<VideoPosterPill> pills = placePills(art, item, base, 1);
+    for (const double chipScale : kSmallerChipScales) {
+        lines = linesAt(chipScale);
+        placed = placeWith(lines.size(), art, item, withMore, base, lines, pills);
+        if (placed.whole) return placed.marks;
+    }
+    const double smallest = std::end(kSmallerChipScales)[-1];
+    for (size_t chips = VideoCornerBadges::chipsOf(cornerFlags(item)).size(); chips-- > 0;) {
+        lines = linesAt(smallest, chips);
+        placed = placeWith(lines.size(), art, item, withMore, base, lines, pills);
+        if (placed.whole) return placed.marks;
+    }
+    for (size_t kept = lines.size(); kept-- > 0;) {
         placed = placeWith(kept, art, item, withMore, base, lines, pills);
         if (placed.whole) break;
     }

@@ -4,8 +4,9 @@
 // corner, the "more" button, the heart and the pills along the foot. Every mark keeps a few pixels from the others
 // or moves down to a line of its own. Where the corner's lines do not fit beside the badge, the "more" button takes
 // the top right corner and the lines go under both; on a card too narrow for the unwatched pill's words beside the
-// button the pill is a disc; on a card too short for every mark the corner's flag line and then its chip line are
-// left out. The badge, the buttons and the score stay.
+// button the pill is a disc. The corner's chips and flags wrap onto as many lines as they need; on a card too small
+// for every mark the pills keep to one line, then the chips grow smaller, and only then are chips left out. The
+// badge, the buttons, the score and the format flags stay.
 
 #include "nas_core/api/models/video_items.h"
 

@@ -1,6 +1,7 @@
 // The marks over a library's posters (the watched badge, the corner's chips and flags, the more button, the heart and
 // the pills along the foot) keep apart at every poster scale the program offers and every width a library grid gives
 // its cards, in both languages, and stay on the art.
+#include "features/video/cards/video_card_facts.h"
 #include "features/video/cards/video_poster_card.h"
 #include "features/video/list/video_list_look.h"
 #include "nas_core/i18n.h"
@@ -88,6 +89,13 @@ std::vector<GridCard> cardsOfEveryLibraryGrid() {
     return cards;
 }
 
+// The flags a film's corner shows beside its chips ("4K" is a chip): at most two.
+QStringList expectedCornerFlags(const VideoItem& item) {
+    QStringList flags = videoFlagsOf(item);
+    flags.removeAll(QStringLiteral("4K"));
+    return flags.mid(0, 2);
+}
+
 class VideoPosterMarkPlacement : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -125,6 +133,10 @@ TEST_P(VideoPosterMarkPlacement, NoTwoMarksComeWithinTwoPixelsAtAnyScaleOrGridWi
             for (const VideoPosterPill& pill : layout.pills) marks.push_back({"pill " + pill.text, pill.box});
             const bool whole = layout.badge && layout.more && layout.heart && !layout.pills.empty() && layout.pills.front().text == "5.0";
             EXPECT_TRUE(whole) << where.toStdString() << "the badge, the buttons and the score are never left out";
+            // A format flag ("DV", "HDR", "Atmos") is never dropped to make room.
+            const QStringList flags = expectedCornerFlags(item);
+            EXPECT_EQ(layout.cornerFlags, flags) << where.toStdString() << "a corner flag is left out";
+            if (layout.cornerFlags != flags) ++failures;
             for (size_t i = 0; i < marks.size(); ++i) {
                 EXPECT_TRUE(layout.art.contains(marks[i].second)) << where.toStdString() << marks[i].first.toStdString() << " leaves the art";
                 for (size_t j = i + 1; j < marks.size(); ++j) {
