@@ -190,9 +190,14 @@ Placed placeWith(size_t keptLines, const QRectF& art, const VideoItem& item, boo
     std::optional<QRectF> last;
     for (size_t i = 0; i < kept; ++i) {
         const CornerLine& line = lines[i];
-        const std::optional<QRectF> placed =
-            put(QRectF(art.right() - kMarkInset - line.width, last ? last->bottom() + kLineGap : top, line.width, line.height), last ? kLineGap : kApart);
+        const QRectF meant(art.right() - kMarkInset - line.width, last ? last->bottom() + kLineGap : top, line.width, line.height);
+        const std::optional<QRectF> placed = put(meant, last ? kLineGap : kApart);
         if (!placed) break;
+        // A line pushed down past another mark would stand apart from the corner: there is no room for it.
+        if (last && placed->top() > meant.top()) {
+            out.whole = false;
+            break;
+        }
         for (VideoPosterChip mark : line.marks) {
             mark.box.translate(placed->topLeft());
             marks.chips.push_back(std::move(mark));

@@ -137,6 +137,16 @@ TEST_P(VideoPosterMarkPlacement, NoTwoMarksComeWithinTwoPixelsAtAnyScaleOrGridWi
             const QStringList flags = expectedCornerFlags(item);
             EXPECT_EQ(layout.cornerFlags, flags) << where.toStdString() << "a corner flag is left out";
             if (layout.cornerFlags != flags) ++failures;
+            // The corner's lines stand together: each under the one before it, none pushed down past another mark.
+            for (const QRectF& box : layout.cornerBoxes) {
+                const bool underAnother = std::any_of(layout.cornerBoxes.begin(), layout.cornerBoxes.end(), [&](const QRectF& other) {
+                    return other.bottom() <= box.top() && box.top() - other.bottom() <= 5;
+                });
+                if (box.top() - layout.cornerRow->top() > 2 && !underAnother) {
+                    ADD_FAILURE() << where.toStdString() << "a corner line at " << boxText(box).toStdString() << " stands apart from the corner";
+                    ++failures;
+                }
+            }
             for (size_t i = 0; i < marks.size(); ++i) {
                 EXPECT_TRUE(layout.art.contains(marks[i].second)) << where.toStdString() << marks[i].first.toStdString() << " leaves the art";
                 for (size_t j = i + 1; j < marks.size(); ++j) {
