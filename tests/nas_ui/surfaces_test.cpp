@@ -10,6 +10,7 @@
 #include "nas_ui/surfaces/nas_panel.h"
 #include "nas_ui/surfaces/nas_section_header.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -177,6 +178,27 @@ TEST(Backdrop, FirstPaintsOfASizeScaleTheReducedCopyUpToTheSamePixelsAsTheFullSi
         // Not one colour all over: the glows and gradients are there.
         EXPECT_NE(first.pixel(0, 0), first.pixel(210, 300)) << c.style;
     }
+}
+
+// A page that repaints on and on at one size (a scroll) gets the full-size copy, and with it stops scaling the
+// reduced one up for every frame; a resize in progress keeps putting it off.
+TEST(Backdrop, RepaintsAtOneSizeDoNotPutTheFullSizeCopyOff) {
+    StyledWindow w("aurora", NasBrightness::dark);
+    auto* backdrop = new NasBackdropView(w.window.get());
+    backdrop->setGeometry(0, 0, 400, 300);
+    w.show();
+    backdrop->setGeometry(0, 0, 433, 311);
+    const int made = backdrop->fullSizeRenderCount();
+    QElapsedTimer since;
+    since.start();
+    bool copied = false;
+    // Repaints far closer together than the copy's delay; only the copy's own timer ends the wait.
+    while (!copied && since.elapsed() < 20000) {
+        backdrop->repaint();
+        QTest::qWait(5);
+        copied = backdrop->fullSizeRenderCount() > made;
+    }
+    EXPECT_TRUE(copied);
 }
 
 TEST(Panel, ShadowsAreDrawnOutsideWithoutTakingLayoutRoom) {

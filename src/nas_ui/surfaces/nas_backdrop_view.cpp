@@ -20,7 +20,7 @@ namespace {
 // fraction of the work.
 constexpr int kReduce = 4;
 
-// The full-size copy is made this long after the last paint that lacked it.
+// The full-size copy is made this long after the first paint that lacked it at the size it now has.
 constexpr std::chrono::milliseconds kFullSizeAfter{50};
 
 // Rows of the backdrop scaled up at a time on its way to the screen: a band image small enough to stay in the
@@ -118,7 +118,13 @@ void NasBackdropView::paintEvent(QPaintEvent* event) {
         upscaleSmoothly(small, devicePixels(), QRect(pixels.left(), top, pixels.width(), rows), band);
         painter.drawImage(QPointF(pixels.left(), top) / ratio, band, QRect(0, 0, pixels.width(), rows));
     });
-    makeFullSize_.start();
+    // Restarted while the size changes (a resize in progress), never by repaints at one size: a page that repaints
+    // on and on (a scroll, an animation) gets its full-size copy soon after its first paint, instead of scaling the
+    // reduced one up for every frame.
+    if (!makeFullSize_.isActive() || fullSizeFor_ != devicePixels()) {
+        fullSizeFor_ = devicePixels();
+        makeFullSize_.start();
+    }
 }
 
 }  // namespace nas::ui

@@ -41,6 +41,7 @@ private:
     const void* backdropSpec_ = nullptr;
     // Makes the full-size copy once the paints of a size have settled (a first paint, each step of a resize).
     QTimer makeFullSize_;
+    QSize fullSizeFor_;  // the size the pending full-size copy is for
     int fullSizeRenders_ = 0;
     std::map<double, QImage> blurred_;
     int blurRenders_ = 0;
