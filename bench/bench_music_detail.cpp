@@ -21,8 +21,10 @@
 #include "features/music/shell/detail/controller/music_detail_cache.h"
 #include "features/music/shell/detail/controller/music_detail_controllers.h"
 #include "features/music/shell/sub_list/controller/music_sub_list_controller.h"
+#include "nas_core/i18n.h"
 #include "support/bench_main.h"
 #include "support/bench_peer.h"
+#include "support/program_start.h"
 #include "support/loop_probe.h"
 #include "support/slice_probe.h"
 #include "support/music_stage.h"
@@ -190,9 +192,17 @@ void BM_AlbumTrackListToTheEnd(benchmark::State& state) {
         benchmark::DoNotOptimize(library.rows().size());
     }
     const QString album = QStringLiteral("Album 0");
+    // As a user meets the page: after what the program's start does, in a window already on screen and painted.
+    nas::bench::prepareAsTheProgramStarts();
+    nas::I18n::instance().setLoader(nas::loadLocaleAsset);
+    nas::test::runTask(nas::I18n::instance().load(nas::kFallbackLocale));
     QWidget window;
     window.resize(1280, 800);
-    // The area's first album page in this process (fonts, styles and the like made once), not counted below.
+    window.show();
+    window.repaint();
+    QApplication::processEvents();
+    // The area's first album page in this process (its styles, fonts of its own and the like made once), not counted
+    // below.
     nas::bench::GapStats first;
     {
         MusicDetailCache::instance().clear();
