@@ -38,12 +38,9 @@ void LeastControlSizeStyle::drawPrimitive(PrimitiveElement element, const QStyle
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     const bool box = element == PE_IndicatorCheckBox, round = element == PE_IndicatorRadioButton;
     if ((!box && !round) || !option || !painter) return;
-    // The mark's edge over the style's own, in the text's colour eased towards the ground as far as it still reads
-    // at 3:1 on that ground (aimed a little above, for the smoothing of a round edge); fainter while disabled.
-    const QPalette& palette = option->palette;
-    const QColor ground = palette.color(QPalette::Window);
-    QColor edge = readableOn(compositeOver(withOpacity(palette.color(QPalette::WindowText), 0.45), ground), ground, 3.5);
-    if (!(option->state & State_Enabled)) edge = compositeOver(withOpacity(edge, 0.5), ground);
+    // The mark's edge over the style's own, as a slider's track reads on its ground; fainter while disabled.
+    QColor edge = slider_look::edgeColor(option->palette);
+    if (!(option->state & State_Enabled)) edge = compositeOver(withOpacity(edge, 0.5), option->palette.color(QPalette::Window));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(edge, 1));

@@ -21,9 +21,8 @@ constexpr double kTopRoom = 3;
 constexpr double kLeastRatio = 4.5;
 
 // The height of the text's line as it is drawn: text in a fallback font (Chinese in a Latin face) stands taller than
-// the font's own line, and the chip must cover that line, not the font's.
-double drawnLineHeight(const QString& text, const QFont& font) {
-    const double own = QFontMetricsF(font).height();
+// the font's own line (`own`), and the chip must cover that line, not the font's.
+double drawnLineHeight(const QString& text, const QFont& font, double own) {
     thread_local QHash<QString, double> heights;
     const QString key = font.key() + u'\n' + text;
     if (const auto hit = heights.constFind(key); hit != heights.cend()) return *hit;
@@ -52,7 +51,7 @@ QColor pictureChipFill(const QColor& fill) {
 
 QSizeF pictureChipSize(const QString& text, const QFont& font, double scale) {
     const QFontMetricsF metrics(font);
-    return {std::ceil(metrics.horizontalAdvance(text) + 2 * kSideRoom * scale), std::ceil(drawnLineHeight(text, font) + 2 * kTopRoom * scale)};
+    return {std::ceil(metrics.horizontalAdvance(text) + 2 * kSideRoom * scale), std::ceil(drawnLineHeight(text, font, metrics.height()) + 2 * kTopRoom * scale)};
 }
 
 QRectF paintPictureChip(QPainter& painter, const QPointF& topLeft, const QString& text, const QColor& fill, const QFont& font,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPainter>
+
 #include <algorithm>
 
 namespace nas::ui {
@@ -15,6 +17,18 @@ inline constexpr int kUnthreadedRows = 64;
 template <class Draw>
 void forRowBands(int top, int height, int bandRows, Draw&& draw) {
     for (int y = 0; y < height; y += bandRows) draw(top + y, std::min(bandRows, height - y));
+}
+
+// Calls paint() once for each band of at most kUnthreadedRows of the `size` device pixels `painter` paints on, with
+// the painter clipped to the band; what paint() changes in the painter is undone after each band.
+template <class Paint>
+void paintInUnthreadedBands(QPainter& painter, QSize size, Paint&& paint) {
+    forRowBands(0, size.height(), kUnthreadedRows, [&](int top, int rows) {
+        painter.save();
+        painter.setClipRect(QRect(0, top, size.width(), rows));
+        paint();
+        painter.restore();
+    });
 }
 
 }  // namespace nas::ui

@@ -67,11 +67,12 @@ QRect handleRect(const QStyleOptionSlider& o) {
     return {b.center().x() - kHandle / 2 + 1, o.rect.top() + start, kHandle, kHandle};
 }
 
-QColor trackColor(const QPalette& palette) {
+QColor edgeColor(const QPalette& palette) {
     const QColor ground = palette.color(QPalette::Window);
-    const QColor track = readableOn(compositeOver(withOpacity(palette.color(QPalette::WindowText), 0.45), ground), ground, 3.5);
-    return readableOn(track, palette.color(QPalette::Button), 3.2);
+    return readableOn(compositeOver(withOpacity(palette.color(QPalette::WindowText), 0.45), ground), ground, 3.5);
 }
+
+QColor trackColor(const QPalette& palette) { return readableOn(edgeColor(palette), palette.color(QPalette::Button), 3.2); }
 
 QColor fillColor(const QPalette& palette) { return readableOn(palette.color(QPalette::Highlight), palette.color(QPalette::Window), 3.0); }
 

@@ -22,9 +22,11 @@ inline constexpr int kTickLength = 4;
 QRect grooveRect(const QStyleOptionSlider& option);
 QRect handleRect(const QStyleOptionSlider& option);
 
-// The unfilled track: the text colour eased towards the ground as far as it still reads there at 3:1 (a little
-// above, for the smoothing of its rounded ends), also on a panel's colour; the filled part: the accent colour,
-// stepped until it reads at 3:1 on the ground.
+// The text colour eased towards the ground (the palette's window) as far as it still reads there at 3:1, aimed a
+// little above for the smoothing of rounded edges: the track, and the edges of the check and radio marks.
+QColor edgeColor(const QPalette& palette);
+// The unfilled track: edgeColor(), also reading on a panel's colour; the filled part: the accent colour, stepped
+// until it reads at 3:1 on the ground.
 QColor trackColor(const QPalette& palette);
 QColor fillColor(const QPalette& palette);
 

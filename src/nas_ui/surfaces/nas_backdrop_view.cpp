@@ -53,12 +53,9 @@ const QImage& NasBackdropView::reduced() {
         // gradient fill to its pool's threads and wait for them.
         reduced_ = QImage(small, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&reduced_);
-        forRowBands(0, reduced_.height(), kUnthreadedRows, [&](int top, int rows) {
-            painter.save();
-            painter.setClipRect(QRect(0, top, reduced_.width(), rows));
+        paintInUnthreadedBands(painter, reduced_.size(), [&] {
             painter.scale(double(reduced_.width()) / std::max(1, width()), double(reduced_.height()) / std::max(1, height()));
             spec->background.paint(painter, QRectF(rect()));
-            painter.restore();
         });
         reducedSpec_ = spec.get();
     }

@@ -72,12 +72,7 @@ QColor deepestPainted(const NasBackdrop& backdrop) {
         QPainter painter(&image);
         // In bands of rows: Qt's raster engine would start its pool's threads for the taller fills (this runs before
         // the first window is painted) and wait for them.
-        forRowBands(0, shape.height(), kUnthreadedRows, [&](int top, int rows) {
-            painter.save();
-            painter.setClipRect(QRect(0, top, shape.width(), rows));
-            backdrop.paint(painter, QRectF(QPointF(0, 0), QSizeF(shape)));
-            painter.restore();
-        });
+        paintInUnthreadedBands(painter, shape, [&] { backdrop.paint(painter, QRectF(QPointF(0, 0), QSizeF(shape))); });
         painter.end();
         for (int y = 0; y < shape.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
