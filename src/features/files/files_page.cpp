@@ -56,7 +56,7 @@ ui::TextSource errorPrefixed(const std::exception_ptr& failure) {
 }
 
 ui::TextSource indexMessageOf(const Json& answer) {
-    return [answer] { return filesIndexMessageOf(answer, nas::tr("ui.files.h439f15"), nas::tr("home.quick.index")); };
+    return [answer] { return filesIndexMessageOf(answer, nas::tr("ui.files.h439f15"), nas::tr("files.indexStarted")); };
 }
 
 // Runs a call and answers its failure, or null.

@@ -86,7 +86,8 @@ std::vector<FilesSearchHit> filesSearchHitsOf(const Json& answer) {
 QString filesIndexMessageOf(const Json& answer, const QString& reusedText, const QString& startedText) {
     const auto reused = answer.find("reused");
     if (reused != answer.end() && reused->is_boolean() && reused->get<bool>()) return reusedText;
-    return startedText + QStringLiteral("\uFF1A") + textOf(answer, "taskId");
+    // The task id is the server's handle for the job, nothing a person reads.
+    return startedText;
 }
 
 

@@ -43,7 +43,7 @@ struct FilesSearchHit {
 // not objects are skipped.
 std::vector<FilesSearchHit> filesSearchHitsOf(const Json& answer);
 
-// The message for an index answer: `reusedText` when "reused" is true, else `startedText` + "：" + the task id.
+// The message for an index answer: `reusedText` when "reused" is true, else `startedText`.
 QString filesIndexMessageOf(const Json& answer, const QString& reusedText, const QString& startedText);
 
 // A caught failure, or none (a task cannot yield a bare exception_ptr).

@@ -96,6 +96,18 @@ SyncRunOptions confirmedOnce(const SyncMassDeletion& held) {
 Json taskIdBody(const QString& id) { return Json{{"id", id.toStdString()}}; }
 Json deviceBody(const QString& id) { return Json{{"deviceId", id.toStdString()}}; }
 
+QCoro::Task<std::vector<SyncTask>> fetchTasks(std::shared_ptr<const ApiClient> client) {
+    const Json answer = co_await client->syncTaskList();
+    co_return readSyncTaskList(answer);
+}
+
+// The outcome of a run; a failure in the error style.
+void showRunResult(ui::NasSnackHost* host, const SyncRunResult& result) {
+    ui::NasSnackOptions options;
+    options.error = !result.ok;
+    ui::NasSnack::showOn(host, [result] { return syncRunResultText(result); }, options);
+}
+
 // One scheduler pass, then the "checked" snack.
 QCoro::Task<void> checkSchedulerNow(SyncScheduler& scheduler, QPointer<ui::NasSnackHost> host) {
     co_await scheduler._tick();
@@ -120,6 +132,7 @@ SyncPage::SyncPage(SyncPageServices services, QWidget* parent)
     layout->addWidget(_nav);
 
     connect(&_services.engine.revision, &ValueNotifierLike::bumped, this, &SyncPage::refreshCards);
+    connect(&_services.engine.revision, &ValueNotifierLike::bumped, this, &SyncPage::noteRunEnds);
     connect(_search, &ui::NasTextController::textChanged, this, &SyncPage::redraw);
     _services.scheduler.start();
     runDetached(initDevice());
@@ -197,8 +210,7 @@ QCoro::Task<void> SyncPage::load() {
     std::vector<SyncTask> loaded;
     std::exception_ptr failure;
     try {
-        const Json answer = co_await client->syncTaskList();
-        loaded = readSyncTaskList(answer);
+        loaded = co_await fetchTasks(client);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -208,6 +220,34 @@ QCoro::Task<void> SyncPage::load() {
     _loading = false;
     redraw();
     if (!failure) runDetached(_services.tray.refresh());
+}
+
+QCoro::Task<void> SyncPage::rereadAfterRun() {
+    QPointer<SyncPage> self(this);
+    std::shared_ptr<const ApiClient> client = _services.session.clientPtr();
+    std::vector<SyncTask> loaded;
+    try {
+        loaded = co_await fetchTasks(client);
+    } catch (...) {
+        // The cards stay as they are; the run's own outcome is on its card and in its snack.
+        co_return;
+    }
+    if (!self) co_return;
+    _tasks = std::move(loaded);
+    _loading = false;
+    _error.reset();
+    redraw();
+}
+
+void SyncPage::noteRunEnds() {
+    // Whoever started it (this page, the schedule, a folder watch), a run that ended changed its task's record
+    // on the server: its last run, status and error.
+    bool ended = false;
+    for (const SyncTask& task : _tasks) {
+        if (_services.engine.isRunning(task.id)) _runsSeen.insert(task.id);
+        else ended = _runsSeen.remove(task.id) || ended;
+    }
+    if (ended) runDetached(rereadAfterRun());
 }
 
 QCoro::Task<bool> SyncPage::confirmOtherDevice(const SyncTask& task) {
@@ -232,8 +272,7 @@ QCoro::Task<void> SyncPage::run(SyncTask task) {
         const bool chosen = co_await ui::NasConfirmDialog::show(this, texts);
         if (!self) co_return;
         if (!chosen) {
-            ui::NasSnack::showOn(host, [result] { return syncRunResultText(result); });
-            co_await load();
+            showRunResult(host, result);
             co_return;
         }
         co_await engine.localFolders().add(task.localDir);
@@ -244,8 +283,8 @@ QCoro::Task<void> SyncPage::run(SyncTask task) {
         co_await offerMassDeletion(task, result, host);
         co_return;
     }
-    ui::NasSnack::showOn(host, [result] { return syncRunResultText(result); });
-    co_await load();
+    // The list follows by itself: every run that ends reads it again (runEnded).
+    showRunResult(host, result);
 }
 
 QCoro::Task<void> SyncPage::offerMassDeletion(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host) {
@@ -261,8 +300,7 @@ QCoro::Task<void> SyncPage::offerMassDeletion(SyncTask task, SyncRunResult held,
         result = co_await engine.run(task, options);
         if (!self) co_return;
     }
-    ui::NasSnack::showOn(host, [result] { return syncRunResultText(result); });
-    co_await load();
+    showRunResult(host, result);
 }
 
 QCoro::Task<void> SyncPage::remove(SyncTask task) {

@@ -6,6 +6,7 @@
 #include "features/sync/sync_page_services.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -64,6 +65,9 @@ private:
     QCoro::Task<void> initDevice();
     QCoro::Task<void> claimLegacy(QString deviceId);
     QCoro::Task<void> load();
+    // Reads the list again with the cards left on screen; a failed read keeps them.
+    QCoro::Task<void> rereadAfterRun();
+    void noteRunEnds();
     QCoro::Task<void> run(SyncTask task);
     QCoro::Task<bool> confirmOtherDevice(const SyncTask& task);
     QCoro::Task<void> offerMassDeletion(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host);
@@ -101,6 +105,8 @@ private:
     QPointer<QScrollArea> _list;
     QList<QPointer<SyncTaskCard>> _cards;
     bool _cardsRefreshPending = false;
+    // The tasks seen running in the engine, until their runs end.
+    QSet<QString> _runsSeen;
 };
 
 }  // namespace nas

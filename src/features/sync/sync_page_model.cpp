@@ -68,6 +68,13 @@ bool syncTaskCountsAsRunning(const SyncEngine& engine, const QString& taskId) {
     return progress && !progress->finished();
 }
 
+QString shownSyncStatus(const SyncTask& task, const SyncEngine& engine) {
+    if (syncTaskCountsAsRunning(engine, task.id)) return QStringLiteral("running");
+    const std::optional<SyncProgress> progress = engine.progressOf(task.id);
+    if (progress && progress->phase == u"failed") return QStringLiteral("error");
+    return task.status;
+}
+
 QString syncRunResultText(const SyncRunResult& result) {
     if (result.ok) {
         return tr(QStringLiteral("sync.run.ok"), {{QStringLiteral("up"), result.up}, {QStringLiteral("down"), result.down},

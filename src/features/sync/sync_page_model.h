@@ -30,6 +30,10 @@ QString syncTimeText(qint64 seconds);
 // A card counts its task as running while the engine runs it or holds an unfinished progress for it.
 bool syncTaskCountsAsRunning(const SyncEngine& engine, const QString& taskId);
 
+// The status a card shows: "running" while this computer runs the task, "error" when its last run here failed,
+// else the server's.
+QString shownSyncStatus(const SyncTask& task, const SyncEngine& engine);
+
 // The snack after a run: the counters, or the error (the first error line when there is no error).
 QString syncRunResultText(const SyncRunResult& result);
 

@@ -79,7 +79,10 @@ QWidget* SyncTaskCard::buildContent() {
     column->addWidget(buildRuleChips());
     if (!_task.include.isEmpty() || !_task.exclude.isEmpty()) column->addWidget(buildPatternChips());
     if (running && _engine.progressOf(_task.id)) column->addWidget(buildProgress());
-    const QString error = syncErrorLinesText(_task.lastError.value_or(QString()));
+    // The engine's last run here failed: its reason, also when the server could not be told of it.
+    const std::optional<SyncProgress> progress = _engine.progressOf(_task.id);
+    const bool failedHere = progress && progress->phase == u"failed" && progress->error;
+    const QString error = failedHere ? syncReasonText(*progress->error) : syncErrorLinesText(_task.lastError.value_or(QString()));
     if (!error.isEmpty()) {
         ui::NasElidedLabel* label = namedLabel(error, 12, ui::nasDanger(this), "syncLastError");
         label->setWrapping(true);
@@ -100,10 +103,9 @@ QWidget* SyncTaskCard::buildTitleRow() {
     title->setObjectName("syncCardTitle");
     layout->addWidget(title, 1);
     layout->addWidget(headChip(nas::tr(syncModeKey(_task.mode)), SyncTone::primary, "syncModeChip"));
-    const SyncTone statusTone = _task.status == u"running" ? SyncTone::primary
-                                : _task.status == u"error" ? SyncTone::error
-                                                           : SyncTone::tertiary;
-    layout->addWidget(headChip(nas::tr(syncStatusKey(_task.status)), statusTone, "syncStatusChip"));
+    const QString status = shownSyncStatus(_task, _engine);
+    const SyncTone statusTone = status == u"running" ? SyncTone::primary : status == u"error" ? SyncTone::error : SyncTone::tertiary;
+    layout->addWidget(headChip(nas::tr(syncStatusKey(status)), statusTone, "syncStatusChip"));
     return row;
 }
 

@@ -15,7 +15,7 @@ qint64 PickedFile::length() const {
 QString LocalUploadTask::remotePath() const {
     QString dir = remoteDir;
     while (dir.endsWith(QLatin1Char('/'))) dir.chop(1);
-    return dir + QLatin1Char('/') + file.name();
+    return dir + QLatin1Char('/') + targetName();
 }
 
 }  // namespace nas

@@ -4,6 +4,7 @@
 #include "core/chunked_upload.h"
 #include "core/display_labels.h"
 #include "features/transfer/transfer_identity.h"
+#include "features/transfer/transfer_rows.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/files.h"
 #include "nas_core/api/models/transfer.h"
@@ -28,6 +29,16 @@ TransferBeginBody beginBody(const LocalUploadTask& task, const QString& id) {
 }
 
 using SessionCall = TransferManager::SessionCall;
+
+bool isTransportFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 // A session call whose failure does not matter: the next session read shows the server's state.
 QCoro::Task<void> sessionCall(std::shared_ptr<const ApiClient> client, SessionCall call, QString id) {
@@ -80,20 +91,21 @@ bool TransferManager::pathIsUploading(const QString& remotePath) const {
                        [&](const auto& entry) { return entry.second->running && entry.second->remotePath() == remotePath; });
 }
 
-QCoro::Task<int> TransferManager::addFiles(QStringList files, QString destination) {
-    co_return queueFiles(files, destination);
+QCoro::Task<int> TransferManager::addFiles(QStringList files, QString destination, QHash<QString, QString> serverNames) {
+    co_return queueFiles(files, destination, serverNames);
 }
 
-int TransferManager::queueFiles(const QStringList& files, const QString& destination) {
+int TransferManager::queueFiles(const QStringList& files, const QString& destination, const QHash<QString, QString>& serverNames) {
     if (files.isEmpty()) return 0;
     QString folder = destination.trimmed();
     if (folder.isEmpty()) folder = QStringLiteral("/");
     int queued = 0;
     for (const QString& path : files) {
-        auto task = std::make_shared<LocalUploadTask>(LocalUploadTask{.file = PickedFile(path), .remoteDir = folder});
+        auto task = std::make_shared<LocalUploadTask>(LocalUploadTask{.file = PickedFile(path), .remoteDir = folder,
+                                                                      .serverName = serverNames.value(path)});
         // A second upload of a path being uploaded would race the first one on the server's chunks.
         if (pathIsUploading(task->remotePath())) continue;
-        store(draftKey(folder, task->name()), task);
+        store(draftKey(folder, task->targetName()), task);
         ++queued;
     }
     revision.bump();
@@ -129,19 +141,23 @@ QCoro::Task<void> TransferManager::runUpload(TaskPtr task) {
     std::shared_ptr<const ApiClient> client = _client();
     try {
         task->size = task->file.length();
+        task->transferred = 0;
         revision.bump();
-        const QString draftId = newTransferSessionId();
-        const TransferBeginBody begin = beginBody(*task, draftId);
-        co_await client->transferBegin(begin);
+        // A session the server still holds open (a paused upload, or one whose connection broke) is continued;
+        // any other upload opens a session of its own.
+        QString sessionId = task->sessionId;
+        if (sessionId.isEmpty() || !serverHoldsOpen(sessionId)) {
+            sessionId = newTransferSessionId();
+            const TransferBeginBody begin = beginBody(*task, sessionId);
+            co_await client->transferBegin(begin);
+        }
         const ChunkedUploadOptions options = uploadOptions(task);
         ChunkedUpload sending(client, options);
         co_await sending.check();
         if (!self) co_return;
-        task->sessionId = sending.checkAnswer().sessionId.value_or(draftId);
-        if (sending.checkAnswer().exists) {
-            task->completed = true;
-            co_return;
-        }
+        // A file of the same size at the path proves nothing of its content: the user chose to put this one there,
+        // so it is sent all the same.
+        task->sessionId = sending.checkAnswer().sessionId.value_or(sessionId);
         unstore(task);
         store(task->sessionId, task);
         revision.bump();
@@ -165,12 +181,21 @@ QCoro::Task<void> TransferManager::runUpload(TaskPtr task) {
         const std::exception_ptr failure = std::current_exception();
         if (task->cancelled) co_return;
         qDebug().noquote() << "[transfer]" << task->name() << "failed:" << describeFailure(failure);
+        task->failure = failure;
         task->error = errorMessageOf(failure);
         if (self) revision.bump();
     }
     if (!task->error) co_return;
-    if (!task->sessionId.isEmpty()) co_await sessionCall(client, &ApiClient::transferCancel, task->sessionId);
+    // A session the server could not be reached about stays open, so that a retry continues it; one the server or
+    // the file ended is cancelled.
+    if (!task->sessionId.isEmpty() && !isTransportFailure(task->failure))
+        co_await sessionCall(client, &ApiClient::transferCancel, task->sessionId);
     if (self) refreshDetached();
+}
+
+bool TransferManager::serverHoldsOpen(const QString& sessionId) const {
+    return std::any_of(_sessions.begin(), _sessions.end(),
+                       [&](const TransferSession& s) { return s.id == sessionId && isOpenTransferState(s.state); });
 }
 
 // Chunks of the server's size (4 MiB when it names none); an empty file goes out as one empty chunk. Pause and
@@ -183,7 +208,8 @@ ChunkedUploadOptions TransferManager::uploadOptions(const TaskPtr& task) {
     options.fallbackChunkSize = kDefaultChunkSize;
     options.emptyFileAsOneChunk = true;
     options.stopRequested = [task] { return task->cancelled || task->paused; };
-    options.onProgress = [self](qint64) {
+    options.onProgress = [self, task](qint64 bytes) {
+        task->transferred = std::min(task->size, task->transferred + bytes);
         if (self) self->revision.bump();
     };
     return options;
@@ -217,19 +243,23 @@ QCoro::Task<void> TransferManager::rowAction(QString id, SessionCall call, std::
     if (self) co_await refresh();
 }
 
+// A session the server still holds open is continued under its id; otherwise the upload starts a new one.
 QCoro::Task<void> TransferManager::retry(QString id) {
     TaskPtr t = task(id);
     if (!t) {
         refreshDetached();
         co_return;
     }
-    unstore(t);
-    t->sessionId.clear();
     t->error.reset();
+    t->failure = nullptr;
     t->paused = false;
     t->cancelled = false;
     t->completed = false;
-    store(draftKey(t->remoteDir, t->name()), t);
+    if (t->sessionId.isEmpty() || !serverHoldsOpen(t->sessionId)) {
+        unstore(t);
+        t->sessionId.clear();
+        store(draftKey(t->remoteDir, t->targetName()), t);
+    }
     revision.bump();
     pump();
 }
@@ -253,11 +283,21 @@ QCoro::Task<void> TransferManager::refresh() {
             emit statsChanged();
         }
     } catch (...) {
-        // The last list stays on screen.
+        // The last list stays on screen; a speed the server cannot be asked about is not current.
+        if (self && _stats && _stats->speedBps != 0) {
+            _stats->speedBps = 0;
+            emit statsChanged();
+        }
     }
 }
 
 QCoro::Task<qint64> TransferManager::prune() {
+    // A failed upload whose session the server holds open stays: its row would read as still moving without it.
+    std::erase_if(_tasks, [this](const auto& entry) {
+        const LocalUploadTask& t = *entry.second;
+        return !t.running && (t.completed || t.cancelled || (t.error && !serverHoldsOpen(entry.first)));
+    });
+    revision.bump();
     try {
         std::shared_ptr<const ApiClient> client = _client();
         QPointer<TransferManager> self(this);

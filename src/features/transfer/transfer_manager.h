@@ -4,6 +4,7 @@
 #include "nas_core/api/models/transfer.h"
 #include "nas_core/value_notifier_like.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -39,16 +40,16 @@ public:
     // The process-wide manager over the signed-in session.
     static TransferManager& instance();
 
-    // Queues the files for `destination` ("/" when blank) and yields how many were queued. A file whose server
-    // path is being uploaded right now is skipped.
-    QCoro::Task<int> addFiles(QStringList files, QString destination);
+    // Queues the files for `destination` ("/" when blank) and yields how many were queued, each under its own name
+    // or the one `serverNames` gives for its path. A file whose server path is being uploaded right now is skipped.
+    QCoro::Task<int> addFiles(QStringList files, QString destination, QHash<QString, QString> serverNames = {});
     QCoro::Task<void> pause(QString id);
     QCoro::Task<void> resume(QString id);
     QCoro::Task<void> cancel(QString id);
     QCoro::Task<void> retry(QString id);
     // Never fails: a failed read keeps the last sessions and totals.
     QCoro::Task<void> refresh();
-    // The number of sessions the server removed; 0 on failure.
+    // The number of sessions the server removed; 0 on failure. This client's finished uploads go from the list too.
     QCoro::Task<qint64> prune();
     void startPolling();
     void stopPolling();
@@ -59,6 +60,7 @@ public:
     // The local task stored under `key` (a session id or a draft key), or null.
     TaskPtr task(const QString& key) const;
     QStringList taskKeys() const;
+    const LocalUploadTasks& tasks() const { return _tasks; }
     int activeUploads() const { return _active; }
 
     static QString draftKey(const QString& remoteDir, const QString& fileName);
@@ -74,7 +76,9 @@ private:
     QCoro::Task<void> upload(TaskPtr task);
     QCoro::Task<void> runUpload(TaskPtr task);
     ChunkedUploadOptions uploadOptions(const TaskPtr& task);
-    int queueFiles(const QStringList& files, const QString& destination);
+    int queueFiles(const QStringList& files, const QString& destination, const QHash<QString, QString>& serverNames);
+    // Whether the last session list shows `sessionId` as still open (pending, active or paused).
+    bool serverHoldsOpen(const QString& sessionId) const;
     // Changes the local task stored under `id` (if any), then tells the server and reads the list again.
     QCoro::Task<void> rowAction(QString id, SessionCall call, std::function<void(LocalUploadTask&)> change);
     void pump();
@@ -84,7 +88,7 @@ private:
     void refreshDetached();
 
     ClientSource _client;
-    std::vector<std::pair<QString, TaskPtr>> _tasks;  // insertion order
+    LocalUploadTasks _tasks;
     std::vector<TransferSession> _sessions;
     std::optional<TransferStats> _stats;
     QTimer _timer;

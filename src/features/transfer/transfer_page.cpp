@@ -1,8 +1,11 @@
 #include "features/transfer/transfer_page.h"
 
 #include "core/api_session.h"
+#include "core/display_labels.h"
 #include "core/platform/native_dialogs.h"
+#include "features/transfer/transfer_list_view.h"
 #include "features/transfer/transfer_manager.h"
+#include "features/transfer/transfer_name_conflicts.h"
 #include "features/transfer/transfer_row.h"
 #include "nas_core/api/models/transfer.h"
 #include "nas_core/counted_text.h"
@@ -21,6 +24,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "shell/mobile_frame.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -49,6 +53,22 @@ QString countText(qint64 value) { return QString::number(value); }
 
 // Outside the coroutines: GCC 12 mishandles braced initialisers in coroutine bodies.
 QString countMessage(const QString& key, qint64 count) { return countedText(key, count, QStringLiteral("count"), countText(count)); }
+
+QString folderUnreadableText(const QString& folder, const std::exception_ptr& failure) {
+    return nas::tr(QStringLiteral("transfer.folderUnreadable"), {{QStringLiteral("folder"), folder}, {QStringLiteral("error"), errorMessageOf(failure)}});
+}
+
+// A free name for every picked file whose name is taken, free also of the names given before it.
+QHash<QString, QString> keptBothNames(const QStringList& files, QSet<QString> taken) {
+    QHash<QString, QString> names;
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (!taken.contains(name)) continue;
+        names.insert(file, keptBothName(name, taken));
+        taken.insert(names.value(file));
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -202,7 +222,7 @@ void TransferPage::setBucket(TransferBucket bucket) {
 }
 
 void TransferPage::updateStats() {
-    const TransferStats totals = _manager.stats().value_or(TransferStats{});
+    const TransferStats totals = transferTotalsOf(_manager.stats(), _manager.sessions(), listEntries());
     _stats->setText(nas::tr("transfer.statsLine", {{"active", countText(totals.active)}, {"done", countText(totals.done)},
                                               {"failed", countText(totals.failed)}}));
     const bool moving = totals.active > 0 && totals.speedBps > 0;
@@ -220,15 +240,20 @@ void TransferPage::scheduleList() {
     });
 }
 
+std::vector<TransferListEntry> TransferPage::listEntries() const {
+    return transferListOf(_manager.sessions(), _manager.tasks(), _session.userName());
+}
+
 void TransferPage::rebuildList() {
     ui::discardLayoutItems(_list);
     QWidget* host = _list->parentWidget();
     int shown = 0;
-    for (const TransferSession& session : _manager.sessions()) {
+    for (const TransferListEntry& entry : listEntries()) {
+        const TransferSession& session = entry.session;
         if (!inTransferBucket(_bucket, session.state)) continue;
         if (shown++ > 0) _list->addWidget(divider());
         const QString id = session.id;
-        const bool local = _manager.task(id) != nullptr;
+        const bool local = entry.local;
         TransferRow::Actions actions{
             .pause = [this, id] { runDetached(_manager.pause(id)); },
             .resume = [this, id] { runDetached(_manager.resume(id)); },
@@ -245,16 +270,43 @@ void TransferPage::rebuildList() {
     } else {
         _list->addStretch(1);
     }
+    // The totals count this client's uploads as their rows show them.
+    updateStats();
 }
 
 QCoro::Task<void> TransferPage::pickFiles() {
     QPointer<TransferPage> self(this);
     // A named value: GCC 12 destroys a braced temporary inside a co_await expression twice.
     const OpenFileOptions options{.title = nas::tr("ui.transfer.002")};
-    const QStringList files = co_await nativeDialogs().pickFiles(this, options);
+    QStringList files = co_await nativeDialogs().pickFiles(this, options);
     if (files.isEmpty() || !self) co_return;
     const QString destination = _destination->text().trimmed();
-    const int added = co_await _manager.addFiles(files, destination);
+    const QString folder = destination.isEmpty() ? QStringLiteral("/") : destination;
+    // A file of the user's on the server is replaced only when they say so.
+    std::shared_ptr<const ApiClient> client = _session.clientPtr();
+    QSet<QString> taken;
+    std::exception_ptr unreadable;
+    try {
+        taken = co_await takenNamesIn(*client, folder);
+    } catch (...) {
+        unreadable = std::current_exception();
+    }
+    if (!self) co_return;
+    if (unreadable) {
+        ui::NasSnack::show(this, [folder, unreadable] { return folderUnreadableText(folder, unreadable); }, true);
+        co_return;
+    }
+    QStringList clashing;
+    for (const QString& file : files)
+        if (taken.contains(QFileInfo(file).fileName())) clashing << QFileInfo(file).fileName();
+    QHash<QString, QString> serverNames;
+    if (!clashing.isEmpty()) {
+        const TransferConflictChoice choice = co_await askAboutTakenNames(this, clashing, folder);
+        if (!self) co_return;
+        if (choice == TransferConflictChoice::skip) files.removeIf([&](const QString& f) { return taken.contains(QFileInfo(f).fileName()); });
+        if (choice == TransferConflictChoice::keepBoth) serverNames = keptBothNames(files, taken);
+    }
+    const int added = co_await _manager.addFiles(files, destination, serverNames);
     if (!self) co_return;
     ui::NasSnack::show(this, [added] { return countMessage(QStringLiteral("transfer.added"), added); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/transfer/transfer_list_view.h"
 #include "features/transfer/transfer_manager.h"
 #include "features/transfer/transfer_rows.h"
 
@@ -43,6 +44,7 @@ private:
     void updateStats();
     void scheduleList();
     void rebuildList();
+    std::vector<TransferListEntry> listEntries() const;
 
     ApiSession& _session;
     TransferManager& _manager;

@@ -60,8 +60,9 @@ QString transferOwnerLabel(const TransferSession& session, const std::optional<Q
 
 QString transferProgressLine(const TransferSession& session) {
     const long percent = std::lround(transferFraction(session).value_or(0) * 100);
-    const QString key = session.direction == QLatin1String("upload") ? QStringLiteral("transfer.uploading")
-                                                                      : QStringLiteral("transfer.downloading");
+    const QString key = session.state == QLatin1String("paused")         ? QStringLiteral("transfer.pausedAt")
+                        : session.direction == QLatin1String("upload") ? QStringLiteral("transfer.uploading")
+                                                                        : QStringLiteral("transfer.downloading");
     return tr(key, {{QStringLiteral("percent"), QString::number(percent)}}) + QStringLiteral(" · ") +
            formatTransferBytes(session.transferred) + QStringLiteral(" / ") + formatTransferBytes(session.size);
 }

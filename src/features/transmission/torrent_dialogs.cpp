@@ -32,10 +32,21 @@ protected:
     }
 };
 
+constexpr qsizetype kNamedAtMost = 6;
+
+// The question, then the torrents it covers one per line; beyond the first few, how many more.
+QString removalMessage(const QStringList& titles) {
+    QStringList lines{nas::tr(QStringLiteral("transmission.removeConfirm"))};
+    lines << titles.mid(0, kNamedAtMost);
+    if (titles.size() > kNamedAtMost)
+        lines << nas::tr(QStringLiteral("transmission.removeMore"), {{QStringLiteral("count"), QString::number(titles.size() - kNamedAtMost)}});
+    return lines.join(u'\n');
+}
+
 // The confirmation with a "delete the files too" box above its buttons; the box writes `deleteData`.
-ui::NasConfirmDialog* openRemovalQuestion(QWidget* context, const std::shared_ptr<bool>& deleteData) {
-    const auto texts = [] {
-        return ui::NasConfirmDialog::Texts{nas::tr(QStringLiteral("transmission.batchRemove")), nas::tr(QStringLiteral("transmission.removeConfirm")),
+ui::NasConfirmDialog* openRemovalQuestion(QWidget* context, const QStringList& titles, const std::shared_ptr<bool>& deleteData) {
+    const auto texts = [titles] {
+        return ui::NasConfirmDialog::Texts{nas::tr(QStringLiteral("transmission.batchRemove")), removalMessage(titles),
                                            nas::tr(QStringLiteral("common.confirm")), nas::tr(QStringLiteral("common.cancel"))};
     };
     ui::NasConfirmDialog* dialog = ui::NasConfirmDialog::open(context, texts);
@@ -54,9 +65,9 @@ ui::NasConfirmDialog* openRemovalQuestion(QWidget* context, const std::shared_pt
 
 }  // namespace
 
-QCoro::Task<std::optional<bool>> askTorrentRemoval(QWidget* context) {
+QCoro::Task<std::optional<bool>> askTorrentRemoval(QWidget* context, QStringList titles) {
     auto deleteData = std::make_shared<bool>(false);
-    QCoro::Task<bool> answering = ui::NasConfirmDialog::answerOf(openRemovalQuestion(context, deleteData));
+    QCoro::Task<bool> answering = ui::NasConfirmDialog::answerOf(openRemovalQuestion(context, titles, deleteData));
     if (!co_await std::move(answering)) co_return std::nullopt;
     co_return std::optional<bool>(*deleteData);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -8,9 +9,9 @@
 
 namespace nas {
 
-// Asks whether to remove torrents. None when the user declines; otherwise whether the downloaded data goes too
-// (a box the user ticks, unticked at first).
-QCoro::Task<std::optional<bool>> askTorrentRemoval(QWidget* context);
+// Asks whether to remove the torrents named by `titles`. None when the user declines; otherwise whether the
+// downloaded data goes too (a box the user ticks, unticked at first).
+QCoro::Task<std::optional<bool>> askTorrentRemoval(QWidget* context, QStringList titles);
 
 // "Deleting…" over the window while a removal runs. Neither a click outside nor Escape closes it; only its
 // owner does, through `dismiss`.

@@ -217,7 +217,10 @@ QCoro::Task<void> TransmissionPage::runAction(QStringList hashes, QString action
 QCoro::Task<void> TransmissionPage::confirmRemove(QStringList hashes) {
     if (hashes.isEmpty()) co_return;
     QPointer<TransmissionPage> self(this);
-    const std::optional<bool> deleteData = co_await askTorrentRemoval(this);
+    QStringList titles;
+    for (const TorrentItem& torrent : torrents())
+        if (hashes.contains(torrent.hash)) titles << (torrent.title.isEmpty() ? torrent.hash : torrent.title);
+    const std::optional<bool> deleteData = co_await askTorrentRemoval(this, titles);
     if (!self || !deleteData) co_return;
     co_await runAction(hashes, QStringLiteral("remove"), *deleteData);
 }

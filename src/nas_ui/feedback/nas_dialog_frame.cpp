@@ -77,10 +77,11 @@ private:
     QColor _color;
 };
 
-// Over another dialog, `dialog` dims that one while it is shown.
+// `dialog` dims the window below it (another dialog or the main window) while it is shown, as the in-window
+// confirmations dim theirs: what it blocks reads as blocked.
 void coverDialogBelow(QDialog* dialog) {
     QWidget* below = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    if (!qobject_cast<QDialog*>(below)) return;
+    if (!below) return;
     for (QObject* child : below->children())
         if (child->objectName() == QLatin1String("dialogScrim")) return;  // already dimmed
     new DialogScrim(below, dialog, nasTheme(dialog).dialog.barrier);

@@ -61,9 +61,9 @@ TEST(FilesPaths, IndexMessage) {
         const char* message;
     } cases[] = {
         {R"({"reused": true, "taskId": "t1"})", "busy"},
-        {R"({"reused": false, "taskId": "t1"})", "Index\uFF1At1"},
-        {R"({"taskId": 42})", "Index\uFF1A42"},
-        {R"({})", "Index\uFF1A"},
+        {R"({"reused": false, "taskId": "t1"})", "Index"},
+        {R"({"taskId": 42})", "Index"},
+        {R"({})", "Index"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(filesIndexMessageOf(parseJson(c.answer), "busy", "Index"), QString::fromUtf8(c.message)) << c.answer;

@@ -3,6 +3,7 @@
 #include "features/sync/sync_task_card.h"
 #include "features/sync/sync_widgets.h"
 #include "nas_core/api/json/json_parse.h"
+#include "nas_core/detached_task.h"
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/controls/nas_icon_view.h"
 #include "nas_ui/inputs/nas_dropdown.h"
@@ -97,7 +98,8 @@ TEST_F(SyncPageFlows, RunningATaskCopiesBothWaysWithLiveProgressOnTheCard) {
     EXPECT_FALSE(child(card(), "syncEditButton")->isEnabled());
     EXPECT_FALSE(child(card(), "syncDeleteButton")->isEnabled());
     EXPECT_TRUE(child(card(), "syncRecordsButton")->isEnabled());
-    EXPECT_EQ(child<SyncChip>(card(), "syncStatusChip")->text(), tr("sync.status.idle"));  // the server's status
+    // While this computer runs the task, its chip says so, whatever the server's record said when it was read.
+    EXPECT_EQ(child<SyncChip>(card(), "syncStatusChip")->text(), tr("sync.status.running"));
 
     ASSERT_TRUE(waitForSnack());
     EXPECT_EQ(snack(), tr("sync.run.ok", {{"up", 1}, {"down", 1}, {"del", 0}, {"skip", 0}}));
@@ -108,6 +110,52 @@ TEST_F(SyncPageFlows, RunningATaskCopiesBothWaysWithLiveProgressOnTheCard) {
     EXPECT_FALSE(child(card(), "syncProgress"));
     EXPECT_TRUE(child(card(), "syncRunButton"));
     EXPECT_TRUE(textOf(card(), "syncLastRun").startsWith(tr("sync.lastRunAt", {{"time", ""}})));
+}
+
+// A run the page did not start (the schedule, a folder watch) shows on the card as it happens, and the card reads
+// the task's new record once it ends: no Refresh needed.
+TEST_F(SyncPageFlows, ACardFollowsRunsItDidNotStart) {
+    local.write("up.txt", "from this computer");
+    const SyncTask task = addTask();
+    openPage();
+    ASSERT_EQ(textOf(card(), "syncLastRun"), tr("sync.neverRun"));
+    server.addKnob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .latencyMs = 300});
+    const size_t loads = requestCount("GET", "/api/v1/sync/tasks");
+
+    runDetached([](SyncEngine& engine, SyncTask t) -> QCoro::Task<void> { co_await engine.run(t); }(*engine, task));
+    ASSERT_TRUE(spinUntil([&] { return child(card(), "syncProgress") != nullptr; }));
+    EXPECT_EQ(child<SyncChip>(card(), "syncStatusChip")->text(), tr("sync.status.running"));
+    ASSERT_TRUE(spinUntil([&] { return card() && card()->task().lastRunAt.has_value(); }));
+    settle();
+    EXPECT_TRUE(textOf(card(), "syncLastRun").startsWith(tr("sync.lastRunAt", {{"time", ""}})));
+    EXPECT_EQ(child<SyncChip>(card(), "syncStatusChip")->text(), tr("sync.status.idle"));
+    EXPECT_FALSE(child(card(), "syncProgress"));
+    EXPECT_EQ(requestCount("GET", "/api/v1/sync/tasks"), loads + 1);
+    EXPECT_FALSE(page->findChild<ui::NasLoading*>());
+}
+
+// A run that fails because the server went away leaves the list on screen: the failure is told on the task's card
+// and in a snack in the error style, never by an error page in place of the tasks.
+TEST_F(SyncPageFlows, AFailedRunKeepsTheListAndTellsItOnTheCard) {
+    local.write("a.txt", "a");
+    addTask({{"name", "first"}});
+    addTask({{"name", "second"}});
+    openPage();
+    ASSERT_EQ(page->cards().size(), 2);
+    server.addKnob({.pathRegex = "/api/v1/sync/(plan|tasks)", .dropConnection = true});
+
+    click(child(card(0), "syncRunButton"));
+    ASSERT_TRUE(waitForSnack());
+    ASSERT_TRUE(idle());
+    settle();
+    EXPECT_TRUE(ui::NasSnackHost::of(page)->currentOptions().error);
+    EXPECT_TRUE(snack().startsWith(tr("sync.run.failed", {{"error", ""}}))) << snack().toStdString();
+    EXPECT_FALSE(page->findChild<ui::NasErrorState*>("syncError"));
+    ASSERT_EQ(page->cards().size(), 2);
+    EXPECT_EQ(child<SyncChip>(card(0), "syncStatusChip")->text(), tr("sync.status.error"));
+    ASSERT_TRUE(child(card(0), "syncLastError"));
+    EXPECT_FALSE(textOf(card(0), "syncLastError").isEmpty());
+    EXPECT_FALSE(child(card(1), "syncLastError"));
 }
 
 TEST_F(SyncPageFlows, CancelStopsTheRunningTask) {

@@ -100,23 +100,75 @@ TEST_F(TransferTest, ChunksFollowTheServersChunkSize) {
     }
 }
 
-TEST_F(TransferTest, FileAlreadyOnTheServerCompletesWithoutSendingIt) {
-    const QString path = localFile("same.txt", 20);
+// A file of the same size at the path proves nothing of its content: the upload sends the picked file all the
+// same, and the server ends with it, whatever it held before.
+TEST_F(TransferTest, FileOfTheSameSizeOnTheServerIsSentAllTheSame) {
+    struct Case {
+        const char* name;
+        std::string before;  // what the server holds at the path
+    } cases[] = {{"same.txt", std::string(20, 'Z')}, {"twin.txt", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = localFile(name, 20);
+        const std::string serverPath = "/home/ann/" + std::string(c.name);
+        // The second case: the very same bytes, put there by an earlier upload.
+        if (c.before.empty()) {
+            runTask(manager->addFiles({path}, QStringLiteral("/home/ann")));
+            waitIdle();
+        } else {
+            onServer([&](testserver::ServerState& s) { return s.slot<testserver::FileTree>().writeFile(serverPath, c.before, 0), 0; });
+        }
+        server.clearRequests();
+
+        EXPECT_EQ(runTask(manager->addFiles({path}, QStringLiteral("/home/ann"))), 1);
+        waitIdle();
+        EXPECT_EQ(requestCount("/api/v1/files/chunk"), 1);
+        EXPECT_EQ(requestCount("/api/v1/files/merge"), 1);
+        EXPECT_EQ(serverFile(serverPath), contentOf(path));
+        const auto task = manager->task(keyOf(name));
+        ASSERT_TRUE(task);
+        EXPECT_TRUE(task->completed);
+        EXPECT_FALSE(task->error);
+    }
+}
+
+// A file kept beside the one the server holds goes to the numbered name the page chose; the other stays whole.
+TEST_F(TransferTest, KeptBothGoesToItsOwnName) {
+    onServer([&](testserver::ServerState& s) { return s.slot<testserver::FileTree>().writeFile("/home/ann/a.txt", "theirs", 0), 0; });
+    const QString path = localFile("a.txt", 9);
+    EXPECT_EQ(runTask(manager->addFiles({path}, QStringLiteral("/home/ann"), {{path, QStringLiteral("a (1).txt")}})), 1);
+    waitIdle();
+    EXPECT_EQ(serverFile("/home/ann/a (1).txt"), contentOf(path));
+    EXPECT_EQ(serverFile("/home/ann/a.txt"), QByteArray("theirs"));
+}
+
+// The connection breaks in the middle of an upload: the upload fails here with its reason, the server's session
+// stays open (nothing cancels it), and retry continues that session to the end.
+TEST_F(TransferTest, BrokenConnectionKeepsTheSessionForTheRetry) {
+    setChunkSize(4);
+    const QString path = localFile("far.bin", 16);
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .dropConnection = true});
     runTask(manager->addFiles({path}, QStringLiteral("/home/ann")));
     waitIdle();
-    server.clearRequests();
+    const QString id = keyOf(QStringLiteral("far.bin"));
+    const auto task = manager->task(id);
+    ASSERT_TRUE(task && task->error);
+    EXPECT_FALSE(id.startsWith(QStringLiteral("draft:")));
+    EXPECT_EQ(requestCount("/api/v1/transfer/cancel"), 0);
+    EXPECT_NE(sessionState(id), "canceled");
+    EXPECT_NE(sessionState(id), "");
 
-    EXPECT_EQ(runTask(manager->addFiles({path}, QStringLiteral("/home/ann"))), 1);
+    server.clearKnobs();  // the connection is back
+    runTask(manager->refresh());
+    runTask(manager->retry(id));
+    EXPECT_EQ(manager->task(id), task);  // still under its session
     waitIdle();
+    EXPECT_TRUE(task->completed);
+    EXPECT_EQ(task->sessionId, id);
     EXPECT_EQ(requestCount("/api/v1/transfer/begin"), 1);
-    EXPECT_EQ(requestCount("/api/v1/files/check"), 1);
-    EXPECT_EQ(requestCount("/api/v1/files/chunk"), 0);
-    EXPECT_EQ(requestCount("/api/v1/files/merge"), 0);
-    EXPECT_EQ(requestCount("/api/v1/transfer/finish"), 0);
-    const auto second = manager->task(TransferManager::draftKey(QStringLiteral("/home/ann"), QStringLiteral("same.txt")));
-    ASSERT_TRUE(second);
-    EXPECT_TRUE(second->completed);
-    EXPECT_EQ(sessionState(second->sessionId), "done");
+    EXPECT_EQ(serverFile("/home/ann/far.bin"), contentOf(path));
+    EXPECT_EQ(sessionState(id), "done");
 }
 
 TEST_F(TransferTest, PauseResumeAndCancelActOnTheUploadAndItsSession) {

@@ -5,7 +5,9 @@
 #include "nas_ui/controls/nas_icon_button.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/inputs/nas_chip.h"
+#include "nas_core/detached_task.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -125,7 +127,7 @@ TEST_F(TransferPageTest, RowActionsPauseResumeCancelAndRetry) {
     // A paused session still shows its progress, with resume instead of pause.
     ASSERT_TRUE(spinUntil([&] { return button(row(keep), "transferResume") != nullptr; }, std::chrono::seconds(5)));
     QWidget* paused = row(keep);
-    EXPECT_TRUE(lineOf(paused).startsWith(QStringLiteral("Uploading")));
+    EXPECT_TRUE(lineOf(paused).startsWith(QStringLiteral("Paused "))) << lineOf(paused).toStdString();
     EXPECT_FALSE(button(paused, "transferPause"));
     EXPECT_TRUE(button(paused, "transferCancel"));
     rowShowing(drop, QStringLiteral("Canceled"));
@@ -146,6 +148,69 @@ TEST_F(TransferPageTest, RowActionsPauseResumeCancelAndRetry) {
     ASSERT_TRUE(spinUntil([&] { return manager->task(keyOf("late.bin"))->completed; }));
     rowShowing(keyOf(QStringLiteral("late.bin")), QStringLiteral("Done"));
     EXPECT_EQ(serverFile("/late.bin"), contentOf(local.filePath("late.bin")));
+}
+
+// A picked file whose name the folder holds is never written over unasked: the user replaces it, keeps both (the
+// new one under a numbered name) or skips it; the other picked files go up in each case.
+TEST_F(TransferPageTest, TakenNamesAreAskedAboutFirst) {
+    struct Case {
+        const char* button;
+        const char* theirsEndsAs;  // the server's "a.txt" afterwards
+        const char* keptAs;        // where the picked "a.txt" went, or ""
+        const char* snack;
+    } cases[] = {
+        {"transferConflictSkip", "ours!", "", "1 file added to the upload queue"},
+        {"transferConflictKeepBoth", "ours!", "/home/ann/up/a (2).txt", "2 files added to the upload queue"},
+        {"transferConflictReplace", "mine!", "/home/ann/up/a.txt", "2 files added to the upload queue"},
+    };
+    open();
+    QDir(local.path()).mkdir(QStringLiteral("pick"));
+    const QString mine = local.filePath(QStringLiteral("pick/a.txt"));
+    {
+        QFile file(mine);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine!");
+    }
+    page->destinationField()->setText(QStringLiteral("/home/ann/up"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        onServer([&](testserver::ServerState& s) {
+            auto& tree = s.slot<testserver::FileTree>();
+            tree.writeFile("/home/ann/up/a.txt", "ours!", 0);  // the same size as the picked one
+            tree.writeFile("/home/ann/up/a (1).txt", "older", 0);
+            return 0;
+        });
+        snacks->dismissCurrent();
+        dialogs->fileAnswers.push_back({mine, localFile(QString::fromLatin1(c.button) + ".txt", 3)});
+        runDetached(page->pickFiles());
+        QWidget* question = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            for (QWidget* d : window->findChildren<QWidget*>("transferConflictDialog"))
+                if (d->isVisible()) question = d;
+            return question != nullptr;
+        }));
+        const QString text = question->findChild<QLabel*>("transferConflictText")->text();
+        EXPECT_TRUE(text.contains(QStringLiteral("/home/ann/up")) && text.contains(QStringLiteral("a.txt"))) << text.toStdString();
+        EXPECT_EQ(question->window(), question);
+        click(question->findChild<QAbstractButton*>(QString::fromLatin1(c.button)));
+        ASSERT_TRUE(spinUntil([&] { return snacks->currentText() == QString::fromLatin1(c.snack); })) << snacks->currentText().toStdString();
+        waitIdle();
+        EXPECT_EQ(serverFile("/home/ann/up/a.txt"), QByteArray(c.theirsEndsAs));
+        EXPECT_EQ(serverFile("/home/ann/up/a (1).txt"), QByteArray("older"));
+        if (*c.keptAs) EXPECT_EQ(serverFile(c.keptAs), QByteArray("mine!"));
+        EXPECT_EQ(serverFile("/home/ann/up/" + std::string(c.button) + ".txt"), contentOf(local.filePath(QString::fromLatin1(c.button) + ".txt")));
+    }
+
+    // Without the folder's names nobody can tell what an upload would replace: nothing goes up, and the user is told.
+    server.addKnob({.pathRegex = "/api/v1/files/list", .status = 500, .body = R"({"code":"x","message":"down"})"});
+    snacks->dismissCurrent();
+    const int begun = requestCount("/api/v1/transfer/begin");
+    dialogs->fileAnswers.push_back({mine});
+    runTask(page->pickFiles());
+    ASSERT_TRUE(spinUntil([&] { return snacks->isShowing(); }));
+    EXPECT_TRUE(snacks->currentOptions().error);
+    EXPECT_TRUE(snacks->currentText().startsWith(QStringLiteral("Could not read /home/ann/up"))) << snacks->currentText().toStdString();
+    EXPECT_EQ(requestCount("/api/v1/transfer/begin"), begun);
 }
 
 TEST_F(TransferPageTest, OtherClientsSessionsAndFilters) {

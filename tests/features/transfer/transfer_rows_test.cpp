@@ -1,4 +1,5 @@
 #include "features/transfer/transfer_identity.h"
+#include "features/transfer/transfer_list_view.h"
 #include "features/transfer/transfer_rows.h"
 #include "nas_core/api/models/transfer.h"
 #include "nas_core/i18n.h"
@@ -75,6 +76,7 @@ TEST_F(TransferTexts, ProgressClampsAndHasNoFractionWithoutASize) {
     EXPECT_EQ(transferFraction(session(10, -3)), 0.0);
     EXPECT_EQ(transferProgressLine(session(0, 0)), QStringLiteral("Uploading 0% · 0 B / 0 B"));
     EXPECT_EQ(transferProgressLine(session(2048, 4096)), QStringLiteral("Uploading 100% · 4.0 KB / 2.0 KB"));
+    EXPECT_EQ(transferProgressLine(session(100, 29, QStringLiteral("paused"))), QStringLiteral("Paused 29% · 29 B / 100 B"));
     TransferSession down = session(4, 1);
     down.direction = QStringLiteral("download");
     EXPECT_EQ(transferProgressLine(down), QStringLiteral("Downloading 25% · 1 B / 4 B"));
@@ -109,6 +111,59 @@ TEST(TransferIdentity, SessionIdsAndDevice) {
     const QString device = detectTransferDeviceName();
     EXPECT_FALSE(device.isEmpty());
     EXPECT_EQ(device, device.trimmed());
+}
+
+
+// What this client knows of its own uploads wins over a session list that cannot know it: a failure the server
+// never heard of, a pause, the bytes sent. Its uploads the server does not list still have rows while they need the
+// user; finished ones are the server's to list.
+TEST_F(TransferTexts, OwnUploadsShowAsThisClientKnowsThem) {
+    const auto own = [](QString key, std::function<void(LocalUploadTask&)> change) {
+        auto task = std::make_shared<LocalUploadTask>(LocalUploadTask{.file = PickedFile(QStringLiteral("/tmp/") + key.section(u'/', -1)),
+                                                                      .remoteDir = QStringLiteral("/home/ann"), .size = 100, .transferred = 29});
+        change(*task);
+        return std::pair<QString, std::shared_ptr<LocalUploadTask>>(std::move(key), std::move(task));
+    };
+    TransferSession done = session(50, 50, QStringLiteral("done"));
+    done.id = QStringLiteral("t");
+    const std::vector<TransferSession> listed{session(100, 12, QStringLiteral("active")), done};
+    struct Case {
+        const char* name;
+        std::pair<QString, std::shared_ptr<LocalUploadTask>> task;
+        const char* state;       // of the first row
+        const char* line;        // its progress or state line
+        qint64 active, failed;   // the totals
+        size_t rows;
+    };
+    const auto fail = [](LocalUploadTask& t) { t.error = QStringLiteral("cannot connect"); };
+    const Case cases[] = {
+        {"failed here, active on the server", own(QStringLiteral("s"), fail), "failed", "Failed: cannot connect", 0, 1, 2},
+        {"paused here", own(QStringLiteral("s"), [](LocalUploadTask& t) { t.paused = true; }), "paused", "Paused 29% · 29 B / 100 B", 0, 0, 2},
+        {"running here", own(QStringLiteral("s"), [](LocalUploadTask& t) { t.running = true; }), "active", "Uploading 29% · 29 B / 100 B", 1, 0, 2},
+        {"failed before its session", own(QStringLiteral("draft:/home/ann/x.bin"), fail), "failed", "Failed: cannot connect", 1, 1, 3},
+        {"queued", own(QStringLiteral("draft:/home/ann/x.bin"), [](LocalUploadTask&) {}), "pending", "Uploading 29% · 29 B / 100 B", 2, 0, 3},
+        {"done and not listed", own(QStringLiteral("gone"), [](LocalUploadTask& t) { t.completed = true; }), "active", "Uploading 12% · 12 B / 100 B", 1, 0, 2},
+    };
+    const TransferStats server{.active = 1, .done = 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TransferListEntry> rows = transferListOf(listed, {c.task}, QStringLiteral("ann"));
+        ASSERT_EQ(rows.size(), c.rows);
+        const TransferSession& first = rows.front().session;
+        EXPECT_EQ(first.state, QString::fromLatin1(c.state));
+        const QString line = isOpenTransferState(first.state) ? transferProgressLine(first) : transferStateLine(first);
+        EXPECT_EQ(line, QString::fromUtf8(c.line));
+        if (c.rows == 3) {
+            EXPECT_TRUE(rows.front().local);
+            EXPECT_EQ(first.id, c.task.first);
+            EXPECT_EQ(first.path, QStringLiteral("/home/ann/x.bin"));
+            EXPECT_EQ(transferOwnerLabel(first, QStringLiteral("ann")).section(QStringLiteral(" · "), 0, 0), QStringLiteral("Me"));
+        }
+        const TransferStats totals = transferTotalsOf(server, listed, rows);
+        EXPECT_EQ(totals.active, c.active);
+        EXPECT_EQ(totals.failed, c.failed);
+        EXPECT_EQ(totals.done, 1);
+    }
 }
 
 }  // namespace

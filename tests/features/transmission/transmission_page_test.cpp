@@ -200,6 +200,11 @@ TEST_F(TransmissionPageTest, RemovalAsksFirstAndKeepsDataUnlessTicked) {
     click("torrentRemove:d1");
     ASSERT_TRUE(dialog());
     EXPECT_FALSE(dialog()->findChild<QCheckBox*>("removeFilesCheck")->isChecked());
+    // The question names the torrent it removes, and no other.
+    QStringList texts;
+    for (const QLabel* label : dialog()->panel()->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.join('\n').contains("Name d1")) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.join('\n').contains("Name d2"));
     QTest::mouseClick(dialog()->cancelButton(), Qt::LeftButton);
     spinFor(100ms);
     EXPECT_TRUE(actionBodies().empty());
