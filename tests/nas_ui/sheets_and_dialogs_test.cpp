@@ -302,7 +302,7 @@ TEST(DialogFrame, ABodySizedForItsWindowFollowsTheWindowWhenItNarrowsAndGrowsAga
 
 // A dialog over another reads as above it: the one below is dimmed by the barrier colour while the one above is open
 // (and clear again once it closes), and each dialog has an edge apart from its fill. A dialog over the window dims
-// nothing.
+// the window in the same way.
 TEST(DialogFrame, ADialogOverADialogDimsTheOneBelowAndEachHasAnEdge) {
     for (NasBrightness brightness : {NasBrightness::light, NasBrightness::dark}) {
         StyledWindow w("aurora", brightness, {1200, 800});
@@ -311,7 +311,10 @@ TEST(DialogFrame, ADialogOverADialogDimsTheOneBelowAndEachHasAnEdge) {
         below->setBody(sizedBody({200, 120}, {568, 300}));
         below->open();
         ASSERT_TRUE(spinUntil([&] { return below->isVisible(); }));
-        EXPECT_FALSE(w.window->findChild<QWidget*>("dialogScrim")) << "a dialog over the window dims nothing";
+        auto* windowScrim = w.window->findChild<QWidget*>("dialogScrim");
+        ASSERT_TRUE(windowScrim) << "a dialog over the window dims it";
+        EXPECT_TRUE(windowScrim->isVisible());
+        EXPECT_EQ(windowScrim->geometry(), w.window->rect());
         const QColor fill = nasTheme(below).dialog.color;
         const QImage belowAlone = below->grab().toImage();
         EXPECT_NE(belowAlone.pixelColor(0, belowAlone.height() / 2).rgb(), fill.rgb()) << "no edge on the left";
@@ -331,6 +334,7 @@ TEST(DialogFrame, ADialogOverADialogDimsTheOneBelowAndEachHasAnEdge) {
         above->reject();
         ASSERT_TRUE(spinUntil([&] { return !below->findChild<QWidget*>("dialogScrim"); }));
         below->reject();
+        ASSERT_TRUE(spinUntil([&] { return !w.window->findChild<QWidget*>("dialogScrim"); }));
     }
 }
 

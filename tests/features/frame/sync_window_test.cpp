@@ -1,10 +1,13 @@
 // The sync page in the window that start-up makes, over the program's own engine: a run that would delete many files
 // on both sides asks once in that window, naming both sides, and its outcome shows as a snack there.
+#include "features/sync/engine/sync_engine.h"
 #include "features/sync/engine/sync_local_folders.h"
 #include "features/sync/sync_page.h"
 #include "features/sync/sync_task_card.h"
+#include "features/sync/sync_widgets.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
+#include "nas_core/detached_task.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "startup_fixture.h"
 #include "testserver/file_tree.h"
@@ -41,6 +44,16 @@ protected:
         }, 5s);
         return found;
     }
+    // The started window signed in, on the sync page with one task "docs" over `folder`; null when it did not come.
+    SyncPage* openWithOneTask() {
+        AppShell* shell = startSignedIn(true);
+        if (!shell) return nullptr;
+        runTask(session->client().syncTaskUpsert(Json{{"name", "docs"}, {"localDir", folder.path().toStdString()}, {"remoteDir", kRemoteDir}}));
+        shell->open(QStringLiteral("sync"));
+        auto* page = qobject_cast<SyncPage*>(shell->pageFor(QStringLiteral("sync")));
+        if (!page || !spinUntil([&] { return !page->loading() && !page->cards().isEmpty(); }, 5s)) return nullptr;
+        return page;
+    }
     static QString dialogText(const ui::NasConfirmDialog* dialog) {
         QStringList texts;
         for (const QLabel* label : dialog->panel()->findChildren<QLabel*>()) texts << label->text();
@@ -65,13 +78,8 @@ TEST_F(SyncWindowTest, DeletionsOnBothSidesAreConfirmedOnceInTheStartedWindow) {
     server.addKnob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .status = 200,
                     .body = Json{{"actions", actions}, {"stats", {{"bytes", 0}}}}.dump()});
 
-    AppShell* shell = startSignedIn(true);
-    ASSERT_TRUE(shell);
-    runTask(session->client().syncTaskUpsert(Json{{"name", "docs"}, {"localDir", folder.path().toStdString()}, {"remoteDir", kRemoteDir}}));
-    shell->open(QStringLiteral("sync"));
-    auto* page = qobject_cast<SyncPage*>(shell->pageFor(QStringLiteral("sync")));
+    SyncPage* page = openWithOneTask();
     ASSERT_TRUE(page);
-    ASSERT_TRUE(spinUntil([&] { return !page->loading() && !page->cards().isEmpty(); }, 5s));
 
     auto* run = page->cards().front()->findChild<QAbstractButton*>(QStringLiteral("syncRunButton"));
     ASSERT_TRUE(run);
@@ -95,6 +103,55 @@ TEST_F(SyncWindowTest, DeletionsOnBothSidesAreConfirmedOnceInTheStartedWindow) {
     EXPECT_EQ(host->window(), root.get());
     ASSERT_TRUE(spinUntil([&] { return !host->currentText().isEmpty(); }, 10s));
     EXPECT_EQ(host->currentText(), tr("sync.run.ok", {{"up", 0}, {"down", 0}, {"del", 45}, {"skip", 0}}));
+    runTask(ApiSession::instance().logout());
+}
+
+// A run the page did not start (as the schedule starts them) shows on the card in the started window while it runs,
+// and the card has the task's new record when it ends, without Refresh. A run that fails because the server is away
+// leaves the list there: the failure is on the task's card and in an error snack.
+TEST_F(SyncWindowTest, TheCardFollowsEveryRunAndAFailedRunKeepsTheList) {
+    ASSERT_TRUE(folder.isValid());
+    ApiSession::instance().configure(server.baseUrl());
+    runTask(ApiSession::instance().login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
+    runTask(SyncLocalFolders::instance().add(folder.path()));
+    writeLocal("a.txt");
+
+    SyncPage* page = openWithOneTask();
+    ASSERT_TRUE(page);
+    const auto card = [&] { return page->cards().isEmpty() ? nullptr : page->cards().front(); };
+    const auto chip = [&] { return card() ? card()->findChild<SyncChip*>("syncStatusChip") : nullptr; };
+    const auto label = [&](const char* name) {
+        auto* found = card() ? card()->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+        return found ? found->text() : QString();
+    };
+    ASSERT_EQ(label("syncLastRun"), tr("sync.neverRun"));
+
+    server.addKnob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .latencyMs = 400});
+    const SyncTask task = card()->task();
+    runDetached([](SyncTask t) -> QCoro::Task<void> { co_await SyncEngine::instance().run(t); }(task));
+    ASSERT_TRUE(spinUntil([&] { return chip() && chip()->text() == tr("sync.status.running"); }, 5s));
+    ASSERT_TRUE(spinUntil([&] { return label("syncLastRun") != tr("sync.neverRun"); }, 10s));
+    EXPECT_TRUE(label("syncLastRun").startsWith(tr("sync.lastRunAt", {{"time", ""}})));
+    EXPECT_EQ(chip()->text(), tr("sync.status.idle"));
+
+    server.clearKnobs();
+    server.addKnob({.pathRegex = "/api/v1/sync/(plan|tasks)", .dropConnection = true});
+    ui::NasSnackHost* host = ui::NasSnackHost::of(page);
+    ASSERT_TRUE(host);
+    host->dismissCurrent();
+    auto* run = card()->findChild<QAbstractButton*>(QStringLiteral("syncRunButton"));
+    ASSERT_TRUE(run);
+    run->click();
+    ASSERT_TRUE(spinUntil([&] { return host->isShowing() && !SyncEngine::instance().isRunning(task.id); }, 10s));
+    spinFor(300ms);
+    EXPECT_EQ(host->window(), root.get());
+    EXPECT_TRUE(host->currentOptions().error);
+    EXPECT_TRUE(host->currentText().startsWith(tr("sync.run.failed", {{"error", ""}}))) << host->currentText().toStdString();
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("syncError")));
+    ASSERT_EQ(page->cards().size(), 1);
+    EXPECT_EQ(chip()->text(), tr("sync.status.error"));
+    EXPECT_FALSE(label("syncLastError").isEmpty());
+    server.clearKnobs();
     runTask(ApiSession::instance().logout());
 }
 
