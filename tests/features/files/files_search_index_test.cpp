@@ -59,11 +59,11 @@ TEST_F(FilesSearchIndexTest, SearchAnswerWithoutItemsIsEmptyAndABadOneIsAnError)
     EXPECT_EQ(nextSnack(), "Error\uFF1A" + tr("error.badAnswer"));
 }
 
-TEST_F(FilesSearchIndexTest, IndexReportsTheTaskOrThatOneIsRunning) {
+TEST_F(FilesSearchIndexTest, IndexSaysItStartedOrThatOneIsRunning) {
     openPage();
     page->_index();
     const QString started = nextSnack();
-    EXPECT_TRUE(started.startsWith("Index files\uFF1Atask-")) << started.toStdString();
+    EXPECT_EQ(started, "Indexing started");  // the task id is the server's handle, nothing to read
 
     // A fresh page (and snack host) per answer: snacks show one at a time.
     openPage();
