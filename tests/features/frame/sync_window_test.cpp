@@ -130,9 +130,9 @@ TEST_F(SyncWindowTest, TheCardFollowsEveryRunAndAFailedRunKeepsTheList) {
     const SyncTask task = card()->task();
     runDetached([](SyncTask t) -> QCoro::Task<void> { co_await SyncEngine::instance().run(t); }(task));
     ASSERT_TRUE(spinUntil([&] { return chip() && chip()->text() == tr("sync.status.running"); }, 5s));
-    ASSERT_TRUE(spinUntil([&] { return label("syncLastRun") != tr("sync.neverRun"); }, 10s));
-    EXPECT_TRUE(label("syncLastRun").startsWith(tr("sync.lastRunAt", {{"time", ""}})));
-    EXPECT_EQ(chip()->text(), tr("sync.status.idle"));
+    const QString lastRunAt = tr("sync.lastRunAt", {{"time", ""}});
+    ASSERT_TRUE(spinUntil([&] { return label("syncLastRun").startsWith(lastRunAt); }, 10s)) << label("syncLastRun").toStdString();
+    EXPECT_TRUE(spinUntil([&] { return chip() && chip()->text() == tr("sync.status.idle"); }));
 
     server.clearKnobs();
     server.addKnob({.pathRegex = "/api/v1/sync/(plan|tasks)", .dropConnection = true});
@@ -149,8 +149,8 @@ TEST_F(SyncWindowTest, TheCardFollowsEveryRunAndAFailedRunKeepsTheList) {
     EXPECT_TRUE(host->currentText().startsWith(tr("sync.run.failed", {{"error", ""}}))) << host->currentText().toStdString();
     EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("syncError")));
     ASSERT_EQ(page->cards().size(), 1);
-    EXPECT_EQ(chip()->text(), tr("sync.status.error"));
-    EXPECT_FALSE(label("syncLastError").isEmpty());
+    EXPECT_TRUE(spinUntil([&] { return chip() && chip()->text() == tr("sync.status.error"); }));
+    EXPECT_TRUE(spinUntil([&] { return !label("syncLastError").isEmpty(); }));
     server.clearKnobs();
     runTask(ApiSession::instance().logout());
 }
