@@ -36,7 +36,7 @@ TEST_F(PhotoUploadScenesWindowTest, TheScenesPageLoadsAfterAnUpload) {
     PhotoSmartPage* page = nullptr;
     ASSERT_TRUE(spinUntil([&] {
         page = root->findChild<PhotoSmartPage*>();
-        return page && !page->loading();
+        return page && !page->loading() && (page->error() || !page->sceneLabels().empty());
     }));
     EXPECT_FALSE(page->error()) << page->error()->toStdString();
     EXPECT_FALSE(page->sceneLabels().empty());
