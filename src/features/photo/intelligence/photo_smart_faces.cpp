@@ -40,7 +40,10 @@ QString optionText(const PhotoFaceClusterItem& target) {
 
 }  // namespace
 
-QString PhotoSmartPage::displayName(const PhotoFaceClusterItem& cluster) { return personShownName(cluster.id, cluster.name.value_or(QString())); }
+QString PhotoSmartPage::displayName(const PhotoFaceClusterItem& cluster) {
+    if (cluster.name) return *cluster.name;
+    return personShownName(cluster.id, QString());
+}
 
 QString PhotoSmartPage::faceImageUrl(const QString& faceId, int size) const {
     QString base = _context.session->baseUrl();
