@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
         music.bulkTracks = musicTracks;
         music.bulkAlbums = musicAlbums;
     }
-    testserver::addSizedMusicPlaylists(server.state());
+    // The playlists a user kept from an earlier run stand as they were left.
+    if (!server.state().restored("musicCompatPlaylists")) testserver::addSizedMusicPlaylists(server.state());
     if (!photoToday.empty()) testserver::photo_ai::photoAi(server.state()).today = photoToday;
     testserver::seedPhotoAlbums(server.state().slot<testserver::photo::PhotoState>(), server.state().slot<testserver::PhotoLibrary>());
     if (ptDownloadMs >= 0) server.state().slot<testserver::TrackerKnobs>().downloadMs = ptDownloadMs;

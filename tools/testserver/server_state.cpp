@@ -1,4 +1,5 @@
 #include "testserver/server_state.h"
+#include "testserver/kept_state.h"
 
 #include "testserver/tokens.h"
 
@@ -112,6 +113,19 @@ std::optional<Json> ServerState::taskJson(const std::string& id) const {
     return taskJson(it->second);
 }
 
+namespace {
+
+std::vector<KeptState>& keptRegistry() {
+    static std::vector<KeptState> all;
+    return all;
+}
+
+}  // namespace
+
+KeptStateRegistration::KeptStateRegistration(KeptState kept) { keptRegistry().push_back(kept); }
+
+const std::vector<KeptState>& keptStates() { return keptRegistry(); }
+
 void ServerState::load() {
     if (dataDir.isEmpty()) return;
     QFile file(QDir(dataDir).filePath(QStringLiteral("state.json")));
@@ -130,6 +144,12 @@ void ServerState::load() {
         users[user.name] = user;
     }
     store = j.value("store", Json::object());
+    const Json kept = j.value("kept", Json::object());
+    for (const KeptState& family : keptStates())
+        if (const auto it = kept.find(family.key); it != kept.end()) {
+            family.load(*this, *it);
+            _restored.insert(family.key);
+        }
 }
 
 void ServerState::save() {
@@ -140,9 +160,11 @@ void ServerState::save() {
         list.push_back({{"name", u.name.toStdString()}, {"salt", u.salt.toStdString()}, {"passwordHash", u.passwordHash.toStdString()},
                         {"admin", u.admin}, {"totpSecret", u.totpSecret.toStdString()}, {"totpEnabled", u.totpEnabled},
                         {"disabled", u.disabled}});
+    Json kept = Json::object();
+    for (const KeptState& family : keptStates()) kept[family.key] = family.save(*this);
     QSaveFile file(QDir(dataDir).filePath(QStringLiteral("state.json")));
     if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QByteArray::fromStdString(Json{{"users", list}, {"store", store}}.dump(2)));
+    file.write(QByteArray::fromStdString(Json{{"users", list}, {"store", store}, {"kept", kept}}.dump(2)));
     file.commit();
 }
 

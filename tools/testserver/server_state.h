@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -89,13 +90,17 @@ public:
         return *std::static_pointer_cast<T>(p);
     }
 
-    // Persistence of users and `store` (no-op without a data directory).
+    // Persistence of users, `store` and the kept state of the route families (see kept_state.h); no-op without a
+    // data directory.
     QString dataDir;
     void load();
     void save();
+    // Whether the kept state `key` came from the data folder (a restart), so that seeds leave it alone.
+    bool restored(const std::string& key) const { return _restored.count(key) > 0; }
 
 private:
     std::map<std::type_index, std::shared_ptr<void>> _slots;
+    std::set<std::string> _restored;
 };
 
 }  // namespace testserver

@@ -219,6 +219,8 @@ void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
         } catch (const std::exception& e) {
             failWith(res, 500, "internal", e.what());
         }
+        // What a user changed is in the data folder before the answer goes out, so that a restart keeps it.
+        if (req.method != "GET" && req.method != "HEAD" && res.status < 400) _state.save();
         return;
     }
     if (rawPath.rfind("/api/v1/", 0) == 0 && !user) return failWith(res, 401, "unauthorized", "missing, unknown or expired token");

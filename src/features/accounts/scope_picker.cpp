@@ -55,13 +55,13 @@ ScopePicker::ScopePicker(const QStringList& start, std::function<void(const QStr
     _list->setWidgetResizable(true);
     _list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
     auto* rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(0, 0, 0, 0);
     rowColumn->setSpacing(0);
     for (const QString& domain : scopeDomains()) rowColumn->addWidget(buildDomainRow(domain));
     rowColumn->addStretch(1);
     _list->setWidget(rows);
+    rows->setAutoFillBackground(false);  // setWidget turns the content's own fill on
     _list->viewport()->setAutoFillBackground(false);
     areaColumn->addWidget(_list, 1);
     column->addWidget(area);

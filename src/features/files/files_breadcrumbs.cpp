@@ -52,7 +52,6 @@ FilesBreadcrumbBar::FilesBreadcrumbBar(const std::vector<FilesCrumb>& crumbs, st
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
     auto* row = new QWidget;
-    row->setAutoFillBackground(false);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
@@ -65,6 +64,7 @@ FilesBreadcrumbBar::FilesBreadcrumbBar(const std::vector<FilesCrumb>& crumbs, st
     // Crumbs keep their full labels; a long path scrolls instead of shortening them.
     row->setMinimumWidth(row->sizeHint().width());
     setWidget(row);
+    row->setAutoFillBackground(false);  // setWidget turns the content's own fill on
     // The current folder is at the end: keep it in sight.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) { horizontalScrollBar()->setValue(max); });
 }

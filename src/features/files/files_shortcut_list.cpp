@@ -60,7 +60,6 @@ QWidget* makeFilesShortcutList(const FilesShortcutListParams& params) {
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 24);
     rows->setSpacing(0);
@@ -70,6 +69,7 @@ QWidget* makeFilesShortcutList(const FilesShortcutListParams& params) {
     }
     rows->addStretch(1);
     scroll->setWidget(list);
+    list->setAutoFillBackground(false);  // setWidget turns the content's own fill on
     return scroll;
 }
 

@@ -112,7 +112,6 @@ LoginPage::LoginPage(LoginServices services, QWidget* parent) : QWidget(parent),
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     auto* canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
     auto* centre = new QHBoxLayout(canvas);
     _stages = new QStackedWidget(canvas);
     _stages->setMaximumWidth(kColumnWidth);
@@ -122,6 +121,7 @@ LoginPage::LoginPage(LoginServices services, QWidget* parent) : QWidget(parent),
     centre->addWidget(_stages, 100);
     centre->addStretch(1);
     scroll->setWidget(canvas);
+    canvas->setAutoFillBackground(false);  // setWidget turns the content's own fill on
     outer->addWidget(scroll);
     retranslate();
     ui::onLanguageChange(this, [this] { retranslate(); });

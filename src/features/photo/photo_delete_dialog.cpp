@@ -51,7 +51,7 @@ QCoro::Task<std::optional<bool>> confirmPhotoDelete(QWidget* context, qsizetype 
     co_return tick && tick->isChecked();
 }
 
-QCoro::Task<std::optional<qint64>> askAndDeletePhotos(QWidget* context, ApiSession& session, QStringList ids) {
+QCoro::Task<std::optional<PhotoDeleteDone>> askAndDeletePhotos(QWidget* context, ApiSession& session, QStringList ids) {
     if (ids.isEmpty()) co_return std::nullopt;
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(context);
     const std::optional<bool> toTrash = co_await confirmPhotoDelete(context, ids.size());
@@ -62,12 +62,16 @@ QCoro::Task<std::optional<qint64>> askAndDeletePhotos(QWidget* context, ApiSessi
     std::shared_ptr<const ApiClient> client = session.clientPtr();
     try {
         const PhotoDeleteResponse answer = co_await client->photoDelete(request);
-        co_return answer.count;
+        co_return PhotoDeleteDone{answer.count, *toTrash};
     } catch (...) {
         ui::NasSnack::showOn(host, LiveText::withFailure(QStringLiteral("photo.delete.failed"), std::current_exception()),
                              {.error = true});
     }
     co_return std::nullopt;
+}
+
+QString photoDeleteDoneText(const PhotoDeleteDone& done) {
+    return countedText(done.toTrash ? QStringLiteral("photo.delete.trashed") : QStringLiteral("photo.delete.done"), done.count);
 }
 
 }  // namespace nas

@@ -378,13 +378,13 @@ QCoro::Task<void> PhotoFoldersPage::deleteSelected() {
     if (ids.isEmpty()) co_return;
     QPointer<PhotoFoldersPage> self(this);
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
-    const std::optional<qint64> count = co_await askAndDeletePhotos(this, *_context.session, ids);
-    if (!count || !self) co_return;
+    const std::optional<PhotoDeleteDone> done = co_await askAndDeletePhotos(this, *_context.session, ids);
+    if (!done || !self) co_return;
     _selected.clear();
     _selecting = false;
     _model->setSelected(_selected);
     co_await fetchDir(_path);
-    ui::NasSnack::showOn(host, [n = *count] { return countedText(QStringLiteral("photo.delete.done"), n); });
+    ui::NasSnack::showOn(host, [done = *done] { return photoDeleteDoneText(done); });
 }
 
 void PhotoFoldersPage::syncModel() {

@@ -107,11 +107,11 @@ TransferPage::TransferPage(ApiSession& session, TransferManager& manager, QWidge
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     _list = new QVBoxLayout(content);
     _list->setContentsMargins(0, 0, 0, 0);
     _list->setSpacing(0);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns the content's own fill on
     _column->addWidget(scroll, 1);
 
     connect(&_manager, &TransferManager::statsChanged, this, &TransferPage::updateStats);
@@ -197,7 +197,6 @@ QWidget* TransferPage::buildFilterBar() {
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     _chips = new QWidget;
-    _chips->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(_chips);
     row->setContentsMargins(16, 4, 16, 8);
     row->setSpacing(8);
@@ -209,6 +208,7 @@ QWidget* TransferPage::buildFilterBar() {
     }
     row->addStretch(1);
     scroll->setWidget(_chips);
+    _chips->setAutoFillBackground(false);  // setWidget turns the content's own fill on
     scroll->setFixedHeight(_chips->sizeHint().height());
     return scroll;
 }

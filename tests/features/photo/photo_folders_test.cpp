@@ -168,7 +168,7 @@ TEST_F(PhotoFoldersTest, SelectionSpansFoldersAndDeletingAsksWhereTheFilesGo) {
     EXPECT_FALSE(dialog->findChild<QCheckBox*>("deleteToTrash")->isChecked());
     dialog->findChild<QCheckBox*>("deleteToTrash")->click();
     click(dialog, "deleteConfirm");
-    ASSERT_TRUE(waitSnack("Deleted 3 items"));
+    ASSERT_TRUE(waitSnack("Moved 3 items to the trash"));
     EXPECT_EQ(lastBody("/api/v1/photo/delete"), (Json{{"ids", Json::array({a.toStdString(), b.toStdString(), c.toStdString()})}, {"toTrash", true}}));
     EXPECT_FALSE(page->selecting());
     EXPECT_TRUE(page->selected().isEmpty());

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <limits>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 namespace nas::test {
 namespace {
 
@@ -93,6 +96,26 @@ TEST_F(PhotoViewerTest, ArrowsAndKeysStopAtTheEnds) {
     EXPECT_EQ(page->index(), 2);
     QTest::keyClick(page, Qt::Key_Home);
     EXPECT_EQ(page->index(), 0);
+}
+
+// The viewer opens on a tile's click: the second click of that double click lands on the stage and does not zoom.
+// A double click on the stage itself does.
+TEST_F(PhotoViewerTest, OnlyADoubleClickBegunOnThePictureZooms) {
+    PhotoViewerPage* page = open(items(2), 0);
+    ASSERT_TRUE(spinUntil([&] { return loaded(page); }));
+    QWidget* stage = page->stage();
+    const QPointF at = QRectF(stage->rect()).center();
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, at, stage->mapToGlobal(at), Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(stage, &event);
+    };
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    EXPECT_FALSE(page->zoom()) << "the click that opened the viewer zoomed it";
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        send(type);
+    EXPECT_TRUE(page->zoom());
 }
 
 TEST_F(PhotoViewerTest, EachPageKeepsItsOwnChoiceOfOriginalAndPagingClearsZoom) {

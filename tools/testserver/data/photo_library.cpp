@@ -163,4 +163,11 @@ nlohmann::ordered_json PhotoLibrary::itemJson(const PhotoEntry& e) {
     return j;
 }
 
+const std::string& PhotoEntry::mainScene() const {
+    static const std::string kNone;
+    return scenes.empty() ? kNone : scenes.front();
+}
+
+bool PhotoEntry::sharesMainScene(const PhotoEntry& other) const { return !scenes.empty() && mainScene() == other.mainScene(); }
+
 }  // namespace testserver

@@ -36,6 +36,11 @@ struct PhotoEntry {
     std::string camera;
     bool trashed = false;
     std::vector<std::string> albumIds;
+
+    // The scene the photo shows most, or empty for a photo the analysis has not labelled (an upload).
+    const std::string& mainScene() const;
+    // Whether both photos have a main scene and it is the same one.
+    bool sharesMainScene(const PhotoEntry& other) const;
 };
 
 struct PhotoLibraryInfo {

@@ -3,6 +3,7 @@
 #include "testserver/routes/accounts_book.h"
 
 #include "testserver/file_tree.h"
+#include "testserver/kept_state.h"
 #include "testserver/router.h"
 #include "testserver/tokens.h"
 #include "testserver/totp.h"
@@ -454,5 +455,24 @@ TESTSERVER_ROUTES(accounts) {
         c.json({{"ok", true}});
     }, Access::Admin);
 }
+
+// The users' profiles (phone, remark, scopes), their policies and the address rules. API tokens are not kept: their
+// secrets would sit in the file in the clear.
+TESTSERVER_KEEP(
+    accounts,
+    [](ServerState& state) {
+        const AccountsBook& book = bookOf(state);
+        Json profiles = Json::object(), policies = Json::object();
+        for (const auto& [name, profile] : book.profiles) profiles[name.toStdString()] = profile;
+        for (const auto& [name, policy] : book.policies) policies[name.toStdString()] = policy;
+        return Json{{"profiles", profiles}, {"policies", policies}, {"ipRules", book.ipRules}};
+    },
+    [](ServerState& state, const Json& saved) {
+        AccountsBook& book = bookOf(state);
+        const Json profiles = saved.value("profiles", Json::object()), policies = saved.value("policies", Json::object());
+        for (const auto& [name, profile] : profiles.items()) book.profiles[QString::fromStdString(name)] = profile;
+        for (const auto& [name, policy] : policies.items()) book.policies[QString::fromStdString(name)] = policy;
+        book.ipRules = saved.value("ipRules", std::vector<std::string>{});
+    });
 
 }  // namespace testserver

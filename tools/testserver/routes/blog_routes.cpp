@@ -2,6 +2,7 @@
 // audio links, settings (the key is stored), voices with upload and preview, model downloads and warm-up.
 #include "testserver/data/media_files.h"
 #include "testserver/data/news_podcast.h"
+#include "testserver/kept_state.h"
 #include "testserver/router.h"
 #include "testserver/routes/json_fields.h"
 #include "testserver/routes/signed_links.h"
@@ -238,5 +239,19 @@ TESTSERVER_ROUTES(blog) {
         c.json({{"ready", wasWarm}, {"available", true}});
     });
 }
+
+// The podcast's settings (voice, speed, counts, plan, model), without the model's key: the file is plain text.
+TESTSERVER_KEEP(
+    podcast,
+    [](ServerState& state) {
+        Json settings = state.slot<NewsPodcast>().settings;
+        settings.erase("apiKey");
+        return settings;
+    },
+    [](ServerState& state, const Json& saved) {
+        Json& settings = state.slot<NewsPodcast>().settings;
+        for (const auto& [key, value] : saved.items())
+            if (key != "apiKey") settings[key] = value;
+    });
 
 }  // namespace testserver

@@ -2,6 +2,7 @@
 // adding and removing index entries; lists carry up to four previews of their tracks.
 #include "testserver/data/music_compat_library.h"
 #include "testserver/data/music_compat_playlists.h"
+#include "testserver/kept_state.h"
 #include "testserver/router.h"
 #include "testserver/routes/json_fields.h"
 
@@ -111,5 +112,23 @@ TESTSERVER_ROUTES(music_playlists) {
         c.json({{"ok", true}});
     });
 }
+
+TESTSERVER_KEEP(
+    musicCompatPlaylists,
+    [](ServerState& state) {
+        const MusicCompatPlaylists& playlists = state.slot<MusicCompatPlaylists>();
+        Json lists = Json::array();
+        for (const CompatPlaylist& l : playlists.lists)
+            lists.push_back({{"id", l.id}, {"name", l.name}, {"createTime", l.createTime}, {"indexIds", l.indexIds}});
+        return Json{{"lists", lists}, {"nextId", playlists.nextId}};
+    },
+    [](ServerState& state, const Json& saved) {
+        MusicCompatPlaylists& playlists = state.slot<MusicCompatPlaylists>();
+        playlists.lists.clear();
+        for (const Json& l : saved.value("lists", Json::array()))
+            playlists.lists.push_back({l.value("id", std::int64_t(0)), l.value("name", ""), l.value("createTime", ""),
+                                       l.value("indexIds", std::vector<std::int64_t>{})});
+        playlists.nextId = saved.value("nextId", playlists.nextId);
+    });
 
 }  // namespace testserver

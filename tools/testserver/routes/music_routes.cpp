@@ -2,6 +2,7 @@
 // signed stream links, audio and cover art.
 #include "testserver/data/media_files.h"
 #include "testserver/data/music_library.h"
+#include "testserver/kept_state.h"
 #include "testserver/router.h"
 #include "testserver/routes/json_fields.h"
 #include "testserver/routes/signed_links.h"
@@ -170,5 +171,25 @@ TESTSERVER_ROUTES(music) {
     // The form the client's session builds: the id in the query.
     router.get("/api/v1/music/cover", [](RouteContext& c) { coverOf(c, c.query("id")); });
 }
+
+// The user's playlists, favourites and play counts.
+TESTSERVER_KEEP(
+    music,
+    [](ServerState& state) {
+        const MusicLibrary& lib = state.slot<MusicLibrary>();
+        Json playlists = Json::array();
+        for (const MusicPlaylistEntry& p : lib.playlists)
+            playlists.push_back({{"id", p.id}, {"name", p.name}, {"trackIds", p.trackIds}, {"createdAt", p.createdAt}});
+        return Json{{"playlists", playlists}, {"favorites", lib.favorites}, {"plays", lib.plays}};
+    },
+    [](ServerState& state, const Json& saved) {
+        MusicLibrary& lib = state.slot<MusicLibrary>();
+        lib.playlists.clear();
+        for (const Json& p : saved.value("playlists", Json::array()))
+            lib.playlists.push_back({p.value("id", ""), p.value("name", ""), p.value("trackIds", std::vector<std::string>{}),
+                                     p.value("createdAt", std::int64_t(0))});
+        lib.favorites = saved.value("favorites", std::set<std::string>{});
+        lib.plays = saved.value("plays", std::map<std::string, int>{});
+    });
 
 }  // namespace testserver

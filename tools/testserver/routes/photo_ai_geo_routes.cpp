@@ -20,7 +20,7 @@ void finishScan(PhotoAiState& ai, const PhotoLibrary& lib) {
     for (const auto& e : lib.items) {
         if (e.hasPlace || e.trashed) continue;
         const auto anchor = std::find_if(lib.items.begin(), lib.items.end(),
-                                         [&](const PhotoEntry& a) { return a.hasPlace && a.scenes.front() == e.scenes.front(); });
+                                         [&](const PhotoEntry& a) { return a.hasPlace && a.sharesMainScene(e); });
         if (anchor == lib.items.end()) continue;
         ai.vision.push_back({"v-" + e.id, e.id, anchor->id, 0.7 + double(std::hash<std::string>{}(e.id) % 30) / 100.0, "pending"});
     }

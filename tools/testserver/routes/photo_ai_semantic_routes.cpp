@@ -82,7 +82,7 @@ TESTSERVER_ROUTES(photo_ai_semantic) {
         if (!p.scenes.empty())
             for (const auto& e : lib.items) {
                 if (!std::all_of(p.scenes.begin(), p.scenes.end(), [&](const std::string& s) { return hasScene(e, s); })) continue;
-                items.push_back({{"id", e.id}, {"path", e.path}, {"takenAt", e.takenAt}, {"score", e.scenes.front() == p.scenes.front() ? 0.9 : 0.6},
+                items.push_back({{"id", e.id}, {"path", e.path}, {"takenAt", e.takenAt}, {"score", e.mainScene() == p.scenes.front() ? 0.9 : 0.6},
                                  {"matched", stringList(p.scenes)}});
             }
         c.json({{"normalized", p.normalized}, {"tags", p.tags}, {"unmatched", stringList(p.unmatched)}, {"items", items},
@@ -97,7 +97,7 @@ TESTSERVER_ROUTES(photo_ai_semantic) {
         Json items = Json::array();
         for (const auto& s : scenes) {
             const auto stats = statsOf(lib, [&](const PhotoEntry& e) { return hasScene(e, s); });
-            const auto confident = std::count_if(lib.items.begin(), lib.items.end(), [&](const PhotoEntry& e) { return e.scenes.front() == s; });
+            const auto confident = std::count_if(lib.items.begin(), lib.items.end(), [&](const PhotoEntry& e) { return e.mainScene() == s; });
             items.push_back({{"label", s}, {"count", stats.count}, {"confident", confident}, {"ambiguous", stats.count - confident},
                              {"coverId", stats.coverId}, {"coverPath", stats.coverPath}});
         }
@@ -110,7 +110,7 @@ TESTSERVER_ROUTES(photo_ai_semantic) {
         Json items = Json::array();
         for (const auto& e : library(c.state).items) {
             if (!hasScene(e, label) || std::int64_t(items.size()) >= limit) continue;
-            const bool confident = e.scenes.front() == label;
+            const bool confident = e.mainScene() == label;
             items.push_back({{"id", e.id}, {"path", e.path}, {"takenAt", e.takenAt}, {"score", confident ? 0.9 : 0.55},
                              {"gate", confident ? "confident" : "ambiguous"}});
         }

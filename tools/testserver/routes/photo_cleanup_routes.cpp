@@ -54,7 +54,7 @@ std::vector<std::vector<const PhotoEntry*>> similarGroups(const PhotoLibrary& li
     };
     for (const PhotoEntry* e : visibleItems(library)) {
         if (duplicates.count(e->id) || e->mediaKind != "image") continue;
-        if (!run.empty() && (run.back()->takenAt - e->takenAt > kBurstSeconds || run.back()->scenes.front() != e->scenes.front()))
+        if (!run.empty() && (run.back()->takenAt - e->takenAt > kBurstSeconds || !run.back()->sharesMainScene(*e)))
             flush();
         run.push_back(e);
     }

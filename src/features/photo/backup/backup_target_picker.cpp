@@ -15,6 +15,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_divider.h"
+#include "nas_ui/controls/transparent_scroll.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -119,7 +120,7 @@ void BackupTargetPicker::fill() {
             rows->addWidget(new ui::NasDivider);
         }
         rows->addStretch(1);
-        scroll->setWidget(list);
+        ui::makeTransparentScroll(scroll, list);
         column->addWidget(scroll, 1);
     }
     column->addWidget(new ui::NasDivider);

@@ -13,6 +13,7 @@
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/theme/style_scope.h"
+#include "nas_ui/controls/transparent_scroll.h"
 
 #include <QGridLayout>
 #include <QImageReader>
@@ -201,7 +202,7 @@ void PhotoBackupAlbumPicker::fill() {
             card->setObjectName(QStringLiteral("backupAlbum_") + album.id);
             cells->addWidget(card, int(i / 2), int(i % 2));
         }
-        scroll->setWidget(grid);
+        ui::makeTransparentScroll(scroll, grid);
         column->addWidget(scroll, 1);
     }
     auto* confirm = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { submit(); }), ui::translated("common.confirm"));

@@ -24,6 +24,7 @@
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/surfaces/nas_divider.h"
 #include "nas_ui/theme/style_scope.h"
+#include "nas_ui/controls/transparent_scroll.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -155,7 +156,7 @@ void PhotoBackupPage::rebuild() {
     _scroll->setObjectName(QStringLiteral("backupBody"));
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidget(body());
+    ui::makeTransparentScroll(_scroll, body());
     _column->addWidget(_scroll, 1);
     _bottom = bottomBar();
     _column->addWidget(_bottom);

@@ -206,6 +206,8 @@ QWidget* PhotoAssistantPage::result() {
     if (_error) return answerCard(t("photo.ask.error") + QStringLiteral(": ") + *_error, QString(), false, QStringLiteral("askError"));
     if (_answer && !_answer->answer.isEmpty())
         return answerCard(_answer->answer, _lastQuestion, _answer->mode == Json("llm"), QStringLiteral("askAnswer"));
+    // Neither the rules nor a model knew the question: it stays in view, with word that there is no answer to it.
+    if (_answer) return answerCard(t("photo.ask.noAnswer"), _lastQuestion, false, QStringLiteral("askNoAnswer"));
     return answerCard(t("photo.ask.empty"), QString(), false, QStringLiteral("askEmpty"));
 }
 

@@ -387,7 +387,7 @@ QWidget* PhotoCleanupPage::buildList() {
                                                  QFont::DemiBold, ui::NasTextColor::onSurface());
         done->setObjectName(QStringLiteral("cleanupDone"));
         texts->addWidget(done);
-        texts->addWidget(ui::makeLabel(nas::tr(QStringLiteral("photo.cleanupBatch"), {{QStringLiteral("id"), _lastBatchId}}), 12, QFont::Normal,
+        texts->addWidget(ui::makeLabel(t("photo.cleanupBatch"), 12, QFont::Normal,
                                        ui::NasTextColor::secondary()));
         row->addLayout(texts, 1);
         const QString batch = _lastBatchId;
@@ -502,9 +502,12 @@ QWidget* PhotoCleanupPage::section(const char* titleKey, const std::vector<Photo
     column->setSpacing(8);
     auto* head = new QHBoxLayout;
     head->addWidget(ui::makeLabel(t(titleKey), 15, QFont::DemiBold, ui::NasTextColor::onSurface()));
-    head->addWidget(ui::makeLabel(countedText(QStringLiteral("photo.groupCount"), groups.size()), 12, QFont::Normal,
-                                  ui::NasTextColor::secondary()),
-                    1);
+    // The server answers at most a page of groups: a full page is the first of more, whose number it does not give.
+    const bool firstOfMore = qint64(groups.size()) >= kPreviewLimit;
+    auto* count = ui::makeLabel(countedText(firstOfMore ? QStringLiteral("photo.groupCountFirst") : QStringLiteral("photo.groupCount"), groups.size()), 12,
+                                QFont::Normal, ui::NasTextColor::secondary());
+    count->setObjectName(QStringLiteral("groupCount"));
+    head->addWidget(count, 1);
     column->addLayout(head);
     if (!note.isEmpty()) column->addWidget(ui::makeLabel(note, 12, QFont::Normal, ui::NasTextColor::secondary()));
     for (const PhotoCleanupGroup& group : groups) column->addWidget(groupCard(group));

@@ -55,6 +55,9 @@ private:
 class PhotoCleanupPage : public QWidget {
     Q_OBJECT
 public:
+    // The most groups of each kind one preview answers (the request's fixed limit).
+    static constexpr qint64 kPreviewLimit = 50;
+
     static constexpr double kSimilarity = 0.92;
 
     explicit PhotoCleanupPage(PhotoContext context, bool embedded = true, QWidget* parent = nullptr);

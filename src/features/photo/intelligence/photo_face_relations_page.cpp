@@ -1,5 +1,7 @@
 #include "features/photo/intelligence/photo_face_relations_page.h"
 
+#include "features/photo/intelligence/face_names.h"
+
 #include "core/api_session.h"
 #include "core/live_text.h"
 #include "core/display_labels.h"
@@ -95,10 +97,11 @@ void RelationsDrawing::paintOn(QPainter& painter) const {
         painter.setPen(QPen(withAlpha(c.primary, 0.45), 1));
         painter.setBrush(disc);
         painter.drawEllipse(circle);
-        const QString name = PhotoFaceRelationsPage::shownName(person.name);
+        const QString name = personShownName(person.id, person.name);
         painter.setFont(initial);
         painter.setPen(initialInk);
-        const QString mark = person.name.isEmpty() ? name : name.left(1);
+        // The disc holds one sign: the name's first letter, or a question mark for a person without a name.
+        const QString mark = person.name.trimmed().isEmpty() ? QStringLiteral("?") : person.name.trimmed().left(1);
         painter.drawText(circle, Qt::AlignCenter, painter.fontMetrics().elidedText(mark, Qt::ElideRight, int(kCircle)));
         painter.setFont(caption);
         painter.setPen(c.onSurfaceVariantOrOnSurface());
@@ -120,7 +123,6 @@ PhotoFaceRelationsPage::PhotoFaceRelationsPage(PhotoContext context, bool /*embe
     runDetached(_load());
 }
 
-QString PhotoFaceRelationsPage::shownName(const QString& name) { return name.isEmpty() ? t("photo.relations.unnamed") : name; }
 
 QCoro::Task<void> PhotoFaceRelationsPage::_load() {
     QPointer<PhotoFaceRelationsPage> self(this);
@@ -194,7 +196,8 @@ QWidget* PhotoFaceRelationsPage::edgeList() {
         line->setSpacing(12);
         line->addWidget(new PhotoIcon(ui::NasIcon::link, 18));
         ui::NasElidedLabel* title =
-            ui::makeLabel(shownName(names.value(e.a)) + QStringLiteral(" ↔ ") + shownName(names.value(e.b)), 14, QFont::Normal, ui::NasTextColor::onSurface());
+            ui::makeLabel(personShownName(e.a, names.value(e.a)) + QStringLiteral(" ↔ ") + personShownName(e.b, names.value(e.b)), 14, QFont::Normal,
+                          ui::NasTextColor::onSurface());
         title->setObjectName(QStringLiteral("pairTitle"));
         line->addWidget(title, 1);
         ui::NasElidedLabel* count = ui::makeLabel(countedText(QStringLiteral("photo.relations.photos"), e.photos), 12,
@@ -219,7 +222,7 @@ QCoro::Task<void> PhotoFaceRelationsPage::_openPerson(RelationNode node) {
         co_return;
     }
     if (!self) co_return;
-    auto* dialog = new ui::NasTitledDialog(shownName(node.name), this);
+    auto* dialog = new ui::NasTitledDialog(personShownName(node.id, node.name), this);
     dialog->setObjectName(QStringLiteral("relationPerson"));
     QWidget* body = nullptr;
     if (faces.empty()) {

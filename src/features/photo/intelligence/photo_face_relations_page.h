@@ -29,9 +29,6 @@ public:
     QCoro::Task<void> _load();
     QCoro::Task<void> _openPerson(RelationNode node);
 
-    // The name shown for a person: theirs, or the unnamed text.
-    static QString shownName(const QString& name);
-
 private:
     void rebuild();
     QWidget* buildPage();

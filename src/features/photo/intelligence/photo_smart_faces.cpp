@@ -1,6 +1,8 @@
 // The people view of the smart page: the face grid and its toolbar, a person's photos, and the corrections a
 // user makes to the server's clustering (name, merge, dissolve, move a face, choose the cover).
 #include "features/photo/intelligence/photo_smart_page.h"
+
+#include "features/photo/intelligence/face_names.h"
 #include "core/live_text.h"
 
 #include "core/api_session.h"
@@ -18,6 +20,7 @@
 #include "nas_ui/feedback/nas_titled_dialog.h"
 #include "nas_ui/menus/nas_action_sheet.h"
 #include "nas_ui/paint/text_label.h"
+#include "nas_ui/controls/transparent_scroll.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,7 +42,7 @@ QString optionText(const PhotoFaceClusterItem& target) {
 
 QString PhotoSmartPage::displayName(const PhotoFaceClusterItem& cluster) {
     if (cluster.name) return *cluster.name;
-    return nas::tr(QStringLiteral("photo.faceCluster.unnamed"), {{QStringLiteral("id"), cluster.id.left(6)}});
+    return personShownName(cluster.id, QString());
 }
 
 QString PhotoSmartPage::faceImageUrl(const QString& faceId, int size) const {
@@ -198,9 +201,7 @@ QCoro::Task<std::optional<PhotoFaceClusterItem>> PhotoSmartPage::pickTarget(QStr
         column->addWidget(option);
     }
     auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
+    ui::makeTransparentScroll(scroll, list);
     scroll->setMinimumSize(ui::NasTitledDialog::bodySizeFor(this, QSize(360, std::min(420, int(targets.size()) * 40 + 8))));
     dialog->setBody(scroll);
     const std::optional<int> code = co_await ui::awaitNasDialog(dialog);

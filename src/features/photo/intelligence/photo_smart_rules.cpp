@@ -24,6 +24,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_hoverable.h"
+#include "nas_ui/controls/transparent_scroll.h"
 
 #include <QDateTime>
 #include <QDoubleValidator>
@@ -47,6 +48,20 @@ QLineEdit* numberField(const QString& text, const QString& placeholder, const QS
     field->setObjectName(name);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return field;
+}
+
+// The field under a caption that names it (and its unit): a filled field shows no placeholder.
+QWidget* captioned(QLineEdit* field, const char* captionKey) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    QLabel* caption = ui::kept(ui::makeLabel(QString(), 12, QFont::Normal, ui::NasTextColor::secondary()), ui::translated(captionKey));
+    caption->setObjectName(field->objectName() + QStringLiteral("Caption"));
+    caption->setBuddy(field);
+    column->addWidget(caption);
+    column->addWidget(field);
+    return box;
 }
 
 // Lets the user pick the start day (its local midnight) or the end day of a rule being edited.
@@ -265,13 +280,13 @@ QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) 
     QLineEdit* lat = numberField(draft->latitude, t("photo.smartRule.latitude"), QStringLiteral("ruleLatitude"));
     QLineEdit* lon = numberField(draft->longitude, t("photo.smartRule.longitude"), QStringLiteral("ruleLongitude"));
     QLineEdit* radius = numberField(draft->radius, t("photo.smartRule.radiusKm"), QStringLiteral("ruleRadius"));
-    radius->setFixedWidth(110);
+    radius->setMinimumWidth(110);
     connect(lat, &QLineEdit::textChanged, form, [draft](const QString& text) { draft->latitude = text; });
     connect(lon, &QLineEdit::textChanged, form, [draft](const QString& text) { draft->longitude = text; });
     connect(radius, &QLineEdit::textChanged, form, [draft](const QString& text) { draft->radius = text; });
-    place->addWidget(lat, 1);
-    place->addWidget(lon, 1);
-    place->addWidget(radius);
+    place->addWidget(captioned(lat, "photo.smartRule.latitude"), 1);
+    place->addWidget(captioned(lon, "photo.smartRule.longitude"), 1);
+    place->addWidget(captioned(radius, "photo.smartRule.radiusKm"));
     column->addLayout(place);
 
     auto* favorite = new QHBoxLayout;
@@ -282,9 +297,7 @@ QCoro::Task<void> PhotoSmartPage::_editRule(std::optional<PhotoSmartRule> rule) 
     column->addLayout(favorite);
 
     auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
+    ui::makeTransparentScroll(scroll, form);
     scroll->setMinimumWidth(ui::NasTitledDialog::bodyWidthFor(this, 460));
     dialog->setBody(scroll);
     auto result = std::make_shared<SmartRuleDraft::Result>();

@@ -69,14 +69,7 @@ PhotoPage::PhotoPage(PhotoContext context, SettingsStore& settings, PhotoPagePar
       _searchCtl(new ui::NasTextController(this)) {
     setObjectName(QStringLiteral("photoPage"));
     if (_settings.getInt(QStringLiteral("photo.grid.extent"))) _extent = PhotoPreviewSettingsPage::storedExtent(_settings);
-    if (_params.year) {
-        _year = _visibleYear = *_params.year;
-        if (_params.month && *_params.month >= 1 && *_params.month <= 12) {
-            const auto [from, to] = photoPeriodBounds(*_params.year, *_params.month);
-            _rangeFrom = from;
-            _rangeTo = to;
-        }
-    }
+    resetPeriod();
     QPointer<PhotoPage> self(this);
     _unsubScan = listenScanDone(QStringLiteral("photo"), [self] {
         if (self) self->bootstrap();
@@ -259,9 +252,11 @@ void PhotoPage::syncGridArea() {
         next = new ui::NasLoading;
     } else if (_error) {
         next = new ui::NasErrorState(*_error, [this] { bootstrap(); }, nas::tr(QStringLiteral("common.retry")));
+    } else if (exhaustedEmpty && narrowed()) {
+        next = noMatchState();
     } else if (exhaustedEmpty) {
-        next = new ui::NasEmptyState(t(_query.isEmpty() ? "ui.photo.058" : "ui.photo.059"),
-                                     t(_libraries.empty() ? "ui.photo.h7ed401" : "ui.photo.h02e23f"), ui::NasIcon::photoLibrary);
+        next = new ui::NasEmptyState(t("ui.photo.058"), t(_libraries.empty() ? "ui.photo.h7ed401" : "ui.photo.h02e23f"),
+                                     ui::NasIcon::photoLibrary);
     }
     _gridArea->showState(next);
 }
@@ -338,6 +333,46 @@ void PhotoPage::_applyFilter(std::optional<PhotoSmartRuleConditions> conditions,
 }
 
 void PhotoPage::_clearFilter() { _applyFilter(std::nullopt, {}, PhotoMediaType::all); }
+
+void PhotoPage::resetPeriod() {
+    _year = _visibleYear = _params.year;
+    _rangeFrom.reset();
+    _rangeTo.reset();
+    if (_params.year && _params.month && *_params.month >= 1 && *_params.month <= 12) {
+        const auto [from, to] = photoPeriodBounds(*_params.year, *_params.month);
+        _rangeFrom = from;
+        _rangeTo = to;
+    }
+}
+
+bool PhotoPage::narrowed() const {
+    const bool periodChosen = _year != _params.year || _rangeFrom.has_value() != (_params.year && _params.month);
+    return !_query.isEmpty() || _conditions || _model->mediaType() != PhotoMediaType::all || periodChosen;
+}
+
+void PhotoPage::clearNarrowing() {
+    _debounce.stop();
+    _searchCtl->setText(QString());
+    _query.clear();
+    resetPeriod();
+    _rail->setSelected(_visibleYear);
+    _clearFilter();
+}
+
+// What an empty result of a search, filter or period says: nothing matches (the library itself has photos), with
+// the way back to all of them.
+QWidget* PhotoPage::noMatchState() {
+    auto* state = new QWidget;
+    state->setObjectName(QStringLiteral("photoNoMatch"));
+    auto* column = new QVBoxLayout(state);
+    column->addStretch(1);
+    column->addWidget(new ui::NasEmptyState(t("ui.photo.059"), t("photo.noMatch.detail"), ui::NasIcon::search));
+    auto* clear = new ui::NasButton(t("photo.noMatch.clear"), ui::NasButton::Variant::outlined, [this] { clearNarrowing(); });
+    clear->setObjectName(QStringLiteral("photoNoMatchClear"));
+    column->addWidget(clear, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return state;
+}
 
 // The summary of the active filter: its labels, the total the server counted and a clear button.
 QWidget* PhotoPage::_filterChips() {

@@ -124,6 +124,10 @@ public:
     QCoro::Task<void> _openFilterSheet();
     void _applyFilter(std::optional<PhotoSmartRuleConditions> conditions, QStringList labels, PhotoMediaType mediaType);
     void _clearFilter();
+    // Whether a search, filter, media type or period the user chose narrows the grid; clearing them all shows every
+    // photo again (the page's own year or month stays).
+    bool narrowed() const;
+    void clearNarrowing();
     const std::optional<PhotoSmartRuleConditions>& conditions() const { return _conditions; }
     const QStringList& filterLabels() const { return _filterLabels; }
     std::optional<qint64> filterTotal() const { return _filterTotal; }
@@ -218,6 +222,9 @@ private:
 
     void buildChrome();
     QWidget* buildToolbar();
+    // The year and month the page was opened for (none on the timeline).
+    void resetPeriod();
+    QWidget* noMatchState();
     void syncChrome();
     void syncGridArea();
     void syncRows();

@@ -202,11 +202,11 @@ QCoro::Task<void> PhotoPage::_deleteSelected() {
     if (ids.isEmpty()) co_return;
     QPointer<PhotoPage> self(this);
     QPointer<ui::NasSnackHost> host = ui::NasSnackHost::of(this);
-    const std::optional<qint64> count = co_await askAndDeletePhotos(this, *_context.session, ids);
-    if (!count || !self) co_return;
+    const std::optional<PhotoDeleteDone> done = co_await askAndDeletePhotos(this, *_context.session, ids);
+    if (!done || !self) co_return;
     _endSelection();
     loadTimeline();
-    ui::NasSnack::showOn(host, [n = *count] { return countedText(QStringLiteral("photo.delete.done"), n); });
+    ui::NasSnack::showOn(host, [done = *done] { return photoDeleteDoneText(done); });
 }
 
 QCoro::Task<void> PhotoPage::_batchFavorite() {

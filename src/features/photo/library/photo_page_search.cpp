@@ -12,6 +12,7 @@
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
+#include "nas_ui/controls/transparent_scroll.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,14 +150,11 @@ QWidget* PhotoPage::chipRow(const QStringList& values, const QString& name) {
     layout->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(name);
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    ui::makeTransparentScroll(scroll, row);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Room for the scroll bar that a row wider than the page shows, below the chips rather than over them.
     scroll->setFixedHeight(row->sizeHint().height() + 4 + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
-    scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -39,9 +39,16 @@ QWidget* PhotoTimelineTab::contentOf(Mode mode) {
 
 void PhotoTimelineTab::build() {
     _built = true;
+    // The whole timeline is one page in both layouts: what the person searched, filtered and scrolled to stays.
     if (!_compact) {
-        // Widening drops the compact pages; they start afresh when the window narrows again.
+        // Widening drops the other compact pages; they start afresh when the window narrows again.
+        QWidget* kept = nullptr;
         if (_stackHost) {
+            if (_pages[0] && _allKey == QLatin1String("all")) {
+                kept = _pages[0];
+                _stack->removeWidget(kept);
+                kept->setParent(this);  // out of the stack that goes
+            }
             ui::discardWidget(_stackHost);
             _stackHost = nullptr;
             _stack = nullptr;
@@ -49,14 +56,14 @@ void PhotoTimelineTab::build() {
             _pages = {};
             _allKey = QStringLiteral("all");
         }
-        _wide = new PhotoPage(_context, _settings);
+        _wide = kept ? kept : new PhotoPage(_context, _settings);
         _layout->addWidget(_wide);
+        _wide->show();
         return;
     }
-    if (_wide) {
-        ui::discardWidget(_wide);
-        _wide = nullptr;
-    }
+    QWidget* kept = _wide;
+    _wide = nullptr;
+    if (kept) _layout->removeWidget(kept);
     _stackHost = new QWidget;
     auto* column = new QVBoxLayout(_stackHost);
     column->setContentsMargins(0, 0, 0, 0);
@@ -72,6 +79,7 @@ void PhotoTimelineTab::build() {
     _chips->setObjectName(QStringLiteral("timeline-chips"));
     column->addWidget(_chips);
     _layout->addWidget(_stackHost);
+    if (kept) placePage(Mode::all, kept);
     // While the shell's bulk bar shows a selection, it takes the chips' place.
     if (ui::NasBulkController* bulk = ui::NasBulkScope::maybeOf(this)) {
         const auto sync = [chips = QPointer<ui::NasFloatingChips>(_chips), bulk] {

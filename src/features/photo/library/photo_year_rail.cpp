@@ -79,7 +79,6 @@ void PhotoYearRail::rebuild() {
         return [this, year] { QMetaObject::invokeMethod(this, [this, year] { _onPick(year); }, Qt::QueuedConnection); };
     };
     auto* column = new QWidget;
-    column->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(2);
@@ -95,6 +94,7 @@ void PhotoYearRail::rebuild() {
     layout->addStretch(1);
     const int scroll = verticalScrollBar()->value();
     setWidget(column);
+    column->setAutoFillBackground(false);  // setWidget turns the content's own fill on
     verticalScrollBar()->setValue(scroll);
 }
 

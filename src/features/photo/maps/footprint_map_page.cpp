@@ -52,11 +52,15 @@ FootprintMapPage::FootprintMapPage(PhotoContext context, bool /*embedded: the pa
     _loadingView = new ui::NasLoading;
     layout->addWidget(_loadingView);
     _debounce.setSingleShot(true);
+    _retry.setSingleShot(true);
+    _retry.setInterval(_delays.retryMs);
+    connect(&_retry, &QTimer::timeout, this, [this] { fetchBounds(_failedBounds, _failedZoom); });
     _bootstrap();
 }
 
 FootprintMapPage::~FootprintMapPage() {
     _debounce.stop();
+    _retry.stop();
     delete _map;  // its markers call back into this page
 }
 
@@ -131,6 +135,7 @@ void FootprintMapPage::onMapChanged(const ui::MapCamera& camera) {
         _recluster();
     }
     _debounce.stop();
+    _retry.stop();  // the new view is asked for instead
     _debounce.setInterval(_firstMove ? _delays.firstMs : _delays.laterMs);
     _firstMove = false;
     _debounce.disconnect(this);
@@ -154,10 +159,16 @@ QCoro::Task<void> FootprintMapPage::fetchBounds(ui::MapBounds raw, double zoom) 
         if (int(answer.items.size()) > limit) answer.items.resize(size_t(limit));
         _markers = std::move(answer.items);
         _error.reset();
+        _retry.stop();
         _recluster();
     } catch (...) {
         if (!self || _seq != mine) co_return;
         _error = std::current_exception();
+        // The same view may be asked again (the server may come back while the map stands still).
+        _lastKey.clear();
+        _failedBounds = raw;
+        _failedZoom = zoom;
+        _retry.start();
         refreshOverlays();
     }
 }

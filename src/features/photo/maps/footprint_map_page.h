@@ -34,6 +34,7 @@ class NasSpinner;
 struct FootprintDelays {
     int firstMs = 80;   // the first viewport query after the map shows
     int laterMs = 500;  // after the last camera change
+    int retryMs = 4000;  // a failed viewport query is asked again after this, until it succeeds
 };
 
 // The world map of the user's geotagged photos: the server's markers of the visible area, merged into clusters
@@ -102,6 +103,10 @@ private:
     QTimer _debounce;
     int _seq = 0;
     QString _lastKey;
+    // The viewport whose query failed, asked again on a timer so that the failure goes once the server is back.
+    QTimer _retry;
+    ui::MapBounds _failedBounds;
+    double _failedZoom = 0;
 
     std::unique_ptr<ui::NasImageLoader> _ownTileLoader;
     QHash<QString, QImage> _thumbs;

@@ -20,5 +20,8 @@ QString kilometres(double km);
 QScrollArea* cardColumn(QVBoxLayout*& column);
 // A row of tiles that scrolls sideways, `height` high; tiles go into `row`.
 QScrollArea* tileStrip(QHBoxLayout*& row, int height);
+// A map inside a page that scrolls: the wheel over it scrolls the page, and zooms the map only once the map was
+// clicked (until it loses the keyboard focus) or with Ctrl held.
+void wheelScrollsPageOverMap(QWidget* map);
 
 }  // namespace nas::map_parts

@@ -335,6 +335,7 @@ void PhotoGeoPage::ensureMap() {
     _map = map_pins::proxyMap(_context, _point ? map_tiles::toDisplay(*_point, _gcj) : map_tiles::kDefaultCenter, 9, _ownTileLoader, this);
     _map->setObjectName(QStringLiteral("geoMap"));
     _map->setFixedHeight(320);
+    map_parts::wheelScrollsPageOverMap(_map);
     connect(_map, &ui::NasMapView::tapped, this, [this](LatLng shown) { tapMap(shown); });
 }
 

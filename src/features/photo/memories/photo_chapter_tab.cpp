@@ -18,6 +18,7 @@
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/theme/style_scope.h"
+#include "nas_ui/controls/transparent_scroll.h"
 #include "shell/full_window_route.h"
 
 #include <QUrl>
@@ -383,9 +384,7 @@ QWidget* _ChapterTab::_leftPage(const PhotoChapterPage& page) {
     }
     row->addStretch(1);
     auto* stripScroll = new QScrollArea;
-    stripScroll->setWidget(strip);
-    stripScroll->setWidgetResizable(true);
-    stripScroll->setFrameShape(QFrame::NoFrame);
+    ui::makeTransparentScroll(stripScroll, strip);
     stripScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stripScroll->setFixedHeight(72 + 10);
     column->addWidget(stripScroll);

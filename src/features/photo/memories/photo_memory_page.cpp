@@ -19,6 +19,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/further_page_failure.h"
 #include "nas_ui/scope/scroll_keeper.h"
+#include "nas_ui/controls/transparent_scroll.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -244,13 +245,9 @@ QWidget* PhotoMemoryPage::_body() {
         row->addStretch(1);
         auto* stripScroll = new QScrollArea;
         stripScroll->setObjectName(QStringLiteral("chapterStrip"));
-        stripScroll->setWidget(strip);
-        stripScroll->setWidgetResizable(true);
-        stripScroll->setFrameShape(QFrame::NoFrame);
+        ui::makeTransparentScroll(stripScroll, strip);
         stripScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         stripScroll->setFixedHeight(_ChapterCard::kHeight + stripScroll->horizontalScrollBar()->sizeHint().height());
-        stripScroll->viewport()->setAutoFillBackground(false);
-        strip->setAutoFillBackground(false);
         column->addWidget(stripScroll);
     }
 

@@ -210,6 +210,7 @@ void PhotoViewerStage::paintEvent(QPaintEvent*) {
 void PhotoViewerStage::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     _pressed = true;
+    _sawPress = true;
     _dragging = false;
     _pressPos = _lastPos = event->position();
 }
@@ -252,7 +253,7 @@ void PhotoViewerStage::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PhotoViewerStage::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit doubleTapped(event->position());
+    if (event->button() == Qt::LeftButton && _sawPress) emit doubleTapped(event->position());
 }
 
 void PhotoViewerStage::wheelEvent(QWheelEvent* event) {

@@ -259,9 +259,9 @@ VideoDetailPage::VideoDetailPage(PlayerEnvironment env, VideoItem item, bool emb
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
     _content = new QVBoxLayout(holder);
     scroll->setWidget(holder);
+    holder->setAutoFillBackground(false);  // setWidget turns the content's own fill on
     layout->addWidget(scroll);
     // Pulling past the top (or the refresh button) fetches the item again; a spinner shows until it answers.
     ui::PullToRefresh::install(scroll, [this] { runDetached(pullToRefresh()); });

@@ -46,6 +46,23 @@ TEST_F(AiSettingsTextsTest, QueueRowsCountByTotalOrPercentAndClampTheBar) {
     }
 }
 
+// A job this program knows is named in the language on screen, beside the status in that language; another keeps
+// the server's label.
+TEST_F(AiSettingsTextsTest, JobsAreNamedInTheLanguageOnScreen) {
+    struct Case {
+        const char* key;
+        const char* english;
+        const char* chinese;
+    };
+    for (const Case& c : {Case{"face", "Face recognition", "人脸识别"}, Case{"ocr", "Text recognition", "文字识别"},
+                          Case{"similar", "Similar photos", "相似照片分析"}, Case{"x", "label", "label"}}) {
+        runTask(I18n::instance().load(QStringLiteral("en-US")));
+        EXPECT_EQ(jobRow(job(c.key, "idle", 0, 1, 1, 100)).name, QString::fromUtf8(c.english)) << c.key;
+        runTask(I18n::instance().load(QStringLiteral("zh-CN")));
+        EXPECT_EQ(jobRow(job(c.key, "idle", 0, 1, 1, 100)).name, QString::fromUtf8(c.chinese)) << c.key;
+    }
+}
+
 TEST_F(AiSettingsTextsTest, CountsComeFromTheFirstJobOfTheKindAndTheSuffixNeedsATotal) {
     const PhotoAiQueue queue{false, {job("similar", "running", 1, 4, 8, 50), job("similar", "idle", 0, 9, 9, 100), job("face", "idle", 0, 0, 0, 0)}};
     EXPECT_EQ(jobCounts(queue, "similar").done, 4);
@@ -111,7 +128,8 @@ TEST_F(AiSettingsTextsTest, TheTestSummaryShowsLatencyAndModelsOrTheServersMessa
     };
     for (const Case& c : {Case{true, 42, {}, "", "Connected · 42ms"},
                           Case{true, 7, {"a", "b", "c"}, "", "Connected · 7ms · models: 3"},
-                          Case{false, 0, {"a"}, "bad key", "Connection failed · bad key"}}) {
+                          Case{false, 0, {"a"}, "bad key", "Connection failed. The server said: bad key"},
+                          Case{false, 0, {}, "", "Connection failed"}}) {
         PhotoModelApiTestResult result;
         result.ok = c.ok;
         result.latencyMs = c.latency;

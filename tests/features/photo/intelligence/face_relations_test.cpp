@@ -76,14 +76,16 @@ protected:
     }
 };
 
-TEST_F(FaceRelationsPageTest, ThePairsAreListedHeaviestFirstWithUnnamedPeople) {
+TEST_F(FaceRelationsPageTest, ThePairsAreListedHeaviestFirstWithUnnamedPeopleToldApart) {
     server.addKnob({.pathRegex = "/api/v1/photo/faces/relations", .method = "GET", .status = 200,
                     .body = R"({"nodes":[{"id":"a","name":"Wren Hale"}],"edges":[{"a":"a","b":"b","photos":2},{"a":"a","b":"c","photos":9}]})"});
     PhotoFaceRelationsPage* page = open();
     EXPECT_EQ(page->findChild<QLabel*>("relationsHint")->text(), "3 people · 2 pairs");
     const auto titles = page->findChildren<QLabel*>("pairTitle");
     ASSERT_EQ(titles.size(), 2);
-    EXPECT_EQ(titles[0]->text(), "Wren Hale ↔ Unnamed");
+    // Unnamed people are told apart as on the People page, not all called the same.
+    EXPECT_EQ(titles[0]->text(), "Wren Hale ↔ Person c");
+    EXPECT_EQ(titles[1]->text(), "Wren Hale ↔ Person b");
     EXPECT_EQ(page->findChildren<QLabel*>("pairCount")[0]->text(), "9 photos together");
     EXPECT_EQ(requestsMatching("/api/v1/photo/faces/relations").front().target, "/api/v1/photo/faces/relations?limit=400");
 }

@@ -127,7 +127,7 @@ TEST_F(PhotoAiModelApiTest, TheConnectionTestSaysWhatTheServerFoundAndNeverSends
                           Case{"ok with models", 200, R"({"ok":true,"latencyMs":9,"models":["a","b","c"],"modelExists":true,"message":"x"})",
                                "Connected · 9ms · models: 3"},
                           Case{"refused", 200, R"({"ok":false,"latencyMs":0,"models":[],"modelExists":false,"message":"wrong key"})",
-                               "Connection failed · wrong key"},
+                               "Connection failed. The server said: wrong key"},
                           Case{"request failed", 502, R"({"message":"upstream down"})", "Connection failed: upstream down"}}) {
         server.clearKnobs();
         server.addKnob({.pathRegex = kModelPath + std::string("/test"), .method = "POST", .latencyMs = 200, .status = c.status, .body = c.answer});
@@ -160,7 +160,7 @@ TEST_F(PhotoAiModelApiTest, TheKeyAndARotatedTokenNeverReachALabelTooltipSnackOr
     server.addKnob({.pathRegex = kModelPath + std::string("/test"), .method = "POST", .status = 200,
                     .body = R"({"ok":false,"latencyMs":0,"models":[],"modelExists":false,"message":"key sk-secret-0042-zz rejected"})", .times = 1});
     click(page, "modelTest");
-    ASSERT_TRUE(waitSnack("Connection failed · key •••• rejected"));
+    ASSERT_TRUE(waitSnack("Connection failed. The server said: key •••• rejected"));
     ASSERT_TRUE(spinUntil([&] { return !page->modelApiBusy(); }));
     server.addKnob({.pathRegex = kModelPath, .method = "POST", .status = 400, .body = R"({"message":"bad key sk-secret-0042-zz"})", .times = 1});
     ui::NasSnackHost::of(find(page, "modelSave"))->dismissCurrent();

@@ -46,7 +46,7 @@ TEST_F(PhotoAiSettingsTest, TheQueueCardShowsEachJobAndTheAllDoneAndPausedStates
     ASSERT_TRUE(queue);
     const auto rows = queue->findChildren<QWidget*>("queueJob");
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(text(rows[0], "jobLabel"), "Faces");
+    EXPECT_EQ(text(rows[0], "jobLabel"), "Face recognition") << "named in the language on screen";
     EXPECT_EQ(text(rows[0], "jobStatus"), "Running");
     EXPECT_EQ(text(rows[0], "jobCount"), "6 / 10");
     EXPECT_EQ(text(rows[0], "jobDetail"), "batch 3");

@@ -1,5 +1,5 @@
 // The assistant: which banner shows for which model record and answer, blank questions, one question at a time,
-// and the answer, empty and error cards.
+// and the answer, no-answer, empty and error cards.
 #include "features/photo/intelligence/photo_assistant_page.h"
 #include "features/photo/shared/photo_widgets.h"
 #include "../photo_page_fixture.h"
@@ -76,7 +76,13 @@ TEST_F(PhotoAssistantTest, BlankAndOverlappingQuestionsAreIgnoredAndFailuresShow
     runTask(page->_ask(QStringLiteral("second")));
     ASSERT_TRUE(spinUntil([&] { return !page->asking(); }));
     EXPECT_EQ(requestsTo("/api/v1/photo/ai/ask"), 1) << "no second question while one is asked";
-    EXPECT_TRUE(page->findChild<QWidget*>("askEmpty")) << "an empty answer shows the empty card";
+    // A question nothing could answer stays in view, with word that there is no answer (not the hint of a page
+    // where nothing was asked).
+    EXPECT_FALSE(page->findChild<QWidget*>("askEmpty"));
+    auto* none = page->findChild<QWidget*>("askNoAnswer");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(text(none, "answerQuestion"), "first");
+    EXPECT_EQ(text(none, "answerText"), nas::tr(QStringLiteral("photo.ask.noAnswer")));
     EXPECT_EQ(page->questionField()->text(), "first");
 
     server.clearKnobs();

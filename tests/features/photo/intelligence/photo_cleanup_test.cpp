@@ -173,7 +173,11 @@ TEST_F(PhotoCleanupPageTest, ApplyThenUndoAgainstTheStandIn) {
     EXPECT_EQ(sent["groups"][0]["keepId"], group.keepId.toStdString());
     EXPECT_EQ(sent["groups"][0]["removeIds"].size(), group.ids.size() - 1);
     ASSERT_FALSE(page->lastBatchId().isEmpty());
-    EXPECT_TRUE(page->findChild<QWidget*>("cleanupResult")) << "the result card outlives the apply's own refresh";
+    auto* result = page->findChild<QWidget*>("cleanupResult");
+    EXPECT_TRUE(result) << "the result card outlives the apply's own refresh";
+    // The server's batch id is its own key, not words for the person.
+    for (QLabel* label : result ? result->findChildren<QLabel*>() : QList<QLabel*>())
+        EXPECT_FALSE(label->text().contains(page->lastBatchId())) << label->text().toStdString();
     EXPECT_GT(page->trashTotal(), trashBefore);
     EXPECT_TRUE(page->choices().empty());
 
@@ -184,6 +188,33 @@ TEST_F(PhotoCleanupPageTest, ApplyThenUndoAgainstTheStandIn) {
     EXPECT_TRUE(page->lastBatchId().isEmpty());
     EXPECT_FALSE(page->findChild<QWidget*>("cleanupResult"));
     EXPECT_EQ(page->trashTotal(), trashBefore);
+}
+
+// A full page of groups is the first of more: the heading says so, so that it does not claim the same total after a
+// group was cleaned up; fewer are all there are.
+TEST_F(PhotoCleanupPageTest, AFullPageOfGroupsIsCalledTheFirstOfThem) {
+    const auto answerWith = [&](int groups) {
+        Json list = Json::array();
+        for (int i = 0; i < groups; ++i) {
+            const std::string a = "a" + std::to_string(i), b = "b" + std::to_string(i);
+            list.push_back({{"key", "md5:" + a}, {"kind", "duplicate"}, {"count", 2}, {"bytesEach", 10}, {"wastedBytes", 10}, {"keepId", a},
+                            {"ids", {a, b}},
+                            {"items", {{{"id", a}, {"path", "/p/" + a + ".jpg"}, {"takenAt", 0}, {"size", 10}, {"absent", false}},
+                                       {{"id", b}, {"path", "/p/" + b + ".jpg"}, {"takenAt", 0}, {"size", 10}, {"absent", false}}}}});
+        }
+        server.clearKnobs();
+        server.addKnob({.pathRegex = "/api/v1/photo/cleanup/preview", .method = "POST", .status = 200,
+                        .body = Json{{"missingMd5", 0}, {"md5Candidates", 2 * groups}, {"duplicate", {{"groups", list}}},
+                                     {"nameDuplicate", {{"groups", Json::array()}}}, {"similar", {{"groups", Json::array()}}}}.dump()});
+    };
+    PhotoCleanupPage* page = open();
+    for (const auto& [groups, shown] : {std::pair{int(PhotoCleanupPage::kPreviewLimit), "first 50 groups"}, std::pair{3, "3 groups"}}) {
+        answerWith(groups);
+        previewOf(page);
+        auto* count = page->findChild<QLabel*>("groupCount");
+        ASSERT_TRUE(count);
+        EXPECT_EQ(count->text(), QLatin1String(shown));
+    }
 }
 
 TEST_F(PhotoCleanupPageTest, AScanIsPolledUntilItEndsAndThenPreviewed) {

@@ -164,6 +164,29 @@ TEST_F(SmartRulesPageTest, TheSummaryNamesEveryConditionInOrder) {
     for (const Case& c : cases) EXPECT_EQ(page->_conditionsText(c.conditions).toStdString(), c.text.toStdString()) << c.what;
 }
 
+// A filled number field shows no placeholder: each one keeps a caption that names it and its unit in view.
+TEST_F(SmartRulesPageTest, EachPlaceFieldIsNamedByACaption) {
+    PhotoSmartPage* page = open();
+    auto edit = page->_editRule(std::nullopt);
+    ui::NasTitledDialog* dialog = editor();
+    ASSERT_TRUE(dialog);
+    spinFor(20ms);
+    for (const auto& [field, key] : {std::pair{"ruleLatitude", "photo.smartRule.latitude"}, std::pair{"ruleLongitude", "photo.smartRule.longitude"},
+                                     std::pair{"ruleRadius", "photo.smartRule.radiusKm"}}) {
+        SCOPED_TRACE(field);
+        auto* input = dialog->findChild<QLineEdit*>(QLatin1String(field));
+        ASSERT_TRUE(input);
+        input->setText(QStringLiteral("10.0"));
+        auto* caption = dialog->findChild<QLabel*>(QLatin1String(field) + QStringLiteral("Caption"));
+        ASSERT_TRUE(caption);
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_EQ(caption->text(), tr(key));
+        EXPECT_EQ(caption->buddy(), input);
+    }
+    dialog->reject();
+    runTask(std::move(edit));
+}
+
 TEST_F(SmartRulesPageTest, CreateOpenAndDeleteARule) {
     PhotoSmartPage* page = open();
     EXPECT_TRUE(page->rules().empty());

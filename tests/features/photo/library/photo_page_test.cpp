@@ -10,13 +10,17 @@
 #include "nas_ui/inputs/nas_floating_chips.h"
 #include "nas_ui/inputs/nas_text_controller.h"
 #include "../photo_page_fixture.h"
+#include "support/painted_text.h"
 #include "support/widest_parts.h"
 
 #include <QAbstractButton>
 #include <QDate>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUrlQuery>
+
+#include <functional>
 
 namespace nas::test {
 namespace {
@@ -45,6 +49,7 @@ protected:
     QString gridState(PhotoPage* page) {
         auto* state = page->findChild<QWidget*>(QStringLiteral("photoGridState"));
         if (!state || !state->isVisible()) return QStringLiteral("grid");
+        if (state->findChild<QAbstractButton*>(QStringLiteral("photoNoMatchClear"))) return QStringLiteral("noMatch");
         if (qobject_cast<ui::NasErrorState*>(state)) return QStringLiteral("error");
         if (qobject_cast<ui::NasEmptyState*>(state)) return QStringLiteral("empty");
         return QStringLiteral("loading");
@@ -235,7 +240,49 @@ TEST_F(PhotoPageFlowTest, AFilterThatHidesEverythingLoadsOnUntilSomethingShowsOr
     settle(page);
     for (int i = 0; i < 200 && page->nextCursor(); ++i) spinFor(20ms);
     settle(page);
-    EXPECT_EQ(gridState(page), "empty") << "an exhausted list with nothing to show";
+    EXPECT_EQ(gridState(page), "noMatch") << "an exhausted list with nothing of the chosen type";
+}
+
+// A search, filter or period that matches nothing says so and offers every photo again; only a library with
+// nothing in it says it has no photos yet.
+TEST_F(PhotoPageFlowTest, NothingMatchingSaysSoAndOffersEveryPhotoAgain) {
+    PhotoPage* page = open();
+    const int shown = int(page->items().size());
+    ASSERT_GT(shown, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> narrow;
+    };
+    const Case cases[] = {
+        {"search", [&] { page->submitSearch(QStringLiteral("zzz-nothing-like-it")); }},
+        {"period", [&] { page->_filterRange(1990, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.narrow();
+        settle(page);
+        ASSERT_EQ(gridState(page), "noMatch");
+        auto* state = page->findChild<QWidget*>(QStringLiteral("photoGridState"));
+        auto* empty = state->findChild<ui::NasEmptyState*>();
+        ASSERT_TRUE(empty);
+        EXPECT_TRUE(test::shownTexts(empty).contains(tr("ui.photo.059")));
+        EXPECT_EQ(empty->detailLabel()->text(), tr("photo.noMatch.detail"));
+        auto* clear = state->findChild<QAbstractButton*>(QStringLiteral("photoNoMatchClear"));
+        ASSERT_TRUE(clear);
+        clear->click();
+        settle(page);
+        EXPECT_EQ(gridState(page), "grid");
+        EXPECT_TRUE(page->query().isEmpty());
+        EXPECT_TRUE(page->searchController()->text().isEmpty());
+        EXPECT_FALSE(page->year());
+        EXPECT_FALSE(page->rangeFrom());
+        EXPECT_EQ(int(page->items().size()), shown);
+    }
+
+    library([](testserver::PhotoLibrary& l) { l.items.clear(); });
+    page->bootstrap();
+    settle(page);
+    EXPECT_EQ(gridState(page), "empty") << "an empty library says it has no photos yet";
 }
 
 TEST_F(PhotoPageFlowTest, TheYearRailShowsPlausibleYearsAndChoosesOne) {

@@ -146,7 +146,7 @@ TEST_F(FootprintMapTest, AGcjServerShiftsMarkersButNotTheQuery) {
 TEST_F(FootprintMapTest, FailuresShowTheStripAndKeepTheMap) {
     server.addKnob({.pathRegex = "/api/v1/photo/map/tile-servers", .method = "GET", .status = 500,
                     .body = R"({"code":"INTERNAL","message":"tile list broke"})"});
-    FootprintMapPage* page = open();
+    FootprintMapPage* page = open({10, 60, 50});
     ASSERT_TRUE(page->error());
     EXPECT_FALSE(page->server());
     const ui::MapTileLayer& layer = page->mapView()->tileLayer();
@@ -165,6 +165,10 @@ TEST_F(FootprintMapTest, FailuresShowTheStripAndKeepTheMap) {
     ASSERT_TRUE(spinUntil([&] { return page->error().has_value(); }));
     EXPECT_EQ(page->markers().size(), held);
     EXPECT_TRUE(page->findChild<QLabel*>("footprintError")->isVisible());
+    // Once the server answers again the strip goes, though the map was not moved.
+    server.clearKnobs();
+    EXPECT_TRUE(spinUntil([&] { return !page->error().has_value(); }));
+    EXPECT_FALSE(page->findChild<QLabel*>("footprintError")->isVisible());
 }
 
 TEST_F(FootprintMapTest, JourneyOverlayOnOffEmptyAndFailed) {

@@ -8,9 +8,12 @@
 #include "support/widest_parts.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace nas::test {
 namespace {
@@ -112,6 +115,40 @@ TEST_F(PhotoGeoTest, TheFirstReferenceIsThePointAndApplySendsTheSelection) {
     page->pickReference(other);
     EXPECT_EQ(*page->point(), (LatLng{other.latitude, other.longitude}));
     EXPECT_EQ(page->map()->camera().zoom, 10);
+}
+
+// The wheel over the map while the person scrolls the page scrolls the page; the map zooms once it was clicked, or
+// with Ctrl held.
+TEST_F(PhotoGeoTest, TheWheelOverTheMapScrollsThePageUntilTheMapIsClicked) {
+    PhotoGeoPage* page = open();
+    window->resize(900, 500);
+    spinFor(30ms);
+    ui::NasMapView* map = page->map();
+    ASSERT_TRUE(map && map->isVisible());
+    QScrollArea* column = nullptr;
+    for (QWidget* up = map->parentWidget(); up && !column; up = up->parentWidget()) column = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(column);
+    ASSERT_GT(column->verticalScrollBar()->maximum(), 0) << "the page scrolls at this height";
+    const double zoom = map->camera().zoom;
+    const auto turn = [&](Qt::KeyboardModifiers modifiers) {
+        const QPointF at = QRectF(map->rect()).center();
+        QWheelEvent wheel(at, map->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(map, &wheel);
+    };
+    const int before = column->verticalScrollBar()->value();
+    turn(Qt::NoModifier);
+    EXPECT_EQ(map->camera().zoom, zoom) << "the map zoomed while the page was scrolled";
+    EXPECT_GT(column->verticalScrollBar()->value(), before) << "the page did not scroll";
+    turn(Qt::ControlModifier);
+    EXPECT_NE(map->camera().zoom, zoom);
+    const double held = map->camera().zoom;
+    const QPointF middle = QRectF(map->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, middle, map->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(map, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, map->mapToGlobal(middle), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(map, &release);
+    turn(Qt::NoModifier);
+    EXPECT_NE(map->camera().zoom, held) << "a clicked map takes the wheel";
 }
 
 TEST_F(PhotoGeoTest, ApplyIsDisabledWithoutASelectionAndAFailureKeepsIt) {

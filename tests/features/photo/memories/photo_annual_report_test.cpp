@@ -185,8 +185,11 @@ TEST_F(PhotoAnnualReportTest, SavesTheReportAsAPngTwiceItsSizeOncePerPress) {
     EXPECT_TRUE(waitSnack(QStringLiteral("Image saved: ") + path));
     QImageReader reader(path);
     EXPECT_EQ(reader.format(), "png");
+    // The report with an edge of backdrop all round: no card touches the image's border, the last one included.
     const QSize logical = report->boundary()->size();
-    EXPECT_EQ(reader.size(), QSize(logical.width() * 2, logical.height() * 2));
+    const int margin = PhotoAnnualReport::kExportMargin;
+    EXPECT_GE(margin, 16);
+    EXPECT_EQ(reader.size(), QSize((logical.width() + 2 * margin) * 2, (logical.height() + 2 * margin) * 2));
     EXPECT_LE(logical.width(), PhotoAnnualReport::kMaxWidth);
     const QImage image = reader.read();
     EXPECT_TRUE(everyPixelOpaque(image)) << "the page's backdrop is painted under the sections";
@@ -197,7 +200,7 @@ TEST_F(PhotoAnnualReportTest, SavesTheReportAsAPngTwiceItsSizeOncePerPress) {
         for (const auto& [name, least] : {std::pair{"annualTotal", 3.0}, std::pair{"metricValue", 3.0}, std::pair{"annualSentence", 4.5}}) {
             const QWidget* label = report->boundary()->findChild<QWidget*>(QLatin1String(name));
             ASSERT_TRUE(label) << name;
-            const QRect area(label->mapTo(report->boundary(), QPoint(0, 0)) * 2, label->size() * 2);
+            const QRect area((label->mapTo(report->boundary(), QPoint(0, 0)) + QPoint(margin, margin)) * 2, label->size() * 2);
             EXPECT_GE(inkContrastIn(shown, area), least) << name << " over " << viewer.name().toStdString();
         }
     }

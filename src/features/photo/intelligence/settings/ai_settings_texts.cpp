@@ -41,8 +41,16 @@ QString progressSuffix(qint64 percent, JobCounts counts) {
                     {QStringLiteral("percent"), QString::number(percent)}});
 }
 
+QString jobName(const PhotoAiQueueJob& job) {
+    static const QStringList kKnown{QStringLiteral("face"), QStringLiteral("place"), QStringLiteral("activity"), QStringLiteral("ocr"),
+                                    QStringLiteral("similar")};
+    if (kKnown.contains(job.key)) return nas::tr(QStringLiteral("photo.ai.job.") + job.key);
+    return job.label.isEmpty() ? job.key : job.label;
+}
+
 JobRow jobRow(const PhotoAiQueueJob& job) {
     JobRow row;
+    row.name = jobName(job);
     if (job.status == QLatin1String("disabled")) {
         row.status = JobStatus::disabled;
         row.statusLabel = t("photo.ai.status.disabled");
@@ -109,7 +117,9 @@ QString mcpClientConfig(const QString& endpoint, const QString& placeholder) {
 
 QString modelTestSummary(const PhotoModelApiTestResult& result) {
     QString text = t(result.ok ? "photo.modelApi.ok" : "photo.modelApi.fail");
-    if (!result.ok) return text + QStringLiteral(" · ") + result.message;
+    // The server's own words stand apart from the program's, named as the server's.
+    if (!result.ok)
+        return result.message.isEmpty() ? text : nas::tr(QStringLiteral("photo.modelApi.failServerSaid"), {{QStringLiteral("message"), result.message}});
     text += QStringLiteral(" · %1ms").arg(result.latencyMs);
     if (!result.models.isEmpty()) text += QStringLiteral(" · ") + t("photo.modelApi.models") + QLatin1Char(' ') + QString::number(result.models.size());
     return text;

@@ -25,6 +25,7 @@ enum class JobStatus { idle, running, disabled };
 
 // One row of the task queue.
 struct JobRow {
+    QString name;  // in the language on screen for the jobs this program knows, else the server's label
     JobStatus status = JobStatus::idle;
     QString statusLabel;
     qint64 percent = 0;  // 0 for a disabled job

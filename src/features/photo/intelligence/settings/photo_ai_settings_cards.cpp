@@ -145,7 +145,7 @@ QWidget* PhotoAiSettingsPage::_queueRow(const PhotoAiQueueJob& job) {
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(new StatusDot(view.status), 0, Qt::AlignVCenter);
-    line->addWidget(named(job.label, 13, ui::NasTextColor::onSurface(), QStringLiteral("jobLabel")));
+    line->addWidget(named(view.name, 13, ui::NasTextColor::onSurface(), QStringLiteral("jobLabel")));
     line->addWidget(named(view.statusLabel, 12, ui::NasTextColor::secondary(), QStringLiteral("jobStatus")));
     line->addStretch(1);
     line->addWidget(named(view.countText, 12, ui::NasTextColor::onSurface(), QStringLiteral("jobCount")));

@@ -18,6 +18,8 @@
 #include "nas_ui/format/layout_mode.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/menus/nas_context_menu.h"
+#include "nas_ui/menus/popup_placement.h"
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "shell/full_window_route.h"
@@ -63,7 +65,7 @@ PhotoAlbumDetailPage::PhotoAlbumDetailPage(PhotoContext context, PhotoAlbum albu
         if (PhotoTileDelegate::favoriteButtonRect(cell).contains(_pressPos)) runDetached(_toggleFav(_model->visibleAt(row)));
         else _openViewer(row);
     });
-    connect(_grid, &ui::NasTileGrid::contextRequested, this, [this](int row, QPoint) { _photoMenu(row); });
+    connect(_grid, &ui::NasTileGrid::contextRequested, this, [this](int row, QPoint globalPos) { _photoMenuAt(row, globalPos); });
     _grid->viewport()->installEventFilter(this);
     new ui::NasLongPress(_grid->viewport(), [this] { _photoMenu(_pressRow); });
 
@@ -194,7 +196,17 @@ QCoro::Task<void> PhotoAlbumDetailPage::_remove(PhotoItem item) {
 
 void PhotoAlbumDetailPage::_photoMenu(int index) {
     if (index < 0 || index >= _model->visibleCount()) return;
-    const PhotoItem item = _model->visibleAt(index);
+    ui::NasActionSheet::openOver(_photoEntries(_model->visibleAt(index)), this)->setObjectName(QStringLiteral("albumPhotoSheet"));
+}
+
+void PhotoAlbumDetailPage::_photoMenuAt(int index, QPoint globalPos) {
+    if (index < 0 || index >= _model->visibleCount()) return;
+    auto* menu = new ui::NasMenuPopup(_photoEntries(_model->visibleAt(index)), this);
+    menu->setObjectName(QStringLiteral("albumPhotoMenu"));
+    ui::nasPopupMenuAtPointer(menu, globalPos);
+}
+
+std::vector<ui::NasMenuEntry> PhotoAlbumDetailPage::_photoEntries(const PhotoItem& item) {
     const bool favorite = _isFav(item);
     QPointer<PhotoAlbumDetailPage> self(this);
     const auto run = [self, item](QCoro::Task<void> (PhotoAlbumDetailPage::*action)(PhotoItem)) {
@@ -202,13 +214,12 @@ void PhotoAlbumDetailPage::_photoMenu(int index) {
             if (self) runDetached((self.data()->*action)(item));
         };
     };
-    std::vector<ui::NasMenuEntry> entries{
+    return {
         {t("photo.album.setCover"), ui::NasIcon::starBorder, _coverItemId == item.id ? std::function<void()>() : run(&PhotoAlbumDetailPage::_setCover)},
         {t(favorite ? "photo.longPress.unfavorite" : "photo.longPress.favorite"), favorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder,
          run(&PhotoAlbumDetailPage::_toggleFav)},
         {t("photo.album.removePhoto"), ui::NasIcon::removeCircleOutline, run(&PhotoAlbumDetailPage::_remove)},
     };
-    ui::NasActionSheet::openOver(std::move(entries), this)->setObjectName(QStringLiteral("albumPhotoSheet"));
 }
 
 void PhotoAlbumDetailPage::_openViewer(int index) {

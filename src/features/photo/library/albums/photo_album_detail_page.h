@@ -6,10 +6,12 @@
 #include "features/photo/library/photo_item_list.h"
 #include "nas_ui/scope/latest_answer_guard.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <vector>
 
 namespace nas {
 
@@ -18,6 +20,7 @@ class PhotoTimelineModel;
 
 namespace ui {
 class NasTileGrid;
+struct NasMenuEntry;
 }
 
 // The photos of one album (its first 200, as the server orders them) as a grid of tiles with a favourite
@@ -43,6 +46,9 @@ public:
     QCoro::Task<void> _remove(PhotoItem item);
     // The sheet of the photo at `index`.
     void _photoMenu(int index);
+    // The same choices as a menu at the pointer (a right click).
+    void _photoMenuAt(int index, QPoint globalPos);
+    std::vector<ui::NasMenuEntry> _photoEntries(const PhotoItem& item);
     void _openViewer(int index);
 
 signals:

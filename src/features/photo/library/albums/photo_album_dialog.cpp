@@ -21,6 +21,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/theme/style_scope.h"
+#include "nas_ui/controls/transparent_scroll.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -232,11 +233,9 @@ QWidget* PhotoAlbumDialog::coverStrip() {
     }
     row->addStretch(1);
     auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    ui::makeTransparentScroll(scroll, strip);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(96);
-    scroll->setWidget(strip);
     _covers = strip;
     return scroll;
 }
@@ -324,12 +323,15 @@ QCoro::Task<void> PhotoAlbumDialog::_loadFacets() {
 }
 
 QCoro::Task<void> PhotoAlbumDialog::_addFace() {
+    QPointer<PhotoAlbumDialog> self(this);
+    // A list that could not be had is asked for again: the server may be back.
+    if (_faces.empty() && _facesFailure) co_await _loadFacets();
+    if (!self) co_return;
     if (_faces.empty()) {
         if (_facesFailure) ui::NasSnack::show(this, _facesFailure, true);
         else ui::NasSnack::show(this, ui::translated("photo.album.noFace"));
         co_return;
     }
-    QPointer<PhotoAlbumDialog> self(this);
     std::vector<PhotoFaceClusterItem> faces = _faces;
     const std::optional<PhotoFaceClusterItem> face = co_await showFacePickDialog(this, _photos, std::move(faces));
     if (!self || !face) co_return;
@@ -340,12 +342,14 @@ QCoro::Task<void> PhotoAlbumDialog::_addFace() {
 }
 
 QCoro::Task<void> PhotoAlbumDialog::_addScene() {
+    QPointer<PhotoAlbumDialog> self(this);
+    if (_scenes.empty() && _scenesFailure) co_await _loadFacets();
+    if (!self) co_return;
     if (_scenes.empty()) {
         if (_scenesFailure) ui::NasSnack::show(this, _scenesFailure, true);
         else ui::NasSnack::show(this, ui::translated("photo.album.noScene"));
         co_return;
     }
-    QPointer<PhotoAlbumDialog> self(this);
     std::vector<PhotoSceneTagSummaryItem> scenes = _scenes;
     const std::optional<PhotoSceneTagSummaryItem> scene = co_await showScenePickDialog(this, _photos, std::move(scenes));
     if (!self || !scene) co_return;

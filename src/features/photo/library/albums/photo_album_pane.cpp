@@ -16,6 +16,7 @@
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/scope/language_change.h"
 #include "nas_ui/theme/style_scope.h"
+#include "nas_ui/controls/transparent_scroll.h"
 #include "shell/narrow_heading.h"
 
 #include <QHBoxLayout>
@@ -102,7 +103,7 @@ void PhotoAlbumPane::showList(QWidget* list) {
     // The list keeps its scroll position across a refresh.
     const int offset = _scroll->verticalScrollBar()->value();
     QWidget* old = _scroll->takeWidget();
-    _scroll->setWidget(list);
+    ui::makeTransparentScroll(_scroll, list);
     _scroll->verticalScrollBar()->setValue(offset);
     if (old) ui::discardWidget(old);
 }

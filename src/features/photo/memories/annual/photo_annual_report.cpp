@@ -25,6 +25,7 @@
 #include "nas_ui/scope/child_slot.h"
 #include "nas_ui/scope/scroll_keeper.h"
 #include "nas_ui/theme/style_scope.h"
+#include "nas_ui/controls/transparent_scroll.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -368,14 +369,10 @@ QWidget* PhotoAnnualReport::_cover(const _ReportData& data) {
         row->addStretch(1);
         auto* scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("annualStrip"));
-        scroll->setWidget(strip);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        ui::makeTransparentScroll(scroll, strip);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setFixedHeight(132);
-        scroll->setStyleSheet(QString());
-        scroll->viewport()->setAutoFillBackground(false);
         column->addWidget(scroll);
     }
     return box;
@@ -638,7 +635,7 @@ QCoro::Task<QImage> PhotoAnnualReport::renderReport() {
         co_await tick;
     }
     if (!self || !boundary) co_return QImage();
-    const QSize logical = boundary->size();
+    const QSize logical = boundary->size().grownBy(QMargins(kExportMargin, kExportMargin, kExportMargin, kExportMargin));
     QImage image(int(std::ceil(logical.width() * kExportRatio)), int(std::ceil(logical.height() * kExportRatio)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(kExportRatio);
     {
@@ -647,7 +644,7 @@ QCoro::Task<QImage> PhotoAnnualReport::renderReport() {
         QPainter painter(&image);
         ui::nasStyle(boundary)->background.paint(painter, QRectF(QPointF(0, 0), QSizeF(logical)));
     }
-    boundary->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    boundary->render(&image, QPoint(kExportMargin, kExportMargin), QRegion(), QWidget::DrawChildren);
     for (auto* grid : boundary->findChildren<PhotoSectionGrid*>()) grid->setHoldAll(false);
     co_return image;
 }

@@ -26,6 +26,8 @@ public:
     static constexpr int kMaxWidth = 820;
     static constexpr int kFirstYear = 1990;
     static constexpr double kExportRatio = 2;
+    // The saved image's edge of backdrop around the report (logical pixels), so that no card touches its border.
+    static constexpr int kExportMargin = 24;
     static constexpr std::chrono::milliseconds kTileWait{10000};
 
     explicit PhotoAnnualReport(PhotoContext context, std::function<QDate()> today = {}, QWidget* parent = nullptr);

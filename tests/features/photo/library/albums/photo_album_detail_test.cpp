@@ -8,10 +8,13 @@
 #include "nas_ui/feedback/nas_states.h"
 #include "nas_ui/grid/nas_tile_grid.h"
 #include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "shell/full_window_route.h"
 #include "photo_albums_fixture.h"
 
 #include <QScrollBar>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -112,6 +115,25 @@ TEST_F(PhotoAlbumDetailTest, TheCoverBadgeMovesWithSetCoverAndItsRowIsDisabledFo
     runTask(page->_setCover(page->items()[4]));
     EXPECT_EQ(page->coverItemId(), page->items()[2].id);
     EXPECT_TRUE(waitSnack(tr("common.saveFailed", {{"error", "read only"}})));
+}
+
+// A right click on a photo opens its choices as a menu at the pointer (the sheet is for a long press).
+TEST_F(PhotoAlbumDetailTest, ARightClickOpensTheMenuAtThePointer) {
+    PhotoAlbumDetailPage* page = open("album-seed-1");
+    ASSERT_EQ(page->items().size(), 6u);
+    ui::NasTileGrid* grid = page->findChild<ui::NasTileGrid*>();
+    ASSERT_TRUE(grid);
+    const QPoint at = grid->cellRect(3).center().toPoint();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid->viewport(), &click);
+    ui::NasMenuPopup* menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (menu = page->findChild<ui::NasMenuPopup*>("albumPhotoMenu")) != nullptr && menu->isVisible(); }));
+    EXPECT_FALSE(openDialog<ui::NasActionSheet>()) << "no sheet in the window's middle";
+    const QPoint pointer = grid->viewport()->mapToGlobal(at);
+    EXPECT_LE((menu->geometry().topLeft() - pointer).manhattanLength(), 40)
+        << "the menu opens at " << menu->geometry().x() << "," << menu->geometry().y() << ", the pointer is at " << pointer.x() << "," << pointer.y();
+    menu->activate(0);  // set as cover
+    ASSERT_TRUE(spinUntil([&] { return page->coverItemId() == page->items()[3].id; }));
 }
 
 TEST_F(PhotoAlbumDetailTest, AFavouriteShowsAtOnceAndARefusalRestoresIt) {

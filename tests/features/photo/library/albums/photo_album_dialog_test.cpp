@@ -180,7 +180,8 @@ TEST_F(PhotoAlbumDialogTest, TheSameDateRangeOrSceneIsAddedOnceAndAChipRemovesEx
     EXPECT_EQ(chipLabels(dialog).size(), 2);
 }
 
-// People or scenes the server could not give: their button says what failed when pressed, never that there are none.
+// People or scenes the server could not give: their button says what failed when pressed, never that there are none,
+// and asks again once the server is back.
 TEST_F(PhotoAlbumDialogTest, PeopleOrScenesThatFailedToLoadSayWhyWhenTheirButtonIsPressed) {
     struct Case {
         const char* path;
@@ -196,6 +197,13 @@ TEST_F(PhotoAlbumDialogTest, PeopleOrScenesThatFailedToLoadSayWhyWhenTheirButton
         click(dialog, QString::fromLatin1(c.button));
         EXPECT_TRUE(spinUntil([&] { return snack().contains(QStringLiteral("facets offline")); })) << snack().toStdString();
         EXPECT_TRUE(dialog->rules().empty());
+        // Once the server answers again, the button asks again and offers the list.
+        server.clearKnobs();
+        click(dialog, QString::fromLatin1(c.button));
+        ui::NasTitledDialog* pick = nullptr;
+        EXPECT_TRUE(spinUntil([&] { return (pick = waitDialog(QString())) != nullptr && pick != dialog; }));
+        if (pick && pick != dialog) pick->reject();
+        spinFor(50ms);
         dialog->reject();
         spinFor(50ms);
     }
