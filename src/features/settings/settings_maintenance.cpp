@@ -210,14 +210,14 @@ QCoro::Task<void> SettingsPage::checkUpdate() {
     _checkingUpdate = true;
     refreshCard(Card::about);
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    std::optional<QString> text;
+    LiveText text;
     try {
         const SystemUpdateCheckResponse answer = co_await client->systemUpdateCheck();
-        text = answer.hasUpdate ? nas::tr(QStringLiteral("settings.updateAvailable"),
-                                     {{QStringLiteral("version"), QString::number(answer.latestVersion.value_or(0))}})
-                                : t("settings.updateNone");
+        const QString version = QString::number(answer.latestVersion.value_or(0));
+        text = answer.hasUpdate ? LiveText::wordedBy([version] { return nas::tr(QStringLiteral("settings.updateAvailable"), {{QStringLiteral("version"), version}}); })
+                                : LiveText::wordedBy([] { return t("settings.updateNone"); });
     } catch (...) {
-        text = settingsHint(std::current_exception());
+        text = LiveText::wordedFailure(std::current_exception(), settingsHint);
     }
     if (!self) co_return;
     _updateText = text;
