@@ -15,6 +15,7 @@
 #include "shell/app_shell.h"
 #include "startup_fixture.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QSignalSpy>
@@ -26,7 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 
 template <class T>
-void startDetached(QCoro::Task<T> task) {
+void runOpening(QCoro::Task<T> task) {
     runDetached([](QCoro::Task<T> running) -> QCoro::Task<void> { co_await std::move(running); }(std::move(task)));
 }
 
@@ -78,7 +79,7 @@ protected:
                  rules->open();
                  runDetached(rules->_add());
              }},
-            {"photoDeleteDialog", "deleteConfirm", [this] { startDetached(confirmPhotoDelete(root.get(), 3)); }},
+            {"photoDeleteDialog", "deleteConfirm", [this] { runOpening(confirmPhotoDelete(root.get(), 3)); }},
             {"renameClusterDialog", "renameSave",
              [this] {
                  auto* page = new PhotoSmartPage(PhotoContext(*session), settings.store, true, QStringLiteral("faces"), root.get());
@@ -88,7 +89,7 @@ protected:
                  cluster.name = QStringLiteral("Mira");
                  runDetached(page->_renameCluster(cluster));
              }},
-            {"musicNameDialog", "musicDialogConfirm", [nameTexts] { startDetached(music::askMusicName(nameTexts)); }},
+            {"musicNameDialog", "musicDialogConfirm", [nameTexts] { runOpening(music::askMusicName(nameTexts)); }},
             {"twoFactorSetupDialog", "dialogConfirm",
              [this] {
                  AccountsPage* page = openAccountsOnUser(*shell, "bea");
@@ -139,13 +140,16 @@ TEST_F(DialogKeysWindowTest, TabReachesAButtonWithARingAndEnterPressesIt) {
     ASSERT_TRUE(startSignedIn(true));
     const music::MusicNameFormTexts texts{ui::translated("ui.music.007"), ui::translated("ui.music.007"), ui::translated("common.cancel"),
                                           ui::translated("common.confirm"), ui::translated("common.saveFailed"), QString()};
-    startDetached(music::askMusicName(texts));
+    runOpening(music::askMusicName(texts));
     QPointer<ui::NasDialogFrame> dialog = shownDialog(QStringLiteral("musicNameDialog"));
     ASSERT_TRUE(dialog);
     QTest::keyClick(keyTarget(dialog), Qt::Key_Tab);
     auto* focused = qobject_cast<ui::NasButton*>(dialog->focusWidget());
     ASSERT_TRUE(focused) << "Tab went to " << (dialog->focusWidget() ? dialog->focusWidget()->metaObject()->className() : "nothing");
+    // The ring is drawn for the focus of the active window.
+    QApplication::setActiveWindow(dialog);
     focused->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focused->hasFocus());
     const QImage ringed = focused->grab().toImage();
     focused->clearFocus();
     EXPECT_NE(ringed, focused->grab().toImage()) << "no ring on the focused button";
