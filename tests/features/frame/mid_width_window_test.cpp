@@ -59,20 +59,18 @@ TEST_F(MidWidthWindowTest, SettingsOtherKeepsItsRowsReadable) {
     }
 }
 
-// One title bar over the files page and one home button in the window.
+// One title bar over the files page, the shell's (the window is wide enough for its navigation and header), and one
+// way home, the navigation's: no phone title bar with a home button of its own under the shell's.
 TEST_F(MidWidthWindowTest, FilesShowOneTitleBarAndOneWayHome) {
     AppShell* shell = startInEnglishAt(kMidWidth);
     ASSERT_TRUE(shell);
     shell->open(QStringLiteral("files"));
     spinFor(300ms);
-    QStringList homes, bars;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (!w->isVisible()) continue;
-        if (w->toolTip() == nas::tr("nav.home")) homes << QString::fromLatin1(w->metaObject()->className());
-        if (w->inherits("nas::ui::NasMobileAppBar")) bars << w->objectName();
-    }
-    EXPECT_LE(homes.size(), 1) << homes.join(QStringLiteral(", ")).toStdString();
-    EXPECT_LE(bars.size(), 1) << bars.join(QStringLiteral(", ")).toStdString();
+    QStringList bars;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->isVisible() && (w->inherits("nas::ui::NasMobileAppBar") || w->toolTip() == nas::tr("nav.home")))
+            bars << QString::fromLatin1(w->metaObject()->className());
+    EXPECT_TRUE(bars.isEmpty()) << "a second title bar or home button: " << bars.join(QStringLiteral(", ")).toStdString();
 }
 
 // Coming to the server log from a section scrolled down, the log opens at its top: its header and level filter show.
