@@ -48,7 +48,8 @@ namespace {
 
 constexpr const char* kTakesEnter = "nasTakesEnter";
 
-bool shownIn(const QWidget* widget, const QWidget* dialog) { return widget && widget->isVisibleTo(dialog); }
+// Shown in `dialog` itself, not in a dialog opened over it (whose parts are its children too).
+bool shownIn(const QWidget* widget, const QWidget* dialog) { return widget && widget->window() == dialog && widget->isVisibleTo(dialog); }
 
 }  // namespace
 
