@@ -2,6 +2,7 @@
 
 #include "nas_core/i18n.h"
 #include "nas_ui/paint/plain_text.h"
+#include "nas_ui/scope/language_change.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,7 +27,9 @@ public:
                 continue;
             }
             const QString key = item.key;
-            QObject::connect(_menu->addAction(item.label), &QAction::triggered, this, [this, key] { emit menuItemClicked(key); });
+            QAction* action = _menu->addAction(item.label);
+            action->setData(key);
+            QObject::connect(action, &QAction::triggered, this, [this, key] { emit menuItemClicked(key); });
         }
         _icon = std::make_unique<QSystemTrayIcon>(icon);
         _icon->setToolTip(ui::plainToolTip(toolTip));
@@ -35,6 +38,12 @@ public:
             if (reason == QSystemTrayIcon::Context) emit rightClicked();
         });
         _icon->show();
+    }
+    void relabel(const std::vector<TrayMenuItem>& menu) override {
+        if (!_menu) return;
+        for (QAction* action : _menu->actions())
+            for (const TrayMenuItem& item : menu)
+                if (!item.key.isEmpty() && action->data().toString() == item.key) action->setText(item.label);
     }
     void openMenu() override {
         if (_menu && _icon) _menu->popup(_icon->geometry().center());
@@ -79,8 +88,9 @@ QCoro::Task<void> DesktopTray::init() {
         if (icon.isNull() || icon.availableSizes().isEmpty()) throw std::runtime_error("tray icon missing");
         _backend = _options.backend();
         if (!_backend) throw std::runtime_error("no tray backend");
-        // Labels are translated once: the menu keeps the language of start-up.
         _backend->create(icon, QStringLiteral("VidiZovOs"), trayMenu());
+        // The menu speaks the language on screen, also after a switch.
+        ui::onLanguageChange(_backend.get(), [backend = _backend.get()] { backend->relabel(trayMenu()); });
         connect(_backend.get(), &TrayBackend::leftClicked, this, &DesktopTray::showWindow);
         connect(_backend.get(), &TrayBackend::rightClicked, _backend.get(), &TrayBackend::openMenu);
         connect(_backend.get(), &TrayBackend::menuItemClicked, this, &DesktopTray::onMenuItem);

@@ -26,6 +26,8 @@ class TrayBackend : public QObject {
 public:
     // Throws when no tray can be shown here (no tray on the desktop, unusable icon).
     virtual void create(const QIcon& icon, const QString& toolTip, const std::vector<TrayMenuItem>& menu) = 0;
+    // New labels for the rows of the menu made by `create` (the same keys, in the language now on screen).
+    virtual void relabel(const std::vector<TrayMenuItem>& menu) = 0;
     virtual void openMenu() = 0;
     virtual void destroy() = 0;
 

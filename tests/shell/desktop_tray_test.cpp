@@ -1,5 +1,7 @@
 #include "shell/desktop_tray.h"
+#include "support/language_switch.h"
 #include "support/run_task.h"
+#include "support/temp_settings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -29,6 +31,7 @@ public:
         ++_log.created;
         _log.menu = menu;
     }
+    void relabel(const std::vector<TrayMenuItem>& menu) override { _log.menu = menu; }
     void openMenu() override { ++_log.menusOpened; }
     void destroy() override {
         if (_log.failDestroy) throw std::runtime_error("cannot remove");
@@ -81,6 +84,21 @@ TEST_F(DesktopTrayTest, CloseHidesTheWindowAndTheTrayBringsItBack) {
     emit backend->rightClicked();
     EXPECT_EQ(log.menusOpened, 1);
     EXPECT_EQ(quits, 0);
+}
+
+// The menu made in the language of start-up takes the new language's words when the language is switched.
+TEST_F(DesktopTrayTest, TheMenuFollowsALanguageSwitch) {
+    nas::test::TempSettings settings;
+    nas::test::useChinese();
+    auto tray = makeTray();
+    ASSERT_TRUE(tray->initialised());
+    ASSERT_EQ(log.menu.size(), 3u);
+    EXPECT_EQ(log.menu[0].label, QStringLiteral("显示窗口"));
+    nas::test::switchToEnglish(settings.store);
+    ASSERT_EQ(log.menu.size(), 3u);
+    EXPECT_EQ(log.menu[0].key, DesktopTray::kShow);
+    EXPECT_EQ(log.menu[0].label, QStringLiteral("Show window"));
+    EXPECT_EQ(log.menu[2].label, QStringLiteral("Quit"));
 }
 
 TEST_F(DesktopTrayTest, QuitEndsTheProcessEvenWhenTheTrayCannotBeRemoved) {

@@ -82,7 +82,7 @@ void StatusChip::paintEvent(QPaintEvent*) {
     const ui::NasColorScheme& scheme = ui::nasTheme(this).colors;
     const QColor fill = chipFill(scheme, color);
     ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, fill, ui::withOpacity(color, 0.40));
-    painter.setPen(ui::readableOn(scheme.readableText(color), fill));
+    painter.setPen(scheme.chipText(color, kChipTint));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, _text);
 }

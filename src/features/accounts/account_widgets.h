@@ -58,7 +58,7 @@ class AccountRow : public QWidget {
 public:
     struct Look {
         ui::NasIcon icon = ui::NasIcon::none;
-        std::optional<QColor> iconColor;  // the default icon colour when none
+        std::optional<ui::NasTextColor> iconColor;  // the default icon colour when none
         int subtitleLines = 1;
         QMargins margins{24, 4, 24, 4};
     };

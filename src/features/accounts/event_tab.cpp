@@ -62,13 +62,13 @@ void EventTab::present() {
     std::vector<QWidget*> rows;
     for (const Json& item : _items) {
         const QString type = accountText(item, "type");
-        std::optional<QColor> color;
+        std::optional<ui::NasTextColor> color;
         switch (eventTone(_kind, type)) {
         case EventTone::success:
             color = ui::argb(0xFF22C55E);
             break;
         case EventTone::danger:
-            color = ui::nasDanger(this);
+            color = ui::NasTextColor::danger();
             break;
         case EventTone::plain:
             break;

@@ -178,11 +178,11 @@ void FileLogTab::_list() {
     if (_items.empty()) return _listSlot->showEmpty(t("accounts.fileLog.empty"), ui::NasIcon::receipt);
     std::vector<QWidget*> rows;
     const QColor green = ui::argb(0xFF22C55E);
-    const QColor danger = ui::nasDanger(this);
+    const ui::NasTextColor danger = ui::NasTextColor::danger();
     for (const FilesOpLogItem& item : _items) {
         const bool ok = item.status == QLatin1String("ok");
         auto* row = new AccountRow(fileLogTitle(item), fileLogSubtitle(item),
-                                   {.icon = ok ? ui::NasIcon::checkCircle : ui::NasIcon::error, .iconColor = ok ? green : danger, .subtitleLines = 2});
+                                   {.icon = ok ? ui::NasIcon::checkCircle : ui::NasIcon::error, .iconColor = ok ? ui::NasTextColor(green) : danger, .subtitleLines = 2});
         row->setObjectName("fileLogRow");
         rows.push_back(row);
     }

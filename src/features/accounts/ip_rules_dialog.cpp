@@ -117,8 +117,6 @@ QCoro::Task<void> IpRulesDialog::_add() {
         if (!self || rule.isEmpty()) co_return true;
         co_return co_await self->_change(rule, true);
     });
-    if (auto* confirm = ask->findChild<QAbstractButton*>(QStringLiteral("dialogConfirm")))
-        connect(field.field, &QLineEdit::returnPressed, confirm, &QAbstractButton::click);
     co_await ui::awaitNasDialog(ask);
 }
 

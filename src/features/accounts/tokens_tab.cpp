@@ -131,7 +131,7 @@ QWidget* TokensTab::row(const Json& token) {
         trailing = revoke;
     }
     AccountRow::Look look{.icon = revoked ? ui::NasIcon::block : ui::NasIcon::vpnKey,
-                          .iconColor = revoked ? std::optional<QColor>(ui::nasTextSecondary(this)) : std::nullopt,
+                          .iconColor = revoked ? std::optional<ui::NasTextColor>(ui::NasTextColor::secondary()) : std::nullopt,
                           .subtitleLines = 2};
     auto* row = new AccountRow(tokenTitle(token), tokenSubtitle(token), look, trailing);
     row->setObjectName(QStringLiteral("tokenRow:") + accountIdText(token).value_or(QString()));

@@ -71,7 +71,7 @@ TwoFactorTabView::TwoFactorTabView(bool enabled, std::function<void()> onEnable,
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     auto* icon = enabled ? new ui::NasIconView(ui::NasIcon::verifiedUser, 24, ui::argb(0xFF22C55E))
-                         : new ui::NasIconView(ui::NasIcon::shield, 24, ui::nasTextSecondary(this));
+                         : new ui::NasIconView(ui::NasIcon::shield, 24, ui::NasTextColor::secondary());
     icon->setObjectName("twoFactorIcon");
     row->addWidget(icon);
     auto* text = new QVBoxLayout;

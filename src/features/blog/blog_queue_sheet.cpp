@@ -124,7 +124,7 @@ void BlogQueueSheet::rebuild() {
         const bool current = i == _player.index();
         QWidget* leading;
         if (current) {
-            leading = new ui::NasIconButton(ui::NasIcon::volumeUp, {.box = 20, .iconSize = 20, .iconColor = c.primary}, {}, {});
+            leading = new ui::NasIconButton(ui::NasIcon::volumeUp, {.box = 20, .iconSize = 20, .iconColor = ui::NasTextColor::primary()}, {}, {});
         } else {
             auto* number = ui::makeLabel(QString::number(i + 1), 12, QFont::Normal, ui::NasTextColor::secondary());
             number->setAlignment(Qt::AlignCenter);

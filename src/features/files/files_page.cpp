@@ -30,6 +30,7 @@
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/theme/style_spec.h"
 #include "shell/app_shell.h"
+#include "shell/mobile_frame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -361,7 +362,9 @@ void FilesPage::resizeEvent(QResizeEvent* event) {
 
 void FilesPage::rebuild() {
     _builtWidth = width();
-    _compact = ui::layoutModeOf(width()) == ui::LayoutMode::compact;
+    // The window's width decides, as for the shell around the page: a page narrowed by the shell's navigation is not
+    // a phone screen, and its own title bar would stand under the shell's.
+    _compact = isCompactWidth(this);
     QWidget* root = _compact ? buildCompactFrame() : buildColumn();
     if (_root) {
         _frame->removeWidget(_root);
@@ -378,7 +381,7 @@ QWidget* FilesPage::buildCompactFrame() {
         body = makeFilesShortcutList({favorites ? _shortcuts.favorites() : _shortcuts.recent(), favorites,
                                       [this](const FileShortcut& s) { _openShortcut(s); },
                                       [this](const FileShortcut& s) { runDetached(withoutResult(_shortcuts.toggleFavorite(s))); },
-                                      ui::nasTheme(this).colors.primary});
+                                      ui::NasTextColor::primary()});
     } else {
         body = buildColumn();
     }
@@ -514,7 +517,7 @@ QWidget* FilesPage::buildList() {
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, kTailSpace);
     rows->setSpacing(2);
-    const QColor muted = ui::nasTextSecondary(this);
+    const ui::NasTextColor muted = ui::NasTextColor::secondary();
     for (const FilesListItem& entry : _entries) {
         std::vector<QWidget*> trailing;
         if (entry.dir) trailing.push_back(new ui::NasIconView(ui::NasIcon::chevronRight, 18, muted));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_shortcuts.h"
+#include "nas_ui/paint/text_color.h"
 
 #include <QScrollArea>
 
@@ -15,7 +16,7 @@ struct FilesShortcutListParams {
     bool favorites = false;
     std::function<void(const FileShortcut&)> onOpen;
     std::function<void(const FileShortcut&)> onUnfavorite;  // favourites only
-    QColor accent;                                           // the filled star of favourite rows
+    ui::NasTextColor accent;                                 // the filled star of favourite rows
 };
 
 QWidget* makeFilesShortcutList(const FilesShortcutListParams& params);

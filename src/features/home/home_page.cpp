@@ -253,11 +253,10 @@ QWidget* HomePage::buildApps(double w, bool compact) {
     column->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
     header->addWidget(sectionTitle(nas::tr("home.apps")), 1);
-    const QColor primary = ui::nasTheme(this).colors.primary;
     for (const auto& [mode, icon, tip] : {std::tuple{QStringLiteral("grid"), AppVisuals::kAppsGrid, "home.viewGrid"},
                                          std::tuple{QStringLiteral("list"), ui::NasIcon::viewList, "home.viewList"}}) {
         ui::NasIconButton::Look look;
-        if (_viewMode == mode) look.iconColor = primary;
+        if (_viewMode == mode) look.iconColor = ui::NasTextColor::primary();
         auto* button = new ui::NasIconButton(icon, look, nas::tr(QLatin1String(tip)), [this, m = mode] { setViewMode(m); });
         button->setObjectName("view:" + mode);
         header->addWidget(button);

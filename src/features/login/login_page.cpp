@@ -237,6 +237,7 @@ QWidget* LoginPage::buildAuthStage() {
         _twoFactor = on;
         if (!on) _totpField->clear();
         refresh();
+        if (on) _totpField->setFocus(Qt::OtherFocusReason);
     });
     options->addWidget(_autoSignInBox);
     options->addWidget(_twoFactorBox);
@@ -423,6 +424,7 @@ QCoro::Task<void> LoginPage::submitSignIn() {
     _authInfo.reset();
     refresh();
     std::exception_ptr failure;
+    bool codeAsked = false;
     try {
         co_await session.setAutoLoginEnabled(_autoSignIn);
         if (!self) co_return;
@@ -441,6 +443,7 @@ QCoro::Task<void> LoginPage::submitSignIn() {
         if (!self) co_return;
         const LiveText message = LiveText::wordedBy([failure] { return describeLoginFailure(LoginFailure::of(failure)); });
         _authError = message;
+        codeAsked = why.needsTotp() && !_twoFactor;
         if (why.needsTotp()) _twoFactor = true;
         refresh();
         if (why.isConnectionProblem()) {
@@ -453,6 +456,8 @@ QCoro::Task<void> LoginPage::submitSignIn() {
     if (!self) co_return;
     _busy = false;
     refresh();
+    // The code field that has just appeared is where the user types next.
+    if (codeAsked) _totpField->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<void> LoginPage::submitSetup() {

@@ -446,7 +446,7 @@ QWidget* PhotoFoldersPage::buildToolbar() {
     row->addWidget(button(ui::NasIcon::zoomOut, t("photo.timeline.zoomOut"), "foldersZoomOut", [this] { zoomOut(); }));
     row->addWidget(button(ui::NasIcon::zoomIn, t("photo.timeline.zoomIn"), "foldersZoomIn", [this] { zoomIn(); }));
     auto* select = new ui::NasIconButton(_selecting ? ui::NasIcon::checkCircleFilled : ui::NasIcon::checkCircle,
-                                         {.box = 36, .iconSize = 20, .iconColor = _selecting ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt},
+                                         {.box = 36, .iconSize = 20, .iconColor = _selecting ? std::optional<ui::NasTextColor>(ui::NasTextColor::primary()) : std::nullopt},
                                          t("photo.timeline.select"), [this] { toggleSelecting(); });
     select->setObjectName(QStringLiteral("foldersSelect"));
     row->addWidget(select);
@@ -519,7 +519,7 @@ QWidget* PhotoFoldersPage::buildSelectionBar() {
     row->addWidget(label, 1);
     auto* remove = new PhotoTextButton(ui::NasIcon::deleteIcon, t("common.delete"),
                                        _selected.isEmpty() ? std::function<void()>() : [this] { runDetached(deleteSelected()); },
-                                       ui::nasTheme(this).colors.error);
+                                       ui::NasTextColor::danger());
     remove->setObjectName(QStringLiteral("foldersDelete"));
     row->addWidget(remove);
     return bar;

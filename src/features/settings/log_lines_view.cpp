@@ -3,6 +3,7 @@
 #include "core/display_labels.h"
 #include "features/settings/settings_rules.h"
 #include "nas_core/api/json/lenient_json.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,8 +21,9 @@ constexpr double kTimeColumn = 64;
 constexpr double kLevelColumn = 46;
 
 QColor levelColor(const QWidget* widget, const QString& level) {
-    if (level == QLatin1String("error") || level == QLatin1String("fatal")) return ui::nasDanger(widget);
-    if (level == QLatin1String("warn")) return QColor(0xFFF59E0B);
+    const ui::NasColorScheme& scheme = ui::nasTheme(widget).colors;
+    if (level == QLatin1String("error") || level == QLatin1String("fatal")) return scheme.readableText(ui::nasDanger(widget));
+    if (level == QLatin1String("warn")) return scheme.readableText(QColor(0xFFF59E0B));
     return ui::nasTextSecondary(widget);
 }
 
@@ -57,10 +59,19 @@ LogLinesView::LogLinesView(QWidget* parent) : QTextEdit(parent) {
     document()->setDocumentMargin(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { fitHeight(); });
+    // The lines carry their colours in the document: they are written again in the colours of a new scheme.
+    ui::followScheme(this, [this] {
+        if (!_lines.empty()) write();
+    });
 }
 
 void LogLinesView::setLines(const std::vector<LogRowText>& rows) {
-    _rows = int(rows.size());
+    _lines = rows;
+    write();
+}
+
+void LogLinesView::write() {
+    const std::vector<LogRowText>& rows = _lines;
     const QColor secondary = ui::nasTextSecondary(this);
     const QColor onSurface = ui::nasTheme(this).colors.onSurface;
     // The formats are made once for the page, not per piece: a page has hundreds of pieces.

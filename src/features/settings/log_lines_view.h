@@ -27,7 +27,7 @@ class LogLinesView : public QTextEdit {
 public:
     explicit LogLinesView(QWidget* parent = nullptr);
     void setLines(const std::vector<LogRowText>& rows);
-    int rowCount() const { return _rows; }
+    int rowCount() const { return int(_lines.size()); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {100, sizeHint().height()}; }
 
@@ -35,9 +35,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void write();
     void fitHeight();
 
-    int _rows = 0;
+    std::vector<LogRowText> _lines;
 };
 
 }  // namespace nas

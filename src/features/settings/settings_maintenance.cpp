@@ -55,18 +55,40 @@ private:
 };
 
 // A titled row with a line below the title and a button at its end.
+// A title with its description and the button that acts on it: the button beside the texts while they keep a
+// readable width, under them where the card is narrower (the navigation beside a mid-sized window takes its share).
+class ActionRow : public QWidget {
+public:
+    ActionRow(const QString& title, QFont::Weight weight, const std::optional<QString>& line, QWidget* button) : _button(button) {
+        _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        _layout->setContentsMargins(0, 0, 0, 0);
+        _layout->setSpacing(8);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(ui::makeLabel(title, 14, weight, ui::NasTextColor::onSurface()));
+        if (line) texts->addWidget(settingsNote(*line));
+        _layout->addLayout(texts, 1);
+        _layout->addWidget(button, 0, Qt::AlignVCenter);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const bool beside = width() >= kLeastTextWidth + _layout->spacing() + _button->sizeHint().width();
+        const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (_layout->direction() == direction) return;
+        _layout->setDirection(direction);
+        _layout->setAlignment(_button, beside ? Qt::AlignVCenter : Qt::AlignLeft);
+    }
+
+private:
+    static constexpr int kLeastTextWidth = 260;
+    QBoxLayout* _layout;
+    QWidget* _button;
+};
+
 QWidget* actionRow(const QString& title, QFont::Weight weight, const std::optional<QString>& line, QWidget* button) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(ui::makeLabel(title, 14, weight, ui::NasTextColor::onSurface()));
-    if (line) texts->addWidget(settingsNote(*line));
-    layout->addLayout(texts, 1);
-    layout->addWidget(button, 0, Qt::AlignVCenter);
-    return row;
+    return new ActionRow(title, weight, line, button);
 }
 
 }  // namespace
@@ -210,14 +232,14 @@ QCoro::Task<void> SettingsPage::checkUpdate() {
     _checkingUpdate = true;
     refreshCard(Card::about);
     std::shared_ptr<const ApiClient> client = _session.clientPtr();
-    std::optional<QString> text;
+    LiveText text;
     try {
         const SystemUpdateCheckResponse answer = co_await client->systemUpdateCheck();
-        text = answer.hasUpdate ? nas::tr(QStringLiteral("settings.updateAvailable"),
-                                     {{QStringLiteral("version"), QString::number(answer.latestVersion.value_or(0))}})
-                                : t("settings.updateNone");
+        const QString version = QString::number(answer.latestVersion.value_or(0));
+        text = answer.hasUpdate ? LiveText::wordedBy([version] { return nas::tr(QStringLiteral("settings.updateAvailable"), {{QStringLiteral("version"), version}}); })
+                                : LiveText::wordedBy([] { return t("settings.updateNone"); });
     } catch (...) {
-        text = settingsHint(std::current_exception());
+        text = LiveText::wordedFailure(std::current_exception(), settingsHint);
     }
     if (!self) co_return;
     _updateText = text;

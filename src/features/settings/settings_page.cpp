@@ -247,8 +247,9 @@ void SettingsPage::selectTab(const QString& id) {
         // The switch keeps its value: coming back starts the timer again.
         stopLogsTimer();
     }
-    // Deferred: the navigation entry that was pressed belongs to the frame being replaced.
-    QMetaObject::invokeMethod(this, [this] { rebuildFrame(); }, Qt::QueuedConnection);
+    // Deferred: the navigation entry that was pressed belongs to the frame being replaced. Another section opens at
+    // its top (its header and filters), not at the place the previous one was scrolled to.
+    QMetaObject::invokeMethod(this, [this] { buildFrame(); }, Qt::QueuedConnection);
 }
 
 void SettingsPage::toggleNavCollapsed() {

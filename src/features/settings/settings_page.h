@@ -101,7 +101,7 @@ public:
     bool compacting() const { return _compacting; }
     bool restarting() const { return _restarting; }
     bool checkingUpdate() const { return _checkingUpdate; }
-    const std::optional<QString>& updateText() const { return _updateText; }
+    std::optional<QString> updateText() const { return _updateText.text(); }
     QString cacheUsageText() const;
     QCoro::Task<void> loadCache();
     QCoro::Task<void> clearCache();
@@ -239,7 +239,8 @@ private:
     // What became of the last restart (back, or no answer), told beside its button.
     LiveText _restartOutcome;
     bool _checkingUpdate = false;
-    std::optional<QString> _updateText;
+    // What the last check for updates found, worded in the language on screen.
+    LiveText _updateText;
 };
 
 }  // namespace nas

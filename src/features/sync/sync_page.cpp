@@ -491,7 +491,7 @@ QWidget* SyncPage::buildHeader(bool wide) {
         createButton = button;
     } else {
         ui::NasIconButton::Look look;
-        look.iconColor = ui::nasTheme(this).colors.primary;
+        look.iconColor = ui::NasTextColor::primary();
         createButton = new ui::NasIconButton(ui::NasIcon::add, look, QString(), create);
         ui::keepToolTip(createButton, ui::translated(QStringLiteral("sync.createTask")));
     }
@@ -505,7 +505,7 @@ QWidget* SyncPage::buildBanner() {
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(new ui::NasIconView(ui::NasIcon::schedule, 18, ui::nasTheme(this).colors.error));
+    row->addWidget(new ui::NasIconView(ui::NasIcon::schedule, 18, ui::NasTextColor::danger()));
     // In a narrow window the hint wraps and the action beside it stays whole.
     ui::NasElidedLabel* hint = ui::makeLabel(nas::tr("sync.auto.offHint"), 12, QFont::Normal, ui::NasTextColor::onSurface());
     hint->setWrapping(true);

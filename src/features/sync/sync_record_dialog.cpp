@@ -13,6 +13,7 @@
 #include "nas_ui/paint/plain_text.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/kept_text.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 #include "nas_ui/scope/scroll_keeper.h"
 
@@ -89,7 +90,9 @@ QScrollArea* SyncRecordDialog::buildList() {
         if (i > 0) {
             auto* divider = new QFrame;
             divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(ui::nasTheme(this).dividerColor.name(QColor::HexArgb)));
+            ui::followSchemeSheet(divider, [](const ui::NasTheme& theme) {
+                return QStringLiteral("background: %1;").arg(theme.dividerColor.name(QColor::HexArgb));
+            });
             column->addWidget(divider);
         }
         column->addWidget(buildRow(_runs[i]));

@@ -39,10 +39,7 @@ ui::NasElidedLabel* namedLabel(const QString& text, int size, ui::NasTextColor c
     return label;
 }
 
-QWidget* iconView(ui::NasIcon icon, const QColor& color) {
-    auto* view = new ui::NasIconView(icon, 20, color);
-    return view;
-}
+QWidget* iconView(ui::NasIcon icon, ui::NasTextColor color) { return new ui::NasIconView(icon, 20, std::move(color)); }
 
 }  // namespace
 
@@ -98,7 +95,7 @@ QWidget* SyncTaskCard::buildTitleRow() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(iconView(ui::NasIcon::devices, syncToneColor(this, SyncTone::primary)));
+    layout->addWidget(iconView(ui::NasIcon::devices, ui::NasTextColor::primary()));
     ui::NasElidedLabel* title = ui::makeLabel(syncTaskTitle(_task), 16, QFont::DemiBold, ui::NasTextColor::onSurface());
     title->setObjectName("syncCardTitle");
     layout->addWidget(title, 1);

@@ -54,7 +54,7 @@ void SyncChip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, ui::withOpacity(color, _fillOpacity),
                         _outlined ? ui::withOpacity(color, 0.4) : QColor(Qt::transparent));
-    painter.setPen(color);
+    painter.setPen(ui::nasTheme(this).colors.chipText(color, _fillOpacity));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, _text);
 }
 

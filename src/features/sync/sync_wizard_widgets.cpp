@@ -121,15 +121,14 @@ QSize SyncBadge::sizeHint() const {
 }
 
 void SyncBadge::paintEvent(QPaintEvent*) {
-    const QColor color = _color.value_or(ui::nasTheme(this).colors.primary);
-    QColor fill = color, outline = color;
-    fill.setAlphaF(0.12f);
-    outline.setAlphaF(0.40f);
+    const ui::NasColorScheme& scheme = ui::nasTheme(this).colors;
+    const QColor color = _color.value_or(scheme.primary);
+    constexpr double kTint = 0.12;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, fill, outline);
+    ui::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, ui::withOpacity(color, kTint), ui::withOpacity(color, 0.4));
     painter.setFont(badgeFont());
-    painter.setPen(color);
+    painter.setPen(scheme.chipText(color, kTint));
     painter.drawText(rect(), Qt::AlignCenter, _text);
 }
 

@@ -177,7 +177,7 @@ QWidget* TransferPage::buildUploadBar() {
     ui::onLanguageChange(add, label);
     auto* addIcon = new QHBoxLayout(add);
     addIcon->setContentsMargins(14, 0, 0, 0);
-    addIcon->addWidget(new ui::NasIconView(ui::NasIcon::add, 18, ui::nasTheme(this).colors.onPrimary));
+    addIcon->addWidget(new ui::NasIconView(ui::NasIcon::add, 18, ui::NasTextColor::onPrimary()));
     addIcon->addStretch(1);
     row->addWidget(add, 0, Qt::AlignBottom);
     column->addLayout(row);

@@ -62,7 +62,7 @@ TorrentRow::TorrentRow(const TorrentItem& torrent, TorrentSection section, bool 
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(12);
     row->addWidget(buildLeading(torrent, context));
-    row->addWidget(buildText(torrent, section, context.colors.error), 1);
+    row->addWidget(buildText(torrent, section), 1);
     const bool paused = torrent.status == 0;
     row->addWidget(smallButton(paused ? ui::NasIcon::playArrow : ui::NasIcon::pause,
                                nas::tr(QLatin1String(paused ? "transmission.batchStart" : "transmission.batchPause")),
@@ -91,7 +91,7 @@ QWidget* TorrentRow::buildLeading(const TorrentItem& torrent, const Context& con
                                       context.loader);
         thumb->setObjectName(QStringLiteral("torrentPoster"));
     } else {
-        thumb = new ui::NasIconView(ui::NasIcon::movie, 24, context.secondaryColor);
+        thumb = new ui::NasIconView(ui::NasIcon::movie, 24, ui::NasTextColor::secondary());
         thumb->setObjectName(QStringLiteral("torrentFilm"));
     }
     thumb->setFixedSize(kThumb);
@@ -100,7 +100,7 @@ QWidget* TorrentRow::buildLeading(const TorrentItem& torrent, const Context& con
     return leading;
 }
 
-QWidget* TorrentRow::buildText(const TorrentItem& torrent, TorrentSection section, const QColor& errorColor) {
+QWidget* TorrentRow::buildText(const TorrentItem& torrent, TorrentSection section) {
     auto* text = new QWidget;
     auto* column = new QVBoxLayout(text);
     column->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +112,7 @@ QWidget* TorrentRow::buildText(const TorrentItem& torrent, TorrentSection sectio
     const bool failed = !torrent.error.isEmpty();
     const QString line = failed ? torrentErrorText(torrent.error) : torrentStatusLine(torrent, section);
     auto* status = ui::makeLabel(line, 12, QFont::Normal,
-                                 failed ? ui::NasTextColor(errorColor) : ui::NasTextColor::secondary());
+                                 failed ? ui::NasTextColor::danger() : ui::NasTextColor::secondary());
     status->setObjectName(QStringLiteral("torrentStatus"));
     status->setWrapping(true);  // a narrow window shows the figures on two lines rather than cut
     status_ = status;

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "features/transmission/torrent_listing.h"
-#include "nas_ui/theme/color_scheme.h"
 
-#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -27,12 +25,10 @@ public:
         std::function<void()> remove;
     };
     // What the row takes from its page: the server address and the image loader for posters (it signs requests
-    // to the session's own server), and the theme's colours (a row is built before it joins the styled window).
+    // to the session's own server). Its colours are the theme's in force when it paints.
     struct Context {
         QString baseUrl;
         ui::NasImageLoader* loader = nullptr;
-        ui::NasColorScheme colors;
-        QColor secondaryColor;
     };
 
     TorrentRow(const TorrentItem& torrent, TorrentSection section, bool selected, const Context& context, Actions actions,
@@ -49,7 +45,7 @@ protected:
 
 private:
     QWidget* buildLeading(const TorrentItem& torrent, const Context& context);
-    QWidget* buildText(const TorrentItem& torrent, TorrentSection section, const QColor& errorColor);
+    QWidget* buildText(const TorrentItem& torrent, TorrentSection section);
 
     bool selected_;
     Actions actions_;

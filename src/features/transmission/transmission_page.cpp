@@ -341,7 +341,7 @@ QWidget* TransmissionPage::buildList() {
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        row->addWidget(new ui::NasIconView(ui::NasIcon::checkCircle, 16, ui::nasTheme(this).colors.primary));
+        row->addWidget(new ui::NasIconView(ui::NasIcon::checkCircle, 16, ui::NasTextColor::primary()));
         row->addWidget(ui::makeLabel(_modeLabel, 12, QFont::Normal, ui::NasTextColor::secondary()), 1);
         column->addWidget(line);
     }
@@ -384,7 +384,7 @@ QWidget* TransmissionPage::buildSection(TorrentSection section, const QString& t
         line->setWrapping(true);
         column->addWidget(line);
     }
-    const TorrentRow::Context context{_session.baseUrl(), _posters, ui::nasTheme(this).colors, ui::nasTextSecondary(this)};
+    const TorrentRow::Context context{_session.baseUrl(), _posters};
     for (const TorrentItem* item : items) {
         const QString hash = item->hash;
         const bool paused = item->status == 0;

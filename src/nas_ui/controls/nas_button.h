@@ -24,6 +24,7 @@ public:
     // A glyph before the label, in the label's colour (none removes it).
     void setLeadingIcon(NasIcon icon, int size = 16);
     NasIcon leadingIcon() const { return icon_; }
+    Variant variant() const { return variant_; }
     QColor effectiveBackground() const;
     QSize sizeHint() const override;
 

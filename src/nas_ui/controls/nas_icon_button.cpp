@@ -22,13 +22,13 @@ void NasIconButton::setIcon(NasIcon icon) {
     update();
 }
 
-void NasIconButton::setIconColor(std::optional<QColor> color) {
+void NasIconButton::setIconColor(std::optional<NasTextColor> color) {
     look_.iconColor = color;
     update();
 }
 
 QColor NasIconButton::effectiveIconColor() const {
-    const QColor base = look_.iconColor.value_or(nasTheme(this).colors.onSurface);
+    const QColor base = look_.iconColor ? look_.iconColor->resolve(this) : nasTheme(this).colors.onSurface;
     return isEnabled() ? base : withOpacity(nasTheme(this).colors.onSurface, 0.38);
 }
 

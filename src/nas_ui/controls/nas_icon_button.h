@@ -2,6 +2,7 @@
 
 #include "nas_ui/controls/nas_pressable.h"
 #include "nas_ui/paint/icons.h"
+#include "nas_ui/paint/text_color.h"
 
 #include <QColor>
 
@@ -18,7 +19,7 @@ public:
         int box = 36;
         int iconSize = 20;
         double radius = 10;  // box / 2 gives a circle
-        std::optional<QColor> iconColor;  // onSurface when none
+        std::optional<NasTextColor> iconColor;  // onSurface when none; a role follows the scheme
     };
 
     NasIconButton(NasIcon icon, Look look, const QString& tooltip, std::function<void()> onPressed,
@@ -26,7 +27,7 @@ public:
 
     void setIcon(NasIcon icon);
     // None paints the icon in onSurface again.
-    void setIconColor(std::optional<QColor> color);
+    void setIconColor(std::optional<NasTextColor> color);
     NasIcon icon() const { return icon_; }
     QColor effectiveIconColor() const;
     QSize sizeHint() const override { return {look_.box, look_.box}; }

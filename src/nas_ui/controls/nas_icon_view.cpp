@@ -6,7 +6,7 @@
 
 namespace nas::ui {
 
-NasIconView::NasIconView(NasIcon icon, int size, std::optional<QColor> color, QWidget* parent)
+NasIconView::NasIconView(NasIcon icon, int size, std::optional<NasTextColor> color, QWidget* parent)
     : QWidget(parent), icon_(icon), size_(size), color_(std::move(color)) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -17,12 +17,12 @@ void NasIconView::setIcon(NasIcon icon) {
     update();
 }
 
-void NasIconView::setColor(std::optional<QColor> color) {
+void NasIconView::setColor(std::optional<NasTextColor> color) {
     color_ = std::move(color);
     update();
 }
 
-QColor NasIconView::effectiveColor() const { return color_.value_or(nasTheme(this).colors.onSurface); }
+QColor NasIconView::effectiveColor() const { return color_ ? color_->resolve(this) : nasTheme(this).colors.onSurface; }
 
 void NasIconView::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -133,6 +133,11 @@ void NasConfirmDialog::keyPressEvent(QKeyEvent* event) {
         finish(false);
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A button reached with Tab is the one Enter means; otherwise the question's own answer.
+        (cancel_->hasFocus() ? cancel_ : confirm_)->click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

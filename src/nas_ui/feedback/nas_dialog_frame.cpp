@@ -1,15 +1,18 @@
 #include "nas_ui/feedback/nas_dialog_frame.h"
 
 #include "core/signal_or_gone.h"
+#include "nas_ui/controls/nas_button.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QPen>
 
@@ -39,6 +42,37 @@ void NasDialogFrame::paintEvent(QPaintEvent*) {
     // The edge sets it apart from what lies below it, in a dialog's colour too.
     painter.setPen(QPen(theme.colors.outlineVariantResolved(), 1));
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+namespace {
+
+constexpr const char* kTakesEnter = "nasTakesEnter";
+
+// Shown in `dialog` itself, not in a dialog opened over it (whose parts are its children too).
+bool shownIn(const QWidget* widget, const QWidget* dialog) { return widget && widget->window() == dialog && widget->isVisibleTo(dialog); }
+
+}  // namespace
+
+void NasDialogFrame::letFieldTakeEnter(QWidget* field) { field->setProperty(kTakesEnter, true); }
+
+QAbstractButton* NasDialogFrame::defaultButton() const {
+    if (_defaultButton && shownIn(_defaultButton, this)) return _defaultButton;
+    const QList<NasButton*> buttons = findChildren<NasButton*>();
+    for (auto it = buttons.crbegin(); it != buttons.crend(); ++it)
+        if ((*it)->variant() == NasButton::Variant::filled && shownIn(*it, this)) return *it;
+    QAbstractButton* last = lastAction();
+    return shownIn(last, this) ? last : nullptr;
+}
+
+void NasDialogFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return QDialog::keyPressEvent(event);
+    event->accept();
+    QWidget* focus = focusWidget();
+    if (focus && focus->property(kTakesEnter).toBool()) return;
+    // A button reached with Tab is the one Enter means.
+    auto* focused = qobject_cast<NasButton*>(focus);
+    QAbstractButton* button = focused && focused->window() == this ? static_cast<QAbstractButton*>(focused) : defaultButton();
+    if (button && button->isEnabled()) button->click();
 }
 
 namespace {
@@ -183,6 +217,9 @@ void NasDialogFrame::showEvent(QShowEvent* event) {
     }
     fitToRoom(Fit::shown);
     coverDialogBelow(this);
+    // A scroll area that only holds the body would take Tab's focus with nothing to show for it: the keyboard goes
+    // from field to field and on to the buttons, each with its ring.
+    for (QScrollArea* area : findChildren<QScrollArea*>()) area->setFocusPolicy(Qt::NoFocus);
 }
 
 bool NasDialogFrame::event(QEvent* event) {

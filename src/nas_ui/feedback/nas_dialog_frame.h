@@ -2,6 +2,7 @@
 
 #include "nas_ui/scope/kept_text.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -34,11 +35,22 @@ public:
     // The same for both sides: less in a small window, so that the dialog with its title and actions fits it.
     static QSize bodySizeFor(const QWidget* context, QSize wanted);
 
+    // The button that Enter presses (Escape closes the dialog): the one given here, or else the dialog's last shown
+    // filled button (its main action), or in a titled dialog the last button of its action row. A focused button
+    // takes Enter itself; a disabled default button (fields not valid yet) ignores it.
+    void setDefaultButton(QAbstractButton* button) { _defaultButton = button; }
+    QAbstractButton* defaultButton() const;
+    // For a field that acts on Enter itself (a search in a dialog): Enter there is its own and presses no button.
+    static void letFieldTakeEnter(QWidget* field);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The last button of the dialog's action row, where it has one.
+    virtual QAbstractButton* lastAction() const { return nullptr; }
     // Takes the size its content now asks for (never less than it has) and stays within its room, at once.
     void refit();
 
@@ -48,6 +60,7 @@ private:
     QSize wantedSize(int width) const;
 
     QPointer<QWidget> _window;
+    QPointer<QAbstractButton> _defaultButton;
     bool _fitting = false;
     bool _ownPlacement = false;
 };

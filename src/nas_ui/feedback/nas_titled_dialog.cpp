@@ -38,6 +38,12 @@ void NasTitledDialog::setTitle(const QString& title) {
     setWindowTitle(title);
 }
 
+QAbstractButton* NasTitledDialog::lastAction() const {
+    for (int i = _actions->count() - 1; i >= 0; --i)
+        if (auto* button = qobject_cast<QAbstractButton*>(_actions->itemAt(i)->widget())) return button;
+    return nullptr;
+}
+
 void NasTitledDialog::setBody(QWidget* body) {
     if (_body) {
         // Out of the tree at once, deleted later: one of its buttons may be the caller.

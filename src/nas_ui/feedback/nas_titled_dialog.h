@@ -28,8 +28,10 @@ public:
     QWidget* body() const { return _body; }
     QHBoxLayout* actions() const { return _actions; }
 
-private:
+protected:
+    QAbstractButton* lastAction() const override;
 
+private:
     QLabel* _heading;
     QVBoxLayout* _column;
     QPointer<QWidget> _body;

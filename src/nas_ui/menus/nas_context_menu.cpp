@@ -5,6 +5,7 @@
 #include "nas_ui/paint/color_math.h"
 #include "nas_ui/theme/style_scope.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -28,8 +29,8 @@ namespace {
 
 class MenuRow : public QWidget {
 public:
-    MenuRow(const NasMenuEntry& entry, std::function<void()> activate)
-        : entry_(entry), activate_(std::move(activate)) {
+    MenuRow(const NasMenuEntry& entry, std::function<void()> activate, std::function<void()> hovered)
+        : entry_(entry), activate_(std::move(activate)), hovered_(std::move(hovered)) {
         setMinimumSize(180, 36);
         setEnabled(static_cast<bool>(entry.onSelected));
         setAttribute(Qt::WA_Hover);
@@ -42,11 +43,19 @@ public:
         return {std::max(180, 32 + iconPart + fontMetrics().horizontalAdvance(entry_.label)), 36};
     }
     QColor contentColor(const QColor& enabled) const { return isEnabled() ? enabled : withOpacity(enabled, 0.38); }
+    void setCurrent(bool current) {
+        if (current == current_) return;
+        current_ = current;
+        update();
+    }
 
 protected:
+    void enterEvent(QEnterEvent*) override {
+        if (isEnabled()) hovered_();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (isEnabled() && underMouse()) {
+        if (isEnabled() && current_) {
             painter.fillRect(rect(), withOpacity(nasTheme(this).colors.onSurface, 0.08));
         }
         const NasTheme& theme = nasTheme(this);
@@ -65,6 +74,8 @@ protected:
 private:
     NasMenuEntry entry_;
     std::function<void()> activate_;
+    std::function<void()> hovered_;
+    bool current_ = false;
 };
 
 class MenuSeparator : public QWidget {
@@ -84,12 +95,13 @@ NasMenuPopup::NasMenuPopup(const std::vector<NasMenuEntry>& entries, QWidget* ow
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), entries_(entries) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(1, 4, 1, 4);
     column->setSpacing(0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         QWidget* row = entries_[i].isDivider ? static_cast<QWidget*>(new MenuSeparator)
-                                             : new MenuRow(entries_[i], [this, i] { activate(i); });
+                                             : new MenuRow(entries_[i], [this, i] { activate(i); }, [this, i] { setCurrentRow(int(i)); });
         column->addWidget(row);
         rows_.push_back(row);
     }
@@ -102,11 +114,43 @@ void NasMenuPopup::activate(size_t row) {
     callback();
 }
 
+void NasMenuPopup::setCurrentRow(int row) {
+    if (row == current_) return;
+    current_ = row;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (auto* menuRow = dynamic_cast<MenuRow*>(rows_[i])) menuRow->setCurrent(int(i) == row);
+}
+
+int NasMenuPopup::nextSelectable(int from, int step) const {
+    const int count = int(entries_.size());
+    for (int n = 1; n <= count; ++n) {
+        const int row = ((from + step * n) % count + count) % count;
+        if (!entries_[size_t(row)].isDivider && entries_[size_t(row)].onSelected) return row;
+    }
+    return -1;
+}
+
+void NasMenuPopup::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Down: setCurrentRow(nextSelectable(current_ < 0 ? -1 : current_, 1)); break;
+    case Qt::Key_Up: setCurrentRow(nextSelectable(current_ < 0 ? int(entries_.size()) : current_, -1)); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (current_ >= 0) activate(size_t(current_));
+        break;
+    case Qt::Key_Escape: close(); break;
+    default: return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+}
+
 void NasMenuPopup::popupAt(const QPoint& globalTopLeft) {
     adjustSize();
     // Near an edge of the window the menu opens further in rather than off the window.
     move(nasPopupPositionInside(parentWidget(), globalTopLeft, size()));
     show();
+    setFocus(Qt::PopupFocusReason);
 }
 
 void NasMenuPopup::paintEvent(QPaintEvent*) {

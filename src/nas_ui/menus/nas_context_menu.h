@@ -63,13 +63,21 @@ public:
     // Rows in entry order (separators included).
     const std::vector<QWidget*>& rows() const { return rows_; }
     void activate(size_t row);
+    // The entry the keyboard is on (Up and Down move it, Enter chooses it; the pointer moves it too), or -1.
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The next entry that can be chosen from `from` in `step` (1 or -1), around the ends; -1 when there is none.
+    int nextSelectable(int from, int step) const;
+
     std::vector<NasMenuEntry> entries_;
     std::vector<QWidget*> rows_;
+    int current_ = -1;
 };
 
 }  // namespace nas::ui

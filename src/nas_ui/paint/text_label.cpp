@@ -11,6 +11,12 @@
 namespace nas::ui {
 
 QColor NasTextColor::resolve(const QWidget* widget) const {
+    QColor colour = roleColour(widget);
+    if (opacity_ < 1) colour.setAlphaF(colour.alphaF() * float(opacity_));
+    return colour;
+}
+
+QColor NasTextColor::roleColour(const QWidget* widget) const {
     if (fixed_) return *fixed_;
     const NasColorScheme& c = nasTheme(widget).colors;
     switch (role_) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_ui/paint/text_color.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -9,34 +11,6 @@
 #include <optional>
 
 namespace nas::ui {
-
-// A text colour: fixed, or a colour role resolved from the theme when painting (so a label built before it
-// joins a styled window still follows that window's theme).
-class NasTextColor {
-public:
-    enum class Role { onSurface, secondary, danger, state, primary, onPrimary };
-
-    NasTextColor(const QColor& fixed) : fixed_(fixed) {}  // NOLINT: a plain colour is a fixed text colour
-    static NasTextColor onSurface() { return NasTextColor(Role::onSurface); }
-    // onSurfaceVariant, or onSurface when unset.
-    static NasTextColor secondary() { return NasTextColor(Role::secondary); }
-    // The theme's danger colour (error texts).
-    static NasTextColor danger() { return NasTextColor(Role::danger); }
-    // A colour that marks a state (available, a warning), made readable on the scheme's surfaces.
-    static NasTextColor state(const QColor& hue) { return NasTextColor(Role::state, hue); }
-    // The scheme's primary colour (a score, a price, an accent line), and the text colour on a primary fill: read
-    // from the scheme on show, so that a label built before a scheme change takes the new scheme's colour.
-    static NasTextColor primary() { return NasTextColor(Role::primary); }
-    static NasTextColor onPrimary() { return NasTextColor(Role::onPrimary); }
-
-    QColor resolve(const QWidget* widget) const;
-
-private:
-    explicit NasTextColor(Role role, const QColor& hue = {}) : role_(role), hue_(hue) {}
-    std::optional<QColor> fixed_;
-    Role role_ = Role::onSurface;
-    QColor hue_;
-};
 
 // A label with the kit's text settings: pixel size, weight, colour; one line with an ellipsis unless it wraps.
 // Its text is always plain text.

@@ -44,6 +44,13 @@ struct NasColorScheme {
         for (const QColor& ground : textGrounds) text = readableTowards(text, ground, away);
         return text;
     }
+    // `hue` as the words of a chip (a level, a state) tinted with it at `tint` over the surface or a panel: readable
+    // there as well as on the scheme's other grounds.
+    QColor chipText(const QColor& hue, double tint) const {
+        QColor text = readableText(hue);
+        for (const QColor& ground : {surface, surfaceContainerHighestOrSurface()}) text = readableOn(text, compositeOver(withOpacity(hue, tint), ground));
+        return text;
+    }
     // Snack bars sit on the inverse surface, which defaults to onSurface / surface.
     QColor snackBackground() const { return onSurface; }
     QColor snackForeground() const { return surface; }

@@ -56,5 +56,27 @@ TEST_F(PopupMenuWindowTest, APressOutsideTheOpenMenuClosesIt) {
     }
 }
 
+// Down moves the highlight from entry to entry (over separators and disabled ones) and Enter chooses the highlighted
+// entry, as in any menu.
+TEST_F(PopupMenuWindowTest, TheKeyboardMovesThroughTheMenuAndChoosesAnEntry) {
+    ASSERT_TRUE(startSignedIn(true));
+    int chosen = -1;
+    const std::vector<ui::NasMenuEntry> entries{{QStringLiteral("Open"), ui::NasIcon::none, [&] { chosen = 0; }},
+                                                ui::NasMenuEntry::divider(),
+                                                {QStringLiteral("Rename"), ui::NasIcon::none, {}},
+                                                {QStringLiteral("Delete"), ui::NasIcon::none, [&] { chosen = 3; }, true}};
+    auto* menu = new ui::NasMenuPopup(entries, root.get());
+    menu->popupAt(root->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(spinUntil([&] { return menu->isVisible(); }));
+    const QImage before = menu->rows()[3]->grab().toImage();
+    QTest::keyClick(menu, Qt::Key_Down);
+    EXPECT_EQ(menu->currentRow(), 0);
+    QTest::keyClick(menu, Qt::Key_Down);
+    EXPECT_EQ(menu->currentRow(), 3) << "the separator and the disabled entry are passed over";
+    EXPECT_NE(menu->rows()[3]->grab().toImage(), before) << "the entry Down moved to is not highlighted";
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(chosen, 3);
+}
+
 }  // namespace
 }  // namespace nas::frame_test

@@ -43,6 +43,23 @@ protected:
     }
 };
 
+// A sign-in the server answers with a demand for a code: the code field appears and takes the focus, so the user
+// types the code straight away.
+TEST_F(TwoFactorWindowTest, TheCodeFieldTakesTheFocusWhenTheServerAsksForIt) {
+    server.createUser("bob", "pw-bob-123", true);
+    enableTotp("bob", testserver::newTotpSecret());
+    start(testServices());
+    LoginPage* page = loginPage();
+    ASSERT_TRUE(page);
+    settle(*page);
+    type(page->userField(), "bob");
+    type(page->passwordField(), "pw-bob-123");
+    page->passwordField()->setFocus();
+    runTask(page->submit());
+    ASSERT_TRUE(page->totpField()->isVisible());
+    EXPECT_EQ(root->focusWidget(), page->totpField());
+}
+
 TEST_F(TwoFactorWindowTest, AWrongCodeKeepsTheSetUpOpenOverTheSameSecretAndSaysSo) {
     server.createUser("bea", "pw-bea-123", false);
     AppShell* shell = startSignedIn(true);

@@ -18,6 +18,8 @@ MediaSearchBar::MediaSearchBar(DiscoverController& controller, QWidget* parent) 
     row->setContentsMargins(12, 8, 12, 4);
     row->setSpacing(8);
     _text = new ui::NasTextController(this);
+    // A bar made again (after a language switch) shows the words whose results are on show, with Back beside them.
+    _text->setText(controller.mediaKeyword());
     _field = new ui::NasSearchField(_text, dtr("discover_media_search_hint"), [this](const QString&) { submit(); });
     _field->setMaximumWidth(kFieldMaxWidth);
     row->addWidget(_field, 1);

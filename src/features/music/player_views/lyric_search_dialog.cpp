@@ -125,6 +125,7 @@ LyricSearchPanel::LyricSearchPanel(Params params, QWidget* parent) : QWidget(par
     _searchButton = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::search, {}, QString(), [this] { runDetached(doSearch()); }), textOf("search"));
     _searchButton->setObjectName(QStringLiteral("musicLyricSearchButton"));
     connect(_field, &QLineEdit::returnPressed, this, [this] { runDetached(doSearch()); });
+    ui::NasDialogFrame::letFieldTakeEnter(_field);
     fieldRow->addWidget(_field, 1);
     fieldRow->addWidget(_searchButton);
     column->addLayout(fieldRow);

@@ -277,7 +277,7 @@ void MusicPage::toggleOrder() {
 
 void MusicPage::refreshLibraryButton() {
     _libraryButton->setVisible(!_libraries.empty());
-    _libraryButton->setIconColor(_libraryId ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt);
+    _libraryButton->setIconColor(_libraryId ? std::optional<ui::NasTextColor>(ui::NasTextColor::primary()) : std::nullopt);
 }
 
 void MusicPage::showLibraryMenu() {

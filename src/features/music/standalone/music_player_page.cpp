@@ -285,7 +285,7 @@ void MusicPlayerPage::refreshState() {
     }
     const bool cached = _service.isCached(track->id);
     _offline->setIcon(cached ? ui::NasIcon::offlinePin : ui::NasIcon::downloadForOffline);
-    _offline->setIconColor(cached ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt);
+    _offline->setIconColor(cached ? std::optional<ui::NasTextColor>(ui::NasTextColor::primary()) : std::nullopt);
     _offline->setToolTip(nas::tr(cached ? "music.cache.cached" : "music.cache.download"));
     _offline->setEnabled(!cached);
 

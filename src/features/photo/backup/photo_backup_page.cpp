@@ -181,7 +181,7 @@ QWidget* PhotoBackupPage::body() {
         notice->setObjectName(QStringLiteral("backupPermission"));
         auto* line = new QHBoxLayout(notice);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(new ui::NasIconView(ui::NasIcon::block, 22, ui::nasTheme(this).colors.error));
+        line->addWidget(new ui::NasIconView(ui::NasIcon::block, 22, ui::NasTextColor::danger()));
         ui::NasElidedLabel* text = label(t("photo.backup.permissionMissing"), 13, QFont::Normal, ui::NasTextColor::onSurface());
         text->setWrapping(true);
         line->addWidget(text, 1);

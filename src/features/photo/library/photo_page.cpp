@@ -238,7 +238,7 @@ void PhotoPage::syncChrome() {
     _sortButton->setToolTip(t(_ascending ? "photo.timeline.sortAsc" : "photo.timeline.sortDesc"));
     _selectButton->setIcon(_selecting ? ui::NasIcon::checkCircleFilled : ui::NasIcon::checkCircle);
     _filterButton->setIcon(_conditions ? ui::NasIcon::filterAlt : ui::NasIcon::filterList);
-    _filterButton->setIconColor(_conditions ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt);
+    _filterButton->setIconColor(_conditions ? std::optional<ui::NasTextColor>(ui::NasTextColor::primary()) : std::nullopt);
     syncRows();
     syncGridArea();
     syncSelectBar();

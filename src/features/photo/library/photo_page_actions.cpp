@@ -260,7 +260,7 @@ QWidget* PhotoPage::_selectBar() {
     flow->setContentsMargins(0, 0, 0, 0);
     row->addWidget(actions);
     const auto button = [&](ui::NasIcon icon, const char* key, const char* name, bool enabled, std::function<void()> run,
-                            std::optional<QColor> color = std::nullopt) {
+                            std::optional<ui::NasTextColor> color = std::nullopt) {
         auto* b = new PhotoTextButton(icon, t(key), enabled ? std::move(run) : std::function<void()>(), color);
         b->setObjectName(QLatin1String(name));
         b->setEnabled(enabled);
@@ -269,7 +269,7 @@ QWidget* PhotoPage::_selectBar() {
     button(ui::NasIcon::imageSearch, "photo.similar.title", "selectSimilar", n == 1, [this] { runDetached(_similarFromSelection()); });
     button(ui::NasIcon::favoriteBorder, "photo.timeline.batchFavorite", "selectFavorite", n > 0, [this] { runDetached(_batchFavorite()); });
     button(ui::NasIcon::photoAlbum, "photo.album.addTo", "selectAddToAlbum", n > 0, [this] { runDetached(_addSelectedToAlbum()); });
-    button(ui::NasIcon::deleteIcon, "common.delete", "selectDelete", n > 0, [this] { runDetached(_deleteSelected()); }, ui::nasTheme(this).colors.error);
+    button(ui::NasIcon::deleteIcon, "common.delete", "selectDelete", n > 0, [this] { runDetached(_deleteSelected()); }, ui::NasTextColor::danger());
     return bar;
 }
 

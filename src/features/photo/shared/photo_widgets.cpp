@@ -19,7 +19,7 @@ namespace nas {
 using ui::withOpacity;
 
 PhotoTextButton::PhotoTextButton(ui::NasIcon icon, const QString& label, std::function<void()> onPressed,
-                                 std::optional<QColor> color, QWidget* parent)
+                                 std::optional<ui::NasTextColor> color, QWidget* parent)
     : NasPressable(std::move(onPressed), parent), _icon(icon), _color(std::move(color)) {
     setText(label);
     setFocusPolicy(Qt::TabFocus);
@@ -39,7 +39,7 @@ void PhotoTextButton::paintEvent(QPaintEvent*) {
     const ui::NasTheme& theme = ui::nasTheme(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor ink = _color.value_or(theme.colors.primary);
+    QColor ink = _color ? _color->resolve(this) : theme.colors.primary;
     if (!isEnabled()) ink = withOpacity(theme.colors.onSurface, 0.38);
     const double hover = isEnabled() ? 0.08 * hoverValue() + (isDown() ? 0.1 : 0) : 0;
     ui::paintRoundedBox(painter, rect(), theme.textButtonRadius, withOpacity(ink, hover), Qt::transparent);

@@ -23,7 +23,7 @@ class PhotoTextButton : public ui::NasPressable {
     Q_OBJECT
 public:
     PhotoTextButton(ui::NasIcon icon, const QString& label, std::function<void()> onPressed,
-                    std::optional<QColor> color = std::nullopt, QWidget* parent = nullptr);
+                    std::optional<ui::NasTextColor> color = std::nullopt, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
@@ -31,7 +31,7 @@ protected:
 
 private:
     ui::NasIcon _icon;
-    std::optional<QColor> _color;
+    std::optional<ui::NasTextColor> _color;
 };
 
 // A glyph in a text colour of the theme (or a fixed colour).

@@ -111,7 +111,7 @@ class CircleActionButton : public ui::NasIconButton {
 public:
     CircleActionButton(ui::NasIcon icon, const QString& tooltip, bool active, std::function<void()> onPressed)
         : ui::NasIconButton(icon, {.box = 44, .iconSize = 20, .radius = 22}, tooltip, std::move(onPressed)), _active(active) {
-        if (_active) setIconColor(ui::nasTheme(this).colors.primary);
+        if (_active) setIconColor(ui::NasTextColor::primary());
     }
 
 protected:

@@ -17,6 +17,7 @@
 #include "nas_ui/scope/kept_text.h"
 #include "nas_ui/surfaces/nas_card.h"
 #include "nas_ui/surfaces/nas_divider.h"
+#include "nas_ui/theme/scheme_follow.h"
 #include "nas_ui/theme/style_scope.h"
 
 #include <QHBoxLayout>
@@ -66,6 +67,7 @@ VideoTmdbMatchDialog::VideoTmdbMatchDialog(ApiSession& session, VideoItem item, 
     _field->setObjectName(QStringLiteral("tmdbQuery"));
     _field->setPlaceholderText(t("video.scrape.searchHint"));
     connect(_field, &QLineEdit::returnPressed, this, [this] { runDetached(search()); });
+    ui::NasDialogFrame::letFieldTakeEnter(_field);
     row->addWidget(_field, 1);
     _searchButton = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::filled, [this] { runDetached(search()); }), ui::translated("common.search"));
     _searchButton->setObjectName(QStringLiteral("tmdbSearch"));
@@ -145,9 +147,7 @@ QWidget* VideoTmdbMatchDialog::candidateRow(const VideoTmdbCandidate& candidate)
     } else {
         poster = new QWidget;
         poster->setAutoFillBackground(true);
-        QPalette palette = poster->palette();
-        palette.setColor(QPalette::Window, ui::nasTheme(this).colors.surfaceContainerHighestOrSurface());
-        poster->setPalette(palette);
+        ui::followPaletteColor(poster, QPalette::Window, [](const ui::NasTheme& theme) { return theme.colors.surfaceContainerHighestOrSurface(); });
     }
     poster->setFixedSize(40, 60);
     line->addWidget(poster);

@@ -103,11 +103,8 @@ VideoDuplicateCard::VideoDuplicateCard(ApiSession& session, VideoDuplicateItem i
                                         loader);
     frame->setFixedSize(int(std::lround(width)), int(std::lround(width / 1.5)));
     column->addWidget(frame);
-    const ui::NasColorScheme& colors = ui::nasTheme(this).colors;
-    QColor idle = colors.onSurface;
-    idle.setAlphaF(0.55f);
     _toggle = new ToggleDisc(_selected ? ui::NasIcon::checkCircleFilled : ui::NasIcon::radioUnchecked,
-                                    {.box = 28, .iconSize = 22, .radius = 14, .iconColor = _selected ? colors.primary : idle}, QString(),
+                                    {.box = 28, .iconSize = 22, .radius = 14, .iconColor = _selected ? ui::NasTextColor::primary() : ui::NasTextColor::onSurface().faded(0.55)}, QString(),
                                     std::move(onToggle), frame);
     _toggle->setObjectName(QStringLiteral("dupToggle"));
     _toggle->move(4, 4);

@@ -347,7 +347,7 @@ void VideoJpActorPage::rebuild() {
 QWidget* VideoJpActorPage::fanartButton() {
     auto* button = new ui::NasIconButton(_fanart ? ui::NasIcon::cropLandscape : ui::NasIcon::cropPortrait, {.box = 34, .iconSize = 20, .radius = 17},
                                          t(_fanart ? "video.jp.poster" : "video.jp.fanart"), [this] { _toggleFanart(); });
-    if (_fanart) button->setIconColor(ui::nasTheme(this).colors.primary);
+    if (_fanart) button->setIconColor(ui::NasTextColor::primary());
     button->setObjectName(QStringLiteral("videoJpFanart"));
     return button;
 }
@@ -382,7 +382,7 @@ QWidget* VideoJpActorPage::_buildActorView() {
         }
         ui::NasActionSheet::openOver(std::move(entries), this, t("video.jp.sort"))->setObjectName(QStringLiteral("videoJpSortSheet"));
     }), ui::translated("video.jp.sort"));
-    if (_sortBy != QLatin1String("smart")) sort->setIconColor(ui::nasTheme(this).colors.primary);
+    if (_sortBy != QLatin1String("smart")) sort->setIconColor(ui::NasTextColor::primary());
     sort->setObjectName(QStringLiteral("videoJpSort"));
     bar->addWidget(sort);
     bar->addWidget(fanartButton());

@@ -21,7 +21,7 @@ VideoToolButton::VideoToolButton(ui::NasIcon icon, const char* tooltipKey, const
 void VideoToolButton::setLit(bool lit) {
     _lit = lit;
     setProperty("active", lit);
-    setIconColor(lit ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt);
+    setIconColor(lit ? std::optional<ui::NasTextColor>(ui::NasTextColor::primary()) : std::nullopt);
     update();
 }
 

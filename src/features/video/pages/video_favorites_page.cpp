@@ -127,7 +127,7 @@ QWidget* VideoFavoritesPage::itemTile(const VideoItem& item) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addStretch(1);
-    column->addWidget(new ui::NasIconView(ui::NasIcon::movie, 32, ui::nasTheme(this).colors.onSurfaceVariantOrOnSurface()), 0, Qt::AlignHCenter);
+    column->addWidget(new ui::NasIconView(ui::NasIcon::movie, 32, ui::NasTextColor::secondary()), 0, Qt::AlignHCenter);
     column->addStretch(1);
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
@@ -135,7 +135,7 @@ QWidget* VideoFavoritesPage::itemTile(const VideoItem& item) {
     title->setWordWrap(true);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     line->addWidget(title, 1);
-    auto* heart = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::favorite, {.box = 28, .iconSize = 18, .radius = 14, .iconColor = ui::nasTheme(this).colors.error},
+    auto* heart = ui::keptToolTip(new ui::NasIconButton(ui::NasIcon::favorite, {.box = 28, .iconSize = 18, .radius = 14, .iconColor = ui::NasTextColor::danger()},
                                         QString(),
                                         [self, item] { if (self) runDetached(self->remove(item)); }), ui::translated("nav.favorites"));
     heart->setObjectName(QStringLiteral("videoFavoriteRemove"));

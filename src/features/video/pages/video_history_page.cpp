@@ -106,7 +106,7 @@ void VideoHistoryPage::openClearMenu() {
 void VideoHistoryPage::setState(const QString& state) {
     _state = state;
     static_cast<ui::NasIconButton*>(_filterButton)
-        ->setIconColor(_state == QLatin1String("all") ? std::nullopt : std::optional<QColor>(ui::nasTheme(this).colors.primary));
+        ->setIconColor(_state == QLatin1String("all") ? std::nullopt : std::optional<ui::NasTextColor>(ui::NasTextColor::primary()));
     runDetached(load());
 }
 

@@ -88,7 +88,7 @@ void VideoSeriesDetailPage::rebuild() {
                 line->setContentsMargins(0, 0, 0, 0);
                 line->setSpacing(10);
                 line->addWidget(new ui::NasIconView(episode.watched ? ui::NasIcon::checkCircleFilled : ui::NasIcon::playCircleOutline, 22,
-                                                    episode.watched ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt));
+                                                    episode.watched ? std::optional<ui::NasTextColor>(ui::NasTextColor::primary()) : std::nullopt));
                 auto* text = new QVBoxLayout;
                 text->addWidget(ui::makeLabel(videoEpisodeLabel(episode), 13, QFont::Normal, ui::NasTextColor::onSurface()));
                 text->addWidget(ui::makeLabel(videoMetaLine(episode), 11, QFont::Normal, ui::NasTextColor::secondary()));

@@ -125,7 +125,7 @@ QWidget* _subSourceResult(const Json& result) {
     row->setContentsMargins(0, 0, 0, 0);
     const bool ok = lenient::isTrue(result, "ok");
     row->addWidget(new ui::NasIconView(ok ? ui::NasIcon::checkCircle : ui::NasIcon::errorOutline, 18,
-                                       ok ? QColor(0xFF22C55E) : ui::nasTheme(box).colors.error));
+                                       ok ? ui::NasTextColor(QColor(0xFF22C55E)) : ui::NasTextColor::danger()));
     auto* name = ui::makeLabel(_subSourceLabel(lenient::textOr(result, "id", QString())), 13, QFont::DemiBold, ui::NasTextColor::onSurface());
     name->setFixedWidth(120);
     name->setObjectName(QStringLiteral("source"));
@@ -367,7 +367,7 @@ QWidget* VideoAppSettingsPage::_scrapeSection() {
     auto* status = new QHBoxLayout;
     const bool configured = _form.tmdbConfigured;
     status->addWidget(new ui::NasIconView(configured ? ui::NasIcon::checkCircle : ui::NasIcon::errorOutline, 18,
-                                          configured ? ui::nasTheme(this).colors.primary : ui::nasTheme(this).colors.onSurfaceVariantOrOnSurface()));
+                                          configured ? ui::NasTextColor::primary() : ui::NasTextColor::secondary()));
     auto* statusText = ui::makeLabel(t(configured ? "video.scrape.configured" : "video.scrape.notConfigured"), 13, QFont::Normal,
                                      ui::NasTextColor::onSurface());
     statusText->setObjectName(QStringLiteral("videoTmdbStatus"));
@@ -411,7 +411,7 @@ QWidget* VideoAppSettingsPage::_subtitleSection() {
     auto* passLine = new QHBoxLayout(passRow);
     passLine->setContentsMargins(0, 0, 0, 0);
     passLine->addWidget(entry("videoSubJavPass", &_form.javPass, true), 1);
-    if (_form.javConfigured) passLine->addWidget(new ui::NasIconView(ui::NasIcon::check, 18, ui::nasTheme(this).colors.primary));
+    if (_form.javConfigured) passLine->addWidget(new ui::NasIconView(ui::NasIcon::check, 18, ui::NasTextColor::primary()));
     rows->addWidget(labelled(t("video.sub.javPass"), passRow, t(_form.javConfigured ? "video.sub.javPassHint" : "video.sub.notConfigured")));
     rows->addWidget(labelled(t("video.sub.assrt"), entry("videoSubAssrt", &_form.assrtToken, true),
                              t(_form.assrtConfigured ? "video.sub.javConfigured" : "video.sub.notConfigured")));

@@ -155,7 +155,7 @@ QWidget* _statsBlock(const std::optional<Json>& stats, bool recounting, const st
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(8);
     auto* head = new QHBoxLayout;
-    head->addWidget(new ui::NasIconView(ui::NasIcon::insights, 18, ui::nasTheme(block).colors.primary));
+    head->addWidget(new ui::NasIconView(ui::NasIcon::insights, 18, ui::NasTextColor::primary()));
     // The day follows the title on its line, or goes under it when a narrow card has no room for both.
     auto* titled = new QWidget;
     auto* flow = new ui::NasFlowLayout(8, titled, 2);

@@ -61,7 +61,8 @@ VideoHomeSourceTile::VideoHomeSourceTile(ApiSession& session, const VideoHomeSou
                                        .cacheWidth = 96, .radius = 4},
                                       images);
     } else {
-        _placeholder = new ui::NasIconView(ui::NasIcon::movie, 28, std::nullopt);
+        // Without a cover the movie icon takes the theme's secondary text colour.
+        _placeholder = new ui::NasIconView(ui::NasIcon::movie, 28, ui::NasTextColor::secondary());
         cover = _placeholder;
     }
     cover->setFixedSize(48, 72);
@@ -88,12 +89,6 @@ void VideoHomeSourceTile::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
     painter.fillPath(shape, ui::nasTheme(this).colors.surfaceContainerHighestOrSurface());
-}
-
-void VideoHomeSourceTile::showEvent(QShowEvent* event) {
-    // Without a cover the movie icon takes the theme's secondary text colour.
-    if (_placeholder) _placeholder->setColor(ui::nasTheme(this).colors.onSurfaceVariantOrOnSurface());
-    QWidget::showEvent(event);
 }
 
 void VideoHomeSourceTile::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -22,8 +22,7 @@ MusicPlayCtrlFullScreenDiscBlock::MusicPlayCtrlFullScreenDiscBlock(Actions actio
     auto* row = new QHBoxLayout(_actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    const QColor colour = ui::withOpacity(ui::nasTheme(this).colors.onSurface, 0.85);
-    const ui::NasIconButton::Look look{40, 24, 20, colour};
+    const ui::NasIconButton::Look look{40, 24, 20, ui::NasTextColor::onSurface().faded(0.85)};
     _heart = new ui::NasIconButton(ui::NasIcon::favoriteBorder, look, QString(), [this] {
         if (_values.onFavorite) _values.onFavorite();
     });
@@ -48,8 +47,7 @@ void MusicPlayCtrlFullScreenDiscBlock::setValues(Values values) {
     _disc->setCoverUrl(_values.coverUrl);
     _heart->setVisible(bool(_values.onFavorite));
     _heart->setIcon(_values.favorite ? ui::NasIcon::favorite : ui::NasIcon::favoriteBorder);
-    _heart->setIconColor(_values.favorite ? std::optional<QColor>(QColor(0xE5, 0x39, 0x35))
-                                          : std::optional<QColor>(ui::withOpacity(ui::nasTheme(this).colors.onSurface, 0.85)));
+    _heart->setIconColor(_values.favorite ? ui::NasTextColor(QColor(0xE5, 0x39, 0x35)) : ui::NasTextColor::onSurface().faded(0.85));
     _heart->setToolTip(MusicCompatTr::tr(_values.favorite ? QStringLiteral("unfavorite") : QStringLiteral("favorites")));
     _place();
 }

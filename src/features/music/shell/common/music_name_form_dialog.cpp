@@ -18,9 +18,10 @@ MusicNameForm::MusicNameForm(const QString& initialValue, ui::TextSource hint, s
     : QLineEdit(initialValue, parent) {
     setObjectName(QStringLiteral("musicNameField"));
     ui::keepPlaceholder(this, std::move(hint));
-    connect(this, &QLineEdit::returnPressed, this, [this, onSubmit = std::move(onSubmit)] {
-        if (onSubmit) onSubmit(text());
-    });
+    if (!onSubmit) return;  // in a dialog, Enter presses its default button
+    // Enter answers here, not again through a dialog's default button.
+    ui::NasDialogFrame::letFieldTakeEnter(this);
+    connect(this, &QLineEdit::returnPressed, this, [this, onSubmit = std::move(onSubmit)] { onSubmit(text()); });
 }
 
 QCoro::Task<std::optional<QString>> askMusicName(MusicNameFormTexts texts) {
@@ -30,7 +31,7 @@ QCoro::Task<std::optional<QString>> askMusicName(MusicNameFormTexts texts) {
     column->setContentsMargins(0, 0, 0, 0);
     const DialogHolder holder = std::make_shared<QPointer<QDialog>>();
     const std::function<void()> accept = closeDialogWith(holder, QDialog::Accepted);
-    auto* field = new MusicNameForm(texts.initialValue, texts.hint, [accept](const QString&) { accept(); });
+    auto* field = new MusicNameForm(texts.initialValue, texts.hint, {});
     column->addWidget(field);
 
     auto* cancel = ui::kept(new ui::NasButton(QString(), ui::NasButton::Variant::text, closeDialogWith(holder, QDialog::Rejected)), texts.cancel);

@@ -23,7 +23,7 @@ struct MusicNameFormTexts {
 };
 
 // The name field of the create and rename dialogs: starts with the initial value, shows the hint while empty, and
-// Return hands the typed text to `onSubmit`.
+// Return hands the typed text to `onSubmit` (without one, Return is the dialog's: it presses its default button).
 class MusicNameForm : public QLineEdit {
 public:
     static constexpr int kWidth = 420;  // what the dialog leaves for it

@@ -420,7 +420,7 @@ QCoro::Task<std::optional<QString>> showAlbumPicker(QWidget* context, std::vecto
     auto* createRow = new QHBoxLayout(create);
     createRow->setContentsMargins(16, 10, 16, 10);
     createRow->setSpacing(8);
-    createRow->addWidget(new PhotoIcon(ui::NasIcon::add, 20, ui::nasTheme(context).colors.primary));
+    createRow->addWidget(new PhotoIcon(ui::NasIcon::add, 20, ui::NasTextColor::primary()));
     createRow->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Normal, ui::NasTextColor::onSurface()), ui::translated("photo.album.createNew")), 1);
     entry(create, QLatin1String(kAlbumPickerCreate), QStringLiteral("pickAlbumCreate"));
     column->addStretch(1);

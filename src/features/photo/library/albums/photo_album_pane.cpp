@@ -130,7 +130,7 @@ QWidget* PhotoAlbumPane::albumRow(const PhotoAlbum& album, int index, int count,
     ui::usePlainText(name);
     titleRow->addWidget(name, 0);
     if (album.ruleCount > 0) {
-        auto* sparkle = new PhotoIcon(ui::NasIcon::autoAwesome, 14, ui::nasTheme(this).colors.primary);
+        auto* sparkle = new PhotoIcon(ui::NasIcon::autoAwesome, 14, ui::NasTextColor::primary());
         sparkle->setObjectName(QStringLiteral("albumRulesMark"));
         ui::setPlainToolTip(sparkle, t("photo.album.rulesHint"));
         titleRow->addWidget(sparkle);

@@ -178,7 +178,7 @@ void MusicMultiSelectToggle::sync() {
         _button->setOnPressed([list] {
             if (list) list->toggleMultiSelectMode();
         });
-    _button->setIconColor(on ? std::optional<QColor>(ui::nasTheme(this).colors.primary) : std::nullopt);
+    _button->setIconColor(on ? std::optional<ui::NasTextColor>(ui::NasTextColor::primary()) : std::nullopt);
 }
 
 MusicDetailActionButtons::MusicDetailActionButtons(MusicDetailController& controller, Shape shape, QWidget* parent)

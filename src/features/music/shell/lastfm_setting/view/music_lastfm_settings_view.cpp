@@ -150,7 +150,7 @@ QWidget* MusicLastfmSettingsView::_introBlock() {
     card->column()->addWidget(note("music_lastfm_desc", 13));
     card->column()->addWidget(note("music_lastfm_apply_prefix"));
     auto* linkRow = new QHBoxLayout;
-    linkRow->addWidget(new ui::NasIconView(ui::NasIcon::openInNew, 16, ui::nasTheme(this).colors.primary));
+    linkRow->addWidget(new ui::NasIconView(ui::NasIcon::openInNew, 16, ui::NasTextColor::primary()));
     auto* open = new ui::NasButton(QString::fromLatin1(kApplyPage).remove(QStringLiteral("https://")), ui::NasButton::Variant::text,
                                    [this] { _openApplyPage(); });
     open->setObjectName(QStringLiteral("musicLastfmApplyLink"));

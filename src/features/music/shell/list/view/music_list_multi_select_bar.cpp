@@ -47,7 +47,7 @@ MusicListMultiSelectBottomBar::MusicListMultiSelectBottomBar(MusicMultiSelectCon
     auto* actions = new QHBoxLayout(_actions);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(2);
-    const auto add = [&](const char* key, ui::NasIcon icon, std::function<void()> press, std::optional<QColor> colour = std::nullopt) {
+    const auto add = [&](const char* key, ui::NasIcon icon, std::function<void()> press, std::optional<ui::NasTextColor> colour = std::nullopt) {
         auto* button = ui::keptToolTip(new ui::NasIconButton(icon, {.iconColor = colour}, QString(), std::move(press)), textOf(key));
         button->setObjectName(QString::fromLatin1(key));
         actions->addWidget(button);
@@ -56,7 +56,7 @@ MusicListMultiSelectBottomBar::MusicListMultiSelectBottomBar(MusicMultiSelectCon
     add("remove_from_play_list", ui::NasIcon::removeCircleOutline, [this] { runDetached(_controller.removeFromPlayListSelected()); });
     add("favorites", ui::NasIcon::favorite, [this] { runDetached(_controller.toggleFavoriteSelected()); });
     add("download", ui::NasIcon::download, [this] { runDetached(_controller.downloadSelected()); });
-    add("delete", ui::NasIcon::deleteIcon, [this] { runDetached(_controller.deleteSelected()); }, ui::nasDanger(this));
+    add("delete", ui::NasIcon::deleteIcon, [this] { runDetached(_controller.deleteSelected()); }, ui::NasTextColor::danger());
     add("cancel", ui::NasIcon::close, [this] { _controller.exitMultiSelectMode(); });
     row->addWidget(_actions);
     // After the buttons' own tooltips: the favourite button's depends on the selection.

@@ -72,7 +72,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         auto* column = new QVBoxLayout(this);
         column->addStretch();
-        column->addWidget(new ui::NasIconView(ui::NasIcon::add, 38, ui::nasTheme(this).colors.primary), 0, Qt::AlignHCenter);
+        column->addWidget(new ui::NasIconView(ui::NasIcon::add, 38, ui::NasTextColor::primary()), 0, Qt::AlignHCenter);
         auto* row = new QHBoxLayout;
         row->addStretch();
         row->addWidget(ui::kept(ui::makeLabel(QString(), 14, QFont::Medium, ui::NasTextColor::onSurface()), textOf("music_source_add_card")));
