@@ -182,6 +182,7 @@ ChunkedUploadOptions TransferManager::uploadOptions(const TaskPtr& task) {
     options.serverPath = task->remotePath();
     options.fallbackChunkSize = kDefaultChunkSize;
     options.emptyFileAsOneChunk = true;
+    options.proveContent = true;
     options.stopRequested = [task] { return task->cancelled || task->paused; };
     options.onProgress = [self](qint64) {
         if (self) self->revision.bump();
