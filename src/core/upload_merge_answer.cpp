@@ -22,6 +22,13 @@ bool isTrue(const Json& answer, const char* key) {
     return it != answer.end() && it->is_boolean() && it->get<bool>();
 }
 
+// A server path in one spelling: the server reads every path from its root ("a/b" is "/a/b") and without empty or
+// "." segments.
+QString serverPathForm(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    return clean.startsWith(u'/') ? clean : u'/' + clean;
+}
+
 // The text of `what` ("upload.<what>"), with a detail of ours and the server's reason when there are any.
 QString notStoredWords(const QString& what, const QString& detail, const QString& reason) {
     QString text = tr(QStringLiteral("upload.") + what);
@@ -55,7 +62,7 @@ FilesMergeResponse storedByMerge(const Json& answer, const QString& path, qint64
     const auto named = answer.find("path");
     if (named == answer.end() || !named->is_string()) notStored("mergeNoPath", reason);
     const FilesMergeResponse stored = FilesMergeResponse::fromJson(answer);
-    if (QDir::cleanPath(stored.path) != QDir::cleanPath(path)) notStored("mergeElsewhere", reason, stored.path);
+    if (serverPathForm(stored.path) != serverPathForm(path)) notStored("mergeElsewhere", reason, stored.path);
     if (stored.size != size) notStored("mergeOtherSize", reason, QStringLiteral("%1 / %2").arg(stored.size).arg(size));
     return stored;
 }

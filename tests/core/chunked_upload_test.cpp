@@ -271,10 +271,12 @@ TEST_F(ChunkedUploadTest, AMergeCountsOnlyWhenTheServerSaysItStoredTheFileWhole)
             EXPECT_TRUE(errorMessageOf(e).contains(QString::fromUtf8(c.shownPart))) << errorMessageOf(e).toStdString();
         }
     }
-    // The path as the server writes it back, another spelling of the same folder.
+    // The path as the server writes it back: another spelling of the same path (sent without its leading "/").
     server.clearKnobs();
     server.addKnob({.pathRegex = "/api/v1/files/merge", .status = 200, .body = R"({"ok": true, "path": "/home/admin//up.bin", "size": 10, "skipped": false})"});
-    EXPECT_EQ(upload(options(localFile("0123456789"))), ChunkedUploadOutcome::Merged);
+    ChunkedUploadOptions relative = options(localFile("0123456789"));
+    relative.serverPath = QStringLiteral("home/admin/up.bin");
+    EXPECT_EQ(upload(relative), ChunkedUploadOutcome::Merged);
 }
 
 // Another device's chunk that arrives between this client's last chunk and its merge makes the server store a mix:
