@@ -2,7 +2,9 @@
 // videos to the stand-in server (a program of its own) on loopback against curl sending the same bytes, with the
 // longest event-loop stall and the peak memory; a second run over the same files; and the reading of large
 // bookkeeping logs. PHOTO_BACKUP_BENCH_MD5_MIB (default 1024), PHOTO_BACKUP_BENCH_FILES (default 300, 0.5 to 8 MB
-// each) and PHOTO_BACKUP_BENCH_VIDEOS (default 1, 200 MB each) change the sizes. The stand-in server keeps what it
+// each; PHOTO_BACKUP_BENCH_FILE_KB sets the largest size in kB, the smallest a sixteenth of it) and
+// PHOTO_BACKUP_BENCH_VIDEOS (default 1, 200 MB each; 0 for none) change the sizes; e.g. 5,000 photos of up to 64 kB
+// show what the run's requests cost rather than its bytes. The stand-in server keeps what it
 // receives in memory, so the default run stays near 1.5 GB.
 #include "core/api_session.h"
 #include "core/credential_store.h"
@@ -100,7 +102,8 @@ BENCHMARK(BM_BackupMd5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTi
 
 void BM_BackupRun(benchmark::State& state) {
     const int files = int(envOr("PHOTO_BACKUP_BENCH_FILES", 300));
-    const int videos = int(envOr("PHOTO_BACKUP_BENCH_VIDEOS", 1));
+    const int videos = qEnvironmentVariableIsSet("PHOTO_BACKUP_BENCH_VIDEOS") ? qEnvironmentVariableIntValue("PHOTO_BACKUP_BENCH_VIDEOS") : 1;
+    const qint64 largest = envOr("PHOTO_BACKUP_BENCH_FILE_KB", 8000) * 1000;
     Peer peer;
     if (!peer.start()) return nas::bench::failBench(state, "the stand-in server did not start");
     QTemporaryDir albumsDir, dataDir;
@@ -110,7 +113,7 @@ void BM_BackupRun(benchmark::State& state) {
     const QDateTime taken(QDate(2024, 3, 5), QTime(7, 8, 9));
     for (int i = 0; i < files + videos; ++i) {
         const bool video = i >= files;
-        const qint64 size = video ? 200'000'000 : 500'000 + qint64(gen.bounded(7'500'000));
+        const qint64 size = video ? 200'000'000 : largest / 16 + qint64(gen.bounded(quint32(largest - largest / 16)));
         const QString path = QDir(albumsDir.path()).filePath(QStringLiteral("Camera/%1.%2").arg(i, 5, 10, QChar('0')).arg(video ? "mp4" : "jpg"));
         QDir().mkpath(QFileInfo(path).path());
         if (!writeFile(path, size, quint32(i + 100))) return nas::bench::failBench(state, "the test files could not be written");

@@ -1,5 +1,6 @@
 #include "core/chunked_upload.h"
 
+#include "core/content_check.h"
 #include "core/sent_chunk_ledger.h"
 #include "nas_core/api/background_work.h"
 #include "nas_core/api/client.h"
@@ -122,6 +123,8 @@ QCoro::Task<bool> ChunkedUpload::sendChunks() {
     if (_check.uploaded.isEmpty()) sent.clear(key);
     sent.begin(key, SentChunkLedger::layoutOf(_size, _chunkSize, _count));
     _digests.assign(std::size_t(_count), QByteArray());
+    _whole.reset();
+    _sentMd5.clear();
     for (qint64 i = 0; i < _count; ++i) {
         if (_options.stopRequested && _options.stopRequested()) co_return false;
         const qint64 start = i * _chunkSize;
@@ -130,6 +133,7 @@ QCoro::Task<bool> ChunkedUpload::sendChunks() {
         QByteArray& bytes = freeBuffer();
         if (!readChunk(_file, start, length, bytes)) throw UploadFileError(QStringLiteral("short read from %1").arg(_options.localPath));
         const QByteArray digest = SentChunkLedger::digestOf(bytes.constData(), length);
+        _whole.addData(QByteArrayView(bytes.constData(), length));
         _digests[std::size_t(i)] = digest;
         if (held.contains(i) && sent.digest(key, i) == digest) {
             if (_options.onProgress) _options.onProgress(length);
@@ -140,6 +144,7 @@ QCoro::Task<bool> ChunkedUpload::sendChunks() {
         sent.record(key, i, digest);
         if (_options.onProgress) _options.onProgress(length);
     }
+    _sentMd5 = QString::fromLatin1(_whole.result().toHex());
     co_return true;
 }
 
@@ -153,11 +158,13 @@ QCoro::Task<void> ChunkedUpload::merge() {
     if (!unchanged) throw UploadFileError(QStringLiteral("%1 changed while it was being sent; not merged").arg(_options.localPath));
     const std::optional<double> mtimeMs = _options.sendModificationTime ? std::optional<double>(double(now->mtimeMs())) : std::nullopt;
     const FilesMergeBody body = mergeBody(_options.serverPath, _count, _size, mtimeMs);
-    _merge = co_await _client->filesMerge(body);
+    // The answer as sent: a refusal's reason is not part of the merge record.
+    const Json answer = co_await _client->callJson(ApiRequest::post("/api/v1/files/merge").jsonBody(body.toJson()));
     ledger().clear(ledgerKey());
-    const FilesMergeResponse& answer = _merge;
-    if (answer.size != _size)
-        throw UploadProtocolError(QStringLiteral("the server stored %1 bytes of %2 for %3").arg(answer.size).arg(_size).arg(_options.serverPath));
+    _merge = storedByMerge(answer, _options.serverPath, _size);
+    if (!_options.proveContent) co_return;
+    const ContentProof proof = co_await proveContent(_client, _size, _sentMd5);
+    if (proof == ContentProof::notHeld) throw unprovenUpload(_options.serverPath);
 }
 
 }  // namespace nas

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/file_identity.h"
+#include "core/upload_merge_answer.h"
 #include "nas_core/api/failure_kinds.h"
 #include "nas_core/api/models/files.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -26,8 +28,7 @@ public:
     using LocalFileError::LocalFileError;
 };
 
-// An answer of the upload protocol that the client cannot follow (a chunk size out of range, a merge that stored
-// another size than was sent).
+// An answer of the upload protocol that the client cannot follow (a chunk size out of range).
 class UploadProtocolError : public Error {
 public:
     using Error::Error;
@@ -56,6 +57,10 @@ struct ChunkedUploadOptions {
     bool resumeHeldChunks = false;
     // run() sends the file even when the server holds one of the same size at the path (its content may differ).
     bool sendOverSameSize = false;
+    // After the merge the server's content check must list the file's digest, which proves the stored file whole
+    // (another device's chunk sent between this client's last chunk and its merge would mix the two). A server
+    // without the check leaves the merge unproven; one that answers without the digest fails the upload.
+    bool proveContent = false;
     // A file changed this recently when the upload began is read again before the merge (see FileIdentity).
     std::chrono::milliseconds settledAfter{kIdentitySettledMs};
 };
@@ -90,7 +95,8 @@ public:
     QCoro::Task<void> check();
     // Sends the chunks the server does not hold; false when stopRequested ended the upload early.
     QCoro::Task<bool> sendChunks();
-    // Makes sure the file still holds what was sent, merges, and checks the size the server reports.
+    // Makes sure the file still holds what was sent and merges. Raises UploadNotStoredError unless the answer says
+    // the file was stored whole at its path (and, with proveContent, the content check finds it).
     QCoro::Task<void> merge();
 
     // The session id for the chunks, once the check answer named it.
@@ -103,6 +109,8 @@ public:
     const FilesCheckResponse& checkAnswer() const { return _check; }
     // Known after merge().
     const FilesMergeResponse& mergeAnswer() const { return _merge; }
+    // The MD5 of the file as it was sent, lower-case; known after sendChunks() sent or passed every chunk.
+    const QString& sentMd5() const { return _sentMd5; }
 
     // The number of chunks of `size` bytes in pieces of `chunkSize`; `emptyAsOne` counts an empty file as one chunk.
     static qint64 chunkCountFor(qint64 size, qint64 chunkSize, bool emptyAsOne);
@@ -125,6 +133,8 @@ private:
     // The change time was too recent to prove anything: the chunks are read again before the merge.
     bool _readAgain = true;
 
+    QCryptographicHash _whole{QCryptographicHash::Md5};
+    QString _sentMd5;
     // The digest of every chunk sent or skipped, by index.
     std::vector<QByteArray> _digests;
     // Two, so that one is free while the transport still holds the other.

@@ -145,6 +145,7 @@ QString errorMessageOf(const QString& errorText) {
     static const QRegularExpression kindPrefix(QStringLiteral("^(Bad state|StateError|Exception|FormatException|SocketException|ArgumentError):\\s*"));
     QString text = errorText.trimmed();
     if (const std::optional<QString> label = debugFormLabel(text)) return *label;
+    if (const std::optional<QString> words = notStoredText(text)) return *words;
     text.remove(apiPrefix);
     text.remove(kindPrefix);
     if (const std::optional<qint64> status = bareStatus(text)) return statusLabel(*status);
@@ -177,6 +178,7 @@ QString errorMessageOf(const std::exception& error) {
 }
 
 std::optional<QString> storedFailureText(const std::exception& error) {
+    if (const auto* e = dynamic_cast<const UploadNotStoredError*>(&error)) return e->stored();
     if (const auto* e = dynamic_cast<const ApiError*>(&error)) {
         return serverGaveMessage(*e) ? e->toString() : QStringLiteral("HTTP %1").arg(e->status());
     }

@@ -1,6 +1,10 @@
 #include "core/chunked_upload.h"
+#include "core/display_labels.h"
+#include "core/stored_failure_text.h"
 #include "core/sent_chunk_ledger.h"
+#include "nas_core/api/api_error.h"
 #include "nas_core/api/client.h"
+#include "nas_core/i18n.h"
 #include "support/live_server.h"
 #include "support/run_task.h"
 #include "testserver/file_tree.h"
@@ -28,6 +32,13 @@ protected:
         LiveServerTest::SetUp();
         server.createUser("admin", "secret-pass", true);
         token = server.tokenFor("admin");
+        // A refusal is told in words.
+        I18n::instance().setLoader(loadLocaleAsset);
+        runTask(I18n::instance().load(QStringLiteral("en-US")));
+    }
+    void TearDown() override {
+        LiveServerTest::TearDown();
+        I18n::instance().reset();
     }
     QString localFile(const QByteArray& content) {
         const QString path = dir.filePath("up.bin");
@@ -207,7 +218,6 @@ TEST_F(ChunkedUploadTest, AnswersOutsideWhatTheClientCanFollowFailTheUpload) {
          R"({"path": "p", "exists": false, "uploadId": "u", "uploaded": [], "chunkSize": 67108865})", "67108865"},
         {"largest chunk size", "/api/v1/files/check",
          R"({"path": "p", "exists": false, "uploadId": "u", "uploaded": [], "chunkSize": 9223372036854775807})", "9223372036854775807"},
-        {"merge stored another size", "/api/v1/files/merge", R"({"ok": true, "path": "p", "size": 3, "skipped": false})", "stored 3 bytes of 10"},
     };
     tree().chunkSize = 4;
     for (const Case& c : cases) {
@@ -222,6 +232,94 @@ TEST_F(ChunkedUploadTest, AnswersOutsideWhatTheClientCanFollowFailTheUpload) {
         }
     }
     EXPECT_THROW(upload(options(dir.filePath("missing.bin"))), UploadFileError);
+}
+
+// A merge counts only when its answer says ok, not skipped, at the path and size asked; anything else fails with
+// what the server said, its reason included (also when the answer lacks the other keys).
+TEST_F(ChunkedUploadTest, AMergeCountsOnlyWhenTheServerSaysItStoredTheFileWhole) {
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* stored;  // the failure as a record keeps it
+        const char* shownPart;
+    } cases[] = {
+        {"refused", R"({"ok": false, "path": "/home/admin/up.bin", "size": 10, "skipped": false})", "upload_mergeRefused", "did not store"},
+        {"refused with a reason and no path", R"({"ok": false, "error": "quota exceeded"})", "upload_mergeRefused: quota exceeded", "quota exceeded"},
+        {"ok not a flag", R"({"ok": "true", "path": "/home/admin/up.bin", "size": 10, "skipped": false})", "upload_mergeRefused", "did not store"},
+        {"skipped: the server kept its own file", R"({"ok": true, "path": "/home/admin/up.bin", "size": 10, "skipped": true})", "upload_mergeSkipped",
+         "kept the file"},
+        {"no path", R"({"ok": true, "size": 10, "skipped": false, "message": "stored somewhere"})", "upload_mergeNoPath: stored somewhere",
+         "stored somewhere"},
+        {"another path", R"({"ok": true, "path": "/home/admin/other.bin", "size": 10, "skipped": false})", "upload_mergeElsewhere", "/home/admin/other.bin"},
+        {"another size", R"({"ok": true, "path": "/home/admin/up.bin", "size": 3, "skipped": false})", "upload_mergeOtherSize", "3 / 10"},
+    };
+    tree().chunkSize = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearKnobs();
+        server.addKnob({.pathRegex = "/api/v1/files/merge", .status = 200, .body = c.body});
+        try {
+            upload(options(localFile("0123456789")));
+            ADD_FAILURE() << "counted as stored";
+        } catch (const UploadNotStoredError& e) {
+            EXPECT_EQ(storedFailureText(e), QString::fromUtf8(c.stored));
+            // Kept in that form (a sync run's result), it is worded again when shown, the server's reason included.
+            const QString reworded = errorMessageOf(QString::fromUtf8(c.stored));
+            EXPECT_TRUE(reworded.startsWith(tr(QStringLiteral("upload.") + QString::fromUtf8(c.stored).mid(7).section(u':', 0, 0)))) << reworded.toStdString();
+            if (const qsizetype colon = QString::fromUtf8(c.stored).indexOf(u':'); colon > 0)
+                EXPECT_TRUE(reworded.contains(QString::fromUtf8(c.stored).mid(colon + 2))) << reworded.toStdString();
+            EXPECT_TRUE(errorMessageOf(e).contains(QString::fromUtf8(c.shownPart))) << errorMessageOf(e).toStdString();
+        }
+    }
+    // The path as the server writes it back: another spelling of the same path (sent without its leading "/").
+    server.clearKnobs();
+    server.addKnob({.pathRegex = "/api/v1/files/merge", .status = 200, .body = R"({"ok": true, "path": "/home/admin//up.bin", "size": 10, "skipped": false})"});
+    ChunkedUploadOptions relative = options(localFile("0123456789"));
+    relative.serverPath = QStringLiteral("home/admin/up.bin");
+    EXPECT_EQ(upload(relative), ChunkedUploadOutcome::Merged);
+}
+
+// Another device's chunk that arrives between this client's last chunk and its merge makes the server store a mix:
+// with the proof the upload fails, without a content check on the server it stands unproven.
+TEST_F(ChunkedUploadTest, TheContentCheckAfterTheMergeCatchesAChunkOfAnotherDevice) {
+    struct Case {
+        const char* name;
+        bool foreignChunk;
+        int checkStatus;  // 0: the server's own content check
+        bool merged;
+    } cases[] = {
+        {"a whole file is proven", false, 0, true},
+        {"a mix fails", true, 0, false},
+        {"a server without the check", true, 404, true},
+        {"a check that fails", false, 500, false},
+    };
+    tree().chunkSize = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearKnobs();
+        if (c.checkStatus) server.addKnob({.pathRegex = "/api/v1/photo/backup/check_content", .status = c.checkStatus, .body = R"({"error":"x"})"});
+        {
+            std::lock_guard lock(server.state().mutex);
+            if (tree().find("/home/admin/up.bin")) tree().remove("/home/admin/up.bin");
+        }
+        ChunkedUploadOptions o = options(localFile("0123456789"));
+        o.proveContent = true;
+        qint64 done = 0;
+        o.onProgress = [&](qint64 bytes) {
+            if ((done += bytes) < 10 || !c.foreignChunk) return;
+            std::lock_guard lock(server.state().mutex);
+            tree().chunks["/home/admin/up.bin"][1] = "ZZZZ";
+        };
+        bool merged = false;
+        try {
+            merged = upload(o) == ChunkedUploadOutcome::Merged;
+        } catch (const UploadNotStoredError& e) {
+            EXPECT_EQ(e.stored(), "upload_unproven");
+        } catch (const ApiError& e) {
+            EXPECT_EQ(e.status(), 500);
+        }
+        EXPECT_EQ(merged, c.merged);
+    }
 }
 
 TEST_F(ChunkedUploadTest, TheMergeCarriesTheTimeOfTheFileThatWasRead) {

@@ -15,6 +15,8 @@ struct FileNode {
     bool dir = false;
     std::string data;
     std::int64_t mtimeMs = 0;
+    // The MD5 of `data` in hexadecimal, once the content check asked for it (a write makes a new node).
+    mutable std::string md5;
 };
 
 struct FileOpLog {

@@ -207,6 +207,7 @@ ChunkedUploadOptions TransferManager::uploadOptions(const TaskPtr& task) {
     options.serverPath = task->remotePath();
     options.fallbackChunkSize = kDefaultChunkSize;
     options.emptyFileAsOneChunk = true;
+    options.proveContent = true;
     options.stopRequested = [task] { return task->cancelled || task->paused; };
     options.onProgress = [self, task](qint64 bytes) {
         task->transferred = std::min(task->size, task->transferred + bytes);

@@ -157,6 +157,28 @@ FaultCase deletesHiddenByUploadsCase(const char* name, int synced, int deleted, 
             true};
 }
 
+// An upload whose merge answer does not say the file was stored whole at its path: the run fails with what the
+// server said; the server keeps what it had.
+FaultCase mergeAnswerCase(const char* name, std::string body, const char* stored) {
+    return {name,
+            [body](SyncEngineFaults& f) {
+                const std::string path = std::string(test::SyncEngineTest::kRemoteDir) + "/doc.txt";
+                std::string answer = body;
+                if (const auto at = answer.find("{path}"); at != std::string::npos) answer.replace(at, 6, path);
+                f.seedRemote("doc.txt", "the server's own copy");
+                const SyncTask task = arrangeDoc(f, kDoc, {"the server's own copy"});
+                f.knob({.pathRegex = "/api/v1/files/merge", .method = "POST", .status = 200, .body = answer});
+                return task;
+            },
+            [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+            [stored](SyncEngineFaults& f, const SyncRunResult& result) {
+                EXPECT_FALSE(result.ok);
+                EXPECT_EQ(result.up, 0);
+                EXPECT_EQ(result.errors, QStringList{QStringLiteral("doc.txt: ") + QString::fromUtf8(stored)});
+                EXPECT_EQ(f.lastReport()["status"], "failed");
+            }};
+}
+
 const FaultCase kFaults[] = {
     {"FolderSwappedForALinkDuringADownload",
      [](SyncEngineFaults& f) {
@@ -467,6 +489,31 @@ const FaultCase kFaults[] = {
          return f.run(task);
      },
      uploadedAs("doc.txt", kDoc)},
+
+    mergeAnswerCase("MergeRefused", R"({"ok":false,"path":"{path}","size":20,"skipped":false})", "upload_mergeRefused"),
+    mergeAnswerCase("MergeSkippedForTheServersOwnFile", R"({"ok":true,"path":"{path}","size":20,"skipped":true})", "upload_mergeSkipped"),
+    mergeAnswerCase("MergeRefusedWithoutAPath", R"({"ok":false,"error":"quota exceeded"})", "upload_mergeRefused: quota exceeded"),
+
+    // Another device's chunk arrives between this client's last chunk and its merge: the server stores a mix, which
+    // the content check after the merge does not find. The run fails and says so.
+    {"ChunkOfAnotherDeviceBeforeTheMerge",
+     [](SyncEngineFaults& f) {
+         const SyncTask task = arrangeDoc(f, kDoc, {kDoc});
+         f.versions["doc.txt"].push_back("0123zzzz89ABCDEFGHIJ");  // stored, and reported as not stored
+         return task;
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) {
+         auto running = f.engine->run(task);
+         // The last chunk is on its way (each waits 100 ms at the server) when the other device's chunk lands.
+         EXPECT_TRUE(spinUntil([&] { return f.requestsTo("/api/v1/files/chunk").size() >= 5; }));
+         heldChunks(f)[1] = "zzzz";
+         return test::runTask(std::move(running), std::chrono::seconds(30));
+     },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_FALSE(result.ok);
+         EXPECT_EQ(result.up, 0);
+         EXPECT_EQ(result.errors, QStringList{QStringLiteral("doc.txt: upload_unproven")});
+     }},
 
     // After a completed sync the file is edited at the same size: the server's own plan uploads it although the
     // server holds a file of that size.

@@ -284,6 +284,43 @@ TEST_F(TransferTest, FailedChunkFailsTheUploadUntilRetry) {
     EXPECT_TRUE(spinUntil([&] { return requestCount("/api/v1/transfer/sessions") > reads; }));
 }
 
+// The task completes only when the merge answer says the file was stored whole at its path and the content check
+// finds it; otherwise it fails with what the server said.
+TEST_F(TransferTest, AnUploadTheServerDidNotStoreWholeFails) {
+    struct Case {
+        const char* name;
+        std::string mergeAnswer;  // empty: the server's own merge
+        bool foreignChunk;        // another device's chunk lands before the merge
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"refused", R"({"ok":false,"path":"/home/ann/r0","size":12,"skipped":false})", false, "did not store"},
+        {"skipped", R"({"ok":true,"path":"/home/ann/r1","size":12,"skipped":true})", false, "kept the file"},
+        {"refused without a path", R"({"ok":false,"message":"quota exceeded"})", false, "quota exceeded"},
+        {"a mix", "", true, "as it was sent"},
+    };
+    setChunkSize(4);
+    slowChunks(60);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("r%1").arg(n++);
+        if (!c.mergeAnswer.empty()) server.addKnob({.pathRegex = "/api/v1/files/merge", .method = "POST", .status = 200, .body = c.mergeAnswer, .times = 1});
+        server.clearRequests();
+        runTask(manager->addFiles({localFile(name, 12)}, QStringLiteral("/home/ann")));
+        if (c.foreignChunk) {
+            ASSERT_TRUE(spinUntil([&] { return requestCount("/api/v1/files/chunk") >= 3; }));
+            onServer([&](testserver::ServerState& s) { return s.slot<testserver::FileTree>().chunks["/home/ann/" + name.toStdString()][0] = "zzzz"; });
+        }
+        waitIdle();
+        const auto task = manager->task(keyOf(name));
+        ASSERT_TRUE(task);
+        EXPECT_FALSE(task->completed);
+        ASSERT_TRUE(task->error);
+        EXPECT_TRUE(task->error->contains(QString::fromUtf8(c.errorPart))) << task->error->toStdString();
+    }
+}
+
 TEST_F(TransferTest, SameNameReplacesAPendingTaskButNeverARunningOne) {
     setChunkSize(4);
     slowChunks(40);

@@ -14,6 +14,12 @@ using namespace photo;
 // land) answer with the MD5 of their bytes.
 std::string contentDigest(const PhotoEntry& e) { return md5Hex(e.id); }
 
+// A stored file's digest, hashed once per version: a check no longer hashes every file of a size again.
+const std::string& contentDigest(const FileNode& node) {
+    if (node.md5.empty()) node.md5 = md5Hex(node.data);
+    return node.md5;
+}
+
 }  // namespace
 
 TESTSERVER_ROUTES(photo_backup) {
@@ -47,7 +53,7 @@ TESTSERVER_ROUTES(photo_backup) {
             ++scanned;
             if (digests.empty()) continue;
             ++hashed;
-            held.insert(md5Hex(node->data));
+            held.insert(contentDigest(*node));
         }
         Json matched = Json::array(), absent = Json::array();
         for (const auto& d : digests)

@@ -222,7 +222,7 @@ QCoro::Task<bool> SyncEngine::upload(SyncRunState& run, const SyncPlanAction& ac
 
 // Chunks go out without a transfer session; the server's chunk size is used as given (at least 1 byte), and the
 // merge carries the time of the file that was read. Nothing proves what the server's held chunks or a file of the
-// same size hold, so the file the plan names is sent whole.
+// same size hold, so the file the plan names is sent whole, and the server's content check proves it afterwards.
 ChunkedUploadOptions SyncEngine::uploadOptions(SyncRunState& run, const SyncPlanAction& action, const QString& local) {
     const QString taskId = run.task.id;
     const QString rel = action.path;
@@ -232,6 +232,7 @@ ChunkedUploadOptions SyncEngine::uploadOptions(SyncRunState& run, const SyncPlan
     options.fallbackChunkSize = 1;
     options.sendModificationTime = true;
     options.sendOverSameSize = true;
+    options.proveContent = true;
     options.stopRequested = [this, taskId] { return _cancelRequested.contains(taskId); };
     options.onProgress = [this, &run, rel](qint64 bytes) {
         run.bytesDone = saturatingAdd(run.bytesDone, bytes);

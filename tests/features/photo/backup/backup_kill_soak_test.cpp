@@ -208,20 +208,34 @@ protected:
         return env;
     }
 
+    int requestsTo(const std::string& route) {
+        int n = 0;
+        for (const auto& r : server.requests())
+            if (r.target.substr(0, r.target.find('?')) == route) ++n;
+        return n;
+    }
+
     // One run; killed once the server has seen `killAfterRequests` requests of it (and a few milliseconds more),
     // or run to its end when that is 0. True when the run was killed.
     bool runChild(int killAfterRequests) {
+        return runChildUntil(killAfterRequests > 0 ? std::function<bool()>([this, killAfterRequests] {
+            return int(server.requests().size()) >= killAfterRequests;
+        })
+                                                   : std::function<bool()>(),
+                             true);
+    }
+    // One run, killed once `killWhen` holds (a few milliseconds later when `jitter`); run to its end without one.
+    bool runChildUntil(const std::function<bool()>& killWhen, bool jitter) {
         server.clearRequests();
         QProcess child;
         child.setProcessEnvironment(childEnvironment());
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BackupKillSoakChild.*")});
         EXPECT_TRUE(child.waitForStarted());
-        if (killAfterRequests > 0) {
-            while (child.state() != QProcess::NotRunning && int(server.requests().size()) < killAfterRequests)
-                child.waitForFinished(10);
+        if (killWhen) {
+            while (child.state() != QProcess::NotRunning && !killWhen()) child.waitForFinished(10);
             if (child.state() != QProcess::NotRunning) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(uniform(0, 15)));
+                if (jitter) std::this_thread::sleep_for(std::chrono::milliseconds(uniform(0, 15)));
                 child.kill();
                 child.waitForFinished();
                 const auto seen = server.requests();
@@ -240,6 +254,41 @@ protected:
         return false;
     }
 };
+
+// A run resumes the chunks an earlier run left on the server, one of which another client has replaced since; the
+// merge stores a mix and the process is killed before the content check proves it. The next run knows the file at
+// the photo's name as its own unproven merge and sends the photo whole over it.
+TEST_F(BackupKillSoakTest, AMixMergedJustBeforeAKillIsReplacedByThePhotoOnTheNextRun) {
+    ASSERT_TRUE(soak.isValid());
+    const QString id = QStringLiteral("Camera/mix.jpg");
+    const std::string path = kSoakBackupFolder + "/mix.jpg";
+    writePhoto(id, randomBytes(6 * kSoakChunk + 123), takenAt(0));
+    server.addKnob({.pathRegex = "/api/v1/files/chunk", .method = "POST", .latencyMs = 50});
+    ASSERT_TRUE(runChildUntil([&] { return requestsTo("/api/v1/files/chunk") >= 3; }, false));
+    {
+        std::lock_guard lock(server.state().mutex);
+        auto& held = server.state().slot<testserver::FileTree>().chunks[path];
+        ASSERT_TRUE(held.contains(0));
+        held[0] = std::string(std::size_t(kSoakChunk), 'z');
+    }
+    server.clearKnobs();
+    // The proof waits: the kill comes between the merge and its answer.
+    server.addKnob({.pathRegex = "/api/v1/photo/backup/check_content", .method = "POST", .latencyMs = 1500});
+    ASSERT_TRUE(runChildUntil([&] { return requestsTo("/api/v1/files/merge") >= 1; }, false));
+    {
+        std::lock_guard lock(server.state().mutex);
+        const auto* mix = server.state().slot<testserver::FileTree>().find(path);
+        ASSERT_TRUE(mix);
+        ASSERT_NE(mix->data, currentBytes(id).toStdString()) << "no mix was stored; the case shows nothing";
+    }
+    server.clearKnobs();
+    runChild(0);
+    std::lock_guard lock(server.state().mutex);
+    const auto* stored = server.state().slot<testserver::FileTree>().find(path);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->data, currentBytes(id).toStdString());
+    EXPECT_FALSE(server.state().slot<testserver::FileTree>().find(kSoakBackupFolder + "/mix (1).jpg"));
+}
 
 TEST_F(BackupKillSoakTest, EveryPhotoEndsOnTheServerWholeThroughKillsAndEdits) {
     ASSERT_TRUE(soak.isValid());

@@ -54,6 +54,23 @@ TEST_F(BackupRunTest, FirstRunUploadsSecondOpensNoFileRescanSkipsByContent) {
     EXPECT_EQ(records.size(), 2u);
 }
 
+// What a first run costs the server: per batch one size check and one proof of every merged photo (the digests
+// are asked for only when a size could match), per folder one listing, per photo a check, its chunks and a merge.
+// Nothing is read back.
+TEST_F(BackupRunTest, AFirstRunProvesItsPhotosByBatchNotOneByOne) {
+    constexpr int kPhotos = 6;
+    for (int i = 0; i < kPhotos; ++i) addFile(QStringLiteral("Cost/p%1.jpg").arg(i), 3000 + 100 * i, char('a' + i));
+    start();
+    server.clearRequests();
+    enableAndWait();
+    EXPECT_EQ(controller->runtime().uploaded, kPhotos);
+    EXPECT_EQ(requestsTo("/api/v1/photo/backup/check_content"), 2);
+    EXPECT_EQ(requestsTo("/api/v1/files/list"), 1);
+    EXPECT_EQ(requestsTo("/api/v1/files/check"), kPhotos);
+    EXPECT_EQ(requestsTo("/api/v1/files/merge"), kPhotos);
+    EXPECT_EQ(requestsTo("/api/v1/files/download"), 0);
+}
+
 TEST_F(BackupRunTest, IdenticalFilesUploadOnceAndTheTwinIsSkipped) {
     addFile("One/x.jpg", 6000, 'x');
     addFile("Two/y.jpg", 6000, 'x');
@@ -197,16 +214,30 @@ TEST_F(BackupRunTest, RetriesWaitAndThenFail) {
     EXPECT_FALSE(records[0].error.isEmpty());
 }
 
-TEST_F(BackupRunTest, MergeMustConfirmTheSize) {
+// The merge answer is read by the upload itself: a photo counts as backed up only when the server stored it whole
+// at its path; a refusal or a skip fails it with what the server said.
+TEST_F(BackupRunTest, AMergeTheServerDidNotConfirmFailsThePhotoWithItsReason) {
     struct Case {
-        const char* body;
+        const char* name;
+        const char* body;  // {path}: the photo's target
+        const char* errorPart;
     };
-    for (const Case& c : {Case{R"({"ok":true,"path":"/x","size":1})"}, Case{R"({"ok":false,"path":"/x","size":1800})"}}) {
-        SCOPED_TRACE(c.body);
+    const Case cases[] = {
+        {"another size", R"({"ok":true,"path":"{path}","size":1,"skipped":false})", "1 / 1800"},
+        {"refused", R"({"ok":false,"path":"{path}","size":1800,"skipped":false})", "did not store"},
+        {"skipped", R"({"ok":true,"path":"{path}","size":1800,"skipped":true})", "kept the file"},
+        {"refused without a path", R"({"ok":false,"message":"disk full"})", "disk full"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QDir(albumsDir.path()).removeRecursively();
-        addFile(QStringLiteral("M/%1.jpg").arg(qHash(QByteArray(c.body))), 1800, 'm');
+        const std::string name = "m" + std::to_string(++n) + ".jpg";
+        addFile(QStringLiteral("M/%1").arg(QString::fromStdString(name)), 1800, char('m' + n));
+        std::string body = c.body;
+        if (const auto at = body.find("{path}"); at != std::string::npos) body.replace(at, 6, target(name));
         server.clearKnobs();
-        server.addKnob({.pathRegex = "/api/v1/files/merge", .method = "POST", .status = 200, .body = c.body});
+        server.addKnob({.pathRegex = "/api/v1/files/merge", .method = "POST", .status = 200, .body = body});
         if (!controller) start();
         if (!controller->task()->enabled)
             enableAndWait();
@@ -214,6 +245,59 @@ TEST_F(BackupRunTest, MergeMustConfirmTheSize) {
             runAndWait();
         EXPECT_EQ(controller->runtime().failed, 1);
         EXPECT_EQ(controller->runtime().uploaded, 0);
+        const auto records = runTask(controller->fileRecords(controller->listRuns().front().id));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_TRUE(records[0].error.contains(QString::fromUtf8(c.errorPart))) << records[0].error.toStdString();
+    }
+}
+
+// A is backed up; then B of another size, with the same name and year, meets a folder listing that cannot be read
+// or that holds the name only on a later page. A stays; B goes to the numbered name, or fails with its reason when
+// the server cannot be asked about the name either.
+TEST_F(BackupRunTest, ANameNotSeenIsNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::vector<testserver::RouteKnob> knobs;
+        bool stored;  // B to the numbered name; else B fails
+    };
+    const std::string folder = target("");
+    const Case cases[] = {
+        {"the listing answers 500", {{.pathRegex = "/api/v1/files/list", .status = 500, .body = R"({"error":"down"})"}}, true},
+        {"the listing drops the connection", {{.pathRegex = "/api/v1/files/list", .dropConnection = true}}, true},
+        {"the name is on the second page",
+         {{.pathRegex = "/api/v1/files/list", .status = 200, .body = R"({"path":")" + folder.substr(0, folder.size() - 1) + R"(","items":[],"nextCursor":"2"})", .times = 1}},
+         true},
+        {"neither the listing nor the file can be read",
+         {{.pathRegex = "/api/v1/files/list", .status = 500, .body = R"({"error":"down"})"},
+          {.pathRegex = "/api/v1/files/download", .status = 503, .body = R"({"error":"busy"})"}},
+         false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("IMG_%1.jpg").arg(++n, 4, 10, QChar(u'0'));
+        const std::string stored = target(name.toStdString());
+        const std::string numbered = target(QStringLiteral("IMG_%1 (1).jpg").arg(n, 4, 10, QChar(u'0')).toStdString());
+        server.clearKnobs();
+        const QString a = addFile(QStringLiteral("A/") + name, 5000, char('a' + n));
+        if (!controller) start();
+        if (!controller->task()->enabled)
+            enableAndWait();
+        else
+            runAndWait();
+        ASSERT_EQ(serverFile(stored), bytesOf(a).toStdString());
+        const QString b = addFile(QStringLiteral("B/") + name, 6000, char('n' + n));
+        for (const auto& knob : c.knobs) server.addKnob(knob);
+        runAndWait();
+        EXPECT_EQ(serverFile(stored), bytesOf(a).toStdString());
+        if (c.stored) {
+            EXPECT_EQ(controller->runtime().uploaded, 1);
+            EXPECT_EQ(serverFile(numbered), bytesOf(b).toStdString());
+        } else {
+            EXPECT_EQ(controller->runtime().failed, 1);
+            EXPECT_EQ(controller->runtime().phase, BackupPhase::error);
+            EXPECT_FALSE(serverFile(numbered).has_value());
+        }
     }
 }
 

@@ -27,17 +27,15 @@ QCoro::Task<std::optional<QString>> md5OfFile(QString path) {
     co_return co_await reading;
 }
 
-bool isMd5Text(const QString& text) {
-    if (text.size() != 32) return false;
-    for (const QChar c : text)
-        if (!c.isDigit() && !(c.toLower() >= u'a' && c.toLower() <= u'f')) return false;
-    return true;
-}
-
 RemoteDigest::RemoteDigest() : _network(std::make_unique<QNetworkAccessManager>()) {}
 RemoteDigest::~RemoteDigest() = default;
 
 QCoro::Task<std::optional<QString>> RemoteDigest::md5Of(QUrl url, QMap<QString, QString> headers) {
+    const RemoteFile file = co_await lookup(std::move(url), std::move(headers));
+    co_return file.state == RemoteFile::State::held ? std::optional<QString>(file.md5) : std::nullopt;
+}
+
+QCoro::Task<RemoteFile> RemoteDigest::lookup(QUrl url, QMap<QString, QString> headers) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
@@ -46,11 +44,18 @@ QCoro::Task<std::optional<QString>> RemoteDigest::md5Of(QUrl url, QMap<QString, 
     QNetworkReply* raw = reply.get();
     QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, hash] { hash->addData(raw->readAll()); });
     if (!raw->isFinished()) co_await qCoro(raw).waitForFinished(std::chrono::minutes(10));
-    if (!raw->isFinished() || raw->error() != QNetworkReply::NoError ||
-        raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        co_return std::nullopt;
-    hash->addData(raw->readAll());
-    co_return QString::fromLatin1(hash->result().toHex());
+    RemoteFile file;
+    const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (raw->isFinished() && status == 404) {
+        file.state = RemoteFile::State::absent;
+    } else if (!raw->isFinished() || raw->error() != QNetworkReply::NoError || status != 200) {
+        file.failure = raw->isFinished() ? raw->errorString() : QStringLiteral("no answer in time");
+    } else {
+        hash->addData(raw->readAll());
+        file.state = RemoteFile::State::held;
+        file.md5 = QString::fromLatin1(hash->result().toHex());
+    }
+    co_return file;
 }
 
 }  // namespace nas::backup

@@ -26,6 +26,7 @@ namespace nas::backup {
 class PhotoBackupStatus;
 class PhotoBackupStore;
 class RemoteDigest;
+struct BackupItemPlace;
 
 // What the engine needs of the device, the clock and time; tests put fakes in.
 struct PhotoBackupEnvironment {
@@ -142,7 +143,13 @@ private:
     QCoro::Task<void> processBatch(const BackupTask& task, RunContext& ctx, std::vector<Entry> batch);
     QCoro::Task<std::optional<Materialized>> materialize(const Entry& entry);
     QCoro::Task<QString> safeMd5(RunContext& ctx, const Materialized& item);
-    QCoro::Task<void> uploadWorker(const BackupTask& task, RunContext& ctx, Materialized item);
+    // Keeps an item's digest in the memo and the store while its identity proves the file unchanged.
+    void keepDigest(RunContext& ctx, const Materialized& item, const QString& digest);
+    static BackupItemPlace placeOf(const Materialized& item);
+    // One photo to its path, with retries; records the outcome. With deferProof a merged photo is not proven here:
+    // its path comes back for the batch's proof and nothing is recorded. `mine` is the path the photo already holds
+    // in this run (empty: none yet).
+    QCoro::Task<QString> uploadWorker(const BackupTask& task, RunContext& ctx, Materialized& item, QString mine, bool deferProof);
     // Whether the server holds the item's content (the content check by size and MD5; the file at `path` read back
     // when the check gives no answer): a merge of held chunks proves nothing, someone else may have replaced one.
     QCoro::Task<bool> provenStored(RunContext& ctx, Materialized& item, QString path);

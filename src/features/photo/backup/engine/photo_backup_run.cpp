@@ -1,6 +1,7 @@
 // A backup run: the album scan, batches with de-duplication by size and content, and the uploads.
 #include "core/api_session.h"
 #include "core/chunked_upload.h"
+#include "core/content_check.h"
 #include "core/file_identity.h"
 #include "core/display_labels.h"
 #include "features/photo/backup/engine/backup_digest.h"
@@ -8,6 +9,7 @@
 #include "features/photo/backup/engine/photo_backup_paths.h"
 #include "features/photo/backup/engine/photo_backup_status.h"
 #include "features/photo/backup/engine/photo_backup_store.h"
+#include "nas_core/api/api_error.h"
 #include "nas_core/api/client.h"
 #include "nas_core/api/models/files.h"
 #include "nas_core/api/models/photo_backup.h"
@@ -56,53 +58,21 @@ struct PhotoBackupController::RunContext {
     QHash<qint64, int> sizeCounts;
     // Server paths taken by an item of this run: no two items go to one path.
     QSet<QString> reservedTargets;
-    // Names per server folder, listed once per run.
+    // Names per server folder, listed once per run (every page); none when the listing could not be read.
     QHash<QString, std::optional<QSet<QString>>> folderNames;
+    // Paths this client merged to and has not proven yet, with the item's id (kept across runs by the store).
+    const QHash<QString, QString>* unproven = nullptr;
 };
 
 namespace {
 
-PhotoBackupCheckContentBody checkBody(const std::vector<std::pair<qint64, QString>>& items) {
-    PhotoBackupCheckContentBody body;
-    for (const auto& [size, md5] : items) {
-        PhotoBackupCheckContentItem item;
-        item.size = size;
-        if (!md5.isEmpty()) item.md5 = md5;
-        body.items.push_back(item);
-    }
-    return body;
-}
-
-struct CheckAnswer {
-    QSet<qint64> absent;
-    QSet<QString> matched;
-};
-
-// The content check; none when it fails or its answer cannot be read. Entries that are not sizes or digests are
-// passed over.
-QCoro::Task<std::optional<CheckAnswer>> checkContent(std::shared_ptr<const ApiClient> client, std::vector<std::pair<qint64, QString>> items) {
-    if (items.empty()) co_return std::nullopt;
-    const PhotoBackupCheckContentBody body = checkBody(items);
-    try {
-        const PhotoBackupCheckContentResponse answer = co_await client->photoBackupCheckContent(body);
-        if (!answer.absent.json().is_array() || !answer.matched.json().is_array()) co_return std::nullopt;
-        CheckAnswer out;
-        for (const Json& size : answer.absent.json())
-            if (isJsonInt(size) && size.get<qint64>() >= 0) out.absent.insert(size.get<qint64>());
-        for (const Json& digest : answer.matched.json())
-            if (digest.is_string() && isMd5Text(jsonString(digest))) out.matched.insert(jsonString(digest).toLower());
-        co_return out;
-    } catch (const std::exception&) {
-        co_return std::nullopt;
-    }
-}
-
-enum class UploadOutcome { uploaded, skipped, stopped };
+// merged: stored and waiting for the batch's proof.
+enum class UploadOutcome { uploaded, merged, skipped, stopped };
 
 // The server holds something else than the photo at its path even after the photo was sent whole.
-class UnprovenUpload : public UploadProtocolError {
+class UnprovenUpload : public UploadNotStoredError {
 public:
-    using UploadProtocolError::UploadProtocolError;
+    explicit UnprovenUpload(const QString& path) : UploadNotStoredError(unprovenUpload(path)) {}
 };
 
 QString folderOf(const QString& path) { return path.left(path.lastIndexOf(u'/')); }
@@ -119,9 +89,41 @@ ChunkedUploadOptions uploadOptions(const QString& local, const QString& server, 
     return options;
 }
 
-std::vector<std::pair<qint64, QString>> oneItem(qint64 size, const QString& digest) { return {{size, digest}}; }
+// Every name in a server folder, page by page (none for a folder that is not there yet); none when a page cannot be
+// read or the pages do not end.
+QCoro::Task<std::optional<QSet<QString>>> namesIn(std::shared_ptr<const ApiClient> client, QString folder) {
+    constexpr int kMaxPages = 10000;
+    QSet<QString> names;
+    QSet<QString> cursorsSeen;
+    std::optional<QString> cursor;
+    try {
+        for (int page = 0; page < kMaxPages; ++page) {
+            // The client's files listing asks for the first page only.
+            const FilesListResponse listing =
+                co_await client->callRecord<FilesListResponse>(ApiRequest::get("/api/v1/files/list").query("path", folder).query("cursor", cursor));
+            for (const auto& entry : listing.items) names.insert(entry.name);
+            if (!listing.nextCursor || listing.nextCursor->isEmpty()) co_return names;
+            if (cursorsSeen.contains(*listing.nextCursor)) co_return std::nullopt;
+            cursorsSeen.insert(*listing.nextCursor);
+            cursor = listing.nextCursor;
+        }
+    } catch (const ApiError& e) {
+        // No such folder yet: no name is taken.
+        if (e.status() == 404 && cursorsSeen.isEmpty()) co_return names;
+    } catch (const std::exception&) {
+    }
+    co_return std::nullopt;
+}
 
 }  // namespace
+
+BackupItemPlace PhotoBackupController::placeOf(const Materialized& item) {
+    BackupItemPlace place;
+    place.displayName = item.displayName;
+    place.albumName = item.albumName;
+    place.takenAtMs = item.takenAtMs;
+    return place;
+}
 
 QCoro::Task<void> PhotoBackupController::forEachPool(std::size_t count, int workers, const PoolWork& work) {
     if (count == 0) co_return;
@@ -171,6 +173,7 @@ QCoro::Task<void> PhotoBackupController::run(BackupTask task, BackupTrigger trig
     bool failed = false;
     try {
         std::vector<Entry> entries = co_await scanAlbums(task, ctx);
+        ctx.unproven = co_await ctx.store->loadUnproven();
         if (!*ctx.sessionEnded) _runtime.total = qint64(entries.size());
         notifyListeners();
         for (std::size_t from = 0; from < entries.size() && !_stopRequested; from += kBatchSize) {
@@ -315,6 +318,14 @@ QCoro::Task<std::optional<PhotoBackupController::Materialized>> PhotoBackupContr
     }
 }
 
+void PhotoBackupController::keepDigest(RunContext& ctx, const Materialized& item, const QString& digest) {
+    // Kept for later only when the file's identity can prove it unchanged.
+    if (item.identity.changedWithin(_env.nowMs(), kIdentitySettledMs)) return;
+    if (_md5Memo.size() > kMd5MemoCap) _md5Memo.clear();
+    _md5Memo.insert(item.hashKey, digest);
+    ctx.store->saveHash(item.hashKey, digest);
+}
+
 QCoro::Task<QString> PhotoBackupController::safeMd5(RunContext& ctx, const Materialized& item) {
     try {
         const std::optional<QString> stored = co_await ctx.store->loadHash(item.hashKey);
@@ -325,12 +336,8 @@ QCoro::Task<QString> PhotoBackupController::safeMd5(RunContext& ctx, const Mater
             // A file that changed while it was read has no digest yet.
             if (!computed || identityOfPath(item.file) != item.identity) co_return QString();
             digest = *computed;
-            // Kept for later only when the file's identity can prove it unchanged.
-            if (item.identity.changedWithin(_env.nowMs(), kIdentitySettledMs)) co_return digest;
-            if (_md5Memo.size() > kMd5MemoCap) _md5Memo.clear();
-            _md5Memo.insert(item.hashKey, digest);
         }
-        ctx.store->saveHash(item.hashKey, digest);
+        keepDigest(ctx, item, digest);
         co_return digest;
     } catch (const std::exception&) {
         co_return QString();
@@ -340,7 +347,7 @@ QCoro::Task<QString> PhotoBackupController::safeMd5(RunContext& ctx, const Mater
 QCoro::Task<bool> PhotoBackupController::provenStored(RunContext& ctx, Materialized& item, QString path) {
     if (item.digest.isEmpty()) item.digest = co_await safeMd5(ctx, item);
     if (item.digest.isEmpty()) co_return false;
-    const std::optional<CheckAnswer> answer = co_await checkContent(ctx.client, oneItem(item.size, item.digest));
+    const std::optional<ContentCheckAnswer> answer = co_await checkContent(ctx.client, oneContentItem(item.size, item.digest));
     if (answer) co_return answer->matched.contains(item.digest);
     // No answer: the stored file itself, read back.
     const QUrl url(MediaUrls(ctx.baseUrl).file(path));
@@ -364,7 +371,7 @@ QCoro::Task<void> PhotoBackupController::processBatch(const BackupTask& task, Ru
 
     std::vector<std::pair<qint64, QString>> sizes;
     for (const auto& item : items) sizes.emplace_back(item.size, QString());
-    const std::optional<CheckAnswer> first = co_await checkContent(ctx.client, sizes);
+    const std::optional<ContentCheckAnswer> first = co_await checkContent(ctx.client, sizes);
     std::vector<std::size_t> toHash;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (ctx.sizeCounts.value(items[i].size) > 1 || !first || !first->absent.contains(items[i].size)) toHash.push_back(i);
@@ -388,7 +395,7 @@ QCoro::Task<void> PhotoBackupController::processBatch(const BackupTask& task, Ru
     std::vector<std::pair<qint64, QString>> digests;
     for (const auto& item : remaining)
         if (!item.digest.isEmpty()) digests.emplace_back(item.size, item.digest);
-    const std::optional<CheckAnswer> second = co_await checkContent(ctx.client, digests);
+    const std::optional<ContentCheckAnswer> second = co_await checkContent(ctx.client, digests);
     // Only a content match skips here; a file that merely has the target's name is compared by content when the
     // upload finds it.
     std::vector<Materialized> uploads;
@@ -402,32 +409,82 @@ QCoro::Task<void> PhotoBackupController::processBatch(const BackupTask& task, Ru
     if (uploads.empty()) co_return;
     if (!*ctx.sessionEnded)
         for (const auto& item : uploads) _runtime.totalBytes += item.size;
-    const PoolWork uploadAt = [&](std::size_t i) -> QCoro::Task<void> { co_await uploadWorker(task, ctx, uploads[i]); };
+    // The merged photos are proven together, by one content check; a photo it does not find (or every one, when
+    // the check gives no answer) goes through its upload again, which compares the file at its path and sends the
+    // whole photo over a mix of its own.
+    // Each target folder is listed once, before the uploads that would otherwise all ask at once.
+    for (const auto& item : uploads) {
+        const QString folder = folderOf(targetPathOf(task, ctx.targetDir, placeOf(item)));
+        if (!ctx.folderNames.contains(folder)) ctx.folderNames.insert(folder, co_await namesIn(ctx.client, folder));
+    }
+    std::vector<QString> merged(uploads.size());
+    const PoolWork uploadAt = [&](std::size_t i) -> QCoro::Task<void> { merged[i] = co_await uploadWorker(task, ctx, uploads[i], QString(), true); };
     co_await forEachPool(uploads.size(), ctx.workers, uploadAt);
+    ContentCheckItems proofs;
+    for (std::size_t i = 0; i < uploads.size(); ++i)
+        if (!merged[i].isEmpty()) proofs.emplace_back(uploads[i].size, uploads[i].digest);
+    const std::optional<ContentCheckAnswer> proof = co_await checkContent(ctx.client, proofs);
+    std::vector<std::size_t> again;
+    for (std::size_t i = 0; i < uploads.size(); ++i) {
+        if (merged[i].isEmpty()) continue;
+        if (!proof || !proof->matched.contains(uploads[i].digest)) {
+            again.push_back(i);
+            continue;
+        }
+        ctx.store->markSettled(merged[i]);
+        if (!*ctx.sessionEnded) _runtime.doneBytes += uploads[i].size;
+        co_await record(ctx, uploads[i], BackupFileStatus::success, QString());
+    }
+    const PoolWork againAt = [&](std::size_t k) -> QCoro::Task<void> {
+        const std::size_t i = again[k];
+        co_await uploadWorker(task, ctx, uploads[i], merged[i], false);
+    };
+    co_await forEachPool(again.size(), ctx.workers, againAt);
 }
 
-QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, RunContext& ctx, Materialized item) {
-    if (_stopRequested) co_return;
+QCoro::Task<QString> PhotoBackupController::uploadWorker(const BackupTask& task, RunContext& ctx, Materialized& item, QString mine, bool deferProof) {
+    if (_stopRequested) co_return QString();
     _runtime.currentFile = item.displayName;
     notifyListeners();
-    BackupItemPlace place;
-    place.displayName = item.displayName;
-    place.albumName = item.albumName;
-    place.takenAtMs = item.takenAtMs;
-    const QString wanted = targetPathOf(task, ctx.targetDir, place);
+    const QString wanted = targetPathOf(task, ctx.targetDir, placeOf(item));
+    const auto stop = [this] { return _stopRequested; };
 
-    // The path this item holds in the run; a retry goes back to it (the server may hold chunks there).
-    QString mine;
-    // Sends what the server lacks and merges; false when the run stopped first.
+    // Sends what the server lacks and merges; false when the run stopped first. The path is recorded as this
+    // client's until the content is proven, so that a run that ends in between knows the file there next time.
     auto sendAndMerge = [&](ChunkedUpload& upload, const QString& path) -> QCoro::Task<bool> {
         const bool sent = co_await upload.sendChunks();
         if (!sent || _stopRequested) co_return false;
         // A file changed since it was found is not merged (the next run takes it up as it is then).
         if (identityOfPath(item.file) != item.identity)
             throw UploadFileError(QStringLiteral("%1 changed while it was being backed up").arg(item.displayName));
-        co_await upload.merge();
-        if (!upload.mergeAnswer().ok) throw UploadProtocolError(QStringLiteral("the server did not confirm %1").arg(path));
+        // The digest of what was sent, read as the photo was found (its identity is the same).
+        if (item.digest.isEmpty()) {
+            item.digest = upload.sentMd5();
+            keepDigest(ctx, item, item.digest);
+        }
+        ctx.store->markUnproven(path, item.uniqueId);
+        try {
+            co_await upload.merge();
+        } catch (const UploadNotStoredError&) {
+            // The server said it stored nothing of this photo there.
+            ctx.store->markSettled(path);
+            throw;
+        }
         co_return true;
+    };
+    // The whole photo sent (no held chunk counts) over what is at `path`, and proven.
+    auto sendWhole = [&](const QString& path) -> QCoro::Task<UploadOutcome> {
+        ChunkedUpload again(ctx.client, uploadOptions(item.file, path, stop, false));
+        co_await again.check();
+        if (!co_await sendAndMerge(again, path)) co_return UploadOutcome::stopped;
+        if (!co_await provenStored(ctx, item, path)) throw UnprovenUpload(path);
+        ctx.store->markSettled(path);
+        co_return UploadOutcome::uploaded;
+    };
+    // What the server holds at `path`, by its content.
+    auto contentAt = [&](const QString& path) -> QCoro::Task<RemoteFile> {
+        if (item.digest.isEmpty()) item.digest = co_await safeMd5(ctx, item);
+        co_return co_await _remoteDigest->lookup(QUrl(MediaUrls(ctx.baseUrl).file(path)), ctx.headers);
     };
     // One attempt: find the path for this content (the wanted name, or "name (n).ext" when another file holds it),
     // then send what the server does not hold yet and merge.
@@ -439,43 +496,46 @@ QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, Ru
             ctx.reservedTargets.insert(path);
             mine = path;
             const QString folder = folderOf(path);
-            if (!ctx.folderNames.contains(folder)) {
-                std::optional<QSet<QString>> names;
-                try {
-                    const FilesListResponse listing = co_await ctx.client->filesList(folder);
-                    names.emplace();
-                    for (const auto& entry : listing.items) names->insert(entry.name);
-                } catch (const std::exception&) {
-                    // Names unknown: the upload's own check on the server decides whether the name is taken.
-                }
-                ctx.folderNames.insert(folder, names);
-            }
+            if (!ctx.folderNames.contains(folder)) ctx.folderNames.insert(folder, co_await namesIn(ctx.client, folder));
             const std::optional<QSet<QString>> names = ctx.folderNames.value(folder);
-            const ChunkedUploadOptions options = uploadOptions(item.file, path, [this] { return _stopRequested; }, true);
-            ChunkedUpload upload(ctx.client, options);
+            ChunkedUpload upload(ctx.client, uploadOptions(item.file, path, stop, true));
             co_await upload.check();
+            const bool ownMerge = ctx.unproven && ctx.unproven->value(path) == item.uniqueId;
             if (upload.checkAnswer().exists) {
-                // The same size is there: the same content counts as backed up, other content keeps its place.
-                if (item.digest.isEmpty()) item.digest = co_await safeMd5(ctx, item);
-                const QUrl url(MediaUrls(ctx.baseUrl).file(path));
-                const std::optional<QString> remote = co_await _remoteDigest->md5Of(url, ctx.headers);
-                if (!item.digest.isEmpty() && remote && *remote == item.digest) co_return UploadOutcome::skipped;
-                continue;
+                // The same size is there: the same content counts as backed up, other content keeps its place,
+                // unless it is what this client merged there and never proved (a mix of held chunks).
+                const RemoteFile there = co_await contentAt(path);
+                if (there.state == RemoteFile::State::held && !item.digest.isEmpty() && there.md5 == item.digest) {
+                    ctx.store->markSettled(path);
+                    co_return ownMerge ? UploadOutcome::uploaded : UploadOutcome::skipped;
+                }
+                if (!ownMerge) continue;
+                if (there.state == RemoteFile::State::failed) throw UploadProtocolError(there.failure);
+                co_return co_await sendWhole(path);
             }
-            // A file of another size holds the name: it is never replaced.
-            if (names && names->contains(nameOf(path))) continue;
+            if (names) {
+                // A file of another size holds the name: it is never replaced.
+                if (names->contains(nameOf(path))) continue;
+            } else {
+                // The folder could not be listed: the server is asked about this one name.
+                const RemoteFile there = co_await contentAt(path);
+                if (there.state == RemoteFile::State::failed) throw UploadProtocolError(there.failure);
+                if (there.state == RemoteFile::State::held) {
+                    if (!item.digest.isEmpty() && there.md5 == item.digest) co_return UploadOutcome::skipped;
+                    continue;
+                }
+            }
             if (upload.chunkCount() > kMaxChunkCount)
                 throw UploadProtocolError(QStringLiteral("%1 would need %2 chunks").arg(item.displayName).arg(upload.chunkCount()));
             if (!co_await sendAndMerge(upload, path)) co_return UploadOutcome::stopped;
             if (names && ctx.folderNames[folder]) ctx.folderNames[folder]->insert(nameOf(path));
-            if (co_await provenStored(ctx, item, path)) co_return UploadOutcome::uploaded;
+            if (deferProof) co_return UploadOutcome::merged;
+            if (co_await provenStored(ctx, item, path)) {
+                ctx.store->markSettled(path);
+                co_return UploadOutcome::uploaded;
+            }
             // A held chunk was not what this client sent: the whole photo again, over the mix.
-            const ChunkedUploadOptions whole = uploadOptions(item.file, path, [this] { return _stopRequested; }, false);
-            ChunkedUpload again(ctx.client, whole);
-            co_await again.check();
-            if (!co_await sendAndMerge(again, path)) co_return UploadOutcome::stopped;
-            if (co_await provenStored(ctx, item, path)) co_return UploadOutcome::uploaded;
-            throw UnprovenUpload(QStringLiteral("the server does not hold %1 as it was sent").arg(path));
+            co_return co_await sendWhole(path);
         }
     };
 
@@ -492,15 +552,16 @@ QCoro::Task<void> PhotoBackupController::uploadWorker(const BackupTask& task, Ru
         } catch (const std::exception& e) {
             failure = errorMessageOf(e);
         }
-        if (outcome == UploadOutcome::stopped) co_return;
+        if (outcome == UploadOutcome::stopped) co_return QString();
+        if (outcome == UploadOutcome::merged) co_return mine;
         if (outcome) {
             if (outcome == UploadOutcome::uploaded && !*ctx.sessionEnded) _runtime.doneBytes += item.size;
             co_await record(ctx, item, outcome == UploadOutcome::uploaded ? BackupFileStatus::success : BackupFileStatus::skipped, QString());
-            co_return;
+            co_return QString();
         }
         if (final || attemptNo >= kUploadAttempts || _stopRequested) {
             co_await record(ctx, item, BackupFileStatus::error, failure);
-            co_return;
+            co_return QString();
         }
         const std::chrono::milliseconds wait(attemptNo == 1 ? 2000 : 4000);
         co_await _env.sleep(wait);

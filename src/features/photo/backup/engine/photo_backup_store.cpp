@@ -19,6 +19,7 @@ const QString kRuns = QStringLiteral("runs.json");
 const QString kFiles = QStringLiteral("files.jsonl");
 const QString kHandled = QStringLiteral("handled.jsonl");
 const QString kHashes = QStringLiteral("hash.jsonl");
+const QString kUnproven = QStringLiteral("unproven.jsonl");
 
 std::optional<Json> parsedObject(const std::optional<QString>& text) {
     if (!text || text->isEmpty()) return std::nullopt;
@@ -54,6 +55,26 @@ QSet<QString> readHandled(const QString& path) {
 QHash<QString, QString> readHashes(const QString& path) {
     QHash<QString, QString> out;
     forEachTabbedLine(readWhole(path), [&](const QString& key, const QString& digest) { out.insert(key, digest); });
+    return out;
+}
+
+// The merges still to prove; the log is written again with just them when it holds more lines (no write is under
+// way: this runs before the first merge of the store's first run).
+QHash<QString, QString> readUnproven(const QString& path) {
+    QHash<QString, QString> out;
+    qsizetype lines = 0;
+    forEachTabbedLine(readWhole(path), [&](const QString& server, const QString& id) {
+        ++lines;
+        if (id.isEmpty())
+            out.remove(server);
+        else
+            out.insert(server, unescapeLogField(id));
+    });
+    if (lines > out.size()) {
+        QByteArray kept;
+        for (auto it = out.cbegin(); it != out.cend(); ++it) kept += (escapeLogField(it.key()) + u'\t' + escapeLogField(it.value()) + u'\n').toUtf8();
+        replaceFile(path, kept);
+    }
     return out;
 }
 
@@ -197,6 +218,28 @@ QCoro::Task<void> PhotoBackupStore::markHandled(QString id, BackupFileStatus sta
     co_await loadHandled();
     if (status != BackupFileStatus::error) _handled.insert(id);
     _io.appendLine(kHandled, escapeLogField(id) + u'\t' + fileStatusName(status));
+}
+
+QCoro::Task<const QHash<QString, QString>*> PhotoBackupStore::loadUnproven() {
+    if (!_unprovenLoaded) {
+        QFuture<QHash<QString, QString>> reading = QtConcurrent::run(nas::backgroundWork(), &readUnproven, _io.pathOf(kUnproven));
+        QHash<QString, QString> read = co_await reading;
+        if (!_unprovenLoaded) {
+            _unproven = std::move(read);
+            _unprovenLoaded = true;
+        }
+    }
+    co_return &_unproven;
+}
+
+void PhotoBackupStore::markUnproven(const QString& serverPath, const QString& id) {
+    _unproven.insert(serverPath, id);
+    _io.appendLine(kUnproven, escapeLogField(serverPath) + u'\t' + escapeLogField(id));
+}
+
+void PhotoBackupStore::markSettled(const QString& serverPath) {
+    if (!_unproven.remove(serverPath)) return;
+    _io.appendLine(kUnproven, escapeLogField(serverPath) + u'\t');
 }
 
 QCoro::Task<void> PhotoBackupStore::ensureHashes() {

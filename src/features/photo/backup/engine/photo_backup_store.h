@@ -14,7 +14,7 @@
 namespace nas::backup {
 
 // The backup's bookkeeping of one server and user: task.json, status.json, runs.json and the append-only logs
-// files.jsonl, handled.jsonl and hash.jsonl. Nothing here raises or shows a message; unusable content reads as the
+// files.jsonl, handled.jsonl, hash.jsonl and unproven.jsonl. Nothing here raises or shows a message; unusable content reads as the
 // defaults. The logs are read off the event loop, once per store for the handled set and the digests.
 class PhotoBackupStore {
 public:
@@ -56,6 +56,14 @@ public:
     // After loadHash: stores a digest and appends it to the log (nothing for an empty or unchanged one).
     void saveHash(const QString& key, const QString& digest);
 
+    // Server paths this client merged a file to and has not yet proven by content, each with the id of the item it
+    // sent there (a run can end between a merge and its proof: the next run knows the file there is its own).
+    QCoro::Task<const QHash<QString, QString>*> loadUnproven();
+    // Before a merge; after loadUnproven.
+    void markUnproven(const QString& serverPath, const QString& id);
+    // After the proof, or a merge the server refused (nothing of this client's is there).
+    void markSettled(const QString& serverPath);
+
 private:
     QCoro::Task<void> ensureHashes();
 
@@ -68,6 +76,8 @@ private:
     QHash<QString, QString> _hashes;
     bool _hashesLoaded = false;
     std::optional<QFuture<QHash<QString, QString>>> _hashesLoading;
+    QHash<QString, QString> _unproven;
+    bool _unprovenLoaded = false;
 };
 
 }  // namespace nas::backup
