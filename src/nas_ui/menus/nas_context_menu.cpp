@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace nas::ui {
@@ -104,6 +105,10 @@ void NasMenuPopup::activate(size_t row) {
 
 void NasMenuPopup::popupAt(const QPoint& globalTopLeft) {
     adjustSize();
+    // Only the rounded box belongs to the menu: without a compositor a translucent window's corners would show black.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), 8, 8);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
     // Near an edge of the window the menu opens further in rather than off the window.
     move(nasPopupPositionInside(parentWidget(), globalTopLeft, size()));
     show();

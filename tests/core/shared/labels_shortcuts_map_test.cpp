@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace nas {
 namespace {
@@ -27,9 +28,7 @@ TEST(ErrorMessage, PrefixesAndKnownTextsPerLanguage) {
         {"   ", "", ""},
         {"ApiError(404 NOT_FOUND): not found", QString::fromUtf8("未找到"), "not found"},
         {"ApiError(500 UNKNOWN): Exception: timed out after 30s", QString::fromUtf8("请求超时"), "timed out after 30s"},
-        {"Bad state: no element", "no element", "no element"},
         {"Unauthorized", QString::fromUtf8("登录已失效，请重新登录"), "Unauthorized"},
-        {"keep Exception: inside", "keep Exception: inside", "keep Exception: inside"},
         {"file not found: forbidden", QString::fromUtf8("未找到"), "file not found: forbidden"},
         {"Transmission URL not configured", QString::fromUtf8("未配置 Transmission 地址"), "Transmission URL not configured"},
     };
@@ -42,6 +41,40 @@ TEST(ErrorMessage, PrefixesAndKnownTextsPerLanguage) {
     EXPECT_EQ(errorMessageOf(std::make_exception_ptr(ApiError(404, "NOT_FOUND", "gone"))), "gone");
     EXPECT_EQ(errorMessageOf(std::exception_ptr()), "");
     useLocale("zh-CN");
+}
+
+// The server's English words in a Chinese interface: worded in Chinese where the client knows the text or the field's
+// rule; else the client's own sentence (what happened) comes first and the server's words follow, marked as its.
+TEST(ErrorMessage, ServerWordsInAnotherLanguageAreWordedOrMarkedAsTheServers) {
+    const auto said = [](const char* words) { return tr("error.serverSaid", {{"words", QString::fromUtf8(words)}}); };
+    const auto refused = [](const char* status) { return tr("error.refused", {{"status", QString::fromLatin1(status)}}); };
+    const auto portRange = [] { return tr("error.portRange", {{"from", "1"}, {"to", "65535"}}); };
+    const struct {
+        const char* error;
+        std::function<QString()> chinese, english;
+    } cases[] = {
+        {"ApiError(409 conflict): the name is taken", [] { return QString::fromUtf8("该名称已被占用"); }, [] { return QString("the name is taken"); }},
+        {"ApiError(400 bad_request): httpPort must be a port from 1 to 65535", portRange, portRange},
+        {"ApiError(400 bad_request): quota reached", [&] { return refused("400") + said("quota reached"); },
+         [] { return QString("quota reached"); }},
+        {"ApiError(400 bad_request): 名称无效", [] { return QString::fromUtf8("名称无效"); }, [] { return QString::fromUtf8("名称无效"); }},
+        {"Bad state: no element", [&] { return tr("error.serverFailed") + said("no element"); }, [] { return QString("no element"); }},
+        {"keep Exception: inside", [&] { return tr("error.serverFailed") + said("keep Exception: inside"); },
+         [] { return QString("keep Exception: inside"); }},
+    };
+    for (const char* locale : {"zh-CN", "en-US"}) {
+        useLocale(locale);
+        const bool zh = QString::fromLatin1(locale).startsWith("zh");
+        for (const auto& c : cases)
+            EXPECT_EQ(errorMessageOf(QString::fromUtf8(c.error)), zh ? c.chinese() : c.english()) << c.error << " " << locale;
+    }
+    // Told after a sentence of the client's own: the server's words as its, in either language.
+    useLocale("en-US");
+    EXPECT_EQ(afterSentence("Site test failed.", serverSaid("no credentials stored")), "Site test failed. " + said("no credentials stored"));
+    useLocale("zh-CN");
+    EXPECT_EQ(serverSaid("the name is taken: /a"), QString::fromUtf8("该名称已被占用"));
+    EXPECT_EQ(afterSentence(QString::fromUtf8("测试失败。"), serverSaid("no credentials stored")),
+              QString::fromUtf8("测试失败。") + said("no credentials stored"));
 }
 
 TEST(ErrorMessage, SaysWhatHappenedWhereTheServerGaveNoWordsOfItsOwn) {
@@ -104,7 +137,11 @@ TEST(DisplayLabels, ChineseLabelsOrTheValueUnchanged) {
     EXPECT_EQ(logLevelLabel("WARN"), QString::fromUtf8("警告"));
     EXPECT_EQ(unknownStatusLabel(), QString::fromUtf8("未知状态"));
     useLocale("en-US");
-    EXPECT_EQ(subscriptionStatusLabel(" Running "), " Running ");
+    // A server key is worded; other words come back as they are.
+    EXPECT_EQ(subscriptionStatusLabel(" Running "), "Active");
+    EXPECT_EQ(mediaTypeLabel("movie"), "Film");
+    EXPECT_EQ(mediaTypeLabel("tv"), "Series");
+    EXPECT_EQ(tmdbStatusLabel("Returning Series"), "Returning Series");
     EXPECT_EQ(unknownStatusLabel(), "unknown");
     useLocale("zh-CN");
 }
