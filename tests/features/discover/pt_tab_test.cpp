@@ -314,6 +314,15 @@ TEST_F(PtTabTest, ResultCardDownloadsOnceAndOpensOnlyWebLinks) {
     EXPECT_EQ(dialogs->openedUrls[0].toString(), "https://tracker-b.example/details.php?id=1");
     EXPECT_FALSE(grid->openLink(1)) << "a script address is never opened";
     EXPECT_EQ(dialogs->openedUrls.size(), 1);
+
+    // No browser to open it in: said, with the address to open by hand.
+    ui::NasSnackHost* snacks = ui::NasSnackHost::install(window.get());
+    dialogs->openUrlResult = false;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, actions.link.center());
+    EXPECT_TRUE(snacks->isShowing());
+    EXPECT_TRUE(snacks->currentOptions().error);
+    EXPECT_TRUE(snacks->currentText().contains("https://tracker-b.example/details.php?id=1")) << snacks->currentText().toStdString();
+    dialogs->openUrlResult = true;
 }
 
 TEST_F(PtTabTest, AddSiteFormChecksAndMap) {

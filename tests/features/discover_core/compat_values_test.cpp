@@ -115,7 +115,7 @@ TEST(CompatValues, RowReshapers) {
 }
 
 TEST(CompatTrTable, BuiltInChineseTexts) {
-    EXPECT_EQ(discover::CompatTr::size(), 292);
+    EXPECT_EQ(discover::CompatTr::size(), 293);
     EXPECT_EQ(discover::dtr("discover_tab_pt"), "PT 搜索");
     EXPECT_EQ(discover::dtr("cancel"), "取消");
     EXPECT_EQ(discover::dtr("files.title"), "files.title");

@@ -99,7 +99,7 @@ TEST_F(TerminalWindowTest, AfterAServerRestartTheTerminalConnectsAgainWithTheRen
     ASSERT_TRUE(terminal);
     terminal->inputField()->setText(QStringLiteral("echo before the restart"));
     QTest::keyClick(terminal->inputField(), Qt::Key_Return);
-    ASSERT_TRUE(spinUntil([&] { return terminal->shownText().contains("\nbefore the restart"); }));
+    ASSERT_TRUE(spinUntil([&] { return terminal->shownText().contains("$ before the restart"); }));
     const QString tokenBefore = session->token().value_or(QString());
 
     front->stop();
@@ -120,9 +120,9 @@ TEST_F(TerminalWindowTest, AfterAServerRestartTheTerminalConnectsAgainWithTheRen
     ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }, 60s));
     EXPECT_NE(session->token().value_or(QString()), tokenBefore) << "connected with the renewed sign-in";
     EXPECT_FALSE(statusLine->isVisible());
-    EXPECT_TRUE(terminal->shownText().contains("\nbefore the restart")) << terminal->shownText().toStdString();
+    EXPECT_TRUE(terminal->shownText().contains("$ before the restart")) << terminal->shownText().toStdString();
     QTest::keyClick(terminal->inputField(), Qt::Key_Return);
-    ASSERT_TRUE(spinUntil([&] { return terminal->shownText().contains("\nwhile away"); }));
+    ASSERT_TRUE(spinUntil([&] { return terminal->shownText().contains("$ while away"); }));
     EXPECT_EQ(front->inputs().count("echo while away\r"), 1);
 }
 

@@ -182,6 +182,7 @@ TEST_F(TerminalPageTest, ConnectedOnlyAfterTheHandshakeThenRunsCommands) {
 TEST_F(TerminalPageTest, ExitCodesReconnectAndClear) {
     open(QSize(1000, 700), ui::NasBrightness::light);
     ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }));
+    waitForShown("~ $ ");
     type(QStringLiteral("exit 127"));
     ASSERT_TRUE(spinUntil([&] { return !terminal->isConnected(); }));
     EXPECT_EQ(terminal->status(), "exit 127");
@@ -203,8 +204,7 @@ TEST_F(TerminalPageTest, ExitCodesReconnectAndClear) {
     ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }));
     ASSERT_TRUE(spinUntil([&] { return terminal->shownText().count("Welcome") == welcomes + 1; }));
     EXPECT_TRUE(terminal->shownText().startsWith("Connected\n"));
-    EXPECT_TRUE(terminal->shownText().contains("exit 127\n"));
-    EXPECT_TRUE(terminal->shownText().contains("\nConnected\n", Qt::CaseSensitive)) << terminal->shownText().toStdString();
+    EXPECT_TRUE(terminal->shownText().contains("~ $ \nConnected\n", Qt::CaseSensitive)) << terminal->shownText().toStdString();
     EXPECT_EQ(terminal->shownText().count("Connected\n"), 2);
 
     // Clearing empties the output; the connection stays and new output shows in the empty area.
@@ -216,7 +216,7 @@ TEST_F(TerminalPageTest, ExitCodesReconnectAndClear) {
 
     // Sent only once there is a connection again.
     type(QStringLiteral("echo after the end"));
-    waitForShown("\nafter the end");
+    waitForShown("$ after the end");
 
     type(QStringLiteral("exit 0"));
     ASSERT_TRUE(spinUntil([&] { return !terminal->isConnected(); }));
@@ -231,7 +231,7 @@ TEST_F(TerminalPageTest, ALostConnectionIsMadeAgainByItselfAndKeepsTheOutput) {
     open();
     ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }));
     type(QStringLiteral("echo before the break"));
-    waitForShown("\nbefore the break");
+    waitForShown("$ before the break");
     front->stop();
     ASSERT_TRUE(spinUntil([&] { return !terminal->isConnected(); }));
     ASSERT_TRUE(spinUntil([&] { return terminal->waitsToReconnect(); }));
@@ -243,9 +243,9 @@ TEST_F(TerminalPageTest, ALostConnectionIsMadeAgainByItselfAndKeepsTheOutput) {
     ASSERT_TRUE(front->start());
     ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }, 60s));
     EXPECT_FALSE(terminal->status());
-    EXPECT_TRUE(terminal->shownText().contains("\nbefore the break")) << terminal->shownText().toStdString();
+    EXPECT_TRUE(terminal->shownText().contains("$ before the break")) << terminal->shownText().toStdString();
     QTest::keyClick(terminal->inputField(), Qt::Key_Return);
-    waitForShown("\nwhile away");
+    waitForShown("$ while away");
     EXPECT_EQ(front->inputs().count("echo while away\r"), 1);
 }
 

@@ -166,7 +166,7 @@ QString MediaDetailPage::seasonLine(const Json& season) {
     return line;
 }
 
-bool MediaDetailPage::openLink(const QString& url) { return openDiscoverLink(url); }
+bool MediaDetailPage::openLink(const QString& url, const QWidget* teller) { return openDiscoverLink(url, teller); }
 
 void MediaDetailPage::selectSeason(int index) {
     _season = index;
@@ -344,7 +344,7 @@ QWidget* MediaDetailPage::buildInfo() {
         auto* chips = new QWidget;
         auto* flow = new ui::NasFlowLayout(8, chips, 6);
         for (const auto& [label, url] : found) {
-            auto* chip = new DiscoverPill(label, {false, true, ui::NasIcon::none}, [url = url] { openLink(url); });
+            auto* chip = new DiscoverPill(label, {false, true, ui::NasIcon::none}, [this, url = url] { openLink(url, this); });
             chip->setObjectName("detailLink");
             flow->addWidget(chip);
         }

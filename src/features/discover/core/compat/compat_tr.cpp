@@ -127,6 +127,7 @@ constexpr BilingualEntry kTexts[] = {
     {"discover_ledger_delete", "删除记录", "Delete record"},
     {"discover_ledger_empty", "暂无下载记录", "No download records"},
     {"discover_ledger_title", "下载记录", "Download records"},
+    {"discover_link_open_failed", "无法打开浏览器，请手动打开：{url}", "No browser could be opened. Open it by hand: {url}"},
     {"discover_load_more", "加载更多", "Load more"},
     {"discover_media_search_empty", "没有找到相关影视", "No films or series found"},
     {"discover_media_search_hint", "搜索电影或剧集", "Search films or series"},
