@@ -157,15 +157,11 @@ std::optional<qint64> bareStatus(const QString& text) {
 }  // namespace
 
 QString errorMessageOf(const QString& errorText) {
-    static const QRegularExpression apiPrefix(QStringLiteral("^ApiError\\((\\d{3})?[^)]*\\):\\s*"));
+    static const QRegularExpression apiPrefix(QStringLiteral("^ApiError\\([^)]*\\):\\s*"));
     static const QRegularExpression kindPrefix(QStringLiteral("^(Bad state|StateError|Exception|FormatException|SocketException|ArgumentError):\\s*"));
     QString text = errorText.trimmed();
     if (const std::optional<QString> label = debugFormLabel(text)) return *label;
-    std::optional<qint64> answered;
-    if (const QRegularExpressionMatch m = apiPrefix.match(text); m.hasMatch()) {
-        if (m.hasCaptured(1)) answered = m.captured(1).toLongLong();
-        text.remove(0, m.capturedLength());
-    }
+    text.remove(apiPrefix);
     text.remove(kindPrefix);
     if (const std::optional<qint64> status = bareStatus(text)) return statusLabel(*status);
     if (text.isEmpty()) return text;
@@ -176,10 +172,7 @@ QString errorMessageOf(const QString& errorText) {
         if (lower == en) return zh;
     for (const auto& [en, zh] : knownErrors())
         if (lower.contains(en)) return zh;
-    if (holdsChinese(text)) return text;
-    // Words of the server's that the client cannot put in the interface's language: the client's own sentence,
-    // then the server's words marked as the server's.
-    return afterSentence(answered ? statusLabel(*answered) : tr(QStringLiteral("error.serverFailed")), serverSaid(text));
+    return text;
 }
 
 QString afterSentence(const QString& sentence, const QString& next) {

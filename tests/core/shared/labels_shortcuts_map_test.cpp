@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 namespace nas {
 namespace {
@@ -28,7 +27,9 @@ TEST(ErrorMessage, PrefixesAndKnownTextsPerLanguage) {
         {"   ", "", ""},
         {"ApiError(404 NOT_FOUND): not found", QString::fromUtf8("未找到"), "not found"},
         {"ApiError(500 UNKNOWN): Exception: timed out after 30s", QString::fromUtf8("请求超时"), "timed out after 30s"},
+        {"Bad state: no element", "no element", "no element"},
         {"Unauthorized", QString::fromUtf8("登录已失效，请重新登录"), "Unauthorized"},
+        {"keep Exception: inside", "keep Exception: inside", "keep Exception: inside"},
         {"file not found: forbidden", QString::fromUtf8("未找到"), "file not found: forbidden"},
         {"Transmission URL not configured", QString::fromUtf8("未配置 Transmission 地址"), "Transmission URL not configured"},
     };
@@ -43,30 +44,24 @@ TEST(ErrorMessage, PrefixesAndKnownTextsPerLanguage) {
     useLocale("zh-CN");
 }
 
-// The server's English words in a Chinese interface: worded in Chinese where the client knows the text or the field's
-// rule; else the client's own sentence (what happened) comes first and the server's words follow, marked as its.
-TEST(ErrorMessage, ServerWordsInAnotherLanguageAreWordedOrMarkedAsTheServers) {
+// The server's English words in a Chinese interface are worded in Chinese where the client knows the text or the
+// field's rule; its other words stay as the server gave them.
+TEST(ErrorMessage, ServerWordsTheClientKnowsAreWordedInTheInterfacesLanguage) {
     const auto said = [](const char* words) { return tr("error.serverSaid", {{"words", QString::fromUtf8(words)}}); };
-    const auto refused = [](const char* status) { return tr("error.refused", {{"status", QString::fromLatin1(status)}}); };
-    const auto portRange = [] { return tr("error.portRange", {{"from", "1"}, {"to", "65535"}}); };
+    const QString portRange = tr("error.portRange", {{"from", "1"}, {"to", "65535"}});
     const struct {
         const char* error;
-        std::function<QString()> chinese, english;
+        QString chinese, english;
     } cases[] = {
-        {"ApiError(409 conflict): the name is taken", [] { return QString::fromUtf8("该名称已被占用"); }, [] { return QString("the name is taken"); }},
+        {"ApiError(409 conflict): the name is taken", QString::fromUtf8("该名称已被占用"), "the name is taken"},
         {"ApiError(400 bad_request): httpPort must be a port from 1 to 65535", portRange, portRange},
-        {"ApiError(400 bad_request): quota reached", [&] { return refused("400") + said("quota reached"); },
-         [] { return QString("quota reached"); }},
-        {"ApiError(400 bad_request): 名称无效", [] { return QString::fromUtf8("名称无效"); }, [] { return QString::fromUtf8("名称无效"); }},
-        {"Bad state: no element", [&] { return tr("error.serverFailed") + said("no element"); }, [] { return QString("no element"); }},
-        {"keep Exception: inside", [&] { return tr("error.serverFailed") + said("keep Exception: inside"); },
-         [] { return QString("keep Exception: inside"); }},
+        {"ApiError(400 bad_request): quota reached", "quota reached", "quota reached"},
+        {"ApiError(400 bad_request): 名称无效", QString::fromUtf8("名称无效"), QString::fromUtf8("名称无效")},
     };
     for (const char* locale : {"zh-CN", "en-US"}) {
         useLocale(locale);
         const bool zh = QString::fromLatin1(locale).startsWith("zh");
-        for (const auto& c : cases)
-            EXPECT_EQ(errorMessageOf(QString::fromUtf8(c.error)), zh ? c.chinese() : c.english()) << c.error << " " << locale;
+        for (const auto& c : cases) EXPECT_EQ(errorMessageOf(QString::fromUtf8(c.error)), zh ? c.chinese : c.english) << c.error << " " << locale;
     }
     // Told after a sentence of the client's own: the server's words as its, in either language.
     useLocale("en-US");

@@ -403,7 +403,7 @@ TEST_F(PtTabTest, AddSiteDialogShowsEveryFieldWhereTheWindowHasRoom) {
         auto* scroll = dialog->findChild<QScrollArea*>();
         ASSERT_TRUE(scroll);
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
-            << "viewport " << scroll->viewport()->height() << " for content " << scroll->widget()->height() << ", dialog " << dialog->height();
+            << "viewport " << scroll->viewport()->height() << " for content " << scroll->widget()->height();
         for (auto* toggle : dialog->findChildren<ui::NasSwitch*>()) {
             const QRect at(toggle->mapTo(scroll->viewport(), QPoint()), toggle->size());
             EXPECT_TRUE(scroll->viewport()->rect().contains(at)) << "a switch row cut at the edge";
