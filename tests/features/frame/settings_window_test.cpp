@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace nas::frame_test {
 namespace {
@@ -60,11 +61,14 @@ TEST_F(SettingsWindowTest, ARefusedPortIsToldInTheInterfacesLanguage) {
     ASSERT_TRUE(page);
     QLineEdit* port = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (port = shownChild<QLineEdit>(page, QStringLiteral("httpPortField"))) && !port->text().isEmpty(); }));
-    port->setText(QStringLiteral("70000"));
+    // Typed, as a user does (the form reads what was edited).
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("70000"));
     runTask(page->saveServer());
     ui::NasSnackHost* snacks = ui::NasSnackHost::of(page);
     ASSERT_TRUE(snacks);
-    ASSERT_TRUE(spinUntil([&] { return snacks->isShowing() && snacks->currentOptions().error; }));
+    ASSERT_TRUE(spinUntil([&] { return snacks->isShowing() && snacks->currentOptions().error; }))
+        << snacks->currentText().toStdString() << " / " << snacks->isShowing() << " port " << port->text().toStdString();
     const QString told = snacks->currentText();
     EXPECT_TRUE(told.contains(tr(QStringLiteral("error.portRange"), {{QStringLiteral("from"), QStringLiteral("1")}, {QStringLiteral("to"), QStringLiteral("65535")}})))
         << told.toStdString();
