@@ -74,6 +74,9 @@ public:
     // or answered with an error), for the sign-in page to tell; none otherwise. Reading it clears it.
     LiveText takeRestoreProblem() { return std::exchange(_restoreProblem, LiveText()); }
     QCoro::Task<void> logout();
+    // A token the server refused outside the client's requests (the terminal's socket, say): the token to use now,
+    // once the session has signed in anew by itself when it can, or none when the user is signed out.
+    QCoro::Task<std::optional<QString>> renewRefused(QString refused);
     QCoro::Task<bool> setAutoLoginEnabled(bool enabled);
     bool autoLoginDisabled() const;
     QMap<QString, QString> authHeaders() const;
@@ -96,9 +99,6 @@ signals:
 
 private:
     void _build();
-    // A request's token was refused: the token to send instead once this session has signed in anew by itself, or
-    // none when it cannot (then the user is signed out, as after any refusal).
-    QCoro::Task<std::optional<QString>> renewRefused(QString refused);
     QCoro::Task<void> renewSignIn(std::shared_ptr<SignInRenewal> renewal);
     // The server no longer takes the sign-in: the user is signed out, the saved password kept.
     void dropRefusedSignIn();

@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 #include <utility>
@@ -31,6 +32,7 @@ const std::vector<std::pair<QString, QString>>& knownErrors() {
             {"transmission not configured", "未配置 Transmission"},
             {"torrent url required", "缺少种子链接"},
             {"no candidate", "没有符合条件的结果"},
+            {"the name is taken", "该名称已被占用"},
             {"bad credentials", "账号或密码错误"},
             {"totp code required", "请输入两步验证码"},
             {"invalid code", "验证码无效"},
@@ -66,14 +68,28 @@ const std::vector<std::pair<QString, QString>>& knownErrors() {
 struct LabelRow {
     std::initializer_list<const char*> words;
     const char* chinese;
+    // The English label, where the server's word is a key rather than English for people.
+    const char* english = nullptr;
 };
 
 QString label(const QString& value, std::initializer_list<LabelRow> rows) {
     const QString key = value.trimmed().toLower();
     for (const auto& row : rows)
         for (const char* w : row.words)
-            if (key == QLatin1String(w)) return pick(value, row.chinese);
+            if (key == QLatin1String(w)) return pick(row.english ? QString::fromUtf8(row.english) : value, row.chinese);
     return value;
+}
+
+bool holdsChinese(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+}
+
+// A server text about a field whose rule the client knows, in the interface's language.
+std::optional<QString> knownFieldError(const QString& text) {
+    static const QRegularExpression portRange(QStringLiteral("^\\S+ must be a port from (\\d+) to (\\d+)$"));
+    if (const QRegularExpressionMatch m = portRange.match(text); m.hasMatch())
+        return tr(QStringLiteral("error.portRange"), {{QStringLiteral("from"), m.captured(1)}, {QStringLiteral("to"), m.captured(2)}});
+    return std::nullopt;
 }
 
 // Whether an error answer carried words of the server's own: not an empty body, not our "HTTP <status>" stand-in
@@ -149,13 +165,31 @@ QString errorMessageOf(const QString& errorText) {
     text.remove(apiPrefix);
     text.remove(kindPrefix);
     if (const std::optional<qint64> status = bareStatus(text)) return statusLabel(*status);
-    if (!chinese() || text.isEmpty()) return text;
+    if (text.isEmpty()) return text;
+    if (const std::optional<QString> worded = knownFieldError(text)) return *worded;
+    if (!chinese()) return text;
     const QString lower = text.toLower();
     for (const auto& [en, zh] : knownErrors())
         if (lower == en) return zh;
     for (const auto& [en, zh] : knownErrors())
         if (lower.contains(en)) return zh;
     return text;
+}
+
+QString afterSentence(const QString& sentence, const QString& next) {
+    if (sentence.isEmpty() || next.isEmpty()) return sentence + next;
+    return chinese() ? sentence + next : sentence + QLatin1Char(' ') + next;
+}
+
+QString serverSaid(const QString& words) {
+    if (const std::optional<QString> worded = knownFieldError(words)) return *worded;
+    if (chinese()) {
+        const QString lower = words.toLower();
+        for (const auto& [en, zh] : knownErrors())
+            if (lower.contains(en)) return zh;
+        if (holdsChinese(words)) return words;
+    }
+    return tr(QStringLiteral("error.serverSaid"), {{QStringLiteral("words"), words}});
 }
 
 QString errorMessageOf(const std::exception& error) {
@@ -202,14 +236,15 @@ QString errorMessageOf(const std::exception_ptr& error) {
 }
 
 QString subscriptionStatusLabel(const QString& v) {
-    return label(v, {{{"active", "enabled", "running"}, "已启用"},
-                     {{"paused", "inactive", "disabled"}, "已停用"},
-                     {{"error", "failed"}, "出错"},
-                     {{"completed", "done"}, "已完成"}});
+    return label(v, {{{"active", "enabled", "running"}, "已启用", "Active"},
+                     {{"paused", "inactive", "disabled"}, "已停用", "Paused"},
+                     {{"error", "failed"}, "出错", "Failed"},
+                     {{"completed", "done"}, "已完成", "Done"}});
 }
 
 QString mediaTypeLabel(const QString& v) {
-    return label(v, {{{"movie"}, "电影"}, {{"tv", "show", "series"}, "剧集"}, {{"image", "photo"}, "图片"}, {{"music", "audio"}, "音乐"}});
+    return label(v, {{{"movie"}, "电影", "Film"}, {{"tv", "show", "series"}, "剧集", "Series"}, {{"image", "photo"}, "图片", "Picture"},
+                     {{"music", "audio"}, "音乐", "Music"}});
 }
 
 QString tmdbStatusLabel(const QString& v) {

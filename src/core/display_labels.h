@@ -13,8 +13,14 @@ namespace nas {
 QString errorMessageOf(const std::exception_ptr& error);
 QString errorMessageOf(const std::exception& error);
 QString errorMessageOf(const QString& errorText);
+// The server's own words about a failure, for after the client's sentence: in the interface's language where the
+// client knows them, else marked as the server's ("The server said: …").
+QString serverSaid(const QString& words);
+// Two sentences in a row: joined by a space in English, directly in Chinese.
+QString afterSentence(const QString& sentence, const QString& next);
 
-// Chinese labels for raw server words; other languages get the value back unchanged.
+// Labels for raw server words: Chinese ones, and English ones where the server's word is a key (a media type, a
+// subscription state); other words come back unchanged.
 QString subscriptionStatusLabel(const QString& value);
 QString mediaTypeLabel(const QString& value);
 QString tmdbStatusLabel(const QString& value);

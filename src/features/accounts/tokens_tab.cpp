@@ -22,8 +22,13 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace nas {
 namespace {
@@ -169,26 +174,49 @@ QCoro::Task<void> TokensTab::_create() {
     if (!token.isEmpty()) co_await _showSecret(token);
 }
 
+namespace {
+
+// The height `view` needs to show all of `text` wrapped anywhere at `width`, without scrolling.
+int wrappedTextHeight(const QPlainTextEdit& view, const QString& text, int width) {
+    const QFontMetricsF metrics(view.font());
+    const int frame = 2 * view.frameWidth();
+    const double margins = 2 * view.document()->documentMargin();
+    const double room = std::max(1.0, width - frame - margins - view.contentsMargins().left() - view.contentsMargins().right());
+    // A fixed-width font: every character takes the same advance (one character's width to spare for rounding).
+    const double advance = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('M')));
+    const int perLine = std::max(1, int((room - advance) / advance));
+    const int lines = std::max<int>(1, int((text.size() + perLine - 1) / perLine));
+    return int(std::ceil(lines * metrics.lineSpacing() + margins)) + frame + 4;
+}
+
+}  // namespace
+
 QCoro::Task<void> TokensTab::_showSecret(QString token) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    // A field of the dialog's width that holds the whole token selected, ready to copy: a token has no place to
-    // break a line, so a label would run past the dialog's edge.
-    auto* value = new QLineEdit(token);
+    // The whole token in view, wrapped at the dialog's width anywhere (a token has no place to break a line) and
+    // selected, ready to copy; the view grows to hold every line, so nothing of it scrolls out of sight.
+    const int bodyWidth = ui::NasTitledDialog::bodyWidthFor(this, 480);
+    auto* value = new QPlainTextEdit(token);
     value->setObjectName("tokenSecret");
     value->setReadOnly(true);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    value->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    value->setWordWrapMode(QTextOption::WrapAnywhere);
+    value->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    value->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(14);
     value->setFont(mono);
-    value->setCursorPosition(0);
+    value->setFixedHeight(wrappedTextHeight(*value, token, bodyWidth));
     value->selectAll();
     column->addWidget(value);
     ui::NasElidedLabel* hint = ui::makeLabel(t("accounts.tokens.secretHint"), 12, QFont::Normal, ui::NasTextColor::secondary());
     hint->setWrapping(true);
     column->addWidget(hint);
-    body->setFixedWidth(ui::NasTitledDialog::bodyWidthFor(this, 480));
+    body->setFixedWidth(bodyWidth);
 
     auto* dialog = new ui::NasTitledDialog(t("accounts.tokens.secretTitle"), this);
     dialog->setObjectName("tokenSecretDialog");

@@ -17,7 +17,7 @@
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_snack.h"
 #include "nas_ui/format/format_helpers.h"
-#include "nas_ui/menus/nas_action_sheet.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "nas_ui/paint/font_preload.h"
 #include "nas_ui/paint/text_label.h"
 #include "nas_ui/scope/child_slot.h"
@@ -29,6 +29,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -124,10 +126,25 @@ QCoro::Task<void> AiNewsPage::_goPage(int page) {
     const int before = std::exchange(_page, page);
     redraw(episodesPart);
     const bool loaded = co_await _fetchPage(page);
+    if (self && loaded && _page == page) _scrollToEpisodes();
     // A page that could not be read: the pager goes back to the page whose episodes are still shown.
     if (!self || loaded || _page != page) co_return;
     _page = before;
     redraw(episodesPart);
+}
+
+void AiNewsPage::_scrollToEpisodes() {
+    // A page turned at the list's foot is read from its first episode: the list's heading comes into view when it
+    // was scrolled past.
+    if (!_scroll || !_scroll->widget()) return;
+    if (QLayout* layout = _scroll->widget()->layout()) layout->activate();
+    QWidget* header = nullptr;
+    for (QWidget* candidate : _scroll->widget()->findChildren<QWidget*>(QStringLiteral("blogEpisodesHeader")))
+        if (!candidate->isHidden() && candidate->parentWidget()) header = candidate;
+    if (!header) return;
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    const int top = header->mapTo(_scroll->widget(), QPoint()).y();
+    if (bar->value() > top) bar->setValue(top);
 }
 
 void AiNewsPage::_startPolling() {
@@ -282,7 +299,10 @@ QWidget* AiNewsPage::_episodeTile(const BlogEpisodeItem& e) {
             if (!following(e.status))
                 entries.push_back({nas::tr("blog.episodes.resynth"), ui::NasIcon::refresh, [this, e] { runDetached(_resynthEpisode(e)); }});
             entries.push_back({nas::tr("blog.episodes.delete"), ui::NasIcon::deleteIcon, [this, e] { runDetached(_removeEpisode(e)); }, true});
-            ui::NasActionSheet::openOver(std::move(entries), more);
+            // Anchored under its button (a sheet in the window's middle stood far from the tile it acts on).
+            auto* menu = new ui::NasMenuPopup(entries, more);
+            menu->setObjectName(QStringLiteral("blogTileMenu"));
+            menu->popupAt(more->mapToGlobal(QPoint(0, more->height())));
         });
         row->addWidget(more);
     } else {

@@ -130,10 +130,11 @@ QWidget* AiNewsPage::_countsCard() {
         auto* box = new QWidget;
         auto* r = new QHBoxLayout(box);
         r->setContentsMargins(0, 1, 0, 1);
-        QString label = QString::fromLatin1(key);
-        for (const auto& c : kBlogCategories)
-            if (QLatin1String(c.key) == QLatin1String(key)) label = nas::tr(QString::fromLatin1(c.labelKey));
-        r->addWidget(ui::makeLabel(label, 14, QFont::Normal, ui::NasTextColor::onSurface()), 1);
+        // Whole in either language: a narrow card wraps the name rather than cut it ("Domestic headl…").
+        auto* name = ui::makeLabel(blogCategoryLabel(QString::fromLatin1(key)), 14, QFont::Normal, ui::NasTextColor::onSurface());
+        name->setObjectName(QStringLiteral("blogCountName_") + QString::fromLatin1(key));
+        name->setWrapping(true);
+        r->addWidget(name, 1);
         std::vector<ui::NasDropdownItem> items;
         for (int n = 0; n <= 10; ++n) items.push_back({n, countedText(QStringLiteral("blog.count.unit"), n)});
         const QString k = QString::fromLatin1(key);

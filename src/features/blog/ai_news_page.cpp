@@ -29,13 +29,6 @@
 
 namespace nas::blog {
 
-const BlogCategory kBlogCategories[8] = {
-    {"domesticGeneral", "blog.cat.domesticGeneral"}, {"worldGeneral", "blog.cat.worldGeneral"},
-    {"domesticTech", "blog.cat.domesticTech"},       {"worldTech", "blog.cat.worldTech"},
-    {"domesticAi", "blog.cat.domesticAi"},           {"worldAi", "blog.cat.worldAi"},
-    {"domesticFinance", "blog.cat.domesticFinance"}, {"worldFinance", "blog.cat.worldFinance"},
-};
-
 namespace {
 
 QVBoxLayout* slotLayout(QVBoxLayout* column) {

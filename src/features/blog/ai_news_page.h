@@ -39,12 +39,6 @@ namespace nas::blog {
 class BlogPlayer;
 class BlogPlayerBar;
 
-// One news category of the counts card: its key in the counts and the text key of its label.
-struct BlogCategory {
-    const char* key;
-    const char* labelKey;
-};
-extern const BlogCategory kBlogCategories[8];
 
 // How often the page follows a generation and a model download.
 struct AiNewsTiming {
@@ -93,6 +87,8 @@ public:
     void reload();
     QCoro::Task<void> _load();
     QCoro::Task<void> _goPage(int page);
+    // Brings the episode list's heading into view when it is scrolled past (after a page turn at the foot).
+    void _scrollToEpisodes();
     QCoro::Task<bool> _save(bool silent = false);
     QCoro::Task<void> _generateNow();
     QCoro::Task<void> _resynthEpisode(BlogEpisodeItem e);

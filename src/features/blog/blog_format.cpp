@@ -32,6 +32,19 @@ int pageCount(qint64 total) {
     return int(std::clamp<qint64>(pages, 1, 9999));
 }
 
+const BlogCategory kBlogCategories[8] = {
+    {"domesticGeneral", "blog.cat.domesticGeneral"}, {"worldGeneral", "blog.cat.worldGeneral"},
+    {"domesticTech", "blog.cat.domesticTech"},       {"worldTech", "blog.cat.worldTech"},
+    {"domesticAi", "blog.cat.domesticAi"},           {"worldAi", "blog.cat.worldAi"},
+    {"domesticFinance", "blog.cat.domesticFinance"}, {"worldFinance", "blog.cat.worldFinance"},
+};
+
+QString blogCategoryLabel(const QString& key) {
+    for (const auto& c : kBlogCategories)
+        if (QLatin1String(c.key) == key) return nas::tr(QString::fromLatin1(c.labelKey));
+    return key;
+}
+
 QString speedLabel(double rate) {
     QString text = QString::number(rate, 'f', 2);
     if (text.endsWith(QLatin1Char('0'))) text.chop(1);

@@ -25,6 +25,17 @@ std::vector<int> pageWindow(int pages, int page);
 // ceil(total / 20) within 1..9999.
 int pageCount(qint64 total);
 
+// One news category of the counts card: its key in the counts and the text key of its label.
+struct BlogCategory {
+    const char* key;
+    const char* labelKey;
+};
+extern const BlogCategory kBlogCategories[8];
+
+// A news category's label in the interface's language ("domesticGeneral" reads "Domestic headlines"); an unknown key
+// stands for itself.
+QString blogCategoryLabel(const QString& key);
+
 // "1.0x", "1.25x", "2.0x": two decimals with one final "0" removed.
 QString speedLabel(double rate);
 // The speed button's cycle 1.0, 1.25, 1.5, 2.0; any other rate goes to 1.0.

@@ -3,6 +3,7 @@
 #include "core/api_session.h"
 #include "core/audio_background.h"
 #include "core/audio_focus.h"
+#include "core/display_labels.h"
 #include "core/player/playback_error_text.h"
 #include "core/queue_removal.h"
 #include "nas_core/api/client.h"
@@ -155,8 +156,9 @@ QCoro::Task<void> BlogPlayer::toggle() {
         if (episode()) co_await _load();
         co_return;
     }
-    // Nothing open any more (stopped, or the last open failed): open the current episode again.
-    if (_needsOpen) {
+    // Nothing open any more (stopped, or the last open failed), or the engine could not play what it opened (no sound
+    // output, a broken stream): open the current episode again, a new attempt.
+    if (_needsOpen || _error) {
         if (episode()) co_await _load();
         co_return;
     }
@@ -288,6 +290,18 @@ SimpleAudioPlayer& BlogPlayer::_ensure() {
 }
 
 void BlogPlayer::runNext() { runDetached(next()); }
+
+void BlogPlayer::serverAnswered() {
+    if (!_error || _soundMissing || _playing || _loading) return;
+    // Only a failure to reach the server is gone once it answers; any other reason stands.
+    const QString shown = (*_error)();
+    for (const auto kind : {TransportError::Kind::ConnectionFailed, TransportError::Kind::HeadTimeout, TransportError::Kind::BrokenStream}) {
+        if (shown != errorMessageOf(TransportError(kind, {}))) continue;
+        _error.reset();
+        notify();
+        return;
+    }
+}
 
 void BlogPlayer::_syncMediaSession() {
     const BlogEpisodeItem* e = episode();

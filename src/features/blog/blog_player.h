@@ -44,6 +44,8 @@ public:
     bool playing() const { return _playing; }
     bool loading() const { return _loading; }
     // Why the current episode cannot play, in the language on screen now.
+    // The server answered a request again: a failure to reach it, shown while nothing plays, is gone.
+    void serverAnswered();
     std::optional<QString> error() const { return _error ? std::optional<QString>((*_error)()) : std::nullopt; }
     double rate() const { return _rate; }
     bool hasBackend() const { return _backend != nullptr; }

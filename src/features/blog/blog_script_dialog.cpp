@@ -2,6 +2,7 @@
 
 #include "core/api_session.h"
 #include "core/display_labels.h"
+#include "features/blog/blog_format.h"
 #include "nas_core/api/client.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
@@ -66,7 +67,7 @@ QWidget* BlogScriptDialog::_linkTile(const BlogScriptItem& item, int i) {
     column->setSpacing(2);
     column->addWidget(selectable(item.title, 14, false));
     QStringList origin;
-    if (!item.category.isEmpty()) origin << item.category;
+    if (!item.category.isEmpty()) origin << blogCategoryLabel(item.category);
     if (!item.source.isEmpty()) origin << item.source;
     if (!origin.isEmpty()) column->addWidget(ui::makeLabel(origin.join(QStringLiteral(" · ")), 12, QFont::Normal, ui::NasTextColor::secondary()));
     if (!item.link.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "features/blog/blog_shell_page.h"
 
+#include "core/api_session.h"
 #include "features/blog/ai_news_page.h"
 #include "features/blog/blog_player.h"
 #include "features/blog/blog_player_views.h"
@@ -15,6 +16,7 @@ BlogShellPage::BlogShellPage(ApiSession& session, SettingsStore& settings, BlogP
     : QWidget(parent), _session(session), _settings(settings), _player(player) {
     setObjectName(QStringLiteral("blogShellPage"));
     _player.setAudioAddress(sessionAudioAddress(session));
+    connect(&session, &ApiSession::serverAnswered, this, [this] { _player.serverAnswered(); });
     _stack = new QStackedLayout(this);
     _nav = new AppNavShell({.appId = QStringLiteral("blog"), .initial = QStringLiteral("aiNews"), .builder = [this](const QString&) -> QWidget* {
                                 _news = new AiNewsPage(_session, _player, _settings);

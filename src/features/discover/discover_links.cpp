@@ -1,16 +1,19 @@
 #include "features/discover/discover_links.h"
 
 #include "core/platform/native_dialogs.h"
+#include "features/discover/core/compat/compat_tr.h"
+#include "nas_ui/feedback/nas_snack.h"
 
 #include <QUrl>
 
 namespace nas::discover {
 
-bool openDiscoverLink(const QString& url) {
+bool openDiscoverLink(const QString& url, const QWidget* teller) {
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || parsed.host().isEmpty()) return false;
-    nativeDialogs().openUrl(parsed);  // a failure to open is not the user's concern here
+    if (!nativeDialogs().openUrl(parsed) && teller)
+        ui::NasSnack::show(teller, [address = parsed.toString()] { return dtr("discover_link_open_failed").replace(QStringLiteral("{url}"), address); }, true);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "core/api_session.h"
 #include "core/display_labels.h"
 #include "core/terminal/terminal_socket.h"
+#include "nas_core/api/api_error.h"
+#include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/controls/nas_icon_button.h"
@@ -91,6 +93,15 @@ PtyTerminal::PtyTerminal(ApiSession& session, QWidget* parent) : QWidget(parent)
     _sliceTimer.setSingleShot(true);
     _sliceTimer.setInterval(0);
     connect(&_sliceTimer, &QTimer::timeout, this, &PtyTerminal::showSlice);
+    _retryTimer.setSingleShot(true);
+    connect(&_retryTimer, &QTimer::timeout, this, &PtyTerminal::retryNow);
+    // The server answers the session again (it is back, or the session signed in anew): a lost connection waits no
+    // longer.
+    const auto retryWhenWaiting = [this] {
+        if (waitsToReconnect()) retryNow();
+    };
+    connect(&_session, &ApiSession::serverAnswered, this, retryWhenWaiting);
+    connect(&_session, &ApiSession::signedInAgain, this, retryWhenWaiting);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -187,7 +198,7 @@ QWidget* PtyTerminal::buildInputRow() {
     connect(_input, &QLineEdit::returnPressed, this, [this] { submit(); });
     layout->addWidget(_input, 1);
     auto* interrupt = new ui::NasIconButton(ui::NasIcon::stop, {.box = 36, .iconSize = 20, .radius = 18}, QStringLiteral("Ctrl+C"),
-                                            [this] { send(QString(QChar(0x03))); });
+                                            [this] { sendOrTell(QString(QChar(0x03))); });
     interrupt->setObjectName(QStringLiteral("terminalInterrupt"));
     layout->addWidget(interrupt);
     auto* run = new ui::NasButton(nas::tr(QStringLiteral("ui.photo.008")), ui::NasButton::Variant::filled, [this] { submit(); });
@@ -221,11 +232,9 @@ void PtyTerminal::showEvent(QShowEvent* event) {
 
 void PtyTerminal::openSocket() {
     dropSocket();
-    _pending.clear();
-    _unshown.clear();
-    _output->clear();
+    _retryTimer.stop();
     _connected = false;
-    _status.reset();
+    _lastFailure = nullptr;
     refreshStatus();
     try {
         _socket = TerminalSocket::open(_session.baseUrl(), _session.token(), this);
@@ -236,22 +245,73 @@ void PtyTerminal::openSocket() {
     }
     connect(_socket, &TerminalSocket::output, this, [this](const QString& text) { append(stripAnsi(text)); });
     // Why the connection failed, under the output in the language on screen (the socket's own words go to the log).
-    connect(_socket, &TerminalSocket::failed, this, [this](std::exception_ptr failure) {
-        _status = failure;
-        refreshStatus();
-    });
-    // Connected only once the server has taken the connection.
+    connect(_socket, &TerminalSocket::failed, this, &PtyTerminal::onFailed);
+    // Connected only once the server has taken the connection; what an earlier connection showed stays above.
     connect(_socket, &TerminalSocket::connected, this, [this] {
         _connected = true;
-        append(nas::tr(QStringLiteral("ui.terminal.005")) + QLatin1Char('\n'));
+        _renewedSinceConnected = false;
+        _retryDelay = kFirstRetryDelay;
+        _status.reset();
+        append((_atLineStart ? QString() : QStringLiteral("\n")) + nas::tr(QStringLiteral("ui.terminal.005")) + QLatin1Char('\n'));
         refreshStatus();
     });
-    connect(_socket, &TerminalSocket::exit, this, [this](std::optional<int> code) {
-        _connected = false;
-        if (code && *code != 0) _status = LiveText::wordedBy([exit = *code] { return QStringLiteral("exit %1").arg(exit); });
-        refreshStatus();
-    });
+    connect(_socket, &TerminalSocket::exit, this, &PtyTerminal::onEnded);
 }
+
+void PtyTerminal::onFailed(std::exception_ptr failure) {
+    _lastFailure = failure;
+    _status = failure;
+    refreshStatus();
+}
+
+void PtyTerminal::onEnded(std::optional<int> code) {
+    _connected = false;
+    const std::exception_ptr failure = std::exchange(_lastFailure, nullptr);
+    if (code) {
+        // The shell itself ended: it stays ended until the user reconnects.
+        if (*code != 0) _status = LiveText::wordedBy([exit = *code] { return QStringLiteral("exit %1").arg(exit); });
+        refreshStatus();
+        return;
+    }
+    try {
+        if (failure) std::rethrow_exception(failure);
+        // Closed by the server without a word (it is going down).
+        _status = LiveText::wordedBy([] { return nas::tr(QStringLiteral("ui.terminal.lost")); });
+        scheduleRetry();
+    } catch (const ApiError& refusal) {
+        // A token the server no longer takes (it restarted) is renewed once; any other refusal stands.
+        if (refusal.isUnauthorized() && !_renewedSinceConnected && _session.token()) runDetached(renewAndReconnect(*_session.token()));
+    } catch (...) {
+        // The server is away or the connection broke off: tried again until it is back.
+        scheduleRetry();
+    }
+    refreshStatus();
+}
+
+QCoro::Task<void> PtyTerminal::renewAndReconnect(QString refused) {
+    QPointer<PtyTerminal> self(this);
+    const QPointer<TerminalSocket> refusedSocket = _socket;
+    _renewedSinceConnected = true;
+    const std::optional<QString> token = co_await _session.renewRefused(refused);
+    // Signed out meanwhile (the session could not sign in again): the refusal stays on show. A connection the user
+    // made meanwhile stands.
+    if (!self || !token || _socket != refusedSocket) co_return;
+    if (*token == refused) {
+        // The sign-in could not be made yet (no answer): tried again later.
+        _renewedSinceConnected = false;
+        scheduleRetry();
+        co_return;
+    }
+    openSocket();
+}
+
+void PtyTerminal::scheduleRetry() {
+    if (!_session.token()) return;
+    _retryTimer.start(_retryDelay);
+    _retryDelay = std::min(_retryDelay * 2, kLastRetryDelay);
+}
+
+void PtyTerminal::retryNow() { openSocket(); }
 
 void PtyTerminal::dropSocket() {
     if (!_socket) return;
@@ -262,27 +322,42 @@ void PtyTerminal::dropSocket() {
     _socket = nullptr;
 }
 
-void PtyTerminal::reconnect() { openSocket(); }
+void PtyTerminal::reconnect() {
+    _retryDelay = kFirstRetryDelay;
+    _renewedSinceConnected = false;
+    _status.reset();
+    openSocket();
+}
 
 void PtyTerminal::clear() {
     _pending.clear();
     _unshown.clear();
     _output->clear();
+    _atLineStart = true;
 }
 
 void PtyTerminal::submit() {
     const QString text = _input->text();
     if (text.isEmpty()) return;
-    send(text + QLatin1Char('\r'));
-    _input->clear();
+    if (sendOrTell(text + QLatin1Char('\r'))) _input->clear();
 }
 
-void PtyTerminal::send(const QString& text) {
-    if (_socket && !text.isEmpty()) _socket->sendInput(text);
+bool PtyTerminal::send(const QString& text) {
+    if (!_connected || !_socket || text.isEmpty()) return false;
+    _socket->sendInput(text);
+    return true;
+}
+
+bool PtyTerminal::sendOrTell(const QString& text) {
+    if (send(text)) return true;
+    _status = LiveText::wordedBy([] { return nas::tr(QStringLiteral("ui.terminal.notSent")); });
+    refreshStatus();
+    return false;
 }
 
 void PtyTerminal::append(const QString& text) {
     if (text.isEmpty()) return;
+    _atLineStart = text.endsWith(QLatin1Char('\n'));
     _pending.append(text);
     scheduleFlush();
 }

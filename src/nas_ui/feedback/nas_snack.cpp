@@ -211,7 +211,8 @@ void NasSnackHost::paintEvent(QPaintEvent*) {
     const QColor textColor = current_->options.error ? QColor(Qt::white) : theme.colors.snackForeground();
     if (current_->options.icon || current_->options.error) {
         const NasIcon glyph = current_->options.error ? NasIcon::errorOutline : NasIcon::checkCircle;
-        paintIcon(painter, glyph, QRectF(textArea.left(), box.center().y() - 10, 20, 20), Qt::white);
+        // In the text's colour: the snack's ground is dark in one scheme and near white in the other.
+        paintIcon(painter, glyph, QRectF(textArea.left(), box.center().y() - 10, 20, 20), textColor);
         textArea.setLeft(textArea.left() + kSnackIconRoom);
     }
     painter.setFont(textFont());

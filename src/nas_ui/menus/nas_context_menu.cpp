@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace nas::ui {
@@ -147,6 +148,10 @@ void NasMenuPopup::keyPressEvent(QKeyEvent* event) {
 
 void NasMenuPopup::popupAt(const QPoint& globalTopLeft) {
     adjustSize();
+    // Only the rounded box belongs to the menu: without a compositor a translucent window's corners would show black.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), 8, 8);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
     // Near an edge of the window the menu opens further in rather than off the window.
     move(nasPopupPositionInside(parentWidget(), globalTopLeft, size()));
     show();

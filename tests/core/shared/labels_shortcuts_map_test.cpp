@@ -44,6 +44,34 @@ TEST(ErrorMessage, PrefixesAndKnownTextsPerLanguage) {
     useLocale("zh-CN");
 }
 
+// The server's English words in a Chinese interface are worded in Chinese where the client knows the text or the
+// field's rule; its other words stay as the server gave them.
+TEST(ErrorMessage, ServerWordsTheClientKnowsAreWordedInTheInterfacesLanguage) {
+    const auto said = [](const char* words) { return tr("error.serverSaid", {{"words", QString::fromUtf8(words)}}); };
+    const QString portRange = tr("error.portRange", {{"from", "1"}, {"to", "65535"}});
+    const struct {
+        const char* error;
+        QString chinese, english;
+    } cases[] = {
+        {"ApiError(409 conflict): the name is taken", QString::fromUtf8("该名称已被占用"), "the name is taken"},
+        {"ApiError(400 bad_request): httpPort must be a port from 1 to 65535", portRange, portRange},
+        {"ApiError(400 bad_request): quota reached", "quota reached", "quota reached"},
+        {"ApiError(400 bad_request): 名称无效", QString::fromUtf8("名称无效"), QString::fromUtf8("名称无效")},
+    };
+    for (const char* locale : {"zh-CN", "en-US"}) {
+        useLocale(locale);
+        const bool zh = QString::fromLatin1(locale).startsWith("zh");
+        for (const auto& c : cases) EXPECT_EQ(errorMessageOf(QString::fromUtf8(c.error)), zh ? c.chinese : c.english) << c.error << " " << locale;
+    }
+    // Told after a sentence of the client's own: the server's words as its, in either language.
+    useLocale("en-US");
+    EXPECT_EQ(afterSentence("Site test failed.", serverSaid("no credentials stored")), "Site test failed. " + said("no credentials stored"));
+    useLocale("zh-CN");
+    EXPECT_EQ(serverSaid("the name is taken: /a"), QString::fromUtf8("该名称已被占用"));
+    EXPECT_EQ(afterSentence(QString::fromUtf8("测试失败。"), serverSaid("no credentials stored")),
+              QString::fromUtf8("测试失败。") + said("no credentials stored"));
+}
+
 TEST(ErrorMessage, SaysWhatHappenedWhereTheServerGaveNoWordsOfItsOwn) {
     useLocale("en-US");
     const auto status = [](const char* key, const char* code) { return tr(QString::fromLatin1(key), {{"status", code}}); };
@@ -104,7 +132,11 @@ TEST(DisplayLabels, ChineseLabelsOrTheValueUnchanged) {
     EXPECT_EQ(logLevelLabel("WARN"), QString::fromUtf8("警告"));
     EXPECT_EQ(unknownStatusLabel(), QString::fromUtf8("未知状态"));
     useLocale("en-US");
-    EXPECT_EQ(subscriptionStatusLabel(" Running "), " Running ");
+    // A server key is worded; other words come back as they are.
+    EXPECT_EQ(subscriptionStatusLabel(" Running "), "Active");
+    EXPECT_EQ(mediaTypeLabel("movie"), "Film");
+    EXPECT_EQ(mediaTypeLabel("tv"), "Series");
+    EXPECT_EQ(tmdbStatusLabel("Returning Series"), "Returning Series");
     EXPECT_EQ(unknownStatusLabel(), "unknown");
     useLocale("zh-CN");
 }

@@ -22,6 +22,9 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace nas::test {
 namespace {
@@ -191,13 +194,21 @@ TEST_F(AccountsTabsTest, TokensAreCreatedShownOnceAndRevoked) {
     EXPECT_EQ(lastBodyTo("/api/v1/accounts/tokens"),
               Json::parse(QStringLiteral(R"({"uid":"%1","name":"backup script","scopes":["files:read","photo:write"],"expiresInDays":7})")
                               .arg(idOf("bea")).toStdString()));
-    auto* field = secret->findChild<QLineEdit*>("tokenSecret");
-    const QString value = field->text();
+    auto* field = secret->findChild<QPlainTextEdit*>("tokenSecret");
+    ASSERT_TRUE(field);
+    const QString value = field->toPlainText();
     EXPECT_TRUE(value.endsWith(".api"));
-    // The whole token stays within the dialog, selected for copying (a label held it on one line past the edge).
+    // The whole token in view within the dialog, wrapped, selectable and selected for copying (a one-line field
+    // showed only its start).
     EXPECT_TRUE(field->isReadOnly());
-    EXPECT_EQ(field->selectedText(), value);
+    EXPECT_TRUE(field->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(field->textCursor().selectedText(), value);
     EXPECT_LE(field->mapTo(secret, QPoint(field->width(), 0)).x(), secret->width());
+    EXPECT_EQ(field->verticalScrollBar()->maximum(), 0) << "every line of it in view";
+    EXPECT_GE(field->document()->lineCount(), 1);
+    QTextCursor end(field->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(field->cursorRect(end).bottom(), field->viewport()->height()) << "the token's end shows";
     click(secret, "tokenCopy");
     EXPECT_EQ(dialogs->clipboard, QStringList{value});
     EXPECT_TRUE(secret->isVisible());  // copying leaves it open

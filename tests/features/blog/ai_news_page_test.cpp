@@ -4,6 +4,7 @@
 #include "nas_ui/controls/nas_button.h"
 #include "nas_ui/feedback/nas_confirm_dialog.h"
 #include "nas_ui/feedback/nas_states.h"
+#include "nas_ui/menus/nas_context_menu.h"
 #include "support/language_switch.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>
@@ -131,10 +133,49 @@ TEST_F(AiNewsPageTest, ANarrowPageInAWideWindowShowsTheNarrowTiles) {
     ASSERT_TRUE(nas::test::spinUntil([&] { return findVisible("blogTileMore") != nullptr; }));
     EXPECT_EQ(findVisible("blogTileDelete"), nullptr);
     EXPECT_LE(page->minimumSizeHint().width(), 440);
+    QWidget* firstMore = nullptr;
     for (QWidget* more : page->findChildren<QWidget*>("blogTileMore")) {
         if (!more->isVisible()) continue;
         EXPECT_LE(more->mapTo(page, QPoint(more->width(), 0)).x(), page->width());
+        if (!firstMore) firstMore = more;
     }
+    // Its menu opens at the button, not in the window's middle.
+    ASSERT_TRUE(firstMore);
+    QTest::mouseClick(firstMore, Qt::LeftButton, {}, firstMore->rect().center());
+    ui::NasMenuPopup* menu = nullptr;
+    ASSERT_TRUE(nas::test::spinUntil([&] {
+        menu = firstMore->findChild<ui::NasMenuPopup*>("blogTileMenu");
+        return menu && menu->isVisible();
+    }));
+    const QRect button(firstMore->mapToGlobal(QPoint()), firstMore->size());
+    const QRect opened = menu->geometry();
+    EXPECT_LE(std::min(std::abs(opened.top() - button.bottom()), std::abs(button.top() - opened.bottom())), 8)
+        << "menu at " << opened.y() << ", button at " << button.y();
+    EXPECT_TRUE(opened.left() <= button.right() && opened.right() >= button.left());
+    menu->close();
+}
+
+// Turning the page with the pager at the list's foot shows the new page from its first episode, not its foot.
+TEST_F(AiNewsPageTest, APageTurnedAtTheFootShowsTheNewPageFromItsTop) {
+    finishRunningSeed();
+    open(QSize(560, 700));
+    auto* scroll = find<QScrollArea>("aiNewsScroll");
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QWidget* next = findVisible("blogPagerNext");
+    ASSERT_TRUE(next);
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    const QString firstBefore = page->episodes().front().id;
+    ASSERT_TRUE(spinUntil([&] {
+        return page->page() == 1 && !page->episodes().empty() && page->episodes().front().id != firstBefore &&
+               findVisible("blogTile_" + page->episodes().front().id);
+    }));
+    nas::test::spinFor(50ms);
+    QWidget* header = findVisible("blogEpisodesHeader");
+    ASSERT_TRUE(header);
+    EXPECT_LE(bar->value(), header->mapTo(scroll->widget(), QPoint()).y()) << "the list's heading is in view";
+    EXPECT_LT(bar->value(), bar->maximum());
 }
 
 TEST_F(AiNewsPageTest, AnswersForAnOlderPageNeverReplaceTheSelectedOne) {

@@ -1,6 +1,7 @@
 #include "core/audio_focus.h"
 #include "features/blog/blog_player.h"
 #include "support/scripted_audio_player.h"
+#include "nas_core/api/errors.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "support/run_task.h"
@@ -28,6 +29,8 @@ protected:
     AudioFocus focus;
     ScriptedAudioPlayer* backend = nullptr;
     bool failAddress = false;
+    // What a failed address fetch throws: a failure to reach the server, or none of the server's.
+    bool serverAway = false;
     BlogPlayer player{[this] {
                           auto b = std::make_unique<ScriptedAudioPlayer>();
                           backend = b.get();
@@ -37,6 +40,7 @@ protected:
 
     void SetUp() override {
         player.setAudioAddress([this](QString id) -> QCoro::Task<QString> {
+            if (failAddress && serverAway) throw TransportError(TransportError::Kind::ConnectionFailed, "cannot connect");
             if (failAddress) throw std::runtime_error("no link");
             co_return QStringLiteral("http://127.0.0.1:9/audio/") + id;
         });
@@ -172,6 +176,35 @@ TEST_F(BlogPlayerTest, PlayAfterAnOpenThatFailedBeforeTheEngineOpensAgain) {
     EXPECT_EQ(backend->opened.size(), opens + 1);
     EXPECT_TRUE(player.playing());
     EXPECT_FALSE(player.error().has_value());
+}
+
+// The engine opened the episode but found no sound output: Play makes a new attempt rather than switching the
+// engine's play state.
+TEST_F(BlogPlayerTest, PlayAfterTheEngineFoundNoSoundOutputTriesAgain) {
+    queueOf({"A"}, 0);
+    emit backend->audioOutputMissing();
+    ASSERT_TRUE(player.error().has_value());
+    const auto opens = backend->opened.size();
+    runTask(player.toggle());
+    EXPECT_EQ(backend->opened.size(), opens + 1);
+    EXPECT_EQ(backend->toggles, 0);
+    EXPECT_FALSE(player.error().has_value()) << "the new attempt went through";
+}
+
+// An error whose cause is gone goes: a failure to reach the server once the server answers again; another failure
+// stays until a new attempt.
+TEST_F(BlogPlayerTest, AFailureToReachTheServerGoesWhenItAnswersAgain) {
+    for (const bool away : {true, false}) {
+        SCOPED_TRACE(away ? "server away" : "other failure");
+        failAddress = true;
+        serverAway = away;
+        queueOf({"A"}, 0);
+        ASSERT_TRUE(player.error().has_value());
+        player.serverAnswered();
+        EXPECT_EQ(player.error().has_value(), !away);
+        failAddress = false;
+        runTask(player.stop());
+    }
 }
 
 TEST_F(BlogPlayerTest, OnlyTheNewestChoiceOpensAudio) {

@@ -57,7 +57,7 @@ TEST_F(MediaDetailTest, Texts) {
     };
     const Case cases[] = {
         {R"({"number_of_seasons": 2, "number_of_episodes": 16})", true,
-         "2" + dtr("discover_detail_seasons") + " · 16" + dtr("discover_detail_episodes")},
+         countedDtr("discover_count_seasons", 2) + " · " + countedDtr("discover_count_episodes", 16)},
         {R"({"number_of_seasons": 0})", true, ""},
         {R"({"runtime": 0})", false, ""},
         {R"({"runtime": 121.7})", false, "121 " + dtr("discover_detail_minutes")},
@@ -69,9 +69,12 @@ TEST_F(MediaDetailTest, Texts) {
               QString::fromUtf8("1季 · 10集"));
     EXPECT_EQ(MediaDetailPage::yearText(Json{{"release_date", "2019-01-01"}}), "2019");
     EXPECT_EQ(MediaDetailPage::yearText(Json::object()), "");
-    EXPECT_EQ(MediaDetailPage::seasonLabel(Json{{"season_number", 3}}), "S3");
-    EXPECT_EQ(MediaDetailPage::seasonLine(Json{{"name", "Season 3"}, {"episode_count", 6}, {"air_date", "2021-04-01"}}),
-              "Season 3 · 6" + dtr("discover_detail_episodes") + " · 2021-04-01");
+    // A season is named by its number in the interface's language, whatever name the catalogue gave it.
+    EXPECT_EQ(MediaDetailPage::seasonLabel(Json{{"season_number", 3}, {"name", "Season 3"}}), QString::fromUtf8("第 3 季"));
+    EXPECT_EQ(MediaDetailPage::seasonLabel(Json{{"season_number", 0}}), QString::fromUtf8("特别篇"));
+    EXPECT_EQ(MediaDetailPage::seasonLabel(Json{{"name", "Pilot"}}), "Pilot");
+    EXPECT_EQ(MediaDetailPage::seasonLine(Json{{"season_number", 3}, {"name", "Season 3"}, {"episode_count", 6}, {"air_date", "2021-04-01"}}),
+              QString::fromUtf8("第 3 季 · 6集 · 2021-04-01"));
 
     const auto rows = MediaDetailPage::infoRows(Json::parse(R"({"release_date": "2019-01-01", "original_language": "en", "status": " ",
         "countries": ["GB", "IE"], "networks": [], "created_by": ["Ada North"]})"));

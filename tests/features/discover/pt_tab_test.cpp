@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -93,25 +95,45 @@ protected:
 
 TEST_F(PtTabTest, SiteCardsAndTheirActions) {
     const QStringList texts = labelsIn(tab->sitesList());
-    // In the interface's language, the server's own values as sent.
-    EXPECT_TRUE(texts.contains("nexusphp · ok · " + dtr("discover_settings_token_set"))) << texts.join(" | ").toStdString();
-    EXPECT_TRUE(texts.contains("mteam · - · " + dtr("discover_settings_token_unset")));
-    EXPECT_EQ(PtTab::siteLine(Json{{"adapter_type", "nexusphp"}, {"last_test_status", "-"}}),
-              "nexusphp · - · " + dtr("discover_settings_token_unset"));
+    // The server's kind and test result in the interface's language, never its keys.
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("网页站点 · 测试通过 · ") + dtr("discover_settings_token_set"))) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("API 站点 · 未测试 · ") + dtr("discover_settings_token_unset")));
+    EXPECT_EQ(PtTab::siteLine(Json{{"adapter_type", "nexusphp"}, {"last_test_status", "error"}}),
+              QString::fromUtf8("网页站点 · 测试失败 · ") + dtr("discover_settings_token_unset"));
+    EXPECT_EQ(PtTab::siteLine(Json{{"adapter_type", "other"}, {"last_test_status", "untested"}}),
+              QString::fromUtf8("other · 未测试 · ") + dtr("discover_settings_token_unset"));
     QStringList tips;
     for (auto* button : tab->sitesList()->findChildren<QAbstractButton*>()) tips << button->toolTip();
     EXPECT_TRUE(tips.contains(dtr("discover_site_token")) && tips.contains(dtr("discover_settings_token_test"))) << tips.join(" | ").toStdString();
     EXPECT_TRUE(test::holdsChinese(dtr("discover_site_token")) && test::holdsChinese(dtr("discover_settings_token_test")));
 
-    // A site test tells the server's outcome; one that got no answer says so in the interface's language.
+    // A site test tells its outcome in words, a failure as a failure, the server's own words after the client's
+    // sentence as the server's; one that got no answer says so.
     ui::NasSnackHost* snacks = ui::NasSnackHost::install(window.get());
-    fake.server->on("POST /api/v1/pt/sites/17/test", Json{{"status", "ok"}, {"message", "12 ms"}});
-    runTask(tab->testSite(*rowId(controller.sites()[0])));
-    EXPECT_EQ(snacks->currentText(), dtr("discover_pt_test_done") + captionColon() + "ok · 12 ms");
+    const auto said = [](const char* words) { return tr("error.serverSaid", {{"words", QString::fromUtf8(words)}}); };
+    const struct {
+        const char* name;
+        Json answer;
+        QString text;
+        bool error, icon;
+    } cases[] = {
+        {"passed", Json{{"status", "ok"}, {"message", "12 ms"}}, QString::fromUtf8("站点测试通过。") + said("12 ms"), false, true},
+        {"failed", Json{{"status", "error"}, {"message", "no credentials stored for this site"}},
+         QString::fromUtf8("站点测试失败。") + said("no credentials stored for this site"), true, false},
+        {"no verdict", Json{{"status", "queued"}}, QString::fromUtf8("测试完成：queued。"), false, false},
+    };
+    for (const auto& c : cases) {
+        fake.server->on("POST /api/v1/pt/sites/17/test", c.answer);
+        runTask(tab->testSite(*rowId(controller.sites()[0])));
+        EXPECT_EQ(snacks->currentText(), c.text) << c.name;
+        EXPECT_EQ(snacks->currentOptions().error, c.error) << c.name;
+        EXPECT_EQ(snacks->currentOptions().icon, c.icon) << c.name;
+    }
     fake.server->fail("POST /api/v1/pt/sites/site-x/test", 502, "unreachable");
     runTask(tab->testSite(*rowId(controller.sites()[1])));
     EXPECT_EQ(snacks->currentText(), dtr("discover_settings_token_test_fail"));
-    EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/sites/17/test").size(), 1u);
+    EXPECT_TRUE(snacks->currentOptions().error);
+    EXPECT_EQ(fake.server->callsTo("POST /api/v1/pt/sites/17/test").size(), 3u);
 
     // Delete at once, by the server's own id.
     fake.server->on("POST /api/v1/pt/sites/delete", Json{{"ok", true}});
@@ -292,6 +314,15 @@ TEST_F(PtTabTest, ResultCardDownloadsOnceAndOpensOnlyWebLinks) {
     EXPECT_EQ(dialogs->openedUrls[0].toString(), "https://tracker-b.example/details.php?id=1");
     EXPECT_FALSE(grid->openLink(1)) << "a script address is never opened";
     EXPECT_EQ(dialogs->openedUrls.size(), 1);
+
+    // No browser to open it in: said, with the address to open by hand.
+    ui::NasSnackHost* snacks = ui::NasSnackHost::install(window.get());
+    dialogs->openUrlResult = false;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, actions.link.center());
+    EXPECT_TRUE(snacks->isShowing());
+    EXPECT_TRUE(snacks->currentOptions().error);
+    EXPECT_TRUE(snacks->currentText().contains("https://tracker-b.example/details.php?id=1")) << snacks->currentText().toStdString();
+    dialogs->openUrlResult = true;
 }
 
 TEST_F(PtTabTest, AddSiteFormChecksAndMap) {
@@ -356,6 +387,29 @@ TEST_F(PtTabTest, AddSiteDialogSavesOrShowsTheFailure) {
     QPointer<AddSiteDialog> alive(dialog);
     runTask(dialog->save());
     EXPECT_TRUE(spinUntil([&] { return !alive || !alive->isVisible(); }));
+}
+
+// In a window with room for it the add-site dialog shows every field and switch row without scrolling, in either
+// sign-in mode (its fields sat in a short scroll area that cut the switch rows at its edge).
+TEST_F(PtTabTest, AddSiteDialogShowsEveryFieldWhereTheWindowHasRoom) {
+    window->resize(1600, 1000);
+    spinFor(milliseconds(20));
+    auto* dialog = new AddSiteDialog(controller, window.get());
+    dialog->show();
+    for (const char* mode : {"api", "cookie"}) {
+        SCOPED_TRACE(mode);
+        dialog->setAuthMode(mode);
+        spinFor(milliseconds(30));
+        auto* scroll = dialog->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+            << "viewport " << scroll->viewport()->height() << " for content " << scroll->widget()->height();
+        for (auto* toggle : dialog->findChildren<ui::NasSwitch*>()) {
+            const QRect at(toggle->mapTo(scroll->viewport(), QPoint()), toggle->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(at)) << "a switch row cut at the edge";
+        }
+    }
+    dialog->reject();
 }
 
 // An open site dialog follows a change of language; what was typed and the chosen sign-in mode stay.

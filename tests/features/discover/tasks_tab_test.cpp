@@ -65,7 +65,10 @@ TEST_F(TasksTabTest, ListedTasksStatusTextsAndSubtitles) {
     for (const auto& [status, key] : statuses) EXPECT_EQ(TasksTab::taskStatusText(status), dtr(key)) << status;
     EXPECT_EQ(TasksTab::taskStatusText("proposed"), unknownStatusLabel());
 
-    EXPECT_EQ(TasksTab::cardSubtitle(Json{{"release_date", "2019-01-01"}, {"media_type", "tv"}}, false, " Paused "), "2019 · tv · Paused");
+    // The media type in words, never the server's key.
+    EXPECT_EQ(TasksTab::cardSubtitle(Json{{"release_date", "2019-01-01"}, {"media_type", "tv"}}, false, " Paused "),
+              QString::fromUtf8("2019 · 剧集 · Paused"));
+    EXPECT_EQ(TasksTab::cardSubtitle(Json{{"media_type", "movie"}}, false, ""), QString::fromUtf8("电影"));
     EXPECT_EQ(TasksTab::cardSubtitle(Json::object(), false, ""), "");
     EXPECT_EQ(TasksTab::cardSubtitle(Json{{"torrent_name", "a.mkv"}, {"task_updated_at", "2026-03-04T05:06:07.123Z"}}, true, ""),
               dtr("discover_file_name") + ": a.mkv\n" + dtr("discover_download_time") + ": 2026-03-04 05:06:07");
@@ -99,6 +102,29 @@ TEST_F(TasksTabTest, CardTextsKeepToTheirLinesInsideTheCardAtEveryWidth) {
             }
         }
     }
+}
+
+// A task's menu offers what it can do in its state: no Pause on a paused task, no Resume on a running one.
+TEST_F(TasksTabTest, TheMenuOffersTheActionsOfTheTasksState) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"paused", {"resume", "delete"}},
+        {"Downloading", {"pause", "delete"}},
+        {"added", {"pause", "delete"}},
+        {"failed", {"retry", "delete"}},
+        {"proposed", {"pause", "resume", "retry", "delete"}},
+    };
+    for (const auto& [status, actions] : cases) EXPECT_EQ(TasksTab::taskActions(status), actions) << status;
+
+    // The menu as it opens: one row per action, and only its rounded box is its own (no corners left to show black
+    // where there is no compositor).
+    ui::NasMenuPopup* menu = tab->showTaskMenu(Json{{"id", 5}, {"status", "paused"}, {"title", "Quiet Harbor"}}, window->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(spinUntil([&] { return menu->isVisible(); }));
+    EXPECT_EQ(menu->rows().size(), 2u);
+    EXPECT_FALSE(menu->mask().contains(QPoint(0, 0)));
+    EXPECT_FALSE(menu->mask().contains(QPoint(menu->width() - 1, menu->height() - 1)));
+    EXPECT_TRUE(menu->mask().contains(menu->rect().center()));
+    menu->close();
 }
 
 TEST_F(TasksTabTest, TaskActionsAndDeleteChoices) {

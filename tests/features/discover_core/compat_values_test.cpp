@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include "nas_core/i18n.h"
+
 #include <gtest/gtest.h>
 
 namespace nas::test {
@@ -113,12 +115,37 @@ TEST(CompatValues, RowReshapers) {
 }
 
 TEST(CompatTrTable, BuiltInChineseTexts) {
-    EXPECT_EQ(discover::CompatTr::size(), 275);
+    EXPECT_EQ(discover::CompatTr::size(), 293);
     EXPECT_EQ(discover::dtr("discover_tab_pt"), "PT 搜索");
     EXPECT_EQ(discover::dtr("cancel"), "取消");
     EXPECT_EQ(discover::dtr("files.title"), "files.title");
     EXPECT_EQ(discover::dtr("discover_quality_8k"), "discover_quality_8k");
     EXPECT_TRUE(discover::dtr("discover_feed_applied").contains("{n}"));
+}
+
+// Every count reads in the interface's language, one in its singular form.
+TEST(CompatTrTable, CountsTakeTheirSingularForOne) {
+    struct Case {
+        const char* key;
+        qint64 n;
+        const char* english;
+        const char* chinese;
+    };
+    const Case cases[] = {
+        {"discover_count_seasons", 5, "5 seasons", "5季"},     {"discover_count_seasons", 1, "1 season", "1季"},
+        {"discover_count_episodes", 9, "9 episodes", "9集"},   {"discover_count_episodes", 1, "1 episode", "1集"},
+        {"discover_count_episodes", 0, "0 episodes", "0集"},   {"discover_feed_applied", 1, "Applied to 1 task", "已应用到 1 个任务"},
+        {"discover_feed_submitted", 2, "2 torrents sent to the downloader", "已加种 2 条到下载器"},
+    };
+    I18n::instance().setLoader([](QString) -> QCoro::Task<Messages> { co_return Messages{}; });
+    for (const char* locale : {"en-US", "zh-CN"}) {
+        runTask(I18n::instance().load(QLatin1String(locale)));
+        const bool english = QLatin1String(locale) == QLatin1String("en-US");
+        for (const Case& c : cases)
+            EXPECT_EQ(discover::countedDtr(c.key, c.n), QString::fromUtf8(english ? c.english : c.chinese)) << c.key << " " << c.n;
+        EXPECT_EQ(discover::dtr("discover_movie_one"), QString::fromUtf8(english ? "Film" : "电影"));
+    }
+    I18n::instance().reset();
 }
 
 }  // namespace

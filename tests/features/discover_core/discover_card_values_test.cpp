@@ -53,9 +53,9 @@ TEST(DiscoverCardValues, StateBadge) {
         {R"({"owned": true, "download_state": "downloading", "media_type": "tv"})", true, "", 0xFF43A047},
         {R"({"owned": "yes", "download_state": "downloading"})", false, "discover_downloading", 0xFF1976D2},
         {R"({"download_state": "downloaded"})", false, "discover_downloaded", 0xFF455A64},
-        {R"({"media_type": "tv"})", false, "discover_tv", 0x8A000000},
-        {R"({})", false, "discover_movie", 0x8A000000},
-        {R"([1, 2])", false, "discover_movie", 0x8A000000},
+        {R"({"media_type": "tv"})", false, "discover_tv_one", 0x8A000000},
+        {R"({})", false, "discover_movie_one", 0x8A000000},
+        {R"([1, 2])", false, "discover_movie_one", 0x8A000000},
     };
     for (const Case& c : cases) {
         const StateBadge badge = stateBadgeOf(Json::parse(c.row));

@@ -92,5 +92,39 @@ TEST_F(TerminalWindowTest, AFailedConnectionIsToldInTheLanguageOnScreen) {
     I18n::instance().reset();
 }
 
+// The server restarts and forgets its sessions while the terminal is open: the terminal connects again by itself with
+// the session's renewed sign-in, keeps what it showed, and a command typed while it was away is said to be unsent.
+TEST_F(TerminalWindowTest, AfterAServerRestartTheTerminalConnectsAgainWithTheRenewedSignIn) {
+    PtyTerminal* terminal = openConnectedTerminal(true);
+    ASSERT_TRUE(terminal);
+    terminal->inputField()->setText(QStringLiteral("echo before the restart"));
+    QTest::keyClick(terminal->inputField(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return terminal->shownText().contains("$ before the restart"); }));
+    const QString tokenBefore = session->token().value_or(QString());
+
+    front->stop();
+    ASSERT_TRUE(spinUntil([&] { return !terminal->isConnected() && terminal->waitsToReconnect(); }));
+    auto* statusLine = terminal->findChild<QLabel*>(QStringLiteral("terminalStatusText"));
+    ASSERT_TRUE(statusLine);
+    terminal->inputField()->setText(QStringLiteral("echo while away"));
+    QTest::keyClick(terminal->inputField(), Qt::Key_Return);
+    EXPECT_EQ(terminal->inputField()->text(), "echo while away");
+    EXPECT_TRUE(statusLine->isVisible());
+    EXPECT_EQ(statusLine->text(), nas::tr(QStringLiteral("ui.terminal.notSent")));
+
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().tokens.clear();
+    }
+    ASSERT_TRUE(front->start());
+    ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }, 60s));
+    EXPECT_NE(session->token().value_or(QString()), tokenBefore) << "connected with the renewed sign-in";
+    EXPECT_FALSE(statusLine->isVisible());
+    EXPECT_TRUE(terminal->shownText().contains("$ before the restart")) << terminal->shownText().toStdString();
+    QTest::keyClick(terminal->inputField(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return terminal->shownText().contains("$ while away"); }));
+    EXPECT_EQ(front->inputs().count("echo while away\r"), 1);
+}
+
 }  // namespace
 }  // namespace nas::frame_test

@@ -182,23 +182,30 @@ TEST_F(TerminalPageTest, ConnectedOnlyAfterTheHandshakeThenRunsCommands) {
 TEST_F(TerminalPageTest, ExitCodesReconnectAndClear) {
     open(QSize(1000, 700), ui::NasBrightness::light);
     ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }));
+    waitForShown("~ $ ");
     type(QStringLiteral("exit 127"));
     ASSERT_TRUE(spinUntil([&] { return !terminal->isConnected(); }));
     EXPECT_EQ(terminal->status(), "exit 127");
     auto* statusText = page->findChild<QLabel*>("terminalStatusText");
     EXPECT_TRUE(statusText->isVisible());
     EXPECT_EQ(statusText->text(), "exit 127");
-    type(QStringLiteral("echo after the end"));  // dropped: the shell has ended
+    EXPECT_FALSE(terminal->waitsToReconnect()) << "an ended shell waits for the user";
+    // Not sent, and said so: the line stays in the field.
+    type(QStringLiteral("echo after the end"));
+    EXPECT_EQ(terminal->inputField()->text(), "echo after the end");
+    EXPECT_EQ(statusText->text(), "Not sent: the terminal is not connected.");
     saveScreenshot(*window, "terminal_exit_status_light");
 
-    // Reconnecting drops the old output and the status, and starts with the connected line.
+    // Reconnecting drops the status; the old output stays, the connected line starts a line of its own after it.
+    const int welcomes = terminal->shownText().count("Welcome");
     QTest::mouseClick(page->findChild<ui::NasIconButton*>("terminalReconnect"), Qt::LeftButton);
     EXPECT_FALSE(terminal->status());
     EXPECT_FALSE(statusText->isVisible());
     ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }));
-    waitForShown("Welcome");
+    ASSERT_TRUE(spinUntil([&] { return terminal->shownText().count("Welcome") == welcomes + 1; }));
     EXPECT_TRUE(terminal->shownText().startsWith("Connected\n"));
-    EXPECT_FALSE(terminal->shownText().contains("exit"));
+    EXPECT_TRUE(terminal->shownText().contains("~ $ \nConnected\n", Qt::CaseSensitive)) << terminal->shownText().toStdString();
+    EXPECT_EQ(terminal->shownText().count("Connected\n"), 2);
 
     // Clearing empties the output; the connection stays and new output shows in the empty area.
     QTest::mouseClick(page->findChild<ui::NasIconButton*>("terminalClear"), Qt::LeftButton);
@@ -207,11 +214,39 @@ TEST_F(TerminalPageTest, ExitCodesReconnectAndClear) {
     waitForShown("still here");
     EXPECT_FALSE(terminal->shownText().contains("Welcome"));
 
+    // Sent only once there is a connection again.
+    type(QStringLiteral("echo after the end"));
+    waitForShown("$ after the end");
+
     type(QStringLiteral("exit 0"));
     ASSERT_TRUE(spinUntil([&] { return !terminal->isConnected(); }));
     spinFor(150ms);
     EXPECT_FALSE(terminal->status()) << "a clean exit shows no status";
-    EXPECT_FALSE(front->inputs().contains("echo after the end\r"));
+    EXPECT_EQ(front->inputs().count("echo after the end\r"), 1);
+}
+
+// A connection that breaks off (the server goes away) is made again by itself once the server is back; the output
+// stays, and a line typed meanwhile is kept and said to be unsent.
+TEST_F(TerminalPageTest, ALostConnectionIsMadeAgainByItselfAndKeepsTheOutput) {
+    open();
+    ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }));
+    type(QStringLiteral("echo before the break"));
+    waitForShown("$ before the break");
+    front->stop();
+    ASSERT_TRUE(spinUntil([&] { return !terminal->isConnected(); }));
+    ASSERT_TRUE(spinUntil([&] { return terminal->waitsToReconnect(); }));
+    EXPECT_TRUE(terminal->status().has_value()) << "the loss is told";
+    type(QStringLiteral("echo while away"));
+    EXPECT_EQ(terminal->inputField()->text(), "echo while away");
+    EXPECT_EQ(terminal->status(), "Not sent: the terminal is not connected.");
+
+    ASSERT_TRUE(front->start());
+    ASSERT_TRUE(spinUntil([&] { return terminal->isConnected(); }, 60s));
+    EXPECT_FALSE(terminal->status());
+    EXPECT_TRUE(terminal->shownText().contains("$ before the break")) << terminal->shownText().toStdString();
+    QTest::keyClick(terminal->inputField(), Qt::Key_Return);
+    waitForShown("$ while away");
+    EXPECT_EQ(front->inputs().count("echo while away\r"), 1);
 }
 
 TEST_F(TerminalPageTest, AFloodStaysWithinTheBoundAndRepaintsAtMostEvery120Ms) {

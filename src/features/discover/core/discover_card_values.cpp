@@ -53,7 +53,8 @@ StateBadge stateBadgeOf(const Json& row) {
     if (state == QLatin1String("downloading")) return {false, QStringLiteral("discover_downloading"), 0xFF1976D2};
     if (state == QLatin1String("downloaded")) return {false, QStringLiteral("discover_downloaded"), 0xFF455A64};
     const bool tv = rowMediaType(row) == QLatin1String("tv");
-    return {false, tv ? QStringLiteral("discover_tv") : QStringLiteral("discover_movie"), 0x8A000000};
+    // One card is one title: the singular name of its kind.
+    return {false, tv ? QStringLiteral("discover_tv_one") : QStringLiteral("discover_movie_one"), 0x8A000000};
 }
 
 }  // namespace nas::discover

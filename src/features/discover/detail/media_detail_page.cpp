@@ -117,8 +117,8 @@ QString MediaDetailPage::runtimeText(const Json& map, bool series) {
     if (series) {
         const qint64 seasons = wholeOf(rowValue(map, "number_of_seasons")), episodes = wholeOf(rowValue(map, "number_of_episodes"));
         if (seasons <= 0 && episodes <= 0) return QString();
-        return QString::number(seasons) + dtr("discover_detail_seasons") + QStringLiteral(" · ") + QString::number(episodes) +
-               dtr("discover_detail_episodes");
+        return countedDtr(QStringLiteral("discover_count_seasons"), seasons) + QStringLiteral(" · ") +
+               countedDtr(QStringLiteral("discover_count_episodes"), episodes);
     }
     const qint64 runtime = wholeOf(rowValue(map, "runtime"));
     return runtime > 0 ? QString::number(runtime) + QLatin1Char(' ') + dtr("discover_detail_minutes") : QString();
@@ -149,18 +149,24 @@ std::vector<std::pair<QString, QString>> MediaDetailPage::links(const Json& map)
 }
 
 QString MediaDetailPage::seasonLabel(const Json& season) {
+    // Named by its number in the interface's language (the name comes in the catalogue's); season 0 holds the specials.
+    const Json& number = rowValue(season, "season_number");
+    if (number.is_number()) {
+        const qint64 n = wholeOf(number);
+        return n == 0 ? dtr("discover_detail_specials") : dtr("discover_detail_season_n").replace(QStringLiteral("{n}"), QString::number(n));
+    }
     const QString name = rowText(season, "name");
     return name.isEmpty() ? QStringLiteral("S") + rowText(season, "season_number") : name;
 }
 
 QString MediaDetailPage::seasonLine(const Json& season) {
-    QString line = rowText(season, "name") + QStringLiteral(" · ") + QString::number(wholeOf(rowValue(season, "episode_count"))) +
-                   dtr("discover_detail_episodes");
+    QString line = seasonLabel(season) + QStringLiteral(" · ") +
+                   countedDtr(QStringLiteral("discover_count_episodes"), wholeOf(rowValue(season, "episode_count")));
     if (const QString air = rowText(season, "air_date"); !air.isEmpty()) line += QStringLiteral(" · ") + air;
     return line;
 }
 
-bool MediaDetailPage::openLink(const QString& url) { return openDiscoverLink(url); }
+bool MediaDetailPage::openLink(const QString& url, const QWidget* teller) { return openDiscoverLink(url, teller); }
 
 void MediaDetailPage::selectSeason(int index) {
     _season = index;
@@ -338,7 +344,7 @@ QWidget* MediaDetailPage::buildInfo() {
         auto* chips = new QWidget;
         auto* flow = new ui::NasFlowLayout(8, chips, 6);
         for (const auto& [label, url] : found) {
-            auto* chip = new DiscoverPill(label, {false, true, ui::NasIcon::none}, [url = url] { openLink(url); });
+            auto* chip = new DiscoverPill(label, {false, true, ui::NasIcon::none}, [this, url = url] { openLink(url, this); });
             chip->setObjectName("detailLink");
             flow->addWidget(chip);
         }

@@ -29,7 +29,7 @@ public:
     QCoro::Task<void> toggleWanted();
     void searchTrackers();
     // Opens an outside link (only web addresses are opened).
-    static bool openLink(const QString& url);
+    static bool openLink(const QString& url, const QWidget* teller = nullptr);
 
     // The texts the page shows, from the shown map.
     static QString yearText(const Json& map);

@@ -187,7 +187,7 @@ void PtResultGrid::download(int row) {
 }
 
 bool PtResultGrid::openLink(int row) {
-    return row >= 0 && row < _model->rowCount() && openDiscoverLink(rowText(_model->rowAt(row), "detail_url"));
+    return row >= 0 && row < _model->rowCount() && openDiscoverLink(rowText(_model->rowAt(row), "detail_url"), this);
 }
 
 void PtResultGrid::mouseReleaseEvent(QMouseEvent* event) {

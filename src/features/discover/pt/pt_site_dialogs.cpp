@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -129,6 +130,9 @@ AddSiteDialog::AddSiteDialog(DiscoverController& controller, QWidget* parent)
     saveButton->setObjectName("addSiteSave");
     actions()->addWidget(saveButton);
     showAuthMode();
+    // Once shown and laid out at its width, it takes the height its form then asks for (the first fit measures the
+    // form before its rows have their width and falls short by a row).
+    QTimer::singleShot(0, this, [this] { fitForm(); });
     // The mode's caption and chips are made again in the new language; the chosen mode stays.
     ui::onLanguageChange(this, [this] { showAuthMode(); });
 }
@@ -171,6 +175,15 @@ void AddSiteDialog::showAuthMode() {
     static_cast<QHBoxLayout*>(row)->addStretch(1);
     _token->setVisible(_authMode == QLatin1String("api"));
     _cookie->setVisible(_authMode == QLatin1String("cookie"));
+    // The cookie's three lines make the form taller: the dialog grows to show it whole where the window has room.
+    fitForm();
+}
+
+void AddSiteDialog::fitForm() {
+    // The form's scroll area is asked again for its height (its layout keeps what it asked before the form's rows
+    // were polished, a row short).
+    if (QWidget* scrolled = findChild<ui::NasDialogScroll*>()) scrolled->updateGeometry();
+    refit();
 }
 
 QCoro::Task<void> AddSiteDialog::save() {

@@ -52,6 +52,8 @@ public:
 
 private:
     void showAuthMode();
+    // Takes the height the form now asks for, within the window's room.
+    void fitForm();
 
     QPointer<DiscoverController> _controller;
     QString _authMode = QStringLiteral("api");

@@ -9,6 +9,7 @@
 #include "features/discover/discover_grid.h"
 #include "features/discover/pt/pt_result_grid.h"
 #include "features/discover/pt/pt_site_dialogs.h"
+#include "features/discover/pt/pt_site_texts.h"
 #include "nas_core/detached_task.h"
 #include "nas_core/i18n.h"
 #include "nas_ui/controls/nas_button.h"
@@ -160,7 +161,8 @@ void PtTab::search() {
 
 QString PtTab::siteLine(const Json& site) {
     const bool token = rowValue(site, "credential_configured") == Json(true);
-    return rowText(site, "adapter_type") + QStringLiteral(" · ") + rowText(site, "last_test_status") + QStringLiteral(" · ") +
+    return siteKindLabel(rowText(site, "adapter_type")) + QStringLiteral(" · ") + siteTestStatusLabel(rowText(site, "last_test_status")) +
+           QStringLiteral(" · ") +
            dtr(token ? "discover_settings_token_set" : "discover_settings_token_unset");
 }
 
@@ -198,17 +200,15 @@ QCoro::Task<void> PtTab::testSite(qint64 siteId) {
     if (host) ui::NasSnack::showOn(host, [] { return dtr("discover_pt_testing"); }, {.error = false, .icon = false, .duration = kTestSnackLimit});
     const std::optional<Json> answer = co_await _controller->testSite(siteId);
     if (!self) co_return;
-    // The server's outcome as it words it; a test that got no answer says that it could not connect.
+    // The outcome in the interface's language, a failure as a failure; the server's own words follow as its.
     const QString status = answer ? rowText(*answer, "status") : QString();
     const QString message = answer ? rowText(*answer, "message") : QString();
+    const bool answered = answer.has_value();
+    host = ui::NasSnackHost::of(this);
     if (host) host->dismissCurrent();
-    ui::NasSnack::show(this, [answered = answer.has_value(), status, message] {
-        if (!answered) return dtr("discover_settings_token_test_fail");
-        QStringList parts;
-        for (const QString& part : {status, message})
-            if (!part.isEmpty()) parts << part;
-        return dtr("discover_pt_test_done") + (parts.isEmpty() ? QString() : captionColon() + parts.join(QStringLiteral(" · ")));
-    }, !answer);
+    const SiteTestOutcome outcome = siteTestOutcome(answered, status, message);
+    ui::NasSnack::showOn(host, [answered, status, message] { return siteTestOutcome(answered, status, message).text; },
+                         {.error = outcome.failed, .icon = outcome.passed, .duration = std::nullopt});
 }
 
 QCoro::Task<void> PtTab::openAddSite() {

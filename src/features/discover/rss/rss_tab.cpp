@@ -119,7 +119,7 @@ QString RssTab::feedFolderLine(const Json& feed, const Json& filter) {
 QString RssTab::switchOutcome(std::optional<qint64> applied, bool autoDownload) {
     if (!applied) return dtr("discover_save_failed");
     if (*applied <= 0) return dtr("discover_saved");
-    return dtr(autoDownload ? "discover_feed_submitted" : "discover_feed_applied").replace(QStringLiteral("{n}"), QString::number(*applied));
+    return countedDtr(QString::fromLatin1(autoDownload ? "discover_feed_submitted" : "discover_feed_applied"), *applied);
 }
 
 void RssTab::rebuildFeeds() {

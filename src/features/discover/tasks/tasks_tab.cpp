@@ -166,7 +166,7 @@ QString TasksTab::cardSubtitle(const Json& row, bool downloaded, const QString& 
     } else {
         QStringList parts;
         if (const QString year = rowText(row, "release_date").section(QLatin1Char('-'), 0, 0); !year.isEmpty()) parts << year;
-        if (const QString type = rowText(row, "media_type"); !type.isEmpty()) parts << type;
+        if (const QString type = rowText(row, "media_type"); !type.isEmpty()) parts << mediaTypeLabel(type);
         first = parts.join(QStringLiteral(" · "));
     }
     QStringList all;
@@ -204,12 +204,21 @@ void TasksTab::rebuildTasks() {
     }
 }
 
+QStringList TasksTab::taskActions(const QString& status) {
+    // What the task can do in its state: a paused task resumes, a running one pauses, a failed one is retried.
+    const QString s = status.trimmed().toLower();
+    if (s == QLatin1String("paused")) return {QStringLiteral("resume"), QStringLiteral("delete")};
+    if (s == QLatin1String("downloading") || s == QLatin1String("added") || s == QLatin1String("queued"))
+        return {QStringLiteral("pause"), QStringLiteral("delete")};
+    if (s == QLatin1String("failed") || s == QLatin1String("error")) return {QStringLiteral("retry"), QStringLiteral("delete")};
+    return {QStringLiteral("pause"), QStringLiteral("resume"), QStringLiteral("retry"), QStringLiteral("delete")};
+}
+
 ui::NasMenuPopup* TasksTab::showTaskMenu(const Json& task, const QPoint& globalPos) {
     std::vector<ui::NasMenuEntry> entries;
-    for (const auto& [key, action] : {std::pair{"discover_task_pause", "pause"}, std::pair{"discover_task_resume", "resume"},
-                                      std::pair{"discover_task_retry", "retry"}, std::pair{"discover_task_delete", "delete"}}) {
-        const QString value = QString::fromLatin1(action);
-        entries.push_back({dtr(key), ui::NasIcon::none, [this, task, value] { runDetached(chooseTaskAction(task, value)); }});
+    for (const QString& action : taskActions(rowText(task, "status"))) {
+        entries.push_back({dtr(QStringLiteral("discover_task_") + action), ui::NasIcon::none,
+                           [this, task, action] { runDetached(chooseTaskAction(task, action)); }});
     }
     auto* menu = new ui::NasMenuPopup(entries, this);
     menu->popupAt(globalPos);

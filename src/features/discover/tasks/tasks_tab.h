@@ -7,6 +7,7 @@
 #include "features/discover/core/discover_controller.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -33,6 +34,8 @@ public:
     static QString taskStatusText(const QString& status);
     // The second line of a task or downloaded-favourite card.
     static QString cardSubtitle(const Json& row, bool downloaded, const QString& statusText);
+    // The actions a task's menu offers in its state ("pause", "resume", "retry", "delete").
+    static QStringList taskActions(const QString& status);
     // A waiting favourite as its card shows it: the media id as the card's id, marked as favourite.
     static Json waitingCardRow(const Json& favorite);
 

@@ -56,7 +56,13 @@ constexpr BilingualEntry kTexts[] = {
     {"discover_detail_minutes", "分钟", "min"},
     {"discover_detail_network", "播出平台", "Network"},
     {"discover_detail_overview", "简介", "Overview"},
-    {"discover_detail_seasons", "季", "seasons"},
+    {"discover_detail_seasons", "季", "Seasons"},
+    {"discover_count_seasons", "{n}季", "{n} seasons"},
+    {"discover_count_seasons_one", "{n}季", "{n} season"},
+    {"discover_count_episodes", "{n}集", "{n} episodes"},
+    {"discover_count_episodes_one", "{n}集", "{n} episode"},
+    {"discover_detail_season_n", "第 {n} 季", "Season {n}"},
+    {"discover_detail_specials", "特别篇", "Specials"},
     {"discover_detail_status", "状态", "Status"},
     {"discover_douban_cookie", "豆瓣 Cookie", "Douban cookie"},
     {"discover_douban_cookie_check", "检查 Cookie", "Check cookie"},
@@ -121,12 +127,14 @@ constexpr BilingualEntry kTexts[] = {
     {"discover_ledger_delete", "删除记录", "Delete record"},
     {"discover_ledger_empty", "暂无下载记录", "No download records"},
     {"discover_ledger_title", "下载记录", "Download records"},
+    {"discover_link_open_failed", "无法打开浏览器，请手动打开：{url}", "No browser could be opened. Open it by hand: {url}"},
     {"discover_load_more", "加载更多", "Load more"},
     {"discover_media_search_empty", "没有找到相关影视", "No films or series found"},
     {"discover_media_search_hint", "搜索电影或剧集", "Search films or series"},
     {"discover_min_score", "最低评分", "Minimum rating"},
     {"discover_minutes", "分钟", "min"},
     {"discover_movie", "电影", "Films"},
+    {"discover_movie_one", "电影", "Film"},
     {"discover_no_more", "没有更多了", "No more"},
     {"discover_owned", "已拥有", "Owned"},
     {"discover_placeholder_hint", "即将推出", "Coming soon"},
@@ -139,6 +147,11 @@ constexpr BilingualEntry kTexts[] = {
     {"discover_pt_sites", "站点", "Sites"},
     {"discover_pt_testing", "测试中", "Testing"},
     {"discover_pt_test_done", "测试完成", "Test finished"},
+    {"discover_pt_test_failed", "站点测试失败", "The site test failed"},
+    {"discover_pt_test_ok", "站点测试通过", "The site test passed"},
+    {"discover_pt_untested", "未测试", "Not tested"},
+    {"discover_pt_status_ok", "测试通过", "Test passed"},
+    {"discover_pt_status_failed", "测试失败", "Test failed"},
     {"discover_quality", "画质", "Quality"},
     {"discover_quality_1080p", "1080p", "1080p"},
     {"discover_quality_1440p", "1440p", "1440p"},
@@ -164,7 +177,9 @@ constexpr BilingualEntry kTexts[] = {
     {"discover_rss_immediate_short", "立即", "Now"},
     {"discover_rss_immediate_short_hint", "刷新时立即下载", "Download at once on refresh"},
     {"discover_feed_applied", "已应用到 {n} 个任务", "Applied to {n} tasks"},
+    {"discover_feed_applied_one", "已应用到 {n} 个任务", "Applied to {n} task"},
     {"discover_feed_submitted", "已加种 {n} 条到下载器", "{n} torrents sent to the downloader"},
+    {"discover_feed_submitted_one", "已加种 {n} 条到下载器", "{n} torrent sent to the downloader"},
     {"discover_rss_refresh_one", "刷新此订阅", "Refresh this feed"},
     {"discover_rss_add_feed", "添加订阅源", "Add feed"},
     {"discover_rss_feeds", "订阅源", "Feeds"},
@@ -207,6 +222,8 @@ constexpr BilingualEntry kTexts[] = {
     {"discover_site_auth_api", "API 令牌", "API token"},
     {"discover_site_auth_cookie", "Cookie", "Cookie"},
     {"discover_site_auth_mode", "认证方式", "Sign-in method"},
+    {"discover_site_kind_api", "API 站点", "API site"},
+    {"discover_site_kind_web", "网页站点", "Web site"},
     {"discover_site_browser", "在浏览器中打开", "Open in the browser"},
     {"discover_site_cookie", "Cookie", "Cookie"},
     {"discover_site_cookie_hint", "从浏览器复制 Cookie", "Copy the cookie from your browser"},
@@ -264,6 +281,7 @@ constexpr BilingualEntry kTexts[] = {
     {"discover_tmdb_token", "API 令牌", "API token"},
     {"discover_total", "共", "Total"},
     {"discover_tv", "剧集", "Series"},
+    {"discover_tv_one", "剧集", "Series"},
     {"discover_type", "类型", "Type"},
     {"discover_year", "年份", "Year"},
     {"discover_year_2000s", "2000 年代", "2000s"},
@@ -302,5 +320,11 @@ QString bracketed(const QString& text) {
 }
 
 int CompatTr::size() { return table().size(); }
+
+QString countedDtr(const QString& key, qint64 n) {
+    const QString one = key + QStringLiteral("_one");
+    const QString text = n == 1 && CompatTr::tr(one) != one ? CompatTr::tr(one) : CompatTr::tr(key);
+    return QString(text).replace(QStringLiteral("{n}"), QString::number(n));
+}
 
 }  // namespace nas::discover

@@ -20,6 +20,9 @@ QString captionColon();
 // `text` in brackets of the interface's language.
 QString bracketed(const QString& text);
 
+// The text of `key` with `n` for its "{n}": exactly one takes the text of "<key>_one" where there is one ("1 season").
+QString countedDtr(const QString& key, qint64 n);
+
 // Shorthand for the pages: `dtr("discover_tab_pt")`.
 inline QString dtr(const QString& key) { return CompatTr::tr(key); }
 
