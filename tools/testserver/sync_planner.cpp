@@ -59,23 +59,15 @@ public:
         return "conflict";
     }
 
-    // A file only here: "deleteLocal" when the server deleted it since the last run, else "upload"; none when the
-    // mode does not copy it. An edit here since the last run that meets the server's delete is a conflict.
-    const char* onlyLocal(const std::string& path, const SyncFileInfo& l) const {
+    // A file on one side only (`here`: this computer): deleted on that side when the other side deleted it since the
+    // last run, else copied over; none when the mode does neither. An edit since the last run that meets the other
+    // side's delete is a conflict.
+    const char* onlyOneSide(const std::string& path, const SyncFileInfo& file, bool here) const {
         const SyncFileInfo* was = lastRun(path);
-        if (_rules.deleteExtra && was && _rules.mode != "upload_only") {
-            if (!sameFile(*was, l)) return "conflict";
-            return "deleteLocal";
-        }
-        return _rules.mode == "download_only" ? nullptr : "upload";
-    }
-    const char* onlyRemote(const std::string& path, const SyncFileInfo& r) const {
-        const SyncFileInfo* was = lastRun(path);
-        if (_rules.deleteExtra && was && _rules.mode != "download_only") {
-            if (!sameFile(*was, r)) return "conflict";
-            return "deleteRemote";
-        }
-        return _rules.mode == "upload_only" ? nullptr : "download";
+        const std::string keepsThisSide = here ? "upload_only" : "download_only";
+        if (_rules.deleteExtra && was && _rules.mode != keepsThisSide) return sameFile(*was, file) ? (here ? "deleteLocal" : "deleteRemote") : "conflict";
+        if (_rules.mode == (here ? "download_only" : "upload_only")) return nullptr;
+        return here ? "upload" : "download";
     }
 
 private:
@@ -101,10 +93,10 @@ Json planSync(const SyncFileList& local, const SyncFileList& remote, const std::
     for (const auto& [path, l] : local) {
         const auto r = remote.find(path);
         if (r != remote.end()) add(planner.bothSides(path, l, r->second), path, &l, &r->second, "changed");
-        else add(planner.onlyLocal(path, l), path, &l, nullptr, "only here");
+        else add(planner.onlyOneSide(path, l, true), path, &l, nullptr, "only here");
     }
     for (const auto& [path, r] : remote)
-        if (!local.count(path)) add(planner.onlyRemote(path, r), path, nullptr, &r, "only on the server");
+        if (!local.count(path)) add(planner.onlyOneSide(path, r, false), path, nullptr, &r, "only on the server");
     Json stats = {{"bytes", bytes}};
     for (const char* kind : {"upload", "download", "deleteLocal", "deleteRemote", "conflict"}) stats[kind] = counts[kind];
     return {{"actions", actions}, {"stats", stats}};
