@@ -133,6 +133,9 @@ FaultCase deleteAnswerCase(const char* name, const char* body) {
                 ASSERT_EQ(result.errors.size(), 1);
                 EXPECT_TRUE(result.errors[0].startsWith("deleteRemote: ")) << result.errors[0].toStdString();
                 EXPECT_EQ(f.lastReport()["status"], "failed");
+                // The task card words the stored reason.
+                const QString shown = syncErrorLinesText(QString::fromStdString(f.lastReport()["error"].get<std::string>()));
+                EXPECT_FALSE(shown.contains("sync_")) << shown.toStdString();
             },
             true};
 }

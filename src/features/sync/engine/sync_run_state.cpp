@@ -107,7 +107,8 @@ void SyncRunState::recordDeleteRemote(const std::exception_ptr& failure, const J
     // A count short of the paths asked does not say which ones stayed: none of them is confirmed.
     const bool whole = removed == asked;
     if (!whole) {
-        errors.push_back(QStringLiteral("deleteRemote: %1 (%2 of %3)").arg(sync_code::deleteUnconfirmed).arg(removed).arg(asked));
+        qDebug().noquote() << "[sync] the server removed" << removed << "of" << asked << "files";
+        errors.push_back(QStringLiteral("deleteRemote: ") + sync_code::deleteUnconfirmed);  // worded where it is shown
         failures = saturatingAdd(failures, asked - removed);
     }
     for (const QString& p : remoteDeletes) {
