@@ -9,9 +9,8 @@ struct PlanCase {
     const char* name;
     SyncFileList local;
     SyncFileList remote;
-    std::optional<std::set<std::string>> known;
-    const char* mode;
-    bool deleteExtra;
+    std::optional<SyncKnownFiles> known;
+    SyncRules rules;
     std::vector<std::pair<std::string, std::string>> expected;  // (kind, path) in plan order
 };
 
@@ -23,30 +22,38 @@ std::vector<std::pair<std::string, std::string>> kindsOf(const nlohmann::ordered
 
 TEST(SyncPlanner, ComparesBothSidesAndDeletesOnlyWhatTheLastRunSaw) {
     const SyncFileInfo old{10, 1000000}, newer{12, 9000000}, sameTimeOtherSize{11, 1001000};
+    const SyncRules both{}, keepExtra{.deleteExtra = false}, uploadOnly{.mode = "upload_only"}, downloadOnly{.mode = "download_only"};
+    const SyncRules preferNewer{.conflictStrategy = "prefer_newer"}, preferLocal{.conflictStrategy = "prefer_local"},
+                    preferRemote{.conflictStrategy = "prefer_remote"};
+    const SyncKnownFiles knownOld{{"a", old}, {"b", old}};
     const PlanCase cases[] = {
-        {"first run copies both ways, deletes nothing", {{"a", old}}, {{"b", old}}, std::nullopt, "bidirectional", true,
+        {"first run copies both ways, deletes nothing", {{"a", old}}, {{"b", old}}, std::nullopt, both, {{"upload", "a"}, {"download", "b"}}},
+        {"equal files need nothing", {{"a", old}}, {{"a", old}}, SyncKnownFiles{{"a", old}}, both, {}},
+        // Changed on one side since the last run: that side wins, whatever the times say.
+        {"the side that changed wins", {{"a", newer}, {"b", old}}, {{"a", old}, {"b", sameTimeOtherSize}}, knownOld, both,
          {{"upload", "a"}, {"download", "b"}}},
-        {"equal files need nothing", {{"a", old}}, {{"a", old}}, std::set<std::string>{"a"}, "bidirectional", true, {}},
-        {"newer side wins", {{"a", newer}, {"b", old}}, {{"a", old}, {"b", newer}}, std::nullopt, "bidirectional", true,
-         {{"upload", "a"}, {"download", "b"}}},
-        {"same time, other size is a conflict", {{"a", old}}, {{"a", sameTimeOtherSize}}, std::nullopt, "bidirectional", true,
-         {{"conflict", "a"}}},
-        {"known file gone locally is deleted remotely", {}, {{"a", old}}, std::set<std::string>{"a"}, "bidirectional", true,
-         {{"deleteRemote", "a"}}},
-        {"known file gone remotely is deleted locally", {{"a", old}}, {}, std::set<std::string>{"a"}, "bidirectional", true,
-         {{"deleteLocal", "a"}}},
-        {"without deleteExtra a gone file comes back", {{"a", old}}, {}, std::set<std::string>{"a"}, "bidirectional", false,
-         {{"upload", "a"}}},
-        {"upload only never downloads", {{"a", old}}, {{"a", newer}, {"b", old}}, std::nullopt, "upload_only", true, {{"upload", "a"}}},
-        {"upload only re-sends what the server lost", {{"a", old}}, {}, std::set<std::string>{"a"}, "upload_only", true, {{"upload", "a"}}},
-        {"download only never uploads", {{"a", newer}, {"c", old}}, {{"a", old}}, std::nullopt, "download_only", true,
-         {{"download", "a"}}},
+        {"an older copy put back on the server wins", {{"a", newer}}, {{"a", old}}, SyncKnownFiles{{"a", newer}}, both, {{"download", "a"}}},
+        // Changed on both sides (or no last run): the conflict strategy decides.
+        {"manual: a conflict", {{"a", newer}, {"b", old}}, {{"a", old}, {"b", newer}}, std::nullopt, both, {{"conflict", "a"}, {"conflict", "b"}}},
+        {"newer side wins", {{"a", newer}, {"b", old}}, {{"a", old}, {"b", newer}}, std::nullopt, preferNewer, {{"upload", "a"}, {"download", "b"}}},
+        {"newer side, same time other size: a conflict", {{"a", old}}, {{"a", sameTimeOtherSize}}, std::nullopt, preferNewer, {{"conflict", "a"}}},
+        {"this computer wins", {{"a", old}}, {{"a", newer}}, SyncKnownFiles{{"a", sameTimeOtherSize}}, preferLocal, {{"upload", "a"}}},
+        {"the server wins", {{"a", newer}}, {{"a", old}}, SyncKnownFiles{{"a", sameTimeOtherSize}}, preferRemote, {{"download", "a"}}},
+        {"known file gone locally is deleted remotely", {}, {{"a", old}}, SyncKnownFiles{{"a", old}}, both, {{"deleteRemote", "a"}}},
+        {"known file gone remotely is deleted locally", {{"a", old}}, {}, SyncKnownFiles{{"a", old}}, both, {{"deleteLocal", "a"}}},
+        // A delete on one side meets an edit on the other.
+        {"edited here, deleted on the server", {{"a", newer}}, {}, SyncKnownFiles{{"a", old}}, both, {{"conflict", "a"}}},
+        {"edited on the server, deleted here", {}, {{"a", newer}}, SyncKnownFiles{{"a", old}}, both, {{"conflict", "a"}}},
+        {"without deleteExtra a gone file comes back", {{"a", old}}, {}, SyncKnownFiles{{"a", old}}, keepExtra, {{"upload", "a"}}},
+        {"upload only never downloads", {{"a", old}}, {{"a", newer}, {"b", old}}, std::nullopt, uploadOnly, {{"upload", "a"}}},
+        {"upload only re-sends what the server lost", {{"a", old}}, {}, SyncKnownFiles{{"a", old}}, uploadOnly, {{"upload", "a"}}},
+        {"download only never uploads", {{"a", newer}, {"c", old}}, {{"a", old}}, std::nullopt, downloadOnly, {{"download", "a"}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(kindsOf(planSync(c.local, c.remote, c.known, c.mode, c.deleteExtra)), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(kindsOf(planSync(c.local, c.remote, c.known, c.rules)), c.expected) << c.name;
 }
 
 TEST(SyncPlanner, ActionsCarryBothSidesAndTheByteTotal) {
-    const auto plan = planSync({{"a", {10, 5000}}}, {{"a", {7, 1000}}, {"b", {3, 2000}}}, std::nullopt, "bidirectional", true);
+    const auto plan = planSync({{"a", {10, 5000}}}, {{"a", {7, 1000}}, {"b", {3, 2000}}}, std::nullopt, SyncRules{.conflictStrategy = "prefer_newer"});
     const auto& first = plan["actions"][0];
     EXPECT_EQ(first["size"], 10);
     EXPECT_EQ(first["mtimeMs"], 5000);

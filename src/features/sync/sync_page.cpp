@@ -53,22 +53,42 @@ DialogTexts otherDeviceTexts(const QString& device) {
     };
 }
 
-// Names every deletion of the run, on both sides when it deletes on both.
+// The first files of a list, one a line, and how many more there are.
+QString fileLines(const QStringList& paths) {
+    constexpr qsizetype kShown = 8;
+    QStringList lines = paths.mid(0, kShown);
+    if (paths.size() > kShown) lines << nas::tr(QStringLiteral("sync.files.more"), {{QStringLiteral("count"), paths.size() - kShown}});
+    return lines.join(u'\n');
+}
+
+// Names every deletion of the run, file by file, on both sides when it deletes on both.
 DialogTexts massDeletionTexts(const SyncTask& task, const SyncMassDeletion& held) {
     const QString localFolder = task.localDir;
     const QString serverFolder = QStringLiteral("NAS: ") + task.remoteDir;
     return [held, localFolder, serverFolder] {
-        const qint64 count = held.local.count + held.remote.count;
+        const qint64 count = held.local.count() + held.remote.count();
         QString question;
-        if (held.local.count > 0 && held.remote.count > 0) {
-            question = nas::tr(QStringLiteral("sync.massDelete.confirmBodyBoth"), {{QStringLiteral("local"), held.local.count}, {QStringLiteral("folder"), localFolder},
-                                                                                   {QStringLiteral("remote"), held.remote.count}, {QStringLiteral("remoteFolder"), serverFolder}});
+        if (held.local.count() > 0 && held.remote.count() > 0) {
+            question = nas::tr(QStringLiteral("sync.massDelete.confirmBodyBoth"), {{QStringLiteral("local"), held.local.count()}, {QStringLiteral("folder"), localFolder},
+                                                                                   {QStringLiteral("remote"), held.remote.count()}, {QStringLiteral("remoteFolder"), serverFolder}});
         } else {
-            const TrParams folder = {{QStringLiteral("folder"), held.local.count > 0 ? localFolder : serverFolder}};
+            const TrParams folder = {{QStringLiteral("folder"), held.local.count() > 0 ? localFolder : serverFolder}};
             question = countedText(QStringLiteral("sync.massDelete.confirmBody"), count, folder);
         }
-        return ui::NasConfirmDialog::Texts{nas::tr("sync.massDelete.title"), held.message() + QStringLiteral("\n\n") + question,
+        QStringList names;
+        if (held.local.count() > 0) names << localFolder + QStringLiteral(":\n") + fileLines(held.local.paths);
+        if (held.remote.count() > 0) names << serverFolder + QStringLiteral(":\n") + fileLines(held.remote.paths);
+        return ui::NasConfirmDialog::Texts{nas::tr("sync.massDelete.title"),
+                                           held.message() + QStringLiteral("\n\n") + names.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + question,
                                            countedText(QStringLiteral("sync.massDelete.confirm"), count), nas::tr("common.cancel")};
+    };
+}
+
+// Files edited here whose server copy was deleted: delete them here too, or keep them and upload them again.
+DialogTexts editedDeletedTexts(const QStringList& paths) {
+    return [paths] {
+        return ui::NasConfirmDialog::Texts{nas::tr("sync.edited.title"), nas::tr("sync.edited.body") + QStringLiteral("\n\n") + fileLines(paths),
+                                           countedText(QStringLiteral("sync.edited.delete"), paths.size()), nas::tr("sync.edited.keep")};
     };
 }
 
@@ -283,7 +303,26 @@ QCoro::Task<void> SyncPage::run(SyncTask task) {
         co_await offerMassDeletion(task, result, host);
         co_return;
     }
+    if (!result.editedButDeletedOnServer.isEmpty()) {
+        co_await offerEditedChoice(task, result, host);
+        co_return;
+    }
     // The list follows by itself: every run that ends reads it again (runEnded).
+    showRunResult(host, result);
+}
+
+// Anything but the delete button keeps the files: they are uploaded again.
+QCoro::Task<void> SyncPage::offerEditedChoice(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host) {
+    QPointer<SyncPage> self(this);
+    SyncEngine& engine = _services.engine;
+    const DialogTexts texts = editedDeletedTexts(held.editedButDeletedOnServer);
+    const bool deleteThem = co_await ui::NasConfirmDialog::show(this, texts);
+    if (!self) co_return;
+    SyncRunOptions options;
+    for (const QString& path : held.editedButDeletedOnServer)
+        options.editedChoices.insert(path, deleteThem ? SyncEditedChoice::Delete : SyncEditedChoice::KeepAndUpload);
+    const SyncRunResult result = co_await engine.run(task, options);
+    if (!self) co_return;
     showRunResult(host, result);
 }
 

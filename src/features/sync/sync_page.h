@@ -71,6 +71,7 @@ private:
     QCoro::Task<void> run(SyncTask task);
     QCoro::Task<bool> confirmOtherDevice(const SyncTask& task);
     QCoro::Task<void> offerMassDeletion(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host);
+    QCoro::Task<void> offerEditedChoice(SyncTask task, SyncRunResult held, QPointer<ui::NasSnackHost> host);
     QCoro::Task<void> remove(SyncTask task);
     QCoro::Task<void> wizard(std::optional<SyncTask> editing);
     QCoro::Task<void> saveAutoSync(SyncAutoChoices chosen, QPointer<ui::NasSnackHost> host);

@@ -266,5 +266,30 @@ TEST_F(MusicAudioCacheFolderTest, ASongMarkedWhileTheFolderIsReadIsKeptWithTheFo
     for (const char* name : {"aaa.mp3", "bbb.flac", "ccc.mp3"}) EXPECT_TRUE(stored.contains(QLatin1String(name))) << name;
 }
 
+// The stored ledger follows every mark, without an eviction or a normal end (a crash keeps what was played): at once
+// when the cache is trimmed after the mark, even with nothing to evict, and soon after a mark alone.
+TEST_F(MusicAudioCacheFolderTest, TheStoredLedgerFollowsEachMark) {
+    place("aaa.mp3", 60000);
+    const QString dir = cacheDir();
+    const auto storedAccessOf = [](const char* hash) -> std::optional<qint64> {
+        const auto stored = music::CacheManager::instance().getJson("music_audio_cache_index");
+        if (!stored || !stored->contains(hash)) return std::nullopt;
+        return (*stored)[hash]["lastAccessMs"].get<qint64>();
+    };
+    for (const bool trimmed : {true, false}) {
+        SCOPED_TRACE(trimmed ? "marked, then trimmed" : "marked alone");
+        music::CacheManager::instance().clear();
+        music::AudioCacheIndex index([dir] { return std::optional<QString>(dir); }, [this] { return nowMs; });
+        nowMs += 1000;
+        index.mark(true, "aaa.mp3", "aaa");
+        if (trimmed) {
+            index.trimTo(100);
+            EXPECT_EQ(storedAccessOf("aaa"), nowMs);
+        } else {
+            EXPECT_TRUE(spinUntil([&] { return storedAccessOf("aaa") == nowMs; }));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nas::test

@@ -66,6 +66,7 @@ public:
 
     void knob(testserver::RouteKnob k) { server.addKnob(std::move(k)); }
     void clearRequests() { server.clearRequests(); }
+    void clearKnobs() { server.clearKnobs(); }
     bool requested(const std::string& prefix) { return !requestsTo(prefix).empty(); }
 
     // Starts the run, does `meanwhile` once a request to `prefix` went out, and waits for the end.
@@ -76,6 +77,8 @@ public:
         return test::runTask(std::move(running), std::chrono::seconds(30));
     }
 };
+
+using test::numberedFiles;
 
 Json actionWithout(const char* kind) { return Json{{"kind", kind}, {"size", 5}, {"remoteSize", 5}}; }
 
@@ -130,8 +133,90 @@ FaultCase deleteAnswerCase(const char* name, const char* body) {
                 ASSERT_EQ(result.errors.size(), 1);
                 EXPECT_TRUE(result.errors[0].startsWith("deleteRemote: ")) << result.errors[0].toStdString();
                 EXPECT_EQ(f.lastReport()["status"], "failed");
+                // The task card words the stored reason.
+                const QString shown = syncErrorLinesText(QString::fromStdString(f.lastReport()["error"].get<std::string>()));
+                EXPECT_FALSE(shown.contains("sync_")) << shown.toStdString();
             },
             true};
+}
+
+// A planned 20-byte download of doc.txt answered 200 with `body`: the local file is kept, the download failed.
+FaultCase wrongSizeDownloadCase(const char* name, std::string body, std::string contentType) {
+    return {name,
+            [body, contentType](SyncEngineFaults& f) {
+                f.local.write("doc.txt", "the local version", 1650000000000);
+                f.seedRemote("doc.txt", kDoc, 1700000000000);
+                f.scriptPlan(Json::array({SyncEngineFaults::action("download", "doc.txt", qint64(kDoc.size()), 1700000000000)}));
+                f.knob({.pathRegex = "/api/v1/files/download", .status = 200, .body = body, .contentType = contentType});
+                return f.makeTask();
+            },
+            [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+            [](SyncEngineFaults&, const SyncRunResult& result) {
+                EXPECT_FALSE(result.ok);
+                EXPECT_EQ(result.down, 0);
+                ASSERT_EQ(result.errors.size(), 1);
+                EXPECT_TRUE(result.errors[0].startsWith("doc.txt: ")) << result.errors[0].toStdString();
+            },
+            true};
+}
+
+// pet.txt synced as "cat", then edited here to "dog" with its time kept or moved by `shiftMs`: the server's plan,
+// which compares sizes and times only, sees nothing; the edit is sent all the same.
+FaultCase sameSizeEditCase(const char* name, qint64 shiftMs) {
+    return {name,
+            [](SyncEngineFaults& f) {
+                f.local.write("pet.txt", "cat", 1650000000000);
+                f.versions["pet.txt"] = {"cat", "dog"};
+                return f.makeTask();
+            },
+            [shiftMs](SyncEngineFaults& f, const SyncTask& task) {
+                const SyncRunResult first = f.run(task);
+                EXPECT_EQ(first.up, 1) << first.errors.join("\n").toStdString();
+                f.local.write("pet.txt", "dog", 1650000000000 + shiftMs);
+                return f.run(task);
+            },
+            uploadedAs("pet.txt", "dog")};
+}
+
+// notes.txt synced, then edited here while another device deleted the server copy. Without the user's answer the
+// file is kept and named; with it, the file is uploaded again or deleted (to the trash).
+FaultCase editMeetsServerDeleteCase(const char* name, std::optional<SyncEditedChoice> choice) {
+    return {name,
+            [](SyncEngineFaults& f) {
+                f.local.write("notes.txt", "first draft", 1650000000000);
+                f.local.write("other.txt", "unrelated", 1650000000000);
+                return f.makeTask();
+            },
+            [choice](SyncEngineFaults& f, const SyncTask& task) {
+                EXPECT_TRUE(f.run(task).ok);
+                f.tree().remove(std::string(test::SyncEngineTest::kRemoteDir) + "/notes.txt");
+                f.local.write("notes.txt", "second draft, edited", 1650000100000);
+                // What a server sends that sees the delete and not the edit.
+                f.scriptPlan(Json::array({SyncEngineFaults::action("deleteLocal", "notes.txt")}));
+                const SyncRunResult asked = f.run(task);
+                f.clearKnobs();
+                EXPECT_EQ(asked.editedButDeletedOnServer, QStringList{"notes.txt"});
+                EXPECT_EQ(asked.del, 0);
+                EXPECT_EQ(f.local.read("notes.txt"), "second draft, edited");
+                if (!choice) return asked;
+                return f.run(task, {.editedChoices = {{"notes.txt", *choice}}});
+            },
+            [choice](SyncEngineFaults& f, const SyncRunResult& result) {
+                EXPECT_TRUE(result.ok) << result.errors.join("\n").toStdString();
+                if (!choice) {
+                    EXPECT_EQ(f.lastReport()["status"], "partial");
+                    EXPECT_FALSE(f.remote("notes.txt"));
+                } else if (*choice == SyncEditedChoice::KeepAndUpload) {
+                    EXPECT_EQ(f.local.read("notes.txt"), "second draft, edited");
+                    EXPECT_EQ(f.remote("notes.txt"), "second draft, edited");
+                } else {
+                    EXPECT_FALSE(f.local.exists("notes.txt"));
+                    EXPECT_EQ(SyncEngineFaults::takeFromTrash(f.local.path("notes.txt")), 1);
+                    EXPECT_FALSE(f.remote("notes.txt"));
+                }
+                EXPECT_TRUE(result.editedButDeletedOnServer.isEmpty() || !choice);
+                EXPECT_EQ(f.local.read("other.txt"), "unrelated");
+            }};
 }
 
 // `deleted` of `synced` files deleted here while `added` new ones are uploaded: the plan is held, the server losing
@@ -153,7 +238,7 @@ FaultCase deletesHiddenByUploadsCase(const char* name, int synced, int deleted, 
                 return f.makeTask();
             },
             [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
-            heldBack(SyncMassDeletion{.local = {0, synced - deleted + added}, .remote = {deleted, synced}}, "s0.txt", "synced"),
+            heldBack(SyncMassDeletion{.local = {{}, synced - deleted + added}, .remote = {numberedFiles("s", 0, deleted), synced}}, "s0.txt", "synced"),
             true};
 }
 
@@ -245,7 +330,7 @@ const FaultCase kFaults[] = {
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
      [](SyncEngineFaults&, const SyncRunResult& result) {
-         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = {24, 25}, .remote = {0, 1}}));
+         EXPECT_EQ(result.massDeletion, (SyncMassDeletion{.local = {numberedFiles("f", 0, 24), 25}, .remote = {{}, 1}}));
          EXPECT_EQ(result.del, 0);
      },
      true},
@@ -263,7 +348,7 @@ const FaultCase kFaults[] = {
          return f.makeTask();
      },
      [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
-     heldBack(SyncMassDeletion{.local = {0, 1}, .remote = {24, 25}}, "r0.txt", "server copy"),
+     heldBack(SyncMassDeletion{.local = {{}, 1}, .remote = {numberedFiles("r", 0, 24), 25}}, "r0.txt", "server copy"),
      true},
 
     {"PlanSizesPastTheSixtyFourBitRange",
@@ -362,20 +447,6 @@ const FaultCase kFaults[] = {
          EXPECT_EQ(result.error, "FormatError");
      },
      true},
-
-    {"RemovedCountPastTheSixtyFourBitRange",
-     [](SyncEngineFaults& f) {
-         for (const char* name : {"a.txt", "b.txt", "c.txt"}) f.local.write(name, "x");
-         f.seedRemote("gone.txt", "g");
-         f.scriptPlan(Json::array({SyncEngineFaults::action("deleteLocal", "a.txt"), SyncEngineFaults::action("deleteRemote", "gone.txt")}));
-         f.knob({.pathRegex = "/api/v1/sync/deleteRemote", .method = "POST", .status = 200, .body = R"({"removed": 9223372036854775807})"});
-         return f.makeTask();
-     },
-     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
-     [](SyncEngineFaults&, const SyncRunResult& result) {
-         EXPECT_TRUE(result.ok) << result.errors.join("\n").toStdString();
-         EXPECT_EQ(result.del, std::numeric_limits<qint64>::max());  // the sum stops at the limit
-     }},
 
     {"NegativeRemovedCount",
      [](SyncEngineFaults& f) {
@@ -552,11 +623,11 @@ const FaultCase kFaults[] = {
      },
      [](SyncEngineFaults& f, const SyncTask& task) {
          const SyncRunResult held = f.run(task);
-         EXPECT_EQ(held.massDeletion, (SyncMassDeletion{.local = {15, 30}, .remote = {30, 45}}));
+         EXPECT_EQ(held.massDeletion, (SyncMassDeletion{.local = {numberedFiles("l", 0, 15), 30}, .remote = {numberedFiles("r", 0, 30), 45}}));
          // What the user confirmed when only the local side was shown.
-         return f.run(task, {.confirmedMassDeletion = SyncMassDeletion{.local = {15, 30}}});
+         return f.run(task, {.confirmedMassDeletion = SyncMassDeletion{.local = {numberedFiles("l", 0, 15), 30}}});
      },
-     heldBack(SyncMassDeletion{.local = {15, 30}, .remote = {30, 45}}, "r0.txt", "there"),
+     heldBack(SyncMassDeletion{.local = {numberedFiles("l", 0, 15), 30}, .remote = {numberedFiles("r", 0, 30), 45}}, "r0.txt", "there"),
      true},
 
     // A NUL in a plan path would act on the file named by the part before it.
@@ -586,9 +657,66 @@ const FaultCase kFaults[] = {
      },
      true},
 
+    wrongSizeDownloadCase("DownloadAnsweredWithAPage", "<html><body>Sign in to the proxy</body></html>", "text/html"),
+    wrongSizeDownloadCase("DownloadAnsweredWithNothing", "", "application/octet-stream"),
+    wrongSizeDownloadCase("DownloadAnsweredWithHalfTheFile", kDoc.substr(0, 10), "application/octet-stream"),
+
+    // The version a download replaces is kept in the trash, as a local delete keeps it.
+    {"DownloadReplacingALocalFile",
+     [](SyncEngineFaults& f) {
+         f.local.write("sub/replaced-by-a-download.txt", "the local version", 1650000000000);
+         f.seedRemote("sub/replaced-by-a-download.txt", kDoc, 1700000000000);
+         f.scriptPlan(Json::array({SyncEngineFaults::action("download", "sub/replaced-by-a-download.txt", qint64(kDoc.size()), 1700000000000)}));
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) { return f.run(task); },
+     [](SyncEngineFaults& f, const SyncRunResult& result) {
+         EXPECT_EQ(result.down, 1) << result.errors.join("\n").toStdString();
+         EXPECT_EQ(f.local.read("sub/replaced-by-a-download.txt"), QByteArray::fromStdString(kDoc));
+         EXPECT_EQ(test::trashedContents("replaced-by-a-download.txt"), QByteArrayList{"the local version"});
+         EXPECT_EQ(QDir(f.local.path("sub")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"replaced-by-a-download.txt"});
+     }},
+
+    // The user confirmed deleting the server copies of r0-r29; before the confirmed run those came back and r30-r59
+    // were deleted here instead: as many files, none of them confirmed.
+    {"ConfirmationOfOtherFilesOfTheSameCount",
+     [](SyncEngineFaults& f) {
+         for (int i = 0; i < 30; ++i) f.local.write(QString("l%1.txt").arg(i), "here");
+         for (int i = 0; i < 60; ++i) f.seedRemote("r" + std::to_string(i) + ".txt", "there");
+         return f.makeTask();
+     },
+     [](SyncEngineFaults& f, const SyncTask& task) {
+         const auto deleting = [&](int from) {
+             Json actions = Json::array();
+             for (const QString& name : numberedFiles("r", from, from + 30)) actions.push_back(SyncEngineFaults::action("deleteRemote", name.toStdString()));
+             f.clearKnobs();
+             f.scriptPlan(actions);
+         };
+         deleting(0);
+         const SyncRunResult held = f.run(task);
+         EXPECT_TRUE(held.massDeletion);
+         deleting(30);
+         return f.run(task, {.confirmedMassDeletion = held.massDeletion});
+     },
+     heldBack(SyncMassDeletion{.local = {{}, 30}, .remote = {numberedFiles("r", 30, 60), 60}}, "r30.txt", "there"),
+     true},
+
+    sameSizeEditCase("SameSizeEditWithTheTimeKept", 0),
+    sameSizeEditCase("SameSizeEditWithTheTimeMovedUnderTwoSeconds", 1500),
+
+    editMeetsServerDeleteCase("LocalEditMeetsAServerDelete", std::nullopt),
+    editMeetsServerDeleteCase("LocalEditMeetsAServerDeleteKept", SyncEditedChoice::KeepAndUpload),
+    editMeetsServerDeleteCase("LocalEditMeetsAServerDeleteDeleted", SyncEditedChoice::Delete),
+
     deleteAnswerCase("RemoteDeleteAnsweredWithAPage", "<html><body>Sign in to the proxy</body></html>"),
     deleteAnswerCase("RemoteDeleteAnsweredWithNothing", ""),
     deleteAnswerCase("RemoteDeleteAnsweredNotOk", R"({"ok":false})"),
+    // Answers that do not say the asked path was removed.
+    deleteAnswerCase("RemoteDeleteAnsweredWithAnEmptyObject", "{}"),
+    deleteAnswerCase("RemoteDeleteAnsweredWithAnError", R"({"error":"refused"})"),
+    deleteAnswerCase("RemoteDeleteRemovedNone", R"({"removed":0})"),
+    deleteAnswerCase("RemoteDeleteOkButRemovedNone", R"({"ok":true,"removed":0})"),
+    deleteAnswerCase("RemoteDeleteRemovedMoreThanAsked", R"({"removed":9223372036854775807})"),
 };
 
 TEST_P(SyncEngineFaults, LeavesNothingOutsideTheFolderAndNoMixedOrPartialFiles) {

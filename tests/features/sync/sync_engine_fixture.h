@@ -22,6 +22,7 @@ public:
     static constexpr const char* kRemoteDir = "/home/admin/sync";
 
     LocalTree local;
+    QTemporaryDir syncedState;  // each task's synced files
     TempSettings settings;
     SyncLocalFolders folders{settings.store};
     std::unique_ptr<SyncEngine> engine;
@@ -34,6 +35,7 @@ public:
     }
 
     void makeEngine(SyncEngineOptions options) {
+        if (options.syncedStateFolder.isEmpty()) options.syncedStateFolder = syncedState.path();
         engine = std::make_unique<SyncEngine>([this] { return std::optional<SyncConnection>(SyncConnection{client(), token.value_or(QString())}); },
                                               folders, IoSyncFs(), options);
     }

@@ -61,12 +61,12 @@ TEST_F(SyncEngineRun, EachActionKindIsAppliedAndReported) {
     seedRemote("r2", "2");
     const SyncTask task = makeTask();
     scriptPlan(Json::array({action("deleteRemote", "r1"), action("deleteLocal", "gone-local.txt"), action("conflict", "c.txt"),
-                            action("rename", "odd.txt"), action("deleteRemote", "r2"), action("deleteRemote", "never-there"),
+                            action("rename", "odd.txt"), action("deleteRemote", "r2"),
                             action("deleteLocal", "already-missing.txt")}),
                0);
     const SyncRunResult result = run(task);
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.del, 2 + 2);  // two local, and the server removed two of three
+    EXPECT_EQ(result.del, 2 + 2);  // two local, and the two the server removed
     EXPECT_EQ(result.skip, 1);
     EXPECT_FALSE(local.exists("gone-local.txt"));
     EXPECT_TRUE(local.exists("keep.txt"));
@@ -77,10 +77,9 @@ TEST_F(SyncEngineRun, EachActionKindIsAppliedAndReported) {
     EXPECT_EQ(report["status"], "partial");
     EXPECT_EQ(lines(report["applied"]),
               (QStringList{"gone-local.txt deleteLocal ok", "c.txt conflict failed", "odd.txt skip ok",
-                           "already-missing.txt deleteLocal ok", "r1 deleteRemote ok", "r2 deleteRemote ok",
-                           "never-there deleteRemote ok"}));
-    EXPECT_EQ(engine->progressOf(task.id)->total, 7);
-    EXPECT_EQ(engine->progressOf(task.id)->done, 7);
+                           "already-missing.txt deleteLocal ok", "r1 deleteRemote ok", "r2 deleteRemote ok"}));
+    EXPECT_EQ(engine->progressOf(task.id)->total, 6);
+    EXPECT_EQ(engine->progressOf(task.id)->done, 6);
     // The local delete went to the trash (the test-mode data folder), not away.
     EXPECT_EQ(takeFromTrash(local.path("gone-local.txt")), 1);
 }

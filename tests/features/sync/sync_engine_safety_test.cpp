@@ -228,7 +228,11 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
         choose(folder.root());
         Json actions = Json::array();
         // Deletions on the server name files that are no longer here.
-        for (int i = 0; i < c.actions; ++i) actions.push_back(action(c.kind, (local ? "f" : "r") + std::to_string(i) + ".txt"));
+        for (int i = 0; i < c.actions; ++i) {
+            const std::string name = (local ? "f" : "r") + std::to_string(i) + ".txt";
+            actions.push_back(action(c.kind, name));
+            if (!local) seedRemote(name, "x");
+        }
         server.clearKnobs();
         server.clearRequests();
         scriptPlan(actions);
@@ -238,8 +242,9 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
         if (c.held) {
             ASSERT_TRUE(result.error);
             // Each side against what it held before the run; a side that deletes nothing is named with its total.
-            const SyncMassDeletion expected = local ? SyncMassDeletion{.local = {c.actions, c.localFiles}, .remote = {0, c.localFiles - c.actions}}
-                                                    : SyncMassDeletion{.local = {0, c.localFiles}, .remote = {c.actions, c.localFiles + c.actions}};
+            const SyncMassDeletion expected =
+                local ? SyncMassDeletion{.local = {test::numberedFiles("f", 0, c.actions), c.localFiles}, .remote = {{}, c.localFiles - c.actions}}
+                      : SyncMassDeletion{.local = {{}, c.localFiles}, .remote = {test::numberedFiles("r", 0, c.actions), c.localFiles + c.actions}};
             EXPECT_EQ(result.massDeletion, expected);
             EXPECT_EQ(*result.error, sync_code::massDeletion);
             EXPECT_EQ(syncRunResultText(result), tr("sync.run.failed", {{"error", expected.message()}}));
@@ -254,16 +259,17 @@ TEST_F(SyncEngineSafety, PlansThatDeleteTooMuchNeedTheUsersConfirmation) {
         EXPECT_EQ(takeFromTrash(folder.root() + "/"), local ? c.actions : 0);  // deleted by the confirmed or unguarded run
     }
     // A part of the folder is named as such; the whole folder keeps its own text.
-    EXPECT_EQ((SyncMassDeletion{.local = {24, 25}}).message(), tr("sync.massDelete.localShare", {{"count", 24}, {"total", 25}}));
-    EXPECT_EQ((SyncMassDeletion{.local = {20, 20}}).message(), tr("sync.massDelete.local", {{"count", 20}}));
-    EXPECT_EQ((SyncMassDeletion{.remote = {24, 25}}).message(), tr("sync.massDelete.remoteShare", {{"count", 24}, {"total", 25}}));
-    EXPECT_EQ((SyncMassDeletion{.remote = {20, 20}}).message(), tr("sync.massDelete.remote", {{"count", 20}}));
+    const auto files = [](int n) { return test::numberedFiles("f", 0, n); };
+    EXPECT_EQ((SyncMassDeletion{.local = {files(24), 25}}).message(), tr("sync.massDelete.localShare", {{"count", 24}, {"total", 25}}));
+    EXPECT_EQ((SyncMassDeletion{.local = {files(20), 20}}).message(), tr("sync.massDelete.local", {{"count", 20}}));
+    EXPECT_EQ((SyncMassDeletion{.remote = {files(24), 25}}).message(), tr("sync.massDelete.remoteShare", {{"count", 24}, {"total", 25}}));
+    EXPECT_EQ((SyncMassDeletion{.remote = {files(20), 20}}).message(), tr("sync.massDelete.remote", {{"count", 20}}));
     // Deletions on both sides are named together.
-    EXPECT_EQ((SyncMassDeletion{.local = {15, 30}, .remote = {30, 60}}).message(),
+    EXPECT_EQ((SyncMassDeletion{.local = {files(15), 30}, .remote = {files(30), 60}}).message(),
               tr("sync.massDelete.both", {{"local", 15}, {"localTotal", 30}, {"remote", 30}, {"remoteTotal", 60}}));
 }
 
-TEST_F(SyncEngineSafety, AConfirmedMassDeletionAllowsNoMoreFilesThanConfirmedOnEachSide) {
+TEST_F(SyncEngineSafety, AConfirmedMassDeletionAllowsOnlyTheFilesConfirmedOnEachSide) {
     test::LocalTree folder;  // empty: the plan only deletes on the server
     SyncTask task = makeTask();
     task.localDir = folder.root();
@@ -275,15 +281,17 @@ TEST_F(SyncEngineSafety, AConfirmedMassDeletionAllowsNoMoreFilesThanConfirmedOnE
     }
     scriptPlan(actions);
     const SyncRunResult held = run(task);
-    ASSERT_EQ(held.massDeletion, (SyncMassDeletion{.remote = {25, 25}}));
+    const QStringList asked = test::numberedFiles("r", 0, 25);
+    ASSERT_EQ(held.massDeletion, (SyncMassDeletion{.remote = {asked, 25}}));
     struct Case {
         const char* name;
         SyncMassDeletion confirmed;
         bool runs;
     } cases[] = {
-        {"fewer files confirmed", {.remote = {24, 25}}, false},
-        {"the other side confirmed", {.local = {25, 25}}, false},
-        {"the same deletion confirmed", {.remote = {25, 25}}, true},
+        {"fewer files confirmed", {.remote = {asked.mid(1), 25}}, false},
+        {"the other side confirmed", {.local = {asked, 25}}, false},
+        {"as many other files confirmed", {.remote = {test::numberedFiles("r", 1, 26), 26}}, false},
+        {"the same deletion confirmed", {.remote = {asked, 25}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

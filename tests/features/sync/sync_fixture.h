@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QTemporaryDir>
 
@@ -48,6 +49,27 @@ inline int takeFromTrash(const QString& original) {
         ++taken;
     }
     return taken;
+}
+
+// "<prefix><from>.txt" … "<prefix><to - 1>.txt".
+inline QStringList numberedFiles(const char* prefix, int from, int to) {
+    QStringList names;
+    for (int i = from; i < to; ++i) names << QString("%1%2.txt").arg(prefix).arg(i);
+    return names;
+}
+
+// The contents of the trashed files called `name`; each is taken out of the trash.
+inline QByteArrayList trashedContents(const QString& name) {
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    QByteArrayList found;
+    for (const QFileInfo& info : QDir(trash + "/files").entryInfoList(QDir::Files)) {
+        if (info.fileName() != name && !info.fileName().startsWith(name + " ")) continue;
+        QFile f(info.filePath());
+        if (f.open(QIODevice::ReadOnly)) found << f.readAll();
+        f.remove();
+        QFile::remove(trash + "/info/" + info.fileName() + ".trashinfo");
+    }
+    return found;
 }
 
 }  // namespace nas::test

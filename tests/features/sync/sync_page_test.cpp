@@ -363,11 +363,49 @@ TEST_F(SyncPageFlows, AHeldDeletionOnBothSidesNamesBothInOneConfirmation) {
     EXPECT_TRUE(dialogText(ask).contains(tr("sync.massDelete.confirmBodyBoth", {{"local", 15}, {"folder", local.root()}, {"remote", 30},
                                                                                {"remoteFolder", QStringLiteral("NAS: ") + kRemoteDir}})));
     EXPECT_EQ(ask->confirmButton()->text(), tr("sync.massDelete.confirm", {{"count", 45}}));
+    // The files themselves are named, the first of each side and how many more.
+    for (const char* name : {"l0.txt", "l7.txt", "r0.txt", "r7.txt"}) EXPECT_TRUE(dialogText(ask).contains(name)) << name;
+    EXPECT_FALSE(dialogText(ask).contains("l8.txt"));
+    EXPECT_TRUE(dialogText(ask).contains(tr("sync.files.more", {{"count", 7}})));
+    EXPECT_TRUE(dialogText(ask).contains(tr("sync.files.more", {{"count", 22}})));
     ask->confirmButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !remote("r29.txt").has_value() && !local.exists("l14.txt"); }));
     ASSERT_TRUE(idle());
     EXPECT_TRUE(local.exists("l15.txt"));
     EXPECT_EQ(test::takeFromTrash(local.root() + "/"), 15);
+}
+
+// A file edited here whose server copy was deleted is kept and named; the user deletes it here too or keeps it (it
+// is uploaded again). Only the delete button deletes.
+TEST_F(SyncPageFlows, AnEditMeetingAServerDeleteIsTheUsersToDecide) {
+    const SyncTask task = addTask();
+    openPage();
+    for (const bool deleteIt : {false, true}) {
+        SCOPED_TRACE(deleteIt ? "deleted" : "kept");
+        const QString name = deleteIt ? "deleted-draft.txt" : "kept-draft.txt";
+        local.write(name, "first draft", 1650000000000);
+        runTask(engine->run(task));
+        ASSERT_TRUE(remote(name.toStdString()));
+        tree().remove(std::string(kRemoteDir) + "/" + name.toStdString());
+        local.write(name, "second draft, edited", 1650000100000);
+        // A server that sees the delete and not the edit.
+        server.addKnob({.pathRegex = "/api/v1/sync/plan", .method = "POST", .status = 200,
+                        .body = Json{{"actions", Json::array({{{"kind", "deleteLocal"}, {"path", name.toStdString()}}})}}.dump(), .times = 1});
+
+        click(child(card(), "syncRunButton"));
+        ui::NasConfirmDialog* ask = confirmation();
+        ASSERT_TRUE(ask);
+        EXPECT_TRUE(dialogText(ask).contains(tr("sync.edited.body")));
+        EXPECT_TRUE(dialogText(ask).contains(name));
+        EXPECT_EQ(ask->confirmButton()->text(), tr("sync.edited.delete.one", {{"count", 1}}));
+        EXPECT_EQ(ask->cancelButton()->text(), tr("sync.edited.keep"));
+        EXPECT_EQ(local.read(name), "second draft, edited");
+        (deleteIt ? ask->confirmButton() : ask->cancelButton())->click();
+        ASSERT_TRUE(spinUntil([&] { return remote(name.toStdString()).has_value() != deleteIt && local.exists(name) != deleteIt; }));
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(test::takeFromTrash(local.path(name)), deleteIt ? 1 : 0);
+        server.clearKnobs();
+    }
 }
 
 TEST_F(SyncPageFlows, RecordsDialogShowsTheRunsAndRetriesAFailedLoad) {

@@ -33,7 +33,10 @@ TEST(SyncScan, ListsRegularFilesSortedByCodeUnitsWithSizeAndTime) {
     t.write("\u00e9t\u00e9.txt", "u");
     const auto entries = scan(t.root() + "/");  // a trailing separator on the root changes nothing
     EXPECT_EQ(pathsOf(entries), (QStringList{"B", "a.b", "a/Z/deep.txt", "a/b", "\u00e9t\u00e9.txt"}));
-    EXPECT_EQ(entries[3], (SyncLocalEntry{"a/b", 5, 1700000000123}));
+    const auto st = statLocal(t.path("a/b"));
+    ASSERT_TRUE(st);
+    EXPECT_EQ(entries[3], (SyncLocalEntry{"a/b", 5, 1700000000123, st->changeNs, st->inode}));
+    EXPECT_NE(entries[3].inode, 0u);
     EXPECT_EQ(entries[3].toJson().dump(), R"({"path":"a/b","size":5,"mtimeMs":1700000000123})");
 }
 

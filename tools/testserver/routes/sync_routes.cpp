@@ -47,11 +47,17 @@ SyncFileList remoteFiles(RouteContext& c, const std::string& dir) {
     return out;
 }
 
-bool deletesExtra(const Json& task) {
+// The task's mode, conflict strategy and delete rule, read as the client reads them.
+SyncRules rulesOf(const Json& task) {
+    SyncRules rules;
+    if (!text(task, "mode").empty()) rules.mode = text(task, "mode");
     const auto config = task.find("syncConfig");
-    if (config == task.end() || !config->is_object()) return true;
+    if (config == task.end() || !config->is_object()) return rules;
     const auto flag = config->find("deleteExtra");
-    return !(flag != config->end() && flag->is_boolean() && !flag->get<bool>());
+    rules.deleteExtra = !(flag != config->end() && flag->is_boolean() && !flag->get<bool>());
+    const std::string strategy = text(*config, "conflictStrategy");
+    if (strategy == "prefer_newer" || strategy == "prefer_local" || strategy == "prefer_remote") rules.conflictStrategy = strategy;
+    return rules;
 }
 
 void applyTaskFields(Json& task, const Json& body) {
@@ -90,15 +96,16 @@ Json runFromReport(const Json& body, const std::string& id) {
             {"error", body.contains("error") ? body["error"] : Json(nullptr)}};
 }
 
-// After a run, the files that both sides hold: the server's files less those whose transfer failed.
-std::set<std::string> knownAfter(const SyncFileList& remote, const Json& body) {
+// After a run, the files that both sides hold, as the server holds them: the server's files less those whose
+// action failed or was left as a conflict.
+SyncKnownFiles knownAfter(const SyncFileList& remote, const Json& body) {
     std::set<std::string> failed;
     if (body.contains("applied") && body["applied"].is_array())
         for (const auto& a : body["applied"])
             if (a.is_object() && !a.value("ok", false)) failed.insert(text(a, "path"));
-    std::set<std::string> known;
+    SyncKnownFiles known;
     for (const auto& [path, file] : remote)
-        if (!failed.count(path)) known.insert(path);
+        if (!failed.count(path)) known[path] = file;
     return known;
 }
 
@@ -175,8 +182,7 @@ TESTSERVER_ROUTES(sync) {
                 if (!rel) c.fail(400, "bad_path", "a local path leaves the task's folder: " + text(f, "path"));
                 local[*rel] = {wholeOrZero(f, "size"), wholeOrZero(f, "mtimeMs")};
             }
-        const std::string mode = text(entry.task, "mode").empty() ? "bidirectional" : text(entry.task, "mode");
-        c.json(planSync(local, remoteFiles(c, dir), entry.known, mode, deletesExtra(entry.task)));
+        c.json(planSync(local, remoteFiles(c, dir), entry.known, rulesOf(entry.task)));
     });
 
     router.post("/api/v1/sync/report", [](RouteContext& c) {

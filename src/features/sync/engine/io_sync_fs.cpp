@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QRegularExpression>
@@ -72,11 +71,7 @@ void IoSyncFs::deleteLocal(const QString& path) const {
     if (!st) return;
     if (!st->regular) throw SyncFsError(QStringLiteral("not a regular file: %1").arg(path), path);
     // The trash keeps a way back; volumes without one get a plain delete.
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // Qt creates the home trash only inside an existing data folder; without one it would trash into the working folder.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-#endif
-    if (QFile::moveToTrash(path)) return;
+    if (moveFileToTrash(path)) return;
     if (!QFile::remove(path) && statLocal(path)) throw SyncFsError(QStringLiteral("cannot delete %1").arg(path), path);
 }
 

@@ -58,6 +58,12 @@ private:
     CoalescedWake _wake;
 };
 
+// A body longer or shorter than the plan says (a proxy's page, an empty answer, a cut file) is not the file.
+TransportError wrongSize(qint64 received, qint64 planned) {
+    return TransportError(TransportError::Kind::BrokenStream,
+                          QStringLiteral("download is %1 bytes, the plan says %2").arg(received).arg(planned));
+}
+
 }  // namespace
 
 bool replaceFile(const QString& source, const QString& target) {
@@ -99,6 +105,7 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
         if (headChecked && reply->bytesAvailable() > 0) {
             const QByteArray block = reply->read(256 * 1024);
             if (request.checkCancel) request.checkCancel();
+            if (block.size() > request.plannedSize - received) throw wrongSize(received + block.size(), request.plannedSize);
             if (temp.write(block) != block.size())
                 throw SyncFsError(QStringLiteral("cannot write %1: %2").arg(tempPath, temp.errorString()), tempPath);
             received += block.size();
@@ -113,6 +120,7 @@ QCoro::Task<void> downloadToFile(SyncDownloadRequest request) {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != received)
         throw TransportError(TransportError::Kind::BrokenStream, QStringLiteral("download incomplete: %1 of %2 bytes").arg(received).arg(length.toLongLong()));
+    if (received != request.plannedSize) throw wrongSize(received, request.plannedSize);
     if (request.beforeReplace) request.beforeReplace();
     target.commit(temp, request.mtimeMs);
 }

@@ -25,6 +25,8 @@ struct SyncDownloadRequest {
     QString rel;
     // Set as the file's modification time when > 0 (milliseconds since the epoch).
     qint64 mtimeMs = 0;
+    // The size the plan gives: a body of any other length is never moved over the file.
+    qint64 plannedSize = 0;
     SyncDownloadLimits limits;
     // Raises to stop the download (checked before each block is written).
     std::function<void()> checkCancel;
@@ -33,9 +35,9 @@ struct SyncDownloadRequest {
     std::function<void()> beforeReplace;
 };
 
-// Streams the body into "<rel>" + kSyncTempSuffix and moves it over the file only when the whole body arrived; folders and
-// files are created without following links (see SyncDownloadTarget). Any failure removes the temporary file and
-// leaves the target as it was.
+// Streams the body into "<rel>" + kSyncTempSuffix and moves it over the file only when the whole body arrived and is
+// exactly the planned size; the file it replaces goes to the trash. Folders and files are created without following
+// links (see SyncDownloadTarget). Any failure removes the temporary file and leaves the target as it was.
 QCoro::Task<void> downloadToFile(SyncDownloadRequest request);
 
 // Replaces `target` with `source` in one step (no moment without a target).

@@ -109,6 +109,7 @@ void SyncDownloadTarget::commit(QFile& file, qint64 mtimeMs) {
     file.close();
     if (!stillLeadsTo(_root, parentSegments(_rel), _folder))
         throw SyncFsError(QStringLiteral("the folder of %1 was moved or replaced during the download").arg(target()), target());
+    trashReplaced();
     const QByteArray temp = QFile::encodeName(_name + kSyncTempSuffix);
     if (::renameat(_folder, temp.constData(), _folder, QFile::encodeName(_name).constData()) != 0)
         failErrno(QStringLiteral("cannot replace"), target());
@@ -116,6 +117,25 @@ void SyncDownloadTarget::commit(QFile& file, qint64 mtimeMs) {
 }
 
 void SyncDownloadTarget::removeTemp() { ::unlinkat(_folder, QFile::encodeName(_name + kSyncTempSuffix).constData(), 0); }
+
+void SyncDownloadTarget::trashReplaced() {
+    const QByteArray name = QFile::encodeName(_name);
+    struct stat st;
+    if (::fstatat(_folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return;
+    const QByteArray aside = QFile::encodeName(kSyncReplacedFolder);
+    if (::mkdirat(_folder, aside.constData(), 0700) != 0 && errno != EEXIST) failErrno(QStringLiteral("cannot keep the old version of"), target());
+    const int asideFolder = ::openat(_folder, aside.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (asideFolder < 0) failErrno(QStringLiteral("cannot keep the old version of"), target());
+    ::unlinkat(asideFolder, name.constData(), 0);  // a stale leftover
+    const QString asidePath = QFileInfo(target()).absolutePath() + u'/' + kSyncReplacedFolder + u'/' + _name;
+    // A volume without hard links gets a copy.
+    const bool kept = ::linkat(_folder, name.constData(), asideFolder, name.constData(), 0) == 0 || QFile::copy(target(), asidePath);
+    // The trash names the file as the user knew it; where there is none, the replaced version goes as a delete does.
+    if (kept && !moveFileToTrash(asidePath)) ::unlinkat(asideFolder, name.constData(), 0);
+    ::close(asideFolder);
+    ::unlinkat(_folder, aside.constData(), AT_REMOVEDIR);
+    if (!kept) throw SyncFsError(QStringLiteral("cannot keep the old version of %1").arg(target()), target());
+}
 
 #else
 
@@ -148,11 +168,25 @@ void SyncDownloadTarget::commit(QFile& file, qint64 mtimeMs) {
     if (mtimeMs > 0) file.setFileTime(QDateTime::fromMSecsSinceEpoch(mtimeMs, Qt::UTC), QFileDevice::FileModificationTime);
     file.close();
     ensureInsideRoot(_root, target());
+    trashReplaced();
     if (!replaceFile(tempPath(), target())) throw SyncFsError(QStringLiteral("cannot replace %1").arg(target()), target());
     _committed = true;
 }
 
 void SyncDownloadTarget::removeTemp() { QFile::remove(tempPath()); }
+
+void SyncDownloadTarget::trashReplaced() {
+    const QFileInfo old(target());
+    if (!old.isFile() || old.isSymLink()) return;
+    const QString aside = old.absolutePath() + u'/' + kSyncReplacedFolder;
+    const QString copy = aside + u'/' + _name;
+    QDir().mkpath(aside);
+    QFile::remove(copy);  // a stale leftover
+    const bool copied = QFile::copy(target(), copy);
+    if (copied && !moveFileToTrash(copy)) QFile::remove(copy);
+    QDir().rmdir(aside);
+    if (!copied) throw SyncFsError(QStringLiteral("cannot keep the old version of %1").arg(target()), target());
+}
 
 #endif
 

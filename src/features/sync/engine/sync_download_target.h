@@ -26,11 +26,13 @@ public:
     void prepare();
     // Creates the temporary file and opens `file` on it for writing.
     void openTemp(QFile& file);
-    // Closes the temporary file (with the modification time when `mtimeMs` > 0) and moves it over the target.
+    // Closes the temporary file (with the modification time when `mtimeMs` > 0) and moves it over the target; a
+    // target it replaces goes to the trash first (a second link to it does: the target stays in place until the move).
     void commit(QFile& file, qint64 mtimeMs);
 
 private:
     void removeTemp();
+    void trashReplaced();
 
     QString _root;
     QString _rel;

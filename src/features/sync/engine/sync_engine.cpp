@@ -60,7 +60,7 @@ void logReportFailure(const std::exception_ptr& failure) {
 }  // namespace
 
 SyncEngine::SyncEngine(ConnectionSource connection, SyncLocalFolders folders, IoSyncFs fs, SyncEngineOptions options)
-    : _connection(std::move(connection)), _folders(folders), _fs(std::move(fs)), _options(options) {}
+    : _connection(std::move(connection)), _folders(folders), _fs(std::move(fs)), _options(options), _syncedState(_options.syncedStateFolder) {}
 
 std::optional<SyncConnection> SyncEngine::sessionConnection() {
     ApiSession& session = ApiSession::instance();
@@ -130,6 +130,7 @@ QCoro::Task<SyncRunResult> SyncEngine::run(SyncTask task, SyncRunOptions options
         result.unchosenFolder = unchosenFolder(failure);
     }
     result.errors = run.errors;
+    result.editedButDeletedOnServer = run.editedConflicts;
     _running.remove(id);
     _cancelRequested.remove(id);
     revision.bump();
@@ -147,8 +148,9 @@ QCoro::Task<void> SyncEngine::execute(SyncRunState& run) {
     run.total = qint64(run.scanned.size());
     storeStep(run, kPlanning, {});
 
+    run.synced = _syncedState.load(task);
     const Json plan = co_await fetchSyncPlan(run.client(), run.planBody());
-    const std::vector<SyncPlanAction> actions = readPlanActions(plan);
+    const std::vector<SyncPlanAction> actions = plannedActions(run, plan);
     run.planBytes = readPlanBytes(plan);
     if (auto deletion = massDeletionOf(run.scanned, actions, _options.massDeletionMinimum)) {
         if (!run.options.allows(*deletion)) throw SyncMassDeletionRefused(*deletion);
@@ -164,7 +166,28 @@ QCoro::Task<void> SyncEngine::execute(SyncRunState& run) {
         ++run.done;
     }
     if (!run.remoteDeletes.isEmpty()) co_await deleteRemote(run);
+    _syncedState.save(task, run.syncedAfter());
     co_await report(run);
+}
+
+std::vector<SyncPlanAction> SyncEngine::plannedActions(SyncRunState& run, const Json& plan) const {
+    std::vector<SyncPlanAction> actions = withLocalKnowledge(readPlanActions(plan), run.scanned, run.synced, run.options.editedChoices,
+                                                             run.task.mode, run.editedConflicts);
+    for (const SyncPlanAction& a : actions) run.planned.insert(a.path);
+    return actions;
+}
+
+// What a carried-out action leaves: an upload the file as scanned, a download the file as written, a local delete
+// nothing.
+void SyncEngine::settle(SyncRunState& run, const SyncPlanAction& action, const QString& kind) {
+    if (kind == kUpload) {
+        if (run.scanIndex.contains(action.path)) run.settled.insert(action.path, run.scanIndex.value(action.path));
+    } else if (kind == kDownload) {
+        const auto now = statLocal(run.localPath(action.path));
+        if (now) run.settled.insert(action.path, SyncLocalEntry{action.path, now->size, now->mtimeMs, now->changeNs, now->inode});
+    } else {
+        run.settled.insert(action.path, std::nullopt);
+    }
 }
 
 bool SyncEngine::sharesFolderWithOtherRun(const QString& taskId, const QString& folder) const {
@@ -186,6 +209,7 @@ QCoro::Task<void> SyncEngine::applyAction(SyncRunState& run, const SyncPlanActio
             failure = std::current_exception();
         }
         run.recordUpload(action, failure, sent);
+        if (!failure) settle(run, action, kUpload);
     } else if (action.kind == kDownload) {
         storeStep(run, kTransferring, action.path);
         try {
@@ -195,6 +219,7 @@ QCoro::Task<void> SyncEngine::applyAction(SyncRunState& run, const SyncPlanActio
         }
         if (failure && isSyncCancellation(failure)) std::rethrow_exception(failure);
         run.recordDownload(action, failure);
+        if (!failure) settle(run, action, kDownload);
     } else if (action.kind == kDeleteLocal) {
         storeStep(run, kCleaning, action.path);
         try {
@@ -203,6 +228,7 @@ QCoro::Task<void> SyncEngine::applyAction(SyncRunState& run, const SyncPlanActio
             failure = std::current_exception();
         }
         run.recordDeleteLocal(action, failure);
+        if (!failure) settle(run, action, kDeleteLocal);
     } else {
         run.recordOtherKind(action);
     }
@@ -258,6 +284,7 @@ SyncDownloadRequest SyncEngine::downloadRequest(SyncRunState& run, const SyncPla
     request.root = run.task.localDir;
     request.rel = rel;
     request.mtimeMs = action.remoteMtimeMs;
+    request.plannedSize = action.remoteSize;
     request.limits = _options.downloadLimits;
     request.checkCancel = [this, taskId] { checkCancel(taskId); };
     request.onProgress = [this, &run, rel](qint64 bytes) {

@@ -5,6 +5,7 @@
 #include "features/sync/engine/sync_path_guard.h"
 #include "features/sync/engine/sync_run_state.h"
 #include "features/sync/engine/sync_run_types.h"
+#include "features/sync/engine/sync_synced_state.h"
 #include "features/sync/engine/sync_task.h"
 #include "nas_core/value_notifier_like.h"
 
@@ -23,6 +24,8 @@ struct SyncEngineOptions {
     SyncNameRules nameRules = platformNameRules();
     // Plans that would empty a folder of at least this many files are held back.
     qsizetype massDeletionMinimum = 20;
+    // Where each task's synced files are kept; empty: the application's data folder.
+    QString syncedStateFolder;
 };
 
 // Runs the server's plan for one task: scan, plan, transfers and deletions, report. One run per task at a time.
@@ -55,6 +58,9 @@ public:
 
 private:
     QCoro::Task<void> execute(SyncRunState& run);
+    // The plan's actions, with what this computer knows of its files since the last sync.
+    std::vector<SyncPlanAction> plannedActions(SyncRunState& run, const Json& plan) const;
+    void settle(SyncRunState& run, const SyncPlanAction& action, const QString& kind);
     QCoro::Task<void> applyAction(SyncRunState& run, const SyncPlanAction& action);
     QCoro::Task<bool> upload(SyncRunState& run, const SyncPlanAction& action);
     ChunkedUploadOptions uploadOptions(SyncRunState& run, const SyncPlanAction& action, const QString& local);
@@ -75,6 +81,7 @@ private:
     SyncLocalFolders _folders;
     IoSyncFs _fs;
     SyncEngineOptions _options;
+    SyncedStateStore _syncedState;
     QHash<QString, SyncProgress> _progress;
     QHash<QString, QString> _running;  // task id -> its local folder
     QSet<QString> _cancelRequested;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QDir>
+#include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -18,6 +20,8 @@ std::optional<SyncFileStat> statLocal(const QString& path) {
     out.regular = S_ISREG(st.st_mode);
     out.size = st.st_size;
     out.mtimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    out.changeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    out.inode = quint64(st.st_ino);
     return out;
 #else
     const QFileInfo info(path);
@@ -26,8 +30,17 @@ std::optional<SyncFileStat> statLocal(const QString& path) {
     out.regular = info.isFile() && !info.isSymLink() && !info.isJunction();
     out.size = info.size();
     out.mtimeMs = info.lastModified().toMSecsSinceEpoch();
+    out.changeNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
     return out;
 #endif
+}
+
+bool moveFileToTrash(const QString& path) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt creates the home trash only inside an existing data folder; without one it would trash into the working folder.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+#endif
+    return QFile::moveToTrash(path);
 }
 
 }  // namespace nas

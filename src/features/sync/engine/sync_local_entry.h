@@ -14,6 +14,9 @@ struct SyncLocalEntry {
     QString path;  // relative to the task folder, "/"-separated
     qint64 size = 0;
     qint64 mtimeMs = 0;
+    // The inode change time and the inode: an edit that keeps the size and puts the time back still moves these.
+    qint64 changeNs = 0;
+    quint64 inode = 0;
 
     Json toJson() const { return Json{{"path", path.toStdString()}, {"size", size}, {"mtimeMs", mtimeMs}}; }
     bool operator==(const SyncLocalEntry&) const = default;
@@ -24,6 +27,13 @@ struct SyncFileStat {
     bool regular = false;
     qint64 size = 0;
     qint64 mtimeMs = 0;
+    qint64 changeNs = 0;
+    quint64 inode = 0;
+
+    // Whether this is the file as `entry` saw it: same size, times and inode.
+    bool sameAs(const SyncLocalEntry& entry) const {
+        return size == entry.size && mtimeMs == entry.mtimeMs && changeNs == entry.changeNs && inode == entry.inode;
+    }
 };
 std::optional<SyncFileStat> statLocal(const QString& path);
 
@@ -41,5 +51,12 @@ private:
 // Downloads land in "<name>" + this first, beside their target; the scan never lists them and a run start removes
 // the ones a killed client left. The marker keeps a user's own file that merely ends in ".synctmp" out of both.
 inline const QString kSyncTempSuffix = QStringLiteral(".vidizovos-part.synctmp");
+
+// The folder beside a file that a download replaces, where a second link to the old version waits for the trash.
+// The scan never enters it and a run start removes one that a killed client left.
+inline const QString kSyncReplacedFolder = QStringLiteral(".vidizovos-replaced") + kSyncTempSuffix;
+
+// Moves a file to the trash; false where the volume has none (the file is then left where it is).
+bool moveFileToTrash(const QString& path);
 
 }  // namespace nas

@@ -61,12 +61,16 @@ qint64 readPlanBytes(const Json& plan) {
     return std::max<qint64>(0, lenient::optionalInteger(*stats, "bytes").value_or(0));
 }
 
-qint64 readRemovedCount(const Json& answer) {
+qint64 readRemovedCount(const Json& answer, qint64 asked) {
     const auto ok = answer.find("ok");
     if (ok != answer.end() && *ok != Json(true)) throw SyncError(sync_code::deleteUnconfirmed);
-    const qint64 removed = lenient::optionalInteger(answer, "removed").value_or(0);
-    if (removed < 0) throw RecordTypeError(QStringLiteral("removed: a negative count"));
-    return removed;
+    const auto error = answer.find("error");
+    if (error != answer.end() && !error->is_null()) throw SyncError(sync_code::deleteUnconfirmed, QStringLiteral("the answer carries an error"));
+    const std::optional<qint64> removed = lenient::optionalInteger(answer, "removed");
+    if (!removed) throw SyncError(sync_code::deleteUnconfirmed, QStringLiteral("the answer does not say what it removed"));
+    if (*removed < 0) throw RecordTypeError(QStringLiteral("removed: a negative count"));
+    if (*removed > asked) throw SyncError(sync_code::deleteUnconfirmed, QStringLiteral("%1 removed of %2 asked").arg(*removed).arg(asked));
+    return *removed;
 }
 
 namespace {
@@ -83,11 +87,18 @@ bool needsConfirming(qsizetype deleting, qsizetype total, qsizetype minimum) {
 
 std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>& scanned,
                                           const std::vector<SyncPlanAction>& actions, qsizetype minimum) {
-    QSet<QString> deletedLocal, deletedRemote, notOnServer, onlyOnServer;
+    QSet<QString> deletedLocal, deletedRemote, notOnServer, onlyOnServer, scannedPaths;
+    for (const SyncLocalEntry& e : scanned) scannedPaths.insert(e.path);
+    QStringList localPaths, remotePaths;
+    const auto note = [](QSet<QString>& seen, QStringList& paths, const QString& path) {
+        if (seen.contains(path)) return;
+        seen.insert(path);
+        paths.push_back(path);
+    };
     for (const SyncPlanAction& a : actions) {
         if (a.malformed) continue;  // never carried out
-        if (a.kind == u"deleteLocal") deletedLocal.insert(a.path);
-        if (a.kind == u"deleteRemote") deletedRemote.insert(a.path);
+        if (a.kind == u"deleteLocal" && scannedPaths.contains(a.path)) note(deletedLocal, localPaths, a.path);
+        if (a.kind == u"deleteRemote") note(deletedRemote, remotePaths, a.path);
         if (a.kind == u"deleteRemote" || a.kind == u"download") onlyOnServer.insert(a.path);
         // Gone from the server, or new here (an upload that names no server copy): the server lacks them.
         if (a.kind == u"deleteLocal" || (a.kind == u"upload" && a.remoteSize == 0 && a.remoteMtimeMs == 0)) notOnServer.insert(a.path);
@@ -97,11 +108,9 @@ std::optional<SyncMassDeletion> massDeletionOf(const std::vector<SyncLocalEntry>
     QSet<QString> serverFiles = onlyOnServer;
     for (const SyncLocalEntry& e : scanned)
         if (!notOnServer.contains(e.path)) serverFiles.insert(e.path);
-    const qsizetype localCount = qsizetype(scanned.size());
-    const qsizetype localDeleting = std::count_if(scanned.begin(), scanned.end(), [&](const SyncLocalEntry& e) { return deletedLocal.contains(e.path); });
-    const SyncMassDeletion deletion{.local = {.count = localDeleting, .total = localCount},
-                                    .remote = {.count = deletedRemote.size(), .total = serverFiles.size()}};
-    if (needsConfirming(deletion.local.count, deletion.local.total, minimum) || needsConfirming(deletion.remote.count, deletion.remote.total, minimum))
+    const SyncMassDeletion deletion{.local = {.paths = localPaths, .total = qint64(scanned.size())},
+                                    .remote = {.paths = remotePaths, .total = serverFiles.size()}};
+    if (needsConfirming(deletion.local.count(), deletion.local.total, minimum) || needsConfirming(deletion.remote.count(), deletion.remote.total, minimum))
         return deletion;
     return std::nullopt;
 }

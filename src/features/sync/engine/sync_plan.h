@@ -24,9 +24,10 @@ qint64 readPlanBytes(const Json& plan);
 // Asks the server to delete files of the task's server folder; an answer that is not a JSON object fails with
 // FormatError.
 QCoro::Task<Json> deleteRemoteFiles(const ApiClient& client, Json body);
-// "removed" of a remote-delete answer; 0 when absent. Raises RecordTypeError for a negative count and Error for an
-// "ok" that is not true.
-qint64 readRemovedCount(const Json& answer);
+// "removed" of a remote-delete answer for `asked` paths. An answer that does not say what it removed (no count, an
+// "error", an "ok" that is not true) or names more than was asked raises SyncError; a negative count raises
+// RecordTypeError.
+qint64 readRemovedCount(const Json& answer, qint64 asked);
 
 // More local deletions than this, when they are also more than a quarter of the scanned files, need confirming.
 inline constexpr qsizetype kMassDeletionShareFiles = 10;

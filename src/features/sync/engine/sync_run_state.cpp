@@ -88,22 +88,46 @@ void SyncRunState::recordOtherKind(const SyncPlanAction& action) {
 }
 
 void SyncRunState::recordDeleteRemote(const std::exception_ptr& failure, const Json& answer) {
+    const qint64 asked = remoteDeletes.size();
     std::exception_ptr problem = failure;
     qint64 removed = 0;
     if (!problem) {
         try {
-            removed = readRemovedCount(answer);
+            removed = readRemovedCount(answer, asked);
         } catch (...) {
             problem = std::current_exception();  // an answer that cannot be read confirms nothing
         }
     }
     if (problem) {
         errors.push_back(QStringLiteral("deleteRemote: ") + syncFailureCode(problem));
-        failures = saturatingAdd(failures, remoteDeletes.size());
+        failures = saturatingAdd(failures, asked);
         return;
     }
     del = saturatingAdd(del, removed);
-    for (const QString& p : remoteDeletes) applied.push_back(appliedEntry(p, "deleteRemote", true));
+    // A count short of the paths asked does not say which ones stayed: none of them is confirmed.
+    const bool whole = removed == asked;
+    if (!whole) {
+        qDebug().noquote() << "[sync] the server removed" << removed << "of" << asked << "files";
+        errors.push_back(QStringLiteral("deleteRemote: ") + sync_code::deleteUnconfirmed);  // worded where it is shown
+        failures = saturatingAdd(failures, asked - removed);
+    }
+    for (const QString& p : remoteDeletes) {
+        applied.push_back(appliedEntry(p, "deleteRemote", whole));
+        if (whole) settled.insert(p, std::nullopt);
+    }
+}
+
+SyncedFiles SyncRunState::syncedAfter() const {
+    SyncedFiles after;
+    for (const SyncLocalEntry& e : scanned) {
+        if (!planned.contains(e.path)) after.insert(e.path, e);
+        else if (synced.contains(e.path)) after.insert(e.path, synced.value(e.path));
+    }
+    for (auto it = settled.constBegin(); it != settled.constEnd(); ++it) {
+        if (*it) after.insert(it.key(), **it);
+        else after.remove(it.key());
+    }
+    return after;
 }
 
 void SyncRunState::recordReportFailure(const std::exception_ptr& failure) {
@@ -163,7 +187,7 @@ void SyncRunState::ensureUnchangedSinceScan(const QString& rel, const QString& l
         if (now) throw SyncError(sync_code::localChanged, QStringLiteral("appeared or is not synced: %1").arg(local));
         return;
     }
-    if (!now || !now->regular || now->size != seen->size || now->mtimeMs != seen->mtimeMs)
+    if (!now || !now->regular || !now->sameAs(*seen))
         throw SyncError(sync_code::localChanged, QStringLiteral("changed since the scan: %1").arg(local));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/sync/engine/sync_local_changes.h"
 #include "features/sync/engine/sync_local_entry.h"
 #include "features/sync/engine/sync_path_guard.h"
 #include "features/sync/engine/sync_run_types.h"
@@ -25,8 +26,10 @@ struct SyncConnection {
 struct SyncRunOptions {
     // The user confirmed that this run may delete a whole folder's files.
     bool allowMassDeletion = false;
-    // The user confirmed this deletion once: a plan that deletes as many files or fewer on the same side may run.
+    // The user confirmed this deletion once, file by file: a plan whose deletions are all among them may run.
     std::optional<SyncMassDeletion> confirmedMassDeletion;
+    // The user's answers about files edited here whose server copy was deleted.
+    SyncEditedChoices editedChoices;
 
     bool allows(const SyncMassDeletion& deletion) const {
         return allowMassDeletion || (confirmedMassDeletion && confirmedMassDeletion->covers(deletion));
@@ -42,6 +45,12 @@ struct SyncRunState {
     QHash<QString, SyncLocalEntry> scanIndex;
     QSet<QString> caseCollisions;
     QStringList remoteDeletes;
+    // What the files were at the end of the last sync, and what this run learned: a file left in step (its state
+    // then) or gone from both sides (none).
+    SyncedFiles synced;
+    QHash<QString, std::optional<SyncLocalEntry>> settled;
+    QSet<QString> planned;
+    QStringList editedConflicts;
     Json applied = Json::array();
     QStringList errors;
     qint64 up = 0, down = 0, del = 0, skip = 0, conflicts = 0, failures = 0, movedBytes = 0;
@@ -60,6 +69,9 @@ struct SyncRunState {
     void recordMalformed(const SyncPlanAction& action);
     void recordDeleteRemote(const std::exception_ptr& failure, const Json& answer);
     void recordReportFailure(const std::exception_ptr& failure);
+    // The synced files after this run: the previous state, with every scanned file the plan left alone and every
+    // file an action settled; files with a failed action keep their previous state.
+    SyncedFiles syncedAfter() const;
 
     // Request bodies and addresses.
     Json planBody() const;

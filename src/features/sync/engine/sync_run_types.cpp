@@ -4,6 +4,8 @@
 #include "nas_core/counted_text.h"
 #include "nas_core/i18n.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace nas {
@@ -16,21 +18,35 @@ double SyncProgress::percent() const {
 }
 
 QString SyncMassDeletion::message() const {
-    if (local.count > 0 && remote.count > 0)
-        return tr(QStringLiteral("sync.massDelete.both"), {{QStringLiteral("local"), local.count}, {QStringLiteral("localTotal"), local.total},
-                                                          {QStringLiteral("remote"), remote.count}, {QStringLiteral("remoteTotal"), remote.total}});
-    const bool onServer = local.count == 0;
+    if (local.count() > 0 && remote.count() > 0)
+        return tr(QStringLiteral("sync.massDelete.both"), {{QStringLiteral("local"), local.count()}, {QStringLiteral("localTotal"), local.total},
+                                                          {QStringLiteral("remote"), remote.count()}, {QStringLiteral("remoteTotal"), remote.total}});
+    const bool onServer = local.count() == 0;
     const SyncSideDeletion& side = onServer ? remote : local;
-    if (side.count >= side.total) return countedText(onServer ? QStringLiteral("sync.massDelete.remote") : QStringLiteral("sync.massDelete.local"), side.count);
+    if (side.count() >= side.total)
+        return countedText(onServer ? QStringLiteral("sync.massDelete.remote") : QStringLiteral("sync.massDelete.local"), side.count());
     return tr(onServer ? QStringLiteral("sync.massDelete.remoteShare") : QStringLiteral("sync.massDelete.localShare"),
-              {{QStringLiteral("count"), side.count}, {QStringLiteral("total"), side.total}});
+              {{QStringLiteral("count"), side.count()}, {QStringLiteral("total"), side.total}});
+}
+
+namespace {
+
+bool namesAll(const QStringList& confirmed, const QStringList& asked) {
+    const QSet<QString> named(confirmed.begin(), confirmed.end());
+    return std::all_of(asked.begin(), asked.end(), [&](const QString& p) { return named.contains(p); });
+}
+
+}  // namespace
+
+bool SyncMassDeletion::covers(const SyncMassDeletion& other) const {
+    return namesAll(local.paths, other.local.paths) && namesAll(remote.paths, other.remote.paths);
 }
 
 SyncFolderNotChosen::SyncFolderNotChosen(QString folder) : SyncError(sync_code::folderNotChosen, folder), folder(std::move(folder)) {}
 
 SyncMassDeletionRefused::SyncMassDeletionRefused(SyncMassDeletion deletion)
     : SyncError(sync_code::massDeletion, QStringLiteral("%1 of %2 local, %3 of %4 on the server")
-                                             .arg(deletion.local.count).arg(deletion.local.total).arg(deletion.remote.count).arg(deletion.remote.total)),
+                                             .arg(deletion.local.count()).arg(deletion.local.total).arg(deletion.remote.count()).arg(deletion.remote.total)),
       deletion(deletion) {}
 
 SyncRunResult SyncRunResult::alreadyRunning() {

@@ -25,16 +25,18 @@ struct SyncProgress {
     bool operator==(const SyncProgress&) const = default;
 };
 
-// The deletions of a plan on one side, and the files that side held before the run.
+// The deletions of a plan on one side, by name, and the number of files that side held before the run.
 struct SyncSideDeletion {
-    qint64 count = 0;
+    QStringList paths;  // in plan order
     qint64 total = 0;
+
+    qint64 count() const { return paths.size(); }
     bool operator==(const SyncSideDeletion&) const = default;
 };
 
 // A plan held back because it would delete too much on one side at least: every file of a large folder or a large
-// share of them, on this computer or on the server. Both sides' deletions are named, so that a confirmation covers
-// everything the run deletes.
+// share of them, on this computer or on the server. Both sides' deletions are named file by file, so that a
+// confirmation covers exactly the files the user was shown.
 struct SyncMassDeletion {
     SyncSideDeletion local;
     SyncSideDeletion remote;
@@ -43,8 +45,9 @@ struct SyncMassDeletion {
     // "sync.massDelete.remote" when the server folder loses every file, else "sync.massDelete.remoteShare"), or
     // "sync.massDelete.both".
     QString message() const;
-    // Whether a user who confirmed this deletion also confirmed `other` (no more files on either side).
-    bool covers(const SyncMassDeletion& other) const { return other.local.count <= local.count && other.remote.count <= remote.count; }
+    // Whether a user who confirmed this deletion also confirmed `other`: every file `other` deletes, on either side,
+    // is one this deletion named.
+    bool covers(const SyncMassDeletion& other) const;
     bool operator==(const SyncMassDeletion&) const = default;
 };
 
@@ -60,6 +63,8 @@ struct SyncRunResult {
     std::optional<SyncMassDeletion> massDeletion;
     // Set when the run did not start because the user never chose the task's local folder on this device.
     std::optional<QString> unchosenFolder;
+    // Files edited here since the last sync whose server copy was deleted: kept, for the user to keep or delete.
+    QStringList editedButDeletedOnServer;
 
     static SyncRunResult alreadyRunning();
 };

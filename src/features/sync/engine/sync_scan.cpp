@@ -36,6 +36,8 @@ QString relativeOf(const QString& full, qsizetype rootLength) {
     return normalizeRel(rel.mid(start));
 }
 
+bool isReplacedFolder(const fs::path& p) { return fromNative(p.filename()) == kSyncReplacedFolder; }
+
 }  // namespace
 
 std::vector<SyncLocalEntry> scanTree(const QString& root, const QStringList& exclude, const SyncFilterConfig& filter,
@@ -51,6 +53,10 @@ std::vector<SyncLocalEntry> scanTree(const QString& root, const QStringList& exc
             ec.clear();  // vanished meanwhile
             continue;
         }
+        if (fs::is_directory(status) && isReplacedFolder(it->path())) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (!fs::is_regular_file(status)) continue;
         const QString full = fromNative(it->path());
         const QString rel = relativeOf(full, root.size());
@@ -58,7 +64,7 @@ std::vector<SyncLocalEntry> scanTree(const QString& root, const QStringList& exc
         const auto st = statLocal(full);
         if (!st || !st->regular) continue;
         if (filterExcluded(rel, st->size, filter)) continue;
-        entries.push_back({rel, st->size, st->mtimeMs});
+        entries.push_back({rel, st->size, st->mtimeMs, st->changeNs, st->inode});
     }
     if (ec) throw SyncFsError(QStringLiteral("cannot list %1: %2").arg(root, QString::fromStdString(ec.message())), root);
     std::sort(entries.begin(), entries.end(), [](const SyncLocalEntry& a, const SyncLocalEntry& b) { return a.path < b.path; });
@@ -72,7 +78,14 @@ int removeTemporaryFiles(const QString& root) {
     const fs::recursive_directory_iterator end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code statError;
-        if (!fs::is_regular_file(it->symlink_status(statError)) || statError) continue;
+        const fs::file_status status = it->symlink_status(statError);
+        if (!statError && fs::is_directory(status) && isReplacedFolder(it->path())) {
+            it.disable_recursion_pending();
+            std::error_code removeError;
+            removed += int(fs::remove_all(it->path(), removeError));
+            continue;
+        }
+        if (!fs::is_regular_file(status) || statError) continue;
         if (!fromNative(it->path().filename()).endsWith(kSyncTempSuffix)) continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError)) ++removed;

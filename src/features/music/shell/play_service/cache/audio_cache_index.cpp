@@ -109,7 +109,13 @@ struct MergedIndex {
 }  // namespace
 
 AudioCacheIndex::AudioCacheIndex(DirectoryProvider directory, Clock clock)
-    : _directory(std::move(directory)), _clock(clock ? std::move(clock) : Clock(systemNowMs)) {}
+    : _directory(std::move(directory)), _clock(clock ? std::move(clock) : Clock(systemNowMs)) {
+    _saveSoon.setSingleShot(true);
+    _saveSoon.setInterval(kMarkSaveDelay);
+    _saveSoon.callOnTimeout([this] {
+        if (_unsaved) persist();
+    });
+}
 
 AudioCacheIndex::~AudioCacheIndex() {
     if (_unsaved) persist();
@@ -130,10 +136,12 @@ void AudioCacheIndex::mark(bool completed, const QString& filename, const QStrin
     entry.lastAccessMs = _clock();
     touch(filename, completed);
     _unsaved = true;
+    if (!_saveSoon.isActive()) _saveSoon.start();
 }
 
 void AudioCacheIndex::persist() const {
     _unsaved = false;
+    _saveSoon.stop();
     store(indexText(_entries));
 }
 
@@ -146,7 +154,7 @@ void AudioCacheIndex::_eraseFiles(const QString& filename) const {
 }
 
 void AudioCacheIndex::trimTo(qint64 max) {
-    if (max <= 0) return;
+    if (max <= 0) return persist();
     const auto dir = _directory();
     using Item = std::pair<qint64, QString>;  // last access, hash
     std::vector<Item> parts, complete;
@@ -158,7 +166,7 @@ void AudioCacheIndex::trimTo(qint64 max) {
         }
     }
     qint64 excess = qint64(parts.size() + complete.size()) - max;
-    if (excess <= 0) return;
+    if (excess <= 0) return persist();  // a mark just before is written now
     std::sort(parts.begin(), parts.end());
     std::sort(complete.begin(), complete.end());
     for (const auto* group : {&parts, &complete}) {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QTimer>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -18,6 +19,8 @@ namespace nas::music {
 class AudioCacheIndex {
 public:
     static constexpr std::chrono::hours kStalePartAge{24 * 7};
+    // Marks close together are written once, this long after the first of them.
+    static constexpr std::chrono::milliseconds kMarkSaveDelay{500};
 
     struct Entry {
         QString filename;
@@ -33,10 +36,11 @@ public:
     AudioCacheIndex(const AudioCacheIndex&) = delete;
     AudioCacheIndex& operator=(const AudioCacheIndex&) = delete;
 
+    // Records a use; the stored ledger follows within kMarkSaveDelay.
     void mark(bool completed, const QString& filename, const QString& hash);
     void persist() const;
     // Keeps at most `max` files: part files (but the one being written) count too and go first, then the least
-    // recently used complete files.
+    // recently used complete files. The stored ledger is written in any case.
     void trimTo(qint64 max);
     // The ledger from the run's settings, then every file of the folder; part files older than a week are deleted.
     QCoro::Task<void> restore();
@@ -57,9 +61,9 @@ private:
     Clock _clock;
     QHash<QString, Entry> _entries;
     QString _activePart;
-    // Marks not yet in the run's settings: the copy there is read only by a restore, so a mark (every lookup) leaves
-    // it out of date instead of writing the whole ledger again, and a restore or the ledger's end writes it.
+    // Marks not yet in the run's settings, written when the timer fires (or earlier by any other write).
     mutable bool _unsaved = false;
+    mutable QTimer _saveSoon;
 };
 
 }  // namespace nas::music
