@@ -225,7 +225,8 @@ void checkEllipsis(const Placed& p, std::vector<Finding>& out) {
         if (kept.size() < 2) out.push_back(finding(check::ellipsis, p.widget, mark.text, QStringLiteral("the ellipsis keeps almost nothing")));
     }
     auto* label = qobject_cast<QLabel*>(p.widget);
-    if (!label || label->wordWrap() || label->text().isEmpty() || !label->parentWidget()) return;
+    // A text its caller cut to a width before setting it (it ends in the ellipsis itself) says nothing of the room.
+    if (!label || label->wordWrap() || label->text().isEmpty() || label->text().endsWith(QChar(0x2026)) || !label->parentWidget()) return;
     const bool elided = std::any_of(p.marks.begin(), p.marks.end(), [](const PaintedMark& m) { return m.elided(); });
     if (!elided) return;
     const int needed = label->fontMetrics().horizontalAdvance(label->text()) - label->contentsRect().width();
