@@ -1,5 +1,8 @@
 #include "long_names.h"
 
+#include "features/files/files_page.h"
+#include "shell/app_shell.h"
+#include "support/run_task.h"
 #include "testserver/data/photo_library.h"
 #include "testserver/file_tree.h"
 #include "testserver/routes/photo_route_support.h"
@@ -28,7 +31,7 @@ void seedFiles(testserver::TestServer& server) {
     const std::string many = std::string("/") + kManyFolder;
     tree.mkdirs(many);
     for (int i = 0; i < kManyFiles; ++i)
-        tree.writeFile(many + '/' + std::to_string(1000 + i) + '_' + kLongFile, std::string(64 + i, '\x33'), kTakenAt + i * 1000);
+        tree.writeFile(many + '/' + std::to_string(1000 + i) + ' ' + kLongFile, std::string(64 + i, '\x33'), kTakenAt + i * 1000);
 }
 
 void seedAlbum(testserver::TestServer& server) {
@@ -40,7 +43,33 @@ void seedAlbum(testserver::TestServer& server) {
     photos.albums.insert(photos.albums.begin(), std::move(album));
 }
 
+// The folder of 250 files, opened as a tap on it opens it.
+bool openManyFolder(AppShell& shell) {
+    QWidget* app = shell.pageFor(QStringLiteral("files"));
+    auto* page = qobject_cast<FilesPage*>(app);
+    if (!page && app) page = app->findChild<FilesPage*>();
+    if (!page) return false;
+    const QString name = QString::fromUtf8(kManyFolder);
+    const auto listed = [&] {
+        for (const FilesListItem& entry : page->entries())
+            if (entry.name == name) return true;
+        return false;
+    };
+    if (!test::spinUntil([&] { return !page->loading() && listed(); })) return false;
+    for (const FilesListItem& entry : page->entries())
+        if (entry.name == name) {
+            page->_open(entry);
+            break;
+        }
+    return test::spinUntil([&] { return !page->loading() && page->currentPath().endsWith(name) && !page->entries().empty(); });
+}
+
 }  // namespace
+
+std::vector<SweepView> longNameViews(const QString& app) {
+    if (app == QLatin1String("files")) return {{QStringLiteral("manyFiles"), openManyFolder}};
+    return {};
+}
 
 bool longNamesAt(int width) { return width == 420 || width == 1200; }
 

@@ -342,7 +342,10 @@ protected:
             }
             visitShown(app, leftovers);
         }
-        for (const SweepView& view : viewsBeyondEntries(app)) {
+        std::vector<SweepView> views = viewsBeyondEntries(app);
+        if (longNamesAt(place.width))
+            for (SweepView& view : longNameViews(app)) views.push_back(std::move(view));
+        for (const SweepView& view : views) {
             place.page = app + u'/' + view.name;
             SCOPED_TRACE(placeText(place).toStdString());
             ASSERT_TRUE(view.show(*shell)) << "the view " << place.page.toStdString() << " did not come";
