@@ -55,6 +55,9 @@ bool openManyFolder(AppShell& shell) {
             if (entry.name == name) return true;
         return false;
     };
+    // Left open by the visit before (in the other language): up to the top again, where a user finds it.
+    if (!test::spinUntil([&] { return !page->loading(); })) return false;
+    if (page->currentPath().endsWith(name)) page->_up();
     if (!test::spinUntil([&] { return !page->loading() && listed(); })) return false;
     for (const FilesListItem& entry : page->entries())
         if (entry.name == name) {
