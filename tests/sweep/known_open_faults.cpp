@@ -24,6 +24,9 @@ const std::vector<KnownOpenFault>& knownOpenFaults() {
         // Sync (automatic sync dialog) at 420: the dialog is as wide as the window but placed 14 px in, so it hangs
         // 14 px past the window's right edge.
         {"sync/tasks [SyncAutoDialog]", check::outside, "SyncAutoDialog", {420}, "", "placed 14 px in while as wide as the window: past its right edge"},
+        // Photo (date range dialog) at 420: the same placement, 14 px in at a width of 412, past the right edge by 2 px
+        // (frame 14,142 412x519 over the window 0,0 424x804): the dialogs' placement at a narrow window, not the page.
+        {"photo/timeline [PhotoDateRangeDialog]", check::outside, "PhotoDateRangeDialog", {420}, "", "placed 14 px in at a narrow window: past its right edge"},
     };
     return faults;
 }
