@@ -62,3 +62,27 @@ TEST(FileTile, HoverFillAndLayouts) {
     EXPECT_EQ(grid->nameLabel()->font().pixelSize(), 12);
     EXPECT_EQ(list->nameLabel()->font().pixelSize(), 14);
 }
+
+// A grid cell has room for two lines of its name above the kind: a long name, one without spaces too, keeps to them
+// (the last ending in an ellipsis) instead of growing through the kind below it.
+TEST(FileTile, GridNameKeepsToItsTwoLinesAboveTheKind) {
+    for (const char* name : {"Harbor Lights at Midnight the complete third season and every extra of the box.flac",
+                             "北岸相册NorthShoreAlbum_2019至2024年夏日旅行FamilyTrip与海边SeasideMemories.mkv"}) {
+        SCOPED_TRACE(name);
+        StyledWindow w;
+        auto* tile = w.add(new NasFileTile({.name = QString::fromUtf8(name), .subtitle = "4 MB", .kind = NasFileKind::video, .grid = true,
+                                            .onTap = [] {}}));
+        tile->setFixedSize(120, 132);
+        w.show();
+        QLabel* label = tile->nameLabel();
+        QLabel* kind = nullptr;
+        for (auto* other : tile->findChildren<QLabel*>())
+            if (other != label && other->text() == QLatin1String("4 MB")) kind = other;
+        ASSERT_TRUE(kind);
+        // The label settles its height on the turn after it is drawn.
+        nas::test::spinFor(std::chrono::milliseconds(100));
+        const int twoLines = label->fontMetrics().lineSpacing() * 2;
+        EXPECT_LE(label->height(), twoLines);
+        EXPECT_LE(label->geometry().bottom(), kind->geometry().top());
+    }
+}

@@ -34,6 +34,10 @@ reasons={
  'outside':'part of it past the window (a dialog: wider or taller than the window, or past the screen)',
  'language':'a text still in the language before the switch',
  'small':'a button or field under 24 px',
+ 'crowded':'an icon over or against another mark of its widget',
+ 'box':'a text on a box of a fixed page colour',
+ 'scrollBar':'a classic scroll bar',
+ 'track':"a slider's track below 3:1",
 }
 def q(s): return '"'+s.replace('\\','\\\\').replace('"','\\"')+'"'
 out=[]

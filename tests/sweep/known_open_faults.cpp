@@ -10,6 +10,23 @@ namespace nas::sweep {
 // where it says is reported in the run's output, so that the table only shrinks.
 const std::vector<KnownOpenFault>& knownOpenFaults() {
     static const std::vector<KnownOpenFault> faults = {
+        // Photo (annual report): the highlights rows' secondary text (#48515c) on the light backdrop's blue band
+        // (#b3bef1) below the first screen, 4.43-4.46:1 where 4.5:1 is needed.
+        {"photo/year", check::contrast, "annualRow:", {700}, "light", "secondary text of the highlights rows on the light backdrop's blue band: 4.4:1"},
+        // Photo grids below the first screen: the "Live" badge (white on its green chip) reads 2.33:1.
+        {"photo/*", check::contrast, "NasTileGrid#photoGrid", {}, "", "the grid tiles' \"Live\" badge, white on green: 2.33:1"},
+        // Podcasts (AI news) below the first screen: the pager's current page "1" stands on a style sheet's fixed
+        // colour (#b0c8f8 dark, #204ca2 light) instead of the scheme's.
+        {"blog/aiNews", check::box, "QLabel#blogPagerCurrent", {}, "", "the pager's current page on a fixed style-sheet colour"},
+        // Podcasts (AI news) settings card: "Domestic headlines" ends in an ellipsis while its row leaves 15 px free
+        // (it needs 10 px more).
+        {"blog/aiNews", check::ellipsis, "NasCard#blogCountsCard", {1600}, "", "a counts card label elided beside room in its row"},
+        // Sync (automatic sync dialog) at 420: the dialog is as wide as the window but placed 14 px in, so it hangs
+        // 14 px past the window's right edge.
+        {"sync/tasks [SyncAutoDialog]", check::outside, "SyncAutoDialog", {420}, "", "placed 14 px in while as wide as the window: past its right edge"},
+        // Photo (date range dialog) at 420: the same placement, 14 px in at a width of 412, past the right edge by 2 px
+        // (frame 14,142 412x519 over the window 0,0 424x804): the dialogs' placement at a narrow window, not the page.
+        {"photo/timeline [PhotoDateRangeDialog]", check::outside, "PhotoDateRangeDialog", {420}, "", "placed 14 px in at a narrow window: past its right edge"},
     };
     return faults;
 }

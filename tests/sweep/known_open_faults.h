@@ -15,6 +15,7 @@ struct SweepPlace {
     int height = 0;
     QString language;
     QString scheme;
+    int screen = 0;  // how many screens the page's view was scrolled down
 };
 
 // A fault the sweep finds that nobody has fixed yet, with the reason, so that the run passes while it remains. An

@@ -43,6 +43,33 @@ bool isViewport(const QWidget* widget) {
     return area && area->viewport() == widget;
 }
 
+// The ways a scrolled view's content moves under its viewport: a way its scroll bar has a range for (rows that
+// scroll down do not scroll across).
+struct Scrolls {
+    bool across = false;
+    bool down = false;
+};
+
+Scrolls scrollsOf(const QWidget* viewport) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget());
+    if (!area) return {};
+    const auto ranged = [](const QScrollBar* bar) { return bar && bar->maximum() > bar->minimum(); };
+    return {ranged(area->horizontalScrollBar()), ranged(area->verticalScrollBar())};
+}
+
+QRectF clipUnscrolled(const QRectF& room, const QRectF& by, Scrolls scrolled) {
+    QRectF clipped = room;
+    if (!scrolled.across) {
+        clipped.setLeft(std::max(room.left(), by.left()));
+        clipped.setRight(std::min(room.right(), by.right()));
+    }
+    if (!scrolled.down) {
+        clipped.setTop(std::max(room.top(), by.top()));
+        clipped.setBottom(std::min(room.bottom(), by.bottom()));
+    }
+    return clipped.isValid() ? clipped : QRectF(clipped.topLeft(), QSizeF(0, 0));
+}
+
 // A map pans under its edges as a scrolled view's rows do: a marker at its edge is cut by the edge on purpose.
 bool pans(const QWidget* widget) { return qobject_cast<const ui::NasMapView*>(widget) != nullptr; }
 
@@ -51,6 +78,18 @@ bool insideField(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
             qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w))
+            return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
+// Inside a text editor (a line, a text box, a spin box's number): its text scrolls under its edges as it is typed. A
+// drop-down is not one: its value and its label are drawn in its room, and cut there.
+bool insideEditor(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+            qobject_cast<const QAbstractSpinBox*>(w))
             return true;
         if (w->isWindow()) break;
     }
@@ -78,15 +117,18 @@ Placed place(QWidget* widget, QWidget* top) {
     const QPointF at = widget->mapTo(top, QPoint(0, 0));
     p.geometry = QRectF(at, QSizeF(widget->size()));
     p.visible = p.room = p.extent = p.geometry;
-    bool scrolled = false;
+    // Past a view that scrolls one way, what it cuts off that way is scrolled away, not cut; the other way it cuts.
+    Scrolls scrolled;
     for (const QWidget* a = widget == top ? nullptr : widget->parentWidget(); a; a = a->parentWidget()) {
         const QRectF ancestor(a->mapTo(top, QPoint(0, 0)), QSizeF(a->size()));
         p.visible &= ancestor;
         if (isViewport(a)) {
-            scrolled = true;
+            const Scrolls view = scrollsOf(a);
+            scrolled.across |= view.across;
+            scrolled.down |= view.down;
             p.extent &= ancestor;
         }
-        if (!scrolled) p.room &= ancestor;
+        p.room = clipUnscrolled(p.room, ancestor, scrolled);
         if (a == top) break;
     }
     for (PaintedMark mark : paintedMarks(widget)) {
@@ -109,40 +151,73 @@ QString rectText(const QRectF& r) {
 // Text wider or taller than the room it is drawn in, without an ellipsis. Edges of a scrolled view are not a cut:
 // rows scroll past them.
 void checkCut(const Placed& p, std::vector<Finding>& out) {
-    if (insideField(p.widget)) return;
-    const bool view = isViewport(p.widget) || pans(p.widget);
+    if (insideEditor(p.widget)) return;
+    const Scrolls view = pans(p.widget) ? Scrolls{true, true} : isViewport(p.widget) ? scrollsOf(p.widget) : Scrolls{};
     for (const PaintedMark& mark : p.marks) {
         if (mark.kind != PaintedMark::Kind::text || mark.isGlyph() || mark.elided()) continue;
         const QRectF& room = mark.room;
         if (!room.intersects(mark.rect)) continue;
-        const auto atViewEdge = [&](double edge, double viewEdge) { return view && std::abs(edge - viewEdge) <= 1; };
+        const auto atViewEdge = [](bool scrolls, double edge, double viewEdge) { return scrolls && std::abs(edge - viewEdge) <= 1; };
         QStringList sides;
-        if (mark.rect.left() < room.left() - kCutSlack && !atViewEdge(room.left(), p.geometry.left())) sides << "left";
-        if (mark.rect.right() > room.right() + kCutSlack && !atViewEdge(room.right(), p.geometry.right())) sides << "right";
-        if (mark.rect.top() < room.top() - kCutSlackDown && !atViewEdge(room.top(), p.geometry.top())) sides << "top";
-        if (mark.rect.bottom() > room.bottom() + kCutSlackDown && !atViewEdge(room.bottom(), p.geometry.bottom())) sides << "bottom";
+        if (mark.rect.left() < room.left() - kCutSlack && !atViewEdge(view.across, room.left(), p.geometry.left())) sides << "left";
+        if (mark.rect.right() > room.right() + kCutSlack && !atViewEdge(view.across, room.right(), p.geometry.right())) sides << "right";
+        if (mark.rect.top() < room.top() - kCutSlackDown && !atViewEdge(view.down, room.top(), p.geometry.top())) sides << "top";
+        if (mark.rect.bottom() > room.bottom() + kCutSlackDown && !atViewEdge(view.down, room.bottom(), p.geometry.bottom())) sides << "bottom";
         if (!sides.isEmpty())
             out.push_back(finding(check::cut, p.widget, mark.text,
                                   QStringLiteral("text %1 in room %2, cut at the %3").arg(rectText(mark.rect), rectText(room), sides.join(u'/'))));
     }
 }
 
-// The horizontal layout that holds `widget` as one of its own items, or null.
-QBoxLayout* rowHolding(QLayout* layout, const QWidget* widget) {
-    if (!layout) return nullptr;
+// The items of `layout`, itself first, that lead down to `widget` (its own item last); empty when it does not hold it.
+std::vector<std::pair<QLayout*, QLayoutItem*>> pathTo(QLayout* layout, const QWidget* widget) {
+    if (!layout) return {};
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == widget) {
-            auto* box = qobject_cast<QBoxLayout*>(layout);
-            return box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft) ? box : nullptr;
+        if (item->widget() == widget) return {{layout, item}};
+        auto inner = pathTo(item->layout(), widget);
+        if (!inner.empty()) {
+            inner.insert(inner.begin(), {layout, item});
+            return inner;
         }
-        if (QBoxLayout* inner = rowHolding(item->layout(), widget)) return inner;
     }
-    return nullptr;
+    return {};
 }
 
-// An ellipsis that keeps almost nothing of the text, or on a label whose whole text fits in the room its row
-// leaves free beside it.
+bool lying(const QLayout* layout) {
+    const auto* box = qobject_cast<const QBoxLayout*>(layout);
+    return box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+}
+
+// The width a row leaves unused beside its item `holding`: what its other items (a stretch, a button wider than it
+// asks) are given past what they ask for.
+int freeBeside(QLayout* row, const QLayoutItem* holding) {
+    int free = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem* item = row->itemAt(i);
+        if (item == holding || (item->widget() && !item->widget()->isVisible())) continue;
+        free += std::max(0, item->geometry().width() - item->sizeHint().width());
+    }
+    return free;
+}
+
+// The most width a row around `label` leaves unused beside what holds it: in the rows of its parent's layout, and of
+// the widgets around it up to a scrolled view or its window (a name in a column beside a stretch, in a card of a row).
+int freeInRowsAround(const QWidget* label) {
+    int most = 0;
+    const QWidget* held = label;
+    for (int level = 0; level < 4 && held->parentWidget() && !held->isWindow() && !isViewport(held); ++level) {
+        // A widget around it held at its width (a card of a fixed size) gives it no more, whatever lies beside.
+        if (level > 0 && (held->maximumWidth() <= held->width() || !(held->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag))) break;
+        for (const auto& [layout, item] : pathTo(held->parentWidget()->layout(), held))
+            if (lying(layout)) most = std::max(most, freeBeside(layout, item));
+        held = held->parentWidget();
+    }
+    return most;
+}
+
+// An ellipsis that keeps almost nothing of the text, or on a one-line label whose whole text fits in the room a row
+// around it leaves free beside it.
 void checkEllipsis(const Placed& p, std::vector<Finding>& out) {
     for (const PaintedMark& mark : p.marks) {
         if (mark.kind != PaintedMark::Kind::text || !mark.elided()) continue;
@@ -150,21 +225,17 @@ void checkEllipsis(const Placed& p, std::vector<Finding>& out) {
         if (kept.size() < 2) out.push_back(finding(check::ellipsis, p.widget, mark.text, QStringLiteral("the ellipsis keeps almost nothing")));
     }
     auto* label = qobject_cast<QLabel*>(p.widget);
-    if (!label || label->wordWrap() || label->text().isEmpty() || !label->parentWidget()) return;
+    // A text its caller cut to a width before setting it (it ends in the ellipsis itself) says nothing of the room.
+    if (!label || label->wordWrap() || label->text().isEmpty() || label->text().endsWith(QChar(0x2026)) || !label->parentWidget()) return;
     const bool elided = std::any_of(p.marks.begin(), p.marks.end(), [](const PaintedMark& m) { return m.elided(); });
     if (!elided) return;
-    QBoxLayout* row = rowHolding(label->parentWidget()->layout(), label);
-    if (!row) return;
-    int free = 0;
-    for (int i = 0; i < row->count(); ++i) {
-        QLayoutItem* item = row->itemAt(i);
-        if (item->widget() == label || (item->widget() && !item->widget()->isVisible())) continue;
-        free += std::max(0, item->geometry().width() - item->sizeHint().width());
-    }
     const int needed = label->fontMetrics().horizontalAdvance(label->text()) - label->contentsRect().width();
+    // A label held narrower on purpose cannot take the room.
+    if (label->width() + needed > label->maximumWidth()) return;
+    const int free = freeInRowsAround(label);
     if (needed <= free)
         out.push_back(finding(check::ellipsis, label, label->text(),
-                              QStringLiteral("needs %1 px more, its row leaves %2 px free").arg(needed).arg(free)));
+                              QStringLiteral("needs %1 px more, a row around it leaves %2 px free").arg(needed).arg(free)));
 }
 
 // Where a mark shows: a text's box holds its line's leading, and only its middle is ink.
@@ -241,7 +312,6 @@ void checkOverlap(const std::vector<Placed>& placed, std::vector<Finding>& out) 
             // One widget's own picture and text (a glyph with its label) are laid out together; two texts are not.
             if (sameWidget && (a.mark->kind != PaintedMark::Kind::text || b.mark->kind != PaintedMark::Kind::text)) continue;
             if (sameWidget && a.mark->text == b.mark->text) continue;  // drawn twice for a shadow or an outline
-            if (a.mark->kind == PaintedMark::Kind::icon && b.mark->kind == PaintedMark::Kind::icon) continue;
             // A widget drawn inside the one it overlaps and meant to sit there: a badge on its own button.
             if (!sameWidget && (covers(a.owner->widget, b.owner->widget) || covers(b.owner->widget, a.owner->widget)) &&
                 (a.mark->kind == PaintedMark::Kind::icon || b.mark->kind == PaintedMark::Kind::icon))
@@ -624,6 +694,9 @@ std::vector<Finding> auditWindow(QWidget* top, const LanguageLeftovers* leftover
     }
     // The pixels on screen, as the window system has them (a render of the window would miss what is drawn straight
     // onto its backing store); a render where the platform cannot grab.
+    // Painted now, so that the grab holds what was last laid out and not the paint before it (a snack just shown,
+    // a row just filled in).
+    top->repaint();
     QImage image;
     if (QScreen* screen = top->screen()) image = screen->grabWindow(top->winId()).toImage();
     if (image.size() != top->size()) image = top->grab().toImage();
@@ -655,6 +728,11 @@ std::vector<Finding> auditDialogPlace(QWidget* dialog, QWidget* window) {
     if (window && (dialog->width() > window->width() || dialog->height() > window->height()))
         out.push_back(finding(check::outside, dialog, dialog->windowTitle(),
                               QStringLiteral("%1x%2 over a %3x%4 window").arg(dialog->width()).arg(dialog->height()).arg(window->width()).arg(window->height())));
+    // It belongs over its window: a dialog hanging past the window's edge sits over other programs, or off a smaller
+    // screen than this one.
+    else if (window && !window->frameGeometry().adjusted(-1, -1, 1, 1).contains(frame))
+        out.push_back(finding(check::outside, dialog, dialog->windowTitle(),
+                              QStringLiteral("at %1, past its window at %2").arg(rectText(frame), rectText(window->frameGeometry()))));
     return out;
 }
 

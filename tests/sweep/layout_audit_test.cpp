@@ -5,9 +5,15 @@
 #include "layout_audit.h"
 
 #include "nas_ui/paint/least_control_size_style.h"
+#include "nas_ui/paint/text_label.h"
 #include "nas_ui/theme/nas_theme.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProxyStyle>
@@ -274,6 +280,150 @@ INSTANTIATE_TEST_SUITE_P(
         // An icon and its label on one chip are laid out together.
         CrowdCase{"anIconAndItsLabelOnOneChip", {{{10, 10, 70, 24}, false, {14, 14, 16, 16}}, {{}, false, {31, 10, 45, 24}, "Atmos"}}, false}),
     [](const ::testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
+
+std::vector<Finding> shownFindings(QWidget& window, const QString& check, const LanguageLeftovers* leftovers = nullptr) {
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(30);
+    std::vector<Finding> found = auditWindow(&window, leftovers);
+    std::erase_if(found, [&](const Finding& f) { return f.check != check; });
+    return found;
+}
+
+QString described(const std::vector<Finding>& found) {
+    QStringList all;
+    for (const Finding& f : found) all << f.widget + " \"" + f.text + "\": " + f.detail;
+    return all.join(QStringLiteral("; "));
+}
+
+// A kit label that elides itself is questioned when a row around it leaves its whole text room, at whatever depth
+// the row lies (a name in a column beside a stretch); not when what holds it is a card of a fixed width.
+TEST(LayoutAuditEllipsis, FindsALabelElidedBesideRoomInARowAroundIt) {
+    const struct {
+        const char* name;
+        int columnWidth;  // 0: the column takes what it asks for
+        bool expectFinding;
+    } cases[] = {{"a column beside a stretch", 0, true}, {"a card of a fixed width", 90, false}};
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(520, 80);
+        auto* row = new QHBoxLayout(&window);
+        auto* column = new QWidget;
+        auto* stack = new QVBoxLayout(column);
+        auto* name = new ui::NasElidedLabel(QStringLiteral("Harbor Lights at Midnight"), QColor("#101010"));
+        // The fault: the label asks for no width, so the row gives its room to the stretch.
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        name->setMinimumWidth(60);
+        stack->addWidget(name);
+        if (c.columnWidth) column->setFixedWidth(c.columnWidth);
+        row->addWidget(column);
+        row->addStretch(1);
+        const std::vector<Finding> found = shownFindings(window, check::ellipsis);
+        EXPECT_EQ(!found.empty(), c.expectFinding) << c.name << ": " << described(found).toStdString();
+    }
+}
+
+// A drop-down draws its value in its own room: drawn past it without an ellipsis it is cut. A text field's text
+// scrolls under its edges while it is typed, and is not.
+TEST(LayoutAuditCut, FindsTextCutInADropDownButNotInATextField) {
+    class PaintedDropDown : public QComboBox {
+    public:
+        explicit PaintedDropDown(bool elide) : elide_(elide) {}
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter painter(this);
+            painter.setPen(Qt::black);
+            const QString label = QStringLiteral("Quality of downloaded films");
+            painter.drawText(QPointF(6, 16), elide_ ? fontMetrics().elidedText(label, Qt::ElideRight, width() - 12) : label);
+        }
+
+    private:
+        bool elide_;
+    };
+    for (const int kind : {0, 1, 2}) {
+        QWidget window;
+        window.resize(300, 80);
+        window.setStyleSheet(QStringLiteral("background: white;"));
+        QWidget* field = kind == 2 ? static_cast<QWidget*>(new QLineEdit(QStringLiteral("Quality of downloaded films and series"), &window))
+                                   : new PaintedDropDown(kind == 1);
+        field->setParent(&window);
+        field->setGeometry(20, 20, 90, 30);
+        const std::vector<Finding> found = shownFindings(window, check::cut);
+        EXPECT_EQ(!found.empty(), kind == 0) << kind << ": " << described(found).toStdString();
+    }
+}
+
+// A list that does not scroll across cuts a row's text at its side edges; one that scrolls across does not.
+TEST(LayoutAuditCut, ScrolledViewsCutAtTheEdgesTheyDoNotScrollPast) {
+    const struct {
+        const char* name;
+        Qt::ScrollBarPolicy across;
+        Qt::TextElideMode elide;
+        bool expectFinding;
+    } cases[] = {
+        {"rows cut at a side that does not scroll", Qt::ScrollBarAlwaysOff, Qt::ElideNone, true},
+        {"rows that end in an ellipsis", Qt::ScrollBarAlwaysOff, Qt::ElideRight, false},
+        {"rows that scroll across", Qt::ScrollBarAsNeeded, Qt::ElideNone, false},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(300, 200);
+        auto* list = new QListWidget(&window);
+        list->setGeometry(20, 20, 180, 150);
+        list->setHorizontalScrollBarPolicy(c.across);
+        list->setTextElideMode(c.elide);
+        list->addItem(QStringLiteral("Excluded: a release whose title names another season"));
+        const std::vector<Finding> found = shownFindings(window, check::cut);
+        EXPECT_EQ(!found.empty(), c.expectFinding) << c.name << ": " << described(found).toStdString();
+    }
+}
+
+// Two icons of different widgets drawn over each other are an overlap; side by side they are not.
+TEST(LayoutAuditOverlap, FindsIconsOfTwoWidgetsOverEachOther) {
+    for (const int apart : {6, 30}) {
+        QWidget window;
+        window.resize(200, 80);
+        QPixmap icon(16, 16);
+        icon.fill(QColor("#3050a0"));
+        for (const int x : {20, 20 + apart}) {
+            auto* label = new QLabel(&window);
+            label->setPixmap(icon);
+            label->setGeometry(x, 20, 16, 16);
+        }
+        const std::vector<Finding> found = shownFindings(window, check::overlap);
+        EXPECT_EQ(!found.empty(), apart < 16) << apart << " px apart: " << described(found).toStdString();
+    }
+}
+
+// A dialog is whole over its window: one that hangs past the window's foot is found while it is still on the screen.
+TEST(LayoutAuditDialogPlace, FindsADialogPastItsWindowsEdge) {
+    for (const bool hanging : {true, false}) {
+        QWidget window;
+        window.setGeometry(40, 40, 400, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QDialog dialog(&window);
+        dialog.setGeometry(120, hanging ? 280 : 100, 200, 150);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const std::vector<Finding> found = auditDialogPlace(&dialog, &window);
+        EXPECT_EQ(!found.empty(), hanging) << described(found).toStdString();
+    }
+}
+
+// In the Chinese interface, a text of the English catalogue only is left over; the Chinese one is not.
+TEST(LayoutAuditLanguage, FindsEnglishLeftInTheChineseInterface) {
+    const LanguageLeftovers englishOnly{{QStringLiteral("Open folder")}, false, nullptr, nullptr};
+    for (const char* text : {"Open folder", "打开文件夹"}) {
+        QWidget window;
+        window.resize(300, 80);
+        auto* label = new QLabel(QString::fromUtf8(text), &window);
+        label->setGeometry(20, 20, 200, 30);
+        const std::vector<Finding> found = shownFindings(window, check::language, &englishOnly);
+        EXPECT_EQ(!found.empty(), QString::fromUtf8(text) == QLatin1String("Open folder")) << text;
+    }
+}
 
 }  // namespace
 }  // namespace nas::sweep

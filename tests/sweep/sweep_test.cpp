@@ -18,6 +18,8 @@
 #include "shell/app_dialog_table.h"
 #include "shell/app_nav_shell.h"
 #include "support/painted_text.h"
+#include "long_names.h"
+#include "paint_settled.h"
 #include "sweep_pages.h"
 #include "sweep_states.h"
 
@@ -27,7 +29,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextEdit>
 
 namespace nas::sweep {
 namespace {
@@ -78,8 +83,10 @@ const QString& serverCorpus() {
     static const QString corpus = [] {
         QString all;
         QDirIterator files(QStringLiteral(NAS_SOURCE_DIR "/tools/testserver"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
+        QStringList paths{QStringLiteral(NAS_SOURCE_DIR "/tests/sweep/long_names.cpp")};
+        while (files.hasNext()) paths << files.next();
+        for (const QString& path : paths) {
+            QFile file(path);
             if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
         }
         return all;
@@ -132,11 +139,16 @@ bool endonym(const QString& text) {
 }
 
 QString placeText(const SweepPlace& place) {
-    return QStringLiteral("%1 at %2x%3, %4, %5").arg(place.page).arg(place.width).arg(place.height).arg(place.language, place.scheme);
+    const QString screen = place.screen > 0 ? QStringLiteral(" (screen %1 down)").arg(place.screen + 1) : QString();
+    return QStringLiteral("%1%2 at %3x%4, %5, %6").arg(place.page, screen).arg(place.width).arg(place.height).arg(place.language, place.scheme);
 }
 
 class PageSweep : public frame_test::AppWindowFixture, public ::testing::WithParamInterface<SweepCase> {
 protected:
+    // A view under this height is a strip (a row of chips), not a screen of the page.
+    static constexpr int kLeastScreen = 120;
+    static constexpr size_t kMostScreens = 6;
+
     void SetUp() override {
         // What `main` prepares before the first window: the style that fields are measured with.
         ui::prepareForFirstPaint();
@@ -156,15 +168,18 @@ protected:
     // How often each known open fault was met in this run.
     std::vector<int> met = std::vector<int>(knownOpenFaults().size(), 0);
 
-    // Waits for the page to load: its spinners gone, then a moment for what the answer laid out.
+    // Waits until the page's paint has settled (see paintSettled), and for it to hold a moment later: an answer that
+    // came lays out rows that ask for their pictures in turn.
     void settle() {
         spinFor(120ms);
-        spinUntil([this] {
-            for (auto* loading : window->findChildren<ui::NasLoading*>())
-                if (loading->isVisible()) return false;
-            return true;
-        }, 3s);
-        spinFor(100ms);
+        for (int steadyChecks = 0; steadyChecks < 2;) {
+            if (!spinUntil([this] { return paintSettled(window); }, 20s)) {
+                ADD_FAILURE() << placeText(place).toStdString() << ": the page's paint did not settle: " << unsettledWhy(window).toStdString();
+                break;
+            }
+            spinFor(80ms);
+            steadyChecks = paintSettled(window) ? steadyChecks + 1 : 0;
+        }
         // What the last step replaced is gone, as after a turn of the program's own loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -226,7 +241,8 @@ protected:
     void showProbeSnack(QWidget* page) {
         if (auto* host = ui::NasSnackHost::of(page)) {
             host->dismissCurrent();
-            ui::NasSnack::show(page, ui::translated("common.ok"));
+            // It stands while the page is read, however long a busy machine takes for that.
+            ui::NasSnack::showOn(host, ui::translated("common.ok"), {.duration = std::chrono::minutes(10)});
         }
     }
 
@@ -238,8 +254,9 @@ protected:
                 ADD_FAILURE() << placeText(place).toStdString() << ": the opener of " << opener.name.toStdString() << " opened nothing";
                 continue;
             }
-            spinUntil([&] { return dialog && dialog->isVisible(); }, 3s);
-            spinFor(250ms);
+            spinUntil([&] { return dialog && dialog->isVisible(); }, 20s);
+            if (dialog) spinUntil([&] { return !dialog || paintSettled(dialog); }, 20s);
+            spinFor(100ms);
             if (!dialog) continue;
             SweepPlace inDialog = place;
             place.page = pageKey + " [" + opener.name + "]";
@@ -271,13 +288,46 @@ protected:
         settle();
         QWidget* page = shell->pageFor(app);
         showProbeSnack(page);
-        spinFor(180ms);
         // A snack's text is faint while it fades in: it is read once it stands.
-        if (auto* host = ui::NasSnackHost::of(page)) spinUntil([host] { return !host->isShowing() || host->fadedIn(); }, 2s);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
         audit(leftovers);
         saveShot();
+        auditLaterScreens(leftovers);
         openDialogsOf(place.page, page, leftovers);
+    }
+
+    // The page's views that scroll down: shown, at least a few rows tall, with more than one screen of content.
+    std::vector<QAbstractScrollArea*> scrolledViews() const {
+        std::vector<QAbstractScrollArea*> views;
+        for (auto* area : window->findChildren<QAbstractScrollArea*>()) {
+            if (!area->isVisible() || area->window() != window || area->viewport()->height() < kLeastScreen) continue;
+            if (qobject_cast<QTextEdit*>(area) || qobject_cast<QPlainTextEdit*>(area)) continue;  // a text box's own lines
+            if (area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum()) views.push_back(area);
+        }
+        return views;
+    }
+
+    // Each view that scrolls down, screen by screen to its end and back: what lies past the first screen is read as it
+    // shows once scrolled to. A long view is read on its first screens and its last.
+    void auditLaterScreens(const LanguageLeftovers* leftovers) {
+        for (QPointer<QAbstractScrollArea> area : scrolledViews()) {
+            QScrollBar* bar = area->verticalScrollBar();
+            const int step = std::max(1, bar->pageStep());
+            const int end = bar->maximum();
+            std::vector<int> stops;
+            for (int at = bar->minimum() + step; at < end && stops.size() < kMostScreens - 1; at += step) stops.push_back(at);
+            stops.push_back(end);
+            for (const int at : stops) {
+                if (!area) break;
+                area->verticalScrollBar()->setValue(at);
+                settle();
+                ++place.screen;
+                audit(leftovers);
+            }
+            place.screen = 0;
+            if (area) area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+        }
+        settle();
     }
 
     // Shows every page of the app in turn, then the views no entry shows by itself, and checks each and its dialogs.
@@ -292,7 +342,10 @@ protected:
             }
             visitShown(app, leftovers);
         }
-        for (const SweepView& view : viewsBeyondEntries(app)) {
+        std::vector<SweepView> views = viewsBeyondEntries(app);
+        if (longNamesAt(place.width))
+            for (SweepView& view : longNameViews(app)) views.push_back(std::move(view));
+        for (const SweepView& view : views) {
             place.page = app + u'/' + view.name;
             SCOPED_TRACE(placeText(place).toStdString());
             ASSERT_TRUE(view.show(*shell)) << "the view " << place.page.toStdString() << " did not come";
@@ -316,6 +369,7 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     // Some areas talk through the process's own session, as in the program: signed in as the same user.
     ApiSession::instance().configure(server.baseUrl());
     seedContent(server, settings.store, c.app);
+    if (longNamesAt(c.size.width())) seedLongNames(server, c.app);
     runTask(ApiSession::instance().login(QStringLiteral("ann"), QStringLiteral("pw-ann-123")));
     shell = startSignedIn(true);
     ASSERT_TRUE(shell);
@@ -324,6 +378,17 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     spinFor(100ms);
     ASSERT_EQ(window->size(), c.size) << "the window does not take the size";
     place = {c.app, c.size.width(), c.size.height(), "zh-CN", c.scheme};
+    // The app's page is laid out at another width first, and the window takes its size while another app shows: the
+    // page is read as it comes back (one that kept its old width runs past the window or leaves half of it empty).
+    const QString elsewhere = sweptApps().value(c.app == sweptApps().value(0) ? 1 : 0);
+    window->resize(c.size.width() == 420 ? QSize(1200, 800) : QSize(420, 800));
+    shell->open(c.app);
+    settle();
+    shell->open(elsewhere);
+    settle();
+    window->resize(c.size);
+    spinFor(100ms);
+    ASSERT_EQ(window->size(), c.size) << "the window does not take the size";
     shell->open(c.app);
     settle();
     ASSERT_TRUE(bringContent(*shell, c.app)) << "the content the sweep shows " << c.app.toStdString() << " with did not come";
@@ -333,15 +398,17 @@ TEST_P(PageSweep, EveryPageAndDialogFitsReadsAndFollowsTheLanguage) {
     LanguageLeftovers chineseLeft{onlyIn(zh, en), true, [](const QString& t) { return fromServer(t) || endonym(t); }, servedWhole};
     LanguageLeftovers englishLeft{onlyIn(en, zh), false, nullptr, servedWhole};
 
+    // The light scheme is read for its colours alone, in both languages as the dark one.
     contrastOnly = c.scheme == "light";
-    visitEvery(c.app, nullptr);
+    // No text of the English catalogue in the Chinese interface, on any page.
+    visitEvery(c.app, &englishLeft);
+    // The page on show when the language changes re-reads its texts; the pages opened after it are made new.
+    runTask(setLocale("en-US", settings.store));
+    place.language = "en-US";
+    settle();
+    report(languageFindings(window, chineseLeft), true);
+    visitEvery(c.app, &chineseLeft);
     if (!contrastOnly) {
-        // The page on show when the language changes re-reads its texts; the pages opened after it are made new.
-        runTask(setLocale("en-US", settings.store));
-        place.language = "en-US";
-        settle();
-        report(languageFindings(window, chineseLeft));
-        visitEvery(c.app, &chineseLeft);
         // And back: no English left in the Chinese interface on the page on show.
         runTask(setLocale("zh-CN", settings.store));
         place.language = "zh-CN";

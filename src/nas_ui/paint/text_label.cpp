@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace nas::ui {
 
 QColor NasTextColor::resolve(const QWidget* widget) const {
@@ -44,15 +46,19 @@ namespace {
 // A fixed height is capped at the size hint, which guesses a width: at a narrower width the last lines would be cut
 // off. The height the lines take at the width the label got becomes its minimum (and so its fixed height) once it
 // is drawn, after every change of text, font or width; the layout follows on the next turn of the event loop.
-// A label that cannot tell a height for its width (-1) keeps the minimum it has.
+// A label that cannot tell a height for its width (-1) keeps the minimum it has; one given a greatest height (the
+// lines a card has room for) grows no taller than that, and ends its last line in an ellipsis instead.
 void keepLinesWhole(QLabel* label) {
-    const int needed = label->heightForWidth(label->width());
+    const int needed = std::min(label->heightForWidth(label->width()), label->maximumHeight());
     if (needed < 0 || needed == label->minimumHeight()) return;
     QMetaObject::invokeMethod(label, [label] {
-        const int height = label->heightForWidth(label->width());
+        const int height = std::min(label->heightForWidth(label->width()), label->maximumHeight());
         if (label->wordWrap() && height >= 0) label->setMinimumHeight(height);
     }, Qt::QueuedConnection);
 }
+
+// Whether a wrapping label was given fewer lines than its text may take.
+bool capped(const QLabel* label) { return label->maximumHeight() < QWIDGETSIZE_MAX; }
 
 }  // namespace
 
@@ -103,6 +109,15 @@ void NasElidedLabel::paintEvent(QPaintEvent*) {
     painter.setPen(isEnabled() ? color : withOpacity(color, 0.38));
     painter.setFont(font());
     const QRect area = contentsRect();
+    if (wordWrap() && capped(this)) {
+        // As many lines as its greatest height holds, the last ending in an ellipsis, a word longer than a line cut
+        // with one: never a line past its foot or a word past its side.
+        const int room = maximumHeight() - (height() - area.height());
+        const int lines = std::max(1, room / fontMetrics().lineSpacing());
+        painter.drawText(area, static_cast<int>(alignment()), elidedLines(text(), font(), area.width(), lines).join(u'\n'));
+        keepLinesWhole(this);
+        return;
+    }
     if (wordWrap()) {
         painter.drawText(area, static_cast<int>(alignment()) | Qt::TextWordWrap, text());
         keepLinesWhole(this);
