@@ -5,6 +5,7 @@
 #include "features/video/cards/video_card_facts.h"
 #include "features/video/detail/video_detail_facts.h"
 #include "features/video/detail/video_detail_router.h"
+#include "features/video/detail/video_overview_text.h"
 #include "features/video/detail/video_play_actions.h"
 #include "features/video/jp/video_jp_actor_page.h"
 #include "features/video/list/video_person_list.h"
@@ -691,17 +692,21 @@ QWidget* VideoDetailPage::overview() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(sectionTitle("video.detail.overview"));
-    auto* text = new QLabel(_item.overview.value_or(QString()));
-    ui::usePlainText(text);
+    auto* text = new VideoOverviewText(_item.overview.value_or(QString()), _overviewExpanded);
     text->setObjectName(QStringLiteral("videoDetailOverview"));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // a cut text keeps its first lines
-    if (!_overviewExpanded) text->setMaximumHeight(text->fontMetrics().lineSpacing() * 8);
-    auto* card = new ui::NasCard(text, [this] {
+    const auto toggle = [this] {
         _overviewExpanded = !_overviewExpanded;
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-    }, {12, 10, 12, 10});
+    };
+    auto* card = new ui::NasCard(text, toggle, {12, 10, 12, 10});
     column->addWidget(card);
+    // A visible way to the rest of a long text (and back), shown while the text is longer than the collapsed lines.
+    auto* more = new ui::NasButton(nas::tr(_overviewExpanded ? QStringLiteral("video.detail.overviewLess") : QStringLiteral("video.detail.overviewMore")),
+                                   ui::NasButton::Variant::text, toggle);
+    more->setObjectName(QStringLiteral("videoDetailOverviewMore"));
+    more->hide();
+    connect(text, &VideoOverviewText::longerThanCollapsedChanged, more, &QWidget::setVisible);
+    column->addWidget(more, 0, Qt::AlignLeft);
     return box;
 }
 

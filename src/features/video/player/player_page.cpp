@@ -524,10 +524,7 @@ void PlayerPage::refreshProgress() {
 
 QString PlayerPage::activeSubtitleShown() const { return _subtitle->isVisible() ? _subtitle->text() : QString(); }
 
-void PlayerPage::togglePlay() {
-    MpvPlayer* player = _state->player();
-    player->setPaused(!player->isPaused());
-}
+void PlayerPage::togglePlay() { _state->togglePlay(); }
 
 void PlayerPage::resetHideTimer() { _hideTimer.start(); }
 

@@ -75,6 +75,8 @@ public:
     qint64 absPositionMs(double playerSeconds) const;
     qint64 loadedEndMs() const;
 
+    // Pauses what plays, plays what is paused; at the end of the film, play starts it again from its beginning.
+    void togglePlay();
     // Far seeks start a new session; near ones (and direct play) seek the engine. Completes when done.
     QCoro::Task<void> seekTo(qint64 targetMs, bool allowJump = true);
     QCoro::Task<void> seekBy(int seconds);

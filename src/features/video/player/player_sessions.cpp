@@ -145,6 +145,14 @@ qint64 PlayerPageState::loadedEndMs() const {
     return std::max(streamEnd, _transcodedMs >= 1 ? _transcodedMs : 0);
 }
 
+void PlayerPageState::togglePlay() {
+    const bool atEnd = _player->isLoaded() && _player->isEofReached();
+    if (!atEnd) return _player->setPaused(!_player->isPaused());
+    // A session stream that begins later in the film holds no beginning: a new one is made from 0, and plays.
+    if (_transcoding && _startMs > 0) return runDetached(seekTo(0));
+    _player->play();
+}
+
 QCoro::Task<void> PlayerPageState::seekTo(qint64 targetMs, bool allowJump) {
     const qint64 length = timelineDurationMs();
     qint64 target = std::max<qint64>(0, targetMs);
