@@ -815,14 +815,8 @@ QWidget* VideoDetailPage::fileSection() {
     grid->addWidget(cell("video.detail.fileSize", _item.size > 0 ? ui::formatBytes(_item.size) : QStringLiteral("—")), 1, 0);
     const bool known = _item.width && _item.height && *_item.width > 0 && *_item.height > 0;
     grid->addWidget(cell("video.detail.trackVideo", known ? QStringLiteral("%1×%2").arg(*_item.width).arg(*_item.height) : t("ui.book.hd9c32a")), 1, 1);
-    QStringList movie;
-    if (_item.year && *_item.year > 0) movie << QString::number(*_item.year);
-    if (!_item.genres.isEmpty()) movie << _item.genres.at(0);
-    grid->addWidget(cell("video.detail.movie", movie.join(QStringLiteral(" · "))), 2, 0);
-    const QString source = !_item.nfoSource ? QStringLiteral("none")
-                           : _item.nfoSource->is_string() ? jsonString(*_item.nfoSource)
-                                                          : QString::fromStdString(_item.nfoSource->dump());
-    grid->addWidget(cell("video.detail.source", source), 2, 1);
+    grid->addWidget(cell("video.detail.movie", videoMovieFact(_item)), 2, 0);
+    grid->addWidget(cell("video.detail.source", videoSourceFact(_item.nfoSource)), 2, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     column->addWidget(panel(grid));
