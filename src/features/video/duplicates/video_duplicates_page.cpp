@@ -44,6 +44,14 @@
 namespace nas {
 namespace {
 
+// What a group was matched by, in words: the server's keys for the title, the film code and the size; another key
+// as the server names it.
+QString duplicateKeyLabel(const QString& key) {
+    for (const char* known : {"title", "code", "size"})
+        if (key == QLatin1String(known)) return tr(QStringLiteral("video.dup.key.") + key);
+    return key;
+}
+
 using nas::t;
 QString tn(const char* key, const char* name, qint64 value) { return countedText(QLatin1String(key), value, QLatin1String(name)); }
 
@@ -401,7 +409,9 @@ QWidget* VideoDuplicatesPage::groupSection(const VideoDuplicateGroup& group, int
     // The keys the group was matched by, as small chips.
     for (const QString& key : group.keys) {
         auto* chip = new VideoTonalBox({5, 1, 5, 1}, 4);
-        chip->row()->addWidget(ui::makeLabel(key, 9, QFont::Normal, ui::NasTextColor::onSurface()));
+        QLabel* label = ui::makeLabel(duplicateKeyLabel(key), 9, QFont::Normal, ui::NasTextColor::onSurface());
+        label->setObjectName(QStringLiteral("dupKey"));
+        chip->row()->addWidget(label);
         header->addWidget(chip);
     }
     header->addStretch(1);

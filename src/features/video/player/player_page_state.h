@@ -19,6 +19,10 @@ namespace nas {
 class MpvPlayer;
 class PlayerAudioFocus;
 
+// One of the server's reasons for transcoding in words of the interface language: a codec the client cannot play
+// ("video codec hevc") by its kind and name, another reason by its text key, else as the server wrote it.
+QString transcodeReasonWords(const QString& code);
+
 enum class PlayerLoopMode { none, single, loop };
 
 // The playback core of the video player page: one engine for the page's life, direct play or server transcode
