@@ -222,6 +222,7 @@ constexpr BilingualEntry kTexts[] = {
     {"music_lastfm_testing", "测试中…", "Testing…"},
     {"music_lastfm_test_ok", "连接正常，能取到热门数据", "Connected; popularity data is available"},
     {"music_lastfm_test_failed", "连不上 Last.fm，请检查 Key 或代理设置", "Cannot reach Last.fm; check the key or the proxy settings"},
+    {"music_lastfm_test_no_key", "尚未设置 API Key，请先填写并保存", "No API key is set: enter one and save it first"},
     {"music_lastfm_clear_cache", "清空热门缓存", "Clear popularity cache"},
     {"music_lastfm_cache_cleared", "缓存已清空", "Cache cleared"},
     {"music_lastfm_cache_cleared_count", "缓存已清空（{count}）", "Cache cleared ({count})"},
