@@ -1,6 +1,8 @@
 #include "features/music/playback/playback_controller.h"
 
+#include "core/player/mpv_types.h"
 #include "core/player/playback_error_text.h"
+#include "core/player/player_log_text.h"
 #include "nas_core/detached_task.h"
 
 #include <QPointer>
@@ -83,6 +85,13 @@ void PlaybackController::onCompleted() {
 void PlaybackController::onError(const PlaybackError& error) {
     if (error.benign) return;
     _stallTimer.stop();
+    const int status = httpStatusInEngineText(error.message);
+    if (_renewableOpen && (status == 401 || status == 403)) {
+        // The open under way renews the access and tries again; it tells the failure if that fails too.
+        _refusedInOpen = _openGeneration;
+        setState(PlaybackFailed{});
+        return;
+    }
     setState(PlaybackFailed{});
     runDetached(_tellFailure(error.message, _openedUri, _openGeneration));
 }
@@ -97,7 +106,7 @@ QCoro::Task<void> PlaybackController::_tellFailure(QString engineText, QString u
 
 // ---- opening ----
 
-QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
+QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload, bool mayRenewAccess) {
     const Track* current = _queue.current();
     if (!current) {
         setState(PlaybackIdle{});
@@ -118,6 +127,9 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
     _stallTimer.stop();
     setState(PlaybackLoading{track, start});
     QPointer<PlaybackController> self(this);
+    std::exception_ptr failure;
+    int refusal = 0;  // the server's 401 or 403 for the stream
+    _renewableOpen = mayRenewAccess && _renewAccess;
     try {
         std::optional<QString> resolved;
         if (_resolveUri) {
@@ -146,13 +158,33 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload) {
         }
         if (const auto* p = std::get_if<PlaybackPaused>(&_state); p && p->track.id == track.id) co_return;
         setState(PlaybackReady{track, start, track.duration.value_or(Micros(0)), Micros(0)});
+    } catch (const MpvOpenError& e) {
+        failure = std::current_exception();
+        refusal = e.httpStatus == 401 || e.httpStatus == 403 ? e.httpStatus : 0;
     } catch (...) {
-        if (!self || _openGeneration != generation) co_return;
-        // The engine's error, when there was one, has told it already.
-        const bool told = std::holds_alternative<PlaybackFailed>(_state);
-        setState(PlaybackFailed{});
-        if (!told) emit failed(playbackFailure(std::current_exception()));
+        failure = std::current_exception();
     }
+    if (!self) co_return;
+    if (_openGeneration == generation) _renewableOpen = false;
+    if (!failure || _openGeneration != generation) co_return;
+    if (refusal == 0 && _refusedInOpen == generation) refusal = 401;
+    if (refusal != 0 && mayRenewAccess && _renewAccess) {
+        // The server refused the stream's access (it restarted and forgot the sign-in the address carries): the
+        // access is renewed and the track opened once more, before anything is told.
+        QCoro::Task<bool> renewing = _renewAccess(_openedUri);
+        const bool renewed = co_await std::move(renewing);
+        if (!self || _openGeneration != generation) co_return;
+        if (renewed) {
+            _resumePosition = start;
+            QCoro::Task<void> again = _openCurrent(true, false);
+            co_await std::move(again);
+            co_return;
+        }
+    }
+    // The engine's error, when there was one, has told it already.
+    const bool told = std::holds_alternative<PlaybackFailed>(_state) && _refusedInOpen != generation;
+    setState(PlaybackFailed{});
+    if (!told) emit failed(playbackFailure(failure));
 }
 
 QCoro::Task<void> PlaybackController::_handleEnd() {
