@@ -1,5 +1,6 @@
 // The music area in the started window with the server gone while a song stands at its end: Play plays the cache's
 // copy or says why it cannot play, and the play button shows what the player does.
+#include "core/api_session.h"
 #include "features/music/playback/mpv_playback_engine.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_session.h"
@@ -106,6 +107,43 @@ TEST_P(MusicReplayOutageWindowTest, PlayOnASongAtItsEndWithTheServerGonePlaysIts
         EXPECT_NE(text->text(), chinese) << "the toast kept the old language";
         EXPECT_EQ(playPause->toolTip(), music::musicText("play"));
     }
+    player->pause();
+}
+
+// A song chosen while the server was away fails; the server comes back having forgotten every sign-in (a restart).
+// Play then plays the song at the first try: the refused stream has the session sign in anew and is opened again,
+// with nothing told.
+using MusicServerRestartWindowTest = MusicReplayOutageWindowTest;
+TEST_F(MusicServerRestartWindowTest, PlayOnASongChosenDuringAnOutagePlaysAtTheFirstTryAfterARestart) {
+    music::MusicShellView* musicView = openMusicArea();
+    ASSERT_TRUE(musicView);
+    cacheService->options.enabled = false;
+    music::MusicListPage* songs = openSongsPage(musicView);
+    ASSERT_TRUE(songs);
+    const auto row = std::find_if(songs->controller().rows().begin(), songs->controller().rows().end(),
+                                  [](const music::MusicListItem& r) { return !r.isSeries(); });
+    ASSERT_NE(row, songs->controller().rows().end());
+    server.stop();
+    runDetached(player->setPlaylist({*row}, std::nullopt, 0));
+    music::PlaybackController& core = player->core();
+    ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<music::PlaybackFailed>(core.state()); }, 20s));
+    {
+        std::lock_guard lock(server.state().mutex);
+        server.state().tokens.clear();
+    }
+    ASSERT_TRUE(server.restart());
+    music::ToastUtil::dismiss();
+    const QString before = ApiSession::instance().token().value_or(QString());
+
+    auto* playPause = shownIn<QAbstractButton>(musicView, QStringLiteral("musicBarPlayPause"));
+    ASSERT_TRUE(playPause);
+    playPause->click();
+    EXPECT_TRUE(spinUntil([&] {
+        const auto* ready = std::get_if<music::PlaybackReady>(&core.state());
+        return ready && ready->position > music::Micros(0);
+    }, 20s)) << "the first Play after the restart does not play";
+    EXPECT_EQ(music::ToastUtil::current(), nullptr) << "a failure was told: " << music::ToastUtil::current();
+    EXPECT_NE(ApiSession::instance().token().value_or(QString()), before) << "the session did not sign in anew";
     player->pause();
 }
 
