@@ -71,8 +71,11 @@ TEST_F(PlayerInput, PlayAtTheEndStartsTheFilmAgainFromItsBeginning) {
         ASSERT_TRUE(waitFor([&] { return p->isEofReached(); })) << position();
         page->setFocus();
         press();
+        // The last frame does not stand in for the beginning while the engine goes back there.
+        EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("playerFrameCover"))->isVisible());
         ASSERT_TRUE(waitFor([&] { return !p->isEofReached() && !p->isPaused() && position() > 0.2 && position() < 20; })) << position();
         EXPECT_FALSE(page->state().error());
+        EXPECT_TRUE(waitFor([&] { return !page->findChild<QWidget*>(QStringLiteral("playerFrameCover"))->isVisible(); }));
     }
 }
 

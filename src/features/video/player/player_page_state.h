@@ -66,6 +66,8 @@ public:
     int renewCount() const { return _renewCount; }
     // A fresh address is being asked for or opened.
     bool renewing() const { return _renewing; }
+    // No frame of the open file, or of a replay from its start, has been shown yet: the screen shows none of before.
+    bool awaitingFrame() const { return _awaitingFrame; }
     // The picture plays without sound: the engine found no working sound output.
     bool noAudioOutput() const;
     int sourceHeight() const { return _srcHeight; }
@@ -190,6 +192,7 @@ private:
     std::unique_ptr<MpvPlayer> _player;
     std::unique_ptr<PlayerAudioFocus> _focus;
     bool _closed = false;
+    bool _awaitingFrame = false;
     quint64 _generation = 0;
     int _loadsInFlight = 0;
     qint64 _lastStreamMs = 0;  // the engine's last reported position in the open stream

@@ -151,6 +151,8 @@ void PlayerPageState::togglePlay() {
     const bool atEnd = _player->isLoaded() && _player->isEofReached();
     if (!atEnd) return _player->setPaused(!_player->isPaused());
     // A session stream that begins later in the film holds no beginning: a new one is made from 0, and plays.
+    _awaitingFrame = true;
+    emit changed();
     if (_transcoding && _startMs > 0) return runDetached(seekTo(0));
     _player->play();
 }
