@@ -138,20 +138,26 @@ TEST_F(MusicDownloadToastTest, SavedAndUnsavedSongsAreToldWithTheFolder) {
         QString told;
         bool opensFolder;
     };
+    const auto saved = [&folder](const char* key, int count, int failed) {
+        return music::CompatTrParams::trParams(QString::fromLatin1(key), {{QStringLiteral("count"), QString::number(count)},
+                                                                          {QStringLiteral("failed"), QString::number(failed)},
+                                                                          {QStringLiteral("folder"), folder}});
+    };
     const std::vector<Case> cases{
-        {{"/a/one.mp3", "/c/two.mp3"}, "Saved 2 songs to " + folder, true},
-        {{"/a/one.mp3", "/b/bad.mp3", "/c/bad-too.mp3"}, "Saved 1 songs to " + folder + "; 2 could not be saved", true},
+        {{"/a/one.mp3", "/c/two.mp3"}, saved("music_download_saved", 2, 0), true},
+        {{"/a/one.mp3", "/b/bad.mp3", "/c/bad-too.mp3"}, saved("music_download_saved_some", 1, 2), true},
         {{"/b/bad.mp3", "/c/bad-too.mp3"}, music::countText("music_download_failed_count", 2), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told.toStdString());
+        EXPECT_TRUE(c.told.contains(folder) || !c.opensFolder);
         music::ToastUtil::dismiss();
         runTask(music::downloadMusicAndTell(c.paths));
         ASSERT_EQ(toastText(), c.told);
         auto* action = music::ToastUtil::current()->findChild<QToolButton*>(QStringLiteral("musicToastAction"));
         ASSERT_EQ(action != nullptr, c.opensFolder);
         if (!action) continue;
-        EXPECT_EQ(action->text(), "Open folder");
+        EXPECT_EQ(action->text(), music::text("music_download_open_folder"));
         dialogs->openedUrls.clear();
         QTest::mouseClick(action, Qt::LeftButton);
         EXPECT_EQ(dialogs->openedUrls, QList<QUrl>{QUrl::fromLocalFile(target.path())});
