@@ -240,7 +240,7 @@ TEST_F(MusicAlbumArtistTest, TheLetterIndexKeepsClearOfTheLastColumn) {
         ASSERT_TRUE(spinUntil([&] { return letters->isVisible() && page->grid()->isVisible() && page->grid()->viewport()->width() > 0; }));
         spinFor(std::chrono::milliseconds(50));
         QWidget* view = page->grid()->viewport();
-        const QRect lettersInView(letters->mapTo(view, QPoint()), letters->size());
+        const QRect lettersInView(view->mapFromGlobal(letters->mapToGlobal(QPoint())), letters->size());
         const int columns = page->grid()->metrics().columns;
         for (int column = 0; column < columns; ++column) {
             const QRect tile = page->grid()->cellRect(column).toAlignedRect();

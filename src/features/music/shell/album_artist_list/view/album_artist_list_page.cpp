@@ -243,7 +243,7 @@ void AlbumArtistListPage::placeLetters() {
     int laneRight = _bodyArea->width() - 2;
     if (_grid->isVisibleTo(_bodyArea)) {
         const QWidget* view = _grid->viewport();
-        laneRight = view->mapTo(_bodyArea, QPoint(view->width(), 0)).x();
+        laneRight = _bodyArea->mapFromGlobal(view->mapToGlobal(QPoint(view->width(), 0))).x();
     }
     const int inset = (AlbumArtistListGrid::kLetterLane - CustomLetterFilter::kCellWidth) / 2;
     _letters->setGeometry(laneRight - CustomLetterFilter::kCellWidth - inset, 0, CustomLetterFilter::kCellWidth, _bodyArea->height());
