@@ -110,7 +110,7 @@ TEST(VideoDetailFacts, EpisodesSortBySeasonThenNumberWithMissingAsZero) {
 // as stored.
 TEST(VideoDetailFacts, HeadFactsNameGenresAndRegionsInTheInterfaceLanguage) {
     const Messages chinese{{"video.detail.minutes", "{count} 分钟"}, {"video.detail.sourceNone", "无"},
-                           {"discover.genre.scifiFantasy", "科幻奇幻"}, {"discover.genre.drama", "剧情"}, {"discover.genre.comedy", "喜剧"}};
+                           {"discover.genre.scifi", "科幻"}, {"discover.genre.drama", "剧情"}, {"discover.genre.comedy", "喜剧"}};
     I18n::instance().reset();
     I18n::instance().setLoader([chinese](QString) -> QCoro::Task<Messages> { co_return chinese; });
     test::runTask(I18n::instance().load(QStringLiteral("zh-CN")));
@@ -121,8 +121,8 @@ TEST(VideoDetailFacts, HeadFactsNameGenresAndRegionsInTheInterfaceLanguage) {
     item.genres = LazyList<QString>::fromJson(Json::parse(R"(["Sci-Fi & Fantasy", 4, "剧情片", "Noir", "Drama"])"));
     item.regions = LazyList<QString>::of({QStringLiteral("Hong Kong"), QStringLiteral("USA")});
     item.runtimeMin = 97;
-    EXPECT_EQ(videoHeadFactsLine(item), QString::fromUtf8("2011 · 科幻奇幻 · 剧情 · Noir · 中国香港 · 97 分钟"));
-    EXPECT_EQ(videoMovieFact(item), QString::fromUtf8("2011 · 科幻奇幻"));
+    EXPECT_EQ(videoHeadFactsLine(item), QString::fromUtf8("2011 · 科幻 · 剧情 · Noir · 中国香港 · 97 分钟"));
+    EXPECT_EQ(videoMovieFact(item), QString::fromUtf8("2011 · 科幻"));
     item.genres = LazyList<QString>::of({QStringLiteral("Comedy")});
     item.year = 0;
     EXPECT_EQ(videoMovieFact(item), QString::fromUtf8("喜剧"));

@@ -104,7 +104,8 @@ TEST_F(VideoDuplicatesPageTest, TheFirstLoadFollowsTheLibrariesAndCarriesTheStor
     // What each group was matched by reads in words, never as the server's key.
     const QList<QLabel*> keys = page->findChildren<QLabel*>(QStringLiteral("dupKey"));
     ASSERT_FALSE(keys.isEmpty());
-    for (const QLabel* key : keys) EXPECT_EQ(key->text(), tr(QStringLiteral("video.dup.key.title")));
+    const QStringList words{tr(QStringLiteral("video.dup.key.title")), tr(QStringLiteral("video.dup.key.code")), tr(QStringLiteral("video.dup.key.size"))};
+    for (const QLabel* key : keys) EXPECT_TRUE(words.contains(key->text())) << key->text().toStdString();
 
     page->autoSelect();
     EXPECT_EQ(page->selected(), (QStringList{"dup-a3", "dup-a4", "dup-c1", "dup-c3"}))
