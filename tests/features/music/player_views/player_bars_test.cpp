@@ -113,6 +113,8 @@ TEST_F(MusicDockTest, TheDockKeepsWhyTheSongIsSilentUntilSomethingPlays) {
     spinFor(std::chrono::milliseconds(300));
     EXPECT_EQ(line->text(), why) << "the reason went before anything played";
 
+    // Play opens the song again, and this time it plays.
+    runTask(player->play());
     emit engine->playingChanged(true);
     EXPECT_TRUE(spinUntil([&] { return line->text() == usual; })) << line->text().toStdString();
     EXPECT_NE(line->palette().color(QPalette::WindowText), ui::nasTheme(line).colors.error);
