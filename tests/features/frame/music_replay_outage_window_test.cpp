@@ -1,6 +1,5 @@
 // The music area in the started window with the server gone while a song stands at its end: Play plays the cache's
 // copy or says why it cannot play, and the play button shows what the player does.
-#include "core/api_session.h"
 #include "features/music/playback/mpv_playback_engine.h"
 #include "features/music/shell/compat/music_registry.h"
 #include "features/music/shell/compat/music_session.h"
@@ -133,7 +132,7 @@ TEST_F(MusicServerRestartWindowTest, PlayOnASongChosenDuringAnOutagePlaysAtTheFi
     }
     ASSERT_TRUE(server.restart());
     music::ToastUtil::dismiss();
-    const QString before = ApiSession::instance().token().value_or(QString());
+    const QString before = music::musicRawToken();
 
     auto* playPause = shownIn<QAbstractButton>(musicView, QStringLiteral("musicBarPlayPause"));
     ASSERT_TRUE(playPause);
@@ -141,9 +140,11 @@ TEST_F(MusicServerRestartWindowTest, PlayOnASongChosenDuringAnOutagePlaysAtTheFi
     EXPECT_TRUE(spinUntil([&] {
         const auto* ready = std::get_if<music::PlaybackReady>(&core.state());
         return ready && ready->position > music::Micros(0);
-    }, 20s)) << "the first Play after the restart does not play";
+    }, 20s)) << "the first Play after the restart does not play: state " << core.state().index() << ", told \""
+             << (music::ToastUtil::current() ? music::ToastUtil::current()->findChild<QLabel*>(QStringLiteral("musicToastText"))->text().toStdString()
+                                             : std::string()) << "\"";
     EXPECT_EQ(music::ToastUtil::current(), nullptr) << "a failure was told: " << music::ToastUtil::current();
-    EXPECT_NE(ApiSession::instance().token().value_or(QString()), before) << "the session did not sign in anew";
+    EXPECT_NE(music::musicRawToken(), before) << "the session did not sign in anew";
     player->pause();
 }
 

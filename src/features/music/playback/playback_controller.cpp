@@ -1,8 +1,6 @@
 #include "features/music/playback/playback_controller.h"
 
-#include "core/player/mpv_types.h"
 #include "core/player/playback_error_text.h"
-#include "core/player/player_log_text.h"
 #include "nas_core/detached_task.h"
 
 #include <QPointer>
@@ -85,10 +83,10 @@ void PlaybackController::onCompleted() {
 void PlaybackController::onError(const PlaybackError& error) {
     if (error.benign) return;
     _stallTimer.stop();
-    const int status = httpStatusInEngineText(error.message);
-    if (_renewableOpen && (status == 401 || status == 403)) {
-        // The open under way renews the access and tries again; it tells the failure if that fails too.
-        _refusedInOpen = _openGeneration;
+    if (_renewableOpen) {
+        // The open under way first tries a renewed access (the engine often names no status for a refused stream),
+        // and tells this failure only if that does not help.
+        _heldBackError = {_openGeneration, error.message};
         setState(PlaybackFailed{});
         return;
     }
@@ -128,7 +126,6 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload, bool mayRen
     setState(PlaybackLoading{track, start});
     QPointer<PlaybackController> self(this);
     std::exception_ptr failure;
-    int refusal = 0;  // the server's 401 or 403 for the stream
     _renewableOpen = mayRenewAccess && _renewAccess;
     try {
         std::optional<QString> resolved;
@@ -147,7 +144,11 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload, bool mayRen
         if (!self || _openGeneration != generation) co_return;
         // The file failed between its load and this point (no sound output, a broken stream): the failure stands,
         // and the next play opens it again.
-        if (std::holds_alternative<PlaybackFailed>(_state)) co_return;
+        if (std::holds_alternative<PlaybackFailed>(_state)) {
+            if (_heldBackError.first == generation) runDetached(_tellFailure(_heldBackError.second, _openedUri, generation));
+            _renewableOpen = false;
+            co_return;
+        }
         _loadedUri = track.uri;
         _resumePosition = Micros(0);
         // The engine may have told the start of playback (and the length it found) while the open went on: that
@@ -158,19 +159,15 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload, bool mayRen
         }
         if (const auto* p = std::get_if<PlaybackPaused>(&_state); p && p->track.id == track.id) co_return;
         setState(PlaybackReady{track, start, track.duration.value_or(Micros(0)), Micros(0)});
-    } catch (const MpvOpenError& e) {
-        failure = std::current_exception();
-        refusal = e.httpStatus == 401 || e.httpStatus == 403 ? e.httpStatus : 0;
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self) co_return;
     if (_openGeneration == generation) _renewableOpen = false;
     if (!failure || _openGeneration != generation) co_return;
-    if (refusal == 0 && _refusedInOpen == generation) refusal = 401;
-    if (refusal != 0 && mayRenewAccess && _renewAccess) {
-        // The server refused the stream's access (it restarted and forgot the sign-in the address carries): the
-        // access is renewed and the track opened once more, before anything is told.
+    if (mayRenewAccess && _renewAccess) {
+        // The server may have refused the stream's access (it restarted and forgot the sign-in the address
+        // carries): when the access can be renewed the track is opened once more, before anything is told.
         QCoro::Task<bool> renewing = _renewAccess(_openedUri);
         const bool renewed = co_await std::move(renewing);
         if (!self || _openGeneration != generation) co_return;
@@ -181,10 +178,16 @@ QCoro::Task<void> PlaybackController::_openCurrent(bool forceReload, bool mayRen
             co_return;
         }
     }
-    // The engine's error, when there was one, has told it already.
-    const bool told = std::holds_alternative<PlaybackFailed>(_state) && _refusedInOpen != generation;
+    // The engine's error, when there was one, has told it already, unless the open held it back.
+    const bool heldBack = _heldBackError.first == generation;
+    const bool told = std::holds_alternative<PlaybackFailed>(_state) && !heldBack;
     setState(PlaybackFailed{});
-    if (!told) emit failed(playbackFailure(failure));
+    if (heldBack) {
+        QCoro::Task<void> telling = _tellFailure(_heldBackError.second, _openedUri, generation);
+        co_await std::move(telling);
+    } else if (!told) {
+        emit failed(playbackFailure(failure));
+    }
 }
 
 QCoro::Task<void> PlaybackController::_handleEnd() {

@@ -25,8 +25,8 @@ public:
 
     using ResolveUri = std::function<QCoro::Task<std::optional<QString>>(Track track)>;
     using LoadMore = std::function<QCoro::Task<bool>()>;
-    // The server refused the stream at `refusedUri` (401 or 403): renews what gives access to it (the session's
-    // sign-in) and answers whether a new access was had, so that the track is opened again.
+    // The stream at `refusedUri` failed to open: renews what gives access to it when the server no longer takes it
+    // (the session's sign-in) and answers whether a new access was had, so that the track is opened again.
     using RenewAccess = std::function<QCoro::Task<bool>(QString refusedUri)>;
 
     explicit PlaybackController(PlaybackEngine* engine, QObject* parent = nullptr);
@@ -66,8 +66,8 @@ signals:
     void failed(const std::function<QString()>& why);
 
 private:
-    // `mayRenewAccess`: a stream the server refuses has its access renewed and is opened once more before the
-    // failure is told.
+    // `mayRenewAccess`: a stream that fails to open has its access renewed where that is possible, and is opened once
+    // more before the failure is told.
     QCoro::Task<void> _openCurrent(bool forceReload, bool mayRenewAccess = true);
     QCoro::Task<void> _handleEnd();
     void _recoverStall();
@@ -89,7 +89,7 @@ private:
     LoadMore _loadMore;
     RenewAccess _renewAccess;
     bool _renewableOpen = false;  // an open is under way whose refusal renews the access instead of being told
-    quint64 _refusedInOpen = 0;   // the open whose stream the engine said the server refused
+    std::pair<quint64, QString> _heldBackError;  // the engine's error during a renewable open, and that open
     quint64 _openGeneration = 0;
     std::optional<QString> _loadedUri;
     QString _openedUri;  // what the engine was last asked to open
